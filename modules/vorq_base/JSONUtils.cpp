@@ -1,0 +1,315 @@
+#include "JSONUtils.h"
+
+#include "TextUtils.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <memory>
+
+namespace {
+
+// The member of an object by key, or null when the container is not an object, the
+// key is empty or the member is missing.
+const Json::Value* memberOf(const std::string& key, const Json::Value& json)
+{
+    if (key.empty() || !json.isObject())
+        return nullptr;
+    return json.find(key.data(), key.data() + key.size());
+}
+
+const Json::Value* elementOf(unsigned int index, const Json::Value& array)
+{
+    if (!array.isArray() || index >= array.size())
+        return nullptr;
+    return &array[index];
+}
+
+bool isScalar(const Json::Value& v)
+{
+    return !v.isNull() && !v.isObject() && !v.isArray();
+}
+
+// Writers accept an object or a null target (which becomes an object).
+bool writableObject(const std::string& key, const Json::Value& target)
+{
+    return !key.empty() && (target.isNull() || target.isObject());
+}
+
+bool writableArray(const Json::Value& target)
+{
+    return target.isNull() || target.isArray();
+}
+
+} // namespace
+
+bool JSONUtils::parseJSON(const std::string& text, Json::Value& out)
+{
+    if (text.empty())
+        return false;
+    return parseJSON(text.data(), static_cast<int>(text.size()), out);
+}
+
+bool JSONUtils::parseJSON(const char* data, int length, Json::Value& out)
+{
+    if (!data || length < 1)
+        return false;
+    static const Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        return reader->parse(data, data + length, &out, &errors);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string JSONUtils::stringFromJSON(const Json::Value& value)
+{
+    if (!value.isObject() && !value.isArray())
+        return std::string();
+    // The compact writer's exact output (key order, escapes, no line feed) is what
+    // peers and stored rows expect.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::FastWriter writer;
+    writer.omitEndingLineFeed();
+    return writer.write(value);
+#pragma GCC diagnostic pop
+}
+
+std::string JSONUtils::jsonEncode(const std::map<std::string, std::string>& values)
+{
+    Json::Value object;
+    for (const auto& entry : values)
+        object[entry.first] = entry.second;
+    return stringFromJSON(object);
+}
+
+bool JSONUtils::isJSONObject(const Json::Value& value)
+{
+    return value.isObject();
+}
+
+bool JSONUtils::isJSONArray(const Json::Value& value)
+{
+    return value.isArray();
+}
+
+bool JSONUtils::hasKey(const std::string& key, const Json::Value& value)
+{
+    return memberOf(key, value) != nullptr;
+}
+
+std::string JSONUtils::optString(const std::string& key, const Json::Value& json, const std::string& defaultValue)
+{
+    const Json::Value* m = memberOf(key, json);
+    if (!m || !isScalar(*m))
+        return defaultValue;
+    return m->asString();
+}
+
+std::string JSONUtils::optLowerString(const std::string& key, const Json::Value& json)
+{
+    const Json::Value* m = memberOf(key, json);
+    if (!m || !m->isString())
+        return std::string();
+    return TextUtils::tolower(m->asString());
+}
+
+int JSONUtils::optInt(const std::string& key, const Json::Value& json, int defaultValue)
+{
+    const Json::Value* m = memberOf(key, json);
+    if (!m)
+        return defaultValue;
+    if (m->isInt())
+        return m->asInt();
+    if (m->isString())
+        return TextUtils::toInt32(m->asString(), defaultValue);
+    return defaultValue;
+}
+
+bool JSONUtils::optBool(const std::string& key, const Json::Value& json)
+{
+    const Json::Value* m = memberOf(key, json);
+    if (!m)
+        return false;
+    if (m->isString()) {
+        const std::string s = m->asString();
+        return s == "true" || s == "TRUE";
+    }
+    if (m->isObject() || m->isArray())
+        return false;
+    return m->asBool();
+}
+
+double JSONUtils::optDouble(const std::string& key, const Json::Value& json)
+{
+    const Json::Value* m = memberOf(key, json);
+    return m && m->isDouble() ? m->asDouble() : 0.0;
+}
+
+float JSONUtils::optFloat(const std::string& key, const Json::Value& json)
+{
+    const Json::Value* m = memberOf(key, json);
+    return m && m->isDouble() ? m->asFloat() : 0.0f;
+}
+
+i64 JSONUtils::optInt64(const std::string& key, const Json::Value& json)
+{
+    const Json::Value* m = memberOf(key, json);
+    return m && m->isInt64() ? static_cast<i64>(m->asInt64()) : 0;
+}
+
+u64 JSONUtils::optUInt64(const std::string& key, const Json::Value& json)
+{
+    const Json::Value* m = memberOf(key, json);
+    return m && m->isUInt64() ? static_cast<u64>(m->asUInt64()) : 0;
+}
+
+unsigned int JSONUtils::optUInt(const std::string& key, const Json::Value& json)
+{
+    const Json::Value* m = memberOf(key, json);
+    return m && m->isUInt() ? m->asUInt() : 0;
+}
+
+const Json::Value& JSONUtils::optObject(const std::string& key, const Json::Value& json)
+{
+    if (!json.isObject())
+        return Json::Value::nullSingleton();
+    const Json::Value* m = json.find(key.data(), key.data() + key.size());
+    return m ? *m : Json::Value::nullSingleton();
+}
+
+bool JSONUtils::optStringArray(const std::string& key, const Json::Value& json, std::vector<std::string>& out)
+{
+    const Json::Value* m = memberOf(key, json);
+    if (!m || !m->isArray())
+        return false;
+    for (const Json::Value& element : *m)
+        if (element.isObject() || element.isArray())
+            return false; // no text form: the output stays as it was
+    for (const Json::Value& element : *m)
+        out.push_back(element.asString());
+    return true;
+}
+
+std::string JSONUtils::optString(unsigned int index, const Json::Value& array)
+{
+    const Json::Value* e = elementOf(index, array);
+    return e && e->isString() ? e->asString() : std::string();
+}
+
+int JSONUtils::optInt(unsigned int index, const Json::Value& array)
+{
+    const Json::Value* e = elementOf(index, array);
+    if (!e)
+        return 0;
+    if (e->isInt())
+        return e->asInt();
+    if (e->isString())
+        return TextUtils::toInt32(e->asString(), 0);
+    return 0;
+}
+
+bool JSONUtils::optBool(unsigned int index, const Json::Value& array)
+{
+    const Json::Value* e = elementOf(index, array);
+    return e && e->isBool() ? e->asBool() : false;
+}
+
+bool JSONUtils::put(const std::string& key, const std::string& value, Json::Value& target)
+{
+    if (value.empty() || !writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, const char* value, Json::Value& target)
+{
+    if (!value || !writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, int value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, unsigned int value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, i64 value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    target[key] = static_cast<Json::Int64>(value);
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, u64 value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    target[key] = static_cast<Json::UInt64>(value);
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, const Json::Value& value, Json::Value& target)
+{
+    if (value.isNull() || !writableObject(key, target))
+        return false;
+    target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, const std::vector<std::string>& value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    Json::Value array(Json::arrayValue);
+    for (const std::string& s : value)
+        array.append(s);
+    target[key] = std::move(array);
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, const std::vector<u64>& value, Json::Value& target)
+{
+    if (!writableObject(key, target))
+        return false;
+    Json::Value array(Json::arrayValue);
+    for (u64 v : value)
+        array.append(static_cast<Json::UInt64>(v));
+    target[key] = std::move(array);
+    return true;
+}
+
+bool JSONUtils::append(const std::vector<std::string>& values, Json::Value& target)
+{
+    if (!writableArray(target))
+        return false;
+    for (const std::string& s : values)
+        target.append(s);
+    return true;
+}
+
+bool JSONUtils::append(const std::vector<u64>& values, Json::Value& target)
+{
+    if (!writableArray(target))
+        return false;
+    for (u64 v : values)
+        target.append(static_cast<Json::UInt64>(v));
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Types.h"
+#include "vorq_base_export.h"
+
+#include <json/value.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The JSON entry points of the system. Readers answer their default instead of
+// failing, writers answer false and leave the target alone; nothing here throws.
+class VORQ_BASE_EXPORT JSONUtils
+{
+public:
+    static bool parseJSON(const std::string& text, Json::Value& out);
+    static bool parseJSON(const char* data, int length, Json::Value& out);
+    // Compact text of an object or array (no blanks, no final line feed); "" otherwise.
+    static std::string stringFromJSON(const Json::Value& value);
+    static std::string jsonEncode(const std::map<std::string, std::string>& values);
+
+    static bool isJSONObject(const Json::Value& value);
+    static bool isJSONArray(const Json::Value& value);
+    static bool hasKey(const std::string& key, const Json::Value& value);
+
+    // Readers by key
+    static std::string optString(const std::string& key, const Json::Value& json,
+                                 const std::string& defaultValue = std::string());
+    static std::string optLowerString(const std::string& key, const Json::Value& json);
+    static int optInt(const std::string& key, const Json::Value& json, int defaultValue = 0);
+    static bool optBool(const std::string& key, const Json::Value& json);
+    static double optDouble(const std::string& key, const Json::Value& json);
+    static float optFloat(const std::string& key, const Json::Value& json);
+    static i64 optInt64(const std::string& key, const Json::Value& json);
+    static u64 optUInt64(const std::string& key, const Json::Value& json);
+    static unsigned int optUInt(const std::string& key, const Json::Value& json);
+    static const Json::Value& optObject(const std::string& key, const Json::Value& json);
+    static bool optStringArray(const std::string& key, const Json::Value& json, std::vector<std::string>& out);
+
+    // Readers by index
+    static std::string optString(unsigned int index, const Json::Value& array);
+    static int optInt(unsigned int index, const Json::Value& array);
+    static bool optBool(unsigned int index, const Json::Value& array);
+
+    // Writers
+    static bool put(const std::string& key, const std::string& value, Json::Value& target);
+    static bool put(const std::string& key, const char* value, Json::Value& target);
+    static bool put(const std::string& key, int value, Json::Value& target);
+    static bool put(const std::string& key, unsigned int value, Json::Value& target);
+    static bool put(const std::string& key, i64 value, Json::Value& target);
+    static bool put(const std::string& key, u64 value, Json::Value& target);
+    static bool put(const std::string& key, const Json::Value& value, Json::Value& target);
+    static bool put(const std::string& key, const std::vector<std::string>& value, Json::Value& target);
+    static bool put(const std::string& key, const std::vector<u64>& value, Json::Value& target);
+    static bool append(const std::vector<std::string>& values, Json::Value& target);
+    static bool append(const std::vector<u64>& values, Json::Value& target);
+};

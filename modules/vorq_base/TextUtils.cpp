@@ -1,0 +1,306 @@
+#include "TextUtils.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTextCodec>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <cstring>
+#include <random>
+#include <regex>
+
+namespace {
+
+bool endsWith(const std::string& text, const char* suffix, size_t minLength)
+{
+    const size_t n = std::strlen(suffix);
+    return text.size() >= minLength && text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+QTextCodec* gbkCodec()
+{
+    return QTextCodec::codecForName("GBK");
+}
+
+} // namespace
+
+std::string TextUtils::UUID_String()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+}
+
+std::wstring TextUtils::UUID_WString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdWString();
+}
+
+u64 TextUtils::hashCode(const std::string& text)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : text) {
+        // Signed widening on purpose: stored names were made this way.
+        hash ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string TextUtils::hashString(const std::string& text)
+{
+    return std::to_string(hashCode(text));
+}
+
+bool TextUtils::isEqual(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool TextUtils::isEquals(const std::string& a, const std::string& b)
+{
+    return std::strcmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool TextUtils::hasPrefix(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool TextUtils::hasMultiBytes(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return true;
+    return false;
+}
+
+bool TextUtils::isNumber(const std::string& text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool TextUtils::isWaiterAppID(const std::string& appId)
+{
+    return endsWith(appId, ".waiter", 8);
+}
+
+bool TextUtils::isCusomerAppID(const std::string& appId)
+{
+    return endsWith(appId, ".customer", 10);
+}
+
+void TextUtils::ltrim(std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    text.erase(0, first == std::string::npos ? text.size() : first);
+}
+
+void TextUtils::rtrim(std::string& text)
+{
+    const size_t last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+void TextUtils::trim(std::string& text)
+{
+    ltrim(text);
+    rtrim(text);
+}
+
+std::string TextUtils::tolower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+void TextUtils::toupper(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string TextUtils::toupper_copy(std::string text)
+{
+    toupper(text);
+    return text;
+}
+
+std::vector<std::string> TextUtils::split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> fields;
+    if (text.empty() || separator.empty())
+        return fields;
+    std::regex pattern;
+    try {
+        pattern.assign(separator, std::regex::ECMAScript);
+    } catch (const std::regex_error&) {
+        // A separator that is not a pattern matches nowhere.
+        fields.push_back(text);
+        return fields;
+    }
+    size_t previous = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+        const size_t pos = static_cast<size_t>(it->position(0));
+        fields.push_back(text.substr(previous, pos - previous));
+        previous = pos + static_cast<size_t>(it->length(0));
+    }
+    if (previous < text.size())
+        fields.push_back(text.substr(previous));
+    return fields;
+}
+
+std::string TextUtils::mergeString(const std::string& first, const std::string& second, const std::string& separator)
+{
+    if (first.empty() || second.empty())
+        return std::string();
+    return tolower(first) + separator + tolower(second);
+}
+
+void TextUtils::replaceAll(std::string& text, const std::string& search, const std::string& replacement)
+{
+    if (search.empty())
+        return;
+    for (size_t pos = text.find(search); pos != std::string::npos;
+         pos = text.find(search, pos + replacement.size())) {
+        text.replace(pos, search.size(), replacement);
+    }
+}
+
+std::string TextUtils::chineseStringSplit(const std::string& text, int start, int count)
+{
+    if (text.empty() || start < 0 || count <= 0 || static_cast<size_t>(start) >= text.size())
+        return std::string();
+    const size_t from = static_cast<size_t>(start);
+    const size_t limit = static_cast<size_t>(count);
+    if (from + limit >= text.size())
+        return text.substr(from);
+    size_t total = 0;
+    while (from + total < from + limit) {
+        const unsigned char lead = static_cast<unsigned char>(text[from + total]);
+        size_t width = 1;
+        if ((lead & 0xF8) == 0xF0)
+            width = 4;
+        else if ((lead & 0xF0) == 0xE0)
+            width = 3;
+        else if ((lead & 0xE0) == 0xC0)
+            width = 2;
+        if (total + width > limit)
+            break;
+        total += width;
+    }
+    return text.substr(from, total);
+}
+
+QString TextUtils::shortenTooltip(const QString& text, int lineLength)
+{
+    if (text.isEmpty() || text.size() <= lineLength)
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / qMax(lineLength, 1) + 1);
+    int counter = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            out.append(c);
+            counter = 0;
+            continue;
+        }
+        if (c == QLatin1Char('[') ? counter + 5 >= lineLength : counter >= lineLength) {
+            out.append(QLatin1Char('\n'));
+            counter = 0;
+        }
+        out.append(c);
+        ++counter;
+    }
+    return out;
+}
+
+int TextUtils::toInt32(const std::string& text, int defaultValue)
+{
+    if (text.empty() || text.size() > 8 || !isNumber(text))
+        return defaultValue;
+    int value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+std::string TextUtils::toString(i64 value)
+{
+    return std::to_string(value);
+}
+
+std::string TextUtils::toString(u64 value)
+{
+    return std::to_string(value);
+}
+
+QString TextUtils::formartFileSize(u64 bytes)
+{
+    if (bytes == 0)
+        return QString();
+    const double size = static_cast<double>(bytes);
+    const double gb = 1073741824.0, mb = 1048576.0, kb = 1024.0;
+    if (size > gb)
+        return QString::number(size / gb, 'f', 1) + QStringLiteral("GB");
+    if (size > mb)
+        return QString::number(size / mb, 'f', 1) + QStringLiteral("MB");
+    if (size > kb)
+        return QString::number(size / kb, 'f', 1) + QStringLiteral("KB");
+    return QString::number(bytes) + QStringLiteral("Byte");
+}
+
+QString TextUtils::timestampToString(u64 milliseconds, const QString& format)
+{
+    QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds));
+    static const QTimeZone merchantZone(QByteArrayLiteral("Asia/Shanghai"));
+    if (merchantZone.isValid())
+        when = when.toTimeZone(merchantZone);
+    return when.toString(format);
+}
+
+std::string TextUtils::randIP()
+{
+    // A generator of our own: the process-wide C generator is left alone.
+    thread_local std::mt19937 generator{std::random_device{}()};
+    const unsigned first = generator() % 255 + 1;
+    const unsigned second = generator() % 255;
+    const unsigned third = generator() % 255;
+    const unsigned fourth = generator() % 255;
+    return std::to_string(first) + "." + std::to_string(second) + "." + std::to_string(third) + "." +
+           std::to_string(fourth);
+}
+
+std::string TextUtils::gbkToUTF8(const std::string& gbk)
+{
+    QTextCodec* codec = gbkCodec();
+    if (!codec)
+        return std::string();
+    return codec->toUnicode(gbk.c_str()).toUtf8().toStdString();
+}
+
+std::string TextUtils::utf8ToGBK(const std::string& utf8)
+{
+    if (!gbkCodec())
+        return std::string();
+    return unicodeToGBK(utf8ToUnicode(utf8));
+}
+
+std::string TextUtils::unicodeToGBK(std::wstring text)
+{
+    QTextCodec* codec = gbkCodec();
+    if (!codec)
+        return std::string();
+    const QByteArray bytes = codec->fromUnicode(QString::fromStdWString(text));
+    return std::string(bytes.constData()); // ends at the first NUL
+}
+
+std::wstring TextUtils::utf8ToUnicode(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.c_str()).toStdWString();
+}

@@ -1,0 +1,86 @@
+#include "TimeCorrector.h"
+
+#include "TextUtils.h"
+
+#include <QString>
+
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+struct Reference
+{
+    std::mutex mutex;
+    u64 tick = 0;        // tickCount() when the reference time was valid
+    u64 time = 0;        // server time at that tick; 0 until set
+    u64 requestTick = 0; // tickCount() when the last server-time request went out
+};
+
+Reference& reference()
+{
+    static Reference r;
+    return r;
+}
+
+} // namespace
+
+u64 TimeCorrector::tickCount()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u;
+}
+
+u64 TimeCorrector::localTimestamp()
+{
+    return static_cast<u64>(std::time(nullptr)) * 1000u;
+}
+
+u64 TimeCorrector::currentTimestamp()
+{
+    Reference& r = reference();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const u64 now = tickCount();
+    if (r.time == 0) {
+        r.time = localTimestamp();
+        r.tick = now;
+    }
+    return r.time - r.tick + now;
+}
+
+void TimeCorrector::calibrateTimestamp(u64 serverTime)
+{
+    const u64 t = serverTime ? serverTime : localTimestamp();
+    Reference& r = reference();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.tick = tickCount();
+    r.time = t;
+}
+
+void TimeCorrector::startSyncServerTime()
+{
+    Reference& r = reference();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.requestTick = tickCount();
+}
+
+void TimeCorrector::didServerTime(u64 serverTime)
+{
+    if (serverTime == 0)
+        return;
+    Reference& r = reference();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const u64 now = tickCount();
+    // Half the round trip, when a request was timed at all.
+    const u64 halfTrip = (r.requestTick != 0 && now >= r.requestTick) ? (now - r.requestTick) / 2 : 0;
+    r.tick = now;
+    r.time = serverTime + halfTrip;
+}
+
+std::string TimeCorrector::timeFormatString()
+{
+    return TextUtils::timestampToString(currentTimestamp(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toUtf8()
+        .toStdString();
+}

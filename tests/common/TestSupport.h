@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Runs the main thread's event loop until the predicate holds or the time is up;
+// answers the predicate's last value.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Runs the main thread's event loop for the given time.
+void pumpFor(int ms);
+
+// Reads a whole file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// Counts the occurrences of needle in text.
+int countOf(const std::string& text, const std::string& needle);
+
+} // namespace testsupport

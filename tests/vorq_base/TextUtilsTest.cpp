@@ -1,0 +1,177 @@
+#include "vorq_base/TextUtils.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+TEST(TextUtils, UuidForm)
+{
+    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    const std::string a = TextUtils::UUID_String();
+    const std::string b = TextUtils::UUID_String();
+    EXPECT_TRUE(std::regex_match(a, form)) << a;
+    EXPECT_NE(a, b);
+    const std::wstring w = TextUtils::UUID_WString();
+    EXPECT_TRUE(std::regex_match(QString::fromStdWString(w).toStdString(), form));
+}
+
+TEST(TextUtils, HashIsSignedByteFnv)
+{
+    struct Case { std::string in; std::string out; } cases[] = {
+        {"", "2166136261"},
+        {"abc", "440920331"},
+        {std::string(1, '\x80'), "83079839"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextUtils::hashString(c.in), c.out) << c.in;
+    EXPECT_EQ(TextUtils::hashCode("abc"), 440920331ull);
+    EXPECT_EQ(TextUtils::hashCode("\xe4\xb8\xad") >> 32, 0ull);
+}
+
+TEST(TextUtils, Tests)
+{
+    EXPECT_TRUE(TextUtils::isWaiterAppID("im.waiter"));
+    EXPECT_FALSE(TextUtils::isWaiterAppID(".waiter"));
+    EXPECT_FALSE(TextUtils::isWaiterAppID("im.WAITER"));
+    EXPECT_FALSE(TextUtils::isCusomerAppID(".customer"));
+    EXPECT_TRUE(TextUtils::isCusomerAppID("x.customer"));
+    EXPECT_TRUE(TextUtils::isNumber(""));
+    EXPECT_FALSE(TextUtils::isNumber("1.5"));
+    EXPECT_FALSE(TextUtils::isEquals("abc", "ABC"));
+    EXPECT_TRUE(TextUtils::isEquals(std::string("ab\0x", 4), std::string("ab\0y", 4)));
+    EXPECT_TRUE(TextUtils::isEqual(QStringLiteral("abc"), QStringLiteral("ABC")));
+    EXPECT_TRUE(TextUtils::hasPrefix("abc", ""));
+    EXPECT_FALSE(TextUtils::hasPrefix("ab", "abc"));
+    EXPECT_TRUE(TextUtils::hasMultiBytes("a\xe4\xb8\xad"));
+    EXPECT_FALSE(TextUtils::hasMultiBytes(""));
+}
+
+TEST(TextUtils, TrimCaseMerge)
+{
+    std::string s = "  a b  ";
+    TextUtils::trim(s);
+    EXPECT_EQ(s, "a b");
+    s = "\ta ";
+    TextUtils::trim(s);
+    EXPECT_EQ(s, "\ta");
+    s = "   ";
+    TextUtils::trim(s);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(TextUtils::tolower("AbC\xc3\x84"), "abc\xc3\x84");
+    EXPECT_EQ(TextUtils::toupper_copy("abZ"), "ABZ");
+    EXPECT_EQ(TextUtils::mergeString("AbC", "", ":"), "");
+    EXPECT_EQ(TextUtils::mergeString("AbC", "DeF", "-X-"), "abc-X-def");
+}
+
+TEST(TextUtils, Split)
+{
+    using V = std::vector<std::string>;
+    struct Case { std::string text, sep; V out; } cases[] = {
+        {"a,b,", ",", {"a", "b"}},
+        {",a", ",", {"", "a"}},
+        {"a,,b", ",", {"a", "", "b"}},
+        {"a.b", ".", {"", "", ""}},
+        {"abc", ",", {"abc"}},
+        {"", ",", {}},
+        {"abc", "", {}},
+        {"a|b", "\\|", {"a", "b"}},
+        {"a(b", "(", {"a(b"}}, // not a pattern: no match, no throw
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextUtils::split(c.text, c.sep), c.out) << c.text << " by " << c.sep;
+}
+
+TEST(TextUtils, ReplaceAll)
+{
+    std::string s = "aba";
+    TextUtils::replaceAll(s, "a", "aa");
+    EXPECT_EQ(s, "aabaa");
+    s = "abc";
+    TextUtils::replaceAll(s, "", "x");
+    EXPECT_EQ(s, "abc");
+    TextUtils::replaceAll(s, "z", "x");
+    EXPECT_EQ(s, "abc");
+}
+
+TEST(TextUtils, ChineseStringSplit)
+{
+    const std::string zh = "\xe4\xb8\xad\xe6\x96\x87"; // two characters, 6 bytes
+    EXPECT_EQ(TextUtils::chineseStringSplit(zh, 0, 4), "\xe4\xb8\xad");
+    EXPECT_EQ(TextUtils::chineseStringSplit(zh, 0, 2), "");
+    EXPECT_EQ(TextUtils::chineseStringSplit(zh, 0, 6), zh);
+    EXPECT_EQ(TextUtils::chineseStringSplit(zh, 6, 1), "");
+    EXPECT_EQ(TextUtils::chineseStringSplit("abc", 1, 10), "bc");
+    EXPECT_EQ(TextUtils::chineseStringSplit("abc", -1, 2), "");
+    EXPECT_EQ(TextUtils::chineseStringSplit("abc", 0, 0), "");
+}
+
+TEST(TextUtils, ShortenTooltip)
+{
+    struct Case { const char* in; int len; const char* out; } cases[] = {
+        {"abcdef", 3, "abc\ndef"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},
+        {"ab[cdefgh", 6, "ab\n[cdefg\nh"},
+        {"abc", 3, "abc"},
+        {"ab\ncdef", 3, "ab\ncde\nf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextUtils::shortenTooltip(QString::fromUtf8(c.in), c.len).toStdString(), c.out) << c.in;
+}
+
+TEST(TextUtils, Numbers)
+{
+    EXPECT_EQ(TextUtils::toInt32("00012345", 7), 12345);
+    for (const char* bad : {"123456789", "-5", " 5", "", "5a"})
+        EXPECT_EQ(TextUtils::toInt32(bad, 7), 7) << bad;
+    EXPECT_EQ(TextUtils::toInt32("99999999", 0), 99999999);
+    EXPECT_EQ(TextUtils::toString(static_cast<i64>(-9223372036854775807LL - 1)), "-9223372036854775808");
+    EXPECT_EQ(TextUtils::toString(static_cast<u64>(18446744073709551615ULL)), "18446744073709551615");
+}
+
+TEST(TextUtils, FileSizes)
+{
+    struct Case { u64 in; const char* out; } cases[] = {
+        {0, ""}, {1, "1Byte"}, {1024, "1024Byte"}, {1025, "1.0KB"}, {1536, "1.5KB"},
+        {1048576, "1024.0KB"}, {1073741824, "1024.0MB"}, {1073741825, "1.0GB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextUtils::formartFileSize(c.in).toStdString(), c.out) << c.in;
+}
+
+TEST(TextUtils, TimestampInMerchantZone)
+{
+    qputenv("TZ", "America/New_York");
+    EXPECT_EQ(TextUtils::timestampToString(0, QStringLiteral("yyyy/M/d h:mm")).toStdString(), "1970/1/1 8:00");
+    EXPECT_EQ(TextUtils::timestampToString(1709618829000ull, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(),
+              "2024-03-05 14:07:09");
+}
+
+TEST(TextUtils, RandIpLeavesCRandomAlone)
+{
+    const std::regex form("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})");
+    for (int i = 0; i < 200; ++i) {
+        const std::string ip = TextUtils::randIP();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(ip, m, form)) << ip;
+        EXPECT_GE(std::stoi(m[1]), 1);
+        EXPECT_LE(std::stoi(m[1]), 255);
+        for (int k = 2; k <= 4; ++k)
+            EXPECT_LE(std::stoi(m[k]), 254);
+    }
+    std::srand(42);
+    const int expected = std::rand();
+    std::srand(42);
+    TextUtils::randIP();
+    EXPECT_EQ(std::rand(), expected);
+}
+
+TEST(TextUtils, CodePages)
+{
+    const std::string utf8 = "\xe4\xb8\xad\xe6\x96\x87"; // 中文
+    const std::string gbk = TextUtils::utf8ToGBK(utf8);
+    EXPECT_EQ(gbk, "\xd6\xd0\xce\xc4");
+    EXPECT_EQ(TextUtils::gbkToUTF8(gbk), utf8);
+    EXPECT_EQ(TextUtils::utf8ToUnicode(std::string("ab\0cd", 5)), L"ab");
+    EXPECT_EQ(TextUtils::unicodeToGBK(L"a"), "a");
+}
