@@ -1,0 +1,13 @@
+#include "CoreObservers.h"
+
+#include "inner/ValueMembers.h"
+
+VORQ_DEFAULT_VALUE_MEMBERS(QLoginObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QUnreadCountObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QCustomerObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QCustomerListObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(ConsultParamObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(VenderNameObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(WaiterReceptionDataObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QAttachmentDownloadObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QAttachmentDownloadListObserver)

@@ -1,0 +1,10 @@
+#include "EmojiPluginTypes.h"
+
+#include "inner/ValueMembers.h"
+
+VORQ_DEFAULT_VALUE_MEMBERS(QEmoji)
+VORQ_DEFAULT_VALUE_MEMBERS(QEmojiObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QPluginInfo)
+VORQ_DEFAULT_VALUE_MEMBERS(QPluginCache)
+VORQ_DEFAULT_VALUE_MEMBERS(QLeftbarItem)
+VORQ_DEFAULT_VALUE_MEMBERS(QRobotInfo)

@@ -1,0 +1,11 @@
+#include "SessionTypes.h"
+
+#include "inner/ValueMembers.h"
+
+VORQ_DEFAULT_VALUE_MEMBERS(QSessionTag)
+VORQ_DEFAULT_VALUE_MEMBERS(QSessionInfo)
+VORQ_DEFAULT_VALUE_MEMBERS(QCustomerInfo)
+VORQ_DEFAULT_VALUE_MEMBERS(QIncomingNoAgentInfo)
+VORQ_DEFAULT_VALUE_MEMBERS(QAccountBalance)
+VORQ_DEFAULT_VALUE_MEMBERS(QApplyRoster)
+VORQ_DEFAULT_VALUE_MEMBERS(QAdvisoryGroup)

@@ -1,0 +1,478 @@
+#pragma once
+
+// The exported interface of every value and observer type: field types, order and
+// fresh values.
+
+#include "TypeTable.h"
+
+#include "vorq_core/AttachmentTypes.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/NoticeTypes.h"
+#include "vorq_core/SearchTypes.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/WaiterToolTypes.h"
+
+using SearchResults = std::function<void(const QVector<QSearchInfo*>&)>;
+
+FIELDS_BEGIN(QSearchInfo)
+    FIELD(QString, keyword)
+    FIELD(int, sessionType)
+    FIELD(int, ownerType)
+    FIELD(QString, appPin)
+    FIELD(QString, app)
+    FIELD(QString, pin)
+    FIELD(QString, maskedPin)
+    FIELD(QString, talloId)
+    FIELD(QString, talloAccount)
+    FIELD(QString, nickname)
+    FIELD(QString, namecard)
+    FIELD(QString, showName)
+    FIELD(QString, avatar)
+    FIELD(QString, appIcon)
+    FIELD(QString, userName)
+    FIELD(QString, shopName)
+    FIELD(int, groupFlag)
+    FIELD(int, status, 6)
+    FIELD(QString, sCode)
+    FIELD(QString, venderId)
+    FIELD(QString, venderName)
+    FIELD(QString, sessionId)
+    FIELD(QString, msgSummary)
+    FIELD(QString, msgID)
+    FIELD(u64, timestamp)
+FIELDS_END
+
+FIELDS_BEGIN(QSearchObserver)
+    FIELD(SearchResults, messageResult)
+    FIELD(SearchResults, customerResult)
+    FIELD(SearchResults, orderResult)
+    FIELD(SearchResults, groupResult)
+    FIELD(SearchResults, mateResult)
+    FIELD(SearchResults, preciseResult)
+FIELDS_END
+
+FIELDS_BEGIN(QUserInfo)
+    FIELD(int, userType)
+    FIELD(QString, appPin)
+    FIELD(QString, app)
+    FIELD(QString, pin)
+    FIELD(QString, maskedPin)
+    FIELD(QString, rawPin)
+    FIELD(QString, talloId)
+    FIELD(QString, talloAccount)
+    FIELD(QString, nickname)
+    FIELD(QString, namecard)
+    FIELD(QString, avatar)
+    FIELD(QString, showName)
+    FIELD(QString, teamID)
+    FIELD(QString, userName)
+    FIELD(QString, shopName)
+    FIELD(QString, appIcon)
+    FIELD(int, status, 6)
+    FIELD(i64, encourage)
+    FIELD(int, extraFlag)
+FIELDS_END
+
+FIELDS_BEGIN(QSessionTag)
+    FIELD(int, type)
+    FIELD(QString, name)
+FIELDS_END
+
+FIELDS_BEGIN(QSessionInfo)
+    FIELD(int, sessionType)
+    FIELD(QString, sessionID)
+    FIELD(QString, sid)
+    FIELD(QString, venderID)
+    FIELD(int, ownerType)
+    FIELD(QString, appID)
+    FIELD(QString, pin)
+    FIELD(QString, maskedPin)
+    FIELD(int, unreadCount)
+    FIELD(u64, mark)
+    FIELD(QString, lastMsg)
+    FIELD(u64, lastTimestamp)
+    FIELD(int, msgSourceFlag)
+    FIELD(QString, riskTips)
+    FIELD(u64, consultMask)
+    FIELD(int, consultFlag)
+    FIELD(int, replyType)
+    FIELD(u64, noReplyTime)
+    FIELD(QVector<QSessionTag>, tags)
+    FIELD(bool, extraFlag)
+    FIELD(int, consultingStatus)
+FIELDS_END
+
+FIELDS_BEGIN(QCustomerInfo)
+    FIELD(QString, key)
+    FIELD(QString, appID)
+    FIELD(QString, pin)
+    FIELD(int, blacklist)
+    FIELD(int, starredFlag)
+    FIELD(int, orderStatus)
+FIELDS_END
+
+FIELDS_BEGIN(QIncomingNoAgentInfo)
+    FIELD(i64, reserved1)
+    FIELD(QString, customerPin)
+    FIELD(QString, storeId)
+    FIELD(QString, storeName)
+    FIELD(QString, alertMsg)
+    FIELD(QString, storeSid)
+    FIELD(i64, reserved2)
+FIELDS_END
+
+FIELDS_BEGIN(QAccountBalance)
+    FIELD(int, type)
+    FIELD(QString, accountId)
+    FIELD(QString, name)
+    FIELD(int, balance)
+    FIELD(QString, num)
+    FIELD(int, callType, 1)
+    FIELD(QString, bizType)
+    FIELD(QString, bizKey)
+FIELDS_END
+
+FIELDS_BEGIN(QApplyRoster)
+    FIELD(int, applyType)
+    FIELD(i64, applyID)
+    FIELD(QString, appPin)
+    FIELD(QString, app)
+    FIELD(QString, pin)
+    FIELD(QString, showName)
+    FIELD(QString, avatar)
+    FIELD(QString, intro)
+    FIELD(int, status)
+    FIELD(u64, timestamp)
+FIELDS_END
+
+FIELDS_BEGIN(QAdvisoryGroup)
+    FIELD(QString, appID)
+    FIELD(QString, venderID)
+    FIELD(QString, name)
+    FIELD(QString, orgPin)
+    FIELD(i64, groupID)
+    FIELD(int, memberCount)
+    FIELD(int, onlineCount)
+FIELDS_END
+
+FIELDS_BEGIN(QLoginObserver)
+    FIELD(std::function<void(std::string, i64, std::string)>, onAuthFailure)
+    FIELD(std::function<void(std::string, int, int, std::string)>, onLoginStateChanged)
+    FIELD(std::function<void(int, int)>, onPresenceChanged)
+    FIELD(std::function<void(std::string, i64)>, onReserved)
+    FIELD(std::function<void(std::string)>, onLoginNotice)
+FIELDS_END
+
+FIELDS_BEGIN(QUnreadCountObserver)
+    FIELD(std::function<void(int, int, int)>, onUnreadCountChanged)
+FIELDS_END
+
+FIELDS_BEGIN(QCustomerObserver)
+    FIELD(QString, key)
+    FIELD(std::function<void(const QCustomerInfo&)>, onCustomerChanged)
+    FIELD(std::function<void(const QString&, const QString&, const QString&, int)>, onTodoStateChanged)
+    FIELD(QString, tagKey)
+    FIELD(std::function<void(const QString&, const QString&, const QVector<QCustomerBizTag>&)>,
+          onTagsChanged)
+FIELDS_END
+
+FIELDS_BEGIN(QCustomerListObserver)
+    FIELD(std::function<void(const QVector<QCustomerInfo*>&)>, onCustomerListChanged)
+FIELDS_END
+
+FIELDS_BEGIN(ConsultParamObserver)
+    FIELD(std::function<void(const QString&, const QString&)>, onConsultEntrance)
+    FIELD(std::function<void(const QString&, const QString&, const QString&, const QString&,
+                             const QString&, const QString&, const std::vector<std::string>&)>,
+          onProductInfo)
+    FIELD(std::function<void(const QString&, const QString&, const QString&)>, onVenderInfo)
+    FIELD(std::function<void(const QString&)>, onConsultValue)
+    FIELD(std::function<void(const QTodoTask&)>, onTodoTaskChanged)
+    FIELD(std::function<void(const QString&, const QString&, const QString&, const QString&)>,
+          onConsultParams)
+FIELDS_END
+
+FIELDS_BEGIN(VenderNameObserver)
+    FIELD(std::function<void(const QString&, const QString&)>, onVenderNameChanged)
+FIELDS_END
+
+FIELDS_BEGIN(WaiterReceptionDataObserver)
+    FIELD(std::function<void(int, const std::vector<QReceptionData>&, bool)>, onReceptionDataChanged)
+FIELDS_END
+
+FIELDS_BEGIN(QAttachmentDownloadObserver)
+    FIELD(std::function<void(const QAttachmentDownload&)>, onDownloadChanged)
+FIELDS_END
+
+FIELDS_BEGIN(QAttachmentDownloadListObserver)
+    FIELD(std::function<void(const QVector<QAttachmentDownload*>&)>, onDownloadListChanged)
+FIELDS_END
+
+FIELDS_BEGIN(QAttachment)
+    FIELD(int, contentType)
+    FIELD(QString, msgID)
+    FIELD(u64, timestamp)
+    FIELD(QString, extraStr0)
+    FIELD(QString, localName)
+FIELDS_END
+
+FIELDS_BEGIN(QAttachmentDownload)
+    FIELD(u64, downloadID)
+    FIELD(int, sessionType)
+    FIELD(QString, pin)
+    FIELD(int, contentType)
+    FIELD(QString, msgID)
+    FIELD(QString, msgTime)
+    FIELD(QString, dir)
+    FIELD(QString, fileName)
+    FIELD(QString, suffix)
+    FIELD(QString, fileSize)
+    FIELD(QString, thumb)
+    FIELD(QString, sourceUrl)
+    FIELD(int, state)
+    FIELD(int, progress)
+FIELDS_END
+
+FIELDS_BEGIN(QGroupInfo)
+    FIELD(int, groupType, 1)
+    FIELD(int, subType)
+    FIELD(QString, pin)
+    FIELD(QString, nickname)
+    FIELD(QString, ownerApp)
+    FIELD(QString, ownerPin)
+    FIELD(QString, avatar)
+    FIELD(QString, sCode)
+    FIELD(QString, approvalRule)
+    FIELD(QString, intro)
+    FIELD(QString, notice)
+    FIELD(QString, tips)
+    FIELD(QString, threshold)
+    FIELD(QString, autoReply)
+    FIELD(QString, belong)
+    FIELD(u64, timestamp)
+    FIELD(int, flag)
+    FIELD(int, banned)
+    FIELD(int, canSearch)
+    FIELD(int, memberCount)
+    FIELD(int, maxMember)
+    FIELD(QString, teamID)
+FIELDS_END
+
+FIELDS_BEGIN(QGroupMemberInfo)
+    FIELD(QString, app)
+    FIELD(QString, pin)
+    FIELD(QString, nickname)
+    FIELD(QString, gnamecard)
+    FIELD(u64, joinTime)
+    FIELD(int, banned)
+    FIELD(int, identity)
+FIELDS_END
+
+FIELDS_BEGIN(QGroupCacheInfo)
+    FIELD(u64, updateTick)
+    FIELD(int, selfIdentity)
+    FIELD(QGroupInfo, info)
+FIELDS_END
+
+FIELDS_BEGIN(QTeamInfo)
+    FIELD(int, teamType)
+    FIELD(QString, teamID)
+    FIELD(QString, teamName)
+    FIELD(u64, numericID)
+FIELDS_END
+
+FIELDS_BEGIN(QEmoji)
+    FIELD(int, emojiType)
+    FIELD(u64, groupID)
+    FIELD(u64, emojiID)
+    FIELD(QString, emojiName)
+    FIELD(QString, emojiCode)
+    FIELD(QString, md5)
+    FIELD(QString, url)
+    FIELD(QString, localName)
+    FIELD(int, orderID)
+FIELDS_END
+
+FIELDS_BEGIN(QEmojiObserver)
+    FIELD(std::function<void(const QVector<QTeamInfo*>&, const QTeamInfo&, const QVector<QEmoji*>&, int)>,
+          didLoadEmojis)
+    FIELD(std::function<void(const QTeamInfo&)>, didUpdateGroup)
+    FIELD(std::function<void(const QTeamInfo&, const QVector<QEmoji*>&)>, didUpdateGroupEmojis)
+    FIELD(std::function<void(const QEmoji&)>, didUpdateEmoji)
+FIELDS_END
+
+FIELDS_BEGIN(QPluginInfo)
+    FIELD(int, pluginType)
+    FIELD(QString, pluginID)
+    FIELD(QString, name)
+    FIELD(QString, url)
+    FIELD(QString, logo)
+    FIELD(int, position)
+FIELDS_END
+
+FIELDS_BEGIN(QPluginCache)
+    FIELD(int, cacheType)
+    FIELD(QString, sessionID)
+    FIELD(QString, pluginID)
+    FIELD(QString, content)
+    FIELD(QString, exInfo1)
+    FIELD(QString, exInfo2)
+    FIELD(QString, exInfo3)
+    FIELD(u64, expirTime)
+FIELDS_END
+
+FIELDS_BEGIN(QLeftbarItem)
+    FIELD(QString, itemID)
+    FIELD(QString, itemName)
+    FIELD(int, jumpType)
+    FIELD(QString, url)
+    FIELD(QString, normalIcon)
+    FIELD(QString, checkedIcon)
+    FIELD(QString, clickEventID)
+FIELDS_END
+
+FIELDS_BEGIN(QRobotInfo)
+    FIELD(int, robotType)
+    FIELD(QString, robotCode)
+    FIELD(QString, name)
+    FIELD(QString, url)
+FIELDS_END
+
+FIELDS_BEGIN(QTodoTask)
+    FIELD(u64, todoID)
+    FIELD(QString, todoType)
+    FIELD(QString, todoTypeCode)
+    FIELD(QString, processTemplate)
+    FIELD(u64, deadlineTime)
+    FIELD(QString, orderIds)
+    FIELD(QString, assigneePin)
+    FIELD(QString, assigneeApp)
+    FIELD(QString, venderId)
+    FIELD(QString, cPin)
+    FIELD(QString, cApp)
+    FIELD(QString, remark)
+    FIELD(QString, todoItemStatus)
+    FIELD(int, overdueStatus)
+    FIELD(int, createdStatus)
+    FIELD(QString, createTip)
+    FIELD(int, countdown)
+    FIELD(bool, isAutoCreate)
+FIELDS_END
+
+FIELDS_BEGIN(QTodoType)
+    FIELD(QString, name)
+    FIELD(QString, typeCode)
+    FIELD(QString, processTemplate)
+    FIELD(std::vector<QTodoType>, children)
+FIELDS_END
+
+FIELDS_BEGIN(QQuickReplyPhrase)
+    FIELD(int, qrType)
+    FIELD(u64, groupID)
+    FIELD(u64, phraseID)
+    FIELD(QString, content)
+    FIELD(QString, quickCode)
+    FIELD(QString, url)
+    FIELD(QString, localName)
+    FIELD(int, importCheck)
+FIELDS_END
+
+FIELDS_BEGIN(QOrderProduct)
+    FIELD(QString, productId)
+    FIELD(QString, imgPath)
+    FIELD(int, productNum)
+FIELDS_END
+
+FIELDS_BEGIN(QOrderInfo)
+    FIELD(QString, orderId)
+    FIELD(QString, time)
+    FIELD(double, shouldPay)
+    FIELD(QString, status)
+    FIELD(int, totalCount)
+    FIELD(std::vector<QOrderProduct>, products)
+FIELDS_END
+
+FIELDS_BEGIN(QRobotMenuItem)
+    FIELD(QString, itemCode)
+    FIELD(QString, titleName)
+    FIELD(QString, desc)
+    FIELD(int, statusCode)
+    FIELD(QString, leftbarId)
+    FIELD(QString, settingJumpUrl)
+    FIELD(QString, urlText)
+    FIELD(bool, isMessagingItem)
+FIELDS_END
+
+FIELDS_BEGIN(QBizTagInfo)
+    FIELD(QString, venderId)
+    FIELD(QString, tagId)
+    FIELD(QString, tagName)
+    FIELD(QString, tagType)
+    FIELD(QString, tagDescription)
+    FIELD(QString, tagLevel)
+    FIELD(QString, keywords)
+    FIELD(QString, status)
+    FIELD(QString, editable)
+    FIELD(QString, createdTime)
+    FIELD(QString, updatedTime)
+FIELDS_END
+
+FIELDS_BEGIN(QCustomerBizTag)
+    FIELD(QString, tagId)
+    FIELD(QString, tagName)
+    FIELD(QString, tagLevel)
+FIELDS_END
+
+FIELDS_BEGIN(QNewFeatureInfo)
+    FIELD(QString, title)
+    FIELD(QString, content)
+    FIELD(QString, url)
+    FIELD(QString, localPath)
+FIELDS_END
+
+FIELDS_BEGIN(QNoticeMessage)
+    FIELD(int, pType)
+    FIELD(QString, title)
+    FIELD(QString, content)
+    FIELD(QString, msgID)
+    FIELD(u64, mid)
+FIELDS_END
+
+FIELDS_BEGIN(QUpgradeObserver)
+    FIELD(std::function<void(int, const QString&, const QString&, const QString&, unsigned long long)>,
+          showUpgradeInfo)
+    FIELD(std::function<void(const QString&, const QString&, unsigned long long)>, showDownloadComplete)
+    FIELD(std::function<void(const QString&)>, startInstall)
+FIELDS_END
+
+FIELDS_BEGIN(QDremUpgradeObserver)
+    FIELD(std::function<void(const QString&, const QString&, int)>, showNewVersion)
+FIELDS_END
+
+FIELDS_BEGIN(QReceptionWindowLayout)
+    FIELD(int, session)
+    FIELD(int, chat)
+    FIELD(int, quickReplay)
+    FIELD(int, plugin)
+FIELDS_END
+
+FIELDS_BEGIN(QReceptionChatLayout)
+    FIELD(int, chatTitle)
+    FIELD(int, chatMsg)
+    FIELD(int, chatInput)
+FIELDS_END
+
+FIELDS_BEGIN(QWindowLayout)
+    FIELD(QReceptionWindowLayout, receptionWindowLayout)
+    FIELD(QReceptionChatLayout, receptionChatLayout)
+FIELDS_END
+
+FIELDS_BEGIN(QWindowSize)
+    FIELD(int, windowHeight)
+    FIELD(int, windowWidth)
+    FIELD(QReceptionWindowLayout, receptionWindowLayout)
+    FIELD(QReceptionChatLayout, receptionChatLayout)
+FIELDS_END
