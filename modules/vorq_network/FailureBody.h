@@ -1,0 +1,24 @@
+#pragma once
+
+#include "vorq_network_export.h"
+
+#include <string>
+
+// The "failure" member of a packet. Codes made by the client itself:
+// -1000 no connection or could not send, -1001 not authenticated, -1002 time-out.
+struct VORQ_NETWORK_EXPORT FailureBody
+{
+    static const int kClientFailure = -1000;
+    static const int kNotAuthenticated = -1001;
+    static const int kTimeout = -1002;
+
+    int code = 0;
+    std::string msg;
+    std::string type;
+    std::string text3;
+    std::string text4;
+    std::string text5;
+
+    // Found on the client side (one of the three codes above).
+    bool isClientFailure() const;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vorq_network_export.h"
+
+#include <string>
+
+// What the layer needs to reach the servers. Filled by the login module from its
+// configuration; the remaining members are settings with their deployment defaults.
+struct VORQ_NETWORK_EXPORT NetworkConfig
+{
+    std::string appId;
+    std::string deviceId;
+    bool trackerEnable = true;
+    std::string locateUrl;   // used when tcpHost is empty: answers {"host","port"}
+    std::string tcpHost;
+    int tcpPort = 443;
+    bool sslEnable = true;
+    std::string appVersion;
+    std::string clientType = "KIV";
+    std::string dataPath;    // the all-users folder
+    std::string zavedGateWayUrl;
+    std::string shortCutTALLOUrl;
+    std::string talloGateWayUrl;
+    bool testEnvEnable = false;
+    std::string talloCallSmsUrl;
+    std::string talloPluginUrl;
+
+    // Gateway settings: the profiles sent as "appid" and the signing secret (never logged).
+    std::string gatewayAppId = "pc_tallo_workbench";
+    std::string gatewayAppIdApp = "pc_tallo_workbench_app";
+    std::string gatewaySecret = defaultGatewaySecret();
+
+    // TLS: extra trusted certificates (PEM text) and the name to verify when it is not the host.
+    std::string sslCaCertificates;
+    std::string sslPeerName;
+
+    int connectTimeoutMs = 15000;       // TCP, TLS and the "connect" acknowledgement
+    int httpTimeoutMs = 30000;          // whole request
+    int transferIdleTimeoutMs = 60000;  // downloads and uploads: time without progress
+
+    // The gateway URL of postTALLOWorkbench: talloGateWayUrl, else zavedGateWayUrl.
+    std::string gatewayUrl() const;
+
+    static std::string defaultGatewaySecret();
+};

@@ -1,0 +1,262 @@
+#include "vorq_network/TCPPacket.h"
+
+#include "vorq_network/inner/JsonText.h"
+
+namespace {
+
+std::string textOf(const Json::Value& json, const char* key)
+{
+    const Json::Value& v = json[key];
+    if (v.isString())
+        return v.asString();
+    if (v.isIntegral() && !v.isBool())
+        return v.isUInt64() ? std::to_string(v.asUInt64()) : std::to_string(v.asInt64());
+    return std::string();
+}
+
+// A number or a decimal text; 0 for anything else.
+u64 u64Of(const Json::Value& json, const char* key)
+{
+    const Json::Value& v = json[key];
+    if (v.isUInt64())
+        return v.asUInt64();
+    if (v.isString()) {
+        const std::string s = v.asString();
+        if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        try {
+            return std::stoull(s);
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int intOf(const Json::Value& json, const char* key)
+{
+    const Json::Value& v = json[key];
+    if (v.isInt())
+        return v.asInt();
+    if (v.isBool())
+        return v.asBool() ? 1 : 0;
+    if (v.isString()) {
+        const std::string s = v.asString();
+        if (!s.empty() && s.size() < 10 && s.find_first_not_of("-0123456789") == std::string::npos) {
+            try {
+                return std::stoi(s);
+            } catch (...) {
+                return 0;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+bool TCPPacketSource::empty() const
+{
+    return app.empty() && clientType.empty() && pin.empty() && tag.empty() && ext.isNull();
+}
+
+Json::Value TCPPacketSource::source2JSON() const
+{
+    Json::Value json(Json::objectValue);
+    if (!app.empty())
+        json["app"] = app;
+    if (!pin.empty())
+        json["pin"] = pin;
+    if (!clientType.empty())
+        json["clientType"] = clientType;
+    if (!tag.empty())
+        json["tag"] = tag;
+    if (!ext.isNull())
+        json["ext"] = ext;
+    return json;
+}
+
+bool TCPPacketSource::json2Source(const Json::Value& json)
+{
+    if (!json.isObject())
+        return false;
+    app = textOf(json, "app");
+    pin = textOf(json, "pin");
+    clientType = textOf(json, "clientType");
+    tag = textOf(json, "tag");
+    ext = json.isMember("ext") ? json["ext"] : Json::Value();
+    return true;
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, const Json::Value& value)
+{
+    if (body.isNull())
+        body = Json::Value(Json::objectValue);
+    if (!body.isObject())
+        return false;
+    body[key] = value;
+    return true;
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, const std::string& value)
+{
+    return putBodyValue(key, Json::Value(value));
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, const char* value)
+{
+    return putBodyValue(key, Json::Value(value ? value : ""));
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, int value)
+{
+    return putBodyValue(key, Json::Value(value));
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, unsigned int value)
+{
+    return putBodyValue(key, Json::Value(value));
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, i64 value)
+{
+    return putBodyValue(key, Json::Value(static_cast<Json::Int64>(value)));
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, u64 value)
+{
+    return putBodyValue(key, Json::Value(static_cast<Json::UInt64>(value)));
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, bool value)
+{
+    return putBodyValue(key, Json::Value(value));
+}
+
+bool TCPPacket::putBodyValue(const std::string& key, double value)
+{
+    return putBodyValue(key, Json::Value(value));
+}
+
+void TCPPacket::makeBody(const std::map<std::string, std::string>& values)
+{
+    body = Json::Value(Json::objectValue);
+    for (const auto& kv : values)
+        body[kv.first] = kv.second;
+}
+
+Json::Value TCPPacket::packet2Value() const
+{
+    Json::Value json(Json::objectValue);
+    json["type"] = type;
+    json["id"] = id;
+    if (!ver.empty())
+        json["ver"] = ver;
+    if (!aid.empty())
+        json["aid"] = aid;
+    if (!from.empty())
+        json["from"] = from.source2JSON();
+    if (!to.empty())
+        json["to"] = to.source2JSON();
+    if (!gid.empty())
+        json["gid"] = gid;
+    if (mid != 0)
+        json["mid"] = static_cast<Json::UInt64>(mid);
+    if (timestamp != 0)
+        json["timestamp"] = static_cast<Json::UInt64>(timestamp);
+    if (revokeFlag != 0)
+        json["revokeFlag"] = revokeFlag;
+    if (offline != 0)
+        json["offline"] = offline;
+    if (!extra.empty())
+        json["extra"] = extra;
+    json["body"] = body.isNull() ? Json::Value(Json::objectValue) : body;
+    if (m_failure) {
+        Json::Value f(Json::objectValue);
+        f["code"] = m_failureBody.code;
+        f["msg"] = m_failureBody.msg;
+        if (!m_failureBody.type.empty())
+            f["type"] = m_failureBody.type;
+        if (!m_failureBody.text3.empty())
+            f["text3"] = m_failureBody.text3;
+        if (!m_failureBody.text4.empty())
+            f["text4"] = m_failureBody.text4;
+        if (!m_failureBody.text5.empty())
+            f["text5"] = m_failureBody.text5;
+        json["failure"] = f;
+    }
+    return json;
+}
+
+std::string TCPPacket::packet2JSON() const
+{
+    return vorqnet::compactJson(packet2Value());
+}
+
+bool TCPPacket::json2Packet(const Json::Value& json)
+{
+    if (!json.isObject())
+        return false;
+    type = textOf(json, "type");
+    id = textOf(json, "id");
+    ver = textOf(json, "ver");
+    aid = textOf(json, "aid");
+    from = TCPPacketSource();
+    from.json2Source(json["from"]);
+    to = TCPPacketSource();
+    to.json2Source(json["to"]);
+    gid = textOf(json, "gid");
+    mid = u64Of(json, "mid");
+    timestamp = u64Of(json, "timestamp");
+    revokeFlag = intOf(json, "revokeFlag");
+    offline = intOf(json, "offline");
+    extra = textOf(json, "extra");
+    body = json.isMember("body") ? json["body"] : Json::Value();
+    m_failure = false;
+    m_failureBody = FailureBody();
+    const Json::Value& f = json["failure"];
+    if (f.isObject()) {
+        m_failure = true;
+        m_failureBody.code = intOf(f, "code");
+        m_failureBody.msg = textOf(f, "msg");
+        m_failureBody.type = textOf(f, "type");
+        m_failureBody.text3 = textOf(f, "text3");
+        m_failureBody.text4 = textOf(f, "text4");
+        m_failureBody.text5 = textOf(f, "text5");
+    }
+    return true;
+}
+
+bool TCPPacket::json2Packet(const std::string& text)
+{
+    Json::Value json;
+    if (!vorqnet::parseJson(text, json))
+        return false;
+    return json2Packet(json);
+}
+
+void TCPPacket::setFailure(const FailureBody& failure)
+{
+    m_failure = true;
+    m_failureBody = failure;
+}
+
+std::string TCPPacket::serverFailuerMsg() const
+{
+    if (!m_failure || m_failureBody.isClientFailure())
+        return std::string();
+    return m_failureBody.msg;
+}
+
+std::shared_ptr<TCPPacket> TCPPacket::makeFailure(const std::string& type, const std::string& id,
+                                                  int code, const std::string& msg)
+{
+    auto packet = std::make_shared<TCPPacket>();
+    packet->type = type;
+    packet->id = id;
+    FailureBody failure;
+    failure.code = code;
+    failure.msg = msg;
+    packet->setFailure(failure);
+    return packet;
+}

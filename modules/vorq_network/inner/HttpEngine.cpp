@@ -1,0 +1,531 @@
+#include "vorq_network/inner/HttpEngine.h"
+
+#include "vorq_network/HttpResponse.h"
+#include "vorq_network/inner/NetLog.h"
+#include "vorq_network/inner/NetworkThread.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QSslCertificate>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace vorqnet {
+namespace {
+
+struct Settings
+{
+    std::mutex mutex;
+    NetworkConfig config;
+    NetworkProxy proxy;
+    // Ids handed out but not yet started, and those of them cancelled meanwhile.
+    std::set<std::string> waiting;
+    std::set<std::string> cancelledEarly;
+};
+
+Settings& settings()
+{
+    static Settings* s = new Settings;
+    return *s;
+}
+
+struct Active
+{
+    HttpJob job;
+    QPointer<QNetworkReply> reply;
+    QSaveFile* file = nullptr;
+    QTimer* timer = nullptr;
+    int idleMs = 0;
+    bool cancelled = false;
+    bool timedOut = false;
+    bool fileFailed = false;
+    QByteArray body;
+};
+
+// Network thread only.
+class Engine
+{
+public:
+    static Engine& instance()
+    {
+        static Engine* e = new Engine;
+        return *e;
+    }
+
+    void applyProxy(const NetworkProxy& proxy)
+    {
+        if (m_nam)
+            m_nam->setProxy(toQtProxy(proxy));
+    }
+
+    void start(HttpJob job);
+    void cancel(const std::string& id);
+
+private:
+    QNetworkAccessManager* nam();
+    void finish(const std::string& id);
+    void complete(const HttpJob& job, std::shared_ptr<HttpResponse> response);
+    void fail(const HttpJob& job, int code, const std::string& error);
+    QNetworkRequest buildRequest(const HttpJob& job, const QUrl& url, const NetworkConfig& config);
+    QNetworkReply* send(HttpJob& job, Active& active, const QNetworkRequest& request, QString& error,
+                        int& errorCode);
+
+    QPointer<QNetworkAccessManager> m_nam;
+    std::map<std::string, Active> m_active;
+    std::string m_caPem;
+    QList<QSslCertificate> m_caCerts;
+};
+
+QNetworkAccessManager* Engine::nam()
+{
+    if (!m_nam) {
+        m_nam = new QNetworkAccessManager(NetworkThread::hub());
+        m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        NetworkProxy proxy;
+        {
+            std::lock_guard<std::mutex> lock(settings().mutex);
+            proxy = settings().proxy;
+        }
+        m_nam->setProxy(toQtProxy(proxy));
+    }
+    return m_nam;
+}
+
+const char* methodName(HttpRequestMethod m)
+{
+    switch (m) {
+    case HttpRequestMethod::Post: return "POST";
+    case HttpRequestMethod::Get: return "GET";
+    case HttpRequestMethod::Put: return "PUT";
+    case HttpRequestMethod::Delete: return "DELETE";
+    case HttpRequestMethod::Head: return "HEAD";
+    }
+    return "GET";
+}
+
+void Engine::complete(const HttpJob& job, std::shared_ptr<HttpResponse> response)
+{
+    if (response->code != HttpResponse::Ok) {
+        if (job.quiet) {
+            NET_LOG_DEBUG("http " << methodName(job.request->method) << " "
+                                  << urlForLog(job.request->URL()) << " code " << response->code
+                                  << " status " << response->status << ": " << response->error);
+        } else {
+            NET_LOG_WARN("http " << methodName(job.request->method) << " "
+                                 << urlForLog(job.request->URL()) << " code " << response->code
+                                 << " status " << response->status << ": " << response->error);
+        }
+    }
+    if (!job.done)
+        return;
+    if (job.internal) {
+        job.done(response);
+        return;
+    }
+    HttpRequest::Handler done = job.done;
+    Delivery::post([done, response] { done(response); });
+}
+
+void Engine::fail(const HttpJob& job, int code, const std::string& error)
+{
+    auto response = std::make_shared<HttpResponse>();
+    response->code = code;
+    response->error = error;
+    response->text = error;
+    complete(job, response);
+}
+
+QNetworkRequest Engine::buildRequest(const HttpJob& job, const QUrl& url, const NetworkConfig& config)
+{
+    QNetworkRequest request(url);
+    const HttpRequest& r = *job.request;
+    for (const auto& h : r.headers())
+        request.setRawHeader(QByteArray::fromStdString(h.first), QByteArray::fromStdString(h.second));
+    if (!r.userAgent.empty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(r.userAgent));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (url.scheme() == QLatin1String("https") && !config.sslCaCertificates.empty()) {
+        if (config.sslCaCertificates != m_caPem) {
+            m_caPem = config.sslCaCertificates;
+            m_caCerts = QSslCertificate::fromData(QByteArray::fromStdString(m_caPem), QSsl::Pem);
+        }
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(tls.caCertificates() + m_caCerts);
+        request.setSslConfiguration(tls);
+    }
+    return request;
+}
+
+QNetworkReply* Engine::send(HttpJob& job, Active& active, const QNetworkRequest& request,
+                            QString& error, int& errorCode)
+{
+    HttpRequest& r = *job.request;
+    QNetworkRequest req = request;
+    switch (job.kind) {
+    case HttpJob::Download: {
+        active.file = new QSaveFile(QString::fromStdString(job.path));
+        if (!active.file->open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("cannot write ") + active.file->fileName() + QStringLiteral(": ")
+                + active.file->errorString();
+            errorCode = HttpResponse::FileError;
+            delete active.file;
+            active.file = nullptr;
+            return nullptr;
+        }
+        return nam()->get(req);
+    }
+    case HttpJob::UploadFile: {
+        auto* file = new QFile(QString::fromStdString(job.path));
+        if (!file->open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read ") + file->fileName();
+            errorCode = HttpResponse::FileError;
+            delete file;
+            return nullptr;
+        }
+        if (r.header("Content-Type").empty())
+            req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+        QNetworkReply* reply = nam()->put(req, file);
+        file->setParent(reply);
+        return reply;
+    }
+    case HttpJob::Multipart: {
+        auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const HttpPartData& p : job.parts) {
+            QHttpPart part;
+            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(QString::fromStdString(p.name));
+            if (p.isFile) {
+                auto* file = new QFile(QString::fromStdString(p.value), multi);
+                if (!file->open(QIODevice::ReadOnly)) {
+                    error = QStringLiteral("cannot read ") + file->fileName();
+                    errorCode = HttpResponse::FileError;
+                    delete multi;
+                    return nullptr;
+                }
+                disposition += QStringLiteral("; filename=\"%1\"").arg(QFileInfo(*file).fileName());
+                part.setHeader(QNetworkRequest::ContentTypeHeader,
+                               p.contentType.empty() ? QStringLiteral("application/octet-stream")
+                                                     : QString::fromStdString(p.contentType));
+                part.setBodyDevice(file);
+            } else {
+                if (!p.contentType.empty())
+                    part.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdString(p.contentType));
+                part.setBody(QByteArray::fromStdString(p.value));
+            }
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            multi->append(part);
+        }
+        QNetworkReply* reply = nam()->post(req, multi);
+        multi->setParent(reply);
+        return reply;
+    }
+    case HttpJob::Plain:
+        break;
+    }
+    QByteArray body = QByteArray::fromStdString(r.body);
+    if (body.isEmpty() && r.method != HttpRequestMethod::Get && !r.params().empty())
+        body = QByteArray::fromStdString(r.params());
+    const bool hasBody = r.method == HttpRequestMethod::Post || r.method == HttpRequestMethod::Put;
+    if (hasBody && r.header("Content-Type").empty())
+        req.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    switch (r.method) {
+    case HttpRequestMethod::Get: return nam()->get(req);
+    case HttpRequestMethod::Post: return nam()->post(req, body);
+    case HttpRequestMethod::Put: return nam()->put(req, body);
+    case HttpRequestMethod::Delete: return nam()->deleteResource(req);
+    case HttpRequestMethod::Head: return nam()->head(req);
+    }
+    return nam()->get(req);
+}
+
+void Engine::start(HttpJob job)
+{
+    NetworkConfig config;
+    bool cancelledEarly = false;
+    {
+        Settings& s = settings();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.waiting.erase(job.id);
+        cancelledEarly = s.cancelledEarly.erase(job.id) > 0;
+        config = s.config;
+    }
+    if (cancelledEarly) {
+        fail(job, HttpResponse::Cancelled, "cancelled");
+        return;
+    }
+    HttpRequest& r = *job.request;
+    std::string urlText = r.URL();
+    if (r.method == HttpRequestMethod::Get && !r.params().empty())
+        urlText += (urlText.find('?') == std::string::npos ? "?" : "&") + r.params();
+    const QUrl url(QString::fromStdString(urlText), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (urlText.empty() || !url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        fail(job, HttpResponse::InvalidRequest, "invalid url");
+        return;
+    }
+
+    Active active;
+    QString error;
+    int errorCode = HttpResponse::TransportError;
+    QNetworkReply* reply = send(job, active, buildRequest(job, url, config), error, errorCode);
+    if (!reply) {
+        fail(job, errorCode, error.toStdString());
+        return;
+    }
+    const std::string id = job.id;
+    const bool transfer = job.kind != HttpJob::Plain;
+    active.reply = reply;
+    active.idleMs = r.timeoutMs > 0 ? r.timeoutMs
+                                    : (transfer ? config.transferIdleTimeoutMs : config.httpTimeoutMs);
+    active.timer = new QTimer(reply);
+    active.timer->setSingleShot(true);
+    QObject::connect(active.timer, &QTimer::timeout, reply, [this, id] {
+        auto it = m_active.find(id);
+        if (it == m_active.end() || !it->second.reply)
+            return;
+        it->second.timedOut = true;
+        it->second.reply->abort();
+    });
+    active.timer->start(active.idleMs);
+
+    auto onProgress = [this, id, transfer](qint64 done, qint64 total) {
+        auto it = m_active.find(id);
+        if (it == m_active.end())
+            return;
+        if (transfer && it->second.timer)
+            it->second.timer->start(it->second.idleMs);
+        if (it->second.job.progress && (done > 0 || total > 0)) {
+            HttpClient::ProgressHandler progress = it->second.job.progress;
+            const double d = static_cast<double>(done);
+            const double t = total > 0 ? static_cast<double>(total) : 0.0;
+            Delivery::post([progress, d, t] { progress(d, t); });
+        }
+    };
+    if (job.kind == HttpJob::UploadFile || job.kind == HttpJob::Multipart)
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, onProgress);
+    else
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, onProgress);
+    QObject::connect(reply, &QIODevice::readyRead, reply, [this, id] {
+        auto it = m_active.find(id);
+        if (it == m_active.end() || !it->second.reply)
+            return;
+        Active& a = it->second;
+        const QByteArray chunk = a.reply->readAll();
+        const int status = a.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (a.file && status >= 200 && status < 300) {
+            if (a.file->write(chunk) != chunk.size() && !a.fileFailed) {
+                a.fileFailed = true;
+                a.reply->abort();
+            }
+        } else {
+            a.body.append(chunk);
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, id] { finish(id); });
+    active.job = std::move(job);
+    m_active.emplace(id, std::move(active));
+}
+
+void Engine::finish(const std::string& id)
+{
+    auto it = m_active.find(id);
+    if (it == m_active.end())
+        return;
+    Active a = std::move(it->second);
+    m_active.erase(it);
+    QNetworkReply* reply = a.reply;
+    if (!reply)
+        return;
+    if (a.timer)
+        a.timer->stop();
+    auto response = std::make_shared<HttpResponse>();
+    response->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray rest = reply->readAll();
+    const bool ok2xx = response->status >= 200 && response->status < 300;
+    if (a.file && ok2xx && !a.fileFailed) {
+        if (a.file->write(rest) != rest.size())
+            a.fileFailed = true;
+    } else {
+        a.body.append(rest);
+    }
+    response->text = a.body.toStdString();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (a.fileFailed) {
+        response->code = HttpResponse::FileError;
+        response->error = "cannot write " + a.job.path;
+    } else if (a.cancelled) {
+        response->code = HttpResponse::Cancelled;
+        response->error = "cancelled";
+    } else if (a.timedOut) {
+        response->code = HttpResponse::Timeout;
+        response->error = "timed out";
+    } else if (error == QNetworkReply::NoError && (ok2xx || response->status == 0)) {
+        response->code = HttpResponse::Ok;
+    } else if (response->status != 0 && !ok2xx
+               && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied)) {
+        response->code = HttpResponse::HttpError;
+        response->error = "HTTP status " + std::to_string(response->status);
+    } else {
+        response->code = HttpResponse::TransportError;
+        // The error text names the URL; keep its query (identity parameters) out of it.
+        QString text = reply->errorString();
+        text.replace(reply->url().toString(), QString::fromStdString(urlForLog(a.job.request->URL())));
+        response->error = text.toStdString();
+    }
+    if (a.file) {
+        if (response->code == HttpResponse::Ok && !a.file->commit()) {
+            response->code = HttpResponse::FileError;
+            response->error = "cannot write " + a.job.path;
+        }
+        delete a.file; // without commit the temporary file is removed
+    }
+    if (response->code != HttpResponse::Ok && response->text.empty())
+        response->text = response->error;
+    reply->deleteLater();
+    complete(a.job, response);
+}
+
+void Engine::cancel(const std::string& id)
+{
+    auto it = m_active.find(id);
+    if (it == m_active.end() || !it->second.reply)
+        return;
+    it->second.cancelled = true;
+    it->second.reply->abort();
+}
+
+} // namespace
+
+std::string newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+std::string HttpEngine::submit(HttpJob job)
+{
+    if (job.id.empty())
+        job.id = newUuid();
+    const std::string id = job.id;
+    {
+        Settings& s = settings();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.waiting.insert(id);
+    }
+    auto start = [job]() mutable {
+        NetworkThread::post([job]() mutable { Engine::instance().start(std::move(job)); });
+    };
+    if (job.request->prepareHandler) {
+        Delivery::post([job, start]() mutable {
+            job.request->prepareHandler(*job.request);
+            start();
+        });
+    } else {
+        start();
+    }
+    return id;
+}
+
+void HttpEngine::cancel(const std::string& id)
+{
+    if (id.empty())
+        return;
+    {
+        Settings& s = settings();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.waiting.count(id))
+            s.cancelledEarly.insert(id);
+    }
+    NetworkThread::post([id] { Engine::instance().cancel(id); });
+}
+
+void HttpEngine::configure(const NetworkConfig& config)
+{
+    Settings& s = settings();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.config = config;
+}
+
+NetworkConfig HttpEngine::config()
+{
+    Settings& s = settings();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.config;
+}
+
+void HttpEngine::setProxy(const NetworkProxy& proxy)
+{
+    {
+        Settings& s = settings();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.proxy = proxy;
+    }
+    NetworkThread::post([proxy] { Engine::instance().applyProxy(proxy); });
+}
+
+QNetworkProxy toQtProxy(const NetworkProxy& proxy)
+{
+    if (proxy.type != NetworkProxy::Socks5 && proxy.type != NetworkProxy::Http)
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    QNetworkProxy p(proxy.type == NetworkProxy::Socks5 ? QNetworkProxy::Socks5Proxy
+                                                       : QNetworkProxy::HttpProxy,
+                    QString::fromStdString(proxy.host), static_cast<quint16>(proxy.port));
+    if (!proxy.userName.empty()) {
+        p.setUser(QString::fromStdString(proxy.userName));
+        p.setPassword(QString::fromStdString(proxy.password));
+    }
+    return p;
+}
+
+std::string urlForLog(const std::string& url)
+{
+    const std::size_t cut = url.find_first_of("?#");
+    return cut == std::string::npos ? url : url.substr(0, cut);
+}
+
+std::string urlEncode(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0x0f]);
+        }
+    }
+    return out;
+}
+
+std::string formEncode(const std::map<std::string, std::string>& form)
+{
+    std::string out;
+    for (const auto& kv : form) {
+        if (!out.empty())
+            out.push_back('&');
+        out += urlEncode(kv.first);
+        out.push_back('=');
+        out += urlEncode(kv.second);
+    }
+    return out;
+}
+
+} // namespace vorqnet

@@ -1,0 +1,203 @@
+#include "vorq_network/inner/NetworkThread.h"
+
+#include "vorq_network/inner/NetLog.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace vorqnet {
+namespace {
+
+void runGuarded(const std::function<void()>& task, const char* where)
+{
+    try {
+        task();
+    } catch (const std::exception& e) {
+        NET_LOG_ERROR("exception on the " << where << " thread: " << e.what());
+    } catch (...) {
+        NET_LOG_ERROR("unknown exception on the " << where << " thread");
+    }
+}
+
+// Tasks are batched: a poster wakes the thread only when the queue was empty.
+struct NetState
+{
+    std::mutex mutex;
+    std::deque<std::function<void()>> queue;
+    bool scheduled = false;
+    bool stopped = false;
+    QThread* thread = nullptr;
+    QObject* hub = nullptr;
+};
+
+NetState& net()
+{
+    static NetState* s = new NetState; // outlives static destruction on purpose
+    return *s;
+}
+
+struct DeliveryState
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> queue;
+    bool stopped = false;
+};
+
+DeliveryState& delivery()
+{
+    static DeliveryState* s = new DeliveryState;
+    return *s;
+}
+
+void drainNet();
+
+void schedule()
+{
+    NetState& s = net();
+    QMetaObject::invokeMethod(s.hub, [] { drainNet(); }, Qt::QueuedConnection);
+}
+
+void drainNet()
+{
+    NetState& s = net();
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        batch.swap(s.queue);
+    }
+    for (auto& task : batch)
+        runGuarded(task, "network");
+    bool again = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.queue.empty() || s.stopped)
+            s.scheduled = false;
+        else
+            again = true;
+    }
+    // One batch per event-loop turn, so sockets are served between batches.
+    if (again)
+        schedule();
+}
+
+void deliveryLoop()
+{
+    pthread_setname_np(pthread_self(), "vorq_net_cb");
+    DeliveryState& s = delivery();
+    for (;;) {
+        std::deque<std::function<void()>> batch;
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            s.wake.wait(lock, [&] { return s.stopped || !s.queue.empty(); });
+            if (s.stopped)
+                return;
+            batch.swap(s.queue);
+        }
+        for (auto& task : batch) {
+            runGuarded(task, "delivery");
+            task = nullptr; // captures die here, outside any lock
+        }
+    }
+}
+
+void shutdownLayer()
+{
+    NetState& s = net();
+    QThread* thread = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stopped)
+            return;
+        s.stopped = true;
+        s.queue.clear();
+        thread = s.thread;
+    }
+    if (thread) {
+        // The hub and every object below it are deleted on their own thread.
+        QObject::connect(thread, &QThread::finished, s.hub, &QObject::deleteLater);
+        thread->quit();
+        if (!thread->wait(5000))
+            NET_LOG_ERROR("network thread did not stop");
+    }
+    DeliveryState& ds = delivery();
+    {
+        std::lock_guard<std::mutex> lock(ds.mutex);
+        ds.stopped = true;
+        ds.queue.clear();
+    }
+    ds.wake.notify_all();
+}
+
+void startLayer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        NetState& s = net();
+        s.thread = new QThread;
+        s.thread->setObjectName(QStringLiteral("vorq_network"));
+        s.hub = new QObject;
+        s.hub->moveToThread(s.thread);
+        s.thread->start();
+        std::thread(deliveryLoop).detach();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(shutdownLayer);
+        std::atexit(shutdownLayer);
+    });
+}
+
+} // namespace
+
+bool NetworkThread::post(std::function<void()> task)
+{
+    startLayer();
+    NetState& s = net();
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stopped)
+            return false;
+        s.queue.push_back(std::move(task));
+        if (!s.scheduled) {
+            s.scheduled = true;
+            wake = true;
+        }
+    }
+    if (wake)
+        schedule();
+    return true;
+}
+
+QObject* NetworkThread::hub()
+{
+    return net().hub;
+}
+
+bool NetworkThread::isCurrent()
+{
+    return net().thread && QThread::currentThread() == net().thread;
+}
+
+void Delivery::post(std::function<void()> task)
+{
+    startLayer();
+    DeliveryState& s = delivery();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stopped)
+            return;
+        s.queue.push_back(std::move(task));
+    }
+    s.wake.notify_one();
+}
+
+} // namespace vorqnet

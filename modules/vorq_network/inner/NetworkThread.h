@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+namespace vorqnet {
+
+// The thread "vorq_network": owns every socket, the access manager and the timers.
+class NetworkThread
+{
+public:
+    // Runs the task on the network thread, later, in posting order. False when the
+    // layer has shut down (the task is dropped).
+    static bool post(std::function<void()> task);
+    // Parent of the layer's objects; on the network thread only.
+    static QObject* hub();
+    static bool isCurrent();
+};
+
+// The one serial delivery thread of callbacks: in posting order, never under a lock
+// of the layer, never inside the call that started the work.
+class Delivery
+{
+public:
+    static void post(std::function<void()> task);
+};
+
+} // namespace vorqnet

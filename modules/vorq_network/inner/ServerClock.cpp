@@ -1,0 +1,29 @@
+#include "vorq_network/inner/ServerClock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace vorqnet {
+namespace {
+std::atomic<i64> g_offset{0};
+}
+
+u64 ServerClock::localMs()
+{
+    using namespace std::chrono;
+    return static_cast<u64>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+u64 ServerClock::nowMs()
+{
+    return static_cast<u64>(static_cast<i64>(localMs()) + g_offset.load());
+}
+
+void ServerClock::didServerTime(u64 serverMs)
+{
+    if (serverMs != 0)
+        g_offset.store(static_cast<i64>(serverMs) - static_cast<i64>(localMs()));
+}
+
+} // namespace vorqnet

@@ -1,0 +1,528 @@
+#include "vorq_network/inner/TCPClientPrivate.h"
+
+#include "vorq_network/HttpResponse.h"
+#include "vorq_network/INetworkBuryingPoint.h"
+#include "vorq_network/ITCPClientListener.h"
+#include "vorq_network/TCPPacket.h"
+#include "vorq_network/inner/HttpEngine.h"
+#include "vorq_network/inner/JsonText.h"
+#include "vorq_network/inner/NetLog.h"
+#include "vorq_network/inner/NetworkThread.h"
+#include "vorq_network/inner/ServerClock.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+
+using vorqnet::Delivery;
+
+namespace {
+
+void deliverPacket(const TCPClientPrivate::PacketHandler& handler, std::shared_ptr<TCPPacket> packet)
+{
+    if (!handler)
+        return;
+    Delivery::post([handler, packet] { handler(packet); });
+}
+
+void deliverFailure(const TCPClientPrivate::PacketHandler& handler, const std::string& type,
+                    const std::string& id, int code, const std::string& msg)
+{
+    deliverPacket(handler, TCPPacket::makeFailure(type, id, code, msg));
+}
+
+} // namespace
+
+TCPClientPrivate::TCPClientPrivate(std::shared_ptr<INetworkBuryingPoint> buryingPoint)
+    : m_buryingPoint(std::move(buryingPoint))
+{
+}
+
+void TCPClientPrivate::buryingPoint(std::function<void(INetworkBuryingPoint&)> event)
+{
+    std::shared_ptr<INetworkBuryingPoint> bp = m_buryingPoint;
+    if (!bp)
+        return;
+    Delivery::post([bp, event] { event(*bp); });
+}
+
+void TCPClientPrivate::notifyState(bool authenticated)
+{
+    std::vector<std::function<void(bool)>> listeners;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& kv : m_stateListeners)
+            listeners.push_back(kv.second);
+    }
+    if (listeners.empty())
+        return;
+    Delivery::post([listeners, authenticated] {
+        for (const auto& l : listeners)
+            l(authenticated);
+    });
+}
+
+void TCPClientPrivate::notifyListeners(bool connected, const std::string& reason)
+{
+    std::vector<std::weak_ptr<ITCPClientListener>> listeners;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        listeners = m_listeners;
+    }
+    Delivery::post([listeners, connected, reason] {
+        for (const auto& weak : listeners) {
+            if (auto l = weak.lock()) {
+                if (connected)
+                    l->onConnected();
+                else
+                    l->onFailure(reason);
+            }
+        }
+    });
+}
+
+void TCPClientPrivate::reportConnect(int result, const std::string& detail)
+{
+    if (m_attempt.reported)
+        return;
+    m_attempt.reported = true;
+    const Attempt a = m_attempt;
+    const u64 end = vorqnet::ServerClock::localMs();
+    buryingPoint([a, result, end, detail](INetworkBuryingPoint& bp) {
+        bp.tcpConnectPoint(a.traceId, a.attempt, result, a.tls ? 1 : 0, a.startMs, end, detail);
+    });
+}
+
+bool TCPClientPrivate::teardown()
+{
+    ++m_generation;
+    m_phase = Idle;
+    if (m_socket) {
+        m_socket->disconnect();
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+    m_socket = nullptr;
+    if (m_connectTimer)
+        m_connectTimer->stop();
+    m_decoder.clear();
+    m_connectId.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool wasAuthenticated = m_authenticated;
+    m_connected = false;
+    m_authenticated = false;
+    return wasAuthenticated;
+}
+
+void TCPClientPrivate::drop(const std::string& reason)
+{
+    const bool wasAuthenticated = teardown();
+    NET_LOG_WARN("tcp connection failed: " << reason);
+    notifyListeners(false, reason);
+    if (wasAuthenticated)
+        notifyState(false);
+    buryingPoint([reason](INetworkBuryingPoint& bp) { bp.performanceLog(1, "tcp", "connection failed: " + reason); });
+}
+
+void TCPClientPrivate::failConnect(const std::string& reason)
+{
+    reportConnect(1, reason);
+    drop(reason);
+}
+
+void TCPClientPrivate::closeConnect()
+{
+    const bool hadConnection = m_phase != Idle;
+    if (teardown())
+        notifyState(false);
+    if (hadConnection)
+        NET_LOG_INFO("tcp connection closed by the client");
+}
+
+void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, const std::string& account)
+{
+    if (teardown())
+        notifyState(false);
+    NetworkConfig config;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        config = m_config;
+    }
+    m_attempt = Attempt();
+    m_attempt.traceId = traceId;
+    m_attempt.attempt = attempt;
+    m_attempt.account = account;
+    m_attempt.startMs = vorqnet::ServerClock::localMs();
+    m_attempt.tls = config.sslEnable;
+    m_attempt.reported = false;
+
+    if (!m_connectTimer) {
+        m_connectTimer = new QTimer(vorqnet::NetworkThread::hub());
+        m_connectTimer->setSingleShot(true);
+        std::weak_ptr<TCPClientPrivate> weak = shared_from_this();
+        QObject::connect(m_connectTimer, &QTimer::timeout, [weak] {
+            if (auto self = weak.lock())
+                self->failConnect("connect timeout");
+        });
+    }
+    m_connectTimer->start(config.connectTimeoutMs);
+
+    if (!config.tcpHost.empty()) {
+        connectTo(config.tcpHost, config.tcpPort);
+        return;
+    }
+    if (config.locateUrl.empty()) {
+        failConnect("no server configured");
+        return;
+    }
+    m_phase = Locating;
+    const u64 generation = m_generation;
+    std::weak_ptr<TCPClientPrivate> weak = shared_from_this();
+    vorqnet::HttpJob job;
+    job.request = std::make_shared<HttpRequest>();
+    job.request->setURL(config.locateUrl);
+    job.request->timeoutMs = config.connectTimeoutMs;
+    job.internal = true;
+    job.done = [weak, generation](std::shared_ptr<HttpResponse> response) {
+        auto self = weak.lock();
+        if (!self || self->m_generation != generation || self->m_phase != Locating)
+            return;
+        Json::Value answer;
+        if (response->code != HttpResponse::Ok || !vorqnet::parseJson(response->text, answer)
+            || !answer.isObject() || !answer["host"].isString() || !answer["port"].isIntegral()
+            || answer["host"].asString().empty()) {
+            self->failConnect("locate failed: " + (response->code == HttpResponse::Ok
+                                                       ? std::string("unreadable answer")
+                                                       : response->error));
+            return;
+        }
+        self->connectTo(answer["host"].asString(), answer["port"].asInt());
+    };
+    vorqnet::HttpEngine::submit(std::move(job));
+}
+
+void TCPClientPrivate::connectTo(const std::string& host, int port)
+{
+    NetworkConfig config;
+    NetworkProxy proxy;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        config = m_config;
+        proxy = m_proxy;
+    }
+    m_phase = Connecting;
+    m_attempt.server = host + ":" + std::to_string(port);
+    const u64 generation = m_generation;
+    std::weak_ptr<TCPClientPrivate> weak = shared_from_this();
+    auto guard = [weak, generation](auto fn) {
+        return [weak, generation, fn](auto&&... args) {
+            auto self = weak.lock();
+            if (self && self->m_generation == generation)
+                fn(*self, args...);
+        };
+    };
+
+    QSslSocket* tls = nullptr;
+    if (config.sslEnable) {
+        tls = new QSslSocket(vorqnet::NetworkThread::hub());
+        if (!config.sslCaCertificates.empty()) {
+            QSslConfiguration c = tls->sslConfiguration();
+            c.setCaCertificates(c.caCertificates()
+                                + QSslCertificate::fromData(QByteArray::fromStdString(config.sslCaCertificates)));
+            tls->setSslConfiguration(c);
+        }
+        if (!config.sslPeerName.empty())
+            tls->setPeerVerifyName(QString::fromStdString(config.sslPeerName));
+        m_socket = tls;
+        QObject::connect(tls, &QSslSocket::encrypted, guard([](TCPClientPrivate& s) { s.onTransportUp(); }));
+    } else {
+        m_socket = new QTcpSocket(vorqnet::NetworkThread::hub());
+        QObject::connect(m_socket.data(), &QTcpSocket::connected,
+                         guard([](TCPClientPrivate& s) { s.onTransportUp(); }));
+    }
+    m_socket->setProxy(vorqnet::toQtProxy(proxy));
+    m_socket->setReadBufferSize(0);
+    QObject::connect(m_socket.data(), &QTcpSocket::readyRead,
+                     guard([](TCPClientPrivate& s) { s.onReadyRead(); }));
+    QObject::connect(m_socket.data(), &QAbstractSocket::errorOccurred,
+                     guard([](TCPClientPrivate& s, QAbstractSocket::SocketError) {
+                         const std::string reason = s.m_socket ? s.m_socket->errorString().toStdString()
+                                                               : std::string("socket error");
+                         if (s.m_phase == Open)
+                             s.drop(reason);
+                         else
+                             s.failConnect(reason);
+                     }));
+    QObject::connect(m_socket.data(), &QAbstractSocket::disconnected, guard([](TCPClientPrivate& s) {
+                         if (s.m_phase == Open)
+                             s.drop("connection closed by the server");
+                         else
+                             s.failConnect("connection closed by the server");
+                     }));
+    NET_LOG_INFO("tcp connecting to " << m_attempt.server << (tls ? " (tls)" : "")
+                                      << (proxy.type ? " through a proxy" : ""));
+    if (tls)
+        tls->connectToHostEncrypted(QString::fromStdString(host), static_cast<quint16>(port));
+    else
+        m_socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+}
+
+void TCPClientPrivate::onTransportUp()
+{
+    NetworkConfig config;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        config = m_config;
+    }
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    m_phase = Handshaking;
+    TCPPacket packet;
+    packet.type = "connect";
+    packet.id = vorqnet::newUuid();
+    packet.ver = "4.4";
+    packet.body = Json::Value(Json::objectValue);
+    packet.body["account"] = m_attempt.account;
+    packet.body["traceId"] = m_attempt.traceId;
+    packet.body["attempt"] = static_cast<Json::UInt64>(m_attempt.attempt);
+    packet.body["appId"] = config.appId;
+    packet.body["deviceId"] = config.deviceId;
+    packet.body["clientVersion"] = config.appVersion;
+    packet.body["clientType"] = config.clientType;
+    m_connectId = packet.id;
+    const std::string frame = FrameCodec::encode(packet.packet2JSON());
+    if (m_socket->write(frame.data(), static_cast<qint64>(frame.size())) != static_cast<qint64>(frame.size()))
+        failConnect("could not send the connect frame");
+}
+
+void TCPClientPrivate::onReadyRead()
+{
+    if (!m_socket)
+        return;
+    const QByteArray data = m_socket->readAll();
+    m_decoder.feed(data.constData(), static_cast<std::size_t>(data.size()));
+    const u64 generation = m_generation;
+    std::string payload;
+    for (;;) {
+        const FrameCodec::Result r = m_decoder.next(payload);
+        if (r == FrameCodec::Result::NeedMore)
+            return;
+        if (r == FrameCodec::Result::TooLarge) {
+            if (m_phase == Open)
+                drop("frame too large");
+            else
+                failConnect("frame too large");
+            return;
+        }
+        if (!onFrame(payload) || m_generation != generation)
+            return;
+    }
+}
+
+bool TCPClientPrivate::onFrame(const std::string& payload)
+{
+    Json::Value json;
+    auto packet = std::make_shared<TCPPacket>();
+    if (!vorqnet::parseJson(payload, json) || !packet->json2Packet(json)) {
+        if (m_phase == Open)
+            drop("malformed frame");
+        else
+            failConnect("malformed frame");
+        return false;
+    }
+    if (m_phase == Handshaking && !m_connectId.empty() && packet->id == m_connectId) {
+        m_connectId.clear();
+        if (packet->isFailure()) {
+            const FailureBody f = packet->failureBody();
+            failConnect(f.msg.empty() ? "connect refused, code " + std::to_string(f.code) : f.msg);
+            return false;
+        }
+        vorqnet::ServerClock::didServerTime(packet->timestamp);
+        m_phase = Open;
+        if (m_connectTimer)
+            m_connectTimer->stop();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_connected = true;
+        }
+        reportConnect(0, m_attempt.server);
+        NET_LOG_INFO("tcp connected to " << m_attempt.server);
+        notifyListeners(true, std::string());
+        return true;
+    }
+    dispatch(packet);
+    return true;
+}
+
+void TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
+{
+    auto range = m_pending.equal_range(packet->id);
+    if (range.first != range.second) {
+        // The oldest request with this id takes the reply, whatever its type.
+        PacketHandler handler = std::move(range.first->second.handler);
+        m_deadlines.erase(range.first->second.deadline);
+        m_pending.erase(range.first);
+        armDeadlines();
+        vorqnet::ServerClock::didServerTime(packet->timestamp);
+        deliverPacket(handler, packet);
+        return;
+    }
+    std::vector<PacketHandler> handlers;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_observers.find(packet->type);
+        if (it != m_observers.end()) {
+            for (const Observer& o : it->second)
+                handlers.push_back(o.handler);
+        }
+    }
+    if (handlers.empty()) {
+        NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
+        return;
+    }
+    Delivery::post([handlers, packet] {
+        for (const auto& h : handlers)
+            h(packet);
+    });
+}
+
+void TCPClientPrivate::send(const std::string& type, const std::string& id, const std::string& frame,
+                            int timeoutMs, PacketHandler handler, bool needAuth)
+{
+    bool authenticated;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        authenticated = m_authenticated;
+    }
+    if (m_phase != Open || !m_socket) {
+        if (!handler)
+            NET_LOG_WARN("tcp not connected, " << type << " not sent");
+        deliverFailure(handler, type, id, FailureBody::kClientFailure, "not connected");
+        return;
+    }
+    if (needAuth && !authenticated) {
+        if (!handler)
+            NET_LOG_WARN("tcp not authenticated, " << type << " not sent");
+        deliverFailure(handler, type, id, FailureBody::kNotAuthenticated, "not authenticated");
+        return;
+    }
+    if (m_socket->write(frame.data(), static_cast<qint64>(frame.size())) != static_cast<qint64>(frame.size())) {
+        NET_LOG_WARN("tcp write failed, " << type << " not sent");
+        deliverFailure(handler, type, id, FailureBody::kClientFailure, "could not send");
+        return;
+    }
+    if (!handler)
+        return;
+    if (!m_deadlineTimer) {
+        m_deadlineTimer = new QTimer(vorqnet::NetworkThread::hub());
+        m_deadlineTimer->setSingleShot(true);
+        m_deadlineTimer->setTimerType(Qt::PreciseTimer);
+        std::weak_ptr<TCPClientPrivate> weak = shared_from_this();
+        QObject::connect(m_deadlineTimer, &QTimer::timeout, [weak] {
+            if (auto self = weak.lock())
+                self->expire();
+        });
+    }
+    const u64 seq = ++m_seq;
+    auto deadline = m_deadlines.emplace(Clock::now() + std::chrono::milliseconds(timeoutMs),
+                                        std::make_pair(id, seq));
+    m_pending.emplace(id, Pending{seq, std::move(handler), type, deadline});
+    if (deadline == m_deadlines.begin())
+        armDeadlines();
+}
+
+void TCPClientPrivate::armDeadlines()
+{
+    if (!m_deadlineTimer)
+        return;
+    if (m_deadlines.empty()) {
+        m_deadlineTimer->stop();
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadlines.begin()->first
+                                                                            - Clock::now());
+    m_deadlineTimer->start(static_cast<int>(std::max<long long>(0, wait.count() + 1)));
+}
+
+void TCPClientPrivate::expire()
+{
+    const auto now = Clock::now();
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        const auto key = m_deadlines.begin()->second;
+        m_deadlines.erase(m_deadlines.begin());
+        auto range = m_pending.equal_range(key.first);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.seq == key.second) {
+                NET_LOG_WARN("tcp request timed out: " << it->second.type);
+                deliverFailure(it->second.handler, it->second.type, key.first, FailureBody::kTimeout,
+                               "request timeout");
+                m_pending.erase(it);
+                break;
+            }
+        }
+    }
+    armDeadlines();
+}
+
+void TCPClientPrivate::didAuthenticate()
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_connected && !m_authenticated) {
+            m_authenticated = true;
+            changed = true;
+        }
+    }
+    if (changed)
+        notifyState(true);
+}
+
+void TCPClientPrivate::testProxy(const NetworkProxy& proxy, PacketHandler handler)
+{
+    NetworkConfig config;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        config = m_config;
+    }
+    if (config.tcpHost.empty()) {
+        deliverFailure(handler, "test_proxy", std::string(), FailureBody::kClientFailure,
+                       "no server configured");
+        return;
+    }
+    auto* socket = new QTcpSocket(vorqnet::NetworkThread::hub());
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    socket->setProxy(vorqnet::toQtProxy(proxy));
+    auto finish = [socket, timer, handler](bool ok, const std::string& error) {
+        timer->stop();
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+        if (ok) {
+            auto packet = std::make_shared<TCPPacket>();
+            packet->type = "test_proxy";
+            deliverPacket(handler, packet);
+        } else {
+            deliverFailure(handler, "test_proxy", std::string(), FailureBody::kClientFailure, error);
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::connected, socket, [finish] { finish(true, std::string()); });
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                     [socket, finish](QAbstractSocket::SocketError) {
+                         finish(false, socket->errorString().toStdString());
+                     });
+    QObject::connect(timer, &QTimer::timeout, socket, [finish] { finish(false, "proxy timeout"); });
+    timer->start(config.connectTimeoutMs);
+    socket->connectToHost(QString::fromStdString(config.tcpHost), static_cast<quint16>(config.tcpPort));
+}
+
+void TCPClientPrivate::shutdown()
+{
+    teardown();
+    delete m_connectTimer.data();
+    delete m_deadlineTimer.data();
+    m_pending.clear();
+    m_deadlines.clear();
+}
