@@ -1,0 +1,245 @@
+#include "Database.h"
+
+#include "ResultSet.h"
+#include "Transaction.h"
+#include "vorq_base/Logger.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const int kBusyTimeoutMs = 5000;
+const char* const kCreateKeyValue = "CREATE TABLE IF NOT EXISTS \"DBKeyValue\" "
+                                    "(\"key\" TEXT PRIMARY KEY, \"intValue\" INTEGER, \"textValue\" TEXT);";
+const char* const kCompanions[] = {"", "-wal", "-journal"};
+
+// Only a file SQLite finds to be no database, or corrupt, counts as damaged.
+DatabaseState stateFor(int rc)
+{
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? DatabaseDamaged : DatabaseNotWritable;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Creates the missing folders of the path, each 0700.
+bool makeFolders(const std::string& folder)
+{
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        struct stat info;
+        if (::stat(part.c_str(), &info) != 0) {
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
+        } else if (!S_ISDIR(info.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+        if (end == std::string::npos)
+            return true;
+    }
+}
+
+// A new database file is made 0600; SQLite gives its companions the same mode.
+bool createFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    return errno == EEXIST;
+}
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database() = default;
+
+DatabaseState Database::open(const std::string& path, const std::string&, int, bool)
+{
+    close();
+    if (path.empty()) {
+        LOG_ERROR("database path is empty");
+        return DatabaseNotWritable;
+    }
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash))) {
+        LOG_WARN("cannot make the folder of " << path << ": " << std::strerror(errno));
+        return DatabaseNotWritable;
+    }
+    if (!createFile(path)) {
+        LOG_WARN("cannot create " << path << ": " << std::strerror(errno));
+        return DatabaseNotWritable;
+    }
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        LOG_WARN("cannot open " << path << ": " << rc << " " << (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return stateFor(rc);
+    }
+    attach(db);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // SQLite falls back to reading a file it may not write.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        LOG_WARN("database is read-only: " << path);
+        detach();
+        return DatabaseNotWritable;
+    }
+    // The probe reads the header and the schema: a damaged file shows here, and so
+    // does a lock held by another connection (after the busy time-out).
+    for (const char* sql : {"SELECT count(*) FROM sqlite_master;", "PRAGMA journal_mode=WAL;",
+                            "PRAGMA synchronous=NORMAL;"}) {
+        const int code = exec(sql, true);
+        if (code != SQLITE_OK) {
+            const DatabaseState state = stateFor(code);
+            LOG_WARN("database " << path << " unusable (" << code << "), state " << state);
+            detach();
+            return state;
+        }
+    }
+    return DatabaseOpened;
+}
+
+bool Database::build(int version, const std::function<bool()>& fn)
+{
+    if (!isOpen())
+        return false;
+    Transaction transaction(*this);
+    if (!transaction.isActive() || !execSQL(kCreateKeyValue))
+        return false;
+    if (fn && !fn()) {
+        LOG_WARN("database build failed at version " << version);
+        return false;
+    }
+    int stored = 0;
+    {
+        auto statement = createStatement();
+        auto rs = statement->executeQuery("PRAGMA user_version;");
+        if (!rs || !rs->moveToNext())
+            return false;
+        stored = rs->optInt32(0);
+    }
+    if (stored != version && !execSQL("PRAGMA user_version=" + std::to_string(version) + ";"))
+        return false;
+    return transaction.commit();
+}
+
+bool Database::close()
+{
+    return detach();
+}
+
+bool Database::checkDatabaseIntegrity()
+{
+    if (!isOpen()) {
+        LOG_WARN("integrity check on a closed database");
+        return true;
+    }
+    auto statement = createStatement();
+    auto rs = statement->executeQuery("PRAGMA quick_check;");
+    if (rs && rs->moveToNext()) {
+        const std::string first = rs->optString(0);
+        if (first == "ok")
+            return true;
+        LOG_WARN("integrity check: " << first);
+        return false;
+    }
+    const int rc = sqlite3_errcode(handle());
+    if (stateFor(rc) == DatabaseDamaged)
+        return false;
+    LOG_WARN("integrity check could not run (" << rc << "), the file is kept");
+    return true;
+}
+
+bool Database::execVacuum()
+{
+    return execSQL("VACUUM;");
+}
+
+bool Database::executeInTransaction(const std::function<bool(Database&)>& fn)
+{
+    if (!isOpen() || !fn)
+        return false;
+    Transaction transaction(*this);
+    if (!transaction.isActive() || !fn(*this))
+        return false;
+    return transaction.commit();
+}
+
+bool Database::removeDBFiles(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    bool present = false;
+    for (const char* suffix : kCompanions)
+        present = present || exists(path + suffix);
+    const std::string kept = path + ".damaged";
+    if (present) {
+        // One kept copy: the files of the previous one go first, so that a newer
+        // set never pairs with an older journal.
+        for (const char* suffix : kCompanions)
+            ::unlink((kept + suffix).c_str());
+        ::unlink((kept + "-shm").c_str());
+        for (const char* suffix : kCompanions) {
+            const std::string from = path + suffix;
+            if (exists(from) && ::rename(from.c_str(), (kept + suffix).c_str()) != 0)
+                LOG_WARN("cannot move " << from << " aside: " << std::strerror(errno));
+        }
+        LOG_WARN("database files moved aside: " << path << " -> " << kept);
+    }
+    // The shared-memory index is rebuilt from the files; it holds no data.
+    ::unlink((path + "-shm").c_str());
+    for (const char* suffix : kCompanions) {
+        if (exists(path + suffix))
+            return false;
+    }
+    return true;
+}
+
+i64 Database::int64ValueWithKey(const std::string& key, i64 defaultValue)
+{
+    if (!isOpen())
+        return defaultValue;
+    auto statement = createStatement();
+    if (!statement->prepare("SELECT \"intValue\" FROM \"DBKeyValue\" WHERE \"key\"=?;") ||
+        !statement->bind(1, key))
+        return defaultValue;
+    auto rs = statement->executeQuery();
+    return rs && rs->moveToNext() ? rs->optInt64(0) : defaultValue;
+}
+
+std::string Database::textValueWithKey(const std::string& key)
+{
+    if (!isOpen())
+        return std::string();
+    auto statement = createStatement();
+    if (!statement->prepare("SELECT \"textValue\" FROM \"DBKeyValue\" WHERE \"key\"=?;") ||
+        !statement->bind(1, key))
+        return std::string();
+    auto rs = statement->executeQuery();
+    return rs && rs->moveToNext() ? rs->optString(0) : std::string();
+}
+
+bool Database::updateValueWithKey(const std::string& key, i64 value, const std::string& text)
+{
+    if (!isOpen())
+        return false;
+    auto statement = createStatement();
+    return statement->prepare("INSERT OR REPLACE INTO \"DBKeyValue\" (\"key\",\"intValue\",\"textValue\") "
+                              "VALUES (?,?,?);") &&
+           statement->bind(1, key) && statement->bind(2, value) && statement->bind(3, text) &&
+           statement->executeUpdate();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Statement.h"
+#include "vorq_database_export.h"
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+class SQLitePrivate;
+class TableFactory;
+
+// One SQLite connection: the handle, the table registry of the mapping templates,
+// and the error callback every statement of the connection reports to. Statements
+// made by createStatement reuse prepared statements of the same SQL text.
+class VORQ_DATABASE_EXPORT SQLite
+{
+public:
+    SQLite();
+    virtual ~SQLite();
+
+    SQLite(const SQLite&) = delete;
+    SQLite& operator=(const SQLite&) = delete;
+
+    sqlite3* handle() const;
+    bool isOpen() const;
+
+    // Runs SQL without values (several statements allowed).
+    bool execSQL(const std::string& sql);
+    // Adds the column unless the table has it already (true then as well).
+    bool alterAddColumn(const std::string& table, const std::string& column, const std::string& columnText);
+
+    // Lives as long as this object, across closes and reopens.
+    TableFactory& tableFactory();
+
+    // Replaces the one callback; statements made before keep the one they got.
+    void addErrorCallback(const DatabaseErrorCallback& callback);
+    std::shared_ptr<Statement> createStatement() const;
+
+protected:
+    // Takes over an open handle, closing the one held before.
+    void attach(sqlite3* handle);
+    // Closes the handle; statements still alive finish on it first.
+    bool detach();
+    // Runs SQL without values and answers SQLite's code; reports failures only when asked to.
+    int exec(const std::string& sql, bool reportFailure);
+
+private:
+    friend class Transaction;
+    // A fresh savepoint name of this connection.
+    std::string nextSavepointName();
+
+    std::unique_ptr<SQLitePrivate> d;
+};

@@ -1,0 +1,352 @@
+#include "DatabaseTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "vorq_database/Database.h"
+#include "vorq_database/ResultSet.h"
+#include "vorq_database/Statement.h"
+#include "vorq_database/Transaction.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dbtest;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test, public DatabaseFixture
+{
+};
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+}
+
+int countItems(Database& db)
+{
+    return db::countRows<Item>(db, "");
+}
+
+// Opens the file as an unprivileged user: root may write any file.
+int openStateUnprivileged(const std::string& path)
+{
+    if (::geteuid() != 0) {
+        Database db;
+        return db.open(path, "", 1, false);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        Database db;
+        ::_exit(db.open(path, "", 1, false));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, NewFileIsPrivateInWalMode)
+{
+    Database db;
+    const std::string file = path("a/b/new.db");
+    ASSERT_TRUE(openItems(db, "a/b/new.db"));
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(path("a")), 0700u);
+    EXPECT_EQ(modeOf(path("a/b")), 0700u);
+    auto rs = db::querySQL(db, "PRAGMA journal_mode;");
+    ASSERT_TRUE(rs && rs->moveToNext());
+    EXPECT_EQ(rs->optString(0), "wal");
+    rs = db::querySQL(db, "PRAGMA user_version;");
+    ASSERT_TRUE(rs && rs->moveToNext());
+    EXPECT_EQ(rs->optInt32(0), 1);
+    EXPECT_TRUE(db.checkDatabaseIntegrity());
+    EXPECT_TRUE(db.close());
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(DatabaseTest, NotADatabaseIsDamagedAndMovedAside)
+{
+    const std::string file = path("garbage.db");
+    const std::string junk(4096, 'x');
+    writeFile(file, junk);
+    Database db;
+    EXPECT_EQ(db.open(file, "key", 1, false), DatabaseDamaged);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(testsupport::readFile(file), junk) << "open must not change the file";
+
+    EXPECT_TRUE(Database::removeDBFiles(file));
+    EXPECT_FALSE(exists(file));
+    EXPECT_EQ(testsupport::readFile(file + ".damaged"), junk);
+    EXPECT_EQ(db.open(file, "key", 1, false), DatabaseOpened);
+    db.close();
+
+    // One kept copy: the next damaged file replaces it, a missing file leaves it.
+    writeFile(file, "second");
+    writeFile(file + "-wal", "wal");
+    EXPECT_TRUE(Database::removeDBFiles(file));
+    EXPECT_EQ(testsupport::readFile(file + ".damaged"), "second");
+    EXPECT_EQ(testsupport::readFile(file + ".damaged-wal"), "wal");
+    EXPECT_FALSE(exists(file + "-wal"));
+    EXPECT_TRUE(Database::removeDBFiles(file));
+    EXPECT_EQ(testsupport::readFile(file + ".damaged"), "second");
+}
+
+TEST_F(DatabaseTest, CorruptPagesFailTheIntegrityCheck)
+{
+    const std::string file = path("corrupt.db");
+    {
+        Database db;
+        ASSERT_TRUE(openItems(db, "corrupt.db"));
+        std::vector<Item> rows;
+        for (int i = 0; i < 2000; ++i)
+            rows.push_back(item(i, u64(i), "name " + std::to_string(i), std::string(40, 'n')));
+        ASSERT_TRUE(db::insertRows(db, rows, true));
+        ASSERT_TRUE(db::executeUpdateSQL(db, "CREATE INDEX IF NOT EXISTS IDX_Item_name ON Item (name);"));
+    }
+    std::string bytes = testsupport::readFile(file);
+    ASSERT_GT(bytes.size(), 40000u);
+    for (size_t i = 8192; i < 24576; ++i)
+        bytes[i] = char(0x5a);
+    writeFile(file, bytes);
+
+    Database db;
+    const DatabaseState state = db.open(file, "key", 1, false);
+    if (state == DatabaseOpened)
+        EXPECT_FALSE(db.checkDatabaseIntegrity());
+    else
+        EXPECT_EQ(state, DatabaseDamaged);
+}
+
+TEST_F(DatabaseTest, ReadOnlyFileIsNotWritableAndKept)
+{
+    const std::string file = path("readonly.db");
+    {
+        Database db;
+        ASSERT_TRUE(openItems(db, "readonly.db"));
+        ASSERT_TRUE(db::insertRow(db, item(1, 2, "kept")));
+    }
+    ASSERT_EQ(::chmod(path("").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(openStateUnprivileged(file), DatabaseNotWritable);
+    EXPECT_TRUE(exists(file));
+    EXPECT_FALSE(exists(file + ".damaged"));
+
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    Database db;
+    ASSERT_TRUE(openItems(db, "readonly.db"));
+    EXPECT_EQ(countItems(db), 1);
+}
+
+TEST_F(DatabaseTest, FileLockedByAnotherConnectionIsNotWritableAndIntact)
+{
+    const std::string file = path("locked.db");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode=DELETE; CREATE TABLE kept (a INTEGER); "
+                           "INSERT INTO kept VALUES (1); BEGIN EXCLUSIVE; INSERT INTO kept VALUES (2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    Database db;
+    EXPECT_EQ(db.open(file, "key", 1, false), DatabaseNotWritable); // after the 5 s busy time-out
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(exists(file + ".damaged"));
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_EQ(db.open(file, "key", 1, false), DatabaseOpened);
+    auto rs = db::querySQL(db, "SELECT count(*) FROM kept;");
+    ASSERT_TRUE(rs && rs->moveToNext());
+    EXPECT_EQ(rs->optInt32(0), 1);
+}
+
+TEST_F(DatabaseTest, BuildRunsInOneTransactionAndRecordsTheVersion)
+{
+    Database db;
+    ASSERT_EQ(db.open(path("build.db"), "", 3, false), DatabaseOpened);
+    int calls = 0;
+    EXPECT_TRUE(db.build(3, [&] {
+        ++calls;
+        return db.execSQL("CREATE TABLE IF NOT EXISTS first (a INTEGER);");
+    }));
+    EXPECT_FALSE(db.build(4, [&] {
+        ++calls;
+        db.execSQL("CREATE TABLE IF NOT EXISTS second (a INTEGER);");
+        return false;
+    }));
+    EXPECT_EQ(calls, 2);
+    auto rs = db::querySQL(db, "SELECT name FROM sqlite_master WHERE type=? ORDER BY name;", "table");
+    std::vector<std::string> tables;
+    while (rs && rs->moveToNext())
+        tables.push_back(rs->optString(0));
+    EXPECT_EQ(tables, (std::vector<std::string>{"DBKeyValue", "first"}));
+    rs = db::querySQL(db, "PRAGMA user_version;");
+    ASSERT_TRUE(rs && rs->moveToNext());
+    EXPECT_EQ(rs->optInt32(0), 3);
+}
+
+TEST_F(DatabaseTest, KeyValueEntries)
+{
+    Database db;
+    EXPECT_EQ(db.int64ValueWithKey("k", -7), -7) << "closed";
+    EXPECT_FALSE(db.updateValueWithKey("k", 1, ""));
+    ASSERT_TRUE(openItems(db, "kv.db"));
+
+    EXPECT_EQ(db.int64ValueWithKey("never", -7), -7);
+    EXPECT_EQ(db.textValueWithKey("never"), "");
+    ASSERT_TRUE(db.updateValueWithKey("k", 5, ""));
+    EXPECT_EQ(db.int64ValueWithKey("k", -7), 5);
+    ASSERT_TRUE(db.updateValueWithKey("k", 0, "text"));
+    EXPECT_EQ(db.int64ValueWithKey("k", -7), 0) << "writing the text resets the integer";
+    EXPECT_EQ(db.textValueWithKey("k"), "text");
+    ASSERT_TRUE(db.updateValueWithKey("k", 9, ""));
+    EXPECT_EQ(db.textValueWithKey("k"), "") << "writing the integer resets the text";
+
+    const u64 big = ~u64(0) - 1;
+    ASSERT_TRUE(db.updateValueWithKey("big", i64(big), ""));
+    ASSERT_TRUE(db.updateValueWithKey("it's \"quoted\"", -3, "x"));
+    db.close();
+    ASSERT_TRUE(openItems(db, "kv.db"));
+    EXPECT_EQ(u64(db.int64ValueWithKey("big", 0)), big);
+    EXPECT_EQ(db.int64ValueWithKey("it's \"quoted\"", 0), -3);
+    EXPECT_EQ(db.int64ValueWithKey("k", 0), 9);
+}
+
+TEST_F(DatabaseTest, TransactionsNestAndRollBackWhenNotCommitted)
+{
+    Database db;
+    ASSERT_TRUE(openItems(db, "tx.db"));
+    {
+        Transaction outer(db);
+        ASSERT_TRUE(outer.isActive());
+        db::insertRow(db, item(1, 1, "outer"));
+        {
+            Transaction inner(db);
+            ASSERT_TRUE(inner.isActive());
+            db::insertRow(db, item(2, 2, "inner"));
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_EQ(countItems(db), 2);
+    } // outer rolls back, inner's rows with it
+    EXPECT_EQ(countItems(db), 0);
+
+    {
+        Transaction outer(db);
+        db::insertRow(db, item(1, 1, "outer"));
+        {
+            Transaction inner(db);
+            db::insertRow(db, item(2, 2, "inner"));
+        }
+        EXPECT_TRUE(outer.commit());
+        EXPECT_FALSE(outer.commit());
+    }
+    std::vector<Item> rows;
+    ASSERT_TRUE(db::queryRows(db, rows, {}, "", "", "", ""));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "outer");
+
+    EXPECT_FALSE(db.executeInTransaction([](Database& d) {
+        db::insertRow(d, item(3, 3, "dropped"));
+        return false;
+    }));
+    EXPECT_TRUE(db.executeInTransaction([](Database& d) { return db::insertRow(d, item(4, 4, "kept")); }));
+    EXPECT_EQ(countItems(db), 2);
+
+    Transaction disabled(db, false);
+    EXPECT_FALSE(disabled.isActive());
+    EXPECT_FALSE(disabled.commit());
+}
+
+TEST_F(DatabaseTest, FailingStatementsReachTheErrorCallbackWithSQLiteCode)
+{
+    Database db;
+    ASSERT_TRUE(openItems(db, "errors.db"));
+    ASSERT_TRUE(db::executeUpdateSQL(db, "CREATE UNIQUE INDEX IF NOT EXISTS IDX_Item_u ON Item (name);"));
+    errors.clear();
+
+    EXPECT_FALSE(db.execSQL("this is no sql"));
+    EXPECT_FALSE(db::querySQL(db, "SELECT * FROM missing;"));
+    ASSERT_TRUE(db::insertRow(db, item(1, 1, "same")));
+    EXPECT_FALSE(db::insertRow(db, item(2, 2, "same")));
+    EXPECT_EQ(errors, (std::vector<int>{SQLITE_ERROR, SQLITE_ERROR, SQLITE_CONSTRAINT}));
+
+    // One statement per text; unbound placeholders run nothing.
+    errors.clear();
+    auto statement = db.createStatement();
+    EXPECT_FALSE(statement->prepare("DELETE FROM Item; DELETE FROM Item;"));
+    ASSERT_TRUE(statement->prepare("DELETE FROM Item WHERE kind=? OR kind=?;"));
+    EXPECT_EQ(statement->parameterCount(), 2);
+    EXPECT_TRUE(statement->bind(1, 1));
+    EXPECT_FALSE(statement->executeUpdate());
+    EXPECT_FALSE(statement->bind(3, 1));
+    EXPECT_EQ(errors, (std::vector<int>{SQLITE_MISUSE, SQLITE_RANGE, SQLITE_RANGE}));
+    EXPECT_EQ(countItems(db), 1);
+
+    // A replaced callback is not called again.
+    std::vector<int> replaced;
+    db.addErrorCallback([&replaced](int code) { replaced.push_back(code); });
+    errors.clear();
+    EXPECT_FALSE(db.execSQL("still no sql"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(replaced, (std::vector<int>{SQLITE_ERROR}));
+}
+
+TEST_F(DatabaseTest, AlterAddColumnIsTrueWhenTheColumnExists)
+{
+    Database db;
+    ASSERT_TRUE(openItems(db, "alter.db"));
+    EXPECT_TRUE(db.alterAddColumn("Item", "NAME", "\"NAME\" TEXT"));
+    EXPECT_TRUE(db.alterAddColumn("Item", "added", "\"added\" INTEGER"));
+    EXPECT_TRUE(db.alterAddColumn("Item", "added", "\"added\" INTEGER"));
+    EXPECT_FALSE(db.alterAddColumn("NoSuchTable", "a", "\"a\" TEXT"));
+}
+
+TEST_F(DatabaseTest, ResultsStayReadableAndQueriesNestOnReusedStatements)
+{
+    Database db;
+    ASSERT_TRUE(openItems(db, "nest.db"));
+    ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(1, 1, "a"), item(2, 2, "b")}, true));
+    const std::string sql = "SELECT name FROM Item WHERE kind>=? ORDER BY kind;";
+    auto outer = db::querySQL(db, sql, 1);
+    ASSERT_TRUE(outer);
+    std::vector<std::string> pairs;
+    while (outer->moveToNext()) {
+        auto inner = db::querySQL(db, sql, 1);
+        while (inner && inner->moveToNext())
+            pairs.push_back(outer->optString(0) + inner->optString(0));
+    }
+    EXPECT_EQ(pairs, (std::vector<std::string>{"aa", "ab", "ba", "bb"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(db::countRows<Item>(db, "kind=?", 2), 1);
+    EXPECT_TRUE(db.execVacuum()) << "no statement may stay in progress";
+
+    auto kept = db::querySQL(db, sql, 2);
+    ASSERT_TRUE(kept);
+    db.close();
+    ASSERT_TRUE(kept->moveToNext());
+    EXPECT_EQ(kept->optString(0), "b");
+    EXPECT_FALSE(kept->moveToNext());
+}
