@@ -8,9 +8,9 @@
 // -1000 no connection or could not send, -1001 not authenticated, -1002 time-out.
 struct VORQ_NETWORK_EXPORT FailureBody
 {
-    static const int kClientFailure = -1000;
-    static const int kNotAuthenticated = -1001;
-    static const int kTimeout = -1002;
+    static constexpr int kClientFailure = -1000;
+    static constexpr int kNotAuthenticated = -1001;
+    static constexpr int kTimeout = -1002;
 
     int code = 0;
     std::string msg;

@@ -10,7 +10,7 @@
 class VORQ_NETWORK_EXPORT FrameCodec
 {
 public:
-    static const std::size_t kMaxPayload = 16u * 1024u * 1024u;
+    static constexpr std::size_t kMaxPayload = 16u * 1024u * 1024u;
 
     enum class Result { Frame, NeedMore, TooLarge };
 

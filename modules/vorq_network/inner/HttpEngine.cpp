@@ -52,6 +52,7 @@ struct Active
     bool cancelled = false;
     bool timedOut = false;
     bool fileFailed = false;
+    qint64 received = 0;
     QByteArray body;
 };
 
@@ -316,11 +317,11 @@ void Engine::start(HttpJob job)
             Delivery::post([progress, d, t] { progress(d, t); });
         }
     };
+    // Downloads count their own progress: the reply's signal is held back for the
+    // first 100 ms and would miss a quick first chunk.
     if (job.kind == HttpJob::UploadFile || job.kind == HttpJob::Multipart)
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, onProgress);
-    else
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, onProgress);
-    QObject::connect(reply, &QIODevice::readyRead, reply, [this, id] {
+    QObject::connect(reply, &QIODevice::readyRead, reply, [this, id, onProgress] {
         auto it = m_active.find(id);
         if (it == m_active.end() || !it->second.reply)
             return;
@@ -331,7 +332,12 @@ void Engine::start(HttpJob job)
             if (a.file->write(chunk) != chunk.size() && !a.fileFailed) {
                 a.fileFailed = true;
                 a.reply->abort();
+                return;
             }
+            a.received += chunk.size();
+            bool known = false;
+            const qint64 total = a.reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            onProgress(a.received, known ? total : -1);
         } else {
             a.body.append(chunk);
         }
@@ -355,7 +361,7 @@ void Engine::finish(const std::string& id)
         a.timer->stop();
     auto response = std::make_shared<HttpResponse>();
     response->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray rest = reply->readAll();
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     const bool ok2xx = response->status >= 200 && response->status < 300;
     if (a.file && ok2xx && !a.fileFailed) {
         if (a.file->write(rest) != rest.size())

@@ -1,0 +1,344 @@
+#include "devserver/DevServerPrivate.h"
+
+#include "vorq_network/NetworkConfig.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <chrono>
+#include <sstream>
+
+namespace devserver {
+
+std::string compact(const Json::Value& value)
+{
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;
+    return Json::writeString(b, value);
+}
+
+bool parse(const std::string& text, Json::Value& out)
+{
+    Json::CharReaderBuilder b;
+    b["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    std::string errors;
+    return !text.empty() && reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+}
+
+u_int64_t nowMs()
+{
+    using namespace std::chrono;
+    return static_cast<u_int64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+Reply Reply::body(const Json::Value& body, const std::string& type)
+{
+    Reply r;
+    Json::Value packet(Json::objectValue);
+    if (!type.empty())
+        packet["type"] = type;
+    packet["body"] = body;
+    r.packets.push_back(packet);
+    return r;
+}
+
+Reply Reply::failure(int code, const std::string& msg, const std::string& type)
+{
+    Reply r;
+    Json::Value packet(Json::objectValue);
+    if (!type.empty())
+        packet["type"] = type;
+    packet["body"] = Json::Value(Json::objectValue);
+    packet["failure"]["code"] = code;
+    packet["failure"]["msg"] = msg;
+    r.packets.push_back(packet);
+    return r;
+}
+
+Reply Reply::silence()
+{
+    Reply r;
+    r.kind = Silence;
+    return r;
+}
+
+Reply Reply::drop()
+{
+    Reply r;
+    r.kind = Drop;
+    return r;
+}
+
+HttpAnswer HttpAnswer::json(const Json::Value& value, int status)
+{
+    HttpAnswer a;
+    a.status = status;
+    a.body = compact(value);
+    return a;
+}
+
+HttpAnswer HttpAnswer::text(const std::string& body, int status, const std::string& contentType)
+{
+    HttpAnswer a;
+    a.status = status;
+    a.body = body;
+    a.contentType = contentType;
+    return a;
+}
+
+DevServerPrivate::DevServerPrivate(Options o) : options(std::move(o))
+{
+    if (options.gatewaySecret.empty())
+        options.gatewaySecret = NetworkConfig::defaultGatewaySecret();
+}
+
+void DevServerPrivate::runBlocking(const std::function<void()>& task)
+{
+    QMetaObject::invokeMethod(root, task, Qt::BlockingQueuedConnection);
+}
+
+void DevServerPrivate::post(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(root, std::move(task), Qt::QueuedConnection);
+}
+
+DevServer::DevServer(Options options) : d(std::make_shared<DevServerPrivate>(std::move(options)))
+{
+    installDefaultHandlers(*this);
+}
+
+DevServer::~DevServer()
+{
+    if (!d->thread)
+        return;
+    d->runBlocking([this] {
+        d->closeAll();
+        delete d->imServer.data();
+        delete d->httpServer.data();
+        delete d->socksServer.data();
+    });
+    QObject::connect(d->thread, &QThread::finished, d->root, &QObject::deleteLater);
+    d->thread->quit();
+    d->thread->wait();
+    delete d->thread;
+}
+
+bool DevServer::start()
+{
+    if (d->thread)
+        return true;
+    d->thread = new QThread;
+    d->thread->setObjectName(QStringLiteral("vorq_devserver"));
+    d->root = new QObject;
+    d->root->moveToThread(d->thread);
+    d->thread->start();
+    bool ok = false;
+    d->runBlocking([this, &ok] { ok = d->startIm() && d->startHttp() && d->startSocks(); });
+    return ok;
+}
+
+int DevServer::imPort() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->imPort;
+}
+
+int DevServer::httpPort() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->httpPort;
+}
+
+int DevServer::socksPort() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->socksPort;
+}
+
+std::string DevServer::httpBase() const
+{
+    return "http://127.0.0.1:" + std::to_string(httpPort());
+}
+
+std::string DevServer::gatewayUrl() const
+{
+    return httpBase() + "/gateway";
+}
+
+std::string DevServer::locateUrl() const
+{
+    return httpBase() + "/locate";
+}
+
+std::string DevServer::fileUrl(const std::string& name) const
+{
+    return httpBase() + "/files/" + name;
+}
+
+std::string DevServer::tlsCertificatePem() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->certificatePem;
+}
+
+void DevServer::handle(const std::string& type, PacketHandler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->packetHandlers[type] = std::move(handler);
+}
+
+void DevServer::answer(const std::string& type, const Json::Value& body)
+{
+    handle(type, [body](const Json::Value&) { return Reply::body(body); });
+}
+
+void DevServer::fail(const std::string& type, int code, const std::string& msg)
+{
+    handle(type, [code, msg](const Json::Value&) { return Reply::failure(code, msg); });
+}
+
+void DevServer::silence(const std::string& type)
+{
+    handle(type, [](const Json::Value&) { return Reply::silence(); });
+}
+
+void DevServer::dropOn(const std::string& type)
+{
+    handle(type, [](const Json::Value&) { return Reply::drop(); });
+}
+
+void DevServer::push(const Json::Value& packet)
+{
+    pushMany(packet, 1);
+}
+
+void DevServer::pushMany(const Json::Value& packet, int count)
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    p->post([p, packet, count] {
+        for (int i = 0; i < count; ++i) {
+            for (QTcpSocket* s : p->imSockets)
+                p->sendPacket(s, packet);
+        }
+    });
+}
+
+void DevServer::sendRaw(const std::string& bytes)
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    p->post([p, bytes] { p->writeAll(QByteArray::fromStdString(bytes)); });
+}
+
+void DevServer::dropConnections()
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    p->post([p] { p->closeAll(); });
+}
+
+int DevServer::connectionCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->openConnections;
+}
+
+std::vector<Json::Value> DevServer::received() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->received;
+}
+
+std::size_t DevServer::receivedCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->received.size();
+}
+
+bool DevServer::waitUntil(const std::function<bool()>& done, int timeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const bool onMain = QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (onMain)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        std::unique_lock<std::mutex> lock(d->mutex);
+        d->changed.wait_for(lock, std::chrono::milliseconds(onMain ? 2 : 20));
+    }
+}
+
+void DevServer::handleFunction(const std::string& functionId, GatewayHandler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->gatewayHandlers[functionId] = std::move(handler);
+}
+
+void DevServer::answerFunction(const std::string& functionId, const Json::Value& body)
+{
+    handleFunction(functionId, [body](const Json::Value&, const HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = "0";
+        answer["subCode"] = "0";
+        answer["msg"] = "success";
+        answer["body"] = body;
+        return HttpAnswer::json(answer);
+    });
+}
+
+int DevServer::gatewayCalls(const std::string& functionId) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->gatewayCallCount.find(functionId);
+    return it == d->gatewayCallCount.end() ? 0 : it->second;
+}
+
+void DevServer::route(const std::string& method, const std::string& path, HttpHandler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->routes[method + " " + path] = std::move(handler);
+}
+
+void DevServer::putFile(const std::string& name, const std::string& content)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->files[name] = content;
+}
+
+std::string DevServer::file(const std::string& name) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->files.find(name);
+    return it == d->files.end() ? std::string() : it->second;
+}
+
+std::vector<HttpExchange> DevServer::httpRequests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->httpLog;
+}
+
+void DevServer::setSocks(SocksMode mode, const std::string& user, const std::string& password)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->socksMode = mode;
+    d->socksUser = user;
+    d->socksPassword = password;
+}
+
+int DevServer::socksTunnels() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->socksTunnelCount;
+}
+
+} // namespace devserver

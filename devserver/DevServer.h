@@ -1,0 +1,137 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+// What the instant-messaging stand-in does with one received packet.
+struct Reply
+{
+    enum Kind { Packets, Silence, Drop };
+
+    Kind kind = Packets;
+    // Sent in order; a packet without "type" or "id" takes the request's, one without
+    // "timestamp" gets the server's time.
+    std::vector<Json::Value> packets;
+    int delayMs = 0;
+
+    static Reply body(const Json::Value& body, const std::string& type = std::string());
+    static Reply failure(int code, const std::string& msg, const std::string& type = std::string());
+    static Reply silence();
+    static Reply drop();
+    Reply& after(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+};
+using PacketHandler = std::function<Reply(const Json::Value& request)>;
+
+struct HttpExchange
+{
+    std::string method;
+    std::string path;
+    std::string query;
+    std::map<std::string, std::string> headers; // lower-case names
+    std::string body;
+    std::map<std::string, std::string> form;    // the decoded query and form body
+};
+
+struct HttpAnswer
+{
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    int delayMs = 0;  // before anything is sent
+    int stallMs = 0;  // sends the head and half the body, waits, then the rest
+    bool drop = false; // closes the connection without answering
+
+    static HttpAnswer json(const Json::Value& value, int status = 200);
+    static HttpAnswer text(const std::string& body, int status = 200,
+                           const std::string& contentType = "text/plain");
+};
+using HttpHandler = std::function<HttpAnswer(const HttpExchange& request)>;
+// A gateway function: the decoded "body" parameter of a call whose signature checked out.
+using GatewayHandler = std::function<HttpAnswer(const Json::Value& body, const HttpExchange& request)>;
+
+struct Options
+{
+    std::string gatewaySecret; // empty: the layer's default setting
+    bool tls = false;          // the instant-messaging port speaks TLS
+};
+
+class DevServerPrivate;
+
+// Runs on a thread of its own; every call is thread-safe.
+class DevServer
+{
+public:
+    explicit DevServer(Options options = Options());
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds 127.0.0.1 on free ports; false when it could not.
+    bool start();
+
+    int imPort() const;
+    int httpPort() const;
+    int socksPort() const;
+    std::string httpBase() const;   // "http://127.0.0.1:<port>"
+    std::string gatewayUrl() const; // httpBase() + "/gateway"
+    std::string locateUrl() const;  // answers {"host","port"} of the instant-messaging port
+    std::string fileUrl(const std::string& name) const;
+    // The self-signed certificate of the TLS port, PEM; its name is "vorq-devserver".
+    std::string tlsCertificatePem() const;
+
+    // Instant-messaging server. One handler per packet type; a later one replaces it.
+    void handle(const std::string& type, PacketHandler handler);
+    void answer(const std::string& type, const Json::Value& body);
+    void fail(const std::string& type, int code, const std::string& msg);
+    void silence(const std::string& type);
+    void dropOn(const std::string& type);
+    // To every open connection.
+    void push(const Json::Value& packet);
+    void pushMany(const Json::Value& packet, int count);
+    void sendRaw(const std::string& bytes);
+    void dropConnections();
+    int connectionCount() const;
+    // Every packet received, in order.
+    std::vector<Json::Value> received() const;
+    std::size_t receivedCount() const;
+    // Waits (pumping the main thread's events when called there) until the predicate
+    // holds on the received packets or the time is up.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) const;
+
+    // Gateway, by function id, and plain HTTP routes ("GET", "/path").
+    void handleFunction(const std::string& functionId, GatewayHandler handler);
+    void answerFunction(const std::string& functionId, const Json::Value& body);
+    int gatewayCalls(const std::string& functionId) const;
+    void route(const std::string& method, const std::string& path, HttpHandler handler);
+    // The file service: GET /files/<name>, PUT /files/<name>, POST /upload (multipart).
+    void putFile(const std::string& name, const std::string& content);
+    std::string file(const std::string& name) const;
+    std::vector<HttpExchange> httpRequests() const;
+
+    // SOCKS5 proxy: forwards (optionally asking for credentials) or refuses.
+    enum class SocksMode { Forward, Refuse };
+    void setSocks(SocksMode mode, const std::string& user = std::string(),
+                  const std::string& password = std::string());
+    int socksTunnels() const;
+
+    std::shared_ptr<DevServerPrivate> impl() const { return d; }
+
+private:
+    std::shared_ptr<DevServerPrivate> d;
+};
+
+// Registers every stand-in answer of the subsystems; each adds its own install call.
+void installDefaultHandlers(DevServer& server);
+
+} // namespace devserver

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "devserver/DevServer.h"
+
+#include "vorq_network/FrameCodec.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+class QTcpServer;
+class QTcpSocket;
+class QThread;
+
+namespace devserver {
+
+std::string compact(const Json::Value& value);
+bool parse(const std::string& text, Json::Value& out);
+u_int64_t nowMs();
+
+// State shared by the test's thread and the server thread (under mutex); sockets and
+// servers live on the server thread only.
+class DevServerPrivate : public std::enable_shared_from_this<DevServerPrivate>
+{
+public:
+    explicit DevServerPrivate(Options options);
+
+    // Runs on the server thread and waits for it.
+    void runBlocking(const std::function<void()>& task);
+    // Runs on the server thread later.
+    void post(std::function<void()> task);
+
+    Options options;
+    QThread* thread = nullptr;
+    QObject* root = nullptr;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::map<std::string, PacketHandler> packetHandlers;
+    std::map<std::string, GatewayHandler> gatewayHandlers;
+    std::map<std::string, int> gatewayCallCount;
+    std::map<std::string, HttpHandler> routes; // "METHOD path"
+    std::map<std::string, std::string> files;
+    std::vector<Json::Value> received;
+    std::vector<HttpExchange> httpLog;
+    DevServer::SocksMode socksMode = DevServer::SocksMode::Forward;
+    std::string socksUser;
+    std::string socksPassword;
+    int socksTunnelCount = 0;
+    int openConnections = 0;
+    int imPort = 0;
+    int httpPort = 0;
+    int socksPort = 0;
+    std::string certificatePem;
+
+    // Server thread.
+    bool startIm();
+    bool startHttp();
+    bool startSocks();
+    void acceptIm(QTcpSocket* socket);
+    void onImFrame(QTcpSocket* socket, const std::string& payload);
+    void sendPacket(QTcpSocket* socket, const Json::Value& packet);
+    void writeAll(const QByteArray& bytes);
+    void closeAll();
+    void acceptHttp(QTcpSocket* socket);
+    void serveHttp(QTcpSocket* socket, HttpExchange request);
+    HttpAnswer answerHttp(const HttpExchange& request);
+    HttpAnswer answerGateway(const HttpExchange& request);
+    void acceptSocks(QTcpSocket* socket);
+
+    QPointer<QTcpServer> imServer;
+    QPointer<QTcpServer> httpServer;
+    QPointer<QTcpServer> socksServer;
+    std::set<QTcpSocket*> imSockets;
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+} // namespace devserver

@@ -1,0 +1,12 @@
+#include "devserver/DevServer.h"
+
+namespace devserver {
+
+void installCoreHandlers(DevServer& server);
+
+void installDefaultHandlers(DevServer& server)
+{
+    installCoreHandlers(server);
+}
+
+} // namespace devserver

@@ -1,0 +1,321 @@
+#include "NetTestSupport.h"
+
+#include "devserver/DevServer.h"
+#include "vorq_network/HttpClient.h"
+#include "vorq_network/HttpGateway.h"
+#include "vorq_network/HttpResponse.h"
+#include "vorq_network/NetworkConfig.h"
+#include "vorq_network/NetworkProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using devserver::DevServer;
+using devserver::HttpAnswer;
+using devserver::HttpExchange;
+using nettest::Inbox;
+using ResponsePtr = std::shared_ptr<HttpResponse>;
+
+namespace {
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(dir.isValid());
+        config.appVersion = "1.2.3";
+        config.deviceId = "device-1";
+        config.talloGateWayUrl = server.gatewayUrl();
+        HttpClient::configNetwork(config);
+        HttpClient::configProxy(NetworkProxy());
+    }
+    void TearDown() override { HttpClient::configProxy(NetworkProxy()); }
+
+    std::string path(const std::string& name) const { return (dir.path() + "/" + QString::fromStdString(name)).toStdString(); }
+    HttpClient::Handler into(Inbox<ResponsePtr>& inbox)
+    {
+        return [&inbox](ResponsePtr r) { inbox.add(r); };
+    }
+
+    DevServer server;
+    QTemporaryDir dir;
+    NetworkConfig config;
+};
+
+TEST_F(HttpClientTest, TransportCodesOfPlainRequests)
+{
+    server.route("GET", "/ok", [](const HttpExchange& r) { return HttpAnswer::text("hello " + r.form.at("q")); });
+    server.route("GET", "/missing", [](const HttpExchange&) { return HttpAnswer::text("no such thing", 404); });
+    server.route("GET", "/html", [](const HttpExchange&) { return HttpAnswer::text("<html>down</html>", 200, "text/html"); });
+    struct Case
+    {
+        std::string url;
+        int code;
+        int status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {server.httpBase() + "/ok?q=a%20b", HttpResponse::Ok, 200, "hello a b"},
+        {server.httpBase() + "/missing", HttpResponse::HttpError, 404, "no such thing"},
+        {server.httpBase() + "/html", HttpResponse::Ok, 200, "<html>down</html>"},
+        {"http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/x", HttpResponse::TransportError, 0, ""},
+        {"not a url", HttpResponse::InvalidRequest, 0, ""},
+        {"ftp://127.0.0.1/x", HttpResponse::InvalidRequest, 0, ""},
+        {"", HttpResponse::InvalidRequest, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Inbox<ResponsePtr> done;
+        const std::string id = HttpClient::executeGet(c.url, into(done));
+        EXPECT_FALSE(id.empty());
+        ASSERT_TRUE(done.waitFor(1)) << c.url;
+        const ResponsePtr r = done.at(0);
+        EXPECT_EQ(r->code, c.code) << c.url;
+        EXPECT_EQ(r->result(), c.code);
+        EXPECT_EQ(r->status, c.status) << c.url;
+        if (!c.text.empty()) {
+            EXPECT_EQ(r->text, c.text) << c.url;
+        }
+        if (c.code != HttpResponse::Ok) {
+            EXPECT_FALSE(r->error.empty()) << c.url;
+        }
+    }
+    // A body that is not JSON reaches the caller as text; the gateway check says no.
+    Inbox<ResponsePtr> html;
+    HttpClient::executeGet(server.httpBase() + "/html", into(html));
+    ASSERT_TRUE(html.waitFor(1));
+    Json::Value out;
+    EXPECT_FALSE(html.at(0)->parseZavedResponse(out));
+}
+
+TEST_F(HttpClientTest, FormPostAndQueryAreEncodedAndPrepareAddsHeaders)
+{
+    server.route("POST", "/form", [](const HttpExchange&) { return HttpAnswer::text("ok"); });
+    Inbox<ResponsePtr> done;
+    HttpClient::executePost(server.httpBase() + "/form", HttpClient::Form{{"a", "1 & 2"}, {"pin", "w"}},
+                            [](HttpRequest& r) { r.appendHeader("X-Test", "yes"); }, into(done));
+    ASSERT_TRUE(done.waitFor(1));
+    HttpClient::executeGet(server.httpBase() + "/form", HttpClient::Form{{"k", "v=1"}}, into(done));
+    ASSERT_TRUE(done.waitFor(2));
+    HttpClient::executePost(server.httpBase() + "/form", std::string("{\"raw\":true}"),
+                            [](HttpRequest& r) { r.appendHeader("Content-Type", "application/json"); }, into(done));
+    ASSERT_TRUE(done.waitFor(3));
+    const std::vector<HttpExchange> log = server.httpRequests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].form.at("a"), "1 & 2");
+    EXPECT_EQ(log[0].headers.at("x-test"), "yes");
+    EXPECT_EQ(log[1].method, "GET");
+    EXPECT_EQ(log[1].form.at("k"), "v=1");
+    EXPECT_EQ(log[2].body, "{\"raw\":true}");
+    EXPECT_EQ(log[2].headers.at("content-type"), "application/json");
+}
+
+TEST_F(HttpClientTest, CancelAndTimeoutEachCompleteOnce)
+{
+    server.route("GET", "/slow", [](const HttpExchange&) {
+        HttpAnswer a = HttpAnswer::text("late");
+        a.delayMs = 8000;
+        return a;
+    });
+    Inbox<ResponsePtr> cancelled;
+    const std::string id = HttpClient::executeGet(server.httpBase() + "/slow", into(cancelled));
+    ASSERT_TRUE(server.waitUntil([&] { return server.httpRequests().size() == 1; }));
+    HttpClient::cancelRequest(id);
+    ASSERT_TRUE(cancelled.waitFor(1));
+    EXPECT_EQ(cancelled.at(0)->code, HttpResponse::Cancelled);
+
+    // Cancelled before it even started.
+    Inbox<ResponsePtr> early;
+    const std::string earlyId = HttpClient::executePost(server.httpBase() + "/slow", HttpClient::Form{},
+                                                        [](HttpRequest&) {}, into(early));
+    HttpClient::cancelRequest(earlyId);
+    ASSERT_TRUE(early.waitFor(1));
+    EXPECT_EQ(early.at(0)->code, HttpResponse::Cancelled);
+
+    Inbox<ResponsePtr> timedOut;
+    auto request = std::make_shared<HttpRequest>();
+    request->setURL(server.httpBase() + "/slow");
+    request->timeoutMs = 300;
+    request->responseHandler = into(timedOut);
+    HttpClient::executeRequest(request);
+    ASSERT_TRUE(timedOut.waitFor(1));
+    EXPECT_EQ(timedOut.at(0)->code, HttpResponse::Timeout);
+
+    testsupport::pumpFor(300);
+    EXPECT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(early.size(), 1u);
+    EXPECT_EQ(timedOut.size(), 1u);
+}
+
+TEST_F(HttpClientTest, DownloadShowsProgressAndTheFileAppearsOnlyWhenComplete)
+{
+    std::string content(256 * 1024, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7);
+    server.route("GET", "/stall", [content](const HttpExchange&) {
+        HttpAnswer a = HttpAnswer::text(content, 200, "application/octet-stream");
+        a.stallMs = 800;
+        return a;
+    });
+    const std::string target = path("photo.bin");
+    std::atomic<bool> sawPartial{false};
+    std::atomic<bool> targetDuringTransfer{false};
+    Inbox<std::pair<double, double>> progress;
+    Inbox<ResponsePtr> done;
+    HttpClient::downloadFile(server.httpBase() + "/stall", target,
+                             [&](double d, double t) {
+                                 if (d < t) {
+                                     sawPartial = true;
+                                     if (QFile::exists(QString::fromStdString(target)))
+                                         targetDuringTransfer = true;
+                                 }
+                                 progress.add({d, t});
+                             },
+                             into(done));
+    ASSERT_TRUE(done.waitFor(1));
+    EXPECT_EQ(done.at(0)->code, HttpResponse::Ok);
+    EXPECT_TRUE(sawPartial);
+    EXPECT_FALSE(targetDuringTransfer);
+    ASSERT_GE(progress.size(), 1u);
+    EXPECT_EQ(progress.all().back().first, static_cast<double>(content.size()));
+    EXPECT_EQ(progress.all().back().second, static_cast<double>(content.size()));
+    EXPECT_EQ(testsupport::readFile(target), content);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
+}
+
+TEST_F(HttpClientTest, FailedOrCancelledDownloadLeavesNoFile)
+{
+    server.route("GET", "/slow", [](const HttpExchange&) {
+        HttpAnswer a = HttpAnswer::text(std::string(100000, 'x'));
+        a.stallMs = 8000;
+        return a;
+    });
+    Inbox<ResponsePtr> missing;
+    HttpClient::downloadFile(server.fileUrl("none.bin"), path("none.bin"), {}, into(missing));
+    ASSERT_TRUE(missing.waitFor(1));
+    EXPECT_EQ(missing.at(0)->code, HttpResponse::HttpError);
+    EXPECT_EQ(missing.at(0)->status, 404);
+
+    Inbox<ResponsePtr> cancelled;
+    Inbox<double> progress;
+    const std::string id = HttpClient::downloadFile(server.httpBase() + "/slow", path("slow.bin"),
+                                                    [&](double d, double) { progress.add(d); }, into(cancelled));
+    ASSERT_TRUE(progress.waitFor(1));
+    HttpClient::cancelRequest(id);
+    ASSERT_TRUE(cancelled.waitFor(1));
+    EXPECT_EQ(cancelled.at(0)->code, HttpResponse::Cancelled);
+
+    Inbox<ResponsePtr> badFolder;
+    HttpClient::downloadFile(server.fileUrl("none.bin"), path("no/such/folder/x.bin"), {}, into(badFolder));
+    ASSERT_TRUE(badFolder.waitFor(1));
+    EXPECT_EQ(badFolder.at(0)->code, HttpResponse::FileError);
+
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(HttpClientTest, UploadsSendTheFileWholeOrAsMultipart)
+{
+    const std::string source = path("note.txt");
+    {
+        QFile f(QString::fromStdString(source));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("file body");
+    }
+    Inbox<ResponsePtr> put;
+    HttpClient::uploadFile(server.fileUrl("put.txt"), source, {}, into(put));
+    ASSERT_TRUE(put.waitFor(1));
+    EXPECT_EQ(put.at(0)->code, HttpResponse::Ok);
+    EXPECT_EQ(server.file("put.txt"), "file body");
+    EXPECT_EQ(server.httpRequests().back().method, "PUT");
+
+    Inbox<ResponsePtr> multi;
+    Inbox<double> progress;
+    std::vector<HttpPartData> parts = {HttpPartData::makePart("appId", "vi.ridiru", false),
+                                       HttpPartData::makePart("upload", source, true)};
+    HttpClient::uploadMultipartData(server.httpBase() + "/upload", parts, [&](double d, double) { progress.add(d); },
+                                    into(multi));
+    ASSERT_TRUE(multi.waitFor(1));
+    ASSERT_EQ(multi.at(0)->code, HttpResponse::Ok) << multi.at(0)->text;
+    EXPECT_NE(multi.at(0)->text.find("/files/note.txt"), std::string::npos);
+    EXPECT_NE(multi.at(0)->text.find("\"appId\":\"vi.ridiru\""), std::string::npos);
+    EXPECT_EQ(server.file("note.txt"), "file body");
+    EXPECT_GE(progress.size(), 1u);
+
+    Inbox<ResponsePtr> missing;
+    HttpClient::uploadFile(server.fileUrl("x"), path("absent.txt"), {}, into(missing));
+    HttpClient::uploadMultipartData(server.httpBase() + "/upload",
+                                    {HttpPartData::makePart("upload", path("absent.txt"), true)}, {}, into(missing));
+    ASSERT_TRUE(missing.waitFor(2));
+    EXPECT_EQ(missing.at(0)->code, HttpResponse::FileError);
+    EXPECT_EQ(missing.at(1)->code, HttpResponse::FileError);
+}
+
+TEST_F(HttpClientTest, GatewayCallIsSignedAndVerifiedByTheStandIn)
+{
+    Json::Value answer;
+    answer["switch"] = 1;
+    server.answerFunction("getZuvoConfig", answer);
+    Json::Value params;
+    params["appId"] = "vi.ridiru";
+    Inbox<ResponsePtr> done;
+    HttpGateway::postTALLOWorkbench("getZuvoConfig", params, into(done), false);
+    HttpGateway::postTALLOWorkbenchApp("getZuvoConfig", params, into(done));
+    ASSERT_TRUE(done.waitFor(2));
+    for (const ResponsePtr& r : done.all()) {
+        Json::Value out;
+        EXPECT_TRUE(r->parseZavedResponse(out)) << r->text;
+        EXPECT_EQ(out["body"]["switch"].asInt(), 1);
+    }
+    EXPECT_EQ(server.gatewayCalls("getZuvoConfig"), 2);
+    const std::vector<HttpExchange> log = server.httpRequests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].form.at("functionId"), "getZuvoConfig");
+    EXPECT_EQ(log[0].form.at("appid"), "pc_tallo_workbench");
+    EXPECT_EQ(log[1].form.at("appid"), "pc_tallo_workbench_app");
+    EXPECT_EQ(log[0].form.at("client"), "pc");
+    EXPECT_EQ(log[0].form.at("clientVersion"), "1.2.3");
+    EXPECT_EQ(log[0].form.at("uuid"), "device-1");
+    EXPECT_EQ(log[0].form.at("body"), "{\"appId\":\"vi.ridiru\"}");
+    EXPECT_FALSE(log[0].form.at("t").empty());
+
+    // Signed under another secret: the stand-in refuses it.
+    config.gatewaySecret = "not-the-secret";
+    HttpClient::configNetwork(config);
+    Inbox<ResponsePtr> refused;
+    HttpGateway::postTALLOWorkbench("getZuvoConfig", params, into(refused), false);
+    ASSERT_TRUE(refused.waitFor(1));
+    Json::Value out;
+    EXPECT_FALSE(refused.at(0)->parseZavedResponse(out));
+    EXPECT_EQ(refused.at(0)->zavedCode, "401");
+    EXPECT_EQ(refused.at(0)->msg, "signature mismatch");
+    EXPECT_EQ(server.gatewayCalls("getZuvoConfig"), 2);
+}
+
+TEST_F(HttpClientTest, RefusingProxyIsATransportFailure)
+{
+    server.setSocks(DevServer::SocksMode::Refuse);
+    server.route("GET", "/ok", [](const HttpExchange&) { return HttpAnswer::text("ok"); });
+    NetworkProxy proxy;
+    proxy.type = NetworkProxy::Socks5;
+    proxy.host = "127.0.0.1";
+    proxy.port = server.socksPort();
+    HttpClient::configProxy(proxy);
+    Inbox<ResponsePtr> done;
+    HttpClient::executeGet(server.httpBase() + "/ok", into(done));
+    ASSERT_TRUE(done.waitFor(1));
+    EXPECT_EQ(done.at(0)->code, HttpResponse::TransportError);
+
+    server.setSocks(DevServer::SocksMode::Forward);
+    HttpClient::executeGet(server.httpBase() + "/ok", into(done));
+    ASSERT_TRUE(done.waitFor(2));
+    EXPECT_EQ(done.at(1)->code, HttpResponse::Ok);
+    EXPECT_GE(server.socksTunnels(), 1);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "vorq_network/FrameCodec.h"
+#include "vorq_network/HttpGateway.h"
+#include "vorq_network/HttpResponse.h"
+#include "vorq_network/TCPPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+namespace {
+
+Json::Value parsed(const std::string& text)
+{
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    EXPECT_TRUE(r->parse(text.data(), text.data() + text.size(), &v, &errors)) << text;
+    return v;
+}
+
+} // namespace
+
+TEST(FrameCodec, FramesSplitAnywhereComeOutWhole)
+{
+    const std::string a = FrameCodec::encode("{\"type\":\"a\"}");
+    const std::string b = FrameCodec::encode(std::string(70000, 'x'));
+    ASSERT_EQ(a.size(), 4u + 12u);
+    EXPECT_EQ(a.substr(0, 4), std::string("\x0c\x00\x00\x00", 4)); // little-endian length
+    const std::string stream = a + b + a;
+    FrameCodec decoder;
+    std::vector<std::string> frames;
+    std::string payload;
+    for (std::size_t i = 0; i < stream.size(); i += 1000) {
+        decoder.feed(stream.data() + i, std::min<std::size_t>(1000, stream.size() - i));
+        while (decoder.next(payload) == FrameCodec::Result::Frame)
+            frames.push_back(payload);
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].size(), 70000u);
+    EXPECT_EQ(frames[2], "{\"type\":\"a\"}");
+    EXPECT_EQ(decoder.buffered(), 0u);
+}
+
+TEST(FrameCodec, RejectsLengthsOverSixteenMebibytesFromTheHeaderAlone)
+{
+    FrameCodec decoder;
+    const std::uint32_t n = FrameCodec::kMaxPayload + 1;
+    const char header[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                            static_cast<char>((n >> 16) & 0xff), static_cast<char>((n >> 24) & 0xff)};
+    decoder.feed(header, 4);
+    std::string payload;
+    EXPECT_EQ(decoder.next(payload), FrameCodec::Result::TooLarge);
+    EXPECT_TRUE(FrameCodec::encode(std::string(FrameCodec::kMaxPayload + 1, 'x')).empty());
+}
+
+TEST(TCPPacket, NewBodyIsNullInMemoryAndAnObjectOnTheWire)
+{
+    TCPPacket packet;
+    packet.type = "pull";
+    packet.id = "1";
+    EXPECT_TRUE(packet.body.isNull());
+    const Json::Value wire = parsed(packet.packet2JSON());
+    EXPECT_TRUE(wire["body"].isObject());
+    EXPECT_EQ(wire["body"].size(), 0u);
+
+    packet.body.append("a"); // callers may fill it as an array
+    EXPECT_FALSE(packet.putBodyValue("k", 1));
+    EXPECT_TRUE(parsed(packet.packet2JSON())["body"].isArray());
+}
+
+TEST(TCPPacket, RoundTripKeepsEveryHeaderMember)
+{
+    TCPPacket packet;
+    packet.type = "chat_message";
+    packet.id = "id-1";
+    packet.ver = "4.4";
+    packet.aid = "aid";
+    packet.from.app = "vi.ridiru";
+    packet.from.pin = "waiter";
+    packet.from.clientType = "pc";
+    packet.from.tag = "customerGroupMsg";
+    packet.to.app = "im.customer";
+    packet.to.pin = "customer";
+    packet.to.ext["pin"] = "ext";
+    packet.gid = "g1";
+    packet.mid = 18446744073709551615ull;
+    packet.timestamp = 1700000000123ull;
+    packet.revokeFlag = 1;
+    packet.offline = 0x800;
+    packet.extra = "x";
+    packet.putBodyValue("text", "hello");
+    packet.putBodyValue("big", static_cast<u64>(9007199254740993ull));
+    packet.putBodyValue("neg", static_cast<i64>(-5));
+    packet.putBodyValue("flag", true);
+
+    const Json::Value wire = parsed(packet.packet2JSON());
+    for (const char* key : {"type", "id", "ver", "aid", "from", "to", "gid", "mid", "timestamp", "revokeFlag",
+                            "offline", "extra", "body"})
+        EXPECT_TRUE(wire.isMember(key)) << key;
+    EXPECT_EQ(wire["from"]["tag"].asString(), "customerGroupMsg");
+
+    TCPPacket back;
+    ASSERT_TRUE(back.json2Packet(packet.packet2JSON()));
+    EXPECT_EQ(back.packet2JSON(), packet.packet2JSON());
+    EXPECT_EQ(back.mid, 18446744073709551615ull);
+    EXPECT_EQ(back.body["big"].asUInt64(), 9007199254740993ull);
+    EXPECT_TRUE(back.body["flag"].isBool());
+    EXPECT_EQ(back.to.ext["pin"].asString(), "ext");
+    EXPECT_FALSE(back.isFailure());
+}
+
+TEST(TCPPacket, ReadsFailuresAndRejectsNonObjects)
+{
+    TCPPacket packet;
+    ASSERT_TRUE(packet.json2Packet(std::string(
+        "{\"type\":\"auth_result\",\"id\":\"9\",\"mid\":\"42\",\"failure\":{\"code\":110,\"msg\":\"kicked\",\"type\":\"auth\"}}")));
+    EXPECT_TRUE(packet.isFailure());
+    EXPECT_EQ(packet.failureBody().code, 110);
+    EXPECT_EQ(packet.failureBody().type, "auth");
+    EXPECT_FALSE(packet.failureBody().isClientFailure());
+    EXPECT_EQ(packet.serverFailuerMsg(), "kicked");
+    EXPECT_EQ(packet.mid, 42u); // numeric text accepted
+
+    TCPPacket untouched;
+    untouched.type = "keep";
+    EXPECT_FALSE(untouched.json2Packet(std::string("[1,2]")));
+    EXPECT_FALSE(untouched.json2Packet(std::string("{\"type\":")));
+    EXPECT_EQ(untouched.type, "keep");
+
+    auto timeout = TCPPacket::makeFailure("x", "1", FailureBody::kTimeout, "request timeout");
+    EXPECT_TRUE(timeout->failureBody().isClientFailure());
+    EXPECT_EQ(timeout->serverFailuerMsg(), ""); // client texts are not the server's
+}
+
+TEST(TCPPacketSource, JsonHoldsOnlyTheMembersThatAreSet)
+{
+    TCPPacketSource s;
+    EXPECT_TRUE(s.empty());
+    s.app = "a";
+    s.pin = "p";
+    const Json::Value json = s.source2JSON();
+    EXPECT_EQ(json.size(), 2u);
+    TCPPacketSource back;
+    EXPECT_TRUE(back.json2Source(json));
+    EXPECT_EQ(back.app, "a");
+    EXPECT_EQ(back.pin, "p");
+    EXPECT_FALSE(back.json2Source(Json::Value("text")));
+}
+
+TEST(HttpGateway, SignsUrlEncodedPairsInKeyOrderWithHmacOfTheValues)
+{
+    const std::map<std::string, std::string> params = {{"b", "x y"}, {"a", "1&2"}, {"c", "\xe4\xb8\xad"}};
+    EXPECT_EQ(HttpGateway::sha256Sign(params, "secret-key"),
+              "a=1%262&b=x%20y&c=%E4%B8%AD&signature=6be65f969681a7e2f93dd1eaa606119e45a458abbb898876d64388b7cadfdb2b");
+}
+
+TEST(HttpResponse, GatewayAnswerIsAcceptedOnlyWithCodeAndSubCodeZero)
+{
+    struct Case
+    {
+        int transport;
+        const char* text;
+        bool ok;
+        const char* code;
+        const char* subCode;
+    };
+    const Case cases[] = {
+        {0, "{\"code\":\"0\",\"subCode\":\"0\",\"body\":{}}", true, "0", "0"},
+        {0, "{\"code\":0,\"body\":{}}", true, "0", ""},
+        {0, "{\"code\":\"0\",\"subcode\":\"0\"}", true, "0", "0"},
+        {0, "{\"code\":\"0\",\"subCode\":\"20\",\"msg\":\"none\"}", false, "0", "20"},
+        {0, "{\"code\":\"401\",\"msg\":\"signature mismatch\"}", false, "401", ""},
+        {0, "not json", false, "", ""},
+        {2, "{\"code\":\"0\",\"subCode\":\"0\"}", false, "0", "0"},
+    };
+    for (const Case& c : cases) {
+        HttpResponse r;
+        r.code = c.transport;
+        r.text = c.text;
+        Json::Value out;
+        EXPECT_EQ(r.parseZavedResponse(out), c.ok) << c.text;
+        EXPECT_EQ(r.zavedCode, c.code) << c.text;
+        EXPECT_EQ(r.zavedSubCode, c.subCode) << c.text;
+        if (r.text[0] == '{') {
+            EXPECT_TRUE(out.isObject()) << "the answer is filled either way";
+        }
+    }
+}

@@ -1,0 +1,438 @@
+#include "NetTestSupport.h"
+
+#include "devserver/DevServer.h"
+#include "devserver/WireProbe.h"
+#include "vorq_network/FrameCodec.h"
+#include "vorq_network/INetworkBuryingPoint.h"
+#include "vorq_network/ITCPClientListener.h"
+#include "vorq_network/TCPClient.h"
+#include "vorq_network/TCPPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using devserver::DevServer;
+using devserver::Reply;
+using devserver::WireProbe;
+using nettest::Inbox;
+using PacketPtr = std::shared_ptr<TCPPacket>;
+
+namespace {
+
+class RecordingListener : public ITCPClientListener
+{
+public:
+    void onConnected() override { events.add("connected"); }
+    void onFailure(const std::string& reason) override { events.add("failure:" + reason); }
+    int count(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const auto& e : events.all())
+            n += e.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+        return n;
+    }
+    Inbox<std::string> events;
+};
+
+class RecordingBuryingPoint : public INetworkBuryingPoint
+{
+public:
+    void performanceLog(int level, const std::string& kind, const std::string& text) override
+    {
+        logs.add(std::to_string(level) + " " + kind + " " + text);
+    }
+    void tcpConnectPoint(const std::string& traceId, u64 attempt, int result, int, u64, u64,
+                         const std::string&) override
+    {
+        connects.add(traceId + "/" + std::to_string(attempt) + "/" + std::to_string(result));
+    }
+    void interfaceException(int kind, const std::string& name, const std::string& detail,
+                            const std::string&) override
+    {
+        exceptions.add(std::to_string(kind) + " " + name + " " + detail);
+    }
+    Inbox<std::string> logs;
+    Inbox<std::string> connects;
+    Inbox<std::string> exceptions;
+};
+
+class TcpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { start(devserver::Options()); }
+
+    void start(const devserver::Options& options)
+    {
+        server = std::make_unique<DevServer>(options);
+        ASSERT_TRUE(server->start());
+        bp = std::make_shared<RecordingBuryingPoint>();
+        client = std::make_unique<TCPClient>(bp);
+        listener = std::make_shared<RecordingListener>();
+        client->addListener(listener);
+        client->addListener(listener); // registering twice changes nothing
+        client->addConnectionStateListener([this](bool up) { states.add(up); });
+        config.appId = "vi.ridiru";
+        config.deviceId = "device-1";
+        config.appVersion = "1.2.3";
+        config.tcpHost = "127.0.0.1";
+        config.tcpPort = server->imPort();
+        config.sslEnable = options.tls;
+        config.connectTimeoutMs = 10000;
+        client->configNetwork(config);
+    }
+
+    bool connect()
+    {
+        const int before = listener->count("connected");
+        client->startConnectServer("trace-1", 1, "encrypted-account");
+        return testsupport::pumpUntil([&] { return listener->count("connected") > before; }, 15000);
+    }
+
+    bool connectAndAuth()
+    {
+        if (!connect())
+            return false;
+        client->didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
+        return testsupport::pumpUntil([&] { return client->isAuthenticated(); }, 15000);
+    }
+
+    PacketPtr request(const std::string& type, const std::string& id = std::string())
+    {
+        PacketPtr p = client->makePacket(type);
+        if (p && !id.empty())
+            p->id = id;
+        return p;
+    }
+
+    std::unique_ptr<DevServer> server;
+    std::shared_ptr<RecordingBuryingPoint> bp;
+    std::unique_ptr<TCPClient> client;
+    std::shared_ptr<RecordingListener> listener;
+    Inbox<bool> states;
+    NetworkConfig config;
+};
+
+TEST_F(TcpClientTest, ConnectSendsTheConnectFrameAndItsAckCallsOnConnected)
+{
+    WireProbe wire(*server);
+    ASSERT_TRUE(connect());
+    const Json::Value frame = wire.expect("connect");
+    ASSERT_TRUE(frame.isObject());
+    EXPECT_EQ(frame["body"]["account"].asString(), "encrypted-account");
+    EXPECT_EQ(frame["body"]["traceId"].asString(), "trace-1");
+    EXPECT_EQ(frame["body"]["attempt"].asUInt64(), 1u);
+    EXPECT_EQ(frame["body"]["appId"].asString(), "vi.ridiru");
+    EXPECT_EQ(frame["body"]["deviceId"].asString(), "device-1");
+    EXPECT_EQ(frame["body"]["clientVersion"].asString(), "1.2.3");
+    EXPECT_EQ(frame["body"]["clientType"].asString(), "KIV");
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_FALSE(client->isAuthenticated());
+    EXPECT_EQ(listener->count("connected"), 1); // one listener, though added twice
+    ASSERT_TRUE(bp->connects.waitFor(1));
+    EXPECT_EQ(bp->connects.at(0), "trace-1/1/0");
+}
+
+TEST_F(TcpClientTest, IdentityFillsPacketsAndGatewayParameters)
+{
+    EXPECT_EQ(client->makePacket("x"), nullptr);
+    Json::Value params;
+    EXPECT_FALSE(client->httpGatewayParams(params));
+    ASSERT_TRUE(connectAndAuth());
+    PacketPtr p = client->makePacket("get_waiter_info", "4.0");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->ver, "4.0");
+    EXPECT_FALSE(p->id.empty());
+    EXPECT_EQ(p->aid, "aid-1");
+    EXPECT_EQ(p->from.app, "vi.ridiru");
+    EXPECT_EQ(p->from.pin, "waiter");
+    EXPECT_TRUE(p->body.isNull());
+    EXPECT_TRUE(client->isLoginPin("vi.ridiru", "Waiter"));
+    EXPECT_FALSE(client->isLoginPin("other", "waiter"));
+    ASSERT_TRUE(client->httpGatewayParams(params));
+    EXPECT_EQ(params["clientType"].asString(), "pc");
+    EXPECT_EQ(params["appId"].asString(), "vi.ridiru");
+    EXPECT_EQ(params["pin"].asString(), "waiter");
+    EXPECT_EQ(params["aid"].asString(), "aid-1");
+    EXPECT_EQ(client->extPin(), "ext-pin");
+    EXPECT_EQ(client->deviceID(), "device-1");
+    ASSERT_TRUE(states.waitFor(1));
+    EXPECT_TRUE(states.at(0));
+}
+
+TEST_F(TcpClientTest, UnsolicitedDropCallsOnFailureThenStateListenersWithFalse)
+{
+    ASSERT_TRUE(connectAndAuth());
+    server->dropConnections();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listener->count("failure:") == 1; }, 15000));
+    ASSERT_TRUE(states.waitFor(2));
+    EXPECT_FALSE(states.at(1));
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_FALSE(client->isAuthenticated());
+    EXPECT_EQ(client->aid(), "aid-1"); // the identity survives the drop
+    EXPECT_EQ(client->makePacket("x"), nullptr);
+    ASSERT_TRUE(connect()); // and the client connects again
+}
+
+TEST_F(TcpClientTest, CloseConnectIsSilent)
+{
+    ASSERT_TRUE(connectAndAuth());
+    client->closeConnect();
+    ASSERT_TRUE(states.waitFor(2));
+    EXPECT_FALSE(states.at(1));
+    ASSERT_TRUE(server->waitUntil([&] { return server->connectionCount() == 0; }));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(listener->count("failure:"), 0);
+}
+
+TEST_F(TcpClientTest, ServerRefusingTheConnectFrameIsAFailure)
+{
+    server->fail("connect", 5, "account locked");
+    client->startConnectServer("trace-2", 3, "acct");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listener->count("failure:") == 1; }, 15000));
+    EXPECT_EQ(listener->events.at(0), "failure:account locked");
+    EXPECT_EQ(listener->count("connected"), 0);
+    ASSERT_TRUE(bp->connects.waitFor(1));
+    EXPECT_EQ(bp->connects.at(0), "trace-2/3/1");
+}
+
+TEST_F(TcpClientTest, ReplyGoesToItsRequestOnly)
+{
+    ASSERT_TRUE(connectAndAuth());
+    Inbox<PacketPtr> observed;
+    client->observe("echo", [&](PacketPtr p) { observed.add(p); }, this);
+    Inbox<PacketPtr> replies;
+    Inbox<std::thread::id> threads;
+    PacketPtr p = request("echo");
+    p->putBodyValue("text", "hello");
+    client->sendRequest(p, 15, [&](PacketPtr reply) {
+        threads.add(std::this_thread::get_id());
+        replies.add(reply);
+        // Callbacks may call back into the layer.
+        PacketPtr again = client->makePacket("echo");
+        again->putBodyValue("text", "again");
+        client->sendRequest(again, 15, [&](PacketPtr r) { replies.add(r); });
+    });
+    EXPECT_EQ(replies.size(), 0u); // never inside the starting call
+    ASSERT_TRUE(replies.waitFor(2));
+    EXPECT_NE(threads.at(0), std::this_thread::get_id());
+    ASSERT_TRUE(replies.at(0));
+    EXPECT_FALSE(replies.at(0)->isFailure());
+    EXPECT_EQ(replies.at(0)->id, p->id);
+    EXPECT_EQ(replies.at(0)->body["text"].asString(), "hello");
+    EXPECT_EQ(replies.at(1)->body["text"].asString(), "again");
+    testsupport::pumpFor(100);
+    EXPECT_EQ(observed.size(), 0u);
+}
+
+TEST_F(TcpClientTest, TimeoutArrivesAtTheRequestsOwnDeadline)
+{
+    ASSERT_TRUE(connectAndAuth());
+    server->silence("slow");
+    Inbox<PacketPtr> replies;
+    const auto start = std::chrono::steady_clock::now();
+    client->sendRequest(request("slow"), 1, [&](PacketPtr r) { replies.add(r); });
+    ASSERT_TRUE(replies.waitFor(1));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(950));
+    ASSERT_TRUE(replies.at(0)->isFailure());
+    EXPECT_EQ(replies.at(0)->failureBody().code, FailureBody::kTimeout);
+    EXPECT_TRUE(replies.at(0)->failureBody().isClientFailure());
+    EXPECT_EQ(replies.at(0)->type, "slow");
+}
+
+TEST_F(TcpClientTest, DropDoesNotEndPendingRequestsBeforeTheirDeadline)
+{
+    ASSERT_TRUE(connectAndAuth());
+    server->silence("slow");
+    Inbox<PacketPtr> replies;
+    const auto start = std::chrono::steady_clock::now();
+    client->sendRequest(request("slow"), 2, [&](PacketPtr r) { replies.add(r); });
+    ASSERT_TRUE(server->waitUntil([&] { return server->receivedCount() >= 2; }));
+    server->dropConnections();
+    ASSERT_TRUE(replies.waitFor(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    EXPECT_EQ(replies.at(0)->failureBody().code, FailureBody::kTimeout);
+}
+
+TEST_F(TcpClientTest, TwoRequestsWithOneIdAreAnsweredOldestFirst)
+{
+    ASSERT_TRUE(connectAndAuth());
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    server->handle("dup", [counter](const Json::Value&) {
+        Json::Value body;
+        body["n"] = (*counter)++;
+        return Reply::body(body, "dup_result"); // a reply of another type still matches
+    });
+    Inbox<std::string> order;
+    client->sendRequest(request("dup", "same-id"), 15,
+                        [&](PacketPtr r) { order.add("first:" + r->body["n"].asString() + ":" + r->type); });
+    client->sendRequest(request("dup", "same-id"), 15,
+                        [&](PacketPtr r) { order.add("second:" + r->body["n"].asString()); });
+    ASSERT_TRUE(order.waitFor(2));
+    EXPECT_EQ(order.at(0), "first:0:dup_result");
+    EXPECT_EQ(order.at(1), "second:1");
+}
+
+TEST_F(TcpClientTest, ObserversAreKeptPerTypeAndOwner)
+{
+    ASSERT_TRUE(connectAndAuth());
+    WireProbe wire(*server);
+    int ownerA = 0;
+    int ownerB = 0;
+    Inbox<std::string> seen;
+    client->observe("event_message", [&](PacketPtr) { seen.add("old-a"); }, &ownerA);
+    client->observe("event_message", [&](PacketPtr p) { seen.add("a:" + p->id); }, &ownerA);
+    client->observe("event_message", [&](PacketPtr p) { seen.add("b:" + p->id); }, &ownerB);
+
+    Json::Value push;
+    push["type"] = "event_message";
+    push["id"] = "unknown-id"; // answers no request: goes to the observers
+    push["body"]["type"] = "sys_data";
+    wire.inject(push);
+    ASSERT_TRUE(seen.waitFor(2));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(seen.all(), (std::vector<std::string>{"a:unknown-id", "b:unknown-id"}));
+
+    client->unobserve("event_message", &ownerA);
+    push["id"] = "second";
+    wire.inject(push);
+    ASSERT_TRUE(seen.waitFor(3));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.at(2), "b:second");
+}
+
+TEST_F(TcpClientTest, OversizedOrMalformedFramesCloseTheConnection)
+{
+    const std::uint32_t n = 16u * 1024u * 1024u + 1;
+    const std::string oversized = std::string(1, char(n & 0xff)) + char((n >> 8) & 0xff) + char((n >> 16) & 0xff)
+        + char((n >> 24) & 0xff);
+    const std::string cases[] = {oversized, FrameCodec::encode("{not json"), FrameCodec::encode("[1,2,3]")};
+    int failures = 0;
+    for (const std::string& bytes : cases) {
+        ASSERT_TRUE(connectAndAuth());
+        server->sendRaw(bytes);
+        ++failures;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return listener->count("failure:") == failures; }, 15000));
+        EXPECT_FALSE(client->isConnected());
+        EXPECT_NE(listener->events.all().back().find("frame"), std::string::npos) << listener->events.all().back();
+    }
+}
+
+TEST_F(TcpClientTest, RequestsFailOnTheClientSideWithoutConnectionOrAuthentication)
+{
+    Inbox<PacketPtr> replies;
+    auto manual = std::make_shared<TCPPacket>();
+    manual->type = "echo";
+    client->sendRequest(manual, 15, [&](PacketPtr r) { replies.add(r); });
+    ASSERT_TRUE(replies.waitFor(1));
+    EXPECT_EQ(replies.at(0)->failureBody().code, FailureBody::kClientFailure);
+    EXPECT_FALSE(manual->id.empty()); // a packet without id gets one
+
+    ASSERT_TRUE(connect());
+    client->sendRequest(manual, 15, [&](PacketPtr r) { replies.add(r); });
+    ASSERT_TRUE(replies.waitFor(2));
+    EXPECT_EQ(replies.at(1)->failureBody().code, FailureBody::kNotAuthenticated);
+
+    client->sendBeforeAuthRequest(manual, 15, [&](PacketPtr r) { replies.add(r); });
+    ASSERT_TRUE(replies.waitFor(3));
+    EXPECT_FALSE(replies.at(2)->isFailure());
+}
+
+TEST_F(TcpClientTest, LocatesTheServerWhenNoHostIsConfigured)
+{
+    config.tcpHost.clear();
+    config.locateUrl = server->locateUrl();
+    client->configNetwork(config);
+    ASSERT_TRUE(connect());
+}
+
+TEST_F(TcpClientTest, InterfaceReportsReachTheBuryingPoint)
+{
+    client->networkZpqReport(102, "get_waiter_info", "timeout", "");
+    ASSERT_TRUE(bp->exceptions.waitFor(1));
+    EXPECT_EQ(bp->exceptions.at(0), "102 get_waiter_info timeout");
+}
+
+TEST_F(TcpClientTest, RefusingSocksProxyFailsTheConnection)
+{
+    server->setSocks(DevServer::SocksMode::Refuse);
+    NetworkProxy proxy;
+    proxy.type = NetworkProxy::Socks5;
+    proxy.host = "127.0.0.1";
+    proxy.port = server->socksPort();
+    client->configProxy(proxy);
+    client->startConnectServer("trace", 1, "acct");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listener->count("failure:") == 1; }, 15000));
+    EXPECT_EQ(listener->count("connected"), 0);
+
+    Inbox<PacketPtr> result;
+    client->testProxy(NetworkProxy::Socks5, "127.0.0.1", server->socksPort(), "", "",
+                      [&](PacketPtr p) { result.add(p); });
+    ASSERT_TRUE(result.waitFor(1));
+    EXPECT_TRUE(result.at(0)->isFailure());
+}
+
+TEST_F(TcpClientTest, SocksProxyWithCredentialsCarriesTheConnection)
+{
+    server->setSocks(DevServer::SocksMode::Forward, "agent", "s3cret");
+    NetworkProxy proxy;
+    proxy.type = NetworkProxy::Socks5;
+    proxy.host = "127.0.0.1";
+    proxy.port = server->socksPort();
+    proxy.userName = "agent";
+    proxy.password = "s3cret";
+    client->configProxy(proxy);
+    ASSERT_TRUE(connectAndAuth());
+    EXPECT_GE(server->socksTunnels(), 1);
+    Inbox<PacketPtr> replies;
+    client->sendRequest(request("echo"), 15, [&](PacketPtr r) { replies.add(r); });
+    ASSERT_TRUE(replies.waitFor(1));
+    EXPECT_FALSE(replies.at(0)->isFailure());
+
+    Inbox<PacketPtr> result;
+    client->testProxy(NetworkProxy::Socks5, "127.0.0.1", server->socksPort(), "agent", "wrong",
+                      [&](PacketPtr p) { result.add(p); });
+    client->testProxy(NetworkProxy::Socks5, "127.0.0.1", server->socksPort(), "agent", "s3cret",
+                      [&](PacketPtr p) { result.add(p); });
+    ASSERT_TRUE(result.waitFor(2));
+    int ok = 0;
+    for (const auto& p : result.all())
+        ok += p->isFailure() ? 0 : 1;
+    EXPECT_EQ(ok, 1);
+}
+
+class TlsClientTest : public TcpClientTest
+{
+protected:
+    void SetUp() override
+    {
+        devserver::Options options;
+        options.tls = true;
+        start(options);
+    }
+};
+
+TEST_F(TlsClientTest, ConnectsWhenTheCertificateIsTrusted)
+{
+    config.sslCaCertificates = server->tlsCertificatePem();
+    config.sslPeerName = "vorq-devserver";
+    client->configNetwork(config);
+    ASSERT_TRUE(connectAndAuth());
+    Inbox<PacketPtr> replies;
+    client->sendRequest(request("echo"), 15, [&](PacketPtr r) { replies.add(r); });
+    ASSERT_TRUE(replies.waitFor(1));
+    EXPECT_FALSE(replies.at(0)->isFailure());
+}
+
+TEST_F(TlsClientTest, UntrustedCertificateFailsTheConnection)
+{
+    client->startConnectServer("trace", 1, "acct");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listener->count("failure:") == 1; }, 15000));
+    EXPECT_EQ(listener->count("connected"), 0);
+}
+
+} // namespace
