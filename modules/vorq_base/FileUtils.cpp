@@ -1,5 +1,72 @@
 #include "FileUtils.h"
 
+#include "CipherUtils.h"
+#include "Logger.h"
+#include "TextUtils.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <mutex>
+
+QString FileUtils::m_appCachePath;
+
+namespace {
+
+std::mutex& cachePathMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QString qs(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.c_str());
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// A scheme of two or more characters followed by "://": a URL. Everything else,
+// drive-like prefixes included, is a local path.
+bool looksLikeUrl(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-';
+        if (!(letter || (i > 0 && other)))
+            break;
+        ++i;
+    }
+    return i >= 2 && text.compare(i, 3, "://") == 0;
+}
+
+QFileInfo lastElement(const std::string& pathOrUrl)
+{
+    if (looksLikeUrl(pathOrUrl))
+        return QFileInfo(QUrl(qs(pathOrUrl), QUrl::TolerantMode).path(QUrl::FullyDecoded));
+    return QFileInfo(qs(pathOrUrl));
+}
+
+// Owner-only access for data folders made here.
+void makePrivate(const QString& folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
 std::string FileUtils::appendComponent(const std::string& folder, const std::string& name)
 {
     if (folder.empty() || name.empty())
@@ -8,4 +75,358 @@ std::string FileUtils::appendComponent(const std::string& folder, const std::str
     if (last == '/' || last == '\\')
         return folder + name;
     return folder + "/" + name;
+}
+
+void FileUtils::appCachePath(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(cachePathMutex());
+    if (folder != m_appCachePath)
+        m_appCachePath = folder;
+}
+
+QString FileUtils::appConfigPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        return QString();
+    QDir().mkpath(folder);
+    makeAppCacheDir(folder);
+    return directoryExists(folder) ? folder : QString();
+}
+
+QString FileUtils::appTempPath()
+{
+    QString cache;
+    {
+        std::lock_guard<std::mutex> lock(cachePathMutex());
+        cache = m_appCachePath;
+    }
+    if (!cache.isEmpty() && directoryExists(cache)) {
+        const QString candidate = cache + QStringLiteral("/app temps");
+        if (makeDirectory(candidate))
+            return candidate;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+bool FileUtils::appendAppCacheDir(QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    folder = QDir(folder).absoluteFilePath(QStringLiteral("ZorVan/") + QCoreApplication::applicationName());
+    return true;
+}
+
+bool FileUtils::makeAppCacheDir(QString& folder)
+{
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return false;
+    appendAppCacheDir(folder);
+    if (QDir(folder).exists())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    const bool parentExisted = QDir(parent).exists();
+    if (!QDir().mkpath(folder))
+        return false;
+    if (!parentExisted)
+        makePrivate(parent);
+    makePrivate(folder);
+    return true;
+}
+
+std::string FileUtils::applicationDirPath()
+{
+    return utf8(QCoreApplication::applicationDirPath());
+}
+
+QString FileUtils::applicationParentPath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+}
+
+QString FileUtils::applicationPositionPath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../.."));
+}
+
+QString FileUtils::subApplicationPath(QString name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+bool FileUtils::fileExists(const std::string& path)
+{
+    return !path.empty() && fileExists(qs(path));
+}
+
+bool FileUtils::fileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool FileUtils::directoryExists(const std::string& path)
+{
+    return !path.empty() && directoryExists(qs(path));
+}
+
+bool FileUtils::directoryExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+u64 FileUtils::fileSize(const std::string& path)
+{
+    if (path.empty())
+        return 0;
+    const QFileInfo info(qs(path));
+    return info.exists() ? static_cast<u64>(info.size()) : 0;
+}
+
+u64 FileUtils::directorySize(const std::string& path)
+{
+    if (path.empty())
+        return 0;
+    const QDir dir(qs(path));
+    if (!dir.exists())
+        return 0;
+    u64 total = 0;
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files))
+        total += static_cast<u64>(file.size());
+    // Linked folders are not followed: a link back up would never end.
+    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        total += directorySize(appendComponent(path, utf8(sub.fileName())));
+    return total;
+}
+
+std::string FileUtils::fileMimeType(const std::string& path)
+{
+    if (path.empty())
+        return std::string();
+    return utf8(QMimeDatabase().mimeTypeForFile(qs(path), QMimeDatabase::MatchContent).name());
+}
+
+std::string FileUtils::fileName(const std::string& pathOrUrl)
+{
+    if (pathOrUrl.empty())
+        return std::string();
+    return utf8(lastElement(pathOrUrl).fileName());
+}
+
+std::string FileUtils::fileBaseName(const std::string& pathOrUrl)
+{
+    if (pathOrUrl.empty())
+        return std::string();
+    return utf8(lastElement(pathOrUrl).baseName());
+}
+
+std::string FileUtils::fileExtension(const std::string& pathOrUrl)
+{
+    if (pathOrUrl.empty())
+        return std::string();
+    return TextUtils::tolower(utf8(lastElement(pathOrUrl).suffix()));
+}
+
+std::string FileUtils::checkFileExtension(const std::string& text)
+{
+    if (text.find_first_of("/\\") != std::string::npos)
+        return fileExtension(text);
+    return text;
+}
+
+std::string FileUtils::fileDir(const std::string& path)
+{
+    if (path.empty())
+        return std::string();
+    return utf8(QFileInfo(qs(path)).absolutePath());
+}
+
+std::string FileUtils::fileName(const std::string& name, const std::string& extension)
+{
+    if (name.empty() || extension.empty())
+        return name;
+    return name + "." + extension;
+}
+
+std::string FileUtils::makeFileName(const std::string& extension)
+{
+    return fileName(TextUtils::UUID_String(), extension);
+}
+
+QString FileUtils::toLocalPath(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString FileUtils::fileSaveFilter(const QString& path)
+{
+    static const struct { const char* extension; const char* filter; } filters[] = {
+        {"bmp", "Image(*.bmp)"},  {"jpg", "Image(*.jpg)"},  {"jpeg", "Image(*.jpg)"},
+        {"png", "Image(*.png)"},  {"gif", "Image(*.gif)"},  {"mp4", "Video(*.mp4)"},
+        {"txt", "Text(*.txt)"},   {"doc", "Doc(*.doc)"},    {"docx", "Docx(*.docx)"},
+        {"xls", "Xls(*.xls)"},    {"xlsx", "Xlsx(*.xlsx)"}, {"pdf", "PDF(*.pdf)"},
+    };
+    const QString extension = QFileInfo(path).suffix().toLower();
+    for (const auto& entry : filters)
+        if (extension == QLatin1String(entry.extension))
+            return QString::fromLatin1(entry.filter);
+    return QString();
+}
+
+bool FileUtils::makeDirectory(const std::string& path)
+{
+    return makeDirectory(qs(path));
+}
+
+bool FileUtils::makeDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (QDir(path).exists())
+        return true;
+    if (QDir().mkpath(path))
+        return true;
+    LOG_ERROR("make path failed, " << utf8(path));
+    return false;
+}
+
+bool FileUtils::makeDirectory(const std::string& base, const std::string& name)
+{
+    if (base.empty() || name.empty() || !directoryExists(base))
+        return false;
+    return QDir(qs(base)).mkdir(qs(name));
+}
+
+bool FileUtils::copyFile(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    if (from == to)
+        return true;
+    if (!fileExists(from))
+        return false;
+    return QFile::copy(qs(from), qs(to));
+}
+
+bool FileUtils::moveFile(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    if (from == to)
+        return true;
+    if (!fileExists(from))
+        return false; // nothing was moved
+    return QFile::rename(qs(from), qs(to));
+}
+
+bool FileUtils::moveDirectory(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    return QDir().rename(qs(from), qs(to));
+}
+
+bool FileUtils::removeFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const QFileInfo info(qs(path));
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (QFile::remove(info.filePath()))
+        return true;
+    LOG_ERROR("remove path failed, " << path);
+    return false;
+}
+
+bool FileUtils::removeDirectory(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    QDir dir(qs(path));
+    if (!dir.exists())
+        return true;
+    return dir.removeRecursively();
+}
+
+bool FileUtils::removeFiles(const std::string& folder, u64 time)
+{
+    if (folder.empty() || time == 0 || !directoryExists(folder))
+        return false;
+    const QDir dir(qs(folder));
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        QDateTime created = file.birthTime();
+        if (!created.isValid())
+            created = file.lastModified();
+        if (static_cast<u64>(created.toMSecsSinceEpoch()) < time)
+            QFile::remove(file.filePath());
+    }
+    return true;
+}
+
+bool FileUtils::updateFilePermissions(const std::string& path)
+{
+    if (!fileExists(path))
+        return false;
+    const QString file = qs(path);
+    return QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner | QFile::WriteUser);
+}
+
+std::string FileUtils::readFileText(const std::string& path)
+{
+    QFile file(qs(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR("fail to open file " << path);
+        return std::string();
+    }
+    return file.readAll().toStdString();
+}
+
+bool FileUtils::encryptAndWriteFile(const std::string& key, const std::string& text, const std::string& path)
+{
+    if (path.empty())
+        return false;
+    QFile file(qs(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        LOG_ERROR("fail to open file \n" << path);
+        return false;
+    }
+    std::string encrypted;
+    if (!text.empty()) {
+        encrypted = CipherUtils::aes256Encrypt(text, key);
+        if (encrypted.empty()) {
+            file.close();
+            LOG_ERROR("fail to encrypt");
+            return false;
+        }
+    }
+    const qint64 written = file.write(encrypted.data(), static_cast<qint64>(encrypted.size()));
+    file.close();
+    return written == static_cast<qint64>(encrypted.size()) && file.error() == QFileDevice::NoError;
+}
+
+std::string FileUtils::readFileAndDecrypt(const std::string& key, const std::string& path)
+{
+    if (path.empty())
+        return std::string();
+    QFile file(qs(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR("fail to open file \n" << path);
+        return std::string();
+    }
+    const QByteArray content = file.readAll();
+    if (content.isEmpty())
+        return std::string();
+    return CipherUtils::aes256Dencrypt(content.toStdString(), key);
+}
+
+void FileUtils::openFile(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void FileUtils::openFileDirectory(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }

@@ -1,16 +1,92 @@
 #pragma once
 
+#include "Types.h"
 #include "vorq_base_export.h"
 
 #include <string>
 
 class QString;
 
-// Static path, folder and file operations. Paths in std::string are UTF-8.
+// Static path, folder and file operations. Paths in std::string are UTF-8; "/" is
+// the only separator. Failures answer false, 0 or ""; only those named are logged.
 class VORQ_BASE_EXPORT FileUtils
 {
 public:
     // Folder and name joined with "/", unless the folder already ends in a separator;
     // "" for an empty folder, the folder for an empty name.
     static std::string appendComponent(const std::string& folder, const std::string& name);
+
+    // Folders of the application
+    // Stores the cache folder that appTempPath builds on (set once at start-up).
+    static void appCachePath(const QString& folder);
+    // The user's config folder + "/ZorVan/" + application name, made when missing
+    // (0700); "" when it cannot be had.
+    static QString appConfigPath();
+    // Cache folder + "/app temps" when the cache folder is set and exists, else the
+    // system's temporary folder.
+    static QString appTempPath();
+    // folder := absolute path of "ZorVan/<application name>" inside it; false for "".
+    static bool appendAppCacheDir(QString& folder);
+    // As appendAppCacheDir for an existing folder, then makes the result (0700).
+    static bool makeAppCacheDir(QString& folder);
+    static std::string applicationDirPath();
+    static QString applicationParentPath();
+    static QString applicationPositionPath();
+    // A program beside the running one: application folder + "/" + name.
+    static QString subApplicationPath(QString name);
+
+    // Tests and sizes
+    static bool fileExists(const std::string& path);
+    static bool fileExists(const QString& path);
+    static bool directoryExists(const std::string& path);
+    static bool directoryExists(const QString& path);
+    static u64 fileSize(const std::string& path);
+    // Files below the folder, recursively; hidden files and linked folders are skipped.
+    static u64 directorySize(const std::string& path);
+    // Content type found from the content alone, e.g. "image/png".
+    static std::string fileMimeType(const std::string& path);
+
+    // Names and extensions. A text with a scheme and "://" is read as a URL (its
+    // decoded path, without query or fragment); anything else is a local path,
+    // taken literally ("a#1.png" keeps its name).
+    static std::string fileName(const std::string& pathOrUrl);
+    static std::string fileBaseName(const std::string& pathOrUrl); // up to the first "."
+    static std::string fileExtension(const std::string& pathOrUrl); // after the last ".", lower case
+    // The lower-case extension of a text holding a separator, else the text itself.
+    static std::string checkFileExtension(const std::string& text);
+    // Absolute folder of the path's last element.
+    static std::string fileDir(const std::string& path);
+    static std::string fileName(const std::string& name, const std::string& extension);
+    static std::string makeFileName(const std::string& extension);
+    static QString toLocalPath(const QString& path);
+    // "Image(*.png)" and its kin for a save dialog; "" for other extensions.
+    static QString fileSaveFilter(const QString& path);
+
+    // Folders and files
+    static bool makeDirectory(const std::string& path);
+    static bool makeDirectory(const QString& path);
+    // The one folder name inside an existing base; false when it exists already.
+    static bool makeDirectory(const std::string& base, const std::string& name);
+    // No overwriting: an existing destination fails. The same text twice is true.
+    static bool copyFile(const std::string& from, const std::string& to);
+    static bool moveFile(const std::string& from, const std::string& to);
+    static bool moveDirectory(const std::string& from, const std::string& to);
+    static bool removeFile(const std::string& path);
+    static bool removeDirectory(const std::string& path);
+    // Removes the folder's plain files created before the time (ms since the epoch;
+    // the modification time where the file system keeps no creation time).
+    static bool removeFiles(const std::string& folder, u64 time);
+    // Adds the owner's write permission.
+    static bool updateFilePermissions(const std::string& path);
+    static std::string readFileText(const std::string& path);
+    // The file holds exactly CipherUtils::aes256Encrypt(text, key).
+    static bool encryptAndWriteFile(const std::string& key, const std::string& text, const std::string& path);
+    static std::string readFileAndDecrypt(const std::string& key, const std::string& path);
+    // Through the desktop (QDesktopServices): the file with its default application,
+    // the folder that holds it in the file manager.
+    static void openFile(const QString& path);
+    static void openFileDirectory(const QString& path);
+
+private:
+    static QString m_appCachePath;
 };

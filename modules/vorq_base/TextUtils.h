@@ -3,6 +3,7 @@
 #include "Types.h"
 #include "vorq_base_export.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,4 +59,38 @@ public:
     static std::string utf8ToGBK(const std::string& utf8);
     static std::string unicodeToGBK(std::wstring text);
     static std::wstring utf8ToUnicode(const std::string& utf8);
+
+    // ---- Pinyin and URLs (Pinyin.cpp, TextUtilsUrl.cpp) ----
+
+    // The spelling of a UTF-8 text: each GB2312 character as its toneless pinyin
+    // syllable, "?" for one without a syllable (punctuation, symbols), nothing for
+    // other GBK characters; ASCII kept; all lower case, no separators.
+    static std::string pinyinWithString(const std::string& text);
+
+    // Letters, digits and "-_.~" kept, blank as "+", every other byte as %XX.
+    static std::string urlEncode(const std::string& text);
+    static std::string urlDecode(const std::string& text);
+    // key=urlEncode(value) joined by "&", in key order; keys are not encoded.
+    static std::string formatUrlParams(const std::map<std::string, std::string>& params);
+    // Appends the parameters after "?", or after "&" when the URL has a query.
+    static void appendUrlParams(std::string& url, const std::map<std::string, std::string>& params);
+    // A leading "http://" becomes "https://"; anything else comes back unchanged.
+    static std::string httpsPrefixWithURL(const std::string& url);
+    static bool isUrlString(const std::string& text);
+    // Recognisers of links typed into a chat: the whole trimmed text must match,
+    // case ignored. The outputs are touched only on a match.
+    static bool bKivProductID(const std::string& url, std::string& productId, std::string& mallTag,
+                              std::string& businessUnitId);
+    static std::string zorvanProductID(const std::string& url);
+    // The number after the second "_" of "store_<n>_<n>"; "" otherwise.
+    static std::string getStoreID(const std::string& text);
+
+    // Settings: the host names of the recognisers, matched literally.
+    static void setBusinessMallHost(const std::string& host);      // default "mall.zorvan.com"
+    static void setProductPageHost(const std::string& host);       // default "item.zorvan.com"
+    static void setMobileProductPageHost(const std::string& host); // default "item.m.zorvan.com"
+
+private:
+    static unsigned char toHex(unsigned char value);
+    static unsigned char fromHex(unsigned char character);
 };

@@ -1,0 +1,332 @@
+#include "ImageUtils.h"
+
+#include "FileUtils.h"
+#include "Logger.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <qrcodegen/qrcodegen.hpp>
+
+#include <mutex>
+#include <stdexcept>
+
+ImageAttribute::ImageAttribute() = default;
+ImageAttribute::ImageAttribute(const ImageAttribute& other) = default;
+ImageAttribute::ImageAttribute(ImageAttribute&& other) noexcept = default;
+ImageAttribute& ImageAttribute::operator=(const ImageAttribute& other) = default;
+ImageAttribute& ImageAttribute::operator=(ImageAttribute&& other) noexcept = default;
+ImageAttribute::~ImageAttribute() = default;
+
+namespace {
+
+// Held around every file decode and encode; recursive because the operations call
+// one another.
+std::recursive_mutex& imageLock()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+QString qs(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.c_str());
+}
+
+bool hasArea(const QImage& image)
+{
+    return !image.isNull() && image.width() > 0 && image.height() > 0;
+}
+
+// An image (not a pixmap), so that it can be made on any thread.
+QImage maskImage(int width, int height, int xRadius, int yRadius)
+{
+    QImage mask(width, height, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outside;
+    outside.addRect(0, 0, width, height);
+    QPainterPath inside;
+    inside.addRoundedRect(0, 0, width, height, xRadius, yRadius);
+    painter.fillPath(outside.subtracted(inside), Qt::black);
+    return mask;
+}
+
+} // namespace
+
+QImage ImageUtils::readImage(const QString& path, int maxEdge)
+{
+    Guard guard(imageLock());
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return QImage();
+    int width = size.width(), height = size.height();
+    scaledSize(maxEdge, width, height);
+    if (width != size.width() || height != size.height())
+        reader.setScaledSize(QSize(width, height));
+    return reader.read();
+}
+
+bool ImageUtils::readImage(const QString& path, int maxEdge, QPixmap& out)
+{
+    Guard guard(imageLock());
+    if (path.isEmpty())
+        return false;
+    out = QPixmap::fromImage(readImage(path, maxEdge));
+    return !out.isNull();
+}
+
+bool ImageUtils::readImage(const QString& path, int width, int height, QPixmap& out)
+{
+    Guard guard(imageLock());
+    const QImage image = readImage(path, QString(), width, height);
+    if (image.isNull())
+        return false;
+    out = QPixmap::fromImage(image);
+    return !out.isNull();
+}
+
+QImage ImageUtils::readImage(const QString& path, const QString& format, int width, int height)
+{
+    Guard guard(imageLock());
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path, format.toUtf8());
+    if (format.isEmpty())
+        reader.setDecideFormatFromContent(true);
+    if (!reader.size().isValid())
+        return QImage();
+    reader.setScaledSize(QSize(width, height));
+    return reader.read();
+}
+
+void ImageUtils::scaledSize(int maxEdge, int& width, int& height)
+{
+    if (maxEdge <= 0)
+        return;
+    const float edge = static_cast<float>(maxEdge);
+    if (width > height) {
+        if (width != maxEdge) {
+            const int scaled = static_cast<int>(static_cast<float>(height) * (edge / static_cast<float>(width)));
+            height = scaled < 1 ? 1 : scaled;
+            width = maxEdge;
+        }
+    } else if (height != maxEdge) {
+        const int scaled = static_cast<int>(static_cast<float>(width) * (edge / static_cast<float>(height)));
+        width = scaled < 1 ? 1 : scaled;
+        height = maxEdge;
+    }
+}
+
+bool ImageUtils::scaleImage(int maxEdge, const std::string& source, const std::string& destination)
+{
+    Guard guard(imageLock());
+    if (!FileUtils::fileExists(source) || destination.empty())
+        return false;
+    const QImage image = readImage(qs(source), maxEdge);
+    return hasArea(image) && image.save(qs(destination));
+}
+
+bool ImageUtils::scaleImage(int width, int height, const std::string& source, const std::string& format,
+                            const std::string& destination)
+{
+    Guard guard(imageLock());
+    if (!FileUtils::fileExists(source) || destination.empty() || width <= 0 || height <= 0)
+        return false;
+    const QImage image = readImage(qs(source), qs(format), width, height);
+    return hasArea(image) && image.save(qs(destination));
+}
+
+ImageAttribute ImageUtils::imageAttribute(const std::string& path)
+{
+    Guard guard(imageLock());
+    ImageAttribute attribute;
+    attribute.fileSize = FileUtils::fileSize(path);
+    if (attribute.fileSize == 0)
+        return attribute;
+
+    QImageReader reader(qs(path));
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (reader.canRead()) {
+        const std::string format = reader.format().toStdString();
+        if (format == "bmp")
+            attribute.imageType = 1;
+        else if (format == "jpg" || format == "jpeg")
+            attribute.imageType = 2;
+        else if (format == "png")
+            attribute.imageType = 3;
+        else if (format == "gif")
+            attribute.imageType = 4;
+        attribute.format = attribute.imageType ? format : std::string();
+        const QSize size = reader.size();
+        attribute.width = size.width();
+        attribute.height = size.height();
+        return attribute;
+    }
+
+    const std::string mime = FileUtils::fileMimeType(path);
+    if (mime == "image/bmp") {
+        attribute.imageType = 1;
+        attribute.format = "bmp";
+    } else if (mime == "image/jpg" || mime == "image/jpeg" || mime == "image/jpe") {
+        attribute.imageType = 2;
+        attribute.format = "jpg";
+    } else if (mime == "image/png") {
+        attribute.imageType = 3;
+        attribute.format = "png";
+    } else if (mime == "image/gif") {
+        attribute.imageType = 4;
+        attribute.format = "gif";
+    } else {
+        return attribute;
+    }
+    const QImage image(qs(path), attribute.format.c_str());
+    if (image.isNull()) {
+        attribute.imageType = 0;
+        return attribute;
+    }
+    attribute.width = image.width();
+    attribute.height = image.height();
+    return attribute;
+}
+
+bool ImageUtils::saveRgbaImage(unsigned char* data, int width, int height, const QString& path)
+{
+    Guard guard(imageLock());
+    if (!data || width <= 0 || height <= 0 || path.isEmpty())
+        return false;
+    const QImage image(data, width, height, width * 4, QImage::Format_RGBA8888);
+    QImageWriter writer(path);
+    if (writer.write(image))
+        return true;
+    LOG_ERROR("save image file failed " << writer.errorString().toStdString());
+    return false;
+}
+
+bool ImageUtils::makeQRCodeBitmap(const std::string& text, const std::string& path)
+{
+    Guard guard(imageLock());
+    using qrcodegen::QrCode;
+    using qrcodegen::QrSegment;
+    const std::vector<QrSegment> segments = QrSegment::makeSegments(text.c_str());
+    if (segments.empty())
+        return false;
+    try {
+        const QrCode code = QrCode::encodeSegments(segments, QrCode::Ecc::HIGH, 5, 10, 2, false);
+        const int size = code.getSize();
+        QImage image(size, size, QImage::Format_RGB888);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                image.setPixel(x, y, code.getModule(x, y) ? 0xFF000000u : 0xFFFFFFFFu);
+        return image.save(qs(path));
+    } catch (const std::length_error&) {
+        return false; // too long for version 10
+    }
+}
+
+bool ImageUtils::circleImage(const std::string& source, const std::string& destination, int radius, int alpha)
+{
+    Guard guard(imageLock());
+    LOG_INFO("ImageUtils::circleImage" << " enter");
+    const QImage picture(qs(source));
+    const int diameter = radius * 2;
+    if (picture.isNull() || diameter <= 0)
+        return false;
+
+    QImage round(diameter, diameter, QImage::Format_ARGB32_Premultiplied);
+    round.fill(Qt::transparent);
+    {
+        QPainter painter(&round);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(round.rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(0, 0, maskImage(diameter, diameter, radius, radius));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOut);
+        painter.drawImage(round.rect(),
+                          picture.scaled(diameter, diameter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (alpha != 255) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            painter.fillRect(round.rect(), QColor(0, 0, 0, alpha));
+        }
+    }
+    if (round.isNull())
+        return false;
+    LOG_INFO("ImageUtils::circleImage" << " leave");
+    return round.save(qs(destination));
+}
+
+QImage ImageUtils::generateRoundImage(const QSize& size, const QImage& mask, const QImage& image, int alpha)
+{
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(result.rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(0, 0, mask);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOut);
+    painter.drawImage(0, 0, image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillRect(QRect(0, 0, image.width(), image.height()), QColor(0, 0, 0, alpha));
+    painter.end();
+    return result;
+}
+
+QPixmap ImageUtils::maskPixmap(int width, int height, int xRadius, int yRadius)
+{
+    return QPixmap::fromImage(maskImage(width, height, xRadius, yRadius));
+}
+
+void ImageUtils::grayImage(QImage& image)
+{
+    if (image.isNull())
+        return;
+    if (image.colorCount() > 0 || image.depth() < 32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb pixel = image.pixel(x, y);
+            const int grey = (11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel)) / 32;
+            image.setPixel(x, y, qRgba(grey, grey, grey, qAlpha(pixel)));
+        }
+    }
+}
+
+bool ImageUtils::grayImage(const std::string& source, const std::string& destination)
+{
+    Guard guard(imageLock());
+    const QImage image(qs(source));
+    if (!hasArea(image))
+        return false;
+    return image.convertToFormat(QImage::Format_Grayscale8).save(qs(destination));
+}
+
+bool ImageUtils::convertImage(const std::string& path, const std::string& format)
+{
+    Guard guard(imageLock());
+    QImage image;
+    image.load(qs(path), format.empty() ? nullptr : format.c_str());
+    if (!hasArea(image))
+        return false;
+    return image.save(qs(path), "JPEG");
+}
+
+bool ImageUtils::isImageFile(const std::string&)
+{
+    return false;
+}

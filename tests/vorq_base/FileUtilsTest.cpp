@@ -1,0 +1,275 @@
+#include "vorq_base/CipherUtils.h"
+#include "vorq_base/FileUtils.h"
+
+#include "common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+class Files : public ::testing::Test
+{
+protected:
+    std::string path(const std::string& name) const { return m_dir.path().toStdString() + "/" + name; }
+
+    void write(const std::string& name, const QByteArray& content) const
+    {
+        QFile file(QString::fromStdString(path(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(FileUtils, AppendComponent)
+{
+    EXPECT_EQ(FileUtils::appendComponent("", "a.txt"), "");
+    EXPECT_EQ(FileUtils::appendComponent("/d", ""), "/d");
+    EXPECT_EQ(FileUtils::appendComponent("/d", "a.txt"), "/d/a.txt");
+    EXPECT_EQ(FileUtils::appendComponent("/d/", "a.txt"), "/d/a.txt");
+    EXPECT_EQ(FileUtils::appendComponent("/d", "/a.txt"), "/d//a.txt");
+}
+
+TEST(FileUtils, NamesOfUrlsAndLocalPaths)
+{
+    struct Case { const char* in; const char* name; const char* base; const char* extension; } cases[] = {
+        {"https://h.example/p/img.PNG?x=1&y=2#frag", "img.PNG", "img", "png"},
+        {"http://h/p/%E4%B8%AD.jpg", "\xe4\xb8\xad.jpg", "\xe4\xb8\xad", "jpg"},
+        {"file:///d/a#1.png", "a", "a", ""},
+        // Local paths are taken literally: no query, fragment or escapes.
+        {"/d/a#1.png", "a#1.png", "a#1", "png"},
+        {"a#1.png", "a#1.png", "a#1", "png"},
+        {"/d/what?.txt", "what?.txt", "what?", "txt"},
+        {"/d/100%25.txt", "100%25.txt", "100%25", "txt"},
+        {"C:/d/x.PNG", "x.PNG", "x", "png"},
+        {"/d/a.tar.gz", "a.tar.gz", "a", "gz"},
+        {"/d/README", "README", "README", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileUtils::fileName(c.in), c.name) << c.in;
+        EXPECT_EQ(FileUtils::fileBaseName(c.in), c.base) << c.in;
+        EXPECT_EQ(FileUtils::fileExtension(c.in), c.extension) << c.in;
+    }
+    EXPECT_EQ(FileUtils::checkFileExtension("PNG"), "PNG");
+    EXPECT_EQ(FileUtils::checkFileExtension("/d/x.PNG"), "png");
+    EXPECT_EQ(FileUtils::checkFileExtension("d\\x.PNG"), "png");
+    EXPECT_EQ(FileUtils::checkFileExtension(""), "");
+
+    EXPECT_EQ(FileUtils::fileName("name", ""), "name");
+    EXPECT_EQ(FileUtils::fileName("", "png"), "");
+    EXPECT_EQ(FileUtils::fileName("name", "png"), "name.png");
+    const std::regex uuid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    EXPECT_TRUE(std::regex_match(FileUtils::makeFileName(""), uuid));
+    const std::string jpg = FileUtils::makeFileName("jpg");
+    ASSERT_GT(jpg.size(), 4u);
+    EXPECT_TRUE(std::regex_match(jpg.substr(0, jpg.size() - 4), uuid));
+    EXPECT_EQ(jpg.substr(jpg.size() - 4), ".jpg");
+
+    EXPECT_EQ(FileUtils::toLocalPath(""), "");
+    EXPECT_EQ(FileUtils::toLocalPath(QStringLiteral("/d/a b.txt")), QStringLiteral("file:///d/a b.txt"));
+    EXPECT_EQ(FileUtils::fileDir("/d/e/a.txt"), "/d/e");
+    EXPECT_EQ(FileUtils::fileDir(""), "");
+    EXPECT_EQ(FileUtils::fileDir("a.txt"), QDir::currentPath().toStdString());
+}
+
+TEST(FileUtils, SaveFilters)
+{
+    struct Case { const char* path; const char* filter; } cases[] = {
+        {"/d/x.bmp", "Image(*.bmp)"}, {"/d/X.JPEG", "Image(*.jpg)"}, {"/d/x.jpg", "Image(*.jpg)"},
+        {"/d/x.png", "Image(*.png)"}, {"/d/x.gif", "Image(*.gif)"}, {"/d/x.mp4", "Video(*.mp4)"},
+        {"/d/x.txt", "Text(*.txt)"},  {"/d/x.doc", "Doc(*.doc)"},   {"/d/x.docx", "Docx(*.docx)"},
+        {"/d/x.xls", "Xls(*.xls)"},   {"/d/x.XLSX", "Xlsx(*.xlsx)"}, {"/d/x.pdf", "PDF(*.pdf)"},
+        {"/d/x.zip", ""},             {"/d/x", ""},                 {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileUtils::fileSaveFilter(QString::fromUtf8(c.path)), QString::fromUtf8(c.filter)) << c.path;
+}
+
+TEST(FileUtils, ProgramFolders)
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(FileUtils::applicationDirPath(), app.toStdString());
+    EXPECT_EQ(FileUtils::subApplicationPath(QStringLiteral("vorq_reporter")), app + QStringLiteral("/vorq_reporter"));
+    QDir up(app);
+    up.cdUp();
+    EXPECT_EQ(FileUtils::applicationParentPath(), up.absolutePath());
+    up.cdUp();
+    up.cdUp();
+    EXPECT_EQ(FileUtils::applicationPositionPath(), up.absolutePath());
+}
+
+TEST_F(Files, CacheAndTempFolders)
+{
+    QString folder;
+    EXPECT_FALSE(FileUtils::appendAppCacheDir(folder));
+    folder = m_dir.path() + QStringLiteral("/missing");
+    EXPECT_FALSE(FileUtils::makeAppCacheDir(folder));
+    EXPECT_EQ(folder, m_dir.path() + QStringLiteral("/missing"));
+
+    folder = m_dir.path();
+    ASSERT_TRUE(FileUtils::makeAppCacheDir(folder));
+    EXPECT_EQ(folder, m_dir.path() + QStringLiteral("/ZorVan/") + QCoreApplication::applicationName());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(folder) & owner, owner);
+    EXPECT_EQ(QFile::permissions(folder) & others, 0);
+    QString again = m_dir.path();
+    EXPECT_TRUE(FileUtils::makeAppCacheDir(again));
+
+    const QString systemTemp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    FileUtils::appCachePath(QString());
+    EXPECT_EQ(FileUtils::appTempPath(), systemTemp);
+    FileUtils::appCachePath(folder);
+    EXPECT_EQ(FileUtils::appTempPath(), folder + QStringLiteral("/app temps"));
+    EXPECT_TRUE(FileUtils::directoryExists(folder + QStringLiteral("/app temps")));
+    FileUtils::appCachePath(m_dir.path() + QStringLiteral("/gone"));
+    EXPECT_EQ(FileUtils::appTempPath(), systemTemp);
+    FileUtils::appCachePath(QString());
+}
+
+TEST_F(Files, ConfigFolder)
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8() + "/config");
+    const QString config = FileUtils::appConfigPath();
+    EXPECT_EQ(config, m_dir.path() + QStringLiteral("/config/ZorVan/") + QCoreApplication::applicationName());
+    EXPECT_TRUE(FileUtils::directoryExists(config));
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST_F(Files, TestsAndSizes)
+{
+    write("a.bin", QByteArray(1000, 'a'));
+    ASSERT_TRUE(FileUtils::makeDirectory(path("sub/deeper")));
+    write("sub/b.bin", QByteArray(200, 'b'));
+    write("sub/deeper/c.bin", QByteArray(30, 'c'));
+    write("sub/.hidden", QByteArray(5000, 'h'));
+
+    EXPECT_TRUE(FileUtils::fileExists(path("sub")));
+    EXPECT_TRUE(FileUtils::fileExists(QString::fromStdString(path("a.bin"))));
+    EXPECT_FALSE(FileUtils::fileExists(std::string()));
+    EXPECT_FALSE(FileUtils::directoryExists(path("a.bin")));
+    EXPECT_TRUE(FileUtils::directoryExists(QString::fromStdString(path("sub"))));
+    EXPECT_EQ(FileUtils::fileSize(path("a.bin")), 1000u);
+    EXPECT_EQ(FileUtils::fileSize(path("missing")), 0u);
+    EXPECT_EQ(FileUtils::directorySize(m_dir.path().toStdString()), 1230u);
+    EXPECT_EQ(FileUtils::directorySize(path("missing")), 0u);
+
+    // 64-bit sizes: a sparse file of 5 GiB.
+    QFile big(QString::fromStdString(path("big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    if (big.resize(5LL << 30)) {
+        big.close();
+        EXPECT_EQ(FileUtils::fileSize(path("big.bin")), 5ull << 30);
+    }
+    big.remove();
+
+    write("p.png", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+    write("png.txt", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+    EXPECT_EQ(FileUtils::fileMimeType(path("png.txt")), "image/png"); // content, not name
+    EXPECT_EQ(FileUtils::fileMimeType(""), "");
+}
+
+TEST_F(Files, CopyMoveRemove)
+{
+    write("a.txt", "A");
+    write("b.txt", "B");
+    EXPECT_TRUE(FileUtils::copyFile(path("a.txt"), path("a.txt")));
+    EXPECT_TRUE(FileUtils::moveFile(path("a.txt"), path("a.txt")));
+    EXPECT_FALSE(FileUtils::copyFile(path("missing"), path("c.txt")));
+    EXPECT_FALSE(FileUtils::moveFile(path("missing"), path("c.txt")));
+    EXPECT_FALSE(FileUtils::copyFile(path("a.txt"), path("b.txt"))); // never overwrites
+    EXPECT_FALSE(FileUtils::moveFile(path("a.txt"), path("b.txt")));
+    EXPECT_EQ(testsupport::readFile(path("b.txt")), "B");
+    EXPECT_FALSE(FileUtils::copyFile("", path("c.txt")));
+
+    EXPECT_TRUE(FileUtils::copyFile(path("a.txt"), path("c.txt")));
+    EXPECT_EQ(testsupport::readFile(path("c.txt")), "A");
+    EXPECT_TRUE(FileUtils::moveFile(path("c.txt"), path("d.txt")));
+    EXPECT_FALSE(FileUtils::fileExists(path("c.txt")));
+    EXPECT_EQ(testsupport::readFile(path("d.txt")), "A");
+
+    EXPECT_TRUE(FileUtils::removeFile(path("d.txt")));
+    EXPECT_TRUE(FileUtils::removeFile(path("d.txt")));
+    EXPECT_FALSE(FileUtils::removeFile(""));
+
+    EXPECT_TRUE(FileUtils::makeDirectory(m_dir.path().toStdString(), "one"));
+    EXPECT_FALSE(FileUtils::makeDirectory(m_dir.path().toStdString(), "one"));
+    EXPECT_FALSE(FileUtils::makeDirectory(path("missing"), "one"));
+    EXPECT_FALSE(FileUtils::makeDirectory(std::string()));
+    write("one/x", "x");
+    EXPECT_TRUE(FileUtils::moveDirectory(path("one"), path("two")));
+    EXPECT_TRUE(FileUtils::fileExists(path("two/x")));
+    EXPECT_TRUE(FileUtils::removeDirectory(path("two")));
+    EXPECT_FALSE(FileUtils::directoryExists(path("two")));
+    EXPECT_TRUE(FileUtils::removeDirectory(path("two")));
+    EXPECT_FALSE(FileUtils::removeDirectory(""));
+}
+
+TEST_F(Files, RemoveFilesOlderThan)
+{
+    write("old.txt", "o");
+    ASSERT_TRUE(FileUtils::makeDirectory(path("keepdir")));
+    EXPECT_FALSE(FileUtils::removeFiles(m_dir.path().toStdString(), 0));
+    EXPECT_FALSE(FileUtils::removeFiles(path("missing"), 1));
+    EXPECT_TRUE(FileUtils::fileExists(path("old.txt")));
+
+    QFileInfo info(QString::fromStdString(path("old.txt")));
+    QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+    const u64 at = static_cast<u64>(created.toMSecsSinceEpoch());
+    EXPECT_TRUE(FileUtils::removeFiles(m_dir.path().toStdString(), at)); // equal: kept
+    EXPECT_TRUE(FileUtils::fileExists(path("old.txt")));
+    EXPECT_TRUE(FileUtils::removeFiles(m_dir.path().toStdString(), at + 1));
+    EXPECT_FALSE(FileUtils::fileExists(path("old.txt")));
+    EXPECT_TRUE(FileUtils::directoryExists(path("keepdir")));
+}
+
+TEST_F(Files, ReadAndPermissions)
+{
+    write("t.bin", QByteArray("a\0b", 3));
+    EXPECT_EQ(FileUtils::readFileText(path("t.bin")), std::string("a\0b", 3));
+    EXPECT_EQ(FileUtils::readFileText(path("missing")), "");
+    const QString file = QString::fromStdString(path("t.bin"));
+    QFile::setPermissions(file, QFile::ReadOwner);
+    EXPECT_TRUE(FileUtils::updateFilePermissions(path("t.bin")));
+    EXPECT_TRUE(QFile::permissions(file) & QFile::WriteOwner);
+    EXPECT_FALSE(FileUtils::updateFilePermissions(path("missing")));
+}
+
+TEST_F(Files, EncryptedFiles)
+{
+    const std::string key(32, 'k');
+    EXPECT_TRUE(FileUtils::encryptAndWriteFile(key, "", path("empty.enc")));
+    EXPECT_EQ(FileUtils::fileSize(path("empty.enc")), 0u);
+    EXPECT_EQ(FileUtils::readFileAndDecrypt(key, path("empty.enc")), "");
+
+    EXPECT_TRUE(FileUtils::encryptAndWriteFile(key, "seventeen bytes!!", path("t.enc")));
+    EXPECT_EQ(FileUtils::fileSize(path("t.enc")), 32u);
+    EXPECT_EQ(testsupport::readFile(path("t.enc")), CipherUtils::aes256Encrypt("seventeen bytes!!", key));
+    EXPECT_EQ(FileUtils::readFileAndDecrypt(key, path("t.enc")), "seventeen bytes!!" + std::string(15, '\0'));
+
+    EXPECT_FALSE(FileUtils::encryptAndWriteFile(std::string(10, 'k'), "text", path("bad.enc")));
+    EXPECT_EQ(FileUtils::fileSize(path("bad.enc")), 0u);
+    EXPECT_FALSE(FileUtils::encryptAndWriteFile(key, "text", ""));
+    EXPECT_FALSE(FileUtils::encryptAndWriteFile(key, "text", path("missing/t.enc")));
+    EXPECT_EQ(FileUtils::readFileAndDecrypt(key, path("missing.enc")), "");
+    EXPECT_EQ(FileUtils::readFileAndDecrypt(key, ""), "");
+}

@@ -1,0 +1,173 @@
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/OSUtils.h"
+
+#include "common/TestSupport.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <chrono>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// The fake reporter's report: "key=value" lines.
+std::map<std::string, std::string> parseReport(const std::string& text)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+// Starts the stand-in reporter from the test's program folder and reads back what
+// it was given.
+class Launch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_out = m_dir.filePath(QStringLiteral("report.txt")).toStdString();
+        qputenv("VORQ_FAKE_REPORTER_OUT", QByteArray::fromStdString(m_out));
+        OSUtils::setReporterPath(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_fake_reporter"));
+        FileUtils::appCachePath(m_dir.path());
+    }
+    void TearDown() override
+    {
+        OSUtils::setReporterPath(QString());
+        FileUtils::appCachePath(QString());
+        qunsetenv("VORQ_FAKE_REPORTER_OUT");
+    }
+
+    std::map<std::string, std::string> waitForReport() const
+    {
+        const std::string out = m_out;
+        EXPECT_TRUE(testsupport::pumpUntil([out] { return QFile::exists(QString::fromStdString(out)); }, 30000));
+        return parseReport(testsupport::readFile(out));
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_out;
+};
+
+} // namespace
+
+TEST(OSUtils, NamesAndVersions)
+{
+    EXPECT_EQ(OSUtils::GetOsName(), "Linux");
+    EXPECT_EQ(OSUtils::GetOsVersion(), QSysInfo::kernelVersion().toStdString());
+    EXPECT_FALSE(OSUtils::GetOsVersion().empty());
+    EXPECT_EQ(OSUtils::osVersion(), "Linux " + OSUtils::GetOsVersion());
+    const QString arch = QSysInfo::currentCpuArchitecture();
+    EXPECT_EQ(OSUtils::IsWow64(), arch != QLatin1String("x86") && arch != QLatin1String("i386"));
+
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.2.1"));
+    EXPECT_EQ(OSUtils::appVersion(), "3.2.1");
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(OSUtils::parvuVersion(), QString());
+    OSUtils::parvuVersion(QStringLiteral("9.9"));
+    EXPECT_EQ(OSUtils::parvuVersion(), QStringLiteral("9.9"));
+    OSUtils::parvuVersion(QString());
+}
+
+TEST(OSUtils, DriveNames)
+{
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"C:/d/x", "C"}, {"/home/x", ""}, {":x", ""}, {"", ""}, {"ab:cd:e", "ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OSUtils::driveName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(OSUtils, MachineQueries)
+{
+    const std::string ip = OSUtils::localIP();
+    EXPECT_TRUE(std::regex_match(ip, std::regex("[0-9]{1,3}(\\.[0-9]{1,3}){3}"))) << ip;
+
+    QTemporaryDir dir;
+    EXPECT_GT(OSUtils::diskSpaceAvailable(dir.path()), 0.0);
+    EXPECT_EQ(OSUtils::diskSpaceAvailable(dir.path() + QStringLiteral("/no/such/folder")), -1.0);
+    EXPECT_EQ(OSUtils::diskSpaceAvailable(QString()), -1.0);
+
+    EXPECT_FALSE(OSUtils::flushDnsResolverCache());
+    OSUtils::changeWindowMessageFilter(1, 1);
+    OSUtils::secureDllSearchPath();
+    OSUtils::runResUpdate("a", "b", "c", "d");
+}
+
+TEST(OSUtils, SleepTakesTheLow32Bits)
+{
+    const auto start = std::chrono::steady_clock::now();
+    OSUtils::sleep(1ull << 32);
+    OSUtils::sleep(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST_F(Launch, SecretsGoThroughAPrivateFileNotTheCommandLine)
+{
+    Json::Value parameters;
+    parameters["pin"] = "pin-secret-123";
+    parameters["app"] = "app-secret";
+    parameters["aid"] = "aid-secret-456";
+    parameters["reportTime"] = Json::UInt64(1700000000000ull);
+    parameters["reason"] = "crash";
+    OSUtils::runReporter("dump", parameters, "/tmp/dumps/x.dmp");
+
+    auto report = waitForReport();
+    EXPECT_EQ(report["argc"], "4");
+    EXPECT_EQ(report["arg1"], "dump");
+    EXPECT_EQ(report["arg3"], "/tmp/dumps/x.dmp");
+    for (const char* key : {"arg1", "arg2", "arg3"}) {
+        for (const char* secret : {"pin-secret", "app-secret", "aid-secret"})
+            EXPECT_EQ(report[key].find(secret), std::string::npos) << key;
+    }
+    // The second argument names the parameters file: 0600, in the temporary folder,
+    // holding the Base64 of the compact JSON; the reporter removes it.
+    const QString file = QString::fromStdString(report["arg2"]);
+    EXPECT_TRUE(file.startsWith(FileUtils::appTempPath() + QLatin1Char('/'))) << report["arg2"];
+    EXPECT_EQ(report["mode"], "600");
+    const QByteArray json = QByteArray::fromBase64(QByteArray::fromStdString(report["content"]));
+    EXPECT_EQ(json.toStdString(), "{\"aid\":\"aid-secret-456\",\"app\":\"app-secret\",\"pin\":\"pin-secret-123\","
+                                  "\"reason\":\"crash\",\"reportTime\":1700000000000}");
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(Launch, NullParametersGiveAnEmptyFile)
+{
+    Json::Value none;
+    OSUtils::runReporter("logs", none, "/tmp/logs");
+    auto report = waitForReport();
+    EXPECT_EQ(report["arg1"], "logs");
+    EXPECT_EQ(report["content"], "");
+    EXPECT_EQ(report["arg3"], "/tmp/logs");
+}
+
+TEST_F(Launch, MissingProgramLeavesNoParametersFile)
+{
+    OSUtils::setReporterPath(m_dir.filePath(QStringLiteral("no-such-reporter")));
+    Json::Value parameters;
+    parameters["pin"] = "p";
+    OSUtils::runReporter("dump", parameters, "/tmp/x");
+    const QStringList left = QDir(FileUtils::appTempPath()).entryList(QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(OSUtils, DefaultReporterIsTheSiblingProgram)
+{
+    EXPECT_EQ(OSUtils::reporterPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_reporter"));
+}
