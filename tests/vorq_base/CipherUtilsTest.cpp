@@ -35,7 +35,10 @@ const char* const kDefaultFileChain = "Vq3#Lm8!Rz5&Tk1%";
 class FileCipher : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(CipherUtils::setFileChainingValue(fromHex("000102030405060708090a0b0c0d0e0f"))); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(CipherUtils::setFileChainingValue(fromHex("000102030405060708090a0b0c0d0e0f")));
+    }
     void TearDown() override { CipherUtils::setFileChainingValue(kDefaultFileChain); }
 };
 
@@ -102,15 +105,16 @@ TEST(CipherUtils, TextCipherThatCannotRunAnswersEmpty)
 
 TEST(CipherUtils, SecretKeyJsonOrderAndOmissions)
 {
-    std::string json = "{\"aid\":\"d\",\"app\":\"a\",\"clientType\":\"c\",\"expiration\":61000,\"pin\":\"p\",\"version\":\"v\"}";
+    std::string json =
+        "{\"aid\":\"d\",\"app\":\"a\",\"clientType\":\"c\",\"expiration\":61000,\"pin\":\"p\",\"version\":\"v\"}";
     std::string key = "3A9E1C7F05B2D84E6C0A9F3B17E5D2C8A4096B1E7D3F5C20";
     EXPECT_EQ(CipherUtils::secret_key("a", "p", "d", "c", "v", 1000), CipherUtils::aesEncrypt(json, key));
     std::string onlyPin = "{\"expiration\":60000,\"pin\":\"p\"}";
     EXPECT_EQ(CipherUtils::secret_key("", "p", "", "", "", 0), CipherUtils::aesEncrypt(onlyPin, key));
     // A long text (no fixed buffer): 1000 bytes of JSON give whole blocks.
-    const std::string long_ = CipherUtils::secret_key(std::string(1000, 'x'), "p", "", "", "", 0);
-    EXPECT_EQ(long_.size() % 32, 0u);
-    EXPECT_GT(long_.size(), 2000u);
+    const std::string longText = CipherUtils::secret_key(std::string(1000, 'x'), "p", "", "", "", 0);
+    EXPECT_EQ(longText.size() % 32, 0u);
+    EXPECT_GT(longText.size(), 2000u);
 }
 
 TEST(CipherUtils, JavaCbc)
