@@ -11,6 +11,7 @@
 #include <json/writer.h>
 
 #include <chrono>
+#include <exception>
 #include <sstream>
 
 namespace devserver {
@@ -29,13 +30,17 @@ bool parse(const std::string& text, Json::Value& out)
     b["failIfExtra"] = true;
     std::unique_ptr<Json::CharReader> reader(b.newCharReader());
     std::string errors;
-    return !text.empty() && reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    try {
+        return !text.empty() && reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
-u_int64_t nowMs()
+unsigned long long nowMs()
 {
     using namespace std::chrono;
-    return static_cast<u_int64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<unsigned long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 Reply Reply::body(const Json::Value& body, const std::string& type)

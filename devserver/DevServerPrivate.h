@@ -24,7 +24,7 @@ namespace devserver {
 
 std::string compact(const Json::Value& value);
 bool parse(const std::string& text, Json::Value& out);
-u_int64_t nowMs();
+unsigned long long nowMs();
 
 // State shared by the test's thread and the server thread (under mutex); sockets and
 // servers live on the server thread only.

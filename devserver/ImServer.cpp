@@ -122,7 +122,7 @@ void DevServerPrivate::onImFrame(QTcpSocket* socket, const std::string& payload)
         socket->abort();
         return;
     }
-    const std::string type = request["type"].asString();
+    const std::string type = request["type"].isString() ? request["type"].asString() : std::string();
     PacketHandler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);

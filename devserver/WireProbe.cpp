@@ -17,7 +17,8 @@ Json::Value WireProbe::expect(const std::string& type, const std::function<bool(
         [&] {
             const std::vector<Json::Value> all = m_server.received();
             for (std::size_t i = m_cursor; i < all.size(); ++i) {
-                if (all[i]["type"].asString() == type && (!predicate || predicate(all[i]))) {
+                const Json::Value& t = all[i]["type"];
+                if (t.isString() && t.asString() == type && (!predicate || predicate(all[i]))) {
                     found = all[i];
                     m_cursor = i + 1;
                     return true;

@@ -19,6 +19,10 @@ std::string FrameCodec::encode(const std::string& payload)
 
 void FrameCodec::feed(const char* data, std::size_t size)
 {
+    if (m_offset == m_buffer.size()) {
+        m_buffer.clear();
+        m_offset = 0;
+    }
     // Drop consumed bytes before the buffer grows, so long streams stay linear.
     if (m_offset > 0 && m_offset >= m_buffer.size() / 2) {
         m_buffer.erase(0, m_offset);
@@ -29,6 +33,16 @@ void FrameCodec::feed(const char* data, std::size_t size)
 
 FrameCodec::Result FrameCodec::next(std::string& payload)
 {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    const Result r = next(data, size);
+    if (r == Result::Frame)
+        payload.assign(data, size);
+    return r;
+}
+
+FrameCodec::Result FrameCodec::next(const char*& data, std::size_t& size)
+{
     if (buffered() < 4)
         return Result::NeedMore;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_offset);
@@ -38,12 +52,9 @@ FrameCodec::Result FrameCodec::next(std::string& payload)
         return Result::TooLarge;
     if (buffered() < 4u + n)
         return Result::NeedMore;
-    payload.assign(m_buffer, m_offset + 4, n);
+    data = m_buffer.data() + m_offset + 4;
+    size = n;
     m_offset += 4u + n;
-    if (m_offset == m_buffer.size()) {
-        m_buffer.clear();
-        m_offset = 0;
-    }
     return Result::Frame;
 }
 

@@ -21,6 +21,8 @@ public:
     void feed(const char* data, std::size_t size);
     // TooLarge stays the answer until clear(): the stream cannot be resynchronised.
     Result next(std::string& payload);
+    // The same without a copy: data stays valid until the next feed or clear.
+    Result next(const char*& data, std::size_t& size);
     void clear();
     std::size_t buffered() const { return m_buffer.size() - m_offset; }
 

@@ -29,9 +29,9 @@ bool HttpResponse::parseZavedResponse(Json::Value& out)
     msg.clear();
     if (!vorqnet::parseJson(text, out) || !out.isObject())
         return false;
-    zavedCode = scalarText(out["code"]);
-    const Json::Value& sub = out.isMember("subCode") ? out["subCode"] : out["subcode"];
-    zavedSubCode = scalarText(sub);
-    msg = scalarText(out["msg"]);
+    const Json::Value& answer = out; // reads only: no members are added
+    zavedCode = scalarText(answer["code"]);
+    zavedSubCode = scalarText(answer.isMember("subCode") ? answer["subCode"] : answer["subcode"]);
+    msg = scalarText(answer["msg"]);
     return code == Ok && zavedCode == "0" && (zavedSubCode.empty() || zavedSubCode == "0");
 }

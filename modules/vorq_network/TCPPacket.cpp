@@ -227,12 +227,26 @@ bool TCPPacket::json2Packet(const Json::Value& json)
     return true;
 }
 
+bool TCPPacket::json2Packet(Json::Value&& json)
+{
+    if (!json.isObject())
+        return false;
+    Json::Value body;
+    if (json.isMember("body")) {
+        body.swap(json["body"]);
+        json.removeMember("body");
+    }
+    json2Packet(static_cast<const Json::Value&>(json));
+    this->body.swap(body);
+    return true;
+}
+
 bool TCPPacket::json2Packet(const std::string& text)
 {
     Json::Value json;
     if (!vorqnet::parseJson(text, json))
         return false;
-    return json2Packet(json);
+    return json2Packet(std::move(json));
 }
 
 void TCPPacket::setFailure(const FailureBody& failure)

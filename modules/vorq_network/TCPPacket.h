@@ -66,6 +66,8 @@ public:
     Json::Value packet2Value() const;
     // False (packet unchanged) unless the value is an object / the text parses to one.
     bool json2Packet(const Json::Value& json);
+    // The same, taking the body over instead of copying it.
+    bool json2Packet(Json::Value&& json);
     bool json2Packet(const std::string& text);
 
     bool isFailure() const { return m_failure; }

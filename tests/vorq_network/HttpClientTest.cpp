@@ -265,6 +265,7 @@ TEST_F(HttpClientTest, GatewayCallIsSignedAndVerifiedByTheStandIn)
     params["appId"] = "vi.ridiru";
     Inbox<ResponsePtr> done;
     HttpGateway::postTALLOWorkbench("getZuvoConfig", params, into(done), false);
+    ASSERT_TRUE(done.waitFor(1));
     HttpGateway::postTALLOWorkbenchApp("getZuvoConfig", params, into(done));
     ASSERT_TRUE(done.waitFor(2));
     for (const ResponsePtr& r : done.all()) {

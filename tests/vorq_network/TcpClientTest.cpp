@@ -310,7 +310,9 @@ TEST_F(TcpClientTest, OversizedOrMalformedFramesCloseTheConnection)
     const std::uint32_t n = 16u * 1024u * 1024u + 1;
     const std::string oversized = std::string(1, char(n & 0xff)) + char((n >> 8) & 0xff) + char((n >> 16) & 0xff)
         + char((n >> 24) & 0xff);
-    const std::string cases[] = {oversized, FrameCodec::encode("{not json"), FrameCodec::encode("[1,2,3]")};
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::string cases[] = {oversized, FrameCodec::encode("{not json"), FrameCodec::encode("[1,2,3]"),
+                                 FrameCodec::encode(deep)};
     int failures = 0;
     for (const std::string& bytes : cases) {
         ASSERT_TRUE(connectAndAuth());

@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <exception>
 #include <memory>
 #include <sstream>
 
@@ -49,8 +50,12 @@ bool parseJson(const char* data, std::size_t size, Json::Value& out)
         return false;
     Json::Value parsed;
     std::string errors;
-    if (!reader().parse(data, data + size, &parsed, &errors))
-        return false;
+    try {
+        if (!reader().parse(data, data + size, &parsed, &errors))
+            return false;
+    } catch (const std::exception&) {
+        return false; // nesting over the stack limit
+    }
     out.swap(parsed);
     return true;
 }

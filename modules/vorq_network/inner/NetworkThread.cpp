@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <memory>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -50,8 +52,11 @@ struct DeliveryState
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> queue;
+    std::atomic<std::size_t> queued{0};
     bool stopped = false;
 };
+
+thread_local std::vector<std::function<void()>>* t_batch = nullptr;
 
 DeliveryState& delivery()
 {
@@ -75,8 +80,11 @@ void drainNet()
         std::lock_guard<std::mutex> lock(s.mutex);
         batch.swap(s.queue);
     }
-    for (auto& task : batch)
-        runGuarded(task, "network");
+    {
+        Delivery::Batch deliveries;
+        for (auto& task : batch)
+            runGuarded(task, "network");
+    }
     bool again = false;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -95,6 +103,10 @@ void deliveryLoop()
     pthread_setname_np(pthread_self(), "vorq_net_cb");
     DeliveryState& s = delivery();
     for (;;) {
+        // A short spin before sleeping saves a wake-up when replies come back to back.
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (s.queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
+            std::this_thread::yield();
         std::deque<std::function<void()>> batch;
         {
             std::unique_lock<std::mutex> lock(s.mutex);
@@ -102,6 +114,7 @@ void deliveryLoop()
             if (s.stopped)
                 return;
             batch.swap(s.queue);
+            s.queued.store(0, std::memory_order_release);
         }
         for (auto& task : batch) {
             runGuarded(task, "delivery");
@@ -189,6 +202,10 @@ bool NetworkThread::isCurrent()
 
 void Delivery::post(std::function<void()> task)
 {
+    if (t_batch) {
+        t_batch->push_back(std::move(task));
+        return;
+    }
     startLayer();
     DeliveryState& s = delivery();
     {
@@ -196,6 +213,34 @@ void Delivery::post(std::function<void()> task)
         if (s.stopped)
             return;
         s.queue.push_back(std::move(task));
+        s.queued.fetch_add(1, std::memory_order_release);
+    }
+    s.wake.notify_one();
+}
+
+Delivery::Batch::Batch() : m_outer(t_batch == nullptr)
+{
+    if (m_outer)
+        t_batch = new std::vector<std::function<void()>>;
+}
+
+Delivery::Batch::~Batch()
+{
+    if (!m_outer)
+        return;
+    std::unique_ptr<std::vector<std::function<void()>>> tasks(t_batch);
+    t_batch = nullptr;
+    if (tasks->empty())
+        return;
+    startLayer();
+    DeliveryState& s = delivery();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stopped)
+            return;
+        for (auto& t : *tasks)
+            s.queue.push_back(std::move(t));
+        s.queued.fetch_add(tasks->size(), std::memory_order_release);
     }
     s.wake.notify_one();
 }

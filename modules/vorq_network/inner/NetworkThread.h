@@ -24,6 +24,20 @@ class Delivery
 {
 public:
     static void post(std::function<void()> task);
+
+    // While one lives on a thread, that thread's posts are gathered and handed over at
+    // once when it ends, in order: one wake-up for a burst of packets.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        bool m_outer;
+    };
 };
 
 } // namespace vorqnet

@@ -190,7 +190,7 @@ void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, co
             return;
         Json::Value answer;
         if (response->code != HttpResponse::Ok || !vorqnet::parseJson(response->text, answer)
-            || !answer.isObject() || !answer["host"].isString() || !answer["port"].isIntegral()
+            || !answer.isObject() || !answer["host"].isString() || !answer["port"].isInt()
             || answer["host"].asString().empty()) {
             self->failConnect("locate failed: " + (response->code == HttpResponse::Ok
                                                        ? std::string("unreadable answer")
@@ -303,9 +303,11 @@ void TCPClientPrivate::onReadyRead()
     const QByteArray data = m_socket->readAll();
     m_decoder.feed(data.constData(), static_cast<std::size_t>(data.size()));
     const u64 generation = m_generation;
-    std::string payload;
+    vorqnet::Delivery::Batch deliveries;
     for (;;) {
-        const FrameCodec::Result r = m_decoder.next(payload);
+        const char* payload = nullptr;
+        std::size_t size = 0;
+        const FrameCodec::Result r = m_decoder.next(payload, size);
         if (r == FrameCodec::Result::NeedMore)
             return;
         if (r == FrameCodec::Result::TooLarge) {
@@ -315,16 +317,16 @@ void TCPClientPrivate::onReadyRead()
                 failConnect("frame too large");
             return;
         }
-        if (!onFrame(payload) || m_generation != generation)
+        if (!onFrame(payload, size) || m_generation != generation)
             return;
     }
 }
 
-bool TCPClientPrivate::onFrame(const std::string& payload)
+bool TCPClientPrivate::onFrame(const char* data, std::size_t size)
 {
     Json::Value json;
     auto packet = std::make_shared<TCPPacket>();
-    if (!vorqnet::parseJson(payload, json) || !packet->json2Packet(json)) {
+    if (!vorqnet::parseJson(data, size, json) || !packet->json2Packet(std::move(json))) {
         if (m_phase == Open)
             drop("malformed frame");
         else

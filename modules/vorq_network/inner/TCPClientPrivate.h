@@ -81,7 +81,7 @@ private:
     void connectTo(const std::string& host, int port);
     void onTransportUp();
     void onReadyRead();
-    bool onFrame(const std::string& payload);
+    bool onFrame(const char* data, std::size_t size);
     void dispatch(std::shared_ptr<TCPPacket> packet);
     void failConnect(const std::string& reason);
     void drop(const std::string& reason);
