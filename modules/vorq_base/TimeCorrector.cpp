@@ -72,8 +72,10 @@ void TimeCorrector::didServerTime(u64 serverTime)
     Reference& r = reference();
     std::lock_guard<std::mutex> lock(r.mutex);
     const u64 now = tickCount();
-    // Half the round trip, when a request was timed at all.
+    // Half the round trip, when a request was timed at all. A timing serves one answer:
+    // a later answer without a new request must not take the whole time since as its trip.
     const u64 halfTrip = (r.requestTick != 0 && now >= r.requestTick) ? (now - r.requestTick) / 2 : 0;
+    r.requestTick = 0;
     r.tick = now;
     r.time = serverTime + halfTrip;
 }

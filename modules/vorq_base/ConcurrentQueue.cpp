@@ -1,0 +1,236 @@
+#include "ConcurrentQueue.h"
+
+#include "Logger.h"
+
+#include <cxxabi.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+std::atomic<int> g_idleTimeoutMs{60000};
+// The pool whose worker the current thread is, if any.
+thread_local const void* t_workerOf = nullptr;
+} // namespace
+
+// The pool's state. The pool and each of its workers hold it, so a worker that was
+// detached by the pool's destructor (still inside a long job, or the worker that
+// released the pool's last owner) keeps it alive until it has left.
+struct ConcurrentQueue::Private
+{
+    Private(unsigned int max, const std::string& poolName)
+        : maxThreads(max)
+        , name(poolName)
+    {
+    }
+
+    bool quit = false;
+    unsigned int liveThreads = 0;
+    unsigned int idleThreads = 0;
+    const unsigned int maxThreads;
+    const std::string name;
+    std::mutex mutex;                // guards everything here
+    std::condition_variable wake;    // wakes waiting workers
+    std::condition_variable left;    // a worker has ended (the destructor waits for it)
+    std::deque<std::function<void()>> jobs;
+    std::unordered_map<std::thread::id, std::shared_ptr<std::thread>> workers;
+
+    static void threadRunner(std::shared_ptr<Private> d);
+    void startWorker(const std::shared_ptr<Private>& self);
+    void detachTimeoutThread();
+    std::deque<std::function<void()>> quitLocked();
+    void runJob(std::function<void()>& job);
+};
+
+// Mutex held. Undoes the count when the system refuses a thread: the job stays
+// queued for the next worker that does start.
+void ConcurrentQueue::Private::startWorker(const std::shared_ptr<Private>& self)
+{
+    ++liveThreads;
+    try {
+        auto thread = std::make_shared<std::thread>(&Private::threadRunner, self);
+        workers[thread->get_id()] = thread;
+    } catch (const std::system_error& e) {
+        --liveThreads;
+        LOG_ERROR("ConcurrentQueue start thread failed " << name << ", " << e.what());
+    }
+}
+
+// Mutex held, on the worker that idled out.
+void ConcurrentQueue::Private::detachTimeoutThread()
+{
+    auto it = workers.find(std::this_thread::get_id());
+    if (it == workers.end())
+        return;
+    if (it->second->joinable())
+        it->second->detach();
+    workers.erase(it);
+}
+
+// Mutex held. Sets the flag and hands back the queued jobs, to be destroyed unrun
+// outside the lock (their captures may release further queues or waiters).
+std::deque<std::function<void()>> ConcurrentQueue::Private::quitLocked()
+{
+    quit = true;
+    std::deque<std::function<void()>> dropped;
+    dropped.swap(jobs);
+    return dropped;
+}
+
+void ConcurrentQueue::Private::runJob(std::function<void()>& job)
+{
+    try {
+        job();
+    } catch (abi::__forced_unwind&) {
+        throw;
+    } catch (const std::exception& e) {
+        LOG_ERROR("ConcurrentQueue job exception " << name << ", " << e.what());
+    } catch (...) {
+        LOG_ERROR("ConcurrentQueue job exception " << name << ", unknown");
+    }
+}
+
+void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
+{
+    unsigned int yieldEvery = std::thread::hardware_concurrency();
+    if (yieldEvery == 0)
+        yieldEvery = 2;
+    LOG_DEBUG("start thread " << d->name << ", " << yieldEvery);
+    t_workerOf = d.get();
+    unsigned int runs = 0;
+
+    std::unique_lock<std::mutex> lock(d->mutex);
+    while (!d->quit) {
+        if (d->jobs.empty()) {
+            // Counted idle only while really waiting, so that submit wakes a worker
+            // only when one sleeps.
+            ++d->idleThreads;
+            const auto deadline = std::chrono::steady_clock::now()
+                + std::chrono::milliseconds(g_idleTimeoutMs.load(std::memory_order_relaxed));
+            d->wake.wait_until(lock, deadline, [&d] { return d->quit || !d->jobs.empty(); });
+            --d->idleThreads;
+        }
+
+        if (!d->quit && !d->jobs.empty()) {
+            std::function<void()> job = std::move(d->jobs.front());
+            d->jobs.pop_front();
+            if (!d->jobs.empty())
+                LOG_DEBUG(d->name << " task count " << d->jobs.size());
+            lock.unlock();
+            d->runJob(job);
+            // Destroyed before the next wait, outside the lock: a capture may be the
+            // last owner of this very pool.
+            job = nullptr;
+            if (++runs >= yieldEvery) {
+                std::this_thread::yield();
+                runs = 0;
+            }
+            lock.lock();
+            continue;
+        }
+        if (!d->quit) {
+            d->detachTimeoutThread();
+            --d->liveThreads;
+            LOG_DEBUG("detach timeout thread " << d->name);
+            d->left.notify_all();
+            return;
+        }
+    }
+    --d->liveThreads;
+    LOG_DEBUG("quit thread " << d->name);
+    d->left.notify_all();
+}
+
+ConcurrentQueue::ConcurrentQueue(unsigned int maxThreads, const std::string& name)
+    : d(std::make_shared<Private>(maxThreads, name))
+{
+}
+
+ConcurrentQueue::~ConcurrentQueue()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        std::unique_lock<std::mutex> lock(d->mutex);
+        dropped = d->quitLocked();
+        d->wake.notify_all();
+        // Released inside one of its own jobs: that worker cannot leave while we wait.
+        const unsigned int self = t_workerOf == d.get() ? 1 : 0;
+        d->left.wait_for(lock, std::chrono::milliseconds(200),
+                         [this, self] { return d->liveThreads <= self; });
+        for (auto& worker : d->workers) {
+            if (worker.second->joinable())
+                worker.second->detach();
+        }
+    }
+}
+
+std::shared_ptr<ConcurrentQueue> ConcurrentQueue::defaultQueue()
+{
+    static const std::shared_ptr<ConcurrentQueue> queue =
+        std::make_shared<ConcurrentQueue>(2, "default queue");
+    return queue;
+}
+
+void ConcurrentQueue::dispatchAsync(std::function<void()> job)
+{
+    submit(std::move(job));
+}
+
+void ConcurrentQueue::quitQueue()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->quit)
+            return;
+        dropped = d->quitLocked();
+    }
+    d->wake.notify_all();
+}
+
+unsigned int ConcurrentQueue::threadsNum()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->liveThreads;
+}
+
+void ConcurrentQueue::setIdleTimeoutMs(int ms)
+{
+    g_idleTimeoutMs.store(ms, std::memory_order_relaxed);
+}
+
+void ConcurrentQueue::submit(std::function<void()> job)
+{
+    if (!job)
+        return;
+    bool runInline = false;
+    bool notify = false;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->quit)
+            return;
+        LOG_INFO("ConcurrentQueue::submit " << d->name);
+        runInline = d->maxThreads == 1 && t_workerOf == d.get();
+        if (!runInline) {
+            d->jobs.push_back(std::move(job));
+            if (d->idleThreads > 0)
+                notify = true;
+            else if (d->liveThreads < d->maxThreads)
+                d->startWorker(d);
+        }
+    }
+    if (notify)
+        d->wake.notify_one();
+    if (runInline) {
+        d->runJob(job);
+        job = nullptr;
+    }
+    LOG_INFO("ConcurrentQueue::submit" << " leave");
+}

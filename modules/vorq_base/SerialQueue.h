@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Types.h"
+#include "vorq_base_export.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ConcurrentQueue;
+
+// A module's own queue: one worker thread running its jobs one at a time, in order,
+// plus timers whose ticks arrive as jobs on it. Must be owned by a std::shared_ptr:
+// timers and sync reach it through a weak reference.
+class VORQ_BASE_EXPORT SerialQueue : public std::enable_shared_from_this<SerialQueue>
+{
+public:
+    explicit SerialQueue(const std::string& name);
+    // Queued jobs are dropped; a running job finishes on its own.
+    ~SerialQueue();
+
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    void dispatch(std::function<void()> job);
+    // Runs the job on the queue and returns once it has run, or once the queue has
+    // dropped it. On the queue's own thread the job runs at once.
+    void sync(std::function<void()> job);
+
+    // One-shot timer; the callback runs on this queue with the timer id. 0 on failure.
+    u64 startTimer(u64 milliseconds, std::function<void(u64)> callback);
+    u64 startTimer(u64 milliseconds, bool repeat, std::function<void(u64)> callback);
+    // Id 0 and ids of timers that are gone are ignored.
+    void stopTimer(u64 timerId);
+
+    // Nothing more is accepted; queued jobs never run, the running one finishes.
+    void quitQueue();
+
+private:
+    std::shared_ptr<ConcurrentQueue> m_pool;
+    std::string m_name;
+};

@@ -1,0 +1,141 @@
+#include "TimerQueue.h"
+
+#include "vorq_base/Logger.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+
+namespace {
+// Stale entries are swept once they outnumber the live timers this much.
+const size_t kSweepFloor = 64;
+} // namespace
+
+u64 startQueueTimer(u64 milliseconds, std::function<void(u64)> callback, bool repeat)
+{
+    return CTimerQueuePrivate::instance()->createTimer(milliseconds, std::move(callback), repeat);
+}
+
+void stopQueueTimer(u64 timerId)
+{
+    CTimerQueuePrivate::instance()->deleteTimer(timerId);
+}
+
+CTimerQueuePrivate* CTimerQueuePrivate::instance()
+{
+    // Never destroyed: its thread may tick until the process ends.
+    static CTimerQueuePrivate* const queue = new CTimerQueuePrivate;
+    return queue;
+}
+
+CTimerQueuePrivate::CTimerQueuePrivate()
+{
+    try {
+        std::thread(&CTimerQueuePrivate::run, this).detach();
+        m_running = true;
+    } catch (const std::system_error&) {
+        LOG_ERROR("create timer queue failed");
+    }
+}
+
+u64 CTimerQueuePrivate::createTimer(u64 milliseconds, std::function<void(u64)> callback, bool repeat)
+{
+    if (!callback || !m_running) {
+        LOG_ERROR("create timer failed, " << milliseconds);
+        return 0;
+    }
+    auto timer = std::make_unique<CTimerObject>();
+    timer->callback = std::move(callback);
+    timer->repeat = repeat;
+    // Due time and period are 32-bit millisecond counts (the low 32 bits, as callers
+    // have always had them); a repeating timer of 0 ms ticks once.
+    const std::chrono::milliseconds interval(static_cast<std::uint32_t>(milliseconds));
+    timer->period = interval;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const u64 id = ++m_lastId;
+    timer->id = id;
+    timer->due = TimerClock::now() + interval;
+    const Entry entry{timer->due, id};
+    const bool earliest = m_heap.empty() || entry.due < m_heap.front().due;
+    m_timers.emplace(id, std::move(timer));
+    pushEntry(entry);
+    if (earliest)
+        m_wake.notify_one();
+    return id;
+}
+
+void CTimerQueuePrivate::deleteTimer(u64 timerId)
+{
+    if (timerId == 0)
+        return;
+    std::unique_ptr<CTimerObject> gone;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_timers.find(timerId);
+        if (it == m_timers.end())
+            return;
+        gone = std::move(it->second);
+        m_timers.erase(it);
+        if (m_heap.size() > kSweepFloor && m_heap.size() > 2 * m_timers.size()) {
+            m_heap.clear();
+            for (const auto& timer : m_timers)
+                m_heap.push_back(Entry{timer.second->due, timer.first});
+            std::make_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
+        }
+    }
+    // The callback's captures are released outside the lock: they may stop timers too.
+}
+
+void CTimerQueuePrivate::pushEntry(const Entry& entry)
+{
+    m_heap.push_back(entry);
+    std::push_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
+}
+
+std::function<void(u64)> CTimerQueuePrivate::onTimedEvent(const Entry& entry)
+{
+    // Found by id, so an entry left by a deleted timer touches nothing.
+    auto it = m_timers.find(entry.id);
+    if (it == m_timers.end())
+        return {};
+    CTimerObject& timer = *it->second;
+    if (timer.repeat && timer.period.count() > 0) {
+        const auto now = TimerClock::now();
+        // A thread that fell behind ticks once more at once, not once per missed period.
+        timer.due = std::max(timer.due + timer.period, now);
+        pushEntry(Entry{timer.due, timer.id});
+        return timer.callback;
+    }
+    std::function<void(u64)> callback = std::move(timer.callback);
+    m_timers.erase(it);
+    return callback;
+}
+
+void CTimerQueuePrivate::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_heap.empty()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        const TimerClock::time_point due = m_heap.front().due;
+        if (TimerClock::now() < due) {
+            m_wake.wait_until(lock, due);
+            continue;
+        }
+        std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
+        const Entry entry = m_heap.back();
+        m_heap.pop_back();
+        std::function<void(u64)> callback = onTimedEvent(entry);
+        if (!callback)
+            continue;
+        // Outside the lock, so that callbacks may start and stop timers.
+        lock.unlock();
+        callback(entry.id);
+        callback = nullptr;
+        lock.lock();
+    }
+}

@@ -1,0 +1,77 @@
+#include "vorq_base/TimeCorrector.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+namespace {
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+const u64 kServerTime = 1700000000000ull;
+} // namespace
+
+// First in this file: no request has been timed yet in this process.
+TEST(TimeCorrector, AnswerWithoutTimedRequestIsTakenAsIs)
+{
+    TimeCorrector::didServerTime(kServerTime);
+    const u64 now = TimeCorrector::currentTimestamp();
+    EXPECT_GE(now, kServerTime);
+    EXPECT_LT(now, kServerTime + 100);
+}
+
+// Half the request-to-answer time is added, once: a second answer without a new
+// request is taken as it is.
+TEST(TimeCorrector, TimedAnswerAddsHalfTheTrip)
+{
+    TimeCorrector::startSyncServerTime();
+    sleepMs(300);
+    TimeCorrector::didServerTime(kServerTime);
+    const u64 corrected = TimeCorrector::currentTimestamp();
+    EXPECT_GE(corrected, kServerTime + 150);
+    EXPECT_LT(corrected, kServerTime + 1000);
+
+    sleepMs(200);
+    const u64 later = TimeCorrector::currentTimestamp();
+    EXPECT_GE(later - corrected, 200u);
+    EXPECT_LT(later - corrected, 2000u);
+
+    sleepMs(100);
+    TimeCorrector::didServerTime(kServerTime + 5000);
+    const u64 again = TimeCorrector::currentTimestamp();
+    EXPECT_GE(again, kServerTime + 5000);
+    EXPECT_LT(again, kServerTime + 5100);
+}
+
+TEST(TimeCorrector, ZeroAnswerChangesNothingAndZeroCalibrationTakesLocalTime)
+{
+    TimeCorrector::calibrateTimestamp(kServerTime);
+    TimeCorrector::didServerTime(0);
+    const u64 now = TimeCorrector::currentTimestamp();
+    EXPECT_GE(now, kServerTime);
+    EXPECT_LT(now, kServerTime + 100);
+
+    TimeCorrector::calibrateTimestamp(0);
+    const u64 local = TimeCorrector::localTimestamp();
+    const u64 current = TimeCorrector::currentTimestamp();
+    EXPECT_LT(current > local ? current - local : local - current, 2000u);
+}
+
+TEST(TimeCorrector, ClocksAndText)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(TimeCorrector::localTimestamp() % 1000, 0u);
+        sleepMs(7);
+    }
+    const u64 before = TimeCorrector::tickCount();
+    sleepMs(100);
+    const u64 after = TimeCorrector::tickCount();
+    EXPECT_GE(after - before, 100u);
+    EXPECT_LT(after - before, 2000u);
+
+    EXPECT_TRUE(std::regex_match(TimeCorrector::timeFormatString(),
+                                 std::regex("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}")));
+}
