@@ -162,8 +162,14 @@ void DevServerPrivate::acceptHttp(QTcpSocket* socket)
                 return;
             }
             std::size_t length = 0;
-            if (request.headers.count("content-length"))
-                length = std::stoull("0" + request.headers["content-length"]);
+            if (request.headers.count("content-length")) {
+                const std::string& text = request.headers["content-length"];
+                if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) {
+                    socket->abort();
+                    return;
+                }
+                length = std::stoull(text);
+            }
             if (length > kMaxBody) {
                 socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 socket->disconnectFromHost();

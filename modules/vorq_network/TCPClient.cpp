@@ -79,8 +79,13 @@ int TCPClient::addConnectionStateListener(std::function<void(bool)> listener)
 
 void TCPClient::removeConnectionStateListener(int id)
 {
+    std::function<void(bool)> removed; // destroyed after the lock is released
     std::lock_guard<std::mutex> lock(d->m_mutex);
-    d->m_stateListeners.erase(id);
+    auto it = d->m_stateListeners.find(id);
+    if (it != d->m_stateListeners.end()) {
+        removed = std::move(it->second);
+        d->m_stateListeners.erase(it);
+    }
 }
 
 void TCPClient::startConnectServer(const std::string& traceId, u64 attempt, const std::string& account)
@@ -229,10 +234,12 @@ void TCPClient::observe(const std::string& type, PacketHandler handler, const vo
 {
     if (type.empty() || !handler)
         return;
+    PacketHandler replaced; // destroyed after the lock is released
     std::lock_guard<std::mutex> lock(d->m_mutex);
     auto& list = d->m_observers[type];
     for (auto& o : list) {
         if (o.owner == owner) {
+            replaced = std::move(o.handler);
             o.handler = std::move(handler);
             return;
         }
@@ -242,13 +249,20 @@ void TCPClient::observe(const std::string& type, PacketHandler handler, const vo
 
 void TCPClient::unobserve(const std::string& type, const void* owner)
 {
+    std::vector<PacketHandler> removed; // destroyed after the lock is released
     std::lock_guard<std::mutex> lock(d->m_mutex);
     auto it = d->m_observers.find(type);
     if (it == d->m_observers.end())
         return;
     auto& list = it->second;
-    list.erase(std::remove_if(list.begin(), list.end(), [owner](const auto& o) { return o.owner == owner; }),
-               list.end());
+    for (auto o = list.begin(); o != list.end();) {
+        if (o->owner == owner) {
+            removed.push_back(std::move(o->handler));
+            o = list.erase(o);
+        } else {
+            ++o;
+        }
+    }
     if (list.empty())
         d->m_observers.erase(it);
 }

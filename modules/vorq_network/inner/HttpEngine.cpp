@@ -437,7 +437,12 @@ std::string HttpEngine::submit(HttpJob job)
     };
     if (job.request->prepareHandler) {
         Delivery::post([job, start]() mutable {
-            job.request->prepareHandler(*job.request);
+            // Whatever the prepare handler does, the request still completes once.
+            try {
+                job.request->prepareHandler(*job.request);
+            } catch (...) {
+                NET_LOG_ERROR("http prepare handler threw, request " << job.id << " sent as it was");
+            }
             start();
         });
     } else {
