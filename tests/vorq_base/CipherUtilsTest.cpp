@@ -1,5 +1,8 @@
 #include "vorq_base/CipherUtils.h"
 
+#include "LogCapture.h"
+#include "common/TestSupport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,7 +187,12 @@ TEST(CipherUtils, Md5)
     file.write(big);
     file.close();
     EXPECT_EQ(CipherUtils::fileMD5(path.toStdString()), CipherUtils::md5AndBase16(big.toStdString()));
-    EXPECT_EQ(CipherUtils::fileMD5(dir.filePath(QStringLiteral("missing")).toStdString()), "");
+
+    LogCapture log;
+    ASSERT_TRUE(log.ready());
+    const std::string missing = dir.filePath(QStringLiteral("missing")).toStdString();
+    EXPECT_EQ(CipherUtils::fileMD5(missing), "");
+    EXPECT_EQ(testsupport::countOf(log.text(), "fail to open file " + missing), 1) << log.text();
 }
 
 TEST(CipherUtils, PinCipher)

@@ -1,6 +1,7 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/OSUtils.h"
 
+#include "LogCapture.h"
 #include "common/TestSupport.h"
 
 #include <QByteArray>
@@ -159,12 +160,19 @@ TEST_F(Launch, NullParametersGiveAnEmptyFile)
 
 TEST_F(Launch, MissingProgramLeavesNoParametersFile)
 {
+    LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
     OSUtils::setReporterPath(m_dir.filePath(QStringLiteral("no-such-reporter")));
     Json::Value parameters;
-    parameters["pin"] = "p";
+    parameters["pin"] = "pin-secret-123";
+    parameters["aid"] = "aid-secret-456";
     OSUtils::runReporter("dump", parameters, "/tmp/x");
     const QStringList left = QDir(FileUtils::appTempPath()).entryList(QDir::Files);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    // The failure is logged, the parameters are not.
+    const std::string text = log.text();
+    EXPECT_NE(text.find("reporter could not be started"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
 }
 
 TEST(OSUtils, DefaultReporterIsTheSiblingProgram)
