@@ -126,8 +126,8 @@ bool Database::build(int version, const std::function<bool()>& fn)
     }
     int stored = 0;
     {
-        auto statement = createStatement();
-        auto rs = statement->executeQuery("PRAGMA user_version;");
+        Statement statement(*this);
+        auto rs = statement.executeQuery("PRAGMA user_version;");
         if (!rs || !rs->moveToNext())
             return false;
         stored = rs->optInt32(0);
@@ -148,8 +148,8 @@ bool Database::checkDatabaseIntegrity()
         LOG_WARN("integrity check on a closed database");
         return true;
     }
-    auto statement = createStatement();
-    auto rs = statement->executeQuery("PRAGMA quick_check;");
+    Statement statement(*this);
+    auto rs = statement.executeQuery("PRAGMA quick_check;");
     if (rs && rs->moveToNext()) {
         const std::string first = rs->optString(0);
         if (first == "ok")
@@ -213,11 +213,11 @@ i64 Database::int64ValueWithKey(const std::string& key, i64 defaultValue)
 {
     if (!isOpen())
         return defaultValue;
-    auto statement = createStatement();
-    if (!statement->prepare("SELECT \"intValue\" FROM \"DBKeyValue\" WHERE \"key\"=?;") ||
-        !statement->bind(1, key))
+    Statement statement(*this);
+    if (!statement.prepare("SELECT \"intValue\" FROM \"DBKeyValue\" WHERE \"key\"=?;") ||
+        !statement.bind(1, key))
         return defaultValue;
-    auto rs = statement->executeQuery();
+    auto rs = statement.executeQuery();
     return rs && rs->moveToNext() ? rs->optInt64(0) : defaultValue;
 }
 
@@ -225,11 +225,11 @@ std::string Database::textValueWithKey(const std::string& key)
 {
     if (!isOpen())
         return std::string();
-    auto statement = createStatement();
-    if (!statement->prepare("SELECT \"textValue\" FROM \"DBKeyValue\" WHERE \"key\"=?;") ||
-        !statement->bind(1, key))
+    Statement statement(*this);
+    if (!statement.prepare("SELECT \"textValue\" FROM \"DBKeyValue\" WHERE \"key\"=?;") ||
+        !statement.bind(1, key))
         return std::string();
-    auto rs = statement->executeQuery();
+    auto rs = statement.executeQuery();
     return rs && rs->moveToNext() ? rs->optString(0) : std::string();
 }
 
@@ -237,9 +237,9 @@ bool Database::updateValueWithKey(const std::string& key, i64 value, const std::
 {
     if (!isOpen())
         return false;
-    auto statement = createStatement();
-    return statement->prepare("INSERT OR REPLACE INTO \"DBKeyValue\" (\"key\",\"intValue\",\"textValue\") "
+    Statement statement(*this);
+    return statement.prepare("INSERT OR REPLACE INTO \"DBKeyValue\" (\"key\",\"intValue\",\"textValue\") "
                               "VALUES (?,?,?);") &&
-           statement->bind(1, key) && statement->bind(2, value) && statement->bind(3, text) &&
-           statement->executeUpdate();
+           statement.bind(1, key) && statement.bind(2, value) && statement.bind(3, text) &&
+           statement.executeUpdate();
 }

@@ -1,66 +1,84 @@
 #pragma once
 
 // Inside the library only: the sqlite3 statement shared by a Statement and its
-// ResultSets, and the connection's cache of idle prepared statements.
+// ResultSets, and the connection's cache of prepared statements.
 
 #include "Statement.h"
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
-// Idle statements by SQL text, one per text, so that a store running the same SQL
-// again skips the prepare. Statements come back reset and without bindings, which
-// also ends any read they held.
+// Prepared statements by SQL text, one per text, so that a store running the same
+// SQL again skips the prepare. A statement comes back reset, which ends any read it
+// held; its old bindings are never run again, since a Statement runs only once every
+// placeholder got a value after its prepare.
 class StatementCache
 {
 public:
+    struct Entry
+    {
+        std::string sql;
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+
     ~StatementCache();
 
-    // Null when no idle statement has this text.
-    sqlite3_stmt* take(const std::string& sql);
-    // False when the cache refuses it (closed, full, or the text already idle):
-    // the caller finalizes it then.
-    bool giveBack(const std::string& sql, sqlite3_stmt* stmt);
-    // Finalizes the idle statements; statements still in use are finalized on release.
+    // The idle statement of this text, now in use; null when there is none. Open
+    // answers whether the connection is still open.
+    Entry* take(const std::string& sql, bool& open);
+    // Keeps a newly prepared statement, in use; null when the cache is closed or
+    // full, or the text is cached already (the caller then owns the statement).
+    Entry* adopt(const std::string& sql, sqlite3_stmt* stmt);
+    void giveBack(Entry* entry);
+    // Finalizes the idle statements; those in use are finalized when given back.
     void close();
 
 private:
-    static const size_t kMaxIdle = 64;
+    static const size_t kMaxEntries = 64;
 
     std::mutex m_mutex;
     bool m_open = true;
-    std::unordered_map<std::string, sqlite3_stmt*> m_idle;
+    std::unordered_map<std::string, std::unique_ptr<Entry>> m_entries;
 };
 
 class PreparedStatement
 {
 public:
-    PreparedStatement(sqlite3_stmt* stmt, std::string sql, std::shared_ptr<StatementCache> cache)
-        : stmt(stmt), sql(std::move(sql)), m_cache(std::move(cache))
+    // From the cache.
+    PreparedStatement(StatementCache::Entry* entry, std::shared_ptr<StatementCache> cache)
+        : stmt(entry->stmt), m_entry(entry), m_cache(std::move(cache))
+    {
+    }
+    // Owned alone.
+    PreparedStatement(sqlite3_stmt* stmt, const std::string& sql)
+        : stmt(stmt), m_sql(sql)
     {
     }
     ~PreparedStatement()
     {
-        if (!m_cache || !m_cache->giveBack(sql, stmt))
+        if (m_entry)
+            m_cache->giveBack(m_entry);
+        else
             sqlite3_finalize(stmt);
     }
 
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
+    const std::string& sql() const { return m_entry ? m_entry->sql : m_sql; }
+
     sqlite3_stmt* const stmt;
-    const std::string sql;
 
 private:
+    StatementCache::Entry* m_entry = nullptr;
     std::shared_ptr<StatementCache> m_cache;
+    std::string m_sql;
 };
-
-// Logs a failing SQLite call and hands the primary code to the callback.
-void reportSQLiteError(sqlite3* db, int rc, const std::string& sql,
-                       const std::shared_ptr<const DatabaseErrorCallback>& callback);
 
 class ResultSetPrivate
 {
@@ -74,3 +92,7 @@ public:
     bool done = false;
     bool failed = false;
 };
+
+// Logs a failing SQLite call and hands the primary code to the callback.
+void reportSQLiteError(sqlite3* db, int rc, const std::string& sql,
+                       const std::shared_ptr<const DatabaseErrorCallback>& callback);

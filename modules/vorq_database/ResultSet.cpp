@@ -24,7 +24,7 @@ bool ResultSet::moveToNext()
     d->done = true;
     if (rc != SQLITE_DONE) {
         d->failed = true;
-        reportSQLiteError(d->db, rc, d->prepared->sql, d->callback);
+        reportSQLiteError(d->db, rc, d->prepared->sql(), d->callback);
     }
     // Ends the read at once, so that a finished result holds no lock.
     sqlite3_reset(stmt);

@@ -71,8 +71,8 @@ bool SQLite::alterAddColumn(const std::string& table, const std::string& column,
 {
     if (!d->db)
         return false;
-    auto statement = createStatement();
-    auto rs = statement->executeQuery("PRAGMA table_info(" + Table::quoteIdentifier(table) + ");");
+    Statement statement(*this);
+    auto rs = statement.executeQuery("PRAGMA table_info(" + Table::quoteIdentifier(table) + ");");
     if (!rs)
         return false;
     while (rs->moveToNext()) {
@@ -99,7 +99,14 @@ void SQLite::addErrorCallback(const DatabaseErrorCallback& callback)
 
 std::shared_ptr<Statement> SQLite::createStatement() const
 {
-    return std::shared_ptr<Statement>(new Statement(d->db, d->currentCallback(), d->cache));
+    return std::make_shared<Statement>(*this);
+}
+
+void SQLite::statementParts(std::shared_ptr<const DatabaseErrorCallback>& callback,
+                            std::shared_ptr<StatementCache>& cache) const
+{
+    callback = d->currentCallback();
+    cache = d->cache;
 }
 
 void SQLite::attach(sqlite3* handle)

@@ -8,6 +8,7 @@
 
 struct sqlite3;
 class SQLitePrivate;
+class StatementCache;
 class TableFactory;
 
 // One SQLite connection: the handle, the table registry of the mapping templates,
@@ -46,7 +47,10 @@ protected:
     int exec(const std::string& sql, bool reportFailure);
 
 private:
+    friend class Statement;
     friend class Transaction;
+    void statementParts(std::shared_ptr<const DatabaseErrorCallback>& callback,
+                        std::shared_ptr<StatementCache>& cache) const;
     // A fresh savepoint name of this connection.
     std::string nextSavepointName();
 

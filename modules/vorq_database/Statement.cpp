@@ -2,6 +2,7 @@
 
 #include "PreparedStatement.h"
 #include "ResultSet.h"
+#include "SQLite.h"
 #include "vorq_base/Logger.h"
 
 #include <cctype>
@@ -21,34 +22,54 @@ StatementCache::~StatementCache()
     close();
 }
 
-sqlite3_stmt* StatementCache::take(const std::string& sql)
+StatementCache::Entry* StatementCache::take(const std::string& sql, bool& open)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_idle.find(sql);
-    if (it == m_idle.end())
+    open = m_open;
+    auto it = m_entries.find(sql);
+    if (it == m_entries.end() || it->second->inUse)
         return nullptr;
-    sqlite3_stmt* stmt = it->second;
-    m_idle.erase(it);
-    return stmt;
+    it->second->inUse = true;
+    return it->second.get();
 }
 
-bool StatementCache::giveBack(const std::string& sql, sqlite3_stmt* stmt)
+StatementCache::Entry* StatementCache::adopt(const std::string& sql, sqlite3_stmt* stmt)
 {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_open || m_idle.size() >= kMaxIdle)
-        return false;
-    return m_idle.emplace(sql, stmt).second;
+    if (!m_open || m_entries.size() >= kMaxEntries || m_entries.count(sql))
+        return nullptr;
+    std::unique_ptr<Entry> entry(new Entry{sql, stmt, true});
+    Entry* adopted = entry.get();
+    m_entries.emplace(sql, std::move(entry));
+    return adopted;
+}
+
+void StatementCache::giveBack(Entry* entry)
+{
+    if (sqlite3_stmt_busy(entry->stmt))
+        sqlite3_reset(entry->stmt);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_open) {
+        entry->inUse = false;
+        return;
+    }
+    sqlite3_finalize(entry->stmt);
+    const std::string sql = entry->sql;
+    m_entries.erase(sql);
 }
 
 void StatementCache::close()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_open = false;
-    for (auto& idle : m_idle)
-        sqlite3_finalize(idle.second);
-    m_idle.clear();
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second->inUse) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->second->stmt);
+        it = m_entries.erase(it);
+    }
 }
 
 class StatementPrivate
@@ -58,12 +79,32 @@ public:
     std::shared_ptr<const DatabaseErrorCallback> callback;
     std::shared_ptr<StatementCache> cache;
     std::shared_ptr<PreparedStatement> prepared;
-    std::string sql;
-    // Which placeholders have a value since the prepare, and how many still have none.
-    std::vector<unsigned char> bound;
-    int unbound = 0;
+    // The text of a prepare that failed, for sql().
+    std::string failedSql;
+    int parameters = 0;
+    // Placeholders without a value since the prepare: a bit each for the first 64,
+    // flags beyond.
+    u64 missing = 0;
+    std::vector<unsigned char> boundBeyond;
+    int missingBeyond = 0;
 
-    void report(int rc) const { reportSQLiteError(db, rc, sql, callback); }
+    const std::string& sql() const { return prepared ? prepared->sql() : failedSql; }
+    void report(int rc) const { reportSQLiteError(db, rc, sql(), callback); }
+    void reportUsage(int code) const
+    {
+        if (callback && *callback)
+            (*callback)(code);
+    }
+
+    void expect(int count)
+    {
+        parameters = count;
+        missing = count >= 64 ? ~u64(0) : (u64(1) << count) - 1;
+        missingBeyond = count > 64 ? count - 64 : 0;
+        boundBeyond.assign(size_t(missingBeyond), 0);
+    }
+
+    int unbound() const { return __builtin_popcountll(missing) + missingBeyond; }
 
     bool bindResult(int index, int rc)
     {
@@ -71,25 +112,28 @@ public:
             report(rc);
             return false;
         }
-        unsigned char& flag = bound[size_t(index - 1)];
-        if (!flag) {
-            flag = 1;
-            --unbound;
+        if (index <= 64) {
+            missing &= ~(u64(1) << (index - 1));
+        } else {
+            unsigned char& flag = boundBeyond[size_t(index - 65)];
+            if (!flag) {
+                flag = 1;
+                --missingBeyond;
+            }
         }
         return true;
     }
 
     // Runs nothing while a placeholder has no value.
-    bool readyToRun()
+    bool readyToRun() const
     {
         if (!prepared)
             return false;
-        if (unbound == 0)
+        if (missing == 0 && missingBeyond == 0)
             return true;
-        LOG_WARN("statement run with " << unbound << " of " << bound.size()
-                                       << " placeholders unbound: " << sql);
-        if (callback && *callback)
-            (*callback)(SQLITE_RANGE);
+        LOG_WARN("statement run with " << unbound() << " of " << parameters
+                                       << " placeholders unbound: " << sql());
+        reportUsage(SQLITE_RANGE);
         return false;
     }
 };
@@ -106,17 +150,17 @@ bool onlyBlanks(const char* text)
 } // namespace
 
 Statement::Statement(sqlite3* handle, DatabaseErrorCallback errorCallback)
-    : Statement(handle, std::make_shared<const DatabaseErrorCallback>(std::move(errorCallback)), nullptr)
-{
-}
-
-Statement::Statement(sqlite3* handle, std::shared_ptr<const DatabaseErrorCallback> errorCallback,
-                     std::shared_ptr<StatementCache> cache)
     : d(new StatementPrivate)
 {
     d->db = handle;
-    d->callback = std::move(errorCallback);
-    d->cache = std::move(cache);
+    d->callback = std::make_shared<const DatabaseErrorCallback>(std::move(errorCallback));
+}
+
+Statement::Statement(const SQLite& connection)
+    : d(new StatementPrivate)
+{
+    d->db = connection.handle();
+    connection.statementParts(d->callback, d->cache);
 }
 
 Statement::~Statement() = default;
@@ -124,52 +168,57 @@ Statement::~Statement() = default;
 bool Statement::prepare(const std::string& sql)
 {
     d->prepared.reset();
-    d->sql = sql;
-    d->bound.clear();
-    d->unbound = 0;
-    if (!d->db) {
+    d->failedSql.clear();
+    d->expect(0);
+    bool open = d->db != nullptr;
+    StatementCache::Entry* entry = open && d->cache ? d->cache->take(sql, open) : nullptr;
+    // A statement kept past its connection's close must not touch the closed handle.
+    if (!open) {
+        d->failedSql = sql;
         LOG_WARN("statement on a closed connection: " << sql);
         return false;
     }
-    sqlite3_stmt* stmt = d->cache ? d->cache->take(sql) : nullptr;
-    if (!stmt) {
+    if (entry) {
+        d->prepared = std::make_shared<PreparedStatement>(entry, d->cache);
+    } else {
+        sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(d->db, sql.c_str(), int(sql.size()), &stmt, &tail);
         if (rc != SQLITE_OK) {
+            d->failedSql = sql;
             d->report(rc);
             sqlite3_finalize(stmt);
             return false;
         }
         // One statement per text: the rest of a longer text would be dropped unseen.
         if (!stmt || !onlyBlanks(tail)) {
+            d->failedSql = sql;
             LOG_WARN((stmt ? "more than one statement: " : "empty statement: ") << sql);
-            if (d->callback && *d->callback)
-                (*d->callback)(SQLITE_MISUSE);
+            d->reportUsage(SQLITE_MISUSE);
             sqlite3_finalize(stmt);
             return false;
         }
+        StatementCache::Entry* adopted = d->cache ? d->cache->adopt(sql, stmt) : nullptr;
+        d->prepared = adopted ? std::make_shared<PreparedStatement>(adopted, d->cache)
+                              : std::make_shared<PreparedStatement>(stmt, sql);
     }
-    d->prepared = std::make_shared<PreparedStatement>(stmt, sql, d->cache);
-    d->unbound = sqlite3_bind_parameter_count(stmt);
-    d->bound.assign(size_t(d->unbound), 0);
+    d->expect(sqlite3_bind_parameter_count(d->prepared->stmt));
     return true;
 }
 
 int Statement::parameterCount() const
 {
-    return int(d->bound.size());
+    return d->parameters;
 }
 
 bool Statement::checkParameterCount(int values)
 {
-    if (d->prepared && values == parameterCount())
+    if (!d->prepared)
+        return false;
+    if (values == d->parameters)
         return true;
-    if (d->prepared) {
-        LOG_WARN("statement has " << parameterCount() << " placeholders for " << values
-                                  << " values: " << d->sql);
-        if (d->callback && *d->callback)
-            (*d->callback)(SQLITE_RANGE);
-    }
+    LOG_WARN("statement has " << d->parameters << " placeholders for " << values << " values: " << d->sql());
+    d->reportUsage(SQLITE_RANGE);
     return false;
 }
 
@@ -218,6 +267,14 @@ bool Statement::bind(int index, const char* value)
                                                   SQLITE_TRANSIENT));
 }
 
+bool Statement::bindTextRef(int index, const std::string& value)
+{
+    if (!d->prepared)
+        return false;
+    return d->bindResult(index, sqlite3_bind_text(d->prepared->stmt, index, value.data(),
+                                                  int(value.size()), SQLITE_STATIC));
+}
+
 bool Statement::executeUpdate()
 {
     if (!d->readyToRun())
@@ -241,7 +298,8 @@ std::shared_ptr<ResultSet> Statement::executeQuery()
     if (!d->readyToRun())
         return nullptr;
     sqlite3_stmt* stmt = d->prepared->stmt;
-    sqlite3_reset(stmt);
+    if (sqlite3_stmt_busy(stmt))
+        sqlite3_reset(stmt);
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         d->report(rc);
@@ -265,5 +323,5 @@ std::shared_ptr<ResultSet> Statement::executeQuery(const std::string& sql)
 
 const std::string& Statement::sql() const
 {
-    return d->sql;
+    return d->sql();
 }

@@ -9,7 +9,7 @@
 
 struct sqlite3;
 class ResultSet;
-class StatementCache;
+class SQLite;
 class StatementPrivate;
 
 // Receives SQLite's primary result code of every failing statement.
@@ -24,6 +24,8 @@ class VORQ_DATABASE_EXPORT Statement
 {
 public:
     Statement(sqlite3* handle, DatabaseErrorCallback errorCallback);
+    // On the connection's handle with its error callback, reusing its prepared statements.
+    explicit Statement(const SQLite& connection);
     ~Statement();
 
     Statement(const Statement&) = delete;
@@ -44,6 +46,9 @@ public:
     bool bind(int index, double value);
     bool bind(int index, const std::string& value);
     bool bind(int index, const char* value);
+    // Binds without copying: the text must stay alive and unchanged until the
+    // statement has run (rows bound by the table-mapping operations).
+    bool bindTextRef(int index, const std::string& value);
 
     bool executeUpdate();
     // Prepares and runs a text without placeholders.
@@ -55,9 +60,5 @@ public:
     const std::string& sql() const;
 
 private:
-    friend class SQLite;
-    Statement(sqlite3* handle, std::shared_ptr<const DatabaseErrorCallback> errorCallback,
-              std::shared_ptr<StatementCache> cache);
-
     std::unique_ptr<StatementPrivate> d;
 };

@@ -345,7 +345,9 @@ TEST_F(DatabaseTest, ResultsStayReadableAndQueriesNestOnReusedStatements)
 
     auto kept = db::querySQL(db, sql, 2);
     ASSERT_TRUE(kept);
+    auto statement = db.createStatement();
     db.close();
+    EXPECT_FALSE(statement->prepare(sql)) << "the connection is closed";
     ASSERT_TRUE(kept->moveToNext());
     EXPECT_EQ(kept->optString(0), "b");
     EXPECT_FALSE(kept->moveToNext());

@@ -32,8 +32,9 @@ template <ColumnType C, class V> const typename KindOf<C>::type* asKind(const V*
 }
 
 // Binds the value with the kind's overload, or the kind's zero; a code outside the
-// kinds leaves the parameter unbound.
-template <class V> void bindAs(Statement& statement, int index, const V* value, ColumnType code)
+// kinds leaves the parameter unbound. Without copyText a text is bound in place, so
+// it must outlive the statement's run.
+template <class V> void bindAs(Statement& statement, int index, const V* value, ColumnType code, bool copyText)
 {
     switch (code) {
     case ColumnType::Bool: {
@@ -73,10 +74,12 @@ template <class V> void bindAs(Statement& statement, int index, const V* value, 
     }
     case ColumnType::Text: {
         const std::string* v = asKind<ColumnType::Text>(value);
-        if (v)
+        if (!v)
+            statement.bind(index, "");
+        else if (copyText)
             statement.bind(index, *v);
         else
-            statement.bind(index, "");
+            statement.bindTextRef(index, *v);
         break;
     }
     }
@@ -138,8 +141,9 @@ public:
     // Stores a value of the member's own type; anything else changes nothing.
     virtual void setValue(M& row, const any& value) const = 0;
     // The same as binding or storing through value and setValue for a column of that
-    // code, without the type-erased copy.
-    virtual void bindValue(Statement& statement, int index, const M& row, ColumnType code) const = 0;
+    // code, without the type-erased copy. Without copyText a text member is bound in
+    // place: the row must outlive the statement's run.
+    virtual void bindValue(Statement& statement, int index, const M& row, ColumnType code, bool copyText) const = 0;
     virtual void readValue(const ResultSet& rs, int index, M& row, ColumnType code) const = 0;
 
 protected:
@@ -162,10 +166,10 @@ public:
         if (m_member && held)
             row.*m_member = *held;
     }
-    void bindValue(Statement& statement, int index, const M& row, ColumnType code) const override
+    void bindValue(Statement& statement, int index, const M& row, ColumnType code, bool copyText) const override
     {
         static const V zero = V();
-        detail::bindAs<V>(statement, index, m_member ? &(row.*m_member) : &zero, code);
+        detail::bindAs<V>(statement, index, m_member ? &(row.*m_member) : &zero, code, copyText);
     }
     void readValue(const ResultSet& rs, int index, M& row, ColumnType code) const override
     {

@@ -64,31 +64,36 @@ inline ColumnPlan planColumns(const Table& table, const std::vector<std::string>
 
 inline void bindZero(Statement& statement, int index, ColumnType code)
 {
-    bindAs<char>(statement, index, nullptr, code);
+    bindAs<char>(statement, index, nullptr, code, true);
 }
 
-template <class M> void bindAt(Statement& statement, int index, const M& row, const Table_T<M>& table, size_t column)
+// The operations below run their statement while the caller's row is alive, so they
+// bind its texts in place; the public binders copy them.
+template <class M>
+void bindAt(Statement& statement, int index, const M& row, const Table_T<M>& table, size_t column, bool copyText)
 {
     const ColumnType code = table.columns()[column].type;
     if (const Property<M>* property = table.propertyAt(column))
-        property->bindValue(statement, index, row, code);
+        property->bindValue(statement, index, row, code, copyText);
     else
         bindZero(statement, index, code);
 }
 
-template <class M> void bindPlan(Statement& statement, const M& row, const Table_T<M>& table,
-                                 const std::vector<size_t>& plan)
+template <class M>
+void bindPlan(Statement& statement, const M& row, const Table_T<M>& table, const std::vector<size_t>& plan,
+              bool copyText = false)
 {
     int index = 1;
     for (size_t column : plan)
-        bindAt(statement, index++, row, table, column);
+        bindAt(statement, index++, row, table, column, copyText);
 }
 
-template <class M> void bindAllColumns(Statement& statement, const M& row, const Table_T<M>& table)
+template <class M>
+void bindAllColumns(Statement& statement, const M& row, const Table_T<M>& table, bool copyText = false)
 {
     const size_t count = table.columns().size();
     for (size_t column = 0; column < count; ++column)
-        bindAt(statement, int(column + 1), row, table, column);
+        bindAt(statement, int(column + 1), row, table, column, copyText);
 }
 
 template <class... V> void bindValues(Statement& statement, int first, const V&... values)
@@ -137,14 +142,12 @@ template <class M> Table_T<M>* tableOf(SQLite& db)
 }
 
 // Prepares the text and binds the values, when they match its placeholders.
-template <class... V>
-std::shared_ptr<Statement> prepareWithValues(SQLite& db, const std::string& sql, const V&... values)
+template <class... V> bool prepareWithValues(Statement& statement, const std::string& sql, const V&... values)
 {
-    auto statement = db.createStatement();
-    if (!statement->prepare(sql) || !statement->checkParameterCount(int(sizeof...(V))))
-        return nullptr;
-    bindValues(*statement, 1, values...);
-    return statement;
+    if (!statement.prepare(sql) || !statement.checkParameterCount(int(sizeof...(V))))
+        return false;
+    bindValues(statement, 1, values...);
+    return true;
 }
 
 // Appends at most maxRows rows (0: every row); on a failing step the rows appended
@@ -157,11 +160,11 @@ bool queryInto(SQLite& db, std::vector<M>& out, size_t maxRows, const std::vecto
     Table_T<M>* table = tableOf<M>(db);
     if (!table)
         return false;
-    auto statement = prepareWithValues(
-        db, table->selectSQL(columns, condition, thirdClause, orderClause, limitClause), values...);
-    if (!statement)
+    Statement statement(db);
+    if (!prepareWithValues(statement, table->selectSQL(columns, condition, thirdClause, orderClause, limitClause),
+                           values...))
         return false;
-    auto rs = statement->executeQuery();
+    auto rs = statement.executeQuery();
     if (!rs)
         return false;
     const size_t before = out.size();
@@ -208,7 +211,7 @@ template <class M>
 void bindColumn(Statement& statement, const M& row, int index, const Struct_T<M>& structure, const Column& column)
 {
     if (auto property = structure.property(column))
-        property->bindValue(statement, index, row, column.type);
+        property->bindValue(statement, index, row, column.type, true);
     else
         detail::bindZero(statement, index, column.type);
 }
@@ -219,7 +222,7 @@ template <class M> bool bindRow(Statement& statement, const M& row, const Table_
 {
     if (!table || !statement.checkParameterCount(int(table->columns().size())))
         return false;
-    detail::bindAllColumns(statement, row, *table);
+    detail::bindAllColumns(statement, row, *table, true);
     return true;
 }
 
@@ -234,7 +237,7 @@ bool bindColumns(Statement& statement, const M& row, const Table_T<M>* table,
     const detail::ColumnPlan plan = detail::planColumns(*table, &setColumns, whereColumns);
     if (!statement.checkParameterCount(int(plan.columns.size())))
         return false;
-    detail::bindPlan(statement, row, *table, plan.columns);
+    detail::bindPlan(statement, row, *table, plan.columns, true);
     return true;
 }
 
@@ -278,9 +281,11 @@ template <class M> bool insertRow(SQLite& db, const M& row)
     Table_T<M>* table = detail::tableOf<M>(db);
     if (!table)
         return false;
-    auto statement = db.createStatement();
-    return statement->prepare(table->insertSQL()) && bindRow(*statement, row, table) &&
-           statement->executeUpdate();
+    Statement statement(db);
+    if (!statement.prepare(table->insertSQL()) || !statement.checkParameterCount(int(table->columns().size())))
+        return false;
+    detail::bindAllColumns(statement, row, *table);
+    return statement.executeUpdate();
 }
 
 // One prepared statement for the list; inside one transaction when asked for and the
@@ -291,11 +296,10 @@ template <class M> bool insertRows(SQLite& db, const std::vector<M>& rows, bool 
     Table_T<M>* table = detail::tableOf<M>(db);
     if (!table)
         return false;
-    auto statement = db.createStatement();
-    if (!statement->prepare(table->insertSQL()) ||
-        !statement->checkParameterCount(int(table->columns().size())))
+    Statement statement(db);
+    if (!statement.prepare(table->insertSQL()) || !statement.checkParameterCount(int(table->columns().size())))
         return false;
-    return detail::runForRows(db, rows, transaction, *statement, *table, nullptr);
+    return detail::runForRows(db, rows, transaction, statement, *table, nullptr);
 }
 
 // By key: the set columns (every column when empty), then the where columns, all
@@ -313,12 +317,12 @@ bool updateRow(SQLite& db, const M& row, const std::vector<std::string>& setColu
         LOG_WARN("sql table " << table->name() << ", update by unknown key columns");
         return false;
     }
-    auto statement = db.createStatement();
-    if (!statement->prepare(table->updateSQL(setColumns, whereColumns)) ||
-        !statement->checkParameterCount(int(plan.columns.size())))
+    Statement statement(db);
+    if (!statement.prepare(table->updateSQL(setColumns, whereColumns)) ||
+        !statement.checkParameterCount(int(plan.columns.size())))
         return false;
-    detail::bindPlan(*statement, row, *table, plan.columns);
-    return statement->executeUpdate();
+    detail::bindPlan(statement, row, *table, plan.columns);
+    return statement.executeUpdate();
 }
 
 // By condition: the set columns from the row, then the values for the condition.
@@ -331,13 +335,13 @@ updateRow(SQLite& db, const M& row, const std::vector<std::string>& setColumns, 
     if (!table || table->columns().empty())
         return false;
     const detail::ColumnPlan plan = detail::planColumns(*table, &setColumns, {});
-    auto statement = db.createStatement();
-    if (!statement->prepare(table->updateSQL(setColumns, std::string(condition))) ||
-        !statement->checkParameterCount(int(plan.columns.size() + sizeof...(V))))
+    Statement statement(db);
+    if (!statement.prepare(table->updateSQL(setColumns, std::string(condition))) ||
+        !statement.checkParameterCount(int(plan.columns.size() + sizeof...(V))))
         return false;
-    detail::bindPlan(*statement, row, *table, plan.columns);
-    detail::bindValues(*statement, int(plan.columns.size() + 1), values...);
-    return statement->executeUpdate();
+    detail::bindPlan(statement, row, *table, plan.columns);
+    detail::bindValues(statement, int(plan.columns.size() + 1), values...);
+    return statement.executeUpdate();
 }
 
 // updateRow by key for each row, with one statement and the transaction rule of insertRows.
@@ -353,17 +357,18 @@ bool updateRows(SQLite& db, const std::vector<M>& rows, const std::vector<std::s
         LOG_WARN("sql table " << table->name() << ", update by unknown key columns");
         return false;
     }
-    auto statement = db.createStatement();
-    if (!statement->prepare(table->updateSQL(setColumns, whereColumns)) ||
-        !statement->checkParameterCount(int(plan.columns.size())))
+    Statement statement(db);
+    if (!statement.prepare(table->updateSQL(setColumns, whereColumns)) ||
+        !statement.checkParameterCount(int(plan.columns.size())))
         return false;
-    return detail::runForRows(db, rows, transaction, *statement, *table, &plan.columns);
+    return detail::runForRows(db, rows, transaction, statement, *table, &plan.columns);
 }
 
 template <class M> bool deleteAllRows(SQLite& db)
 {
     Table_T<M>* table = detail::tableOf<M>(db);
-    return table && db.createStatement()->executeUpdate(table->deleteSQL(std::string()));
+    Statement statement(db);
+    return table && statement.executeUpdate(table->deleteSQL(std::string()));
 }
 
 // An empty condition without values deletes every row.
@@ -373,8 +378,9 @@ std::enable_if_t<detail::isConditionText<C>, bool> deleteRows(SQLite& db, const 
     Table_T<M>* table = detail::tableOf<M>(db);
     if (!table)
         return false;
-    auto statement = detail::prepareWithValues(db, table->deleteSQL(std::string(condition)), values...);
-    return statement && statement->executeUpdate();
+    Statement statement(db);
+    return detail::prepareWithValues(statement, table->deleteSQL(std::string(condition)), values...) &&
+           statement.executeUpdate();
 }
 
 // Each row's row, found by its where columns; false for an empty where list or one
@@ -393,11 +399,10 @@ bool deleteRows(SQLite& db, const std::vector<M>& rows, const std::vector<std::s
         LOG_WARN("sql table " << table->name() << ", delete by unknown key columns");
         return false;
     }
-    auto statement = db.createStatement();
-    if (!statement->prepare(table->deleteSQL(whereColumns)) ||
-        !statement->checkParameterCount(int(plan.columns.size())))
+    Statement statement(db);
+    if (!statement.prepare(table->deleteSQL(whereColumns)) || !statement.checkParameterCount(int(plan.columns.size())))
         return false;
-    return detail::runForRows(db, rows, transaction, *statement, *table, &plan.columns);
+    return detail::runForRows(db, rows, transaction, statement, *table, &plan.columns);
 }
 
 // --- Reads ---------------------------------------------------------------------------
@@ -444,8 +449,10 @@ template <class M, class... V> int countRows(SQLite& db, const std::string& cond
     Table_T<M>* table = detail::tableOf<M>(db);
     if (!table)
         return 0;
-    auto statement = detail::prepareWithValues(db, table->selectCountSQL(condition), values...);
-    auto rs = statement ? statement->executeQuery() : nullptr;
+    Statement statement(db);
+    if (!detail::prepareWithValues(statement, table->selectCountSQL(condition), values...))
+        return 0;
+    auto rs = statement.executeQuery();
     return rs && rs->moveToNext() ? rs->optInt32(0) : 0;
 }
 
@@ -456,8 +463,8 @@ template <class... V> std::shared_ptr<ResultSet> querySQL(SQLite& db, const std:
 {
     if (!db.isOpen())
         return nullptr;
-    auto statement = detail::prepareWithValues(db, sql, values...);
-    return statement ? statement->executeQuery() : nullptr;
+    Statement statement(db);
+    return detail::prepareWithValues(statement, sql, values...) ? statement.executeQuery() : nullptr;
 }
 
 // A statement of the caller's that returns no rows, values bound in order.
@@ -465,8 +472,8 @@ template <class... V> bool executeUpdateSQL(SQLite& db, const std::string& sql, 
 {
     if (!db.isOpen())
         return false;
-    auto statement = detail::prepareWithValues(db, sql, values...);
-    return statement && statement->executeUpdate();
+    Statement statement(db);
+    return detail::prepareWithValues(statement, sql, values...) && statement.executeUpdate();
 }
 
 } // namespace db
