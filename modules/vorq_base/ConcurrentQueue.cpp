@@ -31,7 +31,7 @@ struct ConcurrentQueue::Private
     {
     }
 
-    bool quit = false;
+    std::atomic<bool> quit{false}; // written under the lock, read also without it
     unsigned int liveThreads = 0;
     unsigned int idleThreads = 0;
     const unsigned int maxThreads;
@@ -105,6 +105,8 @@ void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
     LOG_DEBUG("start thread " << d->name << ", " << yieldEvery);
     t_workerOf = d.get();
     unsigned int runs = 0;
+    // Jobs taken from the list; reused, so that taking them allocates nothing.
+    std::deque<std::function<void()>> batch;
 
     std::unique_lock<std::mutex> lock(d->mutex);
     while (!d->quit) {
@@ -119,19 +121,31 @@ void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
         }
 
         if (!d->quit && !d->jobs.empty()) {
-            std::function<void()> job = std::move(d->jobs.front());
-            d->jobs.pop_front();
-            if (!d->jobs.empty())
-                LOG_DEBUG(d->name << " task count " << d->jobs.size());
-            lock.unlock();
-            d->runJob(job);
-            // Destroyed before the next wait, outside the lock: a capture may be the
-            // last owner of this very pool.
-            job = nullptr;
-            if (++runs >= yieldEvery) {
-                std::this_thread::yield();
-                runs = 0;
+            // The one worker of a pool takes all queued jobs at once, which spares it
+            // the lock per job; they stay queued in the sense that quit drops them.
+            if (d->maxThreads == 1) {
+                batch.swap(d->jobs);
+            } else {
+                batch.push_back(std::move(d->jobs.front()));
+                d->jobs.pop_front();
             }
+            const size_t left = batch.size() - 1 + d->jobs.size();
+            if (left > 0)
+                LOG_DEBUG(d->name << " task count " << left);
+            lock.unlock();
+            for (auto& job : batch) {
+                if (d->quit)
+                    break;
+                d->runJob(job);
+                // Destroyed before the next one, outside the lock: a capture may be
+                // the last owner of this very pool.
+                job = nullptr;
+                if (++runs >= yieldEvery) {
+                    std::this_thread::yield();
+                    runs = 0;
+                }
+            }
+            batch.clear();
             lock.lock();
             continue;
         }

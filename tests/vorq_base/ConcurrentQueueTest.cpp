@@ -200,6 +200,26 @@ TEST_F(ConcurrentQueueTest, QuitDropsQueuedJobs)
     EXPECT_EQ(dropped, 0);
 }
 
+// Jobs that the worker already took up together with the running one are dropped too.
+TEST_F(ConcurrentQueueTest, QuitDropsJobsTakenUpTogether)
+{
+    auto pool = std::make_shared<ConcurrentQueue>(1, "quit taken");
+    Gate first, second;
+    std::atomic<int> started{0};
+    pool->dispatchAsync(first.blocker(started));
+    ASSERT_TRUE(pumpUntil([&] { return started == 1; }));
+    std::atomic<int> after{0};
+    pool->dispatchAsync(second.blocker(started));
+    pool->dispatchAsync([&after] { ++after; });
+    pool->dispatchAsync([&after] { ++after; });
+    first.open();
+    ASSERT_TRUE(pumpUntil([&] { return started == 2; }));
+    pool->quitQueue();
+    second.open();
+    ASSERT_TRUE(pumpUntil([&] { return pool->threadsNum() == 0; }));
+    EXPECT_EQ(after, 0);
+}
+
 // The pool is released while its worker is still inside a job (after the 200 ms the
 // destructor gives it), and by the worker itself: the workers carry on safely.
 TEST_F(ConcurrentQueueTest, DestructionWhileWorkerRuns)
