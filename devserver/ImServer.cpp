@@ -168,6 +168,9 @@ void DevServerPrivate::sendPacket(QTcpSocket* socket, const Json::Value& packet)
         p["timestamp"] = static_cast<Json::UInt64>(nowMs());
     const std::string frame = FrameCodec::encode(compact(p));
     socket->write(frame.data(), static_cast<qint64>(frame.size()));
+    // Bursts go out as they are made, as from a real server, not after the whole burst.
+    if (socket->bytesToWrite() > 16 * 1024)
+        socket->flush();
 }
 
 void DevServerPrivate::writeAll(const QByteArray& bytes)

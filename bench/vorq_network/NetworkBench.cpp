@@ -116,6 +116,9 @@ struct BareRig
         socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(server.imPort()));
         if (!socket.waitForConnected(5000))
             return;
+        // Pushes go to accepted connections only.
+        if (!server.waitUntil([this] { return server.connectionCount() == 1; }, 5000))
+            return;
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         TCPPacket packet;
         packet.type = "echo";

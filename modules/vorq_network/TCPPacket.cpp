@@ -2,11 +2,12 @@
 
 #include "vorq_network/inner/JsonText.h"
 
+#include <string_view>
+
 namespace {
 
-std::string textOf(const Json::Value& json, const char* key)
+std::string textOf(const Json::Value& v)
 {
-    const Json::Value& v = json[key];
     if (v.isString())
         return v.asString();
     if (v.isIntegral() && !v.isBool())
@@ -15,9 +16,8 @@ std::string textOf(const Json::Value& json, const char* key)
 }
 
 // A number or a decimal text; 0 for anything else.
-u64 u64Of(const Json::Value& json, const char* key)
+u64 u64Of(const Json::Value& v)
 {
-    const Json::Value& v = json[key];
     if (v.isUInt64())
         return v.asUInt64();
     if (v.isString()) {
@@ -33,9 +33,8 @@ u64 u64Of(const Json::Value& json, const char* key)
     return 0;
 }
 
-int intOf(const Json::Value& json, const char* key)
+int intOf(const Json::Value& v)
 {
-    const Json::Value& v = json[key];
     if (v.isInt())
         return v.asInt();
     if (v.isBool())
@@ -51,6 +50,61 @@ int intOf(const Json::Value& json, const char* key)
         }
     }
     return 0;
+}
+
+std::string_view keyOf(const Json::Value::const_iterator& it)
+{
+    const char* end = nullptr;
+    const char* begin = it.memberName(&end);
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// One pass over the members: packets arrive by the thousand.
+void readPacket(TCPPacket& p, const Json::Value& json, Json::Value* movableBody)
+{
+    p = TCPPacket();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string_view key = keyOf(it);
+        const Json::Value& v = *it;
+        if (key == "type")
+            p.type = textOf(v);
+        else if (key == "id")
+            p.id = textOf(v);
+        else if (key == "ver")
+            p.ver = textOf(v);
+        else if (key == "aid")
+            p.aid = textOf(v);
+        else if (key == "from")
+            p.from.json2Source(v);
+        else if (key == "to")
+            p.to.json2Source(v);
+        else if (key == "gid")
+            p.gid = textOf(v);
+        else if (key == "mid")
+            p.mid = u64Of(v);
+        else if (key == "timestamp")
+            p.timestamp = u64Of(v);
+        else if (key == "revokeFlag")
+            p.revokeFlag = intOf(v);
+        else if (key == "offline")
+            p.offline = intOf(v);
+        else if (key == "extra")
+            p.extra = textOf(v);
+        else if (key == "body" && !movableBody)
+            p.body = v;
+        else if (key == "failure" && v.isObject()) {
+            FailureBody f;
+            f.code = intOf(v["code"]);
+            f.msg = textOf(v["msg"]);
+            f.type = textOf(v["type"]);
+            f.text3 = textOf(v["text3"]);
+            f.text4 = textOf(v["text4"]);
+            f.text5 = textOf(v["text5"]);
+            p.setFailure(f);
+        }
+    }
+    if (movableBody)
+        p.body.swap(*movableBody);
 }
 
 } // namespace
@@ -80,11 +134,20 @@ bool TCPPacketSource::json2Source(const Json::Value& json)
 {
     if (!json.isObject())
         return false;
-    app = textOf(json, "app");
-    pin = textOf(json, "pin");
-    clientType = textOf(json, "clientType");
-    tag = textOf(json, "tag");
-    ext = json.isMember("ext") ? json["ext"] : Json::Value();
+    *this = TCPPacketSource();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string_view key = keyOf(it);
+        if (key == "app")
+            app = textOf(*it);
+        else if (key == "pin")
+            pin = textOf(*it);
+        else if (key == "clientType")
+            clientType = textOf(*it);
+        else if (key == "tag")
+            tag = textOf(*it);
+        else if (key == "ext")
+            ext = *it;
+    }
     return true;
 }
 
@@ -197,33 +260,7 @@ bool TCPPacket::json2Packet(const Json::Value& json)
 {
     if (!json.isObject())
         return false;
-    type = textOf(json, "type");
-    id = textOf(json, "id");
-    ver = textOf(json, "ver");
-    aid = textOf(json, "aid");
-    from = TCPPacketSource();
-    from.json2Source(json["from"]);
-    to = TCPPacketSource();
-    to.json2Source(json["to"]);
-    gid = textOf(json, "gid");
-    mid = u64Of(json, "mid");
-    timestamp = u64Of(json, "timestamp");
-    revokeFlag = intOf(json, "revokeFlag");
-    offline = intOf(json, "offline");
-    extra = textOf(json, "extra");
-    body = json.isMember("body") ? json["body"] : Json::Value();
-    m_failure = false;
-    m_failureBody = FailureBody();
-    const Json::Value& f = json["failure"];
-    if (f.isObject()) {
-        m_failure = true;
-        m_failureBody.code = intOf(f, "code");
-        m_failureBody.msg = textOf(f, "msg");
-        m_failureBody.type = textOf(f, "type");
-        m_failureBody.text3 = textOf(f, "text3");
-        m_failureBody.text4 = textOf(f, "text4");
-        m_failureBody.text5 = textOf(f, "text5");
-    }
+    readPacket(*this, json, nullptr);
     return true;
 }
 
@@ -232,12 +269,9 @@ bool TCPPacket::json2Packet(Json::Value&& json)
     if (!json.isObject())
         return false;
     Json::Value body;
-    if (json.isMember("body")) {
+    if (json.isMember("body"))
         body.swap(json["body"]);
-        json.removeMember("body");
-    }
-    json2Packet(static_cast<const Json::Value&>(json));
-    this->body.swap(body);
+    readPacket(*this, json, &body);
     return true;
 }
 

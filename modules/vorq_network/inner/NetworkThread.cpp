@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -18,6 +19,15 @@
 
 namespace vorqnet {
 namespace {
+
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 void runGuarded(const std::function<void()>& task, const char* where)
 {
@@ -35,6 +45,7 @@ struct NetState
 {
     std::mutex mutex;
     std::deque<std::function<void()>> queue;
+    std::atomic<std::size_t> queued{0}; // read without the lock by awaitPosts
     bool scheduled = false;
     bool stopped = false;
     QThread* thread = nullptr;
@@ -79,6 +90,7 @@ void drainNet()
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         batch.swap(s.queue);
+        s.queued.store(0, std::memory_order_release);
     }
     {
         Delivery::Batch deliveries;
@@ -106,7 +118,7 @@ void deliveryLoop()
         // A short spin before sleeping saves a wake-up when replies come back to back.
         const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
         while (s.queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
-            std::this_thread::yield();
+            spinPause();
         std::deque<std::function<void()>> batch;
         {
             std::unique_lock<std::mutex> lock(s.mutex);
@@ -180,6 +192,7 @@ bool NetworkThread::post(std::function<void()> task)
         if (s.stopped)
             return false;
         s.queue.push_back(std::move(task));
+        s.queued.fetch_add(1, std::memory_order_release);
         if (!s.scheduled) {
             s.scheduled = true;
             wake = true;
@@ -188,6 +201,28 @@ bool NetworkThread::post(std::function<void()> task)
     if (wake)
         schedule();
     return true;
+}
+
+void NetworkThread::awaitPosts(int micros)
+{
+    NetState& s = net();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+    std::deque<std::function<void()>> batch;
+    while (s.queued.load(std::memory_order_acquire) == 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return;
+        spinPause();
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stopped)
+            return;
+        batch.swap(s.queue);
+        s.queued.store(0, std::memory_order_release);
+    }
+    Delivery::Batch deliveries;
+    for (auto& task : batch)
+        runGuarded(task, "network");
 }
 
 QObject* NetworkThread::hub()

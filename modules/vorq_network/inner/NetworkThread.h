@@ -16,6 +16,9 @@ public:
     // Parent of the layer's objects; on the network thread only.
     static QObject* hub();
     static bool isCurrent();
+    // On the network thread: waits up to the time for a posted task and runs what came.
+    // Used right after replies went out, when callers often answer with a request at once.
+    static void awaitPosts(int micros);
 };
 
 // The one serial delivery thread of callbacks: in posting order, never under a lock

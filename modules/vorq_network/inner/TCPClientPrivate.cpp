@@ -19,6 +19,8 @@ using vorqnet::Delivery;
 
 namespace {
 
+const int kAwaitPostsMicros = 50;
+
 void deliverPacket(const TCPClientPrivate::PacketHandler& handler, std::shared_ptr<TCPPacket> packet)
 {
     if (!handler)
@@ -303,26 +305,32 @@ void TCPClientPrivate::onReadyRead()
     const QByteArray data = m_socket->readAll();
     m_decoder.feed(data.constData(), static_cast<std::size_t>(data.size()));
     const u64 generation = m_generation;
-    vorqnet::Delivery::Batch deliveries;
-    for (;;) {
-        const char* payload = nullptr;
-        std::size_t size = 0;
-        const FrameCodec::Result r = m_decoder.next(payload, size);
-        if (r == FrameCodec::Result::NeedMore)
-            return;
-        if (r == FrameCodec::Result::TooLarge) {
-            if (m_phase == Open)
-                drop("frame too large");
-            else
-                failConnect("frame too large");
-            return;
+    bool answered = false;
+    {
+        vorqnet::Delivery::Batch deliveries;
+        for (;;) {
+            const char* payload = nullptr;
+            std::size_t size = 0;
+            const FrameCodec::Result r = m_decoder.next(payload, size);
+            if (r == FrameCodec::Result::NeedMore)
+                break;
+            if (r == FrameCodec::Result::TooLarge) {
+                if (m_phase == Open)
+                    drop("frame too large");
+                else
+                    failConnect("frame too large");
+                return;
+            }
+            if (!onFrame(payload, size, answered) || m_generation != generation)
+                return;
         }
-        if (!onFrame(payload, size) || m_generation != generation)
-            return;
     }
+    // A caller answering a reply with the next request is served without a wake-up.
+    if (answered)
+        vorqnet::NetworkThread::awaitPosts(kAwaitPostsMicros);
 }
 
-bool TCPClientPrivate::onFrame(const char* data, std::size_t size)
+bool TCPClientPrivate::onFrame(const char* data, std::size_t size, bool& answered)
 {
     Json::Value json;
     auto packet = std::make_shared<TCPPacket>();
@@ -353,11 +361,11 @@ bool TCPClientPrivate::onFrame(const char* data, std::size_t size)
         notifyListeners(true, std::string());
         return true;
     }
-    dispatch(packet);
+    answered = dispatch(packet) || answered;
     return true;
 }
 
-void TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
+bool TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
 {
     auto range = m_pending.equal_range(packet->id);
     if (range.first != range.second) {
@@ -368,7 +376,7 @@ void TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
         armDeadlines();
         vorqnet::ServerClock::didServerTime(packet->timestamp);
         deliverPacket(handler, packet);
-        return;
+        return true;
     }
     std::vector<PacketHandler> handlers;
     {
@@ -381,12 +389,13 @@ void TCPClientPrivate::dispatch(std::shared_ptr<TCPPacket> packet)
     }
     if (handlers.empty()) {
         NET_LOG_DEBUG("tcp packet without observer: " << packet->type);
-        return;
+        return false;
     }
     Delivery::post([handlers, packet] {
         for (const auto& h : handlers)
             h(packet);
     });
+    return false;
 }
 
 void TCPClientPrivate::send(const std::string& type, const std::string& id, const std::string& frame,

@@ -81,8 +81,9 @@ private:
     void connectTo(const std::string& host, int port);
     void onTransportUp();
     void onReadyRead();
-    bool onFrame(const char* data, std::size_t size);
-    void dispatch(std::shared_ptr<TCPPacket> packet);
+    bool onFrame(const char* data, std::size_t size, bool& answered);
+    // True when the packet answered a pending request.
+    bool dispatch(std::shared_ptr<TCPPacket> packet);
     void failConnect(const std::string& reason);
     void drop(const std::string& reason);
     bool teardown();
