@@ -125,8 +125,6 @@ public:
                   const std::string& password = std::string());
     int socksTunnels() const;
 
-    std::shared_ptr<DevServerPrivate> impl() const { return d; }
-
 private:
     std::shared_ptr<DevServerPrivate> d;
 };

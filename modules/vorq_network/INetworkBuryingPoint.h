@@ -1,11 +1,13 @@
 #pragma once
 
+#include "vorq_network_export.h"
+
 #include "vorq_base/Types.h"
 
 #include <string>
 
 // Tracking events of the network layer, delivered on the library's delivery thread.
-class INetworkBuryingPoint
+class VORQ_NETWORK_EXPORT INetworkBuryingPoint
 {
 public:
     virtual ~INetworkBuryingPoint() = default;

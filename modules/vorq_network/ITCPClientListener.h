@@ -1,9 +1,11 @@
 #pragma once
 
+#include "vorq_network_export.h"
+
 #include <string>
 
 // Connection events of a TCPClient, delivered on the library's delivery thread.
-class ITCPClientListener
+class VORQ_NETWORK_EXPORT ITCPClientListener
 {
 public:
     virtual ~ITCPClientListener() = default;

@@ -17,7 +17,7 @@ struct VORQ_NETWORK_EXPORT NetworkConfig
     bool sslEnable = true;
     std::string appVersion;
     std::string clientType = "KIV";
-    std::string dataPath;    // the all-users folder
+    std::string allUserPath; // the all-users folder
     std::string zavedGateWayUrl;
     std::string shortCutTALLOUrl;
     std::string talloGateWayUrl;

@@ -109,9 +109,13 @@ void TCPClient::didAuthResult(const std::string& appId, const std::string& pin, 
         d->m_pin = pin;
         d->m_aid = aid;
         d->m_extPin = extPin;
+        // At once, so packets can be made right after this call; the listeners hear it
+        // from the network thread, in order with the connection's own events.
+        if (d->m_connected)
+            d->m_authenticated = true;
     }
     std::shared_ptr<TCPClientPrivate> p = d;
-    NetworkThread::post([p] { p->didAuthenticate(); });
+    NetworkThread::post([p] { p->tellState(); });
 }
 
 bool TCPClient::isConnected() const

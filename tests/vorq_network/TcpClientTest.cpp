@@ -162,6 +162,21 @@ TEST_F(TcpClientTest, IdentityFillsPacketsAndGatewayParameters)
     EXPECT_TRUE(states.at(0));
 }
 
+TEST_F(TcpClientTest, AuthenticationTakesEffectWithinTheCall)
+{
+    client->didAuthResult("vi.ridiru", "waiter", "aid-1", ""); // not connected: identity only
+    EXPECT_FALSE(client->isAuthenticated());
+    EXPECT_EQ(client->loginPin(), "waiter");
+    ASSERT_TRUE(connect());
+    client->didAuthResult("vi.ridiru", "waiter", "aid-2", "");
+    EXPECT_TRUE(client->isAuthenticated());
+    ASSERT_TRUE(client->makePacket("heartbeat")); // callers send right after logging in
+    EXPECT_EQ(client->makePacket("heartbeat")->aid, "aid-2");
+    ASSERT_TRUE(states.waitFor(1));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(states.all(), std::vector<bool>{true});
+}
+
 TEST_F(TcpClientTest, UnsolicitedDropCallsOnFailureThenStateListenersWithFalse)
 {
     ASSERT_TRUE(connectAndAuth());

@@ -96,7 +96,7 @@ void TCPClientPrivate::reportConnect(int result, const std::string& detail)
     });
 }
 
-bool TCPClientPrivate::teardown()
+void TCPClientPrivate::teardown()
 {
     ++m_generation;
     m_phase = Idle;
@@ -111,19 +111,29 @@ bool TCPClientPrivate::teardown()
     m_decoder.clear();
     m_connectId.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
-    const bool wasAuthenticated = m_authenticated;
     m_connected = false;
     m_authenticated = false;
-    return wasAuthenticated;
+}
+
+void TCPClientPrivate::tellState()
+{
+    bool authenticated;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        authenticated = m_authenticated;
+    }
+    if (authenticated == m_toldAuthenticated)
+        return;
+    m_toldAuthenticated = authenticated;
+    notifyState(authenticated);
 }
 
 void TCPClientPrivate::drop(const std::string& reason)
 {
-    const bool wasAuthenticated = teardown();
+    teardown();
     NET_LOG_WARN("tcp connection failed: " << reason);
     notifyListeners(false, reason);
-    if (wasAuthenticated)
-        notifyState(false);
+    tellState();
     buryingPoint([reason](INetworkBuryingPoint& bp) { bp.performanceLog(1, "tcp", "connection failed: " + reason); });
 }
 
@@ -136,16 +146,16 @@ void TCPClientPrivate::failConnect(const std::string& reason)
 void TCPClientPrivate::closeConnect()
 {
     const bool hadConnection = m_phase != Idle;
-    if (teardown())
-        notifyState(false);
+    teardown();
+    tellState();
     if (hadConnection)
         NET_LOG_INFO("tcp connection closed by the client");
 }
 
 void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, const std::string& account)
 {
-    if (teardown())
-        notifyState(false);
+    teardown();
+    tellState();
     NetworkConfig config;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -474,20 +484,6 @@ void TCPClientPrivate::expire()
         }
     }
     armDeadlines();
-}
-
-void TCPClientPrivate::didAuthenticate()
-{
-    bool changed = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_connected && !m_authenticated) {
-            m_authenticated = true;
-            changed = true;
-        }
-    }
-    if (changed)
-        notifyState(true);
 }
 
 void TCPClientPrivate::testProxy(const NetworkProxy& proxy, PacketHandler handler)

@@ -46,7 +46,8 @@ public:
     // On the network thread.
     void connectServer(const std::string& traceId, u64 attempt, const std::string& account);
     void closeConnect();
-    void didAuthenticate();
+    // Tells the state listeners when the authenticated state changed since last told.
+    void tellState();
     void send(const std::string& type, const std::string& id, const std::string& frame, int timeoutMs,
               PacketHandler handler, bool needAuth);
     void testProxy(const NetworkProxy& proxy, PacketHandler handler);
@@ -86,13 +87,14 @@ private:
     bool dispatch(std::shared_ptr<TCPPacket> packet);
     void failConnect(const std::string& reason);
     void drop(const std::string& reason);
-    bool teardown();
+    void teardown();
     void reportConnect(int result, const std::string& detail);
     void armDeadlines();
     void expire();
     void notifyListeners(bool connected, const std::string& reason);
 
     Phase m_phase = Idle;
+    bool m_toldAuthenticated = false;
     QPointer<QTcpSocket> m_socket;
     QPointer<QTimer> m_connectTimer;
     QPointer<QTimer> m_deadlineTimer;
