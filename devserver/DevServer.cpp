@@ -313,6 +313,12 @@ void DevServer::route(const std::string& method, const std::string& path, HttpHa
     d->routes[method + " " + path] = std::move(handler);
 }
 
+HttpAnswer DevServer::answerAs(const std::string& path, HttpExchange request) const
+{
+    request.path = path;
+    return d->answerHttp(request);
+}
+
 void DevServer::putFile(const std::string& name, const std::string& content)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -114,6 +114,9 @@ public:
     void answerFunction(const std::string& functionId, const Json::Value& body);
     int gatewayCalls(const std::string& functionId) const;
     void route(const std::string& method, const std::string& path, HttpHandler handler);
+    // The answer the request would get at another path: a route checks a request and
+    // hands it on, e.g. to the built-in file service.
+    HttpAnswer answerAs(const std::string& path, HttpExchange request) const;
     // The file service: GET /files/<name>, PUT /files/<name>, POST /upload (multipart).
     void putFile(const std::string& name, const std::string& content);
     std::string file(const std::string& name) const;

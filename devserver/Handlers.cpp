@@ -3,10 +3,12 @@
 namespace devserver {
 
 void installCoreHandlers(DevServer& server);
+void installFileServiceCloudHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
     installCoreHandlers(server);
+    installFileServiceCloudHandlers(server);
 }
 
 } // namespace devserver

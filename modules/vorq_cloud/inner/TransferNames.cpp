@@ -1,0 +1,34 @@
+#include "vorq_cloud/inner/TransferNames.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/TextUtils.h"
+
+#include <QDir>
+
+namespace cloud {
+
+bool isPathComponent(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string pathInside(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || !isPathComponent(name))
+        return std::string();
+    const std::string path = FileUtils::appendComponent(folder, name);
+    const QString cleanFolder = QDir::cleanPath(QString::fromStdString(folder));
+    const QString cleanPath = QDir::cleanPath(QString::fromStdString(path));
+    const QString prefix = cleanFolder.endsWith(QLatin1Char('/')) ? cleanFolder : cleanFolder + QLatin1Char('/');
+    if (!cleanPath.startsWith(prefix) || cleanPath.size() == prefix.size())
+        return std::string();
+    return path;
+}
+
+bool isHttpUrl(const std::string& url)
+{
+    const std::string head = TextUtils::tolower(url.substr(0, 8));
+    return TextUtils::hasPrefix(head, "http://") || TextUtils::hasPrefix(head, "https://");
+}
+
+} // namespace cloud
