@@ -4,11 +4,13 @@ namespace devserver {
 
 void installCoreHandlers(DevServer& server);
 void installFileServiceCloudHandlers(DevServer& server);
+void installAnalyticsHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
     installCoreHandlers(server);
     installFileServiceCloudHandlers(server);
+    installAnalyticsHandlers(server);
 }
 
 } // namespace devserver
