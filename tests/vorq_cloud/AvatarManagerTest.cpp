@@ -3,6 +3,7 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_cloud/AvatarManager.h"
+#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_cloud/IAvatarManagerListener.h"
 
@@ -163,6 +164,26 @@ TEST_F(AvatarManagerTest, ANewUrlOfABusyKeyIsNotLeftPending)
     ASSERT_TRUE(waitForKeys(2));
     EXPECT_EQ(downloadedNames(server), (std::vector<std::string>{"face.png", "new.png"}));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(manager->avatarPath(newUrl))));
+}
+
+TEST_F(AvatarManagerTest, AnAvatarFetchedOnTheRetryHostIsStillStoredUnderItsUrl)
+{
+    devserver::DevServer staticHost;
+    ASSERT_TRUE(staticHost.start());
+    staticHost.route("GET", "/file/download", [](const devserver::HttpExchange&) {
+        return devserver::HttpAnswer::text("down", 500);
+    });
+    CloudStorageConfig files;
+    files.useFileService(server.httpBase());
+    files.staticFileHost = "127.0.0.1:" + std::to_string(staticHost.httpPort());
+    files.imageHost = "127.0.0.1:" + std::to_string(server.httpPort());
+    service->changeFileService(files);
+    const std::string url = staticHost.httpBase() + "/file/download?name=face.png";
+    EXPECT_EQ(ask("k", url), "");
+    ASSERT_TRUE(waitForKeys(1));
+    EXPECT_EQ(listener.seen(), std::vector<std::string>{"k"});
+    EXPECT_EQ(ask("k", url), manager->avatarPath(url));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(manager->avatarPath(url))));
 }
 
 TEST_F(AvatarManagerTest, UploadAvatarImage)

@@ -108,6 +108,23 @@ TEST_F(SchedulerTest, DuplicateRequestsAreAlwaysAnswered)
     EXPECT_EQ(record->countOf("t"), 1);
 }
 
+TEST_F(SchedulerTest, ACancelAskedJustBeforeTheServiceGoesIsCarriedOut)
+{
+    server.route("POST", "/file/uploadImg.action", [](const HttpExchange&) {
+        HttpAnswer a = HttpAnswer::text("{\"code\":0,\"path\":\"x\"}");
+        a.delayMs = 60000;
+        return a;
+    });
+    const std::string source = folder("source");
+    writeFile(source, "a.png", "image");
+    run(upload("u", 1, source, "a.png"));
+    ASSERT_TRUE(waitForRequests(server, "/file/uploadImg.action", 1));
+    service->cancelAllReqest();
+    service.reset();
+    ASSERT_TRUE(record->waitFor(1));
+    EXPECT_EQ(record->endOf("u").code, 3);
+}
+
 TEST_F(SchedulerTest, RefusedRequestsGetNoCallback)
 {
     auto noKind = std::make_shared<CloudStorageRequest>(true);

@@ -76,7 +76,7 @@ void CloudStorageLogic::cancelReqestWithID(const std::string& id)
 {
     if (id.empty())
         return;
-    runOnQueue([this, id] {
+    runHolding([this, id] {
         const std::vector<std::shared_ptr<ITask>> copy = m_tasks;
         for (const auto& task : copy) {
             if (!task->isSameRequestId(id))
@@ -91,7 +91,7 @@ void CloudStorageLogic::cancelReqestWithID(const std::string& id)
 
 void CloudStorageLogic::cancelAllReqest()
 {
-    runOnQueue([this] {
+    runHolding([this] {
         const std::vector<std::shared_ptr<ITask>> copy = m_tasks;
         for (const auto& task : copy)
             task->cancel();
@@ -147,6 +147,14 @@ void CloudStorageLogic::runOnQueue(std::function<void()> job)
         if (auto self = weak.lock())
             job();
     });
+}
+
+void CloudStorageLogic::runHolding(std::function<void()> job)
+{
+    std::shared_ptr<CloudStorageLogic> self = weak_from_this().lock();
+    if (!m_queue || !self)
+        return;
+    m_queue->dispatch([self, job = std::move(job)] { job(); });
 }
 
 void CloudStorageLogic::addTask(std::shared_ptr<CloudStorageRequest> request, TransferType type)

@@ -49,6 +49,9 @@ private:
 
     // On the queue from here on.
     void runOnQueue(std::function<void()> job);
+    // A cancel must not be lost when the service goes right after asking for it: the
+    // job keeps the scheduler until it has run.
+    void runHolding(std::function<void()> job);
     void addTask(std::shared_ptr<CloudStorageRequest> request, TransferType type);
     std::shared_ptr<ITask> findTask(const std::string& id, TransferType type) const;
     std::shared_ptr<ITask> createTask(std::shared_ptr<CloudStorageRequest> request, TransferType type);
