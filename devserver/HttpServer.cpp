@@ -3,6 +3,9 @@
 #include "vorq_network/HttpGateway.h"
 
 #include <QTcpServer>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -102,6 +105,16 @@ std::vector<Part> multipartParts(const std::string& contentType, const std::stri
 
 } // namespace
 
+namespace {
+
+void quickAck(QTcpSocket* socket)
+{
+    const int on = 1;
+    setsockopt(static_cast<int>(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof(on));
+}
+
+} // namespace
+
 bool DevServerPrivate::startHttp()
 {
     httpServer = new QTcpServer(root);
@@ -118,9 +131,14 @@ bool DevServerPrivate::startHttp()
 
 void DevServerPrivate::acceptHttp(QTcpSocket* socket)
 {
+    // Requests and answers travel in several segments; acknowledge at once and send
+    // at once, or each segment after the first waits out a delayed acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    quickAck(socket);
     auto buffer = std::make_shared<std::string>();
     QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+        quickAck(socket); // the kernel drops back to delayed acknowledgements on its own
         const QByteArray data = socket->readAll();
         buffer->append(data.constData(), static_cast<std::size_t>(data.size()));
         for (;;) {
