@@ -1,0 +1,112 @@
+#include "CoreConfig.h"
+
+#include "inner/ValueMembers.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/Logger.h"
+
+#include <QSettings>
+#include <QStringList>
+
+VORQ_DEFAULT_VALUE_MEMBERS(CoreConfig)
+
+namespace {
+
+// INI text values; an unquoted comma makes QSettings answer a list, joined back here.
+std::string text(const QSettings& settings, const char* key)
+{
+    const QVariant value = settings.value(QString::fromLatin1(key));
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char(',')).toStdString();
+    return value.toString().toStdString();
+}
+
+int integer(const QSettings& settings, const char* key, int missing)
+{
+    const QVariant value = settings.value(QString::fromLatin1(key));
+    return value.isValid() ? value.toInt() : missing;
+}
+
+// Keys that point at a server or hold a key: a missing or empty one keeps the setting.
+void keep(const QSettings& settings, const char* key, std::string& field)
+{
+    const std::string value = text(settings, key);
+    if (!value.empty())
+        field = value;
+}
+
+} // namespace
+
+std::string TesterConfig::filePath(const std::string& applicationFolder)
+{
+    if (applicationFolder.empty())
+        return std::string();
+    return FileUtils::appendComponent(FileUtils::appendComponent(applicationFolder, "config"), "vorq_tester.ini");
+}
+
+bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& config, std::string& version)
+{
+    const std::string path = filePath(applicationFolder);
+    if (path.empty() || !FileUtils::fileExists(path))
+        return false;
+    QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    if (settings.status() != QSettings::NoError) {
+        LOG_WARN("tester config unreadable, " << path);
+        return false;
+    }
+
+    // The connection fields change together, and only for a usable server.
+    const std::string tcpServer = text(settings, "Login/TcpServer");
+    const int tcpPort = integer(settings, "Login/TcpPort", 0);
+    if (!tcpServer.empty() && tcpPort > 0) {
+        config.trackerEnable = integer(settings, "Login/TrackerEnable", 1) == 1;
+        config.tcpServer = tcpServer;
+        config.tcpPort = tcpPort;
+        // TLS is turned off only by the file saying so.
+        config.sslEnable = integer(settings, "Login/SslEnable", 1) == 1;
+        config.tokenKey = text(settings, "Login/TokenKey");
+    }
+    config.useRandomDevice = text(settings, "Login/UseRandomDevice") == "random eid";
+    config.vennowSwitchClose = integer(settings, "Login/vennowSwitchClose", 0) == 1;
+    const std::string fileVersion = text(settings, "Login/Version");
+    if (!fileVersion.empty())
+        version = fileVersion;
+
+    config.receptionHtmlUrl = text(settings, "Reception/ReceptionHtmlUrl");
+    config.historyHtmlUrl = text(settings, "Reception/HistoryHtmlUrl");
+    config.pluginCustomerAssistantPreUrl = text(settings, "CustomerAssistant/pluginCustomerAssistantPreUrl");
+    config.logLevel = text(settings, "LogCfg/LogLevel");
+    config.cefLogSeverity = text(settings, "CefCommonCfg/cefLogSeverity");
+    config.testEnvEnable = text(settings, "TestUrlCfg/testEnvEnable") == "true";
+    config.kalorGateWayUrl = text(settings, "TestUrlCfg/kalorGateWayUrl");
+    config.shortCutTALLOUrl = text(settings, "TestUrlCfg/shortCutTALLOUrl");
+    config.talloGateWayUrl = text(settings, "TestUrlCfg/talloGateWayUrl");
+    config.mainWebUrl = text(settings, "TestUrlCfg/mainWebUrl");
+    config.dataCenterUrl = text(settings, "TestUrlCfg/dataCenterUrl");
+    config.todoUrl = text(settings, "TestUrlCfg/todoUrl");
+    config.talloCallSmsUrl = text(settings, "TestUrlCfg/talloCallSmsUrl");
+    config.talloPluginUrl = text(settings, "TestUrlCfg/talloPluginUrl");
+    config.ukMkPhoneUrl = text(settings, "TestUrlCfg/ukMkPhoneUrl");
+    config.debugPluginSwitch = text(settings, "DebugPlugin/DebugPluginSwitch");
+    config.debugPluginId = text(settings, "DebugPlugin/DebugPluginId");
+    config.debugPluginUrl = text(settings, "DebugPlugin/DebugPluginUrl");
+
+    keep(settings, "TestUrlCfg/locateUrl", config.locateUrl);
+    keep(settings, "TestUrlCfg/fileServiceUrl", config.fileServiceUrl);
+    keep(settings, "TestUrlCfg/analyticsUrl", config.analyticsUrl);
+    keep(settings, "TestUrlCfg/analyticsPolicyUrl", config.analyticsPolicyUrl);
+    keep(settings, "TestUrlCfg/upgradeUrl", config.upgradeUrl);
+    keep(settings, "TestUrlCfg/publicAddressUrl", config.publicAddressUrl);
+    keep(settings, "TestUrlCfg/pluginHostUrl", config.pluginHostUrl);
+    keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
+
+    keep(settings, "CipherCfg/CipherKey", config.cipherKey);
+    keep(settings, "CipherCfg/PinKey", config.pinKey);
+    keep(settings, "CipherCfg/AccessTextKey", config.accessTextKey);
+    keep(settings, "CipherCfg/SecondTextKey", config.secondTextKey);
+    keep(settings, "CipherCfg/TextChainingValue", config.textChainingValue);
+    keep(settings, "CipherCfg/FileChainingValue", config.fileChainingValue);
+
+    LOG_INFO("tester config applied, " << path);
+    return true;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "vorq_core_export.h"
+
+#include <string>
+
+// The core's start-up configuration, filled by the workbench program (and the test
+// override file, TesterConfig) and handed to VORQCore::initCore. Texts are UTF-8; an
+// empty text means "not set". Host names and keys are settings of the deployment.
+class VORQ_CORE_EXPORT CoreConfig
+{
+public:
+    CoreConfig();
+    CoreConfig(const CoreConfig& other);
+    CoreConfig(CoreConfig&& other) noexcept;
+    CoreConfig& operator=(const CoreConfig& other);
+    CoreConfig& operator=(CoreConfig&& other) noexcept;
+    ~CoreConfig();
+
+    std::string appVersion;
+    std::string appId = "vi.ridiru";
+    std::string deviceId;          // replaced by the machine's stored id at start-up
+    std::string dataRoot;
+    std::string allUserPath;       // filled by the core at start-up
+    std::string cipherKey = "7C2E05B9D1F4836A0E5C9B27D4A1F368";
+    std::string clientType = "KIV";
+    std::string language = "zh_CN";
+    bool trackerEnable = true;
+    std::string locateUrl = "https://im.zorvan.com/locate";
+    std::string tcpServer = "im.zorvan.com";
+    int tcpPort = 443;
+    bool sslEnable = true;
+    std::string tokenKey;
+    std::string protocolVersion = "4.3";
+    std::string receptionHtmlUrl;
+    std::string historyHtmlUrl;
+    std::string pluginCustomerAssistantPreUrl;
+    std::string logLevel;
+    std::string cefLogSeverity;
+    bool useRandomDevice = false;
+    bool vennowSwitchClose = false;
+    bool testEnvEnable = false;
+    std::string kalorGateWayUrl;
+    std::string shortCutTALLOUrl;
+    std::string talloGateWayUrl;
+    std::string mainWebUrl;
+    std::string dataCenterUrl;
+    std::string todoUrl;
+    std::string talloCallSmsUrl;
+    std::string talloPluginUrl;
+    std::string ukMkPhoneUrl;
+    std::string debugPluginSwitch;
+    std::string debugPluginId;
+    std::string debugPluginUrl;
+
+    // Endpoints of the other servers, so that each can be pointed elsewhere. An empty
+    // file-service or analytics endpoint keeps the library's own.
+    std::string fileServiceUrl;     // "scheme://host[:port]" of the file service
+    std::string analyticsUrl;       // the analytics collector
+    std::string analyticsPolicyUrl; // the analytics policy service
+    std::string upgradeUrl = "https://upgrade.zorvan.com";
+    std::string publicAddressUrl = "https://ip.zorvan.com/";
+    std::string pluginHostUrl = "https://plugin.zorvan.com";
+    // Application key of the analytics service (13 characters).
+    std::string analyticsAppKey = "KivWorkbench1";
+
+    // Keys and chaining values of the base library's ciphers (CipherUtils), applied
+    // at start-up. Empty keeps the built-in value, and so does a value of the wrong
+    // form.
+    std::string pinKey;
+    std::string accessTextKey;
+    std::string secondTextKey;
+    std::string textChainingValue;
+    std::string fileChainingValue;
+};
+
+// The optional test-override file "/config/vorq_tester.ini" under the application
+// folder: read by the workbench program before initCore.
+class VORQ_CORE_EXPORT TesterConfig
+{
+public:
+    static std::string filePath(const std::string& applicationFolder);
+    // Applies the file to config when the folder is known and the file exists; a
+    // non-empty "Login/Version" goes to version. False when nothing was read.
+    static bool apply(const std::string& applicationFolder, CoreConfig& config, std::string& version);
+};

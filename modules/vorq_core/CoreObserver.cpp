@@ -1,0 +1,5 @@
+#include "CoreObserver.h"
+
+#include "inner/ValueMembers.h"
+
+VORQ_DEFAULT_VALUE_MEMBERS(QCoreObserver)

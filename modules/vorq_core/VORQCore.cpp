@@ -1,0 +1,161 @@
+#include "VORQCore.h"
+
+#include "CoreObserver.h"
+#include "inner/CoreContext.h"
+#include "vorq_network/HttpClient.h"
+
+#include <mutex>
+
+namespace {
+
+// Released by the static destructor at process exit, never earlier.
+std::shared_ptr<VORQCore>& coreInstance()
+{
+    static std::shared_ptr<VORQCore> instance;
+    return instance;
+}
+
+} // namespace
+
+std::shared_ptr<VORQCore> VORQCore::shareInstance()
+{
+    std::shared_ptr<VORQCore>& instance = coreInstance();
+    static std::once_flag once;
+    std::call_once(once, [&instance] {
+        HttpClient::curlGlobalInit();
+        instance = std::make_shared<VORQCore>();
+    });
+    return instance;
+}
+
+VORQCore::VORQCore() : m_context(std::make_shared<CoreContext>()) {}
+
+VORQCore::VORQCore(const VORQCore& other) = default;
+VORQCore::VORQCore(VORQCore&& other) noexcept = default;
+VORQCore& VORQCore::operator=(const VORQCore& other) = default;
+VORQCore& VORQCore::operator=(VORQCore&& other) noexcept = default;
+VORQCore::~VORQCore() = default;
+
+void VORQCore::initCore(const CoreConfig& config)
+{
+    if (m_context)
+        m_context->initContext(config);
+}
+
+void VORQCore::quitApp()
+{
+    if (m_context)
+        m_context->quitApp();
+}
+
+CoreConfig VORQCore::getCoreConfig() const
+{
+    return m_context ? m_context->coreConfig() : CoreConfig();
+}
+
+QUserInfo VORQCore::currentUser() const
+{
+    return m_context ? m_context->currentUser() : QUserInfo();
+}
+
+bool VORQCore::isLogged() const
+{
+    return m_context && m_context->isLogged();
+}
+
+std::string VORQCore::getToken() const
+{
+    return m_context ? m_context->token() : std::string();
+}
+
+std::string VORQCore::getAid() const
+{
+    return m_context ? m_context->aid() : std::string();
+}
+
+std::string VORQCore::getAuthDvc() const
+{
+    return m_context ? m_context->authDvc() : std::string();
+}
+
+std::string VORQCore::getAuthUserIp() const
+{
+    return m_context ? m_context->authUserIp() : std::string("127.0.0.1");
+}
+
+std::string VORQCore::getVenderId() const
+{
+    return m_context ? m_context->venderId() : std::string();
+}
+
+int VORQCore::getVenderMode() const
+{
+    return m_context ? m_context->venderMode() : 0;
+}
+
+int VORQCore::getRealType() const
+{
+    return m_context ? m_context->realType() : 0;
+}
+
+std::string VORQCore::loginUserPath() const
+{
+    return m_context ? m_context->loginUserPath() : std::string();
+}
+
+QString VORQCore::badgeName() const
+{
+    return m_context ? QString::fromStdString(m_context->badgeName()) : QString();
+}
+
+void VORQCore::setBadgeName(const QString& name)
+{
+    if (m_context)
+        m_context->setBadgeName(name.toStdString());
+}
+
+int VORQCore::badgeWearFlag(const QString& name) const
+{
+    return m_context ? m_context->badgeWearFlag(name.toStdString()) : 0;
+}
+
+void VORQCore::saveBadgeWearFlag(const QString& name, int flag)
+{
+    if (m_context)
+        m_context->saveBadgeWearFlag(name, flag);
+}
+
+int VORQCore::getGuideVersion() const
+{
+    return m_context ? m_context->guideVersion() : 0;
+}
+
+void VORQCore::setGuideVersion(int version)
+{
+    if (m_context)
+        m_context->setGuideVersion(version);
+}
+
+std::string VORQCore::getUserAvatarPath(const std::string& fileName) const
+{
+    return m_context ? m_context->avatarFilePath(fileName) : std::string();
+}
+
+void VORQCore::setWaiterBadge(const std::string& path)
+{
+    if (m_context)
+        m_context->setWaiterBadgePath(path);
+}
+
+std::string VORQCore::waiterBadgePath() const
+{
+    return m_context ? m_context->waiterBadgePath() : std::string();
+}
+
+void VORQCore::addCoreObserver(QCoreObserver* observer)
+{
+    if (m_context)
+        m_context->setCoreObserver(observer);
+    else
+        delete observer;
+}

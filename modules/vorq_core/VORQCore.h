@@ -1,0 +1,69 @@
+#pragma once
+
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core_export.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class CoreContext;
+class QCoreObserver;
+
+// The core's process-wide entry object: start-up, the services, the logged-in agent's
+// identity and the machine-wide settings. Copies share one context. Callable from
+// any thread unless noted; getters answer copies.
+class VORQ_CORE_EXPORT VORQCore
+{
+public:
+    // The one object, made on the first call (thread-safe).
+    static std::shared_ptr<VORQCore> shareInstance();
+
+    VORQCore();
+    VORQCore(const VORQCore& other);
+    VORQCore(VORQCore&& other) noexcept;
+    VORQCore& operator=(const VORQCore& other);
+    VORQCore& operator=(VORQCore&& other) noexcept;
+    ~VORQCore();
+
+    // On the main thread, once; a second call does nothing.
+    void initCore(const CoreConfig& config);
+    // On the main thread: stops the core queue, the stores, the transfers and the
+    // modules, without waiting.
+    void quitApp();
+
+    // The context's copy, completed at start-up (device id, all-users folder).
+    CoreConfig getCoreConfig() const;
+    QUserInfo currentUser() const;
+    bool isLogged() const;
+    std::string getToken() const;
+    std::string getAid() const;
+    std::string getAuthDvc() const;
+    // "127.0.0.1" until the login service reports an address.
+    std::string getAuthUserIp() const;
+    std::string getVenderId() const;
+    int getVenderMode() const;
+    int getRealType() const;
+    // The logged-in user's data folder; "" before the first login.
+    std::string loginUserPath() const;
+
+    QString badgeName() const;
+    void setBadgeName(const QString& name);
+    // The flag kept for that badge; -1 for another badge or none.
+    int badgeWearFlag(const QString& name) const;
+    void saveBadgeWearFlag(const QString& name, int flag);
+    int getGuideVersion() const;
+    void setGuideVersion(int version);
+    // The avatar copy of a remembered account; "" when it cannot be had.
+    std::string getUserAvatarPath(const std::string& fileName) const;
+    // The agent's badge image, kept in memory only.
+    void setWaiterBadge(const std::string& path);
+    std::string waiterBadgePath() const;
+    // The core takes the record over (see CoreContext::setCoreObserver).
+    void addCoreObserver(QCoreObserver* observer);
+
+private:
+    std::shared_ptr<CoreContext> m_context;
+};

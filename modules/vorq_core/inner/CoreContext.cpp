@@ -1,0 +1,366 @@
+#include "CoreContext.h"
+
+#include "vorq_base/CipherUtils.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_core/CoreObserver.h"
+#include "vorq_core/storage/DataStorage.h"
+#include "vorq_core/storage/SharedStorage.h"
+
+namespace {
+
+// The all-users store's key text is made from this owner text; every account process
+// of the computer must use the same one.
+const char kAllUsersOwner[] = "kivshared";
+const char kDeviceIdKey[] = "DEVICE_ID_INFO";
+
+const size_t kModuleCount = size_t(CoreModule::Notice) + 1;
+
+// The base library's ciphers take their keys from the configuration; an empty or a
+// refused value keeps the built-in one (the values are never logged).
+void applyCipherSettings(const CoreConfig& config)
+{
+    const struct
+    {
+        bool (*apply)(const std::string&);
+        const std::string& value;
+        const char* name;
+    } settings[] = {
+        {&CipherUtils::setPinKey, config.pinKey, "pin key"},
+        {&CipherUtils::setAccessTextKey, config.accessTextKey, "access text key"},
+        {&CipherUtils::setSecondTextKey, config.secondTextKey, "second text key"},
+        {&CipherUtils::setTextChainingValue, config.textChainingValue, "text chaining value"},
+        {&CipherUtils::setFileChainingValue, config.fileChainingValue, "file chaining value"},
+    };
+    for (const auto& setting : settings) {
+        if (!setting.value.empty() && !setting.apply(setting.value))
+            LOG_WARN("cipher setting refused, the built-in " << setting.name << " stays");
+    }
+}
+
+template <class T> bool assignIfChanged(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+CoreContext::CoreContext()
+    : m_dataStorage(std::make_shared<DataStorage>())
+    , m_sharedStorage(std::make_shared<SharedStorage>())
+    , m_coreQueue(std::make_shared<SerialQueue>("core"))
+    , m_modules(kModuleCount)
+{
+}
+
+CoreContext::~CoreContext() = default;
+
+void CoreContext::initContext(const CoreConfig& config)
+{
+    LOG_INFO("CoreContext::initContext" << " enter");
+    if (m_started.exchange(true)) {
+        LOG_WARN("core context already started, the configuration stays");
+        return;
+    }
+    // The order: configuration, all-users store, database callback, the core delegate,
+    // the device id, tracking with the public address, the TCP client, then the
+    // services (login, user, group, waiter, chat, session, emoji, plug-in, setting,
+    // upgrade, notice, network), the core network, search, the performance monitor
+    // and the merged-reminder logic.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_config = config;
+    }
+    const std::string allUsers = allUserPath();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_config.allUserPath = allUsers;
+    }
+    applyCipherSettings(config);
+    m_sharedStorage->openDatabaseWithPath(allUsers, kAllUsersOwner);
+
+    std::weak_ptr<CoreContext> weak = weak_from_this();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_databaseCallback = [weak](int state) {
+            if (auto self = weak.lock())
+                self->dispatch([state] { LOG_WARN("a module database is in trouble, state " << state); });
+        };
+    }
+    std::shared_ptr<CoreContext> self = weak.lock();
+    if (!self) {
+        LOG_ERROR("core context is not owned by a shared pointer, start-up stops");
+        return;
+    }
+
+    // One device id for every account of the computer, across runs.
+    std::string deviceId = m_sharedStorage->stringValue(kDeviceIdKey);
+    if (deviceId.empty()) {
+        deviceId = TextUtils::UUID_String();
+        m_sharedStorage->setStringValue(kDeviceIdKey, deviceId);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_config.deviceId = deviceId;
+    }
+}
+
+void CoreContext::didChangeUser(const std::string& appId, const std::string& pin, bool flag,
+                                const std::string& userFolder)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        assignIfChanged(m_currentUser.app, QString::fromStdString(appId));
+        assignIfChanged(m_currentUser.pin, QString::fromStdString(pin));
+        assignIfChanged(m_loginUserPath, userFolder);
+    }
+
+    // The user's store opens on the core queue, after every task posted before; the
+    // stored workbench gray configuration applies next, whether it opened or not,
+    // then the user's settings load.
+    dispatch([this, userFolder, pin] {
+        LOG_INFO("changeCurrentUser " << userFolder);
+        if (!m_dataStorage->openDatabaseWithPath(userFolder, pin))
+            LOG_ERROR("open database failure.");
+        std::function<void(const std::string&)> loader;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            loader = m_settingsLoader;
+        }
+        if (loader)
+            loader(userFolder);
+    });
+
+    // The modules switch on their own queues; nothing waits for the store above.
+    const DatabaseCallback callback = databaseCallback();
+    for (const CoreModuleHooks& hooks : moduleHooks()) {
+        if (hooks.changeUser)
+            hooks.changeUser(appId, pin, flag, userFolder, callback);
+    }
+}
+
+void CoreContext::quitApp()
+{
+    dispatch([this] {
+        m_coreQueue->quitQueue();
+        m_dataStorage->closeDatabase();
+        m_sharedStorage->closeDatabase();
+    });
+    for (const CoreModuleHooks& hooks : moduleHooks()) {
+        if (hooks.quit)
+            hooks.quit();
+    }
+}
+
+void CoreContext::dispatch(std::function<void()> task)
+{
+    if (!task || !m_coreQueue)
+        return;
+    std::weak_ptr<CoreContext> weak = weak_from_this();
+    m_coreQueue->dispatch([weak, task = std::move(task)] {
+        if (auto self = weak.lock())
+            task();
+    });
+}
+
+std::string CoreContext::allUserPath() const
+{
+    const std::string root = coreConfig().dataRoot;
+    if (!FileUtils::directoryExists(root)) {
+        LOG_ERROR("create cache directory");
+        return std::string();
+    }
+    const std::string folder = FileUtils::appendComponent(root, "All Users");
+    if (!FileUtils::makeDirectory(folder)) {
+        LOG_ERROR("failed to create 'all user' directory, " << folder);
+        return std::string();
+    }
+    return folder;
+}
+
+CoreConfig CoreContext::coreConfig() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_config;
+}
+
+std::shared_ptr<SerialQueue> CoreContext::coreQueue() const
+{
+    return m_coreQueue;
+}
+
+std::shared_ptr<SharedStorage> CoreContext::sharedStorage() const
+{
+    return m_sharedStorage;
+}
+
+std::shared_ptr<DataStorage> CoreContext::dataStorage() const
+{
+    return m_dataStorage;
+}
+
+void CoreContext::attachModule(CoreModule module, CoreModuleHooks hooks)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_modules[size_t(module)] = std::move(hooks);
+}
+
+std::vector<CoreModuleHooks> CoreContext::moduleHooks() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_modules;
+}
+
+void CoreContext::setSettingsLoader(std::function<void(const std::string&)> loader)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_settingsLoader = std::move(loader);
+}
+
+CoreContext::DatabaseCallback CoreContext::databaseCallback() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_databaseCallback;
+}
+
+void CoreContext::setCoreObserver(QCoreObserver* observer)
+{
+    std::shared_ptr<QCoreObserver> released;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (observer && m_coreObserver.get() == observer)
+        return;
+    // The old record is freed once its last caller lets go of it.
+    released = std::move(m_coreObserver);
+    m_coreObserver.reset(observer);
+}
+
+std::shared_ptr<QCoreObserver> CoreContext::coreObserver() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_coreObserver;
+}
+
+QUserInfo CoreContext::currentUser() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_currentUser;
+}
+
+std::string CoreContext::loginUserPath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_loginUserPath;
+}
+
+bool CoreContext::isLogged() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_logged;
+}
+
+void CoreContext::setLogged(bool logged)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_logged = logged;
+}
+
+std::string CoreContext::aid() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_aid;
+}
+
+void CoreContext::setAid(const std::string& aid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    assignIfChanged(m_aid, aid);
+}
+
+std::string CoreContext::token() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_token;
+}
+
+void CoreContext::setToken(const std::string& token)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    assignIfChanged(m_token, token);
+}
+
+std::string CoreContext::authDvc() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_authDvc;
+}
+
+void CoreContext::setAuthDvc(const std::string& authDvc)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    assignIfChanged(m_authDvc, authDvc);
+}
+
+std::string CoreContext::authUserIp() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_authUserIp.empty() ? std::string("127.0.0.1") : m_authUserIp;
+}
+
+void CoreContext::setAuthUserIp(const std::string& ip)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    assignIfChanged(m_authUserIp, ip);
+}
+
+std::string CoreContext::venderId() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_venderId;
+}
+
+void CoreContext::setVenderId(const std::string& venderId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    assignIfChanged(m_venderId, venderId);
+}
+
+int CoreContext::venderMode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_venderMode;
+}
+
+void CoreContext::setVenderMode(int mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_venderMode = mode;
+}
+
+int CoreContext::realType() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_realType;
+}
+
+void CoreContext::setRealType(int type)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_realType = type;
+}
+
+std::string CoreContext::waiterBadgePath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiterBadgePath;
+}
+
+void CoreContext::setWaiterBadgePath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    assignIfChanged(m_waiterBadgePath, path);
+}

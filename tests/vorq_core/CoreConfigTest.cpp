@@ -1,0 +1,198 @@
+#include "CoreTestSupport.h"
+
+#include "vorq_core/CoreConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using coretest::TempFolder;
+
+namespace {
+
+// An application folder with its override file.
+class TesterFile
+{
+public:
+    explicit TesterFile(const std::string& ini)
+    {
+        ::mkdir(m_app.path("config").c_str(), 0700);
+        coretest::writeFile(m_app.path("config/vorq_tester.ini"), ini);
+    }
+    std::string folder() const { return m_app.path(); }
+
+    bool apply(CoreConfig& config, std::string& version) const
+    {
+        return TesterConfig::apply(folder(), config, version);
+    }
+
+private:
+    TempFolder m_app;
+};
+
+struct ConnectionCase
+{
+    const char* name;
+    const char* login;
+    std::string tcpServer;
+    int tcpPort;
+    bool sslEnable;
+    bool trackerEnable;
+    std::string tokenKey;
+};
+
+} // namespace
+
+TEST(TesterConfigTest, TheFileLiesInTheConfigFolderOfTheApplication)
+{
+    EXPECT_EQ(TesterConfig::filePath("/opt/app"), "/opt/app/config/vorq_tester.ini");
+    EXPECT_EQ(TesterConfig::filePath(""), "");
+}
+
+TEST(TesterConfigTest, WithoutAFileNothingChanges)
+{
+    TempFolder app;
+    CoreConfig config;
+    std::string version = "1.0";
+    EXPECT_FALSE(TesterConfig::apply(app.path(), config, version));
+    EXPECT_FALSE(TesterConfig::apply("", config, version));
+    EXPECT_EQ(version, "1.0");
+    EXPECT_EQ(config.tcpServer, CoreConfig().tcpServer);
+    EXPECT_TRUE(config.sslEnable);
+}
+
+// The five connection fields move together, and only for a server with a port.
+TEST(TesterConfigTest, ConnectionFieldsChangeTogetherForAUsableServer)
+{
+    const CoreConfig defaults;
+    const ConnectionCase cases[] = {
+        {"server and port", "TcpServer=127.0.0.1\nTcpPort=4567\nSslEnable=0\nTrackerEnable=0\nTokenKey=tk\n",
+         "127.0.0.1", 4567, false, false, "tk"},
+        {"TLS stays on without SslEnable", "TcpServer=127.0.0.1\nTcpPort=4567\n", "127.0.0.1", 4567, true, true, ""},
+        {"SslEnable=1", "TcpServer=127.0.0.1\nTcpPort=4567\nSslEnable=1\n", "127.0.0.1", 4567, true, true, ""},
+        {"no port", "TcpServer=127.0.0.1\nSslEnable=0\nTrackerEnable=0\nTokenKey=tk\n", defaults.tcpServer,
+         defaults.tcpPort, true, true, ""},
+        {"port 0", "TcpServer=127.0.0.1\nTcpPort=0\nSslEnable=0\n", defaults.tcpServer, defaults.tcpPort, true, true,
+         ""},
+        {"no server", "TcpPort=4567\nSslEnable=0\n", defaults.tcpServer, defaults.tcpPort, true, true, ""},
+    };
+    for (const ConnectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TesterFile file(std::string("[Login]\n") + c.login + "UseRandomDevice=random eid\nvennowSwitchClose=1\n");
+        CoreConfig config;
+        std::string version;
+        ASSERT_TRUE(file.apply(config, version));
+        EXPECT_EQ(config.tcpServer, c.tcpServer);
+        EXPECT_EQ(config.tcpPort, c.tcpPort);
+        EXPECT_EQ(config.sslEnable, c.sslEnable);
+        EXPECT_EQ(config.trackerEnable, c.trackerEnable);
+        EXPECT_EQ(config.tokenKey, c.tokenKey);
+        // Set whatever the connection fields did.
+        EXPECT_TRUE(config.useRandomDevice);
+        EXPECT_TRUE(config.vennowSwitchClose);
+    }
+}
+
+TEST(TesterConfigTest, SwitchesNeedTheirExactText)
+{
+    TesterFile file("[Login]\nUseRandomDevice=Random EID\nvennowSwitchClose=2\nVersion=9.8.7\n"
+                    "[TestUrlCfg]\ntestEnvEnable=1\n");
+    CoreConfig config;
+    config.useRandomDevice = true;
+    config.vennowSwitchClose = true;
+    std::string version = "1.0";
+    ASSERT_TRUE(file.apply(config, version));
+    EXPECT_FALSE(config.useRandomDevice);
+    EXPECT_FALSE(config.vennowSwitchClose);
+    EXPECT_FALSE(config.testEnvEnable);
+    EXPECT_EQ(version, "9.8.7");
+
+    TesterFile on("[TestUrlCfg]\ntestEnvEnable=true\n");
+    version = "1.0";
+    ASSERT_TRUE(on.apply(config, version));
+    EXPECT_TRUE(config.testEnvEnable);
+    EXPECT_EQ(version, "1.0") << "an empty Version keeps the application's";
+}
+
+TEST(TesterConfigTest, PageAddressesAreTakenAndMissingOnesEmptied)
+{
+    TesterFile file("[Reception]\nReceptionHtmlUrl=http://127.0.0.1:1/reception.html\n"
+                    "[LogCfg]\nLogLevel=debug\n"
+                    "[CefCommonCfg]\ncefLogSeverity=info\n"
+                    "[TestUrlCfg]\ntalloGateWayUrl=http://127.0.0.1:2/api\nkalorGateWayUrl=\"http://h/a,b\"\n"
+                    "todoUrl=http://h/x,y\n"
+                    "[DebugPlugin]\nDebugPluginSwitch=on\nDebugPluginId=7\nDebugPluginUrl=http://h/p\n"
+                    "[CustomerAssistant]\npluginCustomerAssistantPreUrl=http://h/ca\n");
+    CoreConfig config;
+    config.historyHtmlUrl = "http://old";
+    std::string version;
+    ASSERT_TRUE(file.apply(config, version));
+    EXPECT_EQ(config.receptionHtmlUrl, "http://127.0.0.1:1/reception.html");
+    EXPECT_EQ(config.historyHtmlUrl, "");
+    EXPECT_EQ(config.logLevel, "debug");
+    EXPECT_EQ(config.cefLogSeverity, "info");
+    EXPECT_EQ(config.talloGateWayUrl, "http://127.0.0.1:2/api");
+    EXPECT_EQ(config.kalorGateWayUrl, "http://h/a,b");
+    EXPECT_EQ(config.todoUrl, "http://h/x,y") << "an unquoted comma stays in the text";
+    EXPECT_EQ(config.debugPluginSwitch, "on");
+    EXPECT_EQ(config.debugPluginId, "7");
+    EXPECT_EQ(config.debugPluginUrl, "http://h/p");
+    EXPECT_EQ(config.pluginCustomerAssistantPreUrl, "http://h/ca");
+    EXPECT_EQ(config.mainWebUrl, "");
+}
+
+// Every endpoint can point at the stand-in; a missing key keeps the deployment's.
+TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
+{
+    TesterFile file("[TestUrlCfg]\nfileServiceUrl=http://127.0.0.1:3\nanalyticsUrl=http://127.0.0.1:4/log\n"
+                    "analyticsPolicyUrl=http://127.0.0.1:4/policy\nupgradeUrl=http://127.0.0.1:5\n"
+                    "publicAddressUrl=http://127.0.0.1:6/\npluginHostUrl=http://127.0.0.1:7\n"
+                    "locateUrl=http://127.0.0.1:8/locate\n"
+                    "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n");
+    CoreConfig config;
+    std::string version;
+    ASSERT_TRUE(file.apply(config, version));
+    EXPECT_EQ(config.fileServiceUrl, "http://127.0.0.1:3");
+    EXPECT_EQ(config.analyticsUrl, "http://127.0.0.1:4/log");
+    EXPECT_EQ(config.analyticsPolicyUrl, "http://127.0.0.1:4/policy");
+    EXPECT_EQ(config.upgradeUrl, "http://127.0.0.1:5");
+    EXPECT_EQ(config.publicAddressUrl, "http://127.0.0.1:6/");
+    EXPECT_EQ(config.pluginHostUrl, "http://127.0.0.1:7");
+    EXPECT_EQ(config.locateUrl, "http://127.0.0.1:8/locate");
+    EXPECT_EQ(config.pinKey, "Ab3-Xy9z");
+    EXPECT_EQ(config.cipherKey, "00112233445566778899AABBCCDDEEFF");
+
+    TesterFile empty("[TestUrlCfg]\nupgradeUrl=\n");
+    CoreConfig kept;
+    ASSERT_TRUE(empty.apply(kept, version));
+    const CoreConfig defaults;
+    EXPECT_EQ(kept.upgradeUrl, defaults.upgradeUrl);
+    EXPECT_EQ(kept.locateUrl, defaults.locateUrl);
+    EXPECT_EQ(kept.cipherKey, defaults.cipherKey);
+    EXPECT_EQ(kept.analyticsAppKey, defaults.analyticsAppKey);
+    EXPECT_EQ(kept.analyticsAppKey.size(), 13u);
+}
+
+TEST(CoreConfigTest, DefaultsAndCopies)
+{
+    CoreConfig config;
+    EXPECT_EQ(config.appId, "vi.ridiru");
+    EXPECT_EQ(config.clientType, "KIV");
+    EXPECT_EQ(config.language, "zh_CN");
+    EXPECT_EQ(config.tcpPort, 443);
+    EXPECT_EQ(config.protocolVersion, "4.3");
+    EXPECT_EQ(config.cipherKey.size(), 32u);
+    EXPECT_TRUE(config.trackerEnable);
+    EXPECT_TRUE(config.sslEnable);
+
+    config.useRandomDevice = true;
+    config.testEnvEnable = true;
+    config.debugPluginUrl = "http://h/p";
+    const CoreConfig copy(config);
+    EXPECT_TRUE(copy.useRandomDevice);
+    EXPECT_FALSE(copy.vennowSwitchClose);
+    EXPECT_TRUE(copy.testEnvEnable);
+    EXPECT_EQ(copy.debugPluginUrl, "http://h/p");
+    CoreConfig moved(std::move(config));
+    EXPECT_EQ(moved.debugPluginUrl, "http://h/p");
+}

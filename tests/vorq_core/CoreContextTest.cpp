@@ -1,0 +1,476 @@
+#include "CoreTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/CipherUtils.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_core/CoreObserver.h"
+#include "vorq_core/inner/CoreContext.h"
+#include "vorq_core/storage/DataStorage.h"
+#include "vorq_core/storage/SharedStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+using coretest::TempFolder;
+
+namespace {
+
+class CoreContextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        config.dataRoot = root.path();
+        config.deviceId = "given";
+    }
+
+    std::shared_ptr<CoreContext> start()
+    {
+        auto context = std::make_shared<CoreContext>();
+        context->initContext(config);
+        return context;
+    }
+
+    // Returns once every task posted to the core queue before has run.
+    static void drain(const std::shared_ptr<CoreContext>& context)
+    {
+        context->coreQueue()->sync([] {});
+    }
+
+    // The answer a main-thread callback receives.
+    template <class Call> static int answerOf(Call call)
+    {
+        int answer = 0;
+        bool answered = false;
+        call([&](int value) {
+            answer = value;
+            answered = true;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered; }));
+        return answer;
+    }
+
+    std::string userFolder(const std::string& pin)
+    {
+        const std::string folder = root.path(pin);
+        ::mkdir(folder.c_str(), 0700);
+        return folder;
+    }
+
+    TempFolder root;
+    CoreConfig config;
+};
+
+struct Call
+{
+    CoreModule module;
+    std::string what;
+};
+
+// Registers every module with hooks that record their calls.
+void attachRecorders(CoreContext& context, std::vector<Call>& calls, std::mutex& mutex)
+{
+    for (CoreModule module : {CoreModule::Login, CoreModule::User, CoreModule::Group, CoreModule::Session,
+                              CoreModule::Chat, CoreModule::Waiter, CoreModule::Emoji, CoreModule::Plugin,
+                              CoreModule::Notice}) {
+        CoreModuleHooks hooks;
+        if (module != CoreModule::Login) {
+            hooks.changeUser = [&calls, &mutex, module](const std::string& app, const std::string& pin, bool flag,
+                                                        const std::string& folder,
+                                                        const CoreModuleHooks::DatabaseCallback& callback) {
+                std::lock_guard<std::mutex> lock(mutex);
+                calls.push_back({module, app + "," + pin + "," + (flag ? "1" : "0") + "," + folder + "," +
+                                             (callback ? "db" : "-")});
+            };
+        }
+        hooks.quit = [&calls, &mutex, module] {
+            std::lock_guard<std::mutex> lock(mutex);
+            calls.push_back({module, "quit"});
+        };
+        context.attachModule(module, hooks);
+    }
+}
+
+std::vector<CoreModule> modulesOf(const std::vector<Call>& calls)
+{
+    std::vector<CoreModule> modules;
+    for (const Call& call : calls)
+        modules.push_back(call.module);
+    return modules;
+}
+
+LoginAccount account(const std::string& name, u64 timestamp)
+{
+    LoginAccount row;
+    row.lowerPin = name;
+    row.inputPin = name;
+    row.timestamp = timestamp;
+    return row;
+}
+
+std::vector<LoginAccount> lastLogins(CoreContext& context, int* merge = nullptr, std::string* upgrade = nullptr)
+{
+    std::vector<LoginAccount> result;
+    context.lastLoginUsers([&](std::vector<LoginAccount> accounts, int m, std::string text) {
+        result = std::move(accounts);
+        if (merge)
+            *merge = m;
+        if (upgrade)
+            *upgrade = text;
+    });
+    context.coreQueue()->sync([] {});
+    return result;
+}
+
+LoginAccount storedAccount(CoreContext& context, const std::string& name)
+{
+    LoginAccount result;
+    context.queryLoginAccount(name, [&](LoginAccount row) { result = row; });
+    context.coreQueue()->sync([] {});
+    return result;
+}
+
+} // namespace
+
+TEST_F(CoreContextTest, StartUpCompletesTheConfigurationAndKeepsTheDeviceId)
+{
+    auto first = start();
+    const CoreConfig completed = first->coreConfig();
+    EXPECT_EQ(completed.allUserPath, root.path("All Users"));
+    EXPECT_TRUE(first->sharedStorage()->isOpen());
+    EXPECT_EQ(first->sharedStorage()->folder(), root.path("All Users"));
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(QString::fromStdString(completed.deviceId))
+                    .hasMatch())
+        << completed.deviceId;
+    EXPECT_EQ(first->sharedStorage()->stringValue("DEVICE_ID_INFO"), completed.deviceId);
+    EXPECT_EQ(config.deviceId, "given") << "the caller's configuration is not changed";
+
+    // Every later start of the computer uses the same id.
+    auto second = start();
+    EXPECT_EQ(second->coreConfig().deviceId, completed.deviceId);
+
+    // A second start-up of one context changes nothing.
+    TempFolder elsewhere;
+    CoreConfig other = config;
+    other.dataRoot = elsewhere.path();
+    other.appVersion = "other";
+    first->initContext(other);
+    EXPECT_EQ(first->coreConfig().dataRoot, root.path());
+    EXPECT_EQ(first->coreConfig().appVersion, config.appVersion);
+    EXPECT_EQ(first->coreConfig().deviceId, completed.deviceId);
+    EXPECT_FALSE(QDir(QString::fromStdString(elsewhere.path("All Users"))).exists());
+}
+
+TEST_F(CoreContextTest, AMissingDataRootLeavesTheStoreClosed)
+{
+    config.dataRoot = root.path("missing");
+    auto context = start();
+    EXPECT_EQ(context->coreConfig().allUserPath, "");
+    EXPECT_EQ(context->allUserPath(), "");
+    EXPECT_FALSE(context->sharedStorage()->isOpen());
+    EXPECT_EQ(context->coreConfig().deviceId.size(), 36u) << "a fresh id for this run";
+    EXPECT_EQ(context->avatarFilePath("a.png"), "");
+}
+
+TEST_F(CoreContextTest, CipherKeysComeFromTheConfiguration)
+{
+    const std::string builtIn = CipherUtils::CustomerAssistantPluginPin("agent");
+    config.pinKey = "Ab3-Xy9z";
+    config.textChainingValue = "too short";
+    start();
+    EXPECT_NE(CipherUtils::CustomerAssistantPluginPin("agent"), builtIn);
+    ASSERT_TRUE(CipherUtils::setPinKey("Lq7-Vw2k"));
+    EXPECT_EQ(CipherUtils::CustomerAssistantPluginPin("agent"), builtIn);
+}
+
+// The user change: the agent, the per-user store on the core queue and then the
+// settings, and every module in its fixed order on the caller's thread.
+TEST_F(CoreContextTest, UserChangeTellsEveryModuleInOrder)
+{
+    auto context = start();
+    std::vector<Call> calls;
+    std::mutex mutex;
+    attachRecorders(*context, calls, mutex);
+    std::vector<std::string> loads;
+    bool openWhenLoading = false;
+    context->setSettingsLoader([&](const std::string& folder) {
+        openWhenLoading = context->dataStorage()->isOpen();
+        loads.push_back(folder);
+    });
+
+    const std::string folder = userFolder("alice");
+    context->didChangeUser("app.waiter", "alice", true, folder);
+    EXPECT_EQ(modulesOf(calls),
+              (std::vector<CoreModule>{CoreModule::User, CoreModule::Group, CoreModule::Session, CoreModule::Chat,
+                                       CoreModule::Waiter, CoreModule::Emoji, CoreModule::Plugin,
+                                       CoreModule::Notice}));
+    for (const Call& call : calls)
+        EXPECT_EQ(call.what, "app.waiter,alice,1," + folder + ",db");
+    EXPECT_EQ(context->currentUser().app, "app.waiter");
+    EXPECT_EQ(context->currentUser().pin, "alice");
+    EXPECT_EQ(context->loginUserPath(), folder);
+
+    drain(context);
+    EXPECT_TRUE(context->dataStorage()->isOpen());
+    EXPECT_EQ(context->dataStorage()->folder(), folder + "/datas");
+    EXPECT_EQ(loads, std::vector<std::string>{folder});
+    EXPECT_TRUE(openWhenLoading);
+
+    // The same user again: told again, the same file stays open.
+    calls.clear();
+    context->didChangeUser("app.waiter", "alice", false, folder);
+    drain(context);
+    EXPECT_EQ(calls.size(), 8u);
+    EXPECT_EQ(loads.size(), 2u);
+    EXPECT_TRUE(context->dataStorage()->isOpen());
+
+    // A user whose folder could not be made: the store fails, the settings still load.
+    context->didChangeUser("app.waiter", "bob", false, "");
+    drain(context);
+    EXPECT_EQ(loads.back(), "");
+    EXPECT_EQ(context->dataStorage()->folder(), folder + "/datas") << "the previous user's file stays";
+}
+
+TEST_F(CoreContextTest, UserChangeBeforeStartUpStillOpensTheUsersStore)
+{
+    auto context = std::make_shared<CoreContext>();
+    const std::string folder = userFolder("alice");
+    context->didChangeUser("app", "alice", true, folder);
+    drain(context);
+    EXPECT_EQ(context->loginUserPath(), folder);
+    EXPECT_TRUE(context->dataStorage()->isOpen());
+}
+
+TEST_F(CoreContextTest, QuitStopsTheModulesInOrderAndTheCoreQueue)
+{
+    auto context = start();
+    std::vector<Call> calls;
+    std::mutex mutex;
+    attachRecorders(*context, calls, mutex);
+    context->didChangeUser("app", "alice", true, userFolder("alice"));
+    drain(context);
+    calls.clear();
+
+    context->quitApp();
+    EXPECT_EQ(modulesOf(calls),
+              (std::vector<CoreModule>{CoreModule::Login, CoreModule::User, CoreModule::Group, CoreModule::Session,
+                                       CoreModule::Chat, CoreModule::Waiter, CoreModule::Emoji, CoreModule::Plugin,
+                                       CoreModule::Notice}));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return !context->sharedStorage()->isOpen() && !context->dataStorage()->isOpen(); }));
+
+    std::atomic<bool> ran{false};
+    context->dispatch([&ran] { ran = true; });
+    context->setGuideVersion(3);
+    testsupport::pumpFor(200);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(CoreContextTest, TheCoreObserverIsOwnedOnce)
+{
+    auto context = std::make_shared<CoreContext>();
+    auto token = std::make_shared<int>(0);
+    auto* first = new QCoreObserver;
+    first->trainingExamPrompt = [token](std::string) {};
+    context->setCoreObserver(first);
+    context->setCoreObserver(first);
+    EXPECT_EQ(context->coreObserver().get(), first) << "registering the held record again keeps it";
+    EXPECT_EQ(token.use_count(), 2);
+
+    auto held = context->coreObserver();
+    context->setCoreObserver(new QCoreObserver);
+    EXPECT_EQ(token.use_count(), 2) << "a caller still using the old record keeps it alive";
+    held.reset();
+    EXPECT_EQ(token.use_count(), 1);
+    context->setCoreObserver(nullptr);
+    EXPECT_EQ(context->coreObserver(), nullptr);
+}
+
+TEST_F(CoreContextTest, IdentityTexts)
+{
+    auto context = std::make_shared<CoreContext>();
+    EXPECT_EQ(context->authUserIp(), "127.0.0.1");
+    context->setAuthUserIp("10.1.2.3");
+    EXPECT_EQ(context->authUserIp(), "10.1.2.3");
+    context->setAid("aid");
+    context->setToken("token");
+    context->setVenderId("v1");
+    context->setLogged(true);
+    EXPECT_EQ(context->aid(), "aid");
+    EXPECT_EQ(context->token(), "token");
+    EXPECT_EQ(context->venderId(), "v1");
+    EXPECT_TRUE(context->isLogged());
+    EXPECT_EQ(context->currentUser().pin, "");
+}
+
+struct MergeCase
+{
+    int on;
+    i64 stored;
+    int reads;
+};
+
+// 2 on, 1 off, never written counts as on; the answer tells whether it was stored.
+TEST_F(CoreContextTest, TheMergeSettingsEncoding)
+{
+    auto context = start();
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->multiAccountMerge(cb); }), 1);
+    int merge = -1;
+    lastLogins(*context, &merge);
+    EXPECT_EQ(merge, 1);
+
+    for (const MergeCase& c : {MergeCase{1, 2, 1}, MergeCase{0, 1, 0}, MergeCase{5, 1, 0}, MergeCase{1, 2, 1}}) {
+        SCOPED_TRACE(c.on);
+        EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->setMultiAccountMerge(c.on, cb); }), 1);
+        EXPECT_EQ(context->sharedStorage()->intValue("MA_MERGE_SETTING"), c.stored);
+        EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->multiAccountMerge(cb); }), c.reads);
+        lastLogins(*context, &merge);
+        EXPECT_EQ(merge, c.reads);
+    }
+
+    context->sharedStorage()->closeDatabase();
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->setMultiAccountMerge(1, cb); }), -1)
+        << "a setting that was not stored is not reported as stored";
+}
+
+TEST_F(CoreContextTest, TheScaleValueAnswersTheRealOutcome)
+{
+    auto context = start();
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->setScaleValue(125, cb); }), 2);
+    EXPECT_EQ(context->scaleValue(), 125);
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->getScaleValue(cb); }), 125);
+    context->sharedStorage()->closeDatabase();
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->setScaleValue(150, cb); }), -1);
+    EXPECT_EQ(context->scaleValue(), 0);
+}
+
+TEST_F(CoreContextTest, RememberedAccountsWithTheirAvatars)
+{
+    auto context = start();
+    context->saveLoginAccount(account("old", 5));
+    context->saveLoginAccount(account("new", 9));
+    context->saveUpgradeVersionInfo("{\"v\":1}");
+    // A file in the avatar folder for "new" only.
+    coretest::writeFile(context->avatarFilePath("new.png"), "png");
+    drain(context);
+    ASSERT_TRUE(context->sharedStorage()->updateAvatarName([] {
+        LoginAccount row;
+        row.lowerPin = "new";
+        row.avatarName = "new.png";
+        return row;
+    }()));
+    LoginAccount missing;
+    missing.lowerPin = "old";
+    missing.avatarName = "gone.png";
+    ASSERT_TRUE(context->sharedStorage()->updateAvatarName(missing));
+
+    int merge = 0;
+    std::string upgrade;
+    std::vector<LoginAccount> accounts = lastLogins(*context, &merge, &upgrade);
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0].lowerPin, "new");
+    EXPECT_EQ(accounts[0].avatarName, context->avatarFilePath("new.png"));
+    EXPECT_EQ(accounts[1].avatarName, "") << "an avatar copy that is gone is not offered";
+    EXPECT_EQ(upgrade, "{\"v\":1}");
+
+    // A login keeps the avatar copy's name.
+    context->saveLoginAccount(account("new", 12));
+    drain(context);
+    EXPECT_EQ(storedAccount(*context, "new").avatarName, "new.png");
+    EXPECT_EQ(storedAccount(*context, "new").timestamp, 12u);
+
+    std::vector<LoginAccount> remaining;
+    context->removeLoginUser("new", [&](std::vector<LoginAccount> rows) { remaining = std::move(rows); });
+    drain(context);
+    ASSERT_EQ(remaining.size(), 1u);
+    EXPECT_EQ(remaining[0].avatarName, "gone.png") << "the bare stored name";
+    context->removeLoginUser("old", [&](std::vector<LoginAccount> rows) { remaining = std::move(rows); });
+    drain(context);
+    EXPECT_TRUE(remaining.empty());
+
+    const LoginAccount unknown = storedAccount(*context, "nobody");
+    EXPECT_EQ(unknown.lowerPin, "nobody");
+    EXPECT_EQ(unknown.presence, 1);
+    EXPECT_EQ(unknown.remember, 0);
+    EXPECT_EQ(unknown.autoLogin, 0);
+}
+
+TEST_F(CoreContextTest, ChangingOneLoginChoice)
+{
+    auto context = start();
+    LoginAccount alice = account("alice", 1);
+    alice.pwd = "s3cret";
+    alice.remember = 1;
+    context->saveLoginAccount(alice);
+
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->updateLoginAccount("nobody", 1, -1, -1, cb); }),
+              -1);
+    bool answered = false;
+    context->updateLoginAccount("", 1, -1, -1, [&](int) { answered = true; });
+    testsupport::pumpFor(100);
+    EXPECT_FALSE(answered) << "an empty name is never answered";
+
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->updateLoginAccount("alice", 1, -1, 3, cb); }), 1);
+    LoginAccount row = storedAccount(*context, "alice");
+    EXPECT_EQ(row.autoLogin, 1);
+    EXPECT_EQ(row.presence, 3);
+    EXPECT_EQ(row.remember, 1);
+    EXPECT_EQ(row.pwd, "s3cret");
+
+    // Un-ticking "remember password" forgets the password at once.
+    EXPECT_EQ(answerOf([&](std::function<void(int)> cb) { context->updateLoginAccount("alice", -1, 0, -1, cb); }), 1);
+    row = storedAccount(*context, "alice");
+    EXPECT_EQ(row.remember, 0);
+    EXPECT_EQ(row.pwd, "");
+    EXPECT_EQ(row.autoLogin, 1);
+}
+
+TEST_F(CoreContextTest, TheAvatarCopyFollowsTheAgentsAvatar)
+{
+    auto context = start();
+    context->saveLoginAccount(account("alice", 1));
+    TempFolder downloads;
+    const std::string avatar = downloads.path("face.png");
+    coretest::writeFile(avatar, "first");
+    context->updateLoginAccountAvatar("alice", avatar);
+    drain(context);
+    const std::string copy = context->avatarFilePath("face.png");
+    EXPECT_EQ(testsupport::readFile(copy), "first");
+    EXPECT_EQ(storedAccount(*context, "alice").avatarName, "face.png");
+
+    // The agent changed the picture: the copy is refreshed.
+    coretest::writeFile(avatar, "second, larger");
+    context->setAvatarPath(avatar);
+    context->updateLoginAccountAvatar("alice", "");
+    drain(context);
+    EXPECT_EQ(testsupport::readFile(copy), "second, larger");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(copy + ".part")));
+}
+
+TEST_F(CoreContextTest, BadgesAndGuide)
+{
+    auto context = start();
+    EXPECT_EQ(context->badgeWearFlag("gold"), -1);
+    context->saveBadgeWearFlag(QStringLiteral("gold"), 1);
+    EXPECT_EQ(context->badgeWearFlag("gold"), 1);
+    EXPECT_EQ(context->badgeWearFlag("silver"), -1);
+    EXPECT_EQ(context->badgeWearFlag(""), -1);
+    context->sharedStorage()->setStringValue("BADGE_WEAR_FLAG", "{not json");
+    EXPECT_EQ(context->badgeWearFlag("gold"), -1);
+
+    EXPECT_EQ(context->badgeName(), "");
+    context->setBadgeName("star");
+    EXPECT_EQ(context->sharedStorage()->stringValue("BADGE_NAME"), "star");
+    context->sharedStorage()->setStringValue("BADGE_NAME", "changed elsewhere");
+    context->setBadgeName("star");
+    EXPECT_EQ(context->sharedStorage()->stringValue("BADGE_NAME"), "changed elsewhere") << "an equal name writes nothing";
+    EXPECT_EQ(context->badgeName(), "star");
+
+    context->setGuideVersion(4);
+    drain(context);
+    EXPECT_EQ(context->guideVersion(), 4);
+}

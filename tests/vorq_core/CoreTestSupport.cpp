@@ -1,0 +1,86 @@
+#include "CoreTestSupport.h"
+
+#include "vorq_base/MainQueue.h"
+
+#include <QByteArray>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Every test program of the core keeps its per-user files (the data-protection key,
+// the login locks) in folders of its own, and answers on the main thread.
+class CoreEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config.path()));
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_runtime.path()));
+        ::chmod(m_runtime.path().c_str(), 0700);
+        MainQueue::startQueue();
+    }
+
+private:
+    coretest::TempFolder m_config;
+    coretest::TempFolder m_runtime;
+};
+
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
+
+const uid_t kNobody = 65534;
+
+void chownTree(const std::string& path)
+{
+    if (::lchown(path.c_str(), kNobody, kNobody) != 0)
+        return;
+    QDir dir(QString::fromStdString(path));
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const std::string child = path + "/" + name.toStdString();
+        struct stat info;
+        if (::lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            chownTree(child);
+        else
+            ::lchown(child.c_str(), kNobody, kNobody);
+    }
+}
+
+} // namespace
+
+namespace coretest {
+
+int runUnprivileged(const std::string& folder, const std::function<int()>& fn)
+{
+    if (::geteuid() != 0)
+        return fn();
+    chownTree(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(100);
+        ::_exit(fn());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+unsigned fileMode(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+}
+
+} // namespace coretest

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+
+namespace coretest {
+
+// A private temporary folder, as UTF-8 paths.
+class TempFolder
+{
+public:
+    std::string path() const { return m_dir.path().toStdString(); }
+    std::string path(const std::string& name) const { return path() + "/" + name; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs fn as an unprivileged user when the tests run as root (root may write any
+// file), in a child process; answers fn's result, or -1 when the child failed.
+int runUnprivileged(const std::string& folder, const std::function<int()>& fn);
+
+void writeFile(const std::string& path, const std::string& content);
+unsigned fileMode(const std::string& path);
+
+} // namespace coretest
