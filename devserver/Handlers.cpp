@@ -4,12 +4,14 @@ namespace devserver {
 
 void installCoreHandlers(DevServer& server);
 void installFileServiceCloudHandlers(DevServer& server);
+void installCoreConfigHandlers(DevServer& server);
 void installAnalyticsHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
     installCoreHandlers(server);
     installFileServiceCloudHandlers(server);
+    installCoreConfigHandlers(server);
     installAnalyticsHandlers(server);
 }
 

@@ -1,0 +1,328 @@
+#include "SearchLogic.h"
+
+#include "CoreNetwork.h"
+
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/storage/DataStorage.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPreviewLimit = 5;
+constexpr int kListLimit = 500;
+constexpr std::size_t kShownKeys = 100;
+
+// Entries on their way to the main thread; whatever is not handed over is deleted.
+struct PendingEntries
+{
+    QVector<QSearchInfo*> entries;
+    ~PendingEntries() { qDeleteAll(entries); }
+};
+
+} // namespace
+
+std::shared_ptr<SearchLogic> SearchLogic::create(std::shared_ptr<ISearchContext> context)
+{
+    return std::shared_ptr<SearchLogic>(new SearchLogic(std::move(context)));
+}
+
+SearchLogic::SearchLogic(std::shared_ptr<ISearchContext> context)
+    : m_context(std::move(context))
+{
+}
+
+SearchLogic::~SearchLogic()
+{
+    delete m_observer;
+}
+
+void SearchLogic::setSource(SearchSource which, std::shared_ptr<ISearchSource> source)
+{
+    std::lock_guard<std::mutex> lock(m_sourcesMutex);
+    m_sources[which] = std::move(source);
+}
+
+void SearchLogic::setSessionIdMaker(SessionIdMaker maker)
+{
+    std::lock_guard<std::mutex> lock(m_sourcesMutex);
+    m_sessionIdMaker = std::move(maker);
+}
+
+std::shared_ptr<ISearchSource> SearchLogic::source(SearchSource which) const
+{
+    std::lock_guard<std::mutex> lock(m_sourcesMutex);
+    auto it = m_sources.find(which);
+    return it == m_sources.end() ? nullptr : it->second;
+}
+
+void SearchLogic::search(int kind, const std::string& keyword)
+{
+    if (!m_context || keyword.empty())
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    m_context->dispatch([weak, kind, keyword] {
+        if (auto self = weak.lock())
+            self->runSearch(kind, keyword);
+    });
+}
+
+void SearchLogic::runSearch(int kind, const std::string& keyword)
+{
+    // on the core queue
+    if (!m_context || keyword.empty())
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    const auto orders = [weak](int, const QVector<QSearchInfo*>& entries) {
+        if (auto self = weak.lock())
+            self->deliver(&QSearchObserver::orderResult, entries);
+        else
+            qDeleteAll(entries);
+    };
+    if (auto network = m_context->coreNetwork())
+        network->searchOrders(m_context->venderId(false), keyword, orders);
+    else
+        orders(-1, QVector<QSearchInfo*>());
+
+    switch (kind) {
+    case 1:
+        searchCustomers(keyword, kPreviewLimit);
+        searchPlain(SearchSource::Groups, &QSearchObserver::groupResult, keyword, kPreviewLimit);
+        searchPlain(SearchSource::Colleagues, &QSearchObserver::mateResult, keyword, kPreviewLimit);
+        searchMessages(keyword, kPreviewLimit);
+        break;
+    case 2:
+        searchMessages(keyword, kListLimit);
+        break;
+    case 3:
+        searchCustomers(keyword, kListLimit);
+        break;
+    case 4:
+        searchPlain(SearchSource::Groups, &QSearchObserver::groupResult, keyword, kListLimit);
+        break;
+    case 5:
+        searchPlain(SearchSource::Colleagues, &QSearchObserver::mateResult, keyword, kListLimit);
+        break;
+    default:
+        break;
+    }
+}
+
+void SearchLogic::searchPlain(SearchSource which, Member member, const std::string& keyword, int limit)
+{
+    auto found = source(which);
+    if (!found)
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    found->search(keyword, limit, [weak, member](std::vector<QSearchInfo> entries) {
+        if (auto self = weak.lock())
+            self->deliver(member, std::move(entries));
+    });
+}
+
+void SearchLogic::searchCustomers(const std::string& keyword, int limit)
+{
+    auto users = source(SearchSource::Customers);
+    if (!users)
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    users->search(keyword, limit, [weak, keyword, limit](std::vector<QSearchInfo> stored) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto sessions = self->source(SearchSource::CustomerSessions);
+        if (!sessions)
+            return;
+        auto carried = std::make_shared<std::vector<QSearchInfo>>(std::move(stored));
+        sessions->search(keyword, limit, [weak, carried, limit](std::vector<QSearchInfo> found) {
+            if (auto self = weak.lock())
+                self->deliver(&QSearchObserver::customerResult,
+                              self->mergeCustomers(std::move(*carried), std::move(found), limit));
+        });
+    });
+}
+
+std::vector<QSearchInfo> SearchLogic::mergeCustomers(std::vector<QSearchInfo> users,
+                                                     std::vector<QSearchInfo> sessions, int limit) const
+{
+    // on the session module's queue
+    if (sessions.empty())
+        return users;
+    SessionIdMaker makeId;
+    {
+        std::lock_guard<std::mutex> lock(m_sourcesMutex);
+        makeId = m_sessionIdMaker;
+    }
+    // A customer with a session is listed once, as the session's entry; ordered by
+    // session id, code unit by code unit.
+    std::map<QString, QSearchInfo> bySession;
+    for (auto& session : sessions) {
+        if (!session.sessionId.isEmpty())
+            bySession.emplace(session.sessionId, std::move(session));
+    }
+    const std::string venderId = m_context ? m_context->venderId(true) : std::string();
+    for (auto& user : users) {
+        user.venderId = QString::fromStdString(venderId);
+        user.sessionId = makeId ? QString::fromStdString(makeId(venderId, 4, user.app.toStdString(),
+                                                                user.pin.toStdString()))
+                                : QString();
+        if (!user.sessionId.isEmpty())
+            bySession.emplace(user.sessionId, std::move(user));
+    }
+    std::vector<QSearchInfo> merged;
+    for (auto& entry : bySession) {
+        if (merged.size() >= static_cast<std::size_t>(std::max(limit, 0)))
+            break;
+        merged.push_back(std::move(entry.second));
+    }
+    return merged;
+}
+
+void SearchLogic::searchMessages(const std::string& keyword, int limit)
+{
+    auto customerChats = source(SearchSource::CustomerChats);
+    if (!customerChats)
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    customerChats->search(keyword, limit, [weak, keyword, limit](std::vector<QSearchInfo> first) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto groupChats = self->source(SearchSource::GroupChats);
+        if (!groupChats)
+            return;
+        auto carried = std::make_shared<std::vector<QSearchInfo>>(std::move(first));
+        groupChats->search(keyword, limit, [weak, carried](std::vector<QSearchInfo> second) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            std::vector<QSearchInfo> all = std::move(*carried);
+            all.insert(all.end(), std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()));
+            std::stable_sort(all.begin(), all.end(), [](const QSearchInfo& a, const QSearchInfo& b) {
+                return a.timestamp > b.timestamp;
+            });
+            self->deliver(&QSearchObserver::messageResult, std::move(all));
+        });
+    });
+}
+
+void SearchLogic::preciseSearch(const std::string& keyword)
+{
+    if (!m_context || keyword.empty())
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    const auto precise = [weak](int, const QVector<QSearchInfo*>& entries) {
+        if (auto self = weak.lock())
+            self->deliver(&QSearchObserver::preciseResult, entries);
+        else
+            qDeleteAll(entries);
+    };
+    if (auto network = m_context->coreNetwork())
+        network->searchUniverse(m_context->venderId(false), keyword, precise);
+    else
+        precise(-1, QVector<QSearchInfo*>());
+}
+
+void SearchLogic::deliver(Member member, std::vector<QSearchInfo> entries)
+{
+    QVector<QSearchInfo*> list;
+    list.reserve(static_cast<int>(entries.size()));
+    for (auto& entry : entries)
+        list.append(new QSearchInfo(std::move(entry)));
+    deliver(member, list);
+}
+
+void SearchLogic::deliver(Member member, const QVector<QSearchInfo*>& entries)
+{
+    auto pending = std::make_shared<PendingEntries>();
+    pending->entries = entries;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    MainQueue::asyncDispatch([weak, member, pending] {
+        // The observer is the one current at delivery.
+        auto self = weak.lock();
+        if (!self || !self->m_observer || !(self->m_observer->*member))
+            return;
+        const auto receiver = self->m_observer->*member;
+        QVector<QSearchInfo*> handed;
+        handed.swap(pending->entries);
+        receiver(handed);
+    });
+}
+
+void SearchLogic::addSearchObserver(QSearchObserver* observer)
+{
+    if (observer == m_observer)
+        return;
+    delete m_observer;
+    m_observer = observer;
+}
+
+void SearchLogic::removeSearchObserver(QSearchObserver* observer)
+{
+    if (!observer || observer != m_observer)
+        return;
+    m_observer = nullptr;
+    delete observer;
+}
+
+void SearchLogic::addSearchKey(const std::string& text)
+{
+    if (!m_context || text.empty())
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    m_context->dispatch([weak, text] {
+        auto self = weak.lock();
+        auto storage = self && self->m_context ? self->m_context->dataStorage() : nullptr;
+        if (!storage)
+            return;
+        SearchKey key;
+        key.searchText = text;
+        key.timestamp = TimeCorrector::currentTimestamp();
+        if (storage->querySearchKey(text))
+            storage->updateSearchKey(key);
+        else
+            storage->insertSearchKey(key);
+    });
+}
+
+void SearchLogic::allSearchKey(Keys callback)
+{
+    if (!m_context || !callback)
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    m_context->dispatch([weak, callback] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        QVector<QString> keys;
+        auto storage = self->m_context ? self->m_context->dataStorage() : nullptr;
+        std::vector<SearchKey> rows;
+        if (storage)
+            storage->querySearchKeys(rows);
+        for (const auto& row : rows) {
+            if (row.searchText.empty())
+                continue;
+            if (static_cast<std::size_t>(keys.size()) >= kShownKeys) {
+                // The table keeps this row and the ones listed; older rows go.
+                storage->deleteSearchKeysBefore(row.timestamp);
+                break;
+            }
+            keys.append(QString::fromStdString(row.searchText));
+        }
+        MainQueue::asyncDispatch([callback, keys] { callback(keys); });
+    });
+}
+
+void SearchLogic::clearSearchKey()
+{
+    if (!m_context)
+        return;
+    std::weak_ptr<SearchLogic> weak = shared_from_this();
+    m_context->dispatch([weak] {
+        auto self = weak.lock();
+        auto storage = self && self->m_context ? self->m_context->dataStorage() : nullptr;
+        if (storage)
+            storage->deleteAllSearchKeys();
+    });
+}
