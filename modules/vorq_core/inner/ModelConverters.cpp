@@ -42,12 +42,15 @@ bool isEmojiCodeAt(const std::string& text, std::size_t at)
     return letter && digit(text[at + 4]) && digit(text[at + 5]);
 }
 
-void appendItem(Json::Value& items, int type, std::string content)
+const Json::StaticString kType("type");
+const Json::StaticString kContent("content");
+
+// Static keys: the member names are not copied for every item.
+void appendItem(Json::Value& items, int type, const std::string& text, std::size_t at, std::size_t length)
 {
-    Json::Value item(Json::objectValue);
-    item["type"] = type;
-    item["content"] = std::move(content);
-    items.append(std::move(item));
+    Json::Value& item = items.append(Json::Value(Json::objectValue));
+    item[kType] = type;
+    item[kContent] = Json::Value(text.data() + at, text.data() + at + length);
 }
 
 } // namespace
@@ -158,10 +161,10 @@ bool parseTextContentToJson(const std::string& text, int limit, Json::Value& ite
             continue;
         }
         if (at > start) {
-            appendItem(items, 1, text.substr(start, at - start));
+            appendItem(items, 1, text, start, at - start);
             count += static_cast<long long>(at - start);
         }
-        appendItem(items, 2, text.substr(at, 6));
+        appendItem(items, 2, text, at, 6);
         count += 2;
         start = at + 6;
         if (limit > 0 && count >= limit)
@@ -169,6 +172,6 @@ bool parseTextContentToJson(const std::string& text, int limit, Json::Value& ite
         at = text.find("#E-", start);
     }
     if (start < text.size())
-        appendItem(items, 1, text.substr(start));
+        appendItem(items, 1, text, start, text.size() - start);
     return true;
 }

@@ -1,0 +1,208 @@
+// Pushes from the stand-in through NetworkService to subscribers on the main thread,
+// and the splitting of message texts into text and emoji items.
+#include "devserver/DevServer.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_core/NetworkService.h"
+#include "vorq_core/inner/ModelConverters.h"
+#include "vorq_core/inner/NetworkServicePrivate.h"
+#include "vorq_network/ITCPClientListener.h"
+#include "vorq_network/NetworkConfig.h"
+#include "vorq_network/TCPClient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <regex>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (Clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+class Connected : public ITCPClientListener
+{
+public:
+    void onConnected() override { connected = true; }
+    void onFailure(const std::string&) override {}
+    std::atomic<bool> connected{false};
+};
+
+// One stand-in, one authenticated client, one network service for the whole run.
+struct Rig
+{
+    static Rig& get()
+    {
+        static Rig rig;
+        return rig;
+    }
+
+    Rig()
+    {
+        if (!server.start())
+            return;
+        NetworkConfig config;
+        config.appId = "vi.ridiru";
+        config.deviceId = "bench";
+        config.tcpHost = "127.0.0.1";
+        config.tcpPort = server.imPort();
+        config.sslEnable = false;
+        client = std::make_shared<TCPClient>();
+        client->configNetwork(config);
+        client->addListener(listener);
+        std::weak_ptr<TCPClient> weak = client;
+        service = std::make_unique<NetworkService>(NetworkServicePrivate::create([weak] { return weak.lock(); }));
+        std::atomic<bool> settled{false};
+        client->addConnectionStateListener([&settled](bool up) { settled = up; });
+        client->startConnectServer("bench", 1, "account");
+        if (!pumpUntil([this] { return listener->connected.load(); }, 15000))
+            return;
+        client->didAuthResult("vi.ridiru", "waiter", "aid", "ext");
+        ok = pumpUntil([&settled] { return settled.load(); }, 15000);
+    }
+
+    devserver::DevServer server;
+    std::shared_ptr<Connected> listener = std::make_shared<Connected>();
+    std::shared_ptr<TCPClient> client;
+    std::unique_ptr<NetworkService> service;
+    bool ok = false;
+};
+
+Json::Value pushPacket(const std::string& type)
+{
+    Json::Value push(Json::objectValue);
+    push["type"] = type;
+    push["id"] = "push-id";
+    push["from"]["app"] = "im.customer";
+    push["from"]["pin"] = "customer";
+    push["mid"] = 12345;
+    push["body"]["content"] = "a push of a web page's subscription";
+    push["body"]["count"] = 3;
+    return push;
+}
+
+// args: subscribers
+void BM_PushesToSubscribers(benchmark::State& state)
+{
+    Rig& rig = Rig::get();
+    if (!rig.ok) {
+        state.SkipWithError("stand-in not reachable");
+        return;
+    }
+    const int subscribers = static_cast<int>(state.range(0));
+    const std::string type = "bench_push_" + std::to_string(subscribers);
+    long long calls = 0; // on the main thread
+    std::vector<std::string> ids;
+    for (int i = 0; i < subscribers; ++i)
+        ids.push_back(rig.service->subscribe(type, [&calls](const QNetworkEnvelope&) { ++calls; }));
+    const Json::Value push = pushPacket(type);
+    const int batch = 1000;
+    long long pushes = 0;
+    for (auto _ : state) {
+        rig.server.pushMany(push, batch);
+        pushes += batch;
+        const long long expected = pushes * subscribers;
+        if (!pumpUntil([&] { return calls >= expected; }, 30000)) {
+            state.SkipWithError("pushes missing");
+            break;
+        }
+    }
+    for (const auto& id : ids)
+        rig.service->unsubscribe(id);
+    state.SetItemsProcessed(pushes);
+    state.counters["pushes_per_s"] = benchmark::Counter(static_cast<double>(pushes), benchmark::Counter::kIsRate);
+    state.counters["callbacks_per_s"] =
+        benchmark::Counter(static_cast<double>(pushes * subscribers), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PushesToSubscribers)->Arg(1)->Arg(10)->UseRealTime();
+
+// About 1 KB: Chinese and Latin text with an emoji code every few words.
+std::string textWithEmoji()
+{
+    const std::string words[] = {"\xe4\xbd\xa0\xe5\xa5\xbd", "order", "\xe5\x8f\x91\xe8\xb4\xa7", "thanks",
+                                 "\xe9\x80\x80\xe6\xac\xbe", "please wait"};
+    const std::string codes[] = {"#E-a01", "#E-s12", "#E-j07", "#E-b33", "#E-n90"};
+    std::string text;
+    for (int i = 0; text.size() < 1024; ++i) {
+        text += words[i % 6];
+        text += ' ';
+        if (i % 3 == 2)
+            text += codes[i % 5];
+    }
+    return text;
+}
+
+void BM_ParseTextContentToJson(benchmark::State& state)
+{
+    const std::string text = textWithEmoji();
+    std::size_t items = 0;
+    for (auto _ : state) {
+        Json::Value out(Json::arrayValue);
+        parseTextContentToJson(text, 0, out);
+        items = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetItemsProcessed(state.iterations());
+    state.counters["items_per_text"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ParseTextContentToJson);
+
+// The same split with the ECMAScript regular expression, for comparison.
+void BM_ParseTextWithStdRegex(benchmark::State& state)
+{
+    const std::string text = textWithEmoji();
+    const std::regex code("#E-(a|b|j|n|s)[0-9][0-9]");
+    for (auto _ : state) {
+        Json::Value out(Json::arrayValue);
+        std::size_t last = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), code); it != std::sregex_iterator(); ++it) {
+            const auto at = static_cast<std::size_t>(it->position());
+            if (at > last) {
+                Json::Value item(Json::objectValue);
+                item["type"] = 1;
+                item["content"] = text.substr(last, at - last);
+                out.append(item);
+            }
+            Json::Value item(Json::objectValue);
+            item["type"] = 2;
+            item["content"] = it->str();
+            out.append(item);
+            last = at + it->length();
+        }
+        if (last < text.size()) {
+            Json::Value item(Json::objectValue);
+            item["type"] = 1;
+            item["content"] = text.substr(last);
+            out.append(item);
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseTextWithStdRegex);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    MainQueue::startQueue();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
