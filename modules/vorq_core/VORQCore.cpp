@@ -2,6 +2,8 @@
 
 #include "CoreObserver.h"
 #include "inner/CoreContext.h"
+#include "vorq_analytics/ZorvanAnalytics.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_network/HttpClient.h"
 
 #include <mutex>
@@ -46,6 +48,11 @@ void VORQCore::quitApp()
 {
     if (m_context)
         m_context->quitApp();
+}
+
+std::shared_ptr<CloudStorageService> VORQCore::cloudStorage() const
+{
+    return m_context ? m_context->cloudStorage() : nullptr;
 }
 
 CoreConfig VORQCore::getCoreConfig() const
@@ -158,4 +165,31 @@ void VORQCore::addCoreObserver(QCoreObserver* observer)
         m_context->setCoreObserver(observer);
     else
         delete observer;
+}
+
+void VORQCore::cvPoint(const std::string& eventId, const std::string& params, const std::string& page)
+{
+    if (!eventId.empty())
+        ZorvanAnalytics::cvPoint(eventId, params, page);
+}
+
+void VORQCore::epPoint(const std::string& eventId, const std::string& label, const std::string& page)
+{
+    if (!eventId.empty())
+        ZorvanAnalytics::epPoint(eventId, label, page);
+}
+
+void VORQCore::clickBuryingPoint(const std::string& eventId)
+{
+    if (!eventId.empty())
+        ZorvanAnalytics::cvPoint(eventId, std::string(), std::string());
+}
+
+void VORQCore::clickBuryingPoint(const std::string& eventId, const QString& sid)
+{
+    if (sid.isEmpty() || eventId.empty())
+        return;
+    Json::Value params;
+    JSONUtils::put("sid", sid.toStdString(), params);
+    ZorvanAnalytics::cvPoint(eventId, JSONUtils::stringFromJSON(params), std::string());
 }

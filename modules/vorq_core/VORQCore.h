@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class CloudStorageService;
 class CoreContext;
 class QCoreObserver;
 
@@ -33,6 +34,9 @@ public:
     // On the main thread: stops the core queue, the stores, the transfers and the
     // modules, without waiting.
     void quitApp();
+
+    // Made with the core object (before initCore).
+    std::shared_ptr<CloudStorageService> cloudStorage() const;
 
     // The context's copy, completed at start-up (device id, all-users folder).
     CoreConfig getCoreConfig() const;
@@ -63,6 +67,13 @@ public:
     std::string waiterBadgePath() const;
     // The core takes the record over (see CoreContext::setCoreObserver).
     void addCoreObserver(QCoreObserver* observer);
+
+    // Usage events; each needs an event id, and none needs the core object.
+    static void cvPoint(const std::string& eventId, const std::string& params, const std::string& page);
+    static void epPoint(const std::string& eventId, const std::string& label, const std::string& page);
+    static void clickBuryingPoint(const std::string& eventId);
+    // A click in a session: the parameters are {"sid": sid}; nothing without a sid.
+    static void clickBuryingPoint(const std::string& eventId, const QString& sid);
 
 private:
     std::shared_ptr<CoreContext> m_context;

@@ -1,9 +1,15 @@
 #include "CoreTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "devserver/AnalyticsCollector.h"
+#include "devserver/DevServer.h"
 #include "vorq_base/CipherUtils.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_cloud/CloudStorageRequest.h"
+#include "vorq_cloud/CloudStorageService.h"
 #include "vorq_core/CoreObserver.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
@@ -11,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -131,6 +139,40 @@ LoginAccount storedAccount(CoreContext& context, const std::string& name)
     context.queryLoginAccount(name, [&](LoginAccount row) { result = row; });
     context.coreQueue()->sync([] {});
     return result;
+}
+
+// The events the analytics library stored in a user's folder.
+std::vector<Json::Value> storedEvents(const std::string& userFolder)
+{
+    std::vector<Json::Value> events;
+    sqlite3* db = nullptr;
+    const std::string file = userFolder + "/analytics/datas/analytics.db";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT jsonObj FROM DataModel;", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                Json::Value event;
+                if (JSONUtils::parseJSON(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), event))
+                    events.push_back(event);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return events;
+}
+
+std::vector<Json::Value> eventsOf(const std::vector<Json::Value>& events, const std::string& key,
+                                  const std::string& id)
+{
+    std::vector<Json::Value> found;
+    for (const Json::Value& event : events) {
+        // Ids carry the analytics segment after a "|".
+        const std::string value = JSONUtils::optString(key, event, "");
+        if (value.substr(0, value.find('|')) == id)
+            found.push_back(event);
+    }
+    return found;
 }
 
 } // namespace
@@ -473,4 +515,84 @@ TEST_F(CoreContextTest, BadgesAndGuide)
     context->setGuideVersion(4);
     drain(context);
     EXPECT_EQ(context->guideVersion(), 4);
+}
+
+// The analytics library follows the agent's folder, and the usage points reach it
+// only with an event id (and a session's click only with its sid).
+TEST_F(CoreContextTest, AnalyticsFollowTheUserAndTakeWellFormedPoints)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    auto collector = devserver::AnalyticsCollector::install(server);
+    config.analyticsUrl = collector->collectorUrl();
+    config.analyticsPolicyUrl = collector->policyUrl();
+    config.appVersion = "9.9.9";
+    auto context = start();
+    const std::string folder = userFolder("analyst");
+    context->didChangeUser("app", "analyst", true, folder);
+
+    // What was recorded, stored or already uploaded.
+    auto recorded = [&](const std::string& key, const std::string& id) {
+        std::vector<Json::Value> events = storedEvents(folder);
+        const std::vector<Json::Value> uploaded = collector->events();
+        events.insert(events.end(), uploaded.begin(), uploaded.end());
+        return eventsOf(events, key, id);
+    };
+    // Events count once the collector's policy is in force.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        VORQCore::clickBuryingPoint("evt.probe");
+        testsupport::pumpFor(100);
+        return !recorded("cls", "evt.probe").empty();
+    }, 15000));
+
+    VORQCore::clickBuryingPoint("evt.sid", QStringLiteral("s-1"));
+    VORQCore::clickBuryingPoint("evt.nosid", QString());
+    VORQCore::clickBuryingPoint("", QStringLiteral("s-2"));
+    VORQCore::cvPoint("", "params", "page");
+    VORQCore::cvPoint("evt.cv", "params", "page");
+    VORQCore::epPoint("", "label", "page");
+    VORQCore::epPoint("evt.ep", "label", "page");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !recorded("eid", "evt.ep").empty(); }, 10000));
+
+    const auto withSid = recorded("cls", "evt.sid");
+    ASSERT_EQ(withSid.size(), 1u);
+    EXPECT_EQ(JSONUtils::optString("clp", withSid[0], ""), "{\"sid\":\"s-1\"}");
+    EXPECT_EQ(JSONUtils::optString("ctp", withSid[0], "-"), "");
+    EXPECT_EQ(JSONUtils::optString("apv", withSid[0], ""), "9.9.9");
+    EXPECT_EQ(JSONUtils::optString("pin", withSid[0], ""), "analyst");
+    EXPECT_TRUE(recorded("cls", "evt.nosid").empty());
+    const auto cv = recorded("cls", "evt.cv");
+    ASSERT_EQ(cv.size(), 1u);
+    EXPECT_EQ(JSONUtils::optString("clp", cv[0], ""), "params");
+    EXPECT_EQ(JSONUtils::optString("ctp", cv[0], ""), "page");
+    EXPECT_EQ(JSONUtils::optString("clp", recorded("cls", "evt.probe").front(), "-"), "");
+    for (const Json::Value& event : recorded("cls", "")) {
+        EXPECT_NE(JSONUtils::optString("typ", event, ""), "cl") << "a click without an id";
+    }
+    for (const Json::Value& event : recorded("eid", "")) {
+        EXPECT_NE(JSONUtils::optString("typ", event, ""), "ep") << "an exposure without an id";
+    }
+}
+
+// The quit cancels the file transfers without waiting for them.
+TEST_F(CoreContextTest, QuitCancelsTheTransfers)
+{
+    QTcpServer silent; // accepts and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto context = start();
+    TempFolder downloads;
+    auto request = std::make_shared<CloudStorageRequest>(false);
+    request->requestId = "r1";
+    request->kind = 2;
+    request->url = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/file.bin";
+    request->directory = downloads.path();
+    request->fileName = "file.bin";
+    std::atomic<int> ended{0};
+    request->stateCallback = [&ended](std::shared_ptr<CloudStorageRequest> r, int) { ended = r->resultCode; };
+    ASSERT_TRUE(context->cloudStorage()->excuteRequest(request));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return silent.hasPendingConnections(); }, 10000));
+    EXPECT_EQ(ended.load(), 0);
+    context->quitApp();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return ended.load() != 0; }, 10000));
+    EXPECT_EQ(ended.load(), 3);
 }

@@ -5,6 +5,10 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
+#include "vorq_analytics/ZorvanAnalytics.h"
+#include "vorq_analytics/ZorvanAnalyticsConfig.h"
+#include "vorq_cloud/CloudStorageConfig.h"
+#include "vorq_cloud/CloudStorageService.h"
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
@@ -40,6 +44,26 @@ void applyCipherSettings(const CoreConfig& config)
     }
 }
 
+// The file service and the analytics service at the configured endpoints; an empty
+// endpoint keeps the library's own.
+void applyServiceEndpoints(const CoreConfig& config, CloudStorageService& cloud)
+{
+    if (!config.fileServiceUrl.empty()) {
+        CloudStorageConfig files;
+        files.useFileService(config.fileServiceUrl);
+        cloud.changeFileService(files);
+    }
+    if (auto analytics = ZorvanAnalytics::instance()) {
+        ZorvanAnalyticsConfig settings;
+        if (!config.analyticsUrl.empty())
+            settings.collectorUrl = config.analyticsUrl;
+        if (!config.analyticsPolicyUrl.empty())
+            settings.policyUrl = config.analyticsPolicyUrl;
+        settings.appKey = config.analyticsAppKey;
+        analytics->configure(settings);
+    }
+}
+
 template <class T> bool assignIfChanged(T& field, const T& value)
 {
     if (field == value)
@@ -54,6 +78,7 @@ CoreContext::CoreContext()
     : m_dataStorage(std::make_shared<DataStorage>())
     , m_sharedStorage(std::make_shared<SharedStorage>())
     , m_coreQueue(std::make_shared<SerialQueue>("core"))
+    , m_cloudStorage(std::make_shared<CloudStorageService>(false))
     , m_modules(kModuleCount)
 {
 }
@@ -82,6 +107,7 @@ void CoreContext::initContext(const CoreConfig& config)
         m_config.allUserPath = allUsers;
     }
     applyCipherSettings(config);
+    applyServiceEndpoints(config, *m_cloudStorage);
     m_sharedStorage->openDatabaseWithPath(allUsers, kAllUsersOwner);
 
     std::weak_ptr<CoreContext> weak = weak_from_this();
@@ -113,11 +139,18 @@ void CoreContext::initContext(const CoreConfig& config)
 void CoreContext::didChangeUser(const std::string& appId, const std::string& pin, bool flag,
                                 const std::string& userFolder)
 {
+    bool folderChanged = false;
+    CoreConfig config;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         assignIfChanged(m_currentUser.app, QString::fromStdString(appId));
         assignIfChanged(m_currentUser.pin, QString::fromStdString(pin));
-        assignIfChanged(m_loginUserPath, userFolder);
+        folderChanged = assignIfChanged(m_loginUserPath, userFolder);
+        config = m_config;
+    }
+    if (folderChanged) {
+        if (auto analytics = ZorvanAnalytics::instance())
+            analytics->Initialize(config.analyticsAppKey, config.deviceId, config.appVersion, pin, userFolder, false);
     }
 
     // The user's store opens on the core queue, after every task posted before; the
@@ -136,7 +169,9 @@ void CoreContext::didChangeUser(const std::string& appId, const std::string& pin
             loader(userFolder);
     });
 
-    // The modules switch on their own queues; nothing waits for the store above.
+    // The transfers and the modules switch on their own queues; nothing waits for the
+    // store above.
+    m_cloudStorage->changeUser(appId, pin, userFolder);
     const DatabaseCallback callback = databaseCallback();
     for (const CoreModuleHooks& hooks : moduleHooks()) {
         if (hooks.changeUser)
@@ -151,6 +186,7 @@ void CoreContext::quitApp()
         m_dataStorage->closeDatabase();
         m_sharedStorage->closeDatabase();
     });
+    m_cloudStorage->cancelAllReqest();
     for (const CoreModuleHooks& hooks : moduleHooks()) {
         if (hooks.quit)
             hooks.quit();
@@ -202,6 +238,11 @@ std::shared_ptr<SharedStorage> CoreContext::sharedStorage() const
 std::shared_ptr<DataStorage> CoreContext::dataStorage() const
 {
     return m_dataStorage;
+}
+
+std::shared_ptr<CloudStorageService> CoreContext::cloudStorage() const
+{
+    return m_cloudStorage;
 }
 
 void CoreContext::attachModule(CoreModule module, CoreModuleHooks hooks)

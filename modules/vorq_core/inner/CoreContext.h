@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CloudStorageService;
 class DataStorage;
 class QCoreObserver;
 class SerialQueue;
@@ -71,6 +72,8 @@ public:
     std::shared_ptr<SerialQueue> coreQueue() const;
     std::shared_ptr<SharedStorage> sharedStorage() const;
     std::shared_ptr<DataStorage> dataStorage() const;
+    // Made with the context; switched to each user and cancelled at the quit.
+    std::shared_ptr<CloudStorageService> cloudStorage() const;
 
     // A module joins the user change and the quit; a second call for a module
     // replaces its hooks.
@@ -155,6 +158,7 @@ private:
     std::shared_ptr<DataStorage> m_dataStorage;
     std::shared_ptr<SharedStorage> m_sharedStorage;
     std::shared_ptr<SerialQueue> m_coreQueue;
+    std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::atomic<bool> m_started{false};
 
     mutable std::mutex m_mutex; // guards every member below
