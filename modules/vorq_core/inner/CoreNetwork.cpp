@@ -7,12 +7,14 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/SearchTypes.h"
+#include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 
 #include <cstdint>
 
@@ -430,6 +432,34 @@ void CoreNetwork::processWorkbenchConfig(std::shared_ptr<HttpResponse> response,
         if (callback)
             callback(code, text);
     });
+}
+
+void CoreNetwork::queryPublicAddress(const std::string& url, std::function<void(const std::string&)> accepted)
+{
+    if (url.empty() || !accepted)
+        return;
+    HttpClient::queryDomain(url, [accepted](std::shared_ptr<HttpResponse> response) {
+        std::string address;
+        if (response && publicAddressOf(*response, address))
+            accepted(address);
+    });
+}
+
+bool CoreNetwork::publicAddressOf(const HttpResponse& response, std::string& address)
+{
+    if (response.code != HttpResponse::Ok || response.text.size() >= 20)
+        return false;
+    const QString text = QString::fromStdString(response.text).trimmed();
+    QHostAddress parsed;
+    // Short IPv4 forms ("10.1") are no answer of an address service.
+    const bool parses = parsed.setAddress(text)
+        && (parsed.protocol() != QAbstractSocket::IPv4Protocol || text.count(QLatin1Char('.')) == 3);
+    if (!parses) {
+        LOG_WARN("public address answer is no address, ignored");
+        return false;
+    }
+    address = text.toStdString();
+    return true;
 }
 
 int CoreNetwork::switchBucket(const QString& id)

@@ -60,6 +60,11 @@ public:
     // 0..99, defined for every id.
     static int switchBucket(const QString& id);
 
+    // Asks the public-address service for the client's address; accepted (on a network
+    // thread) only when the answer parses as an IPv4 or IPv6 address.
+    static void queryPublicAddress(const std::string& url, std::function<void(const std::string& address)> accepted);
+    static bool publicAddressOf(const HttpResponse& response, std::string& address);
+
     // The entries of a universal-search or order-search answer body.
     static QVector<QSearchInfo*> universeEntries(const Json::Value& body, const std::string& keyword);
     static QVector<QSearchInfo*> orderEntries(const Json::Value& body, const std::string& keyword);

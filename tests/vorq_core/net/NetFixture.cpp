@@ -37,7 +37,8 @@ void StandInTest::SetUp()
     HttpClient::configProxy(NetworkProxy());
     client = std::make_shared<TCPClient>();
     client->configNetwork(config);
-    client->addConnectionStateListener([this](bool up) { states.add(up); });
+    // Deliveries may outlive this fixture: the listener holds its inbox.
+    client->addConnectionStateListener([inbox = states](bool up) { inbox->add(up); });
     listener = std::make_shared<ConnectedCounter>();
     client->addListener(listener);
 }

@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<TCPClient> client;
     std::shared_ptr<ConnectedCounter> listener;
-    Inbox<bool> states;
+    std::shared_ptr<Inbox<bool>> states = std::make_shared<Inbox<bool>>();
 };
 
 } // namespace coretest

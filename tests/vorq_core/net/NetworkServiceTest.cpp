@@ -27,19 +27,20 @@ protected:
         service = std::make_unique<NetworkService>(NetworkServicePrivate::create([weak] { return weak.lock(); }));
         // Told after the service, in the same delivery: once this one knows, the
         // service has observed its types.
-        client->addConnectionStateListener([this](bool up) { settled.add(up); });
+        // Deliveries may outlive this fixture: the listener holds its inbox.
+        client->addConnectionStateListener([inbox = settled](bool up) { inbox->add(up); });
     }
 
     bool connectAndAuth()
     {
-        const std::size_t before = settled.size();
-        return StandInTest::connectAndAuth() && settled.waitFor(before + 1) && settled.all().back();
+        const std::size_t before = settled->size();
+        return StandInTest::connectAndAuth() && settled->waitFor(before + 1) && settled->all().back();
     }
 
     bool drop()
     {
-        const std::size_t before = settled.size();
-        return StandInTest::drop() && settled.waitFor(before + 1) && !settled.all().back();
+        const std::size_t before = settled->size();
+        return StandInTest::drop() && settled->waitFor(before + 1) && !settled->all().back();
     }
     void TearDown() override
     {
@@ -67,7 +68,7 @@ protected:
 
     std::unique_ptr<NetworkService> service;
     Inbox<bool> onMain;
-    Inbox<bool> settled;
+    std::shared_ptr<Inbox<bool>> settled = std::make_shared<Inbox<bool>>();
 };
 
 } // namespace
