@@ -1,11 +1,21 @@
 #include "NetworkService.h"
 
+#include "inner/CoreContext.h"
 #include "inner/NetworkServicePrivate.h"
 #include "inner/ValueMembers.h"
 
 #include "vorq_network/TCPClient.h"
 
 VORQ_DEFAULT_VALUE_MEMBERS(QNetworkEnvelope)
+
+NetworkService::NetworkService(std::shared_ptr<CoreContext> context)
+{
+    std::weak_ptr<CoreContext> weak = context;
+    d = NetworkServicePrivate::create([weak] {
+        auto c = weak.lock();
+        return c ? c->tcpClient() : nullptr;
+    });
+}
 
 NetworkService::NetworkService(std::shared_ptr<NetworkServicePrivate> d)
     : d(std::move(d))

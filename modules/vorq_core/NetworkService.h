@@ -36,6 +36,8 @@ class VORQ_CORE_EXPORT NetworkService
 public:
     using Callback = std::function<void(const QNetworkEnvelope& envelope)>;
 
+    // Over the context's TCP client of the moment.
+    explicit NetworkService(std::shared_ptr<CoreContext> context);
     explicit NetworkService(std::shared_ptr<NetworkServicePrivate> d);
     NetworkService(const NetworkService& other);
     NetworkService& operator=(const NetworkService& other);

@@ -1,7 +1,11 @@
 #include "VORQCore.h"
 
 #include "CoreObserver.h"
+#include "SearchTypes.h"
 #include "inner/CoreContext.h"
+#include "inner/CoreNetwork.h"
+#include "inner/SearchLogic.h"
+#include "vorq_base/Logger.h"
 #include "vorq_analytics/ZorvanAnalytics.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_network/HttpClient.h"
@@ -53,6 +57,95 @@ void VORQCore::quitApp()
 std::shared_ptr<CloudStorageService> VORQCore::cloudStorage() const
 {
     return m_context ? m_context->cloudStorage() : nullptr;
+}
+
+std::shared_ptr<NetworkService> VORQCore::networkService() const
+{
+    return m_context ? m_context->networkService() : nullptr;
+}
+
+void VORQCore::configProxy(int type, const std::string& host, int port, const std::string& userName,
+                           const std::string& password)
+{
+    if (!m_context)
+        return;
+    // The password stays out of the log.
+    LOG_WARN("config proxy " << type << "," << host << "," << port << "," << userName);
+    m_context->configProxy(type, host, port, userName, password);
+}
+
+void VORQCore::loadProxy(
+    std::function<void(int, const std::string&, int, const std::string&, const std::string&)> callback)
+{
+    if (m_context && callback)
+        m_context->loadProxy(std::move(callback));
+}
+
+void VORQCore::search(int kind, const std::string& keyword)
+{
+    if (auto search = m_context ? m_context->searchLogic() : nullptr)
+        search->search(kind, keyword);
+}
+
+void VORQCore::preciseSearch(const std::string& keyword)
+{
+    if (auto search = m_context ? m_context->searchLogic() : nullptr)
+        search->preciseSearch(keyword);
+}
+
+void VORQCore::addSearchObserver(QSearchObserver* observer)
+{
+    if (auto search = m_context ? m_context->searchLogic() : nullptr)
+        search->addSearchObserver(observer);
+    else
+        delete observer; // taken over either way
+}
+
+void VORQCore::removeSearchObserver(QSearchObserver* observer)
+{
+    if (auto search = m_context ? m_context->searchLogic() : nullptr)
+        search->removeSearchObserver(observer);
+}
+
+void VORQCore::addSearchKey(const std::string& keyword)
+{
+    if (auto search = m_context ? m_context->searchLogic() : nullptr)
+        search->addSearchKey(keyword);
+}
+
+void VORQCore::allSearchKey(std::function<void(const QVector<QString>&)> callback)
+{
+    if (auto search = m_context ? m_context->searchLogic() : nullptr)
+        search->allSearchKey(std::move(callback));
+}
+
+void VORQCore::clearSearchKey()
+{
+    if (auto search = m_context ? m_context->searchLogic() : nullptr)
+        search->clearSearchKey();
+}
+
+void VORQCore::getZuvoConfig(const QString& configKey, std::function<void(int, const QString&)> callback)
+{
+    if (!m_context || configKey.isEmpty()) {
+        if (callback)
+            callback(-1, QString());
+        return;
+    }
+    m_context->getZuvoConfig(configKey.toStdString(), [callback](int code, const std::string& text) {
+        if (callback)
+            callback(code, QString::fromStdString(text));
+    });
+}
+
+bool VORQCore::isZuvoSwitchOn(const QString& value, const QString& switchKey, const QString& id)
+{
+    return CoreNetwork::isZuvoSwitchOn(value, switchKey, id);
+}
+
+bool VORQCore::offlineSyncGray() const
+{
+    return m_context && m_context->offlinePresenceSync();
 }
 
 CoreConfig VORQCore::getCoreConfig() const

@@ -5,13 +5,17 @@
 #include "vorq_core_export.h"
 
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class CloudStorageService;
 class CoreContext;
+class NetworkService;
 class QCoreObserver;
+class QSearchObserver;
 
 // The core's process-wide entry object: start-up, the services, the logged-in agent's
 // identity and the machine-wide settings. Copies share one context. Callable from
@@ -37,6 +41,8 @@ public:
 
     // Made with the core object (before initCore).
     std::shared_ptr<CloudStorageService> cloudStorage() const;
+    // Raw packets and pushes for web pages; empty before initCore.
+    std::shared_ptr<NetworkService> networkService() const;
 
     // The context's copy, completed at start-up (device id, all-users folder).
     CoreConfig getCoreConfig() const;
@@ -67,6 +73,33 @@ public:
     std::string waiterBadgePath() const;
     // The core takes the record over (see CoreContext::setCoreObserver).
     void addCoreObserver(QCoreObserver* observer);
+
+    // Proxy of the HTTP and TCP clients: 0 none, 1 SOCKS5, 2 HTTP. Stored for every
+    // account of the computer (the password protected) and applied at once; the load
+    // answers on the main thread.
+    void configProxy(int type, const std::string& host, int port, const std::string& userName,
+                     const std::string& password);
+    void loadProxy(std::function<void(int type, const std::string& host, int port, const std::string& userName,
+                                      const std::string& password)> callback);
+
+    // The global search and the user's keyword history (see SearchLogic); nothing
+    // before initCore. The search takes the observer over.
+    void search(int kind, const std::string& keyword);
+    void preciseSearch(const std::string& keyword);
+    void addSearchObserver(QSearchObserver* observer);
+    void removeSearchObserver(QSearchObserver* observer);
+    void addSearchKey(const std::string& keyword);
+    void allSearchKey(std::function<void(const QVector<QString>& keys)> callback);
+    void clearSearchKey();
+
+    // The configuration centre's value of a key: (1, value) or (-1, ""), answered on
+    // the core queue (at once when it cannot be asked).
+    void getZuvoConfig(const QString& configKey, std::function<void(int code, const QString& value)> callback);
+    // Whether the switch of a configuration value is on for the id: master switch,
+    // black list, white list, then the gray percentage.
+    static bool isZuvoSwitchOn(const QString& value, const QString& switchKey, const QString& id);
+    // The gray switch of offline presence synchronisation.
+    bool offlineSyncGray() const;
 
     // Usage events; each needs an event id, and none needs the core object.
     static void cvPoint(const std::string& eventId, const std::string& params, const std::string& page);

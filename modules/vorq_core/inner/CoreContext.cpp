@@ -134,6 +134,9 @@ void CoreContext::initContext(const CoreConfig& config)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_config.deviceId = deviceId;
     }
+
+    startTransport(self);
+    startNetworkServices(self);
 }
 
 void CoreContext::didChangeUser(const std::string& appId, const std::string& pin, bool flag,
@@ -160,6 +163,7 @@ void CoreContext::didChangeUser(const std::string& appId, const std::string& pin
         LOG_INFO("changeCurrentUser " << userFolder);
         if (!m_dataStorage->openDatabaseWithPath(userFolder, pin))
             LOG_ERROR("open database failure.");
+        applyWorkbenchGrayConfig();
         std::function<void(const std::string&)> loader;
         {
             std::lock_guard<std::mutex> lock(m_mutex);

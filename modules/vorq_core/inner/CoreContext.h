@@ -14,10 +14,15 @@
 #include <vector>
 
 class CloudStorageService;
+class CoreDelegate;
+class CoreNetwork;
 class DataStorage;
+class NetworkService;
 class QCoreObserver;
+class SearchLogic;
 class SerialQueue;
 class SharedStorage;
+class TCPClient;
 struct LoginAccount;
 
 // The business modules in their fixed order. A change of user tells them in this
@@ -36,6 +41,9 @@ struct CoreModuleHooks
         changeUser;
     std::function<void()> quit;
 };
+
+// Switches of the workbench gray configuration that other modules follow.
+enum class GraySwitch { OfflinePresence, LeaveMessage, FixedFloatWindow };
 
 // The core's shared context: the configuration, the "core" queue, the core stores,
 // the services and module hooks, and the logged-in agent's identity. Owned by
@@ -74,6 +82,35 @@ public:
     std::shared_ptr<DataStorage> dataStorage() const;
     // Made with the context; switched to each user and cancelled at the quit.
     std::shared_ptr<CloudStorageService> cloudStorage() const;
+
+    // The TCP client (with the stored proxy) and the services of start-up; empty before.
+    std::shared_ptr<TCPClient> tcpClient() const;
+    std::shared_ptr<NetworkService> networkService() const;
+    std::shared_ptr<CoreNetwork> coreNetwork() const;
+    std::shared_ptr<SearchLogic> searchLogic() const;
+    // The client's public address as the public-address service answered it; "" before.
+    std::string publicIP() const;
+
+    // Proxy of the HTTP and TCP clients (types 0 none, 1 SOCKS5, 2 HTTP), stored in
+    // the all-users store on the core queue and applied to both at once. The load
+    // answers on the main thread. The password is kept protected and never logged.
+    void configProxy(int type, const std::string& host, int port, const std::string& userName,
+                     const std::string& password);
+    void loadProxy(std::function<void(int, const std::string&, int, const std::string&, const std::string&)> callback);
+
+    // Remote configuration: the configuration centre's value of a key (answered on
+    // the core queue; -1 at once before start-up), and the workbench gray
+    // configuration of the vender, stored for the user and applied.
+    void getZuvoConfig(const std::string& configKey, std::function<void(int, const std::string&)> callback);
+    void refreshWorkbenchGrayConfig(const std::string& venderId);
+    // On the core queue: the user's stored gray configuration to the switches.
+    void applyWorkbenchGrayConfig();
+    bool offlinePresenceSync() const;
+    bool showLeaveMsgFlag() const;
+    bool addBlacklistGray() const;
+    // A module follows a switch: told each change (the floating window at every apply),
+    // on the core queue.
+    void onGraySwitch(GraySwitch which, std::function<void(bool)> apply);
 
     // A module joins the user change and the quit; a second call for a module
     // replaces its hooks.
@@ -154,12 +191,24 @@ public:
 
 private:
     std::vector<CoreModuleHooks> moduleHooks() const;
+    // Start-up: the core delegate, the public-address query and initTCP.
+    void startTransport(const std::shared_ptr<CoreContext>& self);
+    // The TCP client with the stored proxy, and the network monitor.
+    void initTCP();
+    // Start-up, after the other services: the network service, then the core network
+    // and the search.
+    void startNetworkServices(const std::shared_ptr<CoreContext>& self);
+    std::function<void(bool)> graySwitchHook(GraySwitch which) const;
 
     std::shared_ptr<DataStorage> m_dataStorage;
     std::shared_ptr<SharedStorage> m_sharedStorage;
     std::shared_ptr<SerialQueue> m_coreQueue;
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::atomic<bool> m_started{false};
+    // The gray switches; written on the core queue, read from any thread.
+    std::atomic<bool> m_offlinePresenceSync{false};
+    std::atomic<bool> m_showLeaveMsgFlag{true};
+    std::atomic<bool> m_addBlacklistGray{false};
 
     mutable std::mutex m_mutex; // guards every member below
     CoreConfig m_config;
@@ -180,4 +229,11 @@ private:
     DatabaseCallback m_databaseCallback;
     std::vector<CoreModuleHooks> m_modules;
     std::function<void(const std::string&)> m_settingsLoader;
+    std::shared_ptr<CoreDelegate> m_coreDelegate;
+    std::shared_ptr<TCPClient> m_tcpClient;
+    std::shared_ptr<NetworkService> m_networkService;
+    std::shared_ptr<CoreNetwork> m_coreNetwork;
+    std::shared_ptr<SearchLogic> m_searchLogic;
+    std::string m_publicIP;
+    std::function<void(bool)> m_grayHooks[3]; // by GraySwitch
 };

@@ -95,7 +95,7 @@ TEST_F(NetworkServiceTest, ClientSideFailuresAnswerMinus1000WithTheirTexts)
     Inbox<QNetworkEnvelope> got;
     // No private part, no client, no packet (not authenticated): answered before the
     // call returns on the main thread.
-    NetworkService(nullptr).request("t1", Json::Value(), 0, recorder(got));
+    NetworkService(std::shared_ptr<NetworkServicePrivate>()).request("t1", Json::Value(), 0, recorder(got));
     ASSERT_EQ(got.size(), 1u);
     NetworkService noClient(NetworkServicePrivate::create([] { return std::shared_ptr<TCPClient>(); }));
     noClient.request("t2", Json::Value(), 0, recorder(got));
@@ -122,7 +122,7 @@ TEST_F(NetworkServiceTest, ClientSideFailuresAnswerMinus1000WithTheirTexts)
     EXPECT_EQ(empty.msgType, "kept");
 
     // Silent without a callback; no subscription without a client or a type.
-    NetworkService(nullptr).request("t1", Json::Value(), 0, nullptr);
+    NetworkService(std::shared_ptr<NetworkServicePrivate>()).request("t1", Json::Value(), 0, nullptr);
     EXPECT_TRUE(noClient.subscribe("push", [](const QNetworkEnvelope&) {}).empty());
     EXPECT_TRUE(service->subscribe("", [](const QNetworkEnvelope&) {}).empty());
     EXPECT_TRUE(service->subscribe("push", nullptr).empty());
