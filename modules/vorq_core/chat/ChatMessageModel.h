@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_core_export.h"
 
 #include <string>
 
@@ -47,8 +48,15 @@ constexpr u64 IncomingLineOfficial = 0x10000;
 
 // One chat message: built, sent, acknowledged, received, stored and shown. The member
 // order is the column order of the "ChatMessageModel" table; botMonitorFlag is not stored.
-struct ChatMessageModel
+struct VORQ_CORE_EXPORT ChatMessageModel
 {
+    // A received revoke notice (contentType 256, extraVal1 1) names the revoked message by
+    // msgID (extraStr0) and mid: its low 32 bits in extraVal2, as stored rows have them,
+    // and all 64 bits as decimal text in extraStr3, which system notices do not use.
+    void setRevokedMid(u64 revokedMid);
+    // The full mid when extraStr3 holds it, else the 32 bits of extraVal2.
+    u64 revokedMid() const;
+
     u64 sessionNumber = 0;
     std::string senderAppID;
     std::string senderPin;

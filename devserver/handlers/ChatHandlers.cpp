@@ -1,0 +1,451 @@
+#include "devserver/DevServerPrivate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+const std::size_t kAckLimit = 10;
+
+const Json::Value& memberOf(const Json::Value& object, const char* key)
+{
+    if (!object.isObject())
+        return Json::Value::nullSingleton();
+    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+    return found ? *found : Json::Value::nullSingleton();
+}
+
+std::string textOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = memberOf(object, key);
+    if (value.isString())
+        return value.asString();
+    if (value.isIntegral())
+        return value.asString();
+    return std::string();
+}
+
+unsigned long long numberOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = memberOf(object, key);
+    return value.isUInt64() ? value.asUInt64() : 0;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool samePin(const std::string& a, const std::string& b)
+{
+    return !a.empty() && lower(a) == lower(b);
+}
+
+Json::Value gatewayAnswer(const char* member, const Json::Value& value)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["msg"] = "success";
+    if (member)
+        answer[member] = value;
+    return answer;
+}
+
+Json::Value gatewayRefusal(const std::string& msg)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "1";
+    answer["subCode"] = "1";
+    answer["msg"] = msg;
+    return answer;
+}
+
+// One message the stand-in accepted, in its stored (history) form.
+struct StoredMessage
+{
+    Json::Value packet;
+    std::string sessionKey;
+    bool revoked = false;
+};
+
+// The chat server's memory: every accepted message by id, in the order of their mids.
+class ChatState
+{
+public:
+    // The session id the workbench forms for a group or a pair of accounts.
+    static std::string sessionKeyOf(const Json::Value& packet)
+    {
+        const std::string gid = textOf(packet, "gid");
+        if (!gid.empty())
+            return gid;
+        const Json::Value& from = memberOf(packet, "from");
+        const Json::Value& to = memberOf(packet, "to");
+        const std::string a = lower(textOf(from, "pin")) + ":" + textOf(from, "app");
+        const std::string b = lower(textOf(to, "pin")) + ":" + textOf(to, "app");
+        return lower(textOf(from, "pin")) < lower(textOf(to, "pin")) ? a + ":" + b : b + ":" + a;
+    }
+
+    // The ack of a message; a resend of a known id gets the first answer again.
+    Json::Value accept(const Json::Value& request)
+    {
+        const std::string id = textOf(request, "id");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto known = m_byId.find(id);
+        if (known == m_byId.end()) {
+            StoredMessage stored;
+            stored.packet = request;
+            stored.packet["mid"] = static_cast<Json::UInt64>(++m_lastMid);
+            stored.packet["timestamp"] = static_cast<Json::UInt64>(std::max(nowMs(), m_lastTime + 1));
+            m_lastTime = stored.packet["timestamp"].asUInt64();
+            stored.sessionKey = sessionKeyOf(request);
+            m_order.push_back(id);
+            known = m_byId.emplace(id, std::move(stored)).first;
+        }
+        Json::Value ack(Json::objectValue);
+        ack["type"] = "ack";
+        ack["mid"] = known->second.packet["mid"];
+        ack["timestamp"] = known->second.packet["timestamp"];
+        ack["body"]["code"] = 1;
+        return ack;
+    }
+
+    // 0 done, 4004 unknown message, 4003 revoked by somebody else.
+    int revoke(const std::string& id, const std::string& revokerPin)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_byId.find(id);
+        if (it == m_byId.end())
+            return 4004;
+        if (!samePin(textOf(memberOf(it->second.packet, "from"), "pin"), revokerPin))
+            return 4003;
+        it->second.revoked = true;
+        return 0;
+    }
+
+    // Stored packets, oldest first, that pass the filter.
+    std::vector<Json::Value> select(const std::function<bool(const StoredMessage&)>& keep) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> out;
+        for (const std::string& id : m_order) {
+            const StoredMessage& m = m_byId.at(id);
+            if (!m.revoked && keep(m))
+                out.push_back(m.packet);
+        }
+        return out;
+    }
+
+    static bool between(const Json::Value& packet, const std::string& pinA, const std::string& appA,
+                        const std::string& pinB)
+    {
+        const Json::Value& from = memberOf(packet, "from");
+        const Json::Value& to = memberOf(packet, "to");
+        const bool aToB = samePin(textOf(from, "pin"), pinA) && samePin(textOf(to, "pin"), pinB)
+            && (appA.empty() || textOf(from, "app") == appA);
+        const bool bToA = samePin(textOf(from, "pin"), pinB) && samePin(textOf(to, "pin"), pinA)
+            && (appA.empty() || textOf(to, "app") == appA);
+        return aToB || bToA;
+    }
+
+    std::string nextPushId() { return "push-" + std::to_string(++m_pushes); }
+    std::string nextRedPacketId() { return "rp-" + std::to_string(++m_redPackets); }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, StoredMessage> m_byId;
+    std::vector<std::string> m_order;
+    unsigned long long m_lastMid = 1000;
+    unsigned long long m_lastTime = 0;
+    std::atomic<int> m_pushes{0};
+    std::atomic<int> m_redPackets{0};
+};
+
+Json::Value listOf(const std::vector<Json::Value>& packets)
+{
+    Json::Value list(Json::arrayValue);
+    for (const Json::Value& p : packets)
+        list.append(p);
+    return list;
+}
+
+void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& state)
+{
+    server.handle("chat_message", [state](const Json::Value& request) {
+        const Json::Value& body = memberOf(request, "body");
+        if (textOf(request, "id").empty() || textOf(body, "type").empty())
+            return Reply::failure(4001, "bad message");
+        Reply reply;
+        reply.packets.push_back(state->accept(request));
+        return reply;
+    });
+    server.handle("revoke_message", [state](const Json::Value& request) {
+        const Json::Value& body = memberOf(request, "body");
+        const int refused = state->revoke(textOf(body, "uuid"), textOf(memberOf(request, "from"), "pin"));
+        if (refused == 4004)
+            return Reply::failure(refused, "message not found");
+        if (refused == 4003)
+            return Reply::failure(refused, "not the sender");
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 1;
+        return Reply::body(answer);
+    });
+    // Older messages of a session by mid, answered as "pull_result".
+    server.handle("pull", [state](const Json::Value& request) {
+        const Json::Value& body = memberOf(request, "body");
+        const std::string sessionId = textOf(body, "sessionId");
+        const unsigned long long startMid = numberOf(body, "startMid");
+        const int count = std::max(1, static_cast<int>(numberOf(body, "count")));
+        std::vector<Json::Value> older = state->select([&](const StoredMessage& m) {
+            return lower(m.sessionKey) == lower(sessionId)
+                && (startMid == 0 || m.packet["mid"].asUInt64() < startMid);
+        });
+        const bool end = older.size() <= static_cast<std::size_t>(count);
+        if (!end)
+            older.erase(older.begin(), older.end() - count);
+        Json::Value answer(Json::objectValue);
+        answer["sessionGroup"] = 1;
+        answer["sessionId"] = sessionId;
+        answer["end"] = end ? 1 : 0;
+        answer["msgs"] = listOf(older);
+        return Reply::body(answer, "pull_result");
+    });
+    // The peer has read everything it was sent.
+    server.handle("check_session_read", [state](const Json::Value& request) {
+        const Json::Value& body = memberOf(request, "body");
+        const Json::Value& uid = memberOf(body, "uid");
+        const std::string self = textOf(memberOf(request, "from"), "pin");
+        const std::vector<Json::Value> exchanged = state->select([&](const StoredMessage& m) {
+            return ChatState::between(m.packet, textOf(uid, "pin"), std::string(), self);
+        });
+        Json::Value answer(Json::objectValue);
+        answer["sessionId"] = textOf(body, "sessionId");
+        answer["mid"] = exchanged.empty() ? Json::Value(0) : exchanged.back()["mid"];
+        return Reply::body(answer);
+    });
+    auto transfer = [](bool toWaiter) {
+        return [toWaiter](const Json::Value& request) {
+            const Json::Value& body = memberOf(request, "body");
+            Json::Value answer(Json::objectValue);
+            if (textOf(body, "customer").empty() || (toWaiter && textOf(body, "waiter").empty())) {
+                answer["code"] = 2;
+                answer["msg"] = "transfer refused";
+            } else {
+                answer["code"] = 1;
+                answer["msg"] = "success";
+            }
+            return Reply::body(answer);
+        };
+    };
+    server.handle("chat_transfer_group", transfer(false));
+    server.handle("chat_transfer_partern", transfer(true));
+    server.handle("chat_invite_evaluate", [](const Json::Value& request) {
+        Json::Value answer(Json::objectValue);
+        const bool known = !textOf(memberOf(request, "body"), "customer").empty();
+        answer["code"] = known ? 1 : 2;
+        answer["msg"] = known ? "invited" : "no customer";
+        return Reply::body(answer);
+    });
+    // Acknowledgements are only recorded; a packet carries at most 10 entries.
+    auto acks = [](const Json::Value& request) {
+        const Json::Value& body = memberOf(request, "body");
+        if (!body.isArray() || body.size() > kAckLimit)
+            std::cerr << "devserver: " << textOf(request, "type") << " with a body of "
+                      << (body.isArray() ? body.size() : 0) << " entries" << std::endl;
+        return Reply::silence();
+    };
+    server.handle("msg_read_ack", acks);
+    server.handle("msg_receive_ack", acks);
+    server.handle("push_unread", [](const Json::Value&) { return Reply::silence(); });
+    // Typing notices are recorded; red-packet grabs and queries are answered by a push.
+    server.handle("event_message", [state](const Json::Value& request) {
+        const Json::Value& body = memberOf(request, "body");
+        if (textOf(body, "type") != "redPack")
+            return Reply::silence();
+        const std::string subType = textOf(body, "subType");
+        Json::Value push(Json::objectValue);
+        push["type"] = "event_message";
+        push["id"] = state->nextPushId();
+        Json::Value& event = push["body"];
+        event["data"] = memberOf(body, "data");
+        event["resultCode"] = 0;
+        if (subType == "grab") {
+            event["type"] = "redPack_grab";
+        } else if (subType == "query") {
+            event["type"] = "redPack_query";
+            event["resultData"]["expired"] = false;
+            event["resultData"]["sendRedPackCount"] = 1;
+            event["resultData"]["grabRedPackCount"] = 0;
+        } else {
+            return Reply::silence();
+        }
+        Reply reply;
+        reply.packets.push_back(push);
+        return reply;
+    });
+}
+
+void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& state)
+{
+    // Server history of a customer by time, as the layer's packet JSON.
+    server.handleFunction("queryLastLogs", [state](const Json::Value& body, const HttpExchange&) {
+        const std::string customer = textOf(body, "customer");
+        const std::string app = textOf(body, "cAppId");
+        const std::string self = textOf(memberOf(body, "uid"), "pin");
+        const unsigned long long start = numberOf(body, "startTimeStamp");
+        const bool older = numberOf(body, "reverse") != 0;
+        const int num = std::max(1, static_cast<int>(numberOf(body, "num")));
+        std::vector<Json::Value> found = state->select([&](const StoredMessage& m) {
+            const unsigned long long t = m.packet["timestamp"].asUInt64();
+            const bool inRange = start == 0 || (older ? t < start : t > start);
+            return inRange && ChatState::between(m.packet, customer, app, self);
+        });
+        if (found.size() > static_cast<std::size_t>(num)) {
+            if (older)
+                found.erase(found.begin(), found.end() - num);
+            else
+                found.resize(num);
+        }
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        answer["data"] = listOf(found);
+        return HttpAnswer::json(answer);
+    });
+    // Quoted messages by mid.
+    server.handleFunction("queryBatchLastLogs", [state](const Json::Value& body, const HttpExchange&) {
+        const std::string customer = textOf(body, "customer");
+        const std::string app = textOf(body, "cAppId");
+        const std::string self = textOf(memberOf(body, "uid"), "pin");
+        std::vector<unsigned long long> mids;
+        const Json::Value& filters = memberOf(body, "filters");
+        if (filters.isArray())
+            for (const Json::Value& f : filters)
+                mids.push_back(f.isObject() ? numberOf(f, "mid") : (f.isUInt64() ? f.asUInt64() : 0));
+        const std::vector<Json::Value> found = state->select([&](const StoredMessage& m) {
+            const unsigned long long mid = m.packet["mid"].asUInt64();
+            return std::find(mids.begin(), mids.end(), mid) != mids.end()
+                && ChatState::between(m.packet, customer, app, self);
+        });
+        return HttpAnswer::json(gatewayAnswer("data", listOf(found)));
+    });
+    server.handleFunction("reportOperation", [](const Json::Value& body, const HttpExchange&) {
+        if (textOf(body, "venderId").empty() || textOf(body, "cpin").empty() || textOf(body, "pin").empty())
+            return HttpAnswer::json(gatewayRefusal("missing parameters"));
+        return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
+    });
+    // A reply reads as negative service when its text says "NEGATIVE".
+    server.handleFunction("talloFlowEngineHttpExecute2", [](const Json::Value& body, const HttpExchange&) {
+        if (textOf(body, "sceneId") != "NegativeServicePreCheck")
+            return HttpAnswer::json(gatewayRefusal("unknown scene"));
+        const Json::Value& msg = memberOf(memberOf(body, "params"), "msg");
+        const bool negative = textOf(memberOf(msg, "body"), "content").find("NEGATIVE") != std::string::npos;
+        Json::Value verdict(Json::objectValue);
+        verdict["negative"] = negative;
+        if (negative) {
+            verdict["reason"] = "impolite";
+            verdict["toast"]["title"] = "Mind your words";
+            verdict["toast"]["content"] = "This reply may upset the customer.";
+        }
+        return HttpAnswer::json(gatewayAnswer("body", verdict));
+    });
+    server.handleFunction("batchGetTranslateRes", [](const Json::Value& body, const HttpExchange&) {
+        Json::Value data(Json::arrayValue);
+        const Json::Value& ids = memberOf(body, "messageIds");
+        if (ids.isArray())
+            for (const Json::Value& id : ids) {
+                Json::Value item(Json::objectValue);
+                item["messageId"] = id;
+                item["targetLang"] = textOf(body, "targetLang");
+                item["targetText"] = "translated " + (id.isString() ? id.asString() : std::string());
+                item["translateSysName"] = "devserver";
+                data.append(item);
+            }
+        return HttpAnswer::json(gatewayAnswer("data", data));
+    });
+    server.handleFunction("talloInterNalTranslation", [](const Json::Value& body, const HttpExchange&) {
+        Json::Value data(Json::objectValue);
+        const std::string text = textOf(body, "sourceText");
+        if (!text.empty()) {
+            data["targetText"] = textOf(body, "targetLang") + ": " + text;
+            data["translateSysName"] = "devserver";
+        }
+        return HttpAnswer::json(gatewayAnswer("data", data));
+    });
+    server.handleFunction("queryVenderAssistMode", [](const Json::Value& body, const HttpExchange&) {
+        if (textOf(body, "cpin").empty())
+            return HttpAnswer::json(gatewayRefusal("no customer"));
+        Json::Value data(Json::objectValue);
+        data["mode"] = 1;
+        data["timestamp"] = static_cast<Json::UInt64>(nowMs());
+        return HttpAnswer::json(gatewayAnswer("data", data));
+    });
+    server.handleFunction("queryVenderAssistInfo", [](const Json::Value&, const HttpExchange&) {
+        Json::Value data(Json::objectValue);
+        data["show"] = "1";
+        return HttpAnswer::json(gatewayAnswer("data", data));
+    });
+    server.handleFunction("im_smart_llm", [](const Json::Value& body, const HttpExchange&) {
+        Json::Value data(Json::objectValue);
+        data["dataType"] = "tallo";
+        data["data"]["summary"] = "The customer asked about delivery.";
+        data["data"]["source"] = textOf(memberOf(body, "body"), "source");
+        return HttpAnswer::json(gatewayAnswer("data", data));
+    });
+    server.handleFunction("talloSubmitInfo4B", [](const Json::Value& body, const HttpExchange&) {
+        Json::Value content;
+        if (textOf(body, "action") != "sdk_submit_form" || !parse(textOf(body, "content"), content)) {
+            Json::Value answer = gatewayRefusal("form refused");
+            answer["code"] = "0";
+            return HttpAnswer::json(answer);
+        }
+        Json::Value result(Json::objectValue);
+        result["requestId"] = textOf(body, "requestId");
+        result["result"] = "submitted";
+        return HttpAnswer::json(gatewayAnswer("body", result));
+    });
+    server.handleFunction("sendB2CRedPacket", [state](const Json::Value& body, const HttpExchange&) {
+        if (textOf(body, "pin").empty() || textOf(body, "requestId").empty())
+            return HttpAnswer::json(gatewayRefusal("no sender"));
+        return HttpAnswer::json(gatewayAnswer("body", state->nextRedPacketId()));
+    });
+    // The assistant service: message notices and summaries (form posts).
+    server.route("POST", "/api/message/receive", [](const HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return HttpAnswer::json(answer);
+    });
+    auto summary = [](const HttpExchange& request) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        auto source = request.form.find("source");
+        answer["data"]["summary"] = "The customer asked about delivery.";
+        answer["data"]["source"] = source == request.form.end() ? std::string() : source->second;
+        return HttpAnswer::json(answer);
+    };
+    server.route("POST", "/api/summary/getChatSummary", summary);
+    server.route("POST", "/api/getChatSummary", summary);
+}
+
+} // namespace
+
+// The chat server: messages with acks (a resend of an id is acknowledged once more with
+// the same mid), revokes by the sender, pulls, read checks, transfers, invitations,
+// acknowledgements, typing and red-packet events; the chat gateway functions and the
+// assistant service.
+void installChatHandlers(DevServer& server)
+{
+    auto state = std::make_shared<ChatState>();
+    installChatPackets(server, state);
+    installChatFunctions(server, state);
+}
+
+} // namespace devserver
