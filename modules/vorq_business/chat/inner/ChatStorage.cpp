@@ -1,0 +1,295 @@
+#include "ChatStorage.h"
+
+#include "AiRecommendModel.h"
+#include "AttachmentDownloadModel.h"
+#include "ImageFileModel.h"
+#include "RecommendModel.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/OSUtils.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+#include "vorq_core/chat/TranslateModel.h"
+#include "vorq_database/inner/TableRows.h"
+
+#include <initializer_list>
+
+namespace chat {
+
+namespace {
+
+const int kSchemaVersion = 5;
+const int kOpenAttempts = 3;
+const u64 kAttemptPauseMs = 100;
+
+// One table: created, given the columns older files lack, and its indexes. The added
+// columns and the indexes are best effort: a file that has them answers true anyway.
+template <class M>
+bool createChatTable(ChatStorage& db, const char* failure, std::initializer_list<const char*> addedColumns,
+                     std::initializer_list<const char*> indexes)
+{
+    if (!db::createTable<M>(db)) {
+        LOG_ERROR(failure);
+        return false;
+    }
+    for (const char* column : addedColumns)
+        db::addField<M>(db, column);
+    for (const char* index : indexes)
+        db::executeUpdateSQL(db, index);
+    return true;
+}
+
+} // namespace
+
+ChatStorage::ChatStorage() = default;
+
+ChatStorage::~ChatStorage() = default;
+
+bool ChatStorage::openDatabaseWithPath(const std::string& folder, const std::string& userText, bool checkIntegrity,
+                                       const std::function<void(int)>& errorCallback)
+{
+    if (!FileUtils::directoryExists(folder)) {
+        LOG_ERROR("cache dir not exists, " << folder);
+        return false;
+    }
+    const std::string databaseFolder = FileUtils::appendComponent(folder, "database");
+    if (!FileUtils::makeDirectory(databaseFolder))
+        return false;
+    if (isOpen() && m_folder == databaseFolder)
+        return true;
+    if (isOpen())
+        close();
+    m_folder = databaseFolder;
+    const bool opened = openDatabase(m_folder, TextUtils::hashString(userText), checkIntegrity);
+    // The connection keeps one callback: this open's, or none with the integrity check.
+    addErrorCallback(checkIntegrity ? DatabaseErrorCallback() : DatabaseErrorCallback(errorCallback));
+    return opened;
+}
+
+bool ChatStorage::openDatabase(const std::string& databaseFolder, const std::string& key, bool checkIntegrity)
+{
+    const std::string path = FileUtils::appendComponent(databaseFolder, "chat.db");
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (attempt > 0)
+            OSUtils::sleep(kAttemptPauseMs);
+        const DatabaseState state = open(path, key, kSchemaVersion, false);
+        if (state == DatabaseOpened) {
+            if (!build(kSchemaVersion, [this] { return createTables(); })) {
+                LOG_ERROR("build db failed. " << path);
+                close();
+                continue;
+            }
+            if (!checkIntegrity || Database::checkDatabaseIntegrity()) {
+                LOG_INFO("open databse complete");
+                break;
+            }
+        } else if (state != DatabaseDamaged) {
+            // Not writable, or busy or locked by another process, or a passing I/O
+            // fault: the user's messages stay where they are.
+            if (!FileUtils::updateFilePermissions(path))
+                LOG_WARN("set databse permissions failed");
+            continue;
+        }
+        LOG_WARN("rebuild db " << path);
+        close();
+        Database::removeDBFiles(path);
+    }
+    return isOpen();
+}
+
+void ChatStorage::declareTables()
+{
+    // The registry outlives reopening; a second declaration would only log a duplicate.
+    if (m_tablesDeclared)
+        return;
+    m_tablesDeclared = true;
+    TableFactory& factory = tableFactory();
+    factory.addTable<ChatMessageModel>()
+        .addColumn("sessionNumber", &ChatMessageModel::sessionNumber)
+        .addColumn("senderAppID", &ChatMessageModel::senderAppID)
+        .addColumn("senderPin", &ChatMessageModel::senderPin)
+        .addColumn("senderClientType", &ChatMessageModel::senderClientType)
+        .addColumn("contentType", &ChatMessageModel::contentType)
+        .addColumn("msgID", &ChatMessageModel::msgID)
+        .addColumn("mid", &ChatMessageModel::mid)
+        .addColumn("content", &ChatMessageModel::content)
+        .addColumn("nativeID", &ChatMessageModel::nativeID)
+        .addColumn("direction", &ChatMessageModel::direction)
+        .addColumn("status", &ChatMessageModel::status)
+        .addColumn("isRead", &ChatMessageModel::isRead)
+        .addColumn("msgFlag", &ChatMessageModel::msgFlag)
+        .addColumn("timestamp", &ChatMessageModel::timestamp)
+        .addColumn("revokeTimestamp", &ChatMessageModel::revokeTimestamp)
+        .addColumn("revokePin", &ChatMessageModel::revokePin)
+        .addColumn("expireTime", &ChatMessageModel::expireTime)
+        .addColumn("fileSize", &ChatMessageModel::fileSize)
+        .addColumn("sid", &ChatMessageModel::sid)
+        .addColumn("chatInfo", &ChatMessageModel::chatInfo)
+        .addColumn("riskData", &ChatMessageModel::riskData)
+        .addColumn("recommendMsg", &ChatMessageModel::recommendMsg)
+        .addColumn("extraStr0", &ChatMessageModel::extraStr0)
+        .addColumn("extraStr1", &ChatMessageModel::extraStr1)
+        .addColumn("extraStr2", &ChatMessageModel::extraStr2)
+        .addColumn("extraStr3", &ChatMessageModel::extraStr3)
+        .addColumn("extraStr4", &ChatMessageModel::extraStr4)
+        .addColumn("extraStr5", &ChatMessageModel::extraStr5)
+        .addColumn("extraVal1", &ChatMessageModel::extraVal1)
+        .addColumn("extraVal2", &ChatMessageModel::extraVal2)
+        .addColumn("extraVal3", &ChatMessageModel::extraVal3)
+        .addColumn("extraVal4", &ChatMessageModel::extraVal4)
+        .addColumn("extraVal5", &ChatMessageModel::extraVal5)
+        .addColumn("localName", &ChatMessageModel::localName)
+        .addColumn("localData", &ChatMessageModel::localData)
+        .addColumn("replyRoot", &ChatMessageModel::replyRoot)
+        .addColumn("replyInfo", &ChatMessageModel::replyInfo)
+        .addColumn("isRemoved", &ChatMessageModel::isRemoved);
+    factory.addTable<LocalSessionModel>()
+        .addColumn("sessionType", &LocalSessionModel::sessionType)
+        .addColumn("sessionID", &LocalSessionModel::sessionID)
+        .addColumn("sessionNumber", &LocalSessionModel::sessionNumber)
+        .addColumn("venderID", &LocalSessionModel::venderID)
+        .addColumn("ownerType", &LocalSessionModel::ownerType)
+        .addColumn("ownerAppID", &LocalSessionModel::ownerAppID)
+        .addColumn("ownerPin", &LocalSessionModel::ownerPin)
+        .addColumn("wxImUid", &LocalSessionModel::wxImUid)
+        .addColumn("maxMid", &LocalSessionModel::maxMid)
+        .addColumn("readMid", &LocalSessionModel::readMid)
+        .addColumn("peerReadMid", &LocalSessionModel::peerReadMid)
+        .addColumn("unreadCount", &LocalSessionModel::unreadCount)
+        .addColumn("sid", &LocalSessionModel::sid)
+        .addColumn("sidTime", &LocalSessionModel::sidTime)
+        .addColumn("trusteeshipState", &LocalSessionModel::trusteeshipState)
+        .addColumn("trusteeshipTime", &LocalSessionModel::trusteeshipTime)
+        .addColumn("replyTime", &LocalSessionModel::replyTime);
+    factory.addTable<RecommendModel>()
+        .addColumn("senderApp", &RecommendModel::senderApp)
+        .addColumn("senderPin", &RecommendModel::senderPin)
+        .addColumn("answerType", &RecommendModel::answerType)
+        .addColumn("answerID", &RecommendModel::answerID)
+        .addColumn("data", &RecommendModel::data)
+        .addColumn("extra", &RecommendModel::extra)
+        .addColumn("timestamp", &RecommendModel::timestamp);
+    factory.addTable<ImageFileModel>()
+        .addColumn("localPath", &ImageFileModel::localPath)
+        .addColumn("msgID", &ImageFileModel::msgID)
+        .addColumn("suffix", &ImageFileModel::suffix)
+        .addColumn("fileSize", &ImageFileModel::fileSize)
+        .addColumn("width", &ImageFileModel::width)
+        .addColumn("height", &ImageFileModel::height)
+        .addColumn("url", &ImageFileModel::url)
+        .addColumn("timestamp", &ImageFileModel::timestamp);
+    factory.addTable<TranslateModel>()
+        .addColumn("sessionID", &TranslateModel::sessionID)
+        .addColumn("msgID", &TranslateModel::msgID)
+        .addColumn("timestamp", &TranslateModel::timestamp)
+        .addColumn("state", &TranslateModel::state)
+        .addColumn("lang", &TranslateModel::lang)
+        .addColumn("content", &TranslateModel::content)
+        .addColumn("translateSysName", &TranslateModel::translateSysName)
+        .addColumn("extra1", &TranslateModel::extra1)
+        .addColumn("extra2", &TranslateModel::extra2)
+        .addColumn("extra3", &TranslateModel::extra3);
+    factory.addTable<AttachmentDownloadModel>()
+        .addColumn("downloadID", &AttachmentDownloadModel::downloadID)
+        .addColumn("sessionType", &AttachmentDownloadModel::sessionType)
+        .addColumn("pin", &AttachmentDownloadModel::pin)
+        .addColumn("contentType", &AttachmentDownloadModel::contentType)
+        .addColumn("msgID", &AttachmentDownloadModel::msgID)
+        .addColumn("dir", &AttachmentDownloadModel::dir)
+        .addColumn("fileName", &AttachmentDownloadModel::fileName)
+        .addColumn("suffix", &AttachmentDownloadModel::suffix)
+        .addColumn("thumb", &AttachmentDownloadModel::thumb)
+        .addColumn("sourceUrl", &AttachmentDownloadModel::sourceUrl)
+        .addColumn("state", &AttachmentDownloadModel::state)
+        .addColumn("progress", &AttachmentDownloadModel::progress)
+        .addColumn("msgTime", &AttachmentDownloadModel::msgTime)
+        .addColumn("timestamp", &AttachmentDownloadModel::timestamp);
+    factory.addTable<AiRecommendModel>()
+        .addColumn("type", &AiRecommendModel::type)
+        .addColumn("subType", &AiRecommendModel::subType)
+        .addColumn("sessionID", &AiRecommendModel::sessionID)
+        .addColumn("cApp", &AiRecommendModel::cApp)
+        .addColumn("cPin", &AiRecommendModel::cPin)
+        .addColumn("sid", &AiRecommendModel::sid)
+        .addColumn("agentID", &AiRecommendModel::agentID)
+        .addColumn("msgID", &AiRecommendModel::msgID)
+        .addColumn("msgSourceFlag", &AiRecommendModel::msgSourceFlag)
+        .addColumn("emojiCode", &AiRecommendModel::emojiCode)
+        .addColumn("riskData", &AiRecommendModel::riskData)
+        .addColumn("data", &AiRecommendModel::data)
+        .addColumn("extra", &AiRecommendModel::extra)
+        .addColumn("countdown", &AiRecommendModel::countdown)
+        .addColumn("displayTime", &AiRecommendModel::displayTime)
+        .addColumn("timestamp", &AiRecommendModel::timestamp)
+        .addColumn("isExpired", &AiRecommendModel::isExpired);
+}
+
+bool ChatStorage::createTables()
+{
+    if (!isOpen())
+        return false;
+    declareTables();
+    return createChatTable<ChatMessageModel>(
+               *this, "create chat message table failed", {"replyRoot", "replyInfo", "recommendMsg"},
+               {"CREATE INDEX IF NOT EXISTS IDX_msgID ON ChatMessageModel (msgID);",
+                "CREATE INDEX IF NOT EXISTS IDX_MSG_sid_mid ON ChatMessageModel (sessionNumber, mid);",
+                "CREATE INDEX IF NOT EXISTS IDX_MSG_sid_timestamp ON ChatMessageModel (sessionNumber, timestamp);",
+                // Without these the messages left sending (read at every login) and the
+                // ageing by time alone (cache cleaning, storage probe) read every message,
+                // and the files page of a long session reads the whole session.
+                "CREATE INDEX IF NOT EXISTS IDX_MSG_status_timestamp ON ChatMessageModel (status, timestamp);",
+                "CREATE INDEX IF NOT EXISTS IDX_MSG_timestamp ON ChatMessageModel (timestamp);",
+                "CREATE INDEX IF NOT EXISTS IDX_MSG_sid_type_timestamp ON ChatMessageModel "
+                "(sessionNumber, contentType, timestamp);"}) &&
+           createChatTable<LocalSessionModel>(
+               *this, "create chat session table failed",
+               {"replyTime", "sid", "sidTime", "trusteeshipState", "trusteeshipTime"},
+               {"CREATE INDEX IF NOT EXISTS IDX_Session_sessionID ON LocalSessionModel (sessionID);",
+                "CREATE INDEX IF NOT EXISTS IDX_Session_sessionNumber ON LocalSessionModel (sessionNumber);"}) &&
+           createChatTable<RecommendModel>(
+               *this, "create recommend table failed", {},
+               {"CREATE INDEX IF NOT EXISTS IDX_Recommend_sender ON RecommendModel (senderApp,senderPin);"}) &&
+           createChatTable<ImageFileModel>(
+               *this, "create image file table failed", {},
+               {"CREATE INDEX IF NOT EXISTS IDX_ImageFileModel_path ON ImageFileModel (localPath);",
+                "CREATE INDEX IF NOT EXISTS IDX_ImageFileModel_msgID ON ImageFileModel (msgID);"}) &&
+           createChatTable<TranslateModel>(
+               *this, "create translate table failed", {},
+               {"CREATE INDEX IF NOT EXISTS IDX_TM_sid_msgId_lang ON TranslateModel (sessionID,msgID,lang);"}) &&
+           createChatTable<AttachmentDownloadModel>(
+               *this, "create attachment download table failed", {"sourceUrl"},
+               {"CREATE INDEX IF NOT EXISTS IDX_ADM_downloadID ON AttachmentDownloadModel (downloadID);",
+                "CREATE INDEX IF NOT EXISTS IDX_ADM_msgID ON AttachmentDownloadModel (msgID);"}) &&
+           createChatTable<AiRecommendModel>(
+               *this, "create ai assistance table failed", {},
+               {"CREATE INDEX IF NOT EXISTS IDX_AA_sessionID ON AiRecommendModel (sessionID);",
+                "CREATE INDEX IF NOT EXISTS IDX_AA_agentID ON AiRecommendModel (agentID);"});
+}
+
+void ChatStorage::checkDatabaseIntegrity(const std::function<void(bool)>& callback)
+{
+    if (callback)
+        callback(!Database::checkDatabaseIntegrity());
+}
+
+bool ChatStorage::closeDatabase()
+{
+    return close();
+}
+
+u64 ChatStorage::uint64ValueWithKey(const std::string& key)
+{
+    if (!isOpen() || key.empty())
+        return 0;
+    return u64(int64ValueWithKey(key, 0));
+}
+
+bool ChatStorage::updateValueWithKey(const std::string& key, u64 value)
+{
+    if (!isOpen() || key.empty())
+        return false;
+    return Database::updateValueWithKey(key, i64(value), std::string());
+}
+
+} // namespace chat

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "vorq_base/Types.h"
+#include "vorq_core_export.h"
+#include "vorq_database/Database.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chat {
+
+struct AiRecommendModel;
+struct AttachmentDownloadModel;
+struct ChatMessageModel;
+struct ImageFileModel;
+struct LocalSessionModel;
+struct RecommendModel;
+struct TranslateModel;
+
+// chat.db of one user and chat kind: messages, local sessions, recommendations,
+// translations, the download list and the picture cache. Used on the owning chat
+// logic queue only; takes no lock. While closed every operation answers false, 0, an
+// empty pointer or nothing appended, and so does one whose key argument is unusable
+// (session number 0, empty id, empty list). Lists are appended to, never cleared.
+// Writes answer whether the statement ran, never how many rows it changed.
+class VORQ_CORE_EXPORT ChatStorage : public Database
+{
+public:
+    static constexpr const char* kMaxSessionNumberKey = "MAX_SESSION_NUMBER_KEY";
+    static constexpr const char* kTrusteeshipFlagKey = "TRUSTEESHIP_FLAG_KEY";
+
+    ChatStorage();
+    ~ChatStorage() override;
+
+    // --- The file -------------------------------------------------------------------
+
+    // Opens folder/database/chat.db with a key hashed from the user text; the folder
+    // open already answers true at once. A missing folder fails and keeps an open file.
+    // Without checkIntegrity the error callback receives the code of every failing
+    // statement (it replaces the callback of an earlier open).
+    bool openDatabaseWithPath(const std::string& folder, const std::string& userText, bool checkIntegrity,
+                              const std::function<void(int)>& errorCallback);
+    // Three attempts 100 ms apart. A file that is busy, locked by another process or
+    // not writable is kept; only a damaged one (or one failing the integrity check) is
+    // moved aside and built anew.
+    bool openDatabase(const std::string& databaseFolder, const std::string& key, bool checkIntegrity);
+    // The seven tables, their indexes and the columns older files lack.
+    bool createTables();
+    using Database::checkDatabaseIntegrity;
+    // Calls back once: true when the file is damaged. An empty callback skips the check.
+    void checkDatabaseIntegrity(const std::function<void(bool)>& callback);
+    bool closeDatabase();
+
+    // 0 (closed, empty key, never written) or the value.
+    u64 uint64ValueWithKey(const std::string& key);
+    bool updateValueWithKey(const std::string& key, u64 value);
+
+    // --- Messages -------------------------------------------------------------------
+
+    bool insertMessage(const ChatMessageModel& message);
+    // One transaction for two or more; none is kept when one fails.
+    bool insertMessages(const std::vector<ChatMessageModel>& messages);
+    // Allows session number 0.
+    bool insertProbeMessage(const ChatMessageModel& message);
+
+    std::shared_ptr<ChatMessageModel> messageWithMsgID(const std::string& msgID);
+    std::shared_ptr<ChatMessageModel> messageWithMid(u64 sessionNumber, u64 mid);
+    // The newest visible message without msgFlag bit 0x4.
+    std::shared_ptr<ChatMessageModel> lastVisibleMessage(u64 sessionNumber);
+
+    // Visible messages newest first, at or before the time (0: the newest); count
+    // below 1 gives 15.
+    bool messagesBefore(u64 sessionNumber, u64 timestamp, int count, std::vector<ChatMessageModel>& out);
+    // Visible messages oldest first, at or after the time (refused for 0).
+    bool messagesAfter(u64 sessionNumber, u64 timestamp, int count, std::vector<ChatMessageModel>& out);
+    // A page of visible messages: type 1 files, 2 pictures and videos, else all; older
+    // pages newest first at or before the time (0: no bound), newer pages oldest first
+    // at or after it. A count above 100 gives 20.
+    bool pageMessages(u64 sessionNumber, int type, u64 timestamp, unsigned int count, bool older,
+                      std::vector<ChatMessageModel>& out);
+    // Pictures (and videos), newest first: before the time at most 20, else from it on.
+    bool mediaMessages(u64 sessionNumber, u64 timestamp, bool before, bool withVideo,
+                       std::vector<ChatMessageModel>& out);
+    bool lastMessages(u64 sessionNumber, int count, std::vector<ChatMessageModel>& out);
+    // contentType, direction, isRead, msgFlag and extraVal1 of messages after the time.
+    bool messagesSinceForRead(u64 sessionNumber, u64 timestamp, int count, std::vector<ChatMessageModel>& out);
+    bool messagesInMidRange(u64 sessionNumber, int direction, u64 timestamp, u64 fromMid, u64 toMid,
+                            std::vector<ChatMessageModel>& out);
+    // Visible messages of every session with the status, oldest first.
+    bool messagesWithStatus(int status, std::vector<ChatMessageModel>& out);
+    // Unread visible messages above the mid, newest mid first (sender, direction, ids,
+    // flag and time only).
+    bool unreadMessages(u64 sessionNumber, u64 mid, int count, std::vector<ChatMessageModel>& out);
+    // Open reply requests (system notices of that kind) in [from, to).
+    bool replyMessages(u64 sessionNumber, u64 from, u64 to, int extraVal1, std::vector<ChatMessageModel>& out);
+    // The keyword as plain text (no wildcards) in visible, unrevoked messages, newest
+    // first; a count below 1 sets no limit.
+    bool searchMessages(u64 sessionNumber, const std::string& keyword, int count, std::vector<ChatMessageModel>& out);
+    // Distinct mids above 0 (below beforeMid when set) with their isRemoved, largest
+    // first; count below 1 gives 40.
+    bool localMids(u64 sessionNumber, u64 beforeMid, int count, std::vector<ChatMessageModel>& out);
+    // searchMessages across sessions, with each hit's session put into the map once.
+    bool searchSessionMessages(const std::string& keyword, int count, std::map<u64, LocalSessionModel>& sessions,
+                               std::vector<ChatMessageModel>& out);
+
+    // Removed messages counted too.
+    int messageCountInRange(u64 sessionNumber, u64 from, u64 to);
+    int messageCountSince(u64 timestamp);
+    int messageCountBefore(u64 timestamp);
+
+    // Each writes its columns from the record into the rows of the record's msgID.
+    bool updateSendResult(const ChatMessageModel& message);  // status, mid, timestamp, revokeTimestamp, msgFlag
+    bool updateMessageStatus(const ChatMessageModel& message); // status, mid, timestamp, revokeTimestamp
+    bool updateMessageMid(const ChatMessageModel& message);
+    bool updateMessageContent(const ChatMessageModel& message); // content, extraStr2
+    bool updateMessageExtraStr1(const ChatMessageModel& message);
+    bool updateMessageExtraStr3(const ChatMessageModel& message);
+    bool updateMessageExtraStr4(const ChatMessageModel& message);
+    bool updateMessageExtraStr0And1(const ChatMessageModel& message);
+    bool updateMessageExtraVals(const ChatMessageModel& message);  // extraVal1 to 3
+    bool updateImageProperty(const ChatMessageModel& message);     // fileSize, extraStr1, extraVal2, extraVal3
+    bool updateMessageRecommend(const ChatMessageModel& message);  // recommendMsg
+    bool updateMessageFlag(const ChatMessageModel& message);       // msgFlag
+    bool updateMessageRisk(const ChatMessageModel& message);       // msgFlag, riskData
+    // Refused for an empty chatInfo.
+    bool updateMessageChatInfo(const ChatMessageModel& message);
+    bool updateMessageLocalData(const std::string& msgID, const std::string& localData);
+    bool updateMessageExtraVal2(const std::string& msgID, int value);
+    // extraVal2 of every message sharing the record's extraStr2.
+    bool updateExtraVal2ByExtraStr2(const ChatMessageModel& message);
+    // Unread system notices of the session at or after the time become read.
+    bool readMessagesSince(u64 sessionNumber, u64 timestamp);
+    bool readMessagesInMidRange(u64 sessionNumber, u64 fromMid, u64 toMid);
+    // The revoke-notice columns by msgID, one transaction for two or more.
+    bool updateRevokedMessage(const std::vector<ChatMessageModel>& messages);
+    bool updateMessageExpireTime(const std::vector<ChatMessageModel>& messages);
+
+    bool deleteMessage(u64 sessionNumber, const std::string& msgID);
+    bool deleteSessionMessages(u64 sessionNumber);
+    // Every session's messages older than the time.
+    bool deleteMessagesBefore(u64 timestamp);
+    // Local sessions left without messages, except those of the given session ids
+    // (the open chats, whose messages may be on their way).
+    bool deleteOrphanLocalSessions(const std::vector<std::string>& keptSessionIDs);
+
+    // --- Local sessions -------------------------------------------------------------
+
+    std::shared_ptr<LocalSessionModel> sessionWithID(const std::string& sessionID);
+    std::shared_ptr<LocalSessionModel> sessionWithNumber(u64 sessionNumber);
+    bool sessionsWithNumber(u64 sessionNumber, std::vector<LocalSessionModel>& out);
+    u64 maxSessionNumber();
+    // Refused for an empty sessionID or session number 0.
+    bool insertLocalSession(const LocalSessionModel& session);
+    bool deleteLocalSession(const std::string& sessionID);
+    // Each writes its columns from the record into the row of the record's sessionID.
+    bool updateSessionReadMid(const LocalSessionModel& session); // readMid, peerReadMid
+    bool updateSessionUnread(const LocalSessionModel& session);  // readMid, peerReadMid, unreadCount
+    bool updateSessionReplyTime(const LocalSessionModel& session);
+    bool updateSessionSid(const LocalSessionModel& session);      // sid, sidTime, trusteeshipTime
+    bool updateTrusteeshipState(const LocalSessionModel& session); // trusteeshipState, trusteeshipTime
+
+    // --- AI recommendations ---------------------------------------------------------
+
+    std::shared_ptr<AiRecommendModel> aiRecommendWithMsgID(const std::string& sessionID, const std::string& msgID);
+    std::shared_ptr<AiRecommendModel> aiRecommendWithAgentID(const std::string& agentID);
+    // The newest five of the session and sid (after the time), newest first.
+    bool latestAiRecommends(const std::string& sessionID, const std::string& sid, std::vector<AiRecommendModel>& out);
+    bool latestAiRecommendsAfter(const std::string& sessionID, const std::string& sid, u64 timestamp,
+                                 std::vector<AiRecommendModel>& out);
+    std::shared_ptr<AiRecommendModel> lastAiRecommendWithSid(const std::string& sessionID, const std::string& sid);
+    std::shared_ptr<AiRecommendModel> lastAiRecommend(const std::string& sessionID);
+    bool insertAiRecommends(const std::vector<AiRecommendModel>& recommends);
+    // By the record's sessionID and agentID.
+    bool updateAiRecommendDisplayTime(const AiRecommendModel& recommend);
+    bool updateAiRecommendExtra(const AiRecommendModel& recommend);
+    // The record's isExpired into the rows of its sessionID and agentID, or of its
+    // sessionID up to its timestamp.
+    bool expireAiRecommendsOfAgent(const AiRecommendModel& recommend);
+    bool expireAiRecommendsBefore(const AiRecommendModel& recommend);
+    bool expireAllAiRecommendsBefore(u64 timestamp);
+    bool deleteAiRecommendsBefore(u64 timestamp);
+
+    // --- Recommends -----------------------------------------------------------------
+
+    std::shared_ptr<RecommendModel> lastRecommendWithType(const std::string& senderApp, const std::string& senderPin,
+                                                          const std::string& answerType);
+    // The newest "recommend_answer" or "recommend_answer_lst".
+    std::shared_ptr<RecommendModel> lastRecommendAnswer(const std::string& senderApp, const std::string& senderPin);
+    // The newest of the product, coupon, cfh and agent kinds.
+    std::shared_ptr<RecommendModel> lastProductRecommend(const std::string& senderApp, const std::string& senderPin);
+    // At most the newest row, for the four answer types that are listed this way.
+    bool lastRecommend(const std::string& senderApp, const std::string& senderPin, const std::string& answerType,
+                       std::vector<RecommendModel>& out);
+    bool insertRecommend(const RecommendModel& recommend);
+    // Refused for an empty answerID or data.
+    bool updateRecommendData(const std::string& answerID, const std::string& data, const std::string& extra);
+    bool deleteRecommends(const std::string& senderApp, const std::string& senderPin, const std::string& answerType);
+    bool deleteRecommendsBefore(u64 timestamp);
+
+    // --- Translations ---------------------------------------------------------------
+
+    // An empty lang matches rows without a language.
+    std::shared_ptr<TranslateModel> translateModel(const std::string& sessionID, const std::string& msgID,
+                                                   const std::string& lang);
+    bool insertTranslate(const TranslateModel& translate);
+    // state, content and timestamp by sessionID, msgID and lang.
+    bool updateTranslate(const TranslateModel& translate);
+
+    // --- Download list --------------------------------------------------------------
+
+    // The newest 1000, largest downloadID first.
+    bool attachmentDownloads(std::vector<AttachmentDownloadModel>& out);
+    std::shared_ptr<AttachmentDownloadModel> attachmentDownloadWithID(u64 downloadID);
+    u64 maxDownloadID();
+    bool insertAttachmentDownloads(const std::vector<AttachmentDownloadModel>& downloads);
+    // state and progress by downloadID.
+    bool updateAttachmentDownloadState(const AttachmentDownloadModel& download);
+    bool updateAttachmentDownloadStates(const std::vector<AttachmentDownloadModel>& downloads);
+    // Rows in fromState get toState and progress 0.
+    bool updateAllAttachmentDownloadState(int fromState, int toState);
+    // By downloadID; true for an empty list.
+    bool deleteAttachmentDownloads(const std::vector<AttachmentDownloadModel>& downloads);
+    void deleteAllAttachmentDownloads();
+    bool deleteAttachmentDownloadsBelow(u64 downloadID);
+
+    // --- Picture cache --------------------------------------------------------------
+
+    std::shared_ptr<ImageFileModel> imageFileWithPath(const std::string& localPath);
+    bool insertImageFile(const ImageFileModel& file);
+    // Every column, by localPath.
+    bool updateImageFile(const ImageFileModel& file);
+    // The uploaded address of the rows of a message.
+    bool updateImageFileUrl(const std::string& msgID, const std::string& url);
+    bool deleteImageFilesBefore(u64 timestamp);
+
+private:
+    void declareTables();
+
+    std::string m_folder; // the database folder of the last open request
+    bool m_tablesDeclared = false;
+};
+
+} // namespace chat

@@ -1,0 +1,97 @@
+// The local-session rows of chat.db.
+
+#include "ChatStorage.h"
+
+#include "vorq_core/chat/LocalSessionModel.h"
+#include "vorq_database/inner/TableRows.h"
+
+namespace chat {
+
+namespace {
+
+using Columns = std::vector<std::string>;
+
+bool updateBySessionID(ChatStorage& db, const LocalSessionModel& session, const Columns& columns)
+{
+    static const Columns keys{"sessionID"};
+    if (!db.isOpen() || session.sessionID.empty())
+        return false;
+    return db::updateRow(db, session, columns, keys);
+}
+
+} // namespace
+
+std::shared_ptr<LocalSessionModel> ChatStorage::sessionWithID(const std::string& sessionID)
+{
+    if (!isOpen() || sessionID.empty())
+        return nullptr;
+    return db::queryRow<LocalSessionModel>(*this, {}, "sessionID=?", sessionID);
+}
+
+std::shared_ptr<LocalSessionModel> ChatStorage::sessionWithNumber(u64 sessionNumber)
+{
+    if (!isOpen() || sessionNumber == 0)
+        return nullptr;
+    return db::queryRow<LocalSessionModel>(*this, {}, "sessionNumber=?", sessionNumber);
+}
+
+bool ChatStorage::sessionsWithNumber(u64 sessionNumber, std::vector<LocalSessionModel>& out)
+{
+    if (!isOpen() || sessionNumber == 0)
+        return false;
+    return db::queryRows(*this, out, {}, "sessionNumber=?", "", "", "", sessionNumber);
+}
+
+u64 ChatStorage::maxSessionNumber()
+{
+    if (!isOpen())
+        return 0;
+    auto row = db::queryOrderedRow<LocalSessionModel>(*this, {"sessionNumber"}, "", "order by sessionNumber desc");
+    return row ? row->sessionNumber : 0;
+}
+
+bool ChatStorage::insertLocalSession(const LocalSessionModel& session)
+{
+    if (!isOpen() || session.sessionID.empty() || session.sessionNumber == 0)
+        return false;
+    return db::insertRow(*this, session);
+}
+
+bool ChatStorage::deleteLocalSession(const std::string& sessionID)
+{
+    if (!isOpen())
+        return false;
+    return db::deleteRows<LocalSessionModel>(*this, "sessionID=?", sessionID);
+}
+
+bool ChatStorage::updateSessionReadMid(const LocalSessionModel& session)
+{
+    static const Columns columns{"readMid", "peerReadMid"};
+    return updateBySessionID(*this, session, columns);
+}
+
+bool ChatStorage::updateSessionUnread(const LocalSessionModel& session)
+{
+    static const Columns columns{"readMid", "peerReadMid", "unreadCount"};
+    return updateBySessionID(*this, session, columns);
+}
+
+bool ChatStorage::updateSessionReplyTime(const LocalSessionModel& session)
+{
+    static const Columns columns{"replyTime"};
+    return updateBySessionID(*this, session, columns);
+}
+
+bool ChatStorage::updateSessionSid(const LocalSessionModel& session)
+{
+    static const Columns columns{"sid", "sidTime", "trusteeshipTime"};
+    return updateBySessionID(*this, session, columns);
+}
+
+bool ChatStorage::updateTrusteeshipState(const LocalSessionModel& session)
+{
+    static const Columns columns{"trusteeshipState", "trusteeshipTime"};
+    return updateBySessionID(*this, session, columns);
+}
+
+} // namespace chat
