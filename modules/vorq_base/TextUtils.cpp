@@ -84,7 +84,9 @@ bool TextUtils::isNumber(const std::string& text)
 
 bool TextUtils::isWaiterAppID(const std::string& appId)
 {
-    return endsWith(appId, ".waiter", 8);
+    // Agent accounts carry the workbench's own application suffix ("vi.ridiru");
+    // older ids end in ".waiter".
+    return endsWith(appId, ".ridiru", 8) || endsWith(appId, ".waiter", 8);
 }
 
 bool TextUtils::isCusomerAppID(const std::string& appId)

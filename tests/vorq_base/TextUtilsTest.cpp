@@ -31,9 +31,12 @@ TEST(TextUtils, HashIsSignedByteFnv)
 
 TEST(TextUtils, Tests)
 {
+    EXPECT_TRUE(TextUtils::isWaiterAppID("vi.ridiru"));
     EXPECT_TRUE(TextUtils::isWaiterAppID("im.waiter"));
     EXPECT_FALSE(TextUtils::isWaiterAppID(".waiter"));
-    EXPECT_FALSE(TextUtils::isWaiterAppID("im.WAITER"));
+    EXPECT_FALSE(TextUtils::isWaiterAppID(".ridiru"));
+    EXPECT_FALSE(TextUtils::isWaiterAppID("vi.RIDIRU"));
+    EXPECT_FALSE(TextUtils::isWaiterAppID("im.customer"));
     EXPECT_FALSE(TextUtils::isCusomerAppID(".customer"));
     EXPECT_TRUE(TextUtils::isCusomerAppID("x.customer"));
     EXPECT_TRUE(TextUtils::isNumber(""));

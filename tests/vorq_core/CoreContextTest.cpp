@@ -31,6 +31,7 @@ class CoreContextTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        coretest::useLoopbackEndpoints(config);
         config.dataRoot = root.path();
         config.deviceId = "given";
     }

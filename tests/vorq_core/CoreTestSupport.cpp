@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "vorq_base/MainQueue.h"
+#include "vorq_core/CoreConfig.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -81,6 +82,18 @@ unsigned fileMode(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+}
+
+void useLoopbackEndpoints(CoreConfig& config)
+{
+    const std::string closed = "http://127.0.0.1:9";
+    for (std::string* url : {&config.locateUrl,
+                             &config.fileServiceUrl, &config.analyticsUrl, &config.analyticsPolicyUrl,
+                             &config.upgradeUrl, &config.publicAddressUrl, &config.pluginHostUrl})
+        *url = closed + "/";
+    config.tcpServer = "127.0.0.1";
+    config.tcpPort = 9;
+    config.sslEnable = false;
 }
 
 } // namespace coretest

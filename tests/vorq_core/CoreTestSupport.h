@@ -5,7 +5,13 @@
 #include <functional>
 #include <string>
 
+class CoreConfig;
+
 namespace coretest {
+
+// Points every endpoint of the configuration at a closed port of 127.0.0.1, so a
+// core started by a test never reaches out of the machine.
+void useLoopbackEndpoints(CoreConfig& config);
 
 // A private temporary folder, as UTF-8 paths.
 class TempFolder

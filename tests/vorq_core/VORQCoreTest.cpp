@@ -80,6 +80,7 @@ TEST(VORQCoreTest, CopiesShareOneContext)
 {
     TempFolder root;
     CoreConfig config;
+    coretest::useLoopbackEndpoints(config);
     config.dataRoot = root.path();
     VORQCore core;
     core.initCore(config);

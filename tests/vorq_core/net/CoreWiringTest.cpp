@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         StandInTest::SetUp();
+        coretest::useLoopbackEndpoints(config);
         config.dataRoot = root.path();
         config.publicAddressUrl = server->httpBase() + "/ip/";
     }
