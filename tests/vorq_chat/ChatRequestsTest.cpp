@@ -1,0 +1,447 @@
+// The TCP requests against the stand-in on 127.0.0.1.
+#include "ChatNetworkTestSupport.h"
+
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatMessageResult.h"
+#include "vorq_core/chat/ChatRoamingRequest.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_network/TCPClient.h"
+#include "vorq_network/TCPPacket.h"
+
+using chattest::ChatNetworkTest;
+using chattest::Inbox;
+using Result = std::shared_ptr<chat::ChatMessageResult>;
+
+namespace {
+
+// A pushed packet in the layer's JSON form.
+Json::Value push(const std::string& type, const std::string& id, const Json::Value& body)
+{
+    Json::Value packet(Json::objectValue);
+    packet["type"] = type;
+    packet["id"] = id;
+    packet["from"]["app"] = "im.customer";
+    packet["from"]["pin"] = "cust1";
+    packet["body"] = body;
+    return packet;
+}
+
+chat::ChatMessageModel redPacketMessage(const std::string& templateText)
+{
+    chat::ChatMessageModel message;
+    message.msgID = "rp-msg";
+    message.contentType = chat::ContentTemplate;
+    message.nativeID = "red_packet";
+    message.extraStr1 = templateText;
+    return message;
+}
+
+} // namespace
+
+TEST_F(ChatNetworkTest, ChatMessageIsAcknowledgedAndAResendKeepsItsMid)
+{
+    Inbox<Result> results;
+    const chat::ChatMessageModel message = textMessage("m-1", "hello");
+    network->sendChatMessage(customerSession(), message, true, [&](Result r) { results.add(r); });
+    ASSERT_TRUE(results.waitFor(1));
+    ASSERT_TRUE(results.at(0));
+    EXPECT_EQ(1, results.at(0)->code);
+    EXPECT_GT(results.at(0)->mid, 0u);
+    EXPECT_GT(results.at(0)->timestamp, 0u);
+
+    network->sendChatMessage(customerSession(), message, true, [&](Result r) { results.add(r); });
+    ASSERT_TRUE(results.waitFor(2));
+    EXPECT_EQ(1, results.at(1)->code);
+    EXPECT_EQ(results.at(0)->mid, results.at(1)->mid);
+
+    const std::vector<Json::Value> packets = sent("chat_message");
+    ASSERT_EQ(2u, packets.size());
+    const Json::Value& packet = packets[0];
+    EXPECT_EQ("m-1", packet["id"].asString());
+    EXPECT_EQ("4.4", packet["ver"].asString());
+    EXPECT_EQ("cust1", packet["to"]["pin"].asString());
+    EXPECT_EQ("im.customer", packet["to"]["app"].asString());
+    EXPECT_EQ("hello", packet["body"]["content"].asString());
+    EXPECT_EQ("o2o", packet["body"]["chatinfo"]["askType"].asString());
+    EXPECT_EQ("v1", packet["body"]["chatinfo"]["venderId"].asString());
+}
+
+TEST_F(ChatNetworkTest, FailureCodesOfTheServerArePassedOn)
+{
+    server->fail("chat_message", 5001, "blocked");
+    Inbox<Result> results;
+    network->sendChatMessage(customerSession(), textMessage("m-2", "hi"), false, [&](Result r) { results.add(r); });
+    ASSERT_TRUE(results.waitFor(1));
+    EXPECT_EQ(5001, results.at(0)->code);
+    EXPECT_EQ("blocked", results.at(0)->message);
+    EXPECT_TRUE(sent("chat_message")[0]["body"]["chatinfo"].isNull());
+
+    Inbox<std::pair<int, std::string>> revokes;
+    auto unknown = std::make_shared<chat::ChatMessageModel>(textMessage("never-sent", "x"));
+    unknown->mid = 9;
+    network->revokeMessage(std::make_shared<chat::LocalSessionModel>(customerSession()), unknown,
+                           [&](int code, std::string text) { revokes.add({code, text}); });
+    ASSERT_TRUE(revokes.waitFor(1));
+    EXPECT_EQ(4004, revokes.at(0).first);
+    EXPECT_EQ("message not found", revokes.at(0).second);
+}
+
+// One wait covers the time-out of every request that awaits an answer.
+TEST_F(ChatNetworkTest, SilentServerTimesOutWithMinus1002)
+{
+    for (const char* type : {"chat_message", "revoke_message", "chat_transfer_group", "check_session_read",
+                             "chat_invite_evaluate", "pull"})
+        server->silence(type);
+    auto session = std::make_shared<chat::LocalSessionModel>(customerSession());
+    Inbox<Result> acks;
+    Inbox<int> codes;
+    Inbox<u64> marks;
+    Inbox<int> pulls;
+    network->sendChatMessage(*session, textMessage("m-3", "anyone?"), false, [&](Result r) { acks.add(r); });
+    auto sentMessage = std::make_shared<chat::ChatMessageModel>(textMessage("m-3", "anyone?"));
+    sentMessage->mid = 5;
+    network->revokeMessage(session, sentMessage, [&](int code, std::string text) {
+        EXPECT_EQ("", text);
+        codes.add(code);
+    });
+    network->transferGroup(session, "vi.ridiru", "", 77, "busy", "", "", false, [&](int code, std::string text) {
+        EXPECT_EQ("", text);
+        codes.add(code);
+    });
+    network->inviteEvaluate(session, "rate us", [&](int code, std::string) { codes.add(code); });
+    network->checkSessionRead(*session, [&](const std::string& id, u64 mid) {
+        EXPECT_EQ("", id);
+        marks.add(mid);
+    });
+    auto pull = std::make_shared<chat::ChatRoamingRequest>();
+    pull->sessionType = 1;
+    pull->sessionID = "colleague:vi.ridiru:waiter:vi.ridiru";
+    pull->requestId = "pull-1";
+    pull->count = 25;
+    network->pullMessages(pull, [&](int code, bool end, std::vector<chat::ChatMessageModel>& m) {
+        EXPECT_FALSE(end);
+        EXPECT_TRUE(m.empty());
+        pulls.add(code); // a failed pull is -1 whatever the cause
+    });
+    ASSERT_TRUE(acks.waitFor(1, 60000));
+    ASSERT_TRUE(codes.waitFor(3, 60000));
+    ASSERT_TRUE(marks.waitFor(1, 60000));
+    ASSERT_TRUE(pulls.waitFor(1, 60000));
+    EXPECT_EQ(-1, pulls.at(0));
+    EXPECT_EQ(-1002, acks.at(0)->code);
+    EXPECT_EQ("", acks.at(0)->message);
+    EXPECT_EQ((std::vector<int>{-1002, -1002, -1002}), codes.all());
+    EXPECT_EQ(0u, marks.at(0));
+    ASSERT_TRUE(listener.performance.waitFor(1));
+    EXPECT_EQ("transfer:timeout", listener.performance.at(0));
+}
+
+TEST_F(ChatNetworkTest, RevokeOwnMessage)
+{
+    Inbox<Result> acks;
+    network->sendChatMessage(customerSession(), textMessage("m-4", "oops"), false, [&](Result r) { acks.add(r); });
+    ASSERT_TRUE(acks.waitFor(1));
+    auto message = std::make_shared<chat::ChatMessageModel>(textMessage("m-4", "oops"));
+    message->mid = acks.at(0)->mid;
+    Inbox<std::pair<int, std::string>> revokes;
+    network->revokeMessage(std::make_shared<chat::LocalSessionModel>(customerSession()), message,
+                           [&](int code, std::string text) { revokes.add({code, text}); });
+    ASSERT_TRUE(revokes.waitFor(1));
+    EXPECT_EQ(1, revokes.at(0).first);
+    EXPECT_EQ("", revokes.at(0).second);
+    const Json::Value packet = sent("revoke_message").at(0);
+    EXPECT_EQ("m-4", packet["body"]["uuid"].asString());
+    EXPECT_EQ(message->mid, packet["body"]["mid"].asUInt64());
+}
+
+TEST_F(ChatNetworkTest, TransfersAndInvitation)
+{
+    auto session = std::make_shared<chat::LocalSessionModel>(customerSession());
+    Inbox<std::pair<int, std::string>> answers;
+    auto add = [&](int code, std::string text) { answers.add({code, text}); };
+    network->transferGroup(session, "vi.ridiru", "", 9007199254740993ULL, "off duty", "sku-1", "", true, add);
+    ASSERT_TRUE(answers.waitFor(1));
+    network->transferPartern(session, "", "no one", "", "", false, add);
+    ASSERT_TRUE(answers.waitFor(2));
+    network->inviteEvaluate(session, "please rate", add);
+    ASSERT_TRUE(answers.waitFor(3));
+    EXPECT_EQ(std::make_pair(1, std::string("success")), answers.at(0));
+    EXPECT_EQ(std::make_pair(2, std::string("transfer refused")), answers.at(1));
+    EXPECT_EQ(std::make_pair(1, std::string("invited")), answers.at(2));
+    EXPECT_EQ((std::vector<std::string>{"transfer:transfer refused"}), listener.performance.all());
+
+    const Json::Value group = sent("chat_transfer_group").at(0)["body"];
+    EXPECT_EQ("im.customer", group["cappId"].asString());
+    EXPECT_EQ("cust1", group["customer"].asString());
+    EXPECT_EQ("vi.ridiru", group["wappId"].asString());
+    EXPECT_EQ(9007199254740993ULL, group["groupId"].asUInt64());
+    EXPECT_EQ("v1", group["venderId"].asString()); // the session's when none is given
+    EXPECT_EQ("sku-1", group["ext"]["pid"].asString());
+    EXPECT_EQ("o2o", group["askType"].asString());
+    const Json::Value partern = sent("chat_transfer_partern").at(0)["body"];
+    EXPECT_EQ("vi.ridiru", partern["wappId"].asString());
+    EXPECT_FALSE(partern.isMember("ext"));
+    EXPECT_FALSE(partern.isMember("askType"));
+    const Json::Value invite = sent("chat_invite_evaluate").at(0)["body"];
+    EXPECT_EQ("im.customer", invite["appId"].asString());
+    EXPECT_EQ("please rate", invite["msg"].asString());
+}
+
+TEST_F(ChatNetworkTest, CheckSessionReadAnswersThePeersReadMark)
+{
+    Inbox<Result> acks;
+    network->sendChatMessage(customerSession(), textMessage("m-5", "one"), false, [&](Result r) { acks.add(r); });
+    network->sendChatMessage(customerSession(), textMessage("m-6", "two"), false, [&](Result r) { acks.add(r); });
+    ASSERT_TRUE(acks.waitFor(2));
+    Inbox<std::pair<std::string, u64>> marks;
+    network->checkSessionRead(customerSession(), [&](const std::string& id, u64 mid) { marks.add({id, mid}); });
+    ASSERT_TRUE(marks.waitFor(1));
+    EXPECT_EQ("cust1:im.customer:v1", marks.at(0).first);
+    EXPECT_EQ(std::max(acks.at(0)->mid, acks.at(1)->mid), marks.at(0).second);
+    const Json::Value body = sent("check_session_read").at(0)["body"];
+    EXPECT_EQ("cust1", body["uid"]["pin"].asString());
+    EXPECT_EQ("im.customer", body["uid"]["app"].asString());
+    EXPECT_EQ(1, body["sessionGroup"].asInt());
+
+    chat::LocalSessionModel unnamed = customerSession();
+    unnamed.sessionID.clear();
+    network->checkSessionRead(unnamed, [&](const std::string& id, u64 mid) { marks.add({id, mid}); });
+    ASSERT_EQ(2u, marks.size()); // answered at once
+    EXPECT_EQ(std::make_pair(std::string(), u64(0)), marks.at(1));
+    EXPECT_EQ(1u, sent("check_session_read").size());
+}
+
+TEST_F(ChatNetworkTest, AcknowledgementsGoInPacketsOfAtMostTen)
+{
+    std::vector<chat::ChatMessageModel> messages;
+    for (int i = 1; i <= 23; ++i) {
+        chat::ChatMessageModel m = textMessage("in-" + std::to_string(i), "x");
+        m.direction = chat::DirectionIn;
+        m.mid = 500 + i;
+        m.sid = "sid-1";
+        messages.push_back(m);
+        if (i == 5) {
+            chat::ChatMessageModel own = textMessage("own", "y"); // never read-acknowledged
+            own.mid = 900;
+            messages.push_back(own);
+            chat::ChatMessageModel unnumbered = textMessage("no-mid", "z"); // no entry at all
+            unnumbered.direction = chat::DirectionIn;
+            messages.push_back(unnumbered);
+        }
+    }
+    network->msgReadAck(customerSession(), messages);
+    network->msgReceiveAck(customerSession(), std::vector<chat::ChatMessageModel>(messages.begin(), messages.begin() + 12));
+    network->msgReadAck(customerSession(), {});
+    ASSERT_TRUE(server->waitUntil([&] { return sent("msg_read_ack").size() >= 3 && sent("msg_receive_ack").size() >= 2; }));
+    testsupport::pumpFor(200);
+    const std::vector<Json::Value> reads = sent("msg_read_ack");
+    ASSERT_EQ(3u, reads.size());
+    std::vector<u64> mids;
+    for (const Json::Value& packet : reads) {
+        ASSERT_TRUE(packet["body"].isArray());
+        for (const Json::Value& entry : packet["body"])
+            mids.push_back(entry["mid"].asUInt64());
+    }
+    EXPECT_EQ(10u, reads[0]["body"].size());
+    EXPECT_EQ(10u, reads[1]["body"].size());
+    EXPECT_EQ(3u, reads[2]["body"].size());
+    std::vector<u64> want;
+    for (int i = 1; i <= 23; ++i)
+        want.push_back(500 + i);
+    EXPECT_EQ(want, mids);
+    const std::vector<Json::Value> receipts = sent("msg_receive_ack");
+    ASSERT_EQ(2u, receipts.size());
+    EXPECT_EQ(10u, receipts[0]["body"].size()); // both directions count
+    EXPECT_EQ(1u, receipts[1]["body"].size());  // 12 given, one without a mid
+}
+
+TEST_F(ChatNetworkTest, PullBringsOlderMessagesOfASession)
+{
+    chat::LocalSessionModel pair;
+    pair.sessionType = 1;
+    pair.sessionID = "colleague:vi.ridiru:waiter:vi.ridiru";
+    pair.sessionNumber = 8;
+    pair.ownerAppID = "vi.ridiru";
+    pair.ownerPin = "colleague";
+    Inbox<Result> acks;
+    for (int i = 0; i < 3; ++i) {
+        chat::ChatMessageModel m = textMessage("pair-" + std::to_string(i), "msg " + std::to_string(i));
+        network->sendChatMessage(pair, m, false, [&](Result r) { acks.add(r); });
+    }
+    ASSERT_TRUE(acks.waitFor(3));
+    auto request = std::make_shared<chat::ChatRoamingRequest>();
+    request->sessionType = 1;
+    request->sessionID = pair.sessionID;
+    request->sessionNumber = 8;
+    request->ownerAppID = "vi.ridiru";
+    request->ownerPin = "colleague";
+    request->requestId = "pull-2";
+    request->count = 25;
+    Inbox<int> codes;
+    std::vector<std::string> ids;
+    bool end = false;
+    network->pullMessages(request, [&](int code, bool e, std::vector<chat::ChatMessageModel>& m) {
+        end = e;
+        for (const auto& message : m) {
+            ids.push_back(message.msgID);
+            EXPECT_EQ(8u, message.sessionNumber);
+        }
+        codes.add(code);
+    });
+    ASSERT_TRUE(codes.waitFor(1));
+    EXPECT_EQ(1, codes.at(0));
+    EXPECT_TRUE(end);
+    EXPECT_EQ((std::vector<std::string>{"pair-0", "pair-1", "pair-2"}), ids);
+    EXPECT_EQ("pull-2", sent("pull").at(0)["id"].asString());
+}
+
+TEST_F(ChatNetworkTest, BroadcastsRegisteredTwiceDeliverOnce)
+{
+    network->registerBroadcast();
+    network->registerBroadcast();
+    Json::Value object(Json::objectValue);
+    object["k"] = 1;
+    server->push(push("chat_message", "p1", Json::Value("any body")));
+    server->push(push("chat_leave_msg", "p2", object));
+    server->push(push("revoke_message", "p3", Json::Value("not an object")));
+    server->push(push("revoke_message", "p4", object));
+    server->push(push("msg_read_ack", "p5", Json::Value(Json::arrayValue)));
+    server->push(push("chat_transfer_in", "p6", object));
+    server->push(push("chat_invite_evaluate", "p7", Json::Value(3)));
+    server->push(push("chat_invite_evaluate", "p8", object));
+    Json::Value event(Json::objectValue);
+    event["type"] = "trusteeship";
+    server->push(push("event_message", "p9", event));
+    ASSERT_TRUE(listener.pushes.waitFor(7));
+    testsupport::pumpFor(300);
+    EXPECT_EQ((std::vector<std::string>{"chat:p1", "leave:p2", "revoke:p4", "read:p5", "transfer:p6", "invite:p8",
+                                        "event:trusteeship"}),
+              listener.pushes.all());
+}
+
+TEST_F(ChatNetworkTest, PushesAfterTheNetworkIsGoneAreDropped)
+{
+    network->registerBroadcast();
+    network.reset();
+    server->push(push("chat_message", "late", Json::Value(Json::objectValue)));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(0u, listener.pushes.size());
+}
+
+TEST_F(ChatNetworkTest, TypingNoticeAndUnreadRequest)
+{
+    auto session = std::make_shared<chat::LocalSessionModel>(customerSession());
+    network->sendKeyTyping(session, 1);
+    network->sendKeyTyping(session, 2);
+    network->pushUnread();
+    ASSERT_TRUE(server->waitUntil([&] { return sent("event_message").size() >= 2 && !sent("push_unread").empty(); }));
+    const std::vector<Json::Value> typing = sent("event_message");
+    EXPECT_EQ("user_interface_event", typing[0]["body"]["type"].asString());
+    EXPECT_EQ("key_typing", typing[0]["body"]["subType"].asString());
+    EXPECT_EQ("cust1:im.customer:v1", typing[0]["body"]["sessionId"].asString());
+    EXPECT_EQ("v1", typing[0]["body"]["venderId"].asString());
+    EXPECT_EQ("o2o", typing[0]["body"]["askType"].asString());
+    EXPECT_FALSE(typing[1]["body"].isMember("askType"));
+    EXPECT_EQ("cust1", typing[0]["to"]["pin"].asString());
+    EXPECT_EQ("4.4", sent("push_unread")[0]["ver"].asString());
+}
+
+TEST_F(ChatNetworkTest, RedPacketGrabAndQuery)
+{
+    network->registerBroadcast();
+    const std::string good =
+        R"({"data":[{"redpacket":{"id":"rp-77","title":"Lucky","sender":{"app":"vi.ridiru","pin":"waiter"}},"state":0}]})";
+    std::vector<std::string> order;
+    network->grabRedPacket(redPacketMessage(good), [&](int code) {
+        order.push_back("grab " + std::to_string(code) + " sent " + std::to_string(sent("event_message").size()));
+    });
+    network->queryRedPacket(redPacketMessage(good), 2, [&](int code) { order.push_back("query " + std::to_string(code)); });
+    network->grabRedPacket(redPacketMessage("not json"), [&](int code) { order.push_back("bad " + std::to_string(code)); });
+    network->queryRedPacket(redPacketMessage(R"({"data":[{"redpacket":{"id":""}}]})"), 1,
+                            [&](int code) { order.push_back("empty id " + std::to_string(code)); });
+    EXPECT_EQ((std::vector<std::string>{"grab 0 sent 0", "query 0", "bad -1", "empty id -3"}), order);
+    ASSERT_TRUE(listener.pushes.waitFor(2));
+    EXPECT_EQ((std::vector<std::string>{"event:redPack_grab", "event:redPack_query"}), listener.pushes.all());
+    const std::vector<Json::Value> events = sent("event_message");
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ("grab", events[0]["body"]["subType"].asString());
+    EXPECT_EQ("rp-77", events[0]["body"]["data"]["packId"].asString());
+    EXPECT_EQ("waiter", events[0]["body"]["data"]["packRaiser"]["pin"].asString());
+    EXPECT_EQ("query", events[1]["body"]["subType"].asString());
+    EXPECT_EQ(2, events[1]["body"]["data"]["page"].asInt());
+}
+
+TEST_F(ChatNetworkTest, IdentityAndPackets)
+{
+    EXPECT_EQ("aid-1", network->aid());
+    EXPECT_EQ("vi.ridiru", network->appID());
+    EXPECT_EQ("waiter", network->loginPin());
+    EXPECT_EQ("waiter", network->getLoginPin());
+    EXPECT_TRUE(network->isLoginPin("vi.ridiru", "waiter"));
+
+    const auto message = network->createMessageModel(12);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(12u, message->sessionNumber);
+    EXPECT_EQ("vi.ridiru", message->senderAppID);
+    EXPECT_EQ("waiter", message->senderPin);
+    EXPECT_EQ("pc", message->senderClientType);
+    EXPECT_EQ(36u, message->msgID.size());
+    EXPECT_EQ(1, message->direction);
+    EXPECT_EQ(1, message->status);
+    EXPECT_EQ(1, message->isRead);
+    EXPECT_GT(message->timestamp, 0u);
+    EXPECT_NE(message->msgID, network->createMessageModel(12)->msgID);
+
+    chat::LocalSessionModel group;
+    group.sessionType = 2;
+    group.ownerType = 2;
+    group.ownerAppID = "vi.ridiru";
+    group.ownerPin = "group-5";
+    const auto packet = network->makeSessionPacket(group, "chat_message");
+    ASSERT_TRUE(packet);
+    EXPECT_EQ("group-5", packet->gid);
+    EXPECT_EQ("im.customer", packet->from.app);
+    EXPECT_TRUE(packet->to.empty());
+    const auto single = network->makeSessionPacket(customerSession(), "chat_message");
+    EXPECT_EQ("cust1", single->to.pin);
+    EXPECT_EQ("im.customer", single->to.app);
+    EXPECT_EQ("waiter", single->from.pin);
+}
+
+TEST_F(ChatNetworkTest, WithoutTcpClientEveryRequestAnswersAtOnce)
+{
+    auto bare = networkWithoutClient();
+    auto session = std::make_shared<chat::LocalSessionModel>(customerSession());
+    EXPECT_EQ("", bare->aid());
+    EXPECT_EQ("", bare->loginPin());
+    EXPECT_FALSE(bare->isLoginPin("vi.ridiru", "waiter"));
+    EXPECT_FALSE(bare->createMessageModel(1));
+    EXPECT_FALSE(bare->makeSessionPacket(*session, "chat_message"));
+    EXPECT_FALSE(bare->buildChatMessagePacket(textMessage("m", "x"), nullptr));
+    EXPECT_FALSE(bare->packChatInfo(*session, nullptr));
+
+    std::vector<std::string> answers;
+    bare->sendChatMessage(*session, textMessage("m", "x"), false,
+                          [&](Result r) { answers.push_back(r ? "result" : "none"); });
+    auto code = [&](const char* name) {
+        return [&answers, name](int c, std::string) { answers.push_back(name + std::string(" ") + std::to_string(c)); };
+    };
+    bare->revokeMessage(session, std::make_shared<chat::ChatMessageModel>(), code("revoke"));
+    bare->transferGroup(session, "", "", 1, "", "", "", false, code("group"));
+    bare->transferPartern(session, "w", "", "", "", false, code("partern"));
+    bare->inviteEvaluate(session, "x", code("invite"));
+    bare->checkSessionRead(*session, [&](const std::string& id, u64 mid) {
+        answers.push_back("read " + id + std::to_string(mid));
+    });
+    bare->pullMessages(std::make_shared<chat::ChatRoamingRequest>(),
+                       [&](int c, bool, std::vector<chat::ChatMessageModel>&) { answers.push_back("pull " + std::to_string(c)); });
+    bare->grabRedPacket(redPacketMessage("not json"), [&](int c) { answers.push_back("grab " + std::to_string(c)); });
+    bare->msgReadAck(*session, {textMessage("m", "x")});
+    bare->sendKeyTyping(session, 1);
+    bare->pushUnread();
+    bare->registerBroadcast();
+    EXPECT_EQ((std::vector<std::string>{"none", "revoke -1", "group -1", "partern -1", "invite -1", "read 0",
+                                        "pull -1", "grab -1"}),
+              answers);
+}
