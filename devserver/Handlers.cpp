@@ -6,6 +6,7 @@ void installCoreHandlers(DevServer& server);
 void installFileServiceCloudHandlers(DevServer& server);
 void installCoreConfigHandlers(DevServer& server);
 void installAnalyticsHandlers(DevServer& server);
+void installLoginHandlers(DevServer& server);
 void installChatHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
@@ -14,6 +15,7 @@ void installDefaultHandlers(DevServer& server)
     installFileServiceCloudHandlers(server);
     installCoreConfigHandlers(server);
     installAnalyticsHandlers(server);
+    installLoginHandlers(server);
     installChatHandlers(server);
 }
 

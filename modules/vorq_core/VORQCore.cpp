@@ -59,6 +59,11 @@ std::shared_ptr<CloudStorageService> VORQCore::cloudStorage() const
     return m_context ? m_context->cloudStorage() : nullptr;
 }
 
+std::shared_ptr<LoginService> VORQCore::loginService() const
+{
+    return m_context ? m_context->loginService() : nullptr;
+}
+
 std::shared_ptr<NetworkService> VORQCore::networkService() const
 {
     return m_context ? m_context->networkService() : nullptr;

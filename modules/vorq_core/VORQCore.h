@@ -13,6 +13,7 @@
 
 class CloudStorageService;
 class CoreContext;
+class LoginService;
 class NetworkService;
 class QCoreObserver;
 class QSearchObserver;
@@ -41,6 +42,8 @@ public:
 
     // Made with the core object (before initCore).
     std::shared_ptr<CloudStorageService> cloudStorage() const;
+    // The agent's login; empty before initCore.
+    std::shared_ptr<LoginService> loginService() const;
     // Raw packets and pushes for web pages; empty before initCore.
     std::shared_ptr<NetworkService> networkService() const;
 

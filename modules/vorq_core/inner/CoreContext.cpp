@@ -9,7 +9,9 @@
 #include "vorq_analytics/ZorvanAnalyticsConfig.h"
 #include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
+#include "vorq_business/login/LoginModule.h"
 #include "vorq_core/CoreObserver.h"
+#include "vorq_core/LoginService.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
 
@@ -80,6 +82,7 @@ CoreContext::CoreContext()
     , m_coreQueue(std::make_shared<SerialQueue>("core"))
     , m_cloudStorage(std::make_shared<CloudStorageService>(false))
     , m_modules(kModuleCount)
+    , m_authHooks(kModuleCount)
 {
 }
 
@@ -136,6 +139,12 @@ void CoreContext::initContext(const CoreConfig& config)
     }
 
     startTransport(self);
+    // The services, in their order; the network services come last.
+    auto loginService = std::make_shared<LoginService>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loginService = loginService;
+    }
     startNetworkServices(self);
 }
 
@@ -253,6 +262,49 @@ void CoreContext::attachModule(CoreModule module, CoreModuleHooks hooks)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_modules[size_t(module)] = std::move(hooks);
+}
+
+void CoreContext::onAuthSucceed(CoreModule module, std::function<void(const std::string&)> hook)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_authHooks[size_t(module)] = std::move(hook);
+}
+
+void CoreContext::authSucceed(const std::string& aid)
+{
+    std::vector<std::function<void(const std::string&)>> hooks;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hooks = m_authHooks;
+    }
+    for (const auto& hook : hooks) {
+        if (hook)
+            hook(aid);
+    }
+}
+
+std::shared_ptr<LoginService> CoreContext::loginService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_loginService;
+}
+
+void CoreContext::setLoginModule(std::shared_ptr<login::LoginModule> module)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loginModule = module;
+    }
+    CoreModuleHooks hooks;
+    if (module)
+        hooks.quit = [module] { module->quit(); };
+    attachModule(CoreModule::Login, std::move(hooks));
+}
+
+std::shared_ptr<login::LoginModule> CoreContext::loginModule() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_loginModule;
 }
 
 std::vector<CoreModuleHooks> CoreContext::moduleHooks() const

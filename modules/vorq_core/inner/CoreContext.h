@@ -17,6 +17,7 @@ class CloudStorageService;
 class CoreDelegate;
 class CoreNetwork;
 class DataStorage;
+class LoginService;
 class NetworkService;
 class QCoreObserver;
 class SearchLogic;
@@ -24,6 +25,10 @@ class SerialQueue;
 class SharedStorage;
 class TCPClient;
 struct LoginAccount;
+
+namespace login {
+class LoginModule;
+}
 
 // The business modules in their fixed order. A change of user tells them in this
 // order (the login module, which reports the change, leaves changeUser empty), and
@@ -85,6 +90,11 @@ public:
 
     // The TCP client (with the stored proxy) and the services of start-up; empty before.
     std::shared_ptr<TCPClient> tcpClient() const;
+    std::shared_ptr<LoginService> loginService() const;
+    // The login module, set by the login service when it makes it; the quit stops it
+    // before the other modules.
+    void setLoginModule(std::shared_ptr<login::LoginModule> module);
+    std::shared_ptr<login::LoginModule> loginModule() const;
     std::shared_ptr<NetworkService> networkService() const;
     std::shared_ptr<CoreNetwork> coreNetwork() const;
     std::shared_ptr<SearchLogic> searchLogic() const;
@@ -115,6 +125,13 @@ public:
     // A module joins the user change and the quit; a second call for a module
     // replaces its hooks.
     void attachModule(CoreModule module, CoreModuleHooks hooks);
+    // A module starts its work after each successful authentication: its hook gets
+    // the aid, on the "login" queue, and posts the work to its own queue. Hooks run in
+    // the module order (user, group, session, chat, waiter, emoji, plug-in, notice);
+    // a second call for a module replaces its hook.
+    void onAuthSucceed(CoreModule module, std::function<void(const std::string& aid)> hook);
+    // Called by the login service.
+    void authSucceed(const std::string& aid);
     // Loads the user's settings on the core queue once the user's store is open.
     void setSettingsLoader(std::function<void(const std::string& userFolder)> loader);
     // Handed to the modules: whatever state a module reports, the core queue records
@@ -231,6 +248,9 @@ private:
     std::function<void(const std::string&)> m_settingsLoader;
     std::shared_ptr<CoreDelegate> m_coreDelegate;
     std::shared_ptr<TCPClient> m_tcpClient;
+    std::shared_ptr<LoginService> m_loginService;
+    std::shared_ptr<login::LoginModule> m_loginModule;
+    std::vector<std::function<void(const std::string&)>> m_authHooks; // by CoreModule
     std::shared_ptr<NetworkService> m_networkService;
     std::shared_ptr<CoreNetwork> m_coreNetwork;
     std::shared_ptr<SearchLogic> m_searchLogic;
