@@ -21,6 +21,16 @@ Json::Value parsed(const std::string& text)
     return value;
 }
 
+// The product-link recognisers match a whole "http(s)://" text only (leading blanks and
+// case aside) and cost a regular expression each; most texts are not links.
+bool mayBeLink(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || text.size() - first < 4)
+        return false;
+    return TextUtils::tolower(text.substr(first, 4)) == "http";
+}
+
 } // namespace
 
 std::string ChatMessageBuilder::contentTypeName(int contentType)
@@ -292,6 +302,8 @@ std::string ChatMessageBuilder::safeExtension(const std::string& extension)
 
 void ChatMessageBuilder::detectProductLink(ChatMessageModel& model)
 {
+    if (!mayBeLink(model.content))
+        return;
     const std::string pid = TextUtils::zorvanProductID(model.content);
     if (!pid.empty()) {
         Json::Value local;

@@ -39,10 +39,9 @@ std::shared_ptr<ConsultationParameter> ChatReceiveQueue::consultationParameter(c
 {
     if (!session || session->sessionID.empty())
         return nullptr;
-    for (const auto& parameter : d->consultParameters) {
-        if (parameter->sessionID == session->sessionID)
-            return parameter;
-    }
+    std::shared_ptr<ConsultationParameter>& indexed = d->parameterIndex[session->sessionID];
+    if (indexed)
+        return indexed;
     auto parameter = std::make_shared<ConsultationParameter>();
     parameter->sessionID = session->sessionID;
     parameter->venderID = session->venderID;
@@ -50,6 +49,7 @@ std::shared_ptr<ConsultationParameter> ChatReceiveQueue::consultationParameter(c
     parameter->ownerPin = session->ownerPin;
     parameter->wxImUid = session->wxImUid;
     d->consultParameters.push_back(parameter);
+    indexed = parameter;
     return parameter;
 }
 

@@ -23,20 +23,18 @@ ReceiveCache* ChatReceiveQueue::Private::cacheOfSession(const Session& session)
 {
     if (!session || session->sessionID.empty())
         return nullptr;
-    std::vector<std::shared_ptr<ReceiveCache>>& caches = receiveCaches[session->sessionType];
-    auto found = std::find_if(caches.begin(), caches.end(), [&](const std::shared_ptr<ReceiveCache>& cache) {
-        return cache->session->sessionID == session->sessionID;
-    });
-    if (found == caches.end()) {
+    ReceiveCache*& indexed = cacheIndex[{session->sessionType, session->sessionID}];
+    if (!indexed) {
         auto cache = std::make_shared<ReceiveCache>();
         cache->session = session;
-        caches.push_back(cache);
-        return cache.get();
+        receiveCaches[session->sessionType].push_back(cache);
+        indexed = cache.get();
+        return indexed;
     }
-    LocalSessionModel& cached = *(*found)->session;
+    LocalSessionModel& cached = *indexed->session;
     cached.readMid = std::max(cached.readMid, session->readMid);
     cached.peerReadMid = std::max(cached.peerReadMid, session->peerReadMid);
-    return found->get();
+    return indexed;
 }
 
 ChatReceiveQueue::ChatReceiveQueue(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
@@ -109,6 +107,7 @@ void ChatReceiveQueue::flush()
     if (d->delegate && !d->consultParameters.empty()) {
         const auto parameters = std::move(d->consultParameters);
         d->consultParameters.clear();
+        d->parameterIndex.clear();
         d->delegate->receivedConsultMessages(parameters);
     }
     IChatReceiveListener* listener = d->receiveListener;
@@ -121,6 +120,7 @@ void ChatReceiveQueue::flush()
     const auto translations = std::move(d->translateResults);
     const auto recommends = std::move(d->aiRecommends);
     d->receiveCaches.clear();
+    d->cacheIndex.clear();
     d->riskMessages.clear();
     d->readAcks.clear();
     d->translateResults.clear();

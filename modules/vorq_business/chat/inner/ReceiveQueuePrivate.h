@@ -30,6 +30,9 @@ struct ChatReceiveQueue::Private
     std::vector<std::shared_ptr<ConsultationParameter>> consultParameters;
     std::vector<TranslateModel> translateResults;
     std::map<std::string, std::vector<AiRecommendModel>> aiRecommends;
+    // Lookups into the batch by (kind, sessionID) and sessionID; emptied with it.
+    std::map<std::pair<int, std::string>, ReceiveCache*> cacheIndex;
+    std::map<std::string, std::shared_ptr<ConsultationParameter>> parameterIndex;
 
     int robotAssistanceStatus = 0; // 2: customer messages also go to the AI assistant
     bool useVelMorSummary = false;

@@ -1,0 +1,271 @@
+// Received chat messages: pushes from the stand-in through the chat network and the
+// receive queue to the chat module's listener, the time from a push to its batch, and
+// the parse of one packet.
+#include "devserver/DevServer.h"
+#include "vorq_business/chat/ChatReceiveQueue.h"
+#include "vorq_business/chat/ChatSerializer.h"
+#include "vorq_business/chat/IChatReceiveListener.h"
+#include "vorq_business/chat/ReceiveCache.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_core/chat/ChatInfo.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatNetwork.h"
+#include "vorq_core/chat/IChatDelegate.h"
+#include "vorq_network/ITCPClientListener.h"
+#include "vorq_network/NetworkConfig.h"
+#include "vorq_network/TCPClient.h"
+#include "vorq_network/TCPPacket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (Clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return true;
+}
+
+class Connected : public ITCPClientListener
+{
+public:
+    void onConnected() override { connected = true; }
+    void onFailure(const std::string&) override {}
+    std::atomic<bool> connected{false};
+};
+
+// Session ids for every session; nothing else is asked of it on this road.
+class Delegate : public chat::IChatDelegate
+{
+public:
+    std::string makeSessionID(const std::string& venderId, int type, const std::string& app,
+                              const std::string& pin) override
+    {
+        return venderId + "|" + std::to_string(type) + "|" + app + "|" + pin;
+    }
+    bool isVenderMode() override { return false; }
+    void receivedConsultMessages(const std::vector<std::shared_ptr<chat::ConsultationParameter>>&) override {}
+    void updateReplyType(const chat::LocalSessionModel&, const std::string&) override {}
+    void didSendMessage(const chat::LocalSessionModel&) override {}
+    void queryProduct(int, const std::string&, const std::string&, const std::string&, const std::string&,
+                      const std::string&) override {}
+    void updateLastMessage(const chat::LocalSessionModel&, const chat::ChatMessageModel&,
+                           const chat::LastMessageOption&) override {}
+    void noLastMessage(const std::string&, int) override {}
+    void querySessionStatus(const chat::LocalSessionModel&, const chat::ChatMessageModel&) override {}
+    void showRiskPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
+                        const std::string&, int, const std::string&) override {}
+    void showInspectionPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
+                              const std::string&, const std::string&, const std::string&,
+                              const std::string&) override {}
+    void showNegativeServicePrompt(const std::string&, const std::string&, const std::string&, const std::string&,
+                                   const std::string&, const std::string&) override {}
+    std::string maskCustomerName(const std::string&, const std::string& name) override { return name; }
+    void performance(const std::string&, bool, const std::string&) override {}
+    void performance(bool, const std::string&) override {}
+    void performance(std::string, const std::string&, const std::string&) override {}
+    void sendMessagePointer(const std::string&, const std::string&, const std::string&) override {}
+    void sendMessageAck(const std::string&, int, int, const std::string&) override {}
+    void recvMessagePointer(const std::string&, const std::string&, const std::string&, const std::string&,
+                            const std::string&, bool) override {}
+    void roamingMessagePointer(const std::string&, u64, int, int, const std::string&) override {}
+    void showMessagePointer(const std::string&, const std::string&, const std::string&) override {}
+    void databasePerformance(int) override {}
+    bool checkRollback(const std::string&) override { return false; }
+    void epPoint(const std::string&, const std::string&) override {}
+};
+
+// Counts the messages of every batch and stamps the last batch.
+class Receiver : public chat::IChatReceiveListener
+{
+public:
+    void receiveMessages(const std::map<int, std::vector<std::shared_ptr<chat::ReceiveCache>>>& caches) override
+    {
+        long long n = 0;
+        for (const auto& kind : caches)
+            for (const auto& cache : kind.second)
+                n += static_cast<long long>(cache->messages.size());
+        lastBatch.store(Clock::now().time_since_epoch().count());
+        messages += n;
+        ++batches;
+    }
+    void receiveRiskMessages(const std::vector<chat::ChatMessageModel>&) override {}
+    void receiveReadAcks(const std::map<std::string, chat::ReadAckEntry>&) override {}
+    void receiveTranslateResult(const std::vector<chat::TranslateModel>&) override {}
+    void receiveKeyTyping(const std::string&) override {}
+    void receiveNoticeAssistant(const chat::RecommendModel&) override {}
+    void receiveAiRecommends(const std::map<std::string, std::vector<chat::AiRecommendModel>>&) override {}
+    void receiveTrusteeshipState(const std::string&, int, u64) override {}
+    void saveEnterpriseMessage(const std::shared_ptr<chat::LocalSessionModel>&, const chat::ChatMessageModel&) override {}
+
+    std::atomic<long long> messages{0};
+    std::atomic<long long> batches{0};
+    std::atomic<Clock::rep> lastBatch{0};
+};
+
+Json::Value customerPush(int customer)
+{
+    Json::Value push(Json::objectValue);
+    push["type"] = "chat_message";
+    push["id"] = "push-" + std::to_string(customer);
+    push["mid"] = 1000 + customer;
+    push["from"]["app"] = "im.customer";
+    push["from"]["pin"] = "customer" + std::to_string(customer);
+    push["from"]["clientType"] = "comet";
+    push["to"]["app"] = "vi.ridiru";
+    push["to"]["pin"] = "waiter";
+    push["body"]["type"] = "text";
+    push["body"]["content"] = "Hello, has my order left the warehouse yet? It was due yesterday.";
+    push["body"]["chatinfo"]["venderId"] = "v1";
+    push["body"]["chatinfo"]["sid"] = "sid-" + std::to_string(customer);
+    push["body"]["chatinfo"]["pid"] = "100012";
+    return push;
+}
+
+// One stand-in, one authenticated client and the chat module's receive road.
+struct Rig
+{
+    static Rig& get()
+    {
+        static Rig rig;
+        return rig;
+    }
+
+    Rig()
+    {
+        if (!server.start())
+            return;
+        NetworkConfig config;
+        config.appId = "vi.ridiru";
+        config.deviceId = "bench";
+        config.tcpHost = "127.0.0.1";
+        config.tcpPort = server.imPort();
+        config.sslEnable = false;
+        client = std::make_shared<TCPClient>();
+        client->configNetwork(config);
+        client->addListener(listener);
+        std::atomic<bool> settled{false};
+        client->addConnectionStateListener([&settled](bool up) { settled = up; });
+        client->startConnectServer("bench", 1, "account");
+        if (!pumpUntil([this] { return listener->connected.load(); }, 15000))
+            return;
+        client->didAuthResult("vi.ridiru", "waiter", "aid", "ext");
+        if (!pumpUntil([&settled] { return settled.load(); }, 15000))
+            return;
+        queue = std::make_shared<SerialQueue>("chat module");
+        serializer = std::make_shared<chat::ChatSerializer>(&delegate);
+        serializer->changeUser("vi.ridiru", "waiter");
+        network = std::make_shared<chat::ChatNetwork>(queue, client, &delegate, serializer);
+        receiveQueue = std::make_shared<chat::ChatReceiveQueue>(queue, network, serializer, &receiver, &delegate);
+        network->registerBroadcast();
+        ok = true;
+    }
+
+    devserver::DevServer server;
+    std::shared_ptr<Connected> listener = std::make_shared<Connected>();
+    std::shared_ptr<TCPClient> client;
+    Delegate delegate;
+    Receiver receiver;
+    std::shared_ptr<SerialQueue> queue;
+    std::shared_ptr<chat::ChatSerializer> serializer;
+    std::shared_ptr<chat::ChatNetwork> network;
+    std::shared_ptr<chat::ChatReceiveQueue> receiveQueue;
+    bool ok = false;
+};
+
+// args: pushes per round (one customer each 50 pushes)
+void BM_PushesToReceiveListener(benchmark::State& state)
+{
+    Rig& rig = Rig::get();
+    if (!rig.ok) {
+        state.SkipWithError("stand-in not reachable");
+        return;
+    }
+    const int round = static_cast<int>(state.range(0));
+    long long pushed = 0;
+    for (auto _ : state) {
+        const long long before = rig.receiver.messages.load();
+        for (int customer = 0; customer < round / 50; ++customer)
+            rig.server.pushMany(customerPush(customer), 50);
+        pushed += round;
+        if (!pumpUntil([&] { return rig.receiver.messages.load() >= before + round; }, 60000)) {
+            state.SkipWithError("messages missing");
+            break;
+        }
+    }
+    state.SetItemsProcessed(pushed);
+    state.counters["pushes_per_s"] = benchmark::Counter(static_cast<double>(pushed), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PushesToReceiveListener)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// From one push to the batch holding it reaching the listener.
+void BM_PushToBatchLatency(benchmark::State& state)
+{
+    Rig& rig = Rig::get();
+    if (!rig.ok) {
+        state.SkipWithError("stand-in not reachable");
+        return;
+    }
+    const Json::Value push = customerPush(7);
+    for (auto _ : state) {
+        const long long before = rig.receiver.batches.load();
+        const auto start = Clock::now();
+        rig.server.push(push);
+        if (!pumpUntil([&] { return rig.receiver.batches.load() > before; }, 10000)) {
+            state.SkipWithError("batch missing");
+            break;
+        }
+        const auto delivered = Clock::time_point(Clock::duration(rig.receiver.lastBatch.load()));
+        state.SetIterationTime(std::chrono::duration<double>(delivered - start).count());
+    }
+}
+BENCHMARK(BM_PushToBatchLatency)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The parse of one customer text packet on the chat module queue.
+void BM_DeserializeChatMessage(benchmark::State& state)
+{
+    Delegate delegate;
+    chat::ChatSerializer serializer(&delegate);
+    serializer.changeUser("vi.ridiru", "waiter");
+    auto packet = std::make_shared<TCPPacket>();
+    packet->json2Packet(customerPush(1));
+    for (auto _ : state) {
+        chat::ChatMessageModel message;
+        chat::ChatInfo info;
+        benchmark::DoNotOptimize(serializer.deserializeChatMessage(4, packet, message, info, false));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DeserializeChatMessage);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    MainQueue::startQueue();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
