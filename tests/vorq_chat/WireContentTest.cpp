@@ -2,6 +2,7 @@
 #include "WireTestSupport.h"
 
 #include "vorq_business/chat/ChatMessageBuilder.h"
+#include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <array>
 
 using chat::ChatMessageBuilder;
 using chat::ChatMessageModel;
@@ -265,6 +268,31 @@ TEST(WireCacheNames, HostileNamesStayInTheirFolder)
         if (row.isMember("localName")) {
             EXPECT_EQ(model.localName, row["localName"].asString()) << row["case"].asString();
         }
+    }
+
+    chat::AttachmentDownloadModel entry;
+    entry.contentType = 3;
+    entry.thumb = "../../escape";
+    entry.suffix = "png";
+    EXPECT_EQ(folders->imageDownloadPath(entry), "");
+    EXPECT_EQ(folders->thumbnailDownloadPath(entry), "");
+    entry.thumb = "t1";
+    EXPECT_EQ(folders->imageDownloadPath(entry), FileUtils::appendComponent(folders->imagesPath(), "t1.png"));
+    entry.contentType = 6;
+    EXPECT_EQ(folders->thumbnailDownloadPath(entry), FileUtils::appendComponent(folders->thumbnailsPath(), "t1.jpg"));
+}
+
+TEST(WireCacheNames, ThumbnailSizes)
+{
+    const std::vector<std::array<int, 4>> rows = {
+        {1000, 250, 500, 125}, {250, 1000, 125, 500}, {400, 300, 400, 300}, {10, 5, 24, 24}, {3000, 20, 500, 24},
+    };
+    for (const auto& row : rows) {
+        int width = row[0];
+        int height = row[1];
+        chat::CacheDirectory::fitThumbnailSize(width, height);
+        EXPECT_EQ(width, row[2]) << row[0] << "x" << row[1];
+        EXPECT_EQ(height, row[3]) << row[0] << "x" << row[1];
     }
 }
 

@@ -1,5 +1,6 @@
 #include "vorq_business/chat/inner/CacheDirectory.h"
 
+#include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 
 #include "vorq_base/FileUtils.h"
@@ -135,6 +136,24 @@ std::string CacheDirectory::thumbnailFilePath(const ChatMessageModel& message) c
     if ((message.contentType == ContentImage || message.contentType == ContentVideo) && !message.localName.empty())
         return fileInFolder(thumbnailsPath(), message.localName + ".jpg");
     return std::string();
+}
+
+std::string CacheDirectory::imageDownloadPath(const AttachmentDownloadModel& entry) const
+{
+    if (entry.thumb.empty())
+        return std::string();
+    if (entry.contentType == ContentImage)
+        return fileInFolder(imagesPath(), FileUtils::fileName(entry.thumb, entry.suffix));
+    if (entry.contentType == ContentVideo)
+        return fileInFolder(imagesPath(), entry.thumb + ".jpg");
+    return std::string();
+}
+
+std::string CacheDirectory::thumbnailDownloadPath(const AttachmentDownloadModel& entry) const
+{
+    if (entry.thumb.empty() || (entry.contentType != ContentImage && entry.contentType != ContentVideo))
+        return std::string();
+    return fileInFolder(thumbnailsPath(), entry.thumb + ".jpg");
 }
 
 void CacheDirectory::fitThumbnailSize(int& width, int& height)

@@ -7,6 +7,7 @@
 
 namespace chat {
 
+struct AttachmentDownloadModel;
 struct ChatMessageModel;
 
 // The cache folders of one chat kind for the logged-in user: <user>/chat/<kind folder>
@@ -35,6 +36,9 @@ public:
     // A picture, or the cover of a video.
     std::string imageFilePath(const ChatMessageModel& message) const;
     std::string thumbnailFilePath(const ChatMessageModel& message) const;
+    // The same for an entry of the download list, named by its thumb.
+    std::string imageDownloadPath(const AttachmentDownloadModel& entry) const;
+    std::string thumbnailDownloadPath(const AttachmentDownloadModel& entry) const;
     // The picture itself when it is a gif or small, else a scaled copy; empty on failure.
     std::string makeThumbnail(const ChatMessageModel& message) const;
     static void fitThumbnailSize(int& width, int& height);
