@@ -8,6 +8,7 @@ void installCoreConfigHandlers(DevServer& server);
 void installAnalyticsHandlers(DevServer& server);
 void installLoginHandlers(DevServer& server);
 void installChatHandlers(DevServer& server);
+void installSessionHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -17,6 +18,7 @@ void installDefaultHandlers(DevServer& server)
     installAnalyticsHandlers(server);
     installLoginHandlers(server);
     installChatHandlers(server);
+    installSessionHandlers(server);
 }
 
 } // namespace devserver

@@ -1,0 +1,264 @@
+#include "devserver/DevServerPrivate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+using u64 = unsigned long long;
+
+const char* const kSessionPushTypes[] = {"chat_session_open", "chat_session_close", "set_session_status",
+                                         "event_message"};
+
+Json::Value arrayOf(std::vector<Json::Value> items)
+{
+    Json::Value array(Json::arrayValue);
+    for (auto& item : items)
+        array.append(std::move(item));
+    return array;
+}
+
+u64 unsignedOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
+    return value.isUInt64() ? value.asUInt64() : 0;
+}
+
+std::string textOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
+    return value.isString() ? value.asString() : std::string();
+}
+
+// The session server's memory, scripted by tests through POST /session/script:
+//   {"clear": true, "pageSize": n,
+//    "sessions": [sync changeList entries; "sessionVer" given or the next version],
+//    "statuses": [{"sessionId", "sessionType", "sessionMap"}],
+//    "logs": [chat_session_log entries with "time"],
+//    "tags": [{"appId", "pin", "venderId", "items"}]}
+class SessionState
+{
+public:
+    Json::Value script(const Json::Value& script)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (script["clear"].asBool()) {
+            m_changes.clear();
+            m_statuses.clear();
+            m_logs.clear();
+            m_tags.clear();
+        }
+        if (script["pageSize"].isUInt() && script["pageSize"].asUInt() > 0)
+            m_pageSize = script["pageSize"].asUInt();
+        for (Json::Value entry : script["sessions"]) {
+            if (!entry.isObject())
+                continue;
+            if (!entry["sessionVer"].isUInt64())
+                entry["sessionVer"] = static_cast<Json::UInt64>(++m_listVersion);
+            m_listVersion = std::max<u64>(m_listVersion, entry["sessionVer"].asUInt64());
+            m_changes.push_back(entry);
+        }
+        for (const Json::Value& status : script["statuses"])
+            putStatus(status);
+        for (const Json::Value& log : script["logs"]) {
+            if (log.isObject())
+                m_logs.push_back(log);
+        }
+        for (const Json::Value& tag : script["tags"]) {
+            if (tag.isObject())
+                m_tags.push_back(tag);
+        }
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        answer["listVersion"] = static_cast<Json::UInt64>(m_listVersion);
+        answer["statusVersion"] = static_cast<Json::UInt64>(m_statusVersion);
+        return answer;
+    }
+
+    // The changes newer than the client's version, oldest first, one page at a time.
+    Json::Value sync(const Json::Value& body)
+    {
+        const u64 clientVersion = unsignedOf(body, "clientSessionVer");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> newer;
+        for (const Json::Value& entry : m_changes) {
+            if (entry["sessionVer"].asUInt64() > clientVersion)
+                newer.push_back(entry);
+        }
+        std::stable_sort(newer.begin(), newer.end(), [](const Json::Value& a, const Json::Value& b) {
+            return a["sessionVer"].asUInt64() < b["sessionVer"].asUInt64();
+        });
+        const bool more = newer.size() > m_pageSize;
+        if (more)
+            newer.resize(m_pageSize);
+        Json::Value answer(Json::objectValue);
+        answer["end"] = more ? 0 : 1;
+        answer["changeList"] = arrayOf(std::move(newer));
+        return answer;
+    }
+
+    Json::Value statuses(const Json::Value& body)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> all;
+        if (unsignedOf(body, "ver") != m_statusVersion) {
+            for (const Json::Value& status : m_statuses)
+                all.push_back(status);
+        }
+        Json::Value answer(Json::objectValue);
+        answer["ver"] = static_cast<Json::UInt64>(m_statusVersion);
+        answer["sessions"] = arrayOf(std::move(all));
+        return answer;
+    }
+
+    // One change of a session's status; false for a request without session or map.
+    bool setStatus(const Json::Value& body)
+    {
+        if (textOf(body, "sessionId").empty() || !body["sessionMap"].isObject())
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        putStatus(body);
+        return true;
+    }
+
+    // Consultations that came in before the start time (any when 0), newest first.
+    Json::Value sessionLog(const Json::Value& body)
+    {
+        const u64 start = unsignedOf(body, "startTime");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> older;
+        for (const Json::Value& log : m_logs) {
+            if (start == 0 || log["time"].asUInt64() < start)
+                older.push_back(log);
+        }
+        std::stable_sort(older.begin(), older.end(), [](const Json::Value& a, const Json::Value& b) {
+            return a["time"].asUInt64() > b["time"].asUInt64();
+        });
+        const bool more = older.size() > m_pageSize;
+        if (more)
+            older.resize(m_pageSize);
+        Json::Value answer(Json::objectValue);
+        answer["end"] = more ? 0 : 1;
+        answer["sessions"] = arrayOf(std::move(older));
+        return answer;
+    }
+
+    // The scripted tags of each asked session, in the order asked.
+    Json::Value tagsOf(const Json::Value& items)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> data;
+        for (const Json::Value& item : items) {
+            for (const Json::Value& tag : m_tags) {
+                if (textOf(tag, "pin") != textOf(item, "pin") || textOf(tag, "appId") != textOf(item, "appId") ||
+                    textOf(tag, "venderId") != textOf(item, "venderId"))
+                    continue;
+                Json::Value entry = tag;
+                entry["sid"] = textOf(item, "sid");
+                data.push_back(entry);
+            }
+        }
+        return arrayOf(std::move(data));
+    }
+
+    std::string nextPushId() { return "session-push-" + std::to_string(++m_pushes); }
+
+private:
+    void putStatus(const Json::Value& status)
+    {
+        const std::string id = textOf(status, "sessionId");
+        if (id.empty())
+            return;
+        ++m_statusVersion;
+        for (Json::Value& known : m_statuses) {
+            if (textOf(known, "sessionId") != id)
+                continue;
+            for (const std::string& key : status["sessionMap"].getMemberNames())
+                known["sessionMap"][key] = status["sessionMap"][key];
+            return;
+        }
+        Json::Value added(Json::objectValue);
+        added["sessionId"] = id;
+        added["sessionType"] = status["sessionType"].isInt() ? status["sessionType"].asInt() : 0;
+        added["sessionMap"] = status["sessionMap"].isObject() ? status["sessionMap"] : Json::Value(Json::objectValue);
+        m_statuses.push_back(added);
+    }
+
+    std::mutex m_mutex;
+    std::vector<Json::Value> m_changes;
+    std::vector<Json::Value> m_statuses;
+    std::vector<Json::Value> m_logs;
+    std::vector<Json::Value> m_tags;
+    u64 m_listVersion = 0;
+    u64 m_statusVersion = 0;
+    std::size_t m_pageSize = 50;
+    std::atomic<int> m_pushes{0};
+};
+
+Json::Value gatewayAnswer(const Json::Value& data)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["msg"] = "success";
+    answer["data"] = data;
+    return answer;
+}
+
+} // namespace
+
+// The session server: the session-list sync in pages by version, the statuses with
+// their version, the consultation log in pages backwards in time, status changes, the
+// negative-review tags, and the session pushes on demand (POST /session/push with
+// {"type", "body"} sends one to every connection).
+void installSessionHandlers(DevServer& server)
+{
+    auto state = std::make_shared<SessionState>();
+    server.handle("sync", [state](const Json::Value& request) { return Reply::body(state->sync(request["body"])); });
+    server.handle("session_status",
+                  [state](const Json::Value& request) { return Reply::body(state->statuses(request["body"])); });
+    server.handle("set_session_status", [state](const Json::Value& request) {
+        if (!state->setStatus(request["body"]))
+            return Reply::failure(1, "invalid session status");
+        return Reply::body(Json::Value(Json::objectValue));
+    });
+    server.handle("chat_session_log",
+                  [state](const Json::Value& request) { return Reply::body(state->sessionLog(request["body"])); });
+    server.handleFunction("batchQueryNegativeReview", [state](const Json::Value& body, const HttpExchange&) {
+        return HttpAnswer::json(gatewayAnswer(state->tagsOf(body["items"])));
+    });
+    server.route("POST", "/session/script", [state](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !script.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        return HttpAnswer::json(state->script(script));
+    });
+    server.route("POST", "/session/push", [state, &server](const HttpExchange& request) {
+        Json::Value push;
+        if (!parse(request.body, push) || !push.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        const std::string type = textOf(push, "type");
+        const auto known = std::find(std::begin(kSessionPushTypes), std::end(kSessionPushTypes), type);
+        if (known == std::end(kSessionPushTypes) || !push["body"].isObject())
+            return HttpAnswer::text("not a session push", 400);
+        Json::Value packet(Json::objectValue);
+        packet["type"] = type;
+        packet["id"] = state->nextPushId();
+        packet["timestamp"] = push["timestamp"].isUInt64() ? push["timestamp"]
+                                                           : Json::Value(static_cast<Json::UInt64>(nowMs()));
+        packet["body"] = push["body"];
+        server.push(packet);
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        answer["id"] = packet["id"];
+        return HttpAnswer::json(answer);
+    });
+}
+
+} // namespace devserver

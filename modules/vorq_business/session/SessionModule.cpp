@@ -1,0 +1,412 @@
+#include "SessionModule.h"
+
+#include "inner/SessionModulePrivate.h"
+#include "inner/SessionNetwork.h"
+#include "inner/SessionObserver.h"
+#include "inner/SessionProcessor.h"
+#include "inner/SessionSerializer.h"
+#include "inner/SessionStorage.h"
+#include "inner/SessionTime.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_business/session/ConsultSession.h"
+#include "vorq_business/session/ISessionDelegate.h"
+#include "vorq_business/session/SessionModel.h"
+
+namespace session {
+
+namespace {
+
+const char kRestoreKey[] = "RESTORE_RECENT_CONSULTATION_DURATION";
+const char kJoinOnlineKey[] = "JOIN_ONLINE_LIST_SYNC_MSG";
+const u64 kSlowUserChangeMs = 500;
+const unsigned int kCacheLimit = 30000;
+const unsigned int kKeptLimit = 20000;
+const u64 kDayMs = 86400000;
+
+void postStoreResult(const std::function<void(int)>& callback, bool stored)
+{
+    if (callback)
+        MainQueue::asyncDispatch([callback, stored] { callback(stored ? 1 : -1); });
+}
+
+} // namespace
+
+// --- The private part ---------------------------------------------------------------------
+
+SessionModulePrivate::SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient, ISessionDelegate* delegate)
+    : queue(std::make_shared<SerialQueue>("session module"))
+    , network(std::make_shared<SessionNetwork>(queue, std::move(tcpClient), delegate, this))
+    , storage(std::make_shared<SessionStorage>())
+    , observer(std::make_shared<SessionObserver>(queue, network, storage, delegate))
+    , processor(std::make_shared<SessionProcessor>(queue, network, storage, observer, delegate))
+    , delegate(delegate)
+{
+}
+
+SessionModulePrivate::~SessionModulePrivate()
+{
+    processor.reset();
+    network.reset();
+    storage.reset();
+    queue.reset();
+    observer.reset();
+}
+
+void SessionModulePrivate::receivedCustomerActive(const SessionModel& session)
+{
+    processor->receiveSessionOpen(session);
+}
+
+void SessionModulePrivate::receivedSessionClose(const SessionModel& session)
+{
+    processor->receiveSessionClose(session);
+}
+
+bool SessionModulePrivate::receivedSessionStatus(int kind, SessionStatus& status)
+{
+    return processor->receivedSessionStatus(kind, status);
+}
+
+void SessionModulePrivate::receiveSessionTag(SessionModel& session)
+{
+    processor->receiveSessionTag(session);
+}
+
+void SessionModulePrivate::setUser(const std::string& appId, const std::string& pin)
+{
+    std::lock_guard<std::mutex> lock(m_userMutex);
+    m_appId = appId;
+    m_pin = pin;
+}
+
+void SessionModulePrivate::user(std::string& appId, std::string& pin) const
+{
+    std::lock_guard<std::mutex> lock(m_userMutex);
+    appId = m_appId;
+    pin = m_pin;
+}
+
+// --- The module -------------------------------------------------------------------------------
+
+SessionModule::SessionModule(std::shared_ptr<TCPClient> tcpClient, ISessionDelegate* delegate)
+    : d(std::make_shared<SessionModulePrivate>(std::move(tcpClient), delegate))
+{
+}
+
+SessionModule::~SessionModule() = default;
+
+void SessionModule::runOnQueue(std::function<void(SessionModulePrivate&)> task)
+{
+    if (!d || !d->queue || !task || d->quitting.load())
+        return;
+    std::weak_ptr<SessionModule> weak = weak_from_this();
+    d->queue->dispatch([weak, task = std::move(task)] {
+        // The module stays alive while the task runs; a task of a module gone is dropped.
+        if (auto self = weak.lock())
+            task(*self->d);
+    });
+}
+
+void SessionModule::authSucceed()
+{
+    runOnQueue([](SessionModulePrivate& p) { p.processor->authSucceed(); });
+}
+
+void SessionModule::didChangeUser(const std::string& appId, const std::string& pin, u64 loginTime,
+                                  const std::string& dataPath, std::function<void(int)> errorCallback)
+{
+    if (!d)
+        return;
+    d->setUser(appId, pin);
+    if (loginTime != 0)
+        d->network->registerBroadcast();
+    runOnQueue([dataPath, pin, loginTime, errorCallback = std::move(errorCallback)](SessionModulePrivate& p) {
+        LOG_INFO("changeCurrentUser " << dataPath);
+        const u64 start = TimeCorrector::tickCount();
+        if (!p.storage->openDatabaseWithPath(dataPath, pin, errorCallback))
+            LOG_ERROR("open database failure.");
+        p.observer->didChangeUser(pin, loginTime);
+        const u64 elapsed = minusFloor(TimeCorrector::tickCount(), start);
+        if (elapsed > kSlowUserChangeMs)
+            LOG_WARN("change current user delay " << elapsed);
+    });
+}
+
+void SessionModule::quit()
+{
+    runOnQueue([](SessionModulePrivate& p) {
+        p.queue->quitQueue();
+        p.storage->closeDatabase();
+    });
+    if (d)
+        d->quitting.store(true);
+}
+
+void SessionModule::activateSession(const SessionModel& session)
+{
+    runOnQueue([session](SessionModulePrivate& p) { p.processor->activateSession(session); });
+}
+
+void SessionModule::addSessionListListener(int kind, ListListener listener)
+{
+    runOnQueue([kind, listener = std::move(listener)](SessionModulePrivate& p) {
+        p.observer->addSessionListListener(kind, listener);
+    });
+}
+
+void SessionModule::removeSessionListListener(int kind)
+{
+    runOnQueue([kind](SessionModulePrivate& p) { p.observer->removeSessionListListener(kind); });
+}
+
+void SessionModule::historyCountCallback(std::function<void(unsigned int)> callback)
+{
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) { p.observer->historyCountCallback(callback); });
+}
+
+void SessionModule::notifyUnreadCount()
+{
+    runOnQueue([](SessionModulePrivate& p) { p.observer->notifyUnreadCount(); });
+}
+
+void SessionModule::clearAllConsulting(int kind, const std::string& currentSessionID)
+{
+    runOnQueue([kind, currentSessionID](SessionModulePrivate& p) {
+        p.processor->clearAllConsulting(kind, currentSessionID);
+    });
+}
+
+void SessionModule::clearAllUnreadCount()
+{
+}
+
+void SessionModule::clickConsultSession(const SessionModel& session)
+{
+    runOnQueue([session](SessionModulePrivate& p) { p.processor->clickConsultSession(session); });
+}
+
+void SessionModule::moveToConsulting(const SessionModel& session)
+{
+    runOnQueue([session](SessionModulePrivate& p) { p.processor->moveToConsulting(session); });
+}
+
+void SessionModule::moveConsultToHistory(int kind, const SessionModel& session,
+                                         std::function<void(SessionModel)> callback)
+{
+    runOnQueue([kind, session, callback = std::move(callback)](SessionModulePrivate& p) {
+        p.processor->moveConsultToHistory(kind, session, callback);
+    });
+}
+
+void SessionModule::switchLatestIncomingSession(std::function<void(SessionModel)> callback)
+{
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {
+        p.processor->switchLatestIncomingSession(callback);
+    });
+}
+
+void SessionModule::switchLongestWaitSession(std::function<void(SessionModel)> callback)
+{
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {
+        p.processor->switchLongestWaitSession(callback);
+    });
+}
+
+void SessionModule::settingSessionStatus(int kind, const SessionStatus& status, std::function<void(int)> callback)
+{
+    runOnQueue([kind, status, callback = std::move(callback)](SessionModulePrivate& p) {
+        p.processor->setSessionStatus(kind, status, callback);
+    });
+}
+
+void SessionModule::querySessionModel(int sessionType, const std::string& sessionID,
+                                      std::function<void(SessionModel)> callback)
+{
+    runOnQueue([sessionType, sessionID, callback = std::move(callback)](SessionModulePrivate& p) {
+        p.processor->querySessionModel(sessionType, sessionID, callback);
+    });
+}
+
+void SessionModule::querySessionStatus(int sessionType, const std::string& sessionID,
+                                       std::function<void(int)> callback)
+{
+    runOnQueue([sessionType, sessionID, callback = std::move(callback)](SessionModulePrivate& p) {
+        p.processor->querySessionStatus(sessionType, sessionID, callback);
+    });
+}
+
+void SessionModule::setAfterSaleMark(const std::string& sid, const std::string& pin, bool marked)
+{
+    runOnQueue([sid, pin, marked](SessionModulePrivate& p) { p.observer->setAfterSaleMark(sid, pin, marked); });
+}
+
+void SessionModule::settingLayoutMode(int mode, std::function<void(int)> callback)
+{
+    runOnQueue([mode, callback = std::move(callback)](SessionModulePrivate& p) {
+        p.observer->settingLayoutMode(mode, callback);
+    });
+}
+
+void SessionModule::settingShowAutoReplyList(int value, std::function<void(int)> callback)
+{
+    runOnQueue([value, callback = std::move(callback)](SessionModulePrivate& p) {
+        p.observer->settingShowAutoReplyList(value, callback);
+    });
+}
+
+void SessionModule::settingSort(int sort)
+{
+    runOnQueue([sort](SessionModulePrivate& p) { p.observer->settingSort(sort); });
+}
+
+void SessionModule::loadConsultationSetting(std::function<void(u64, i64)> callback)
+{
+    if (!callback)
+        return;
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {
+        const u64 restore = u64(p.storage->int64ValueWithKey(kRestoreKey, 0));
+        const i64 join = p.storage->int64ValueWithKey(kJoinOnlineKey, 0);
+        MainQueue::asyncDispatch([callback, restore, join] { callback(restore, join); });
+    });
+}
+
+void SessionModule::restoreRecentConsultationDuration(u64 value, std::function<void(int)> callback)
+{
+    runOnQueue([value, callback = std::move(callback)](SessionModulePrivate& p) {
+        postStoreResult(callback, p.storage->updateValueWithKey(kRestoreKey, i64(value)));
+    });
+}
+
+void SessionModule::mutilEndMsgJoinOnline(u64 value, std::function<void(int)> callback)
+{
+    runOnQueue([value, callback = std::move(callback)](SessionModulePrivate& p) {
+        postStoreResult(callback, p.storage->updateValueWithKey(kJoinOnlineKey, i64(value)));
+    });
+}
+
+void SessionModule::loadDraft(int sessionType, const std::string& sessionID,
+                              std::function<void(std::string)> callback)
+{
+    if (!callback)
+        return;
+    runOnQueue([sessionType, sessionID, callback = std::move(callback)](SessionModulePrivate& p) {
+        auto stored = p.storage->querySession(sessionType, sessionID);
+        std::string draft = stored ? stored->draftContent : std::string();
+        MainQueue::asyncDispatch([callback, draft] { callback(draft); });
+    });
+}
+
+void SessionModule::updateDraft(int sessionType, const std::string& sessionID, const std::string& draft)
+{
+    runOnQueue([sessionType, sessionID, draft](SessionModulePrivate& p) {
+        SessionModel session;
+        session.sessionType = sessionType;
+        session.sessionID = sessionID;
+        session.draftContent = draft;
+        session.draftDate = 0;
+        p.storage->updateDraft(session);
+    });
+}
+
+void SessionModule::searchSessions(int sessionType, const std::string& keyword, int limit,
+                                   std::function<void(std::vector<SessionModel>)> callback)
+{
+    if (!callback)
+        return;
+    runOnQueue([sessionType, keyword, limit, callback = std::move(callback)](SessionModulePrivate& p) {
+        std::vector<SessionModel> sessions;
+        p.storage->searchSessions(sessionType, keyword, limit, sessions);
+        callback(std::move(sessions));
+    });
+}
+
+void SessionModule::removeSession(const SessionModel& session, std::function<void(int, SessionModel)> callback)
+{
+    if (!d || !d->delegate || d->quitting.load())
+        return;
+    std::weak_ptr<SessionModulePrivate> weak = d;
+    d->delegate->removeLocalSession(session.sessionType, session.sessionID,
+                                    [weak, session, callback = std::move(callback)](int) {
+                                        // On the chat side's thread; the processor posts.
+                                        if (auto p = weak.lock())
+                                            p->processor->removeSession(session, callback);
+                                    });
+}
+
+void SessionModule::receivedConsultMessages(const std::vector<std::shared_ptr<ConsultSession>>& items)
+{
+    runOnQueue([items](SessionModulePrivate& p) { p.processor->receivedConsultMessages(items); });
+}
+
+void SessionModule::didSendMessage(const SessionModel& session)
+{
+    runOnQueue([session](SessionModulePrivate& p) { p.processor->updateReplyType(session); });
+}
+
+void SessionModule::didReceiveMessage(const SessionModel& session)
+{
+    runOnQueue([session](SessionModulePrivate& p) { p.processor->didSendMessage(session); });
+}
+
+void SessionModule::updateLastMessage(const SessionModel& session, bool keepWaiting)
+{
+    runOnQueue([session, keepWaiting](SessionModulePrivate& p) { p.processor->updateLastMessage(session, keepWaiting); });
+}
+
+void SessionModule::checkDatabase(std::function<void(int)> callback)
+{
+    if (!callback)
+        return;
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) { p.storage->checkDatabaseIntegrity(callback); });
+}
+
+void SessionModule::checkSessionCacheSize(std::function<void(unsigned int, int)> callback)
+{
+    if (!callback)
+        return;
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {
+        const unsigned int count = unsigned(std::max(0, p.storage->countSessionsByOwner(4, 0)));
+        int days = 0;
+        if (count >= kCacheLimit) {
+            const u64 now = TimeCorrector::currentTimestamp();
+            days = 15;
+            for (int period : {90, 60, 30}) {
+                const unsigned int older =
+                    unsigned(std::max(0, p.storage->countSessionsBefore(minusFloor(now, u64(period) * kDayMs))));
+                // The older count takes every owner type: it may exceed the total.
+                const unsigned int newer = count > older ? count - older : 0;
+                if (newer < kKeptLimit) {
+                    days = period;
+                    break;
+                }
+            }
+        }
+        callback(count, days);
+    });
+}
+
+void SessionModule::cleanSession(u64 cutoff)
+{
+    if (cutoff == 0)
+        return;
+    runOnQueue([cutoff](SessionModulePrivate& p) {
+        p.storage->deleteSessionsBefore(cutoff);
+        LOG_WARN("clean session " << cutoff);
+    });
+}
+
+std::string SessionModule::makeSessionID(const std::string& venderId, int sessionType, const std::string& appId,
+                                         const std::string& pin)
+{
+    if (!d)
+        return std::string();
+    std::string ownApp;
+    std::string ownPin;
+    d->user(ownApp, ownPin);
+    return SessionSerializer::makeSessionID(sessionType, venderId, ownApp, ownPin, appId, pin);
+}
+
+} // namespace session

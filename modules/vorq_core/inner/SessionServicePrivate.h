@@ -1,0 +1,101 @@
+#pragma once
+
+#include "vorq_business/session/ISessionDelegate.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core_export.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CoreContext;
+class QUnreadCountObserver;
+struct QSessionObserver;
+struct QSessionSwitchObserver;
+struct SessionModel;
+
+namespace session {
+class SessionModule;
+}
+
+// The session service's private part: makes and owns the session module, keeps the
+// observers and the cached list settings (on the main thread only), and takes the
+// module's reports (on the "session module" queue), which reach the observers through
+// the main-thread queue.
+class VORQ_CORE_EXPORT SessionServicePrivate : public session::ISessionDelegate,
+                              public std::enable_shared_from_this<SessionServicePrivate>
+{
+public:
+    explicit SessionServicePrivate(std::shared_ptr<CoreContext> context);
+    ~SessionServicePrivate();
+
+    // Makes the module and joins the core's user change, quit and authentication; once.
+    void init();
+
+    std::shared_ptr<CoreContext> context() const { return m_context.lock(); }
+    std::shared_ptr<session::SessionModule> module() const { return m_module; }
+
+    // Conversions between the stored row and the exported value.
+    static QSessionInfo toSessionInfo(const SessionModel& row);
+    SessionModel toSessionModel(const QSessionInfo& info, bool designer) const;
+    std::string venderId(bool designer) const;
+    // The info with its vender and session ids completed; false when the id stays empty.
+    bool completeIds(QSessionInfo& info, bool designer) const;
+
+    // Main thread.
+    void addSessionObserver(const std::string& key, int sessionType, QSessionObserver* observer);
+    void removeSessionObserver(const std::string& key, QSessionObserver* observer);
+    void addSwitchObserver(QSessionSwitchObserver* observer);
+    void removeSwitchObserver(QSessionSwitchObserver* observer);
+    void addUnreadCountObserver(QUnreadCountObserver* observer);
+    void removeUnreadCountObserver(QUnreadCountObserver* observer);
+    void notifyPanel(int kind, const QSessionInfo& info);
+    // The main switch of the reception screen's session.
+    void switchSession(QSessionInfo info, const QString& source, u64 timestamp, const QString& text, int kind,
+                       bool designer);
+    bool moveToConsulting(const QSessionInfo& info, bool designer);
+
+    std::function<void(QSessionInfo)> tagsCallback;
+    std::function<void(QSessionInfo)> closeCallback;
+    QString receptionSessionID;
+    int sortSetting = 1;
+    int layoutMode = 0;
+    int showAutoReplyList = 1;
+
+    // session::ISessionDelegate, on the module's queue.
+    void sessionSettingChanged(int sort, int layoutMode, int showAutoReplyList) override;
+    void unreadCountChanged(int consulting, int consulted, int groups) override;
+    void removeLocalSession(int sessionType, const std::string& sessionID, std::function<void(int)> callback) override;
+    void queryLocalGroup(const std::string& groupId,
+                         std::function<void(const std::string&, int)> callback) override;
+    void sessionChanged(const SessionModel& session) override;
+    void currentSessionChanged(const SessionModel& session) override;
+    void closeSession(int sessionType, const std::vector<SessionModel>& sessions) override;
+    void updateCustomerStatus(const std::vector<SessionModel>& sessions) override;
+    void performanceInfo(const std::string& kind, const std::string& text) override;
+    void chatSessionLogPointer(const std::string& packetId, u64 sendTime, int failed, int kind,
+                               const std::string& text) override;
+    void reportSlowReply(const std::string& sid, const std::string& venderID, const std::string& pin) override;
+    void sessionClosed(const SessionModel& session) override;
+    int querySlowReplyTime() override;
+    std::string querySlowReplyStartTime() override;
+    std::string querySlowReplyEndTime() override;
+
+private:
+    // Runs the delivery on the main thread while this part lives.
+    void postToMain(std::function<void(SessionServicePrivate&)> delivery);
+    // The search finds stored customer sessions through the module.
+    void joinSearch(const std::shared_ptr<CoreContext>& context);
+
+    std::weak_ptr<CoreContext> m_context;
+    std::shared_ptr<session::SessionModule> m_module;
+    std::vector<QUnreadCountObserver*> m_unreadCountObservers;
+    std::vector<QSessionSwitchObserver*> m_switchObservers;
+    std::map<std::string, std::vector<QSessionObserver*>> m_sessionObservers;
+    std::atomic<bool> m_hasSessionObservers{false};
+};

@@ -1,0 +1,194 @@
+#include "SessionTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_business/session/SessionModel.h"
+#include "vorq_business/session/SessionModule.h"
+#include "vorq_business/session/inner/SessionStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using sessiontest::consultation;
+using sessiontest::FakeDelegate;
+
+namespace {
+
+const u64 kNow = 1700000000000ull;
+const u64 kDay = 86400000ull;
+
+// Consultations of owner type 0 ordered that many days ago, by count.
+struct Ages
+{
+    int days1;
+    int days45;
+    int days75;
+    int days100;
+};
+
+void fill(const std::string& root, const Ages& ages, int otherOwnersOld = 0)
+{
+    session::SessionStorage storage;
+    ASSERT_TRUE(storage.openDatabaseWithPath(root, "waiter", nullptr));
+    std::vector<SessionModel> rows;
+    int n = 0;
+    auto add = [&](int count, int daysAgo, int ownerType) {
+        for (int i = 0; i < count; ++i) {
+            SessionModel s = consultation("c" + std::to_string(n++));
+            s.ownerType = ownerType;
+            s.orderByDate = kNow - u64(daysAgo) * kDay;
+            rows.push_back(std::move(s));
+        }
+    };
+    add(ages.days1, 1, 0);
+    add(ages.days45, 45, 0);
+    add(ages.days75, 75, 0);
+    add(ages.days100, 100, 0);
+    add(otherOwnersOld, 100, 1);
+    if (!rows.empty()) {
+        ASSERT_TRUE(storage.insertSessions(rows));
+    }
+    storage.closeDatabase();
+}
+
+class SessionModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainQueue::startQueue();
+        TimeCorrector::calibrateTimestamp(kNow);
+        module = std::make_shared<session::SessionModule>(nullptr, &delegate);
+    }
+    void TearDown() override
+    {
+        module->quit();
+        module.reset();
+    }
+
+    void openUser()
+    {
+        module->didChangeUser("waiter.app", "waiter", 0, dir.path().toStdString(), nullptr);
+    }
+
+    std::pair<unsigned int, int> cacheSize()
+    {
+        std::mutex m;
+        std::pair<unsigned int, int> answer{0, -1};
+        module->checkSessionCacheSize([&](unsigned int count, int days) {
+            std::lock_guard<std::mutex> lock(m);
+            answer = {count, days};
+        });
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                std::lock_guard<std::mutex> lock(m);
+                return answer.second != -1;
+            },
+            30000));
+        std::lock_guard<std::mutex> lock(m);
+        return answer;
+    }
+
+    FakeDelegate delegate;
+    QTemporaryDir dir;
+    std::shared_ptr<session::SessionModule> module;
+};
+
+struct CacheCase
+{
+    Ages ages;
+    int otherOwners;
+    unsigned int count;
+    int days;
+};
+
+class CacheRule : public SessionModuleTest, public ::testing::WithParamInterface<CacheCase>
+{
+};
+
+TEST_P(CacheRule, KeepsTheLongestPeriodWithFewerThanTwentyThousandNewer)
+{
+    const CacheCase& c = GetParam();
+    fill(dir.path().toStdString(), c.ages, c.otherOwners);
+    openUser();
+    EXPECT_EQ(std::make_pair(c.count, c.days), cacheSize());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, CacheRule,
+    ::testing::Values(CacheCase{{29999, 0, 0, 0}, 0, 29999, 0},
+                      CacheCase{{19999, 0, 0, 10001}, 0, 30000, 90},
+                      CacheCase{{19999, 0, 1, 10000}, 0, 30000, 60},
+                      CacheCase{{19999, 1, 0, 10000}, 0, 30000, 30},
+                      CacheCase{{20000, 0, 0, 10000}, 0, 30000, 15},
+                      // Old rows of other owners make the older count exceed the total: no wrap-around.
+                      CacheCase{{0, 0, 0, 30000}, 5000, 30000, 90}));
+
+TEST_F(SessionModuleTest, BeforeAUserTheStoreAnswersEmpty)
+{
+    EXPECT_EQ(std::make_pair(0u, 0), cacheSize());
+    std::atomic<int> restore{0};
+    module->restoreRecentConsultationDuration(5, [&restore](int result) { restore = result; });
+    std::atomic<bool> loaded{false};
+    u64 duration = 99;
+    i64 join = 99;
+    module->loadConsultationSetting([&](u64 d, i64 j) {
+        duration = d;
+        join = j;
+        loaded = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return restore.load() != 0 && loaded.load(); }));
+    EXPECT_EQ(-1, restore.load());
+    EXPECT_EQ(0u, duration);
+    EXPECT_EQ(0, join);
+    EXPECT_EQ("pin9:im.customer:v1", module->makeSessionID("v1", 4, "im.customer", "Pin9"));
+    EXPECT_EQ("", module->makeSessionID("v1", 1, "appB", "bob")); // no own account yet
+}
+
+TEST_F(SessionModuleTest, SettingsDraftsAndSearchReachTheUsersStore)
+{
+    openUser();
+    std::atomic<int> stored{0};
+    module->mutilEndMsgJoinOnline(1, [&stored](int result) { stored = result; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stored.load() != 0; }));
+    EXPECT_EQ(1, stored.load());
+    EXPECT_EQ("bob:appB:waiter:waiter.app", module->makeSessionID("", 1, "appB", "Bob"));
+
+    SessionModel s = consultation("ann_e");
+    module->updateLastMessage(s, false);
+    module->updateDraft(4, s.sessionID, "half typed");
+    std::atomic<bool> loaded{false};
+    std::string draft;
+    module->loadDraft(4, s.sessionID, [&](std::string text) {
+        draft = text;
+        loaded = true;
+    });
+    std::atomic<bool> searched{false};
+    std::vector<std::string> pins;
+    module->searchSessions(4, "n_e", 0, [&](std::vector<SessionModel> found) {
+        for (const auto& f : found)
+            pins.push_back(f.pin);
+        searched = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return loaded.load() && searched.load(); }));
+    EXPECT_EQ("half typed", draft);
+    EXPECT_EQ(std::vector<std::string>{"ann_e"}, pins);
+}
+
+TEST_F(SessionModuleTest, NothingRunsAfterQuit)
+{
+    openUser();
+    module->quit();
+    std::atomic<bool> answered{false};
+    module->querySessionModel(4, "x", [&answered](SessionModel) { answered = true; });
+    module->removeSession(consultation("x"), [&answered](int, SessionModel) { answered = true; });
+    testsupport::pumpFor(300);
+    EXPECT_FALSE(answered.load());
+    EXPECT_EQ(0u, delegate.count("removeLocalSession"));
+}
+
+} // namespace

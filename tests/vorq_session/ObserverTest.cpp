@@ -1,0 +1,192 @@
+#include "SessionTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_business/session/SessionModel.h"
+#include "vorq_business/session/inner/SessionObserver.h"
+#include "vorq_business/session/inner/SessionStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+
+using sessiontest::consultation;
+using sessiontest::Harness;
+
+namespace {
+
+const u64 kNow = 1700000000000ull;
+
+class SessionObserverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainQueue::startQueue();
+        TimeCorrector::calibrateTimestamp(kNow);
+        h.run([this] { h.observer->didChangeUser("waiter", 0); });
+    }
+
+    void add(const SessionModel& session)
+    {
+        h.run([&] { h.storage->insertSession(session); });
+    }
+
+    SessionModel listed(const std::string& pin, int flag, u64 incoming)
+    {
+        SessionModel s = consultation(pin);
+        s.consultFlag = flag;
+        s.incomingTime = incoming;
+        return s;
+    }
+
+    // Counts the deliveries of each kind.
+    void listen(int kind)
+    {
+        h.run([this, kind] {
+            h.observer->addSessionListListener(kind, [this, kind](std::vector<SessionModel>, int, int) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++deliveries[kind];
+            });
+        });
+    }
+
+    int delivered(int kind)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return deliveries[kind];
+    }
+
+    Harness h;
+    std::mutex mutex;
+    std::map<int, int> deliveries;
+};
+
+TEST_F(SessionObserverTest, ChangesWithinHalfASecondCostOneReadOfEachMarkedList)
+{
+    const SessionModel consulting = listed("amy", 1, kNow - 1000);
+    const SessionModel consulted = listed("ben", 2, kNow - 1000);
+    add(consulting);
+    add(consulted);
+    listen(1);
+    listen(2);
+    listen(4);
+    EXPECT_EQ(1, delivered(1)); // at registration
+    EXPECT_EQ(1, delivered(2));
+    h.run([&] {
+        h.observer->markSessionChanged(consulting);
+        h.observer->markSessionChanged(consulting);
+        h.observer->markSessionChanged(consulted);
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return delivered(1) == 2 && delivered(2) == 2; }, 10000));
+    testsupport::pumpFor(1200);
+    EXPECT_EQ(2, delivered(1));
+    EXPECT_EQ(2, delivered(2));
+    EXPECT_EQ(2, delivered(4)); // still marked from its registration
+
+    // A mark after the tick starts a new round; lists not marked are not read again.
+    h.run([&] { h.observer->markSessionChanged(consulting); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return delivered(1) == 3; }, 10000));
+    testsupport::pumpFor(700);
+    EXPECT_EQ(3, delivered(1));
+    EXPECT_EQ(2, delivered(2));
+    EXPECT_EQ(2, delivered(4));
+}
+
+TEST_F(SessionObserverTest, LongestWaitingSortPutsWaitingCustomersFirst)
+{
+    auto session = [this](const std::string& pin, int replyType, u64 noReply, u64 replied) {
+        SessionModel s = listed(pin, 1, kNow - 1000);
+        s.replyType = replyType;
+        s.noReplyTime = noReply;
+        s.replyTime = replied;
+        add(s);
+    };
+    session("answered-late", 2, 0, kNow - 100);
+    session("waits-short", 1, kNow - 5000, kNow - 9000);
+    session("answered-early", 2, 0, kNow - 800);
+    session("waits-long", 1, kNow - 50000, kNow - 90000);
+    std::vector<std::string> order;
+    h.run([&] {
+        h.observer->settingSort(3);
+        std::vector<SessionModel> list;
+        EXPECT_TRUE(h.observer->querySessionList(1, list));
+        for (const auto& s : list)
+            order.push_back(s.pin);
+    });
+    EXPECT_EQ((std::vector<std::string>{"waits-long", "waits-short", "answered-late", "answered-early"}), order);
+}
+
+TEST_F(SessionObserverTest, UnreadTotalsLeaveShieldedSessionsOut)
+{
+    SessionModel open = listed("cat", 1, kNow - 1000);
+    open.unreadCount = 3;
+    SessionModel shielded = listed("dan", 1, kNow - 1000);
+    shielded.unreadCount = 5;
+    shielded.isShield = 1;
+    add(open);
+    add(shielded);
+    h.run([&] { h.observer->refreshSessionListByKind(1, false); });
+    const auto reports = h.delegate.reports("unreadCountChanged");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ((std::vector<int>{3, 0, 0}), reports.back().values);
+}
+
+TEST_F(SessionObserverTest, SettingsAnswerWhetherTheyWereStored)
+{
+    std::atomic<int> stored{0};
+    h.run([&] { h.observer->settingLayoutMode(2, [&stored](int result) { stored = result; }); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stored.load() != 0; }));
+    EXPECT_EQ(1, stored.load());
+    EXPECT_EQ((std::vector<int>{4, 2, 2}), h.delegate.reports("sessionSettingChanged").back().values);
+
+    std::atomic<int> refused{0};
+    h.run([&] {
+        h.storage->closeDatabase();
+        h.observer->settingShowAutoReplyList(1, [&refused](int result) { refused = result; });
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return refused.load() != 0; }));
+    EXPECT_EQ(-1, refused.load());
+}
+
+TEST_F(SessionObserverTest, TagsOlderThanAnHourAreDropped)
+{
+    SessionModel stale = listed("eve", 1, kNow - 1000);
+    stale.tagInfo = "[{\"type\":1,\"name\":\"old\"}]";
+    stale.lastTimestamp = kNow - 3700000;
+    SessionModel hour = listed("fay", 1, kNow - 1000);
+    hour.tagInfo = stale.tagInfo;
+    hour.lastTimestamp = kNow + 60000; // a clock ahead: no age at all
+    add(stale);
+    add(hour);
+    listen(1);
+    h.run([&] {
+        EXPECT_TRUE(h.storage->querySession(4, stale.sessionID)->tagInfo.empty());
+        EXPECT_FALSE(h.storage->querySession(4, hour.sessionID)->tagInfo.empty());
+    });
+}
+
+TEST_F(SessionObserverTest, AfterSaleMarksShowOnTheConsultingList)
+{
+    SessionModel bySid = listed("gus", 1, kNow - 1000);
+    bySid.sid = "sid-g";
+    SessionModel byPin = listed("hal", 1, kNow - 1000);
+    add(bySid);
+    add(byPin);
+    std::vector<SessionModel> delivered;
+    h.run([&] {
+        h.observer->setAfterSaleMark("sid-g", "", true);
+        h.observer->setAfterSaleMark("other-sid", "hal", true);
+        h.observer->addSessionListListener(1, [&delivered](std::vector<SessionModel> list, int, int) {
+            delivered = std::move(list);
+        });
+    });
+    ASSERT_EQ(2u, delivered.size());
+    for (const auto& s : delivered)
+        EXPECT_TRUE(s.consultMask & 0x200) << s.pin;
+    h.run([&] { EXPECT_FALSE(h.storage->querySession(4, bySid.sessionID)->consultMask & 0x200); });
+}
+
+} // namespace

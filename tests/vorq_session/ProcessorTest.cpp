@@ -1,0 +1,500 @@
+#include "SessionTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_business/session/ConsultSession.h"
+#include "vorq_business/session/SessionModel.h"
+#include "vorq_business/session/inner/SessionObserver.h"
+#include "vorq_business/session/inner/SessionProcessor.h"
+#include "vorq_business/session/inner/SessionStorage.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <ctime>
+
+using sessiontest::consultation;
+using sessiontest::Harness;
+
+namespace {
+
+// 2023-11-14 22:13:20 UTC.
+const u64 kNow = 1700000000000ull;
+
+std::shared_ptr<session::ConsultMessage> message(int sender, u64 time, const std::string& sid = "s1",
+                                                 int leave = 0)
+{
+    auto m = std::make_shared<session::ConsultMessage>();
+    m->senderKind = sender;
+    m->timestamp = time;
+    m->sid = sid;
+    m->leave = leave;
+    m->msgID = "m" + std::to_string(time);
+    return m;
+}
+
+std::shared_ptr<session::ConsultSession> item(const std::string& pin,
+                                              std::vector<std::shared_ptr<session::ConsultMessage>> messages)
+{
+    auto i = std::make_shared<session::ConsultSession>();
+    const SessionModel c = consultation(pin);
+    i->venderID = c.venderID;
+    i->sessionID = c.sessionID;
+    i->appID = c.appID;
+    i->pin = c.pin;
+    i->messages = std::move(messages);
+    return i;
+}
+
+class SessionProcessorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The slow-reply window is read in local time.
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    void SetUp() override
+    {
+        TimeCorrector::calibrateTimestamp(kNow);
+        h.run([this] { h.observer->didChangeUser("waiter", 0); });
+    }
+
+    SessionModel stored(const std::string& pin)
+    {
+        SessionModel copy;
+        h.run([&] {
+            if (auto s = h.storage->querySession(4, consultation(pin).sessionID))
+                copy = *s;
+        });
+        return copy;
+    }
+
+    void consult(std::vector<std::shared_ptr<session::ConsultSession>> items)
+    {
+        h.run([&] { h.processor->receivedConsultMessages(items); });
+    }
+
+    void sql(const std::string& text)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open((h.root() + "/session/database/Session.db").c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+
+    Harness h;
+};
+
+TEST_F(SessionProcessorTest, ConsultationMovesThroughItsStates)
+{
+    const u64 t = kNow - 30000;
+    // A first customer message makes a new consulting session that waits.
+    consult({item("alice", {message(1, t)})});
+    SessionModel s = stored("alice");
+    EXPECT_EQ(1, s.consultFlag);
+    EXPECT_EQ(1, s.replyType);
+    EXPECT_EQ(t, s.noReplyTime);
+    EXPECT_EQ(t, s.incomingTime);
+    EXPECT_EQ("s1", s.sid);
+    EXPECT_EQ(0x1u, s.consultMask);
+
+    // The agent answers; the customer writes twice: the wait starts at the first.
+    consult({item("alice", {message(2, t + 1000), message(1, t + 2000), message(1, t + 3000)})});
+    s = stored("alice");
+    EXPECT_EQ(1, s.replyType);
+    EXPECT_EQ(t + 2000, s.noReplyTime);
+    EXPECT_EQ(t + 1000, s.replyTime);
+    EXPECT_EQ(t + 3000, s.customerSendTime);
+
+    // A stale customer message and an old agent message change nothing.
+    consult({item("alice", {message(1, t + 500), message(2, t + 900)})});
+    EXPECT_EQ(t + 2000, stored("alice").noReplyTime);
+
+    // The customer leaves: consulted, nothing waits, the marks are reset.
+    consult({item("alice", {message(1, t + 4000, "s1", 1)})});
+    s = stored("alice");
+    EXPECT_EQ(2, s.consultFlag);
+    EXPECT_EQ(0u, s.noReplyTime);
+    EXPECT_EQ(0u, s.consultMask);
+
+    // A new consultation (new sid) makes it consulting again.
+    auto flagged = message(1, t + 5000, "s2");
+    flagged->flag = true;
+    consult({item("alice", {flagged})});
+    s = stored("alice");
+    EXPECT_EQ(1, s.consultFlag);
+    EXPECT_EQ("s2", s.sid);
+    EXPECT_EQ(t + 5000, s.incomingTime);
+    EXPECT_EQ(0x3u, s.consultMask);
+    EXPECT_EQ(1, s.replyType);
+
+    // An agent message newer than the wait answers it.
+    consult({item("alice", {message(3, t + 6000, "s2")})});
+    s = stored("alice");
+    EXPECT_EQ(3, s.replyType);
+    EXPECT_EQ(0u, s.noReplyTime);
+}
+
+TEST_F(SessionProcessorTest, AnAgentMessageJoinsTheOnlineListOnlyWhenSwitchedOn)
+{
+    const u64 t = kNow - 20000;
+    consult({item("bob", {message(1, t, "s1", 1)})}); // consulted at once
+    h.run([&] {
+        auto s = h.storage->querySession(4, consultation("bob").sessionID);
+        s->consultFlag = 0;
+        h.storage->updateConsultFlag(*s);
+    });
+    consult({item("bob", {message(2, t + 1000)})});
+    EXPECT_EQ(0, stored("bob").consultFlag);
+    h.run([&] { h.storage->updateValueWithKey("JOIN_ONLINE_LIST_SYNC_MSG", 1); });
+    consult({item("bob", {message(2, t + 2000)})});
+    const SessionModel s = stored("bob");
+    EXPECT_EQ(1, s.consultFlag);
+    EXPECT_GE(s.incomingTime, kNow);
+}
+
+TEST_F(SessionProcessorTest, ANewSessionTwiceInOneBatchIsStoredOnceWithBothItems)
+{
+    const u64 t = kNow - 10000;
+    consult({item("carol", {message(1, t)}), item("carol", {message(2, t + 1000)})});
+    int rows = 0;
+    h.run([&] {
+        std::vector<SessionModel> all;
+        h.storage->querySessions(all);
+        rows = int(all.size());
+    });
+    EXPECT_EQ(1, rows);
+    const SessionModel s = stored("carol");
+    EXPECT_EQ(t, s.customerSendTime);
+    EXPECT_EQ(t + 1000, s.replyTime);
+    EXPECT_EQ(2, s.replyType);
+    // One batch of customer activity, reported after its second.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return h.delegate.count("updateCustomerStatus") == 1; }, 10000));
+    EXPECT_EQ(1u, h.delegate.reports("updateCustomerStatus")[0].sessions.size());
+}
+
+struct WindowCase
+{
+    int hour;
+    bool watched;
+};
+
+class SlowReplyWindow : public SessionProcessorTest, public ::testing::WithParamInterface<WindowCase>
+{
+};
+
+TEST_P(SlowReplyWindow, WatchesOnlyConsultationsThatCameInWithinTheWindow)
+{
+    // A consultation of that hour on the day before, waiting ten minutes.
+    const u64 midnight = kNow - kNow % 86400000ull - 86400000ull;
+    SessionModel s = consultation("dave");
+    s.sid = "sid-d";
+    s.incomingTime = midnight + u64(GetParam().hour) * 3600000ull + 1800000ull;
+    s.noReplyTime = kNow - 600000;
+    s.replyType = 1;
+    h.run([&] {
+        h.storage->insertSession(s);
+        h.processor->addSlowReplySession(s);
+        h.processor->checkSlowReplySessions();
+    });
+    EXPECT_EQ(GetParam().watched ? 1u : 0u, h.delegate.count("reportSlowReply")) << GetParam().hour;
+}
+
+INSTANTIATE_TEST_SUITE_P(NineToEleven, SlowReplyWindow,
+                         ::testing::Values(WindowCase{8, false}, WindowCase{9, true}, WindowCase{22, true},
+                                           WindowCase{23, false}));
+
+TEST_F(SessionProcessorTest, ASlowReplyIsReportedOncePastTheThreshold)
+{
+    h.delegate.slowReplySeconds = 180;
+    SessionModel fresh = consultation("erin");
+    fresh.sid = "sid-e";
+    fresh.incomingTime = kNow - 3600000;
+    fresh.noReplyTime = kNow - 170000;
+    SessionModel late = consultation("fred");
+    late.sid = "sid-f";
+    late.incomingTime = kNow - 3600000;
+    late.noReplyTime = kNow - 180000;
+    SessionModel answered = consultation("gina");
+    answered.incomingTime = kNow - 3600000;
+    answered.noReplyTime = kNow - 900000;
+    SessionModel future = consultation("hank"); // a clock ahead of ours: no wait yet
+    future.incomingTime = kNow - 3600000;
+    future.noReplyTime = kNow + 3600000;
+    h.run([&] {
+        for (SessionModel* s : {&fresh, &late, &answered, &future}) {
+            h.storage->insertSession(*s);
+            h.processor->addSlowReplySession(*s);
+        }
+        // Answered meanwhile: the stored wait is over.
+        SessionModel done = answered;
+        done.noReplyTime = 0;
+        h.storage->updateConsultInfo(done);
+        h.processor->checkSlowReplySessions();
+        h.processor->checkSlowReplySessions();
+    });
+    const auto reports = h.delegate.reports("reportSlowReply");
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ((std::vector<std::string>{"sid-f", "v1", "fred"}), reports[0].texts);
+}
+
+TEST_F(SessionProcessorTest, LastMessageMergesWithoutLoweringTheReadMark)
+{
+    SessionModel first = consultation("ivy");
+    first.lastMsg = "hello";
+    first.lastTimestamp = kNow - 5000;
+    first.lastMid = 10;
+    first.lastReadMid = 10;
+    h.run([&] { h.processor->updateLastMessage(first, false); });
+    EXPECT_EQ("hello", stored("ivy").lastMsg);
+
+    SessionModel lower = first;
+    lower.lastMsg = "again";
+    lower.lastReadMid = 3;
+    lower.lastMid = 12;
+    lower.lastTimestamp = kNow - 4000;
+    lower.replyType = 7;
+    h.run([&] { h.processor->updateLastMessage(lower, false); });
+    SessionModel s = stored("ivy");
+    EXPECT_EQ("again", s.lastMsg);
+    EXPECT_EQ(10u, s.lastReadMid);
+    EXPECT_EQ(kNow - 4000, s.orderByDate);
+    EXPECT_TRUE(s.consultMask & 0x20);
+
+    // Unread messages the stored read mark already covers: the chat side is asked.
+    SessionModel unread = lower;
+    unread.lastMid = 9;
+    unread.unreadCount = 3;
+    h.run([&] { h.processor->updateLastMessage(unread, false); });
+    ASSERT_EQ(1u, h.delegate.count("closeSession"));
+    EXPECT_EQ(4, h.delegate.reports("closeSession")[0].values[0]);
+
+    SessionModel invalid = first;
+    invalid.pin.clear();
+    h.delegate.clear();
+    h.run([&] { h.processor->updateLastMessage(invalid, false); });
+    EXPECT_EQ(0u, h.delegate.count("sessionChanged"));
+}
+
+TEST_F(SessionProcessorTest, ASessionListAnswerIsStoredWithItsVersionInOneTransaction)
+{
+    SessionModel known;
+    known.sessionType = 1;
+    known.sessionID = "a:x:b:y";
+    known.pin = "a";
+    known.appID = "x";
+    known.lastMid = 5;
+    known.lastMsg = "kept";
+    known.lastTimestamp = 700;
+    known.orderByDate = 700;
+    h.run([&] { h.storage->insertSession(known); });
+
+    auto entry = [](const std::string& id, u64 version, u64 time) {
+        SessionModel r;
+        r.sessionType = 2;
+        r.sessionID = r.pin = id;
+        r.sessionVer = version;
+        r.lastTimestamp = time;
+        return r;
+    };
+    SessionModel update = known;
+    update.sessionVer = 3;
+    update.lastMid = 8;
+    update.lastTimestamp = 900;
+    std::vector<SessionModel> answer = {entry("g1", 1, 100), update, entry("g1", 4, 300), entry("", 9, 0)};
+    bool saved = false;
+    h.run([&] { saved = h.processor->processSessionList(1, false, answer); });
+    ASSERT_TRUE(saved);
+    h.run([&] {
+        std::vector<SessionModel> groups;
+        h.storage->querySessionsByOwner(2, 0, groups);
+        ASSERT_EQ(1u, groups.size()); // the new group met twice is stored once
+        EXPECT_EQ(4u, groups[0].sessionVer);
+        EXPECT_EQ(300u, groups[0].orderByDate);
+        auto k = h.storage->querySession(1, known.sessionID);
+        EXPECT_EQ(8u, k->lastMid);
+        EXPECT_EQ(700u, k->lastTimestamp); // the stored message time stays
+        EXPECT_EQ(9, h.storage->int64ValueWithKey("SyncSessionListVersion", 0));
+    });
+
+    // A page that cannot be stored whole leaves the rows and the version as they were.
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON SessionModel WHEN NEW.pin = 'g3' BEGIN SELECT RAISE(ABORT, 'no'); "
+        "END;");
+    SessionModel removed = entry("g1", 20, 0);
+    removed.isRemoved = 1;
+    h.run([&] { saved = h.processor->processSessionList(1, false, {removed, entry("g3", 21, 1)}); });
+    EXPECT_FALSE(saved);
+    h.run([&] {
+        EXPECT_TRUE(h.storage->querySession(2, "g1"));
+        EXPECT_EQ(9, h.storage->int64ValueWithKey("SyncSessionListVersion", 0));
+    });
+    h.run([&] { saved = h.processor->processSessionList(-1002, false, {entry("g4", 30, 1)}); });
+    EXPECT_FALSE(saved);
+}
+
+TEST_F(SessionProcessorTest, StatusesAreReplacedWithTheirVersionOrNotAtAll)
+{
+    auto status = [](const std::string& id, int shield) {
+        SessionStatus s;
+        s.sessionType = 2;
+        s.sessionID = id;
+        s.isShield = shield;
+        s.topTimestamp = 11;
+        return s;
+    };
+    SessionModel group;
+    group.sessionType = 2;
+    group.sessionID = group.pin = "g1";
+    h.run([&] {
+        h.storage->insertSession(group);
+        h.processor->processSessionStatus(1, 5, {status("g1", 1), status("g2", 0)});
+        EXPECT_EQ(5, h.storage->int64ValueWithKey("SessionStatusVersion", 0));
+        EXPECT_EQ(1, h.storage->querySession(2, "g1")->isShield);
+        EXPECT_EQ(11u, h.storage->querySession(2, "g1")->topTimestamp);
+    });
+
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON SessionStatus WHEN NEW.sessionID = 'bad' BEGIN SELECT "
+        "RAISE(ABORT, 'no'); END;");
+    h.run([&] {
+        h.processor->processSessionStatus(1, 6, {status("g1", 0), status("bad", 0)});
+        EXPECT_EQ(5, h.storage->int64ValueWithKey("SessionStatusVersion", 0));
+        EXPECT_TRUE(h.storage->querySessionStatus(2, "g2")); // the old table stays whole
+
+        // An empty answer with a new version empties the table, and is stored whole.
+        h.processor->processSessionStatus(1, 7, {});
+        EXPECT_EQ(7, h.storage->int64ValueWithKey("SessionStatusVersion", 0));
+        EXPECT_FALSE(h.storage->querySessionStatus(2, "g2"));
+    });
+}
+
+TEST_F(SessionProcessorTest, APushedStatusChangesOnlyItsField)
+{
+    SessionStatus pushed;
+    pushed.sessionType = 2;
+    pushed.sessionID = "g1";
+    pushed.topTimestamp = 50;
+    pushed.isShield = 1;
+    SessionModel group;
+    group.sessionType = 2;
+    group.sessionID = group.pin = "g1";
+    h.run([&] {
+        h.storage->insertSession(group);
+        EXPECT_TRUE(h.processor->receivedSessionStatus(2, pushed)); // no row: the whole status
+        EXPECT_EQ(50u, h.storage->querySessionStatus(2, "g1")->topTimestamp);
+        SessionStatus unpin = pushed;
+        unpin.topTimestamp = 0;
+        unpin.isShield = 0;
+        EXPECT_TRUE(h.processor->receivedSessionStatus(1, unpin));
+        auto row = h.storage->querySessionStatus(2, "g1");
+        EXPECT_EQ(0u, row->topTimestamp);
+        EXPECT_EQ(1, row->isShield);
+        EXPECT_EQ(0u, h.storage->querySession(2, "g1")->topTimestamp);
+        EXPECT_EQ(1, h.storage->querySession(2, "g1")->isShield);
+        SessionStatus empty;
+        EXPECT_FALSE(h.processor->receivedSessionStatus(1, empty));
+    });
+    EXPECT_GE(h.delegate.count("sessionChanged"), 2u);
+}
+
+TEST_F(SessionProcessorTest, ASessionLogPageMergesRepeatsAndRaisesReadMarks)
+{
+    SessionModel known = consultation("jack");
+    known.lastReadMid = 5;
+    known.unreadCount = 2;
+    known.orderByDate = 100;
+    h.run([&] { h.storage->insertSession(known); });
+    auto record = [](const std::string& pin, u64 incoming, u64 readMid, u64 replyTime) {
+        SessionModel r = consultation(pin);
+        r.incomingTime = incoming;
+        r.lastTimestamp = incoming;
+        r.lastReadMid = readMid;
+        r.replyTime = replyTime;
+        return r;
+    };
+    std::vector<SessionModel> page = {record("kate", 900, 0, 0), record("jack", 800, 7, 850),
+                                      record("kate", 700, 0, 0), record("jack", 600, 9, 0)};
+    bool saved = false;
+    h.run([&] { saved = h.processor->processChatSessionLog(0, 1, 0, true, page); });
+    EXPECT_TRUE(saved);
+    h.run([&] {
+        std::vector<SessionModel> all;
+        h.storage->querySessions(all);
+        EXPECT_EQ(2u, all.size());
+        auto kate = h.storage->querySession(4, consultation("kate").sessionID);
+        EXPECT_EQ(900u, kate->incomingTime); // the newest consultation of the page
+        auto jack = h.storage->querySession(4, consultation("jack").sessionID);
+        EXPECT_EQ(9u, jack->lastReadMid);
+        EXPECT_EQ(850u, jack->replyTime);
+        EXPECT_EQ(2, jack->replyType);
+        EXPECT_EQ(800u, jack->orderByDate);
+    });
+    const auto reads = h.delegate.reports("closeSession");
+    ASSERT_EQ(1u, reads.size());
+    ASSERT_EQ(1u, reads[0].sessions.size());
+    EXPECT_EQ(9u, reads[0].sessions[0].lastReadMid);
+
+    // The brief form raises nothing.
+    h.run([&] { h.processor->processChatSessionLog(0, 1, 1, false, {record("jack", 500, 20, 9999)}); });
+    EXPECT_EQ(9u, stored("jack").lastReadMid);
+    EXPECT_FALSE(h.processor->processChatSessionLog(0, -1002, 1, false, {}));
+}
+
+TEST_F(SessionProcessorTest, ClosePushRecordsTheEndAndTellsTheService)
+{
+    SessionModel s = consultation("lena");
+    s.consultFlag = 1;
+    s.tagInfo = "[{\"type\":1,\"name\":\"x\"}]";
+    h.run([&] {
+        h.storage->insertSession(s);
+        SessionModel closed = consultation("lena");
+        closed.incomingTime = kNow - 1000;
+        h.processor->receiveSessionClose(closed);
+    });
+    const SessionModel after = stored("lena");
+    EXPECT_EQ(2, after.consultingStatus);
+    EXPECT_TRUE(after.tagInfo.empty());
+    EXPECT_EQ(1u, h.delegate.count("sessionClosed"));
+}
+
+TEST_F(SessionProcessorTest, MovingOutOfTheListAnswersTheNeighbour)
+{
+    h.run([&] {
+        u64 order = 10;
+        for (const char* pin : {"a", "b", "c"}) {
+            SessionModel s = consultation(pin);
+            s.orderByDate = order--;
+            s.consultFlag = 1;
+            s.incomingTime = kNow - 100;
+            h.storage->insertSession(s);
+        }
+    });
+    auto neighbourOf = [this](const std::string& pin) {
+        std::string next = "none";
+        SessionModel moved;
+        moved.sessionType = 4;
+        moved.sessionID = consultation(pin).sessionID;
+        h.run([&] {
+            h.processor->moveConsultToHistory(3, moved, [&next](SessionModel n) { next = n.pin; });
+        });
+        return next;
+    };
+    EXPECT_EQ("c", neighbourOf("b"));
+    EXPECT_EQ("b", neighbourOf("c"));
+    EXPECT_EQ("b", neighbourOf("a"));
+    EXPECT_EQ("a", neighbourOf("zed"));
+    EXPECT_EQ(0, stored("b").consultFlag);
+    EXPECT_EQ(kNow - 100, stored("b").incomingTime);
+
+    std::atomic<int> removed{-1};
+    SessionModel gone = consultation("a");
+    h.processor->removeSession(gone, [&removed](int code, SessionModel) { removed = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return removed.load() != -1; }, 10000));
+    EXPECT_EQ(1, removed.load());
+    EXPECT_TRUE(stored("a").sessionID.empty());
+}
+
+} // namespace
