@@ -1,0 +1,143 @@
+// Cancel, logout, relogin on request and the change of account.
+#include "LoginFixture.h"
+
+#include "vorq_business/login/LoginModule.h"
+
+#include <QDir>
+
+using devserver::Reply;
+
+namespace {
+
+class ExitTest : public logintest::LoginTest
+{
+protected:
+    int cancel()
+    {
+        return answerOf([&](std::function<void(int)> cb) { module()->cancelLogin(cb); });
+    }
+    int logout()
+    {
+        return answerOf([&](std::function<void(int)> cb) { module()->quitLogin(cb); });
+    }
+    int changePin(const std::string& appId, const std::string& pin)
+    {
+        return answerOf([&](std::function<void(int)> cb) { module()->changeCurrentPin(appId, pin, cb); });
+    }
+};
+
+TEST_F(ExitTest, CancelBeforeTheAnswer)
+{
+    server->silence("auth");
+    module()->passwordLogin("agent01", "secret-1", 1, false, false, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(waitReceived("auth", 1));
+    EXPECT_EQ(1, cancel());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return server->connectionCount() == 0; }));
+    // The flow is gone: nothing to log in again with.
+    EXPECT_EQ(110, answerOf([&](std::function<void(int)> cb) { module()->startRelogin(cb); }));
+}
+
+TEST_F(ExitTest, CancelAfterSuccessChangesNothing)
+{
+    ASSERT_EQ(1, passwordLogin());
+    EXPECT_EQ(-1, cancel());
+    EXPECT_EQ(1, server->connectionCount());
+}
+
+TEST_F(ExitTest, ReloginOnRequest)
+{
+    EXPECT_EQ(110, answerOf([&](std::function<void(int)> cb) { module()->startRelogin(cb); }));
+    ASSERT_TRUE(loginToMainWindow());
+    EXPECT_EQ(1, answerOf([&](std::function<void(int)> cb) { module()->startRelogin(cb); }));
+    ASSERT_TRUE(recorder.waitFor("authSucceed", 2));
+    // The aid was dropped: the flow's own login.
+    EXPECT_EQ("", received("auth").back()["aid"].asString());
+    EXPECT_EQ(2u, receivedCount("connect"));
+}
+
+TEST_F(ExitTest, LogoutCodes)
+{
+    EXPECT_EQ(1, logout()); // disconnected: nothing sent
+    EXPECT_EQ(0u, receivedCount("out"));
+
+    ASSERT_TRUE(loginToMainWindow());
+    EXPECT_EQ(1, logout());
+    EXPECT_EQ(1u, receivedCount("out"));
+    EXPECT_EQ("success", recorder.last("didLogout").values[4]);
+    EXPECT_EQ((std::vector<std::string>{"agent01", "3", "6", "aid-agent01"}), recorder.last("loginStateChanged").values);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return server->connectionCount() == 0; }));
+
+    Json::Value held(Json::objectValue);
+    held["sysOfflineStatus"] = 2;
+    server->handle("out", [held](const Json::Value&) { return Reply::body(held, "out_result"); });
+    ASSERT_TRUE(loginToMainWindow());
+    EXPECT_EQ(-48, logout());
+
+    server->silence("out");
+    ASSERT_TRUE(loginToMainWindow());
+    EXPECT_EQ(1, logout());
+    const auto report = recorder.last("didLogout").values;
+    EXPECT_EQ("1", report[2]);
+    EXPECT_EQ("3", report[3]);
+    EXPECT_EQ("out timeout", report[4]);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(3u, receivedCount("connect"));
+}
+
+TEST_F(ExitTest, LogoutWhileAuthenticatingIsAnswered)
+{
+    server->silence("auth");
+    module()->passwordLogin("agent01", "secret-1", 1, false, false, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(waitReceived("auth", 1));
+    EXPECT_EQ(1, logout());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return server->connectionCount() == 0; }));
+}
+
+TEST_F(ExitTest, ChangeOfAccount)
+{
+    ASSERT_EQ(1, passwordLogin());
+    const std::size_t changes = recorder.count("didChangeUser");
+    EXPECT_EQ(1, changePin("vi.ridiru", "agent01")); // the current one: nothing happens
+    EXPECT_EQ(0u, receivedCount("out"));
+    EXPECT_EQ(changes, recorder.count("didChangeUser"));
+
+    EXPECT_EQ(1, changePin("vi.ridiru", "agent02"));
+    EXPECT_EQ(1u, receivedCount("out"));
+    const auto change = recorder.last("didChangeUser").values;
+    EXPECT_EQ((std::vector<std::string>{"vi.ridiru", "agent02", "0", root.path().toStdString() + "/agent02"}), change);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return server->connectionCount() == 0; }));
+
+    EXPECT_EQ(1, changePin("vi.ridiru", "agent03")); // disconnected
+    EXPECT_EQ(1u, receivedCount("out"));
+    EXPECT_EQ("agent03", recorder.last("didChangeUser").values[1]);
+}
+
+TEST_F(ExitTest, ChangeOfAccountWhileAuthenticatingIsAnswered)
+{
+    server->silence("auth");
+    module()->passwordLogin("agent01", "secret-1", 1, false, false, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(waitReceived("auth", 1));
+    // No logout can be sent before the authentication: the change goes ahead.
+    EXPECT_EQ(1, changePin("vi.ridiru", "agent02"));
+    EXPECT_EQ("agent02", recorder.last("didChangeUser").values.at(1));
+}
+
+TEST_F(ExitTest, AServerPinNeverLeavesTheDataRoot)
+{
+    server->handle("auth", [](const Json::Value&) {
+        Json::Value packet(Json::objectValue);
+        packet["type"] = "auth_result";
+        packet["aid"] = "aid-x";
+        packet["to"]["pin"] = "../escape";
+        Reply reply;
+        reply.packets.push_back(packet);
+        return reply;
+    });
+    ASSERT_EQ(1, passwordLogin());
+    const auto change = recorder.last("didChangeUser").values;
+    ASSERT_EQ(4u, change.size());
+    EXPECT_EQ("", change[3]);
+    EXPECT_FALSE(QDir(root.path() + "/../escape").exists());
+}
+
+} // namespace
