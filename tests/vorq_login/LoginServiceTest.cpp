@@ -1,0 +1,284 @@
+// The login service over a started core: remembered accounts, the core's login
+// values, the start of the modules after authentication and the observers.
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/CipherUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_business/login/LoginModule.h"
+#include "vorq_core/AccountTypes.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/CoreContext.h"
+#include "vorq_network/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using devserver::Reply;
+
+namespace {
+
+struct Account
+{
+    std::string inputPin;
+    std::string lowerPin;
+    std::string pwd;
+    int presence = 0;
+    bool remember = false;
+    bool autoLogin = false;
+};
+
+class LoginServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainQueue::startQueue();
+        HttpClient::curlGlobalInit();
+        server = std::make_unique<devserver::DevServer>();
+        ASSERT_TRUE(server->start());
+        const std::string closed = "http://127.0.0.1:9/";
+        config.dataRoot = root.path().toStdString();
+        config.appVersion = "1.0.0";
+        config.locateUrl = closed;
+        config.fileServiceUrl = closed;
+        config.analyticsUrl = closed;
+        config.analyticsPolicyUrl = closed;
+        config.publicAddressUrl = closed;
+        config.pluginHostUrl = closed;
+        config.upgradeUrl = server->httpBase();
+        config.talloGateWayUrl = server->gatewayUrl();
+        config.tcpServer = "127.0.0.1";
+        config.tcpPort = server->imPort();
+        config.sslEnable = false;
+        context = std::make_shared<CoreContext>();
+        context->initContext(config);
+        service = context->loginService();
+        ASSERT_TRUE(service);
+        // The modules join the start after authentication.
+        for (CoreModule module : {CoreModule::Session, CoreModule::User}) {
+            context->onAuthSucceed(module, [this, module](const std::string& aid) {
+                std::lock_guard<std::mutex> lock(mutex);
+                started.push_back({module, aid});
+            });
+        }
+    }
+
+    void TearDown() override
+    {
+        context->quitApp();
+        service.reset();
+        context.reset();
+        server.reset();
+    }
+
+    template <class Call> int answerOf(Call call)
+    {
+        int answer = -10000;
+        bool done = false;
+        call([&](int value) {
+            answer = value;
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return done; }, 15000));
+        return answer;
+    }
+
+    int vnLogin(const std::string& pin, const std::string& password, bool remember)
+    {
+        int code = -10000;
+        bool done = false;
+        service->passwordVNLogin(pin, password, "eid-1", 1, remember, false, nullptr, nullptr,
+                                 [](std::string, std::string) {}, [&](int c, std::string) {
+                                     code = c;
+                                     done = true;
+                                 });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return done; }, 15000));
+        return code;
+    }
+
+    std::vector<Account> accounts()
+    {
+        std::vector<Account> found;
+        bool done = false;
+        service->lastLoginUsers([&](const QVector<QLoginAccount*>& list, const int&, const std::string&) {
+            for (QLoginAccount* a : list) {
+                found.push_back({a->inputPin.toStdString(), a->lowerPin.toStdString(), a->pwd.toStdString(),
+                                 a->presence, a->remember, a->autoLogin});
+                delete a;
+            }
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return done; }, 15000));
+        return found;
+    }
+
+    std::vector<std::pair<CoreModule, std::string>> startedModules()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return started;
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<devserver::DevServer> server;
+    CoreConfig config;
+    std::shared_ptr<CoreContext> context;
+    std::shared_ptr<LoginService> service;
+    std::mutex mutex;
+    std::vector<std::pair<CoreModule, std::string>> started;
+};
+
+TEST_F(LoginServiceTest, LoginRemembersTheAccountAndStartsTheModules)
+{
+    ASSERT_EQ(1, vnLogin("Agent01", "secret-1", true));
+    const std::vector<Account> stored = accounts();
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ("Agent01", stored[0].inputPin);
+    EXPECT_EQ("agent01", stored[0].lowerPin);
+    EXPECT_EQ("secret-1", stored[0].pwd);
+    EXPECT_EQ(1, stored[0].presence);
+    EXPECT_TRUE(stored[0].remember);
+    EXPECT_FALSE(stored[0].autoLogin);
+    EXPECT_EQ("agent01", context->currentUser().pin.toStdString());
+    EXPECT_EQ(root.path().toStdString() + "/agent01", context->loginUserPath());
+    EXPECT_EQ("eid-1", context->authDvc());
+    EXPECT_TRUE(startedModules().empty());
+
+    service->enterMainUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return startedModules().size() == 2; }, 15000));
+    // In the module order, whatever the order they joined in.
+    EXPECT_EQ(CoreModule::User, startedModules()[0].first);
+    EXPECT_EQ(CoreModule::Session, startedModules()[1].first);
+    EXPECT_EQ("aid-agent01", startedModules()[0].second);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return context->isLogged(); }));
+    EXPECT_EQ("aid-agent01", context->aid());
+    std::string password = "secret-1";
+    std::string key = login::LoginConfig().defaultPasswordKey;
+    EXPECT_EQ(CipherUtils::aesEncrypt(password, key), context->token());
+    EXPECT_TRUE(context->loginModule());
+}
+
+TEST_F(LoginServiceTest, TokenLoginKeepsTheRememberedPassword)
+{
+    ASSERT_EQ(1, vnLogin("Agent01", "secret-1", true));
+    ASSERT_EQ(1u, accounts().size());
+    int answer = -10000;
+    service->dremTokenLogin("agent01", "handed-over", "dvc-2", "10.0.0.2", 3,
+                            [&](int code, std::string) { answer = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return startedModules().size() == 2; }, 15000));
+    EXPECT_EQ(1, answer);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return accounts().at(0).presence == 3; }, 15000));
+    const Account stored = accounts().at(0);
+    EXPECT_EQ("Agent01", stored.inputPin);
+    EXPECT_EQ("secret-1", stored.pwd);
+    EXPECT_TRUE(stored.remember);
+    EXPECT_EQ("dvc-2", context->authDvc());
+    EXPECT_EQ("10.0.0.2", context->authUserIp());
+}
+
+TEST_F(LoginServiceTest, PasswordNotRememberedIsNotStored)
+{
+    ASSERT_EQ(1, vnLogin("Agent02", "secret-2", false));
+    const Account stored = accounts().at(0);
+    EXPECT_EQ("", stored.pwd);
+    EXPECT_FALSE(stored.remember);
+}
+
+TEST_F(LoginServiceTest, AccountSettings)
+{
+    bool done = false;
+    int presence = 0;
+    service->getPresence("nobody", [&](int p) {
+        presence = p;
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return done; }));
+    EXPECT_EQ(1, presence);
+
+    ASSERT_EQ(1, vnLogin("Agent01", "secret-1", true));
+    EXPECT_EQ(1, answerOf([&](std::function<void(int)> cb) { service->setAutoLogin("agent01", true, cb); }));
+    EXPECT_EQ(1, answerOf([&](std::function<void(int)> cb) { service->setPresence("agent01", 3, cb); }));
+    EXPECT_EQ(1, answerOf([&](std::function<void(int)> cb) { service->setRememberPwd("agent01", false, cb); }));
+    const Account stored = accounts().at(0);
+    EXPECT_TRUE(stored.autoLogin);
+    EXPECT_EQ(3, stored.presence);
+    EXPECT_FALSE(stored.remember);
+    EXPECT_EQ("", stored.pwd);
+    bool remember = true;
+    done = false;
+    service->getRememberPwd("agent01", [&](bool value) {
+        remember = value;
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return done; }));
+    EXPECT_FALSE(remember);
+
+    done = false;
+    std::size_t left = 99;
+    service->remvoeLoginUser("agent01", [&](const QVector<QLoginAccount*>& list) {
+        left = static_cast<std::size_t>(list.size());
+        qDeleteAll(list);
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return done; }));
+    EXPECT_EQ(0u, left);
+}
+
+TEST_F(LoginServiceTest, ObserversLearnTheStateAndFailures)
+{
+    ASSERT_EQ(1, vnLogin("Agent01", "secret-1", true));
+    service->enterMainUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return startedModules().size() == 2; }, 15000));
+
+    std::vector<std::string> seen;
+    auto* observer = new QLoginObserver();
+    observer->onLoginStateChanged = [&](std::string pin, int state, int presence, std::string aid) {
+        seen.push_back("state " + pin + " " + std::to_string(state) + " " + std::to_string(presence) + " " + aid);
+    };
+    observer->onAuthFailure = [&](std::string pin, i64 code, std::string reason) {
+        seen.push_back("failure " + pin + " " + std::to_string(code) + " " + reason);
+    };
+    service->addLoginObserver(observer);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !seen.empty(); }, 15000));
+    EXPECT_EQ("state agent01 2 1 aid-agent01", seen[0]);
+
+    server->fail("auth", 7, "account locked");
+    server->dropConnections();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return std::find(seen.begin(), seen.end(), "failure agent01 7 account locked") != seen.end(); },
+        15000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !context->isLogged(); }));
+    service->removeLoginObserver(observer);
+}
+
+TEST_F(LoginServiceTest, BusyWithoutReasonSendsTheDefaultReason)
+{
+    ASSERT_EQ(1, vnLogin("Agent01", "secret-1", true));
+    service->enterMainUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return startedModules().size() == 2; }, 15000));
+    EXPECT_EQ(0, answerOf([&](std::function<void(int)> cb) { service->switchPresence(3, 0, cb); }));
+    EXPECT_EQ(0, answerOf([&](std::function<void(int)> cb) { service->switchPresence(3, 14, cb); }));
+    std::vector<int> ext;
+    for (const Json::Value& p : server->received()) {
+        if (p["type"].asString() == "waiter_status_switch")
+            ext.push_back(p["body"]["ext"].asInt());
+    }
+    EXPECT_EQ((std::vector<int>{2, 5}), ext);
+}
+
+TEST_F(LoginServiceTest, TheCoreHandsOutTheService)
+{
+    VORQCore core;
+    EXPECT_FALSE(core.loginService());
+    QTemporaryDir other;
+    CoreConfig own = config;
+    own.dataRoot = other.path().toStdString();
+    core.initCore(own);
+    EXPECT_TRUE(core.loginService());
+    core.quitApp();
+}
+
+} // namespace
