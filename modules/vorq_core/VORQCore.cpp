@@ -64,6 +64,11 @@ std::shared_ptr<LoginService> VORQCore::loginService() const
     return m_context ? m_context->loginService() : nullptr;
 }
 
+std::shared_ptr<SessionService> VORQCore::sessionService() const
+{
+    return m_context ? m_context->sessionService() : nullptr;
+}
+
 std::shared_ptr<NetworkService> VORQCore::networkService() const
 {
     return m_context ? m_context->networkService() : nullptr;

@@ -14,6 +14,7 @@
 class CloudStorageService;
 class CoreContext;
 class LoginService;
+class SessionService;
 class NetworkService;
 class QCoreObserver;
 class QSearchObserver;
@@ -44,6 +45,8 @@ public:
     std::shared_ptr<CloudStorageService> cloudStorage() const;
     // The agent's login; empty before initCore.
     std::shared_ptr<LoginService> loginService() const;
+    // The session list; empty before initCore.
+    std::shared_ptr<SessionService> sessionService() const;
     // Raw packets and pushes for web pages; empty before initCore.
     std::shared_ptr<NetworkService> networkService() const;
 

@@ -106,6 +106,11 @@ struct CacheCase
     int days;
 };
 
+void PrintTo(const CacheCase& c, std::ostream* out)
+{
+    *out << c.count << " stored, " << c.days << " days";
+}
+
 class CacheRule : public SessionModuleTest, public ::testing::WithParamInterface<CacheCase>
 {
 };

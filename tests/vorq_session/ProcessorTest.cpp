@@ -183,6 +183,11 @@ struct WindowCase
     bool watched;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* out)
+{
+    *out << c.hour << ":30";
+}
+
 class SlowReplyWindow : public SessionProcessorTest, public ::testing::WithParamInterface<WindowCase>
 {
 };

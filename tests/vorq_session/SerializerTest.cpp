@@ -23,6 +23,11 @@ struct IdCase
     const char* expected;
 };
 
+void PrintTo(const IdCase& c, std::ostream* out)
+{
+    *out << c.type << " " << c.vender << " " << c.app1 << "/" << c.pin1 << " " << c.app2 << "/" << c.pin2;
+}
+
 class SessionIdRule : public ::testing::TestWithParam<IdCase>
 {
 };

@@ -233,7 +233,9 @@ TEST_F(SessionStorageTest, ClearingTheConsultingListSparesWaitingAndCurrentSessi
     add("late", 2, 100, 900);
     add("waiting", 1, 100, 100);
     add("seven", 7, 100, 100);
-    auto flag = [this](const std::string& pin) { return storage.querySession(4, consultation(pin).sessionID)->consultFlag; };
+    auto flag = [this](const std::string& pin) {
+        return storage.querySession(4, consultation(pin).sessionID)->consultFlag;
+    };
 
     EXPECT_FALSE(storage.clearRepliedConsultFlags(0, consultation("current").sessionID));
     ASSERT_TRUE(storage.clearRepliedConsultFlags(500, consultation("current").sessionID));

@@ -164,7 +164,9 @@ void SessionModule::removeSessionListListener(int kind)
 
 void SessionModule::historyCountCallback(std::function<void(unsigned int)> callback)
 {
-    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) { p.observer->historyCountCallback(callback); });
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {
+        p.observer->historyCountCallback(callback);
+    });
 }
 
 void SessionModule::notifyUnreadCount()
@@ -353,14 +355,18 @@ void SessionModule::didReceiveMessage(const SessionModel& session)
 
 void SessionModule::updateLastMessage(const SessionModel& session, bool keepWaiting)
 {
-    runOnQueue([session, keepWaiting](SessionModulePrivate& p) { p.processor->updateLastMessage(session, keepWaiting); });
+    runOnQueue([session, keepWaiting](SessionModulePrivate& p) {
+        p.processor->updateLastMessage(session, keepWaiting);
+    });
 }
 
 void SessionModule::checkDatabase(std::function<void(int)> callback)
 {
     if (!callback)
         return;
-    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) { p.storage->checkDatabaseIntegrity(callback); });
+    runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {
+        p.storage->checkDatabaseIntegrity(callback);
+    });
 }
 
 void SessionModule::checkSessionCacheSize(std::function<void(unsigned int, int)> callback)

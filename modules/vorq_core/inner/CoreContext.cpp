@@ -12,6 +12,7 @@
 #include "vorq_business/login/LoginModule.h"
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
 
@@ -144,6 +145,11 @@ void CoreContext::initContext(const CoreConfig& config)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_loginService = loginService;
+    }
+    auto sessionService = std::make_shared<SessionService>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sessionService = sessionService;
     }
     startNetworkServices(self);
 }
@@ -305,6 +311,24 @@ std::shared_ptr<login::LoginModule> CoreContext::loginModule() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_loginModule;
+}
+
+std::shared_ptr<SessionService> CoreContext::sessionService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sessionService;
+}
+
+void CoreContext::setSessionModule(std::shared_ptr<session::SessionModule> module)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sessionModule = std::move(module);
+}
+
+std::shared_ptr<session::SessionModule> CoreContext::sessionModule() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sessionModule;
 }
 
 std::vector<CoreModuleHooks> CoreContext::moduleHooks() const

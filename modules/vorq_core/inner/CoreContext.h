@@ -22,12 +22,16 @@ class NetworkService;
 class QCoreObserver;
 class SearchLogic;
 class SerialQueue;
+class SessionService;
 class SharedStorage;
 class TCPClient;
 struct LoginAccount;
 
 namespace login {
 class LoginModule;
+}
+namespace session {
+class SessionModule;
 }
 
 // The business modules in their fixed order. A change of user tells them in this
@@ -95,6 +99,11 @@ public:
     // before the other modules.
     void setLoginModule(std::shared_ptr<login::LoginModule> module);
     std::shared_ptr<login::LoginModule> loginModule() const;
+    std::shared_ptr<SessionService> sessionService() const;
+    // The session module, set by the session service when it makes it; the other
+    // modules reach it here.
+    void setSessionModule(std::shared_ptr<session::SessionModule> module);
+    std::shared_ptr<session::SessionModule> sessionModule() const;
     std::shared_ptr<NetworkService> networkService() const;
     std::shared_ptr<CoreNetwork> coreNetwork() const;
     std::shared_ptr<SearchLogic> searchLogic() const;
@@ -250,6 +259,8 @@ private:
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<LoginService> m_loginService;
     std::shared_ptr<login::LoginModule> m_loginModule;
+    std::shared_ptr<SessionService> m_sessionService;
+    std::shared_ptr<session::SessionModule> m_sessionModule;
     std::vector<std::function<void(const std::string&)>> m_authHooks; // by CoreModule
     std::shared_ptr<NetworkService> m_networkService;
     std::shared_ptr<CoreNetwork> m_coreNetwork;

@@ -103,6 +103,7 @@ void SessionServicePrivate::init()
     if (!context || m_module)
         return;
     m_module = std::make_shared<session::SessionModule>(context->tcpClient(), this);
+    context->setSessionModule(m_module);
     std::weak_ptr<session::SessionModule> weakModule = m_module;
     std::weak_ptr<SessionServicePrivate> weakSelf = weak_from_this();
     CoreModuleHooks hooks;

@@ -71,11 +71,12 @@ void SessionNetwork::send(const std::shared_ptr<TCPPacket>& packet, const std::s
         return;
     }
     std::weak_ptr<SessionNetwork> weak = weak_from_this();
-    m_tcpClient->sendRequest(packet, kTimeoutSeconds, [weak, reply = std::move(reply)](std::shared_ptr<TCPPacket> answer) {
+    auto handOver = [weak, reply = std::move(reply)](std::shared_ptr<TCPPacket> answer) {
         // On a network thread: nothing here but the hand-over.
         if (auto self = weak.lock())
             self->dispatch([reply, answer] { reply(answer); });
-    });
+    };
+    m_tcpClient->sendRequest(packet, kTimeoutSeconds, std::move(handOver));
 }
 
 void SessionNetwork::queryChatSessionLog(u64 startTime, LogCallback callback)
@@ -87,10 +88,11 @@ void SessionNetwork::queryChatSessionLog(u64 startTime, LogCallback callback)
     }
     const u64 sendTime = TimeCorrector::currentTimestamp();
     std::weak_ptr<SessionNetwork> weak = weak_from_this();
-    send(packet, "chat_session_log", [weak, sendTime, callback = std::move(callback)](std::shared_ptr<TCPPacket> reply) {
-        if (auto self = weak.lock())
-            self->processChatSessionLog(reply, sendTime, callback);
-    });
+    send(packet, "chat_session_log",
+         [weak, sendTime, callback = std::move(callback)](std::shared_ptr<TCPPacket> reply) {
+             if (auto self = weak.lock())
+                 self->processChatSessionLog(reply, sendTime, callback);
+         });
 }
 
 void SessionNetwork::processChatSessionLog(const std::shared_ptr<TCPPacket>& packet, u64 sendTime,
@@ -267,10 +269,12 @@ void SessionNetwork::parseSessionTagsResponse(const std::shared_ptr<HttpResponse
     int code = -1;
     std::vector<SessionModel> sessions;
     Json::Value answer;
-    if (response && response->parseZavedResponse(answer) && JSONUtils::isJSONArray(JSONUtils::optObject("data", answer))) {
+    const bool answered = response && response->parseZavedResponse(answer);
+    const Json::Value& data = JSONUtils::optObject("data", answer);
+    if (answered && JSONUtils::isJSONArray(data)) {
         const std::string appId = m_tcpClient->appID();
         const std::string pin = m_tcpClient->loginPin();
-        for (const Json::Value& entry : JSONUtils::optObject("data", answer)) {
+        for (const Json::Value& entry : data) {
             SessionModel session;
             if (SessionSerializer::parseSessionTag(entry, appId, pin, session))
                 sessions.push_back(std::move(session));

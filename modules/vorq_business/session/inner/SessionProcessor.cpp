@@ -120,91 +120,94 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
     const u64 windowStart = m_observer ? m_observer->lastIncomingTime() : 0;
     std::vector<SessionModel> updates;
     std::map<std::string, size_t> pending; // sessionID -> entry of updates
-    for (const auto& item : items) {
-        SessionModel M;
-        auto earlier = item ? pending.find(item->sessionID) : pending.end();
-        if (earlier != pending.end())
-            M = updates[earlier->second];
-        else if (!consultSession(item, M))
-            continue;
-        u64 active = 0;
-        for (const auto& message : item->messages) {
-            if (!message)
+    // The batch's new sessions and its changes are written together.
+    m_storage->runInTransaction([&] {
+        for (const auto& item : items) {
+            SessionModel M;
+            auto earlier = item ? pending.find(item->sessionID) : pending.end();
+            if (earlier != pending.end())
+                M = updates[earlier->second];
+            else if (!consultSession(item, M))
                 continue;
-            const ConsultMessage& m = *message;
-            if (m.senderKind == 1) {
-                if (m.timestamp <= M.customerSendTime) {
-                    warnStale(M, m);
+            u64 active = 0;
+            for (const auto& message : item->messages) {
+                if (!message)
                     continue;
-                }
-                M.customerSendTime = m.timestamp;
-                active = m.timestamp;
-                if ((m.sid.empty() || m.sid == M.sid) && M.consultFlag == 1) {
-                    if (M.replyTime < m.timestamp && M.noReplyTime == 0) {
+                const ConsultMessage& m = *message;
+                if (m.senderKind == 1) {
+                    if (m.timestamp <= M.customerSendTime) {
+                        warnStale(M, m);
+                        continue;
+                    }
+                    M.customerSendTime = m.timestamp;
+                    active = m.timestamp;
+                    if ((m.sid.empty() || m.sid == M.sid) && M.consultFlag == 1) {
+                        if (M.replyTime < m.timestamp && M.noReplyTime == 0) {
+                            M.replyType = m.senderKind;
+                            M.noReplyTime = m.timestamp;
+                            addSlowReplySession(M);
+                        }
+                    } else {
+                        M.consultMask = m.sid != M.sid ? kMaskNew : 0;
+                        if (m.flag)
+                            M.consultMask |= kMaskFlagged;
+                        M.sid = m.sid;
+                        M.incomingTime = m.timestamp;
+                        if (M.replyTime < m.timestamp) {
+                            M.replyType = m.senderKind;
+                            M.noReplyTime = m.timestamp;
+                            addSlowReplySession(M);
+                        }
+                    }
+                    if (m.flags & kMaskExtInfo) {
+                        M.consultMask |= kMaskExtInfo;
+                        M.extInfo = m.extInfo;
+                    }
+                    if (m.leave == 1) {
+                        M.consultFlag = 2;
+                        M.noReplyTime = 0;
+                        M.consultMask = 0;
+                        removeSlowReplySession(M.sessionID);
+                    } else {
+                        if (M.consultFlag == 2)
+                            LOG_WARN("move to consulting " << M.pin << ", leave " << m.leave << ", id " << m.msgID);
+                        M.consultFlag = 1;
+                        M.consultingStatus = 0;
+                    }
+                    if (M.incomingTime < windowStart)
+                        M.incomingTime = currentTime();
+                } else if (m.senderKind >= 2 && m.timestamp > M.replyTime) {
+                    M.replyTime = m.timestamp;
+                    if (M.noReplyTime < m.timestamp) {
                         M.replyType = m.senderKind;
-                        M.noReplyTime = m.timestamp;
-                        addSlowReplySession(M);
+                        M.noReplyTime = 0;
+                        removeSlowReplySession(M.sessionID);
+                    }
+                    if (join == 1 && M.consultFlag == 0 && M.customerSendTime < m.timestamp) {
+                        M.consultFlag = 1;
+                        M.consultingStatus = 0;
+                        M.incomingTime = currentTime();
+                        M.consultMask = 0;
                     }
                 } else {
-                    M.consultMask = m.sid != M.sid ? kMaskNew : 0;
-                    if (m.flag)
-                        M.consultMask |= kMaskFlagged;
-                    M.sid = m.sid;
-                    M.incomingTime = m.timestamp;
-                    if (M.replyTime < m.timestamp) {
-                        M.replyType = m.senderKind;
-                        M.noReplyTime = m.timestamp;
-                        addSlowReplySession(M);
-                    }
+                    warnStale(M, m);
                 }
-                if (m.flags & kMaskExtInfo) {
-                    M.consultMask |= kMaskExtInfo;
-                    M.extInfo = m.extInfo;
-                }
-                if (m.leave == 1) {
-                    M.consultFlag = 2;
-                    M.noReplyTime = 0;
-                    M.consultMask = 0;
-                    removeSlowReplySession(M.sessionID);
-                } else {
-                    if (M.consultFlag == 2)
-                        LOG_WARN("move to consulting " << M.pin << ", leave " << m.leave << ", id " << m.msgID);
-                    M.consultFlag = 1;
-                    M.consultingStatus = 0;
-                }
-                if (M.incomingTime < windowStart)
-                    M.incomingTime = currentTime();
-            } else if (m.senderKind >= 2 && m.timestamp > M.replyTime) {
-                M.replyTime = m.timestamp;
-                if (M.noReplyTime < m.timestamp) {
-                    M.replyType = m.senderKind;
-                    M.noReplyTime = 0;
-                    removeSlowReplySession(M.sessionID);
-                }
-                if (join == 1 && M.consultFlag == 0 && M.customerSendTime < m.timestamp) {
-                    M.consultFlag = 1;
-                    M.consultingStatus = 0;
-                    M.incomingTime = currentTime();
-                    M.consultMask = 0;
-                }
+            }
+            if (m_observer && active != 0)
+                m_observer->updateCustomerActive(M, 1, active);
+            if (earlier != pending.end()) {
+                updates[earlier->second] = std::move(M);
             } else {
-                warnStale(M, m);
+                pending.emplace(M.sessionID, updates.size());
+                updates.push_back(std::move(M));
             }
         }
-        if (m_observer && active != 0)
-            m_observer->updateCustomerActive(M, 1, active);
-        if (earlier != pending.end()) {
-            updates[earlier->second] = std::move(M);
-        } else {
-            pending.emplace(M.sessionID, updates.size());
-            updates.push_back(std::move(M));
-        }
-    }
-    if (!updates.empty()) {
-        m_storage->updateConsultInfos(updates);
-        if (m_observer)
-            m_observer->refreshAllSessionLists(true);
-    }
+        if (!updates.empty())
+            m_storage->updateConsultInfos(updates);
+        return true;
+    });
+    if (!updates.empty() && m_observer)
+        m_observer->refreshAllSessionLists(true);
     LOG_DEBUG("receivedConsultMessages Leave");
 }
 

@@ -19,6 +19,9 @@ const std::vector<std::string> kKey = {"sessionType", "sessionID"};
 const char* const kSessionIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IDX_Session_type ON SessionModel (sessionType);",
     "CREATE INDEX IF NOT EXISTS IDX_Session_type_id ON SessionModel (sessionType,sessionID);",
+    // The consulting lists and the owner lists read in their order without a scan.
+    "CREATE INDEX IF NOT EXISTS IDX_Session_consult ON SessionModel (sessionType,consultFlag,incomingTime);",
+    "CREATE INDEX IF NOT EXISTS IDX_Session_owner ON SessionModel (sessionType,ownerType,orderByDate);",
 };
 const char* const kStatusIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IDX_SessionStatus_type_id ON SessionStatus (sessionType,sessionID);",
