@@ -1,0 +1,522 @@
+#include "vorq_business/chat/inner/ChatProcessor.h"
+
+#include "vorq_business/chat/inner/AiRecommendModel.h"
+#include "vorq_business/chat/inner/AiRecommendProcessor.h"
+#include "vorq_business/chat/inner/ChatStorage.h"
+#include "vorq_business/chat/inner/LastMessageOption.h"
+#include "vorq_core/chat/ChatContext.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatNetwork.h"
+#include "vorq_core/chat/IChatDelegate.h"
+#include "vorq_core/chat/ILogicCallback.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <set>
+
+namespace chat {
+namespace {
+
+const u64 kSlowWriteMs = 200;
+const u64 kVerySlowWriteMs = 2000;
+const u64 kDayMs = 86400000;
+const int kUnreadLimit = 200;
+const int kAwaitingScan = 20;
+
+bool isSystem(const ChatMessageModel& message)
+{
+    return message.contentType == ContentSystem;
+}
+
+} // namespace
+
+ChatProcessor::ChatProcessor(int chatKind, std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
+                             std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate, ILogicCallback* callback)
+    : m_chatKind(chatKind)
+    , m_queue(std::move(queue))
+    , m_network(std::move(network))
+    , m_storage(std::move(storage))
+    , m_delegate(delegate)
+    , m_callback(callback)
+{
+}
+
+ChatProcessor::~ChatProcessor() = default;
+
+void ChatProcessor::runOnQueue(std::function<void()> task)
+{
+    if (!m_queue || !task)
+        return;
+    std::weak_ptr<ChatProcessor> weak = weak_from_this();
+    m_queue->dispatch([weak, task = std::move(task)] {
+        if (auto self = weak.lock())
+            task();
+    });
+}
+
+void ChatProcessor::reportWriteTime(u64 elapsedMs)
+{
+    if (!m_delegate)
+        return;
+    if (elapsedMs <= kSlowWriteMs)
+        m_delegate->databasePerformance(0);
+    else if (elapsedMs > kVerySlowWriteMs)
+        m_delegate->databasePerformance(1);
+}
+
+// --- Local sessions -------------------------------------------------------------------
+
+ChatProcessor::Session ChatProcessor::makeLocalSession(const std::string& venderID, int sessionType,
+                                                       const std::string& sessionID, int ownerType,
+                                                       const std::string& ownerAppID, const std::string& ownerPin)
+{
+    if (ownerPin.empty())
+        return nullptr;
+    auto session = std::make_shared<LocalSessionModel>();
+    session->sessionType = sessionType;
+    session->venderID = venderID;
+    session->ownerType = ownerType;
+    session->ownerPin = TextUtils::tolower(ownerPin);
+    session->ownerAppID = TextUtils::tolower(ownerAppID);
+    session->sessionID = sessionID;
+    if (sessionID.empty() && m_callback)
+        session->sessionID = m_callback->makeSessionID(venderID, sessionType, ownerAppID, ownerPin);
+    return checkLocalSession(session);
+}
+
+ChatProcessor::Session ChatProcessor::checkLocalSession(const Session& session)
+{
+    if (!session || session->sessionID.empty() || !m_storage)
+        return nullptr;
+    if (Session stored = m_storage->sessionWithID(session->sessionID))
+        return stored;
+    session->sessionNumber = nextSessionNumber();
+    const u64 start = TimeCorrector::tickCount();
+    const bool stored = m_storage->insertLocalSession(*session);
+    const u64 elapsed = TimeCorrector::tickCount() - start;
+    if (!stored) {
+        LOG_ERROR("writing local session failed " << session->ownerPin);
+        if (m_delegate)
+            m_delegate->databasePerformance(2);
+        return nullptr;
+    }
+    if (elapsed > kSlowWriteMs)
+        LOG_WARN("writing local session takes time " << elapsed);
+    reportWriteTime(elapsed);
+    return session;
+}
+
+u64 ChatProcessor::nextSessionNumber()
+{
+    if (m_maxSessionNumber == 0)
+        cacheMaxSessionNumber();
+    ++m_maxSessionNumber;
+    m_storage->updateValueWithKey(ChatStorage::kMaxSessionNumberKey, m_maxSessionNumber);
+    return m_maxSessionNumber;
+}
+
+// Loaded again for every database: a counter kept from another user's database would
+// hand out numbers this one already uses.
+void ChatProcessor::cacheMaxSessionNumber()
+{
+    m_maxSessionNumber = 0;
+    if (!m_storage)
+        return;
+    m_maxSessionNumber = m_storage->uint64ValueWithKey(ChatStorage::kMaxSessionNumberKey);
+    const u64 largest = m_storage->maxSessionNumber();
+    if (largest > m_maxSessionNumber) {
+        m_maxSessionNumber = largest;
+        m_storage->updateValueWithKey(ChatStorage::kMaxSessionNumberKey, largest);
+    }
+}
+
+void ChatProcessor::removeDuplicates(const std::string& sessionID, u64 sessionNumber)
+{
+    if (!m_storage || sessionNumber == 0)
+        return;
+    std::vector<LocalSessionModel> sessions;
+    m_storage->sessionsWithNumber(sessionNumber, sessions);
+    if (sessions.size() < 2)
+        return;
+    for (const LocalSessionModel& other : sessions) {
+        if (other.sessionID == sessionID)
+            continue;
+        LOG_WARN("duplicates session number " << sessionID << ", delete " << other.sessionID);
+        m_storage->deleteLocalSession(other.sessionID);
+    }
+    m_storage->deleteSessionMessages(sessionNumber);
+}
+
+int ChatProcessor::removeSessionData(const std::string& sessionID)
+{
+    if (!m_storage || sessionID.empty())
+        return 0;
+    Session session = m_storage->sessionWithID(sessionID);
+    if (!session)
+        return 0;
+    if (!m_storage->deleteSessionMessages(session->sessionNumber) || !m_storage->deleteLocalSession(sessionID)) {
+        LOG_ERROR("remove session data failed " << sessionID);
+        return -1;
+    }
+    return 1;
+}
+
+// --- Received messages ----------------------------------------------------------------
+
+bool ChatProcessor::autoReadCurrentSession(const ChatContext* chat)
+{
+    if (!chat || chat->isHistoryView)
+        return false;
+    const int reminded = m_callback ? m_callback->logicState() : 1;
+    if (reminded != 1 || chat->isApplicationActive)
+        return true;
+    LOG_DEBUG("auto read session " << chat->isApplicationActive << ", " << 1);
+    return false;
+}
+
+void ChatProcessor::markMentionOfMe(ChatMessageModel& message, const LocalSessionModel& session)
+{
+    if (session.sessionType != 2 || message.direction == DirectionOut || message.contentType != ContentText
+        || message.extraStr0.empty())
+        return;
+    Json::Value mentions;
+    if (!JSONUtils::parseJSON(message.extraStr0, mentions) || !mentions.isArray())
+        return;
+    for (const Json::Value& item : mentions) {
+        if (!item.isObject())
+            continue;
+        const std::string app = JSONUtils::optString("app", item, "");
+        const std::string pin = JSONUtils::optLowerString("pin", item);
+        if (pin == "all" || (m_network && m_network->isLoginPin(app, pin))) {
+            message.msgFlag |= MsgFlag::MentionsMe;
+            return;
+        }
+    }
+}
+
+bool ChatProcessor::prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session,
+                                           const ChatContext* chat)
+{
+    const bool system = isSystem(message);
+    if (!system) {
+        if (message.direction == DirectionIn && message.mid > session.peerReadMid)
+            session.peerReadMid = message.mid;
+        else if (message.direction == DirectionOut && !(message.msgFlag & (MsgFlag::Mt60 | MsgFlag::Mt3))
+                 && message.mid > session.readMid)
+            session.readMid = message.mid;
+    }
+    if (session.sessionType == 4 && message.direction == DirectionOut && message.mid != 0)
+        message.msgFlag |= MsgFlag::Acknowledged;
+    if (system && message.extraVal1 == 5 && !message.extraStr2.empty() && m_storage)
+        m_storage->updateExtraVal2ByExtraStr2(message);
+
+    std::shared_ptr<ChatMessageModel> stored = m_storage ? m_storage->messageWithMsgID(message.msgID) : nullptr;
+    if (stored) {
+        if (stored->mid == 0 && message.mid != 0) {
+            stored->mid = message.mid;
+            m_storage->updateMessageMid(*stored);
+        }
+        if (!message.nativeID.empty() && !message.extraStr3.empty())
+            mergeExtraStr3(message);
+        if (stored->contentType == ContentText && !message.extraStr1.empty() && message.extraStr1 != stored->extraStr1) {
+            stored->extraStr1 = message.extraStr1;
+            m_storage->updateMessageExtraStr1(*stored);
+        }
+        if (stored->contentType == ContentVoice
+            && (message.content != stored->content || message.extraStr2 != stored->extraStr2)) {
+            stored->content = message.content;
+            stored->extraStr2 = message.extraStr2;
+            m_storage->updateMessageContent(*stored);
+        }
+        if (!message.recommendMsg.empty() && message.recommendMsg != stored->recommendMsg) {
+            stored->recommendMsg = message.recommendMsg;
+            m_storage->updateMessageRecommend(*stored);
+        }
+        return false;
+    }
+
+    message.status = StatusSent;
+    markMentionOfMe(message, session);
+    // A notice of kind 4 stays unread: it waits for the agent.
+    if (!(system && message.extraVal1 == 4)) {
+        if (message.direction != DirectionIn || system)
+            message.isRead = 1;
+        else if (!message.isRead
+                 && (autoReadCurrentSession(chat) || (session.readMid != 0 && session.readMid >= message.mid)))
+            message.isRead = 1;
+    }
+    return true;
+}
+
+ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, bool history,
+                                                            LocalSessionModel& session, ChatContext* chat)
+{
+    LOG_INFO("chat::ChatProcessor::receivedChatMessages" << " enter");
+    Messages fresh;
+    if (messages.empty() || !m_storage)
+        return fresh;
+
+    const u64 start = TimeCorrector::tickCount();
+    LocalSessionModel snapshot = session;
+    int unread = session.unreadCount;
+    u64 latestReply = session.replyTime;
+    bool newSid = false;
+    std::set<std::string> seen;
+    Messages revokes;
+    for (ChatMessageModel& message : messages) {
+        message.sessionNumber = session.sessionNumber;
+        if (!message.msgID.empty() && !seen.insert(message.msgID).second)
+            continue;
+        if (session.sessionType == 4 && !message.sid.empty() && message.timestamp > snapshot.sidTime
+            && message.sid != snapshot.sid) {
+            snapshot.sid = message.sid;
+            snapshot.sidTime = message.timestamp;
+            snapshot.trusteeshipTime = 0;
+            newSid = true;
+        }
+        if (prepareReceivedMessage(message, session, chat)) {
+            fresh.push_back(message);
+            if (!message.isRead)
+                ++unread;
+            if (!history && m_delegate && session.sessionType == 4 && message.direction == DirectionIn
+                && !isSystem(message))
+                m_delegate->recvMessagePointer(message.msgID, session.ownerPin, session.ownerAppID,
+                                               message.senderClientType, "1", chat != nullptr);
+            if (isReplyMessage(message))
+                latestReply = std::max(latestReply, message.timestamp);
+        } else if (isSystem(message) && message.extraVal1 == 1) {
+            revokes.push_back(message);
+        }
+    }
+    if (!revokes.empty())
+        receivedRevokeMessages(revokes, session, history);
+    if (newSid)
+        m_storage->updateSessionSid(snapshot);
+
+    if (fresh.empty()) {
+        if (!history && m_network)
+            m_network->msgReceiveAck(session, messages);
+        return fresh;
+    }
+    if (!m_storage->insertMessages(fresh)) {
+        LOG_WARN("insert message failed");
+        if (m_delegate)
+            m_delegate->databasePerformance(2);
+        return fresh;
+    }
+    if (!history) {
+        if (m_network)
+            m_network->msgReceiveAck(session, messages);
+        if (session.sessionType == 4)
+            for (const ChatMessageModel& message : messages)
+                reportMessageEvent("BClientReceiveChatmessage", message);
+    }
+    // An agent reply in the batch: everything up to it has been read.
+    if (session.readMid > snapshot.readMid) {
+        m_storage->readMessagesInMidRange(session.sessionNumber, snapshot.readMid, session.readMid);
+        snapshot.readMid = session.readMid;
+        m_storage->updateSessionUnread(snapshot);
+    }
+    session.unreadCount = unread;
+    if (!history && chat && !chat->isHistoryView && autoReadCurrentSession(chat)) {
+        // What arrived read is acknowledged; a notice that waits for the agent stays unread.
+        Messages read;
+        int waiting = 0;
+        for (const ChatMessageModel& message : fresh) {
+            if (message.isRead)
+                read.push_back(message);
+            else
+                ++waiting;
+        }
+        session.unreadCount = waiting;
+        readMessages(session, read, true);
+    }
+    m_storage->updateSessionUnread(session);
+
+    if (m_callback) {
+        if (chat && session.peerReadMid > snapshot.peerReadMid)
+            m_callback->refreshPeerReadMessages(session, snapshot.peerReadMid);
+        m_callback->refreshQuotingMessages(session.sessionNumber, fresh);
+    }
+    updateReplyMessage(session.sessionNumber, latestReply);
+
+    const u64 elapsed = TimeCorrector::tickCount() - start;
+    if (elapsed > kSlowWriteMs)
+        LOG_WARN("inserting message takes time " << elapsed << ", message count " << fresh.size());
+    reportWriteTime(elapsed);
+
+    if (!history && m_callback && (session.sessionType == 4 || (session.sessionType == 2 && session.ownerType == 2))) {
+        const bool reminded = m_callback->logicState() == 1;
+        const ChatMessageModel* newest = nullptr;
+        for (const ChatMessageModel& message : fresh) {
+            if (message.direction != DirectionIn || (newest && message.timestamp < newest->timestamp))
+                continue;
+            const bool system = isSystem(message);
+            if ((system && message.extraVal1 == 4)
+                || (!system && (!chat || reminded) && (!message.isRead || chat)))
+                newest = &message;
+        }
+        if (newest)
+            m_callback->querySessionStatus(session, *newest);
+    }
+    return fresh;
+}
+
+void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify)
+{
+    if (!m_storage || sessionNumber == 0)
+        return;
+    Session session = m_storage->sessionWithNumber(sessionNumber);
+    if (!session)
+        return;
+    std::shared_ptr<ChatMessageModel> last = m_storage->lastVisibleMessage(sessionNumber);
+    if (!last) {
+        if (notify && m_callback)
+            m_callback->clearLastMessage(session->sessionID, session->sessionType);
+        return;
+    }
+    if (!msgID.empty() && msgID != last->msgID)
+        return;
+
+    const u64 start = TimeCorrector::tickCount();
+    Messages unread;
+    m_storage->unreadMessages(sessionNumber, session->readMid, kUnreadLimit, unread);
+    LastMessageOption option;
+    int count = static_cast<int>(unread.size());
+    u64 lowestMid = 0;
+    for (const ChatMessageModel& message : unread) {
+        if (message.msgFlag & MsgFlag::MentionsMe)
+            option.hasMention = true;
+        if (lowestMid == 0 || message.mid < lowestMid)
+            lowestMid = message.mid;
+    }
+    if (m_chatKind == 4)
+        option.needReply = count != 0 || isAwaitingReply(*last, *session, count);
+    // The count stops at 200: older unread messages are given up.
+    const u64 readMid = session->readMid;
+    if (unread.size() >= static_cast<size_t>(kUnreadLimit) && lowestMid > session->readMid + 1)
+        readMessagesUpTo(*session, lowestMid - 1);
+    if (count != session->unreadCount || session->readMid != readMid) {
+        session->unreadCount = count;
+        m_storage->updateSessionUnread(*session);
+    }
+    option.unreadCount = count;
+
+    std::shared_ptr<AiRecommendModel> recommend = m_storage->lastAiRecommendWithSid(session->sessionID, session->sid);
+    if (recommend && recommend->isExpired <= 0) {
+        if (!AiRecommendProcessor::isLive(*recommend, TimeCorrector::currentTimestamp())) {
+            recommend->isExpired = 1;
+            m_storage->expireAiRecommendsBefore(*recommend);
+        } else if (option.needReply || last->timestamp < recommend->timestamp) {
+            option.recommendFlag = recommend->msgSourceFlag;
+        }
+    }
+    if (m_callback)
+        m_callback->updateLastMessage(*session, *last, option);
+    const u64 elapsed = TimeCorrector::tickCount() - start;
+    if (elapsed > kSlowWriteMs)
+        LOG_WARN("refresh recent session delay " << elapsed);
+}
+
+bool ChatProcessor::isAwaitingReply(const ChatMessageModel& lastMessage, const LocalSessionModel& session,
+                                    int& unreadCount)
+{
+    if (m_chatKind != 4 || isReplyMessage(lastMessage) || !m_storage)
+        return false;
+    const u64 now = TimeCorrector::currentTimestamp();
+    Messages recent;
+    m_storage->messagesSinceForRead(session.sessionNumber, now > kDayMs ? now - kDayMs : 0, kAwaitingScan, recent);
+    for (const ChatMessageModel& message : recent) {
+        if (isReplyMessage(message))
+            return false;
+        const bool system = isSystem(message);
+        if (message.direction == DirectionIn && (!system || message.extraVal1 == 4)) {
+            if (system && !message.isRead && unreadCount == 0)
+                unreadCount = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ChatProcessor::updateMessagesOfSession(const Messages& messages, const LocalSessionModel& session)
+{
+    if (messages.empty() || session.sessionNumber == 0)
+        return;
+    for (const ChatMessageModel& message : messages)
+        mergeExtraStr3(message);
+}
+
+bool ChatProcessor::mergeExtraStr3(const ChatMessageModel& message)
+{
+    if (!m_storage || message.extraStr3.empty())
+        return false;
+    Json::Value received;
+    if (!JSONUtils::parseJSON(message.extraStr3, received))
+        return false;
+    std::shared_ptr<ChatMessageModel> stored = m_storage->messageWithMsgID(message.msgID);
+    if (!stored)
+        return false;
+    bool take = stored->extraStr3.empty();
+    if (!take) {
+        Json::Value current;
+        take = JSONUtils::parseJSON(stored->extraStr3, current) && current.isObject() && received.isObject()
+            && JSONUtils::optUInt64("timestamp", received) > JSONUtils::optUInt64("timestamp", current);
+    }
+    if (!take)
+        return false;
+    stored->extraStr3 = message.extraStr3;
+    if (!m_storage->updateMessageExtraStr3(*stored))
+        return false;
+    if (m_callback)
+        m_callback->refreshChangedMessage(*stored);
+    return true;
+}
+
+bool ChatProcessor::updateMessageExtraStr3(const std::string& msgID, const std::string& text)
+{
+    std::shared_ptr<ChatMessageModel> stored = m_storage ? m_storage->messageWithMsgID(msgID) : nullptr;
+    if (!stored)
+        return false;
+    stored->extraStr3 = text;
+    if (!m_storage->updateMessageExtraStr3(*stored))
+        return false;
+    if (m_callback)
+        m_callback->refreshChangedMessage(*stored);
+    return true;
+}
+
+std::shared_ptr<ChatMessageModel> ChatProcessor::resetMessageForResend(const std::string& msgID)
+{
+    std::shared_ptr<ChatMessageModel> stored = m_storage ? m_storage->messageWithMsgID(msgID) : nullptr;
+    if (!stored)
+        return nullptr;
+    stored->status = StatusSending;
+    stored->timestamp = TimeCorrector::currentTimestamp();
+    m_storage->updateMessageStatus(*stored);
+    refreshRecentSession(stored->sessionNumber, stored->msgID, true);
+    return stored;
+}
+
+void ChatProcessor::reportMessageEvent(const std::string& name, const ChatMessageModel& message)
+{
+    if (!m_delegate || name.empty() || !(message.msgFlag & MsgFlag::AiSource))
+        return;
+    Json::Value event(Json::objectValue);
+    JSONUtils::put("uuid", message.msgID, event);
+    JSONUtils::put("sid", message.sid, event);
+    Json::Value info;
+    if (JSONUtils::parseJSON(message.chatInfo, info))
+        JSONUtils::put("msgSourceAiCode", JSONUtils::optString("msgSourceAiCode", info, ""), event);
+    m_delegate->performance(std::string("INFO"), name, JSONUtils::stringFromJSON(event));
+}
+
+} // namespace chat

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "vorq_base/Types.h"
+#include "vorq_core_export.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SerialQueue;
+namespace Json {
+class Value;
+}
+
+namespace chat {
+
+class ChatContext;
+class ChatNetwork;
+class ChatStorage;
+class IChatDelegate;
+class ILogicCallback;
+struct ChatMessageModel;
+struct LocalSessionModel;
+
+// The bookkeeping of one chat logic: received batches become stored rows, unread counts,
+// read marks and notices; local session numbers; revocation, reply tracking, invitations
+// and transfers. Every operation runs on the chat logic's "chat logic" queue; network
+// answers come back to it through runOnQueue.
+class VORQ_CORE_EXPORT ChatProcessor : public std::enable_shared_from_this<ChatProcessor>
+{
+public:
+    using Messages = std::vector<ChatMessageModel>;
+    using Session = std::shared_ptr<LocalSessionModel>;
+    using CodeTextCallback = std::function<void(int code, std::string text)>;
+
+    ChatProcessor(int chatKind, std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
+                  std::shared_ptr<ChatStorage> storage, IChatDelegate* delegate, ILogicCallback* callback);
+    ~ChatProcessor();
+    ChatProcessor(const ChatProcessor&) = delete;
+    ChatProcessor& operator=(const ChatProcessor&) = delete;
+
+    // --- Local sessions -------------------------------------------------------------
+
+    // The stored session, or a new numbered one; empty without owner pin or when it
+    // cannot be stored.
+    Session makeLocalSession(const std::string& venderID, int sessionType, const std::string& sessionID,
+                             int ownerType, const std::string& ownerAppID, const std::string& ownerPin);
+    Session checkLocalSession(const Session& session);
+    // Loads the session-number counter of the database just opened (at each change of user).
+    void cacheMaxSessionNumber();
+    void removeDuplicates(const std::string& sessionID, u64 sessionNumber);
+    // Deletes the session's messages and then its row: 1 done, 0 no such session, -1 a
+    // delete failed.
+    int removeSessionData(const std::string& sessionID);
+
+    // --- Received messages ----------------------------------------------------------
+
+    // history: fetched server history (no acknowledgement, no analytics, no auto-read).
+    // Answers the messages that were new and are now stored.
+    Messages receivedChatMessages(Messages& messages, bool history, LocalSessionModel& session, ChatContext* chat);
+    bool autoReadCurrentSession(const ChatContext* chat);
+    bool prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session, const ChatContext* chat);
+    void markMentionOfMe(ChatMessageModel& message, const LocalSessionModel& session);
+    bool isAwaitingReply(const ChatMessageModel& lastMessage, const LocalSessionModel& session, int& unreadCount);
+    void refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify);
+    void updateMessagesOfSession(const Messages& messages, const LocalSessionModel& session);
+    bool mergeExtraStr3(const ChatMessageModel& message);
+    bool updateMessageExtraStr3(const std::string& msgID, const std::string& text);
+    std::shared_ptr<ChatMessageModel> resetMessageForResend(const std::string& msgID);
+    void reportMessageEvent(const std::string& name, const ChatMessageModel& message);
+    void runOnQueue(std::function<void()> task);
+
+    // --- Read marks, revocation, replies, session actions ---------------------------
+
+    bool readSession(LocalSessionModel& session, bool refresh);
+    bool readMessages(LocalSessionModel& session, const Messages& messages, bool refresh);
+    bool readMessagesUpTo(LocalSessionModel& session, u64 mid);
+    // {"uuid", "timestamp"} of the oldest unread message mentioning the agent (type-2
+    // chats), else a null value.
+    Json::Value unreadMessageAckJson(const ChatContext* chat);
+    static bool isReplyMessage(const ChatMessageModel& message);
+    void updateReplyMessage(u64 sessionNumber, u64 timestamp);
+    // The callback runs on the main thread.
+    void revokeMessage(ChatContext* chat, const std::string& msgID, CodeTextCallback callback);
+    void revokeUpdateMessage(const std::string& msgID, const std::string& revokePin);
+    void receivedRevokeMessages(const Messages& revokes, LocalSessionModel& session, bool history);
+    static void markMessageRevoked(ChatMessageModel& message, u64 revokeTimestamp, const std::string& revokePin,
+                                   const std::string& extraStr4);
+    void inviteEvaluate(const std::string& sessionID, const std::string& text);
+    // The callbacks run on the main thread.
+    void transferGroup(const Session& session, const std::string& wapp, const std::string& venderId, u64 groupId,
+                       const std::string& reason, const std::string& pid, const std::string& orderId, bool o2o,
+                       CodeTextCallback callback);
+    void transferPartern(const Session& session, const std::string& waiter, const std::string& reason,
+                         const std::string& pid, const std::string& orderId, bool o2o, CodeTextCallback callback);
+
+private:
+    u64 nextSessionNumber();
+    // May the revoke notice's revoker revoke the stored message?
+    bool mayRevoke(const ChatMessageModel& stored, const std::string& revokePin) const;
+    CodeTextCallback transferResult(const Session& session, CodeTextCallback callback);
+    void reportWriteTime(u64 elapsedMs);
+
+    const int m_chatKind;
+    std::shared_ptr<SerialQueue> m_queue;
+    std::shared_ptr<ChatNetwork> m_network;
+    std::shared_ptr<ChatStorage> m_storage;
+    IChatDelegate* m_delegate;
+    ILogicCallback* m_callback;
+    u64 m_maxSessionNumber = 0;
+};
+
+} // namespace chat
