@@ -233,7 +233,7 @@ std::shared_ptr<chat::LocalSessionModel> ProcessorTest::storeSession(int session
     session->sessionType = sessionType;
     session->sessionNumber = number;
     session->sessionID = "cust1:im.customer:v1:" + std::to_string(number);
-    EXPECT_TRUE(storage->insertLocalSession(*session));
+    onQueue([&] { EXPECT_TRUE(storage->insertLocalSession(*session)); });
     return session;
 }
 
@@ -258,19 +258,26 @@ chat::ChatMessageModel ProcessorTest::outgoing(const std::string& msgID, u64 mid
     return message;
 }
 
+// The storage belongs to the chat logic queue: tests reach it there too.
 void ProcessorTest::store(const std::vector<chat::ChatMessageModel>& messages)
 {
-    ASSERT_TRUE(storage->insertMessages(messages));
+    bool stored = false;
+    onQueue([&] { stored = storage->insertMessages(messages); });
+    ASSERT_TRUE(stored);
 }
 
 std::shared_ptr<chat::ChatMessageModel> ProcessorTest::stored(const std::string& msgID)
 {
-    return storage->messageWithMsgID(msgID);
+    std::shared_ptr<chat::ChatMessageModel> message;
+    onQueue([&] { message = storage->messageWithMsgID(msgID); });
+    return message;
 }
 
 std::shared_ptr<chat::LocalSessionModel> ProcessorTest::storedSession(u64 number)
 {
-    return storage->sessionWithNumber(number);
+    std::shared_ptr<chat::LocalSessionModel> session;
+    onQueue([&] { session = storage->sessionWithNumber(number); });
+    return session;
 }
 
 chat::ChatContext& ProcessorTest::openChat(const chat::LocalSessionModel& session, const std::string& chatId)
