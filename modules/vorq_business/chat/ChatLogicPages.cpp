@@ -1,0 +1,369 @@
+// Open-chat pages: conversion, appends, first and older pages, scroll paging, roaming.
+#include "vorq_business/chat/ChatLogicPrivate.h"
+
+#include "vorq_business/chat/ChatMessageBuilder.h"
+#include "vorq_business/chat/ModelConverter.h"
+#include "vorq_business/chat/inner/AiRecommendModel.h"
+#include "vorq_business/chat/inner/AiRecommendProcessor.h"
+#include "vorq_business/chat/inner/AttachmentProcessor.h"
+#include "vorq_business/chat/inner/ChatProcessor.h"
+#include "vorq_business/chat/inner/ChatRoaming.h"
+#include "vorq_business/chat/inner/ChatStorage.h"
+#include "vorq_business/chat/inner/HistoryMessageQuery.h"
+#include "vorq_business/chat/inner/TranslateProcessor.h"
+#include "vorq_core/chat/ChatContext.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatNetwork.h"
+#include "vorq_core/chat/ChatRoamingRequest.h"
+#include "vorq_core/chat/IChatDelegate.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+#include "vorq_core/chat/TranslateModel.h"
+#include "vorq_core/inner/SenderAvatarCache.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TextUtils.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <set>
+
+namespace chat {
+
+namespace {
+
+const int kPageSize = 20;
+const int kScrollPageMax = 200;
+
+} // namespace
+
+// --- Conversion ---------------------------------------------------------------------
+
+void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
+                                   Json::Value& out, Json::Value& missingQuotes)
+{
+    const int progress = m_attachmentProcessor ? m_attachmentProcessor->downloadProgress(message.msgID) : -1;
+    std::shared_ptr<TranslateModel> translate =
+        m_translateProcessor ? m_translateProcessor->checkTranslate(session, message) : nullptr;
+    std::shared_ptr<AiRecommendModel> recommend =
+        m_aiRecommendProcessor ? m_aiRecommendProcessor->markAiRecommendShown(session, message) : nullptr;
+    Json::Value item;
+    if (!m_modelConverter->convertMessage(m_delegate, session, message, translate, recommend, progress, item)) {
+        LOG_ERROR("convert message failed " << message.msgID);
+        return;
+    }
+    Json::Value reference;
+    const u64 quoteMid = ChatMessageBuilder::replyReference(message.replyInfo, reference);
+    if (quoteMid != 0 && chat) {
+        std::shared_ptr<ChatMessageModel> quoted = m_storage->messageWithMid(session.sessionNumber, quoteMid);
+        if (!quoted)
+            missingQuotes.append(reference);
+        m_modelConverter->convertQuoteMessage(session, quoteMid, quoted, item);
+        chat->addMidLink(quoteMid, message.mid);
+    }
+    out.append(item);
+}
+
+bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages,
+                                       Json::Value& out)
+{
+    Session session = m_storage->sessionWithNumber(sessionNumber);
+    if (!session)
+        return false;
+    Json::Value missing(Json::arrayValue);
+    for (const ChatMessageModel& message : messages)
+        convertInto(chat, *session, message, out, missing);
+    if (m_roaming)
+        m_roaming->queryMissingMessages(*session, missing);
+    return true;
+}
+
+void ChatLogicPrivate::markOldest(ChatContext& chat, const Messages& page) const
+{
+    for (const ChatMessageModel& message : page) {
+        if (chat.anchorTimestamp == 0 || (message.timestamp != 0 && message.timestamp < chat.anchorTimestamp))
+            chat.anchorTimestamp = message.timestamp;
+        if (chat.sessionType != 4 && (chat.oldestMid == 0 || (message.mid != 0 && message.mid < chat.oldestMid)))
+            chat.oldestMid = message.mid;
+    }
+}
+
+// --- Appends ------------------------------------------------------------------------
+
+void ChatLogicPrivate::appendMessages(ChatContext* chat, const Messages& messages, int kind)
+{
+    if (!chat || !chat->owner || messages.empty() || (chat->isHistoryView && chat->rangeBegin != 0))
+        return;
+    if (chat->shownMsgIds.empty())
+        markOldest(*chat, messages);
+    if (m_attachmentProcessor)
+        m_attachmentProcessor->checkAttachment(messages, chat);
+    for (const ChatMessageModel& message : messages)
+        if (!message.msgID.empty())
+            chat->shownMsgIds.push_back(message.msgID);
+    Json::Value array(Json::arrayValue);
+    if (!convertMessages(chat, chat->sessionNumber, messages, array))
+        return;
+    std::vector<SenderInfo> senders;
+    collectSenders(messages, senders);
+    chat->owner->appendNewMessages(senders, array, kind, chat->chatId);
+}
+
+void ChatLogicPrivate::appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber)
+{
+    for (ChatContext* chat : chatContextsWithSessionNumber(sessionNumber))
+        appendMessages(chat, messages, kind);
+}
+
+void ChatLogicPrivate::appendMessageToChats(const ChatMessageModel& message, int kind)
+{
+    appendMessagesToSession(Messages{message}, kind, message.sessionNumber);
+}
+
+void ChatLogicPrivate::messageChanged(const ChatMessageModel& message)
+{
+    refreshQuotingMessages(message.sessionNumber, Messages{message});
+}
+
+void ChatLogicPrivate::receivedHistoryMessages(std::shared_ptr<ChatRoamingRequest> request, int, bool,
+                                               Messages messages)
+{
+    if (!request)
+        return;
+    ChatContext* chat = chatContext(request->chatId);
+    Session session = m_storage->sessionWithID(request->sessionID);
+    if (!session)
+        return;
+    m_chatProcessor->receivedChatMessages(messages, true, *session, chat);
+    if (!chat)
+        return;
+    chat->isRoaming = false;
+    Messages page;
+    if (m_historyQuery)
+        m_historyQuery->loadNewerMessages(chat, page);
+    if (m_attachmentProcessor)
+        m_attachmentProcessor->checkAttachment(page, chat);
+    Json::Value array(Json::arrayValue);
+    if (!convertMessages(chat, chat->sessionNumber, page, array))
+        return;
+    std::vector<SenderInfo> senders;
+    collectSenders(messages, senders);
+    if (chat->owner)
+        chat->owner->appendNewMessages(senders, array, 3, chat->chatId);
+}
+
+// --- First page, older pages, scroll paging -----------------------------------------
+
+void ChatLogicPrivate::loadFirstPage(const Session& session, ChatContext* chat)
+{
+    if (!session || !chat || !chat->owner)
+        return;
+    Messages page;
+    if (m_roaming)
+        m_roaming->localMessagesBefore(chat, page, false, kPageSize);
+    showFirstPage(session, page, chat);
+    if (session->sessionType != 4 || !m_network)
+        return;
+    const bool unreadByPeer = std::any_of(page.begin(), page.end(), [&](const ChatMessageModel& m) {
+        return m.direction == DirectionOut && m.mid > session->peerReadMid;
+    });
+    if (!unreadByPeer)
+        return;
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    std::shared_ptr<SerialQueue> queue = m_queue;
+    m_network->checkSessionRead(*session, [weak, queue](const std::string& sessionId, u64 mid) {
+        if (weak.expired())
+            return;
+        queue->dispatch([weak, sessionId, mid] {
+            if (auto self = weak.lock())
+                self->updatePeerReadMid(sessionId, mid);
+        });
+    });
+}
+
+void ChatLogicPrivate::showFirstPage(const Session& session, const Messages& page, ChatContext* chat)
+{
+    if (!session || !chat || !chat->owner)
+        return;
+    markOldest(*chat, page);
+    if (m_attachmentProcessor)
+        m_attachmentProcessor->checkAttachment(page, chat);
+    Messages shown = page;
+    if (session->sessionType == 4 && !chat->isHistoryView && m_aiRecommendProcessor)
+        m_aiRecommendProcessor->appendAiRecommends(*session, chat, shown);
+    Json::Value messages(Json::arrayValue);
+    if (convertMessages(chat, chat->sessionNumber, shown, messages)) {
+        const Json::Value unread = m_chatProcessor->unreadMessageAckJson(chat);
+        std::vector<SenderInfo> senders;
+        collectSenders(shown, senders);
+        chat->owner->firstPageMessages(senders, messages, unread, chat->roamingHasMore, chat->chatId);
+    }
+    if (chat->sessionType == 4 && chat->locateMsgId.empty()) {
+        auto target = m_scrollTargets.find(chat->sessionNumber);
+        if (target != m_scrollTargets.end())
+            chat->locatePosition = target->second;
+    }
+    if (chat->locatePosition != 0 && chat->locatePosition < chat->anchorTimestamp) {
+        startScrollTimer(chat);
+        return;
+    }
+    if (!chat->locateMsgId.empty())
+        chat->owner->scrollToMessage(chat->locateMsgId, chat->locatePosition, chat->locateKeyword, chat->chatId);
+    if (chat->displayTimerId != 0) {
+        m_queue->stopTimer(chat->displayTimerId);
+        chat->displayTimerId = 0;
+    }
+}
+
+void ChatLogicPrivate::startScrollTimer(ChatContext* chat)
+{
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    const std::string chatId = chat->chatId;
+    chat->displayTimerId = m_queue->startTimer(m_settings.scrollTickMs, true, [weak, chatId](u64 timerId) {
+        if (auto self = weak.lock())
+            self->showMoreMessage(chatId, timerId);
+    });
+}
+
+void ChatLogicPrivate::showMoreMessage(const std::string& chatId, u64 timerId)
+{
+    LOG_DEBUG("enter showMoreMessage " << chatId);
+    ChatContext* chat = chatContext(chatId);
+    if (!chat || !chat->owner) {
+        LOG_WARN("exit showMoreMessage context is null");
+        m_queue->stopTimer(timerId);
+        return;
+    }
+    if (timerId != chat->displayTimerId) {
+        m_queue->stopTimer(timerId);
+        return;
+    }
+    const int count = m_storage->messageCountInRange(chat->sessionNumber, chat->locatePosition, chat->anchorTimestamp);
+    const int size = count > kScrollPageMax ? kScrollPageMax : std::max(count, kPageSize);
+    Messages page;
+    if (m_roaming)
+        m_roaming->pullDownMessages(chat, page, size);
+    showPullDownPage(page, chat);
+    if (chat->anchorTimestamp <= chat->locatePosition || page.size() < static_cast<std::size_t>(size)) {
+        chat->displayTimerId = 0;
+        m_queue->stopTimer(timerId);
+        if (!chat->locateMsgId.empty()) {
+            chat->owner->scrollToMessage(chat->locateMsgId, chat->locatePosition, chat->locateKeyword, chatId);
+        } else {
+            auto target = std::find_if(page.begin(), page.end(), [&](const ChatMessageModel& m) {
+                return m.timestamp >= chat->locatePosition;
+            });
+            if (target != page.end() && !target->msgID.empty())
+                chat->owner->scrollToMessage(target->msgID, target->timestamp, std::string(), chatId);
+        }
+    }
+    LOG_DEBUG("exit showMoreMessage " << chatId);
+}
+
+void ChatLogicPrivate::showPullDownMessages(ChatContext* chat)
+{
+    if (!chat || !m_roaming)
+        return;
+    Messages page;
+    m_roaming->pullDownMessages(chat, page, kPageSize);
+    showPullDownPage(page, chat);
+}
+
+void ChatLogicPrivate::showPullDownPage(const Messages& page, ChatContext* chat)
+{
+    if (!chat || !chat->owner)
+        return;
+    markOldest(*chat, page);
+    if (m_attachmentProcessor)
+        m_attachmentProcessor->checkAttachment(page, chat);
+    const bool atTop = chat->roamingHasMore && page.empty();
+    Json::Value messages(Json::arrayValue);
+    convertMessages(chat, chat->sessionNumber, page, messages);
+    std::vector<SenderInfo> senders;
+    collectSenders(page, senders);
+    chat->owner->pullDownMessages(senders, messages, atTop, chat->chatId);
+}
+
+// --- Roaming ------------------------------------------------------------------------
+
+void ChatLogicPrivate::receivedRoamingMessages(std::shared_ptr<ChatRoamingRequest> request, int, bool end,
+                                               Messages messages)
+{
+    if (!request)
+        return;
+    ChatContext* chat = chatContext(request->chatId);
+    Session session = m_storage->sessionWithID(request->sessionID);
+    if (!session)
+        return;
+    const Messages stored = m_chatProcessor->receivedChatMessages(messages, true, *session, chat);
+    if (!stored.empty())
+        m_chatProcessor->refreshRecentSession(session->sessionNumber, std::string(), true);
+    if (!chat)
+        return;
+    chat->roamingHasMore = end;
+    if (request->requestId == chat->roamingRequestId)
+        showRoamingMessages(chat);
+}
+
+void ChatLogicPrivate::showRoamingMessages(ChatContext* chat)
+{
+    const bool waiting = chat->pullDownRoaming;
+    chat->roamingRequestId.clear();
+    chat->isRoaming = false;
+    chat->pullDownRoaming = false;
+    if (waiting) {
+        showPullDownMessages(chat);
+        return;
+    }
+    Messages page;
+    if (m_roaming)
+        m_roaming->localMessagesBefore(chat, page, true, kPageSize);
+    if (page.empty()) {
+        LOG_DEBUG("no roaming to new messages");
+        return;
+    }
+    showFirstPage(m_storage->sessionWithID(chat->sessionID), page, chat);
+}
+
+// --- Senders and display reports ----------------------------------------------------
+
+void ChatLogicPrivate::collectSenders(const Messages& messages, std::vector<SenderInfo>& out) const
+{
+    if (m_sessionType != 2 && m_sessionType != 4)
+        return;
+    std::set<std::string> seen;
+    for (const ChatMessageModel& message : messages) {
+        if (message.senderPin.empty())
+            continue;
+        const std::string key = TextUtils::mergeString(message.senderAppID, message.senderPin, ":");
+        if (!seen.insert(key).second)
+            continue;
+        out.push_back(SenderInfo{key, message.senderAppID, message.senderPin, message.senderClientType});
+    }
+}
+
+void ChatLogicPrivate::sendersAvatarPath(const std::string& chatId, const Messages& messages)
+{
+    ChatContext* chat = chatContext(chatId);
+    if (!chat)
+        return;
+    std::vector<SenderInfo> senders;
+    collectSenders(messages, senders);
+    if (chat->owner && !senders.empty())
+        chat->owner->sendersAvatarPath(chatId, senders);
+}
+
+void ChatLogicPrivate::showMessagePointer(u64 sessionNumber, const std::string& msgID)
+{
+    Session session = m_storage->sessionWithNumber(sessionNumber);
+    std::shared_ptr<ChatMessageModel> message = m_storage->messageWithMsgID(msgID);
+    if (!session || !message)
+        return;
+    message->msgFlag &= ~MsgFlag::ConsultPeer;
+    m_storage->updateMessageFlag(*message);
+    if (m_delegate)
+        m_delegate->showMessagePointer(msgID, session->ownerAppID, session->ownerPin);
+}
+
+} // namespace chat

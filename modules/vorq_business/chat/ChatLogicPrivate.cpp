@@ -1,0 +1,244 @@
+// The chat logic hub of one chat kind: components, open chats, user changes.
+#include "vorq_business/chat/ChatLogicPrivate.h"
+
+#include "vorq_business/chat/ModelConverter.h"
+#include "vorq_business/chat/inner/AiRecommendProcessor.h"
+#include "vorq_business/chat/inner/AttachmentProcessor.h"
+#include "vorq_business/chat/inner/CacheDirectory.h"
+#include "vorq_business/chat/inner/ChatProcessor.h"
+#include "vorq_business/chat/inner/ChatRoaming.h"
+#include "vorq_business/chat/inner/ChatStorage.h"
+#include "vorq_business/chat/inner/HistoryMessageQuery.h"
+#include "vorq_business/chat/inner/TranslateProcessor.h"
+#include "vorq_core/chat/ChatContext.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/IChatDelegate.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <algorithm>
+
+namespace chat {
+
+namespace {
+
+const u64 kImageFileLifetimeMs = 28800000; // 8 hours
+const u64 kCacheLifetimeMs = 604800000;    // 7 days
+
+} // namespace
+
+ChatLogicPrivate::ChatLogicPrivate(int sessionType, std::shared_ptr<ChatNetwork> network,
+                                   std::shared_ptr<CloudStorageService> cloud,
+                                   std::shared_ptr<ChatSerializer> serializer, IChatDelegate* delegate,
+                                   ChatLogicSettings settings)
+    : m_sessionType(sessionType)
+    , m_delegate(delegate)
+    , m_settings(settings)
+{
+    m_queue = std::make_shared<SerialQueue>("chat logic");
+    m_network = std::move(network);
+    m_storage = std::make_shared<ChatStorage>();
+    m_cacheDirectory = std::make_shared<CacheDirectory>(sessionType);
+    m_modelConverter = std::make_shared<ModelConverter>(serializer, m_cacheDirectory);
+    m_chatProcessor = std::make_shared<ChatProcessor>(sessionType, m_queue, m_network, m_storage, delegate, this);
+    m_attachmentProcessor = std::make_shared<AttachmentProcessor>(m_queue, m_network, m_storage, std::move(cloud),
+                                                                  m_cacheDirectory, delegate, this);
+    m_sendQueue = std::make_shared<ChatSendQueue>(m_queue, m_network, m_storage, delegate, this, serializer,
+                                                  settings.send);
+    m_roaming = std::make_shared<ChatRoaming>(m_queue, m_network, m_storage, this);
+    m_historyQuery = std::make_shared<HistoryMessageQuery>(m_queue, m_network, m_storage, this);
+    m_translateProcessor = std::make_shared<TranslateProcessor>(m_queue, m_network, m_storage, this);
+    m_aiRecommendProcessor = std::make_shared<AiRecommendProcessor>(m_queue, m_network, m_storage, delegate, this);
+}
+
+ChatLogicPrivate::~ChatLogicPrivate()
+{
+    for (ChatContext* context : m_chatContexts)
+        delete context;
+    m_chatContexts.clear();
+    m_userPath.clear();
+    m_scrollTargets.clear();
+    m_aiRecommendProcessor.reset();
+    m_translateProcessor.reset();
+    m_historyQuery.reset();
+    m_roaming.reset();
+    m_sendQueue.reset();
+    m_attachmentProcessor.reset();
+    m_chatProcessor.reset();
+    m_modelConverter.reset();
+    m_cacheDirectory.reset();
+    m_storage.reset();
+    m_network.reset();
+}
+
+void ChatLogicPrivate::addChatContext(ChatContext* context)
+{
+    if (!context)
+        return;
+    LOG_DEBUG("addChatContext " << context->chatId);
+    Session session = m_chatProcessor->makeLocalSession(context->venderID, context->sessionType, context->sessionID,
+                                                        context->ownerType, context->ownerAppID, context->ownerPin);
+    if (!session) {
+        LOG_ERROR("addChatContext failed, " << context->sessionID << ", " << context->ownerAppID << ", "
+                                            << context->ownerPin);
+        delete context;
+        return;
+    }
+    m_chatProcessor->removeDuplicates(session->sessionID, session->sessionNumber);
+    context->sessionNumber = session->sessionNumber;
+    context->sessionID = session->sessionID;
+    if (context->isHistoryView)
+        m_chatContexts.push_back(context);
+    else
+        m_chatContexts.insert(m_chatContexts.begin(), context);
+    if (m_aiRecommendProcessor && m_sessionType == 4)
+        m_aiRecommendProcessor->queryTrusteeshipMode(*session, context);
+}
+
+void ChatLogicPrivate::removeChatContext(const std::string& chatId)
+{
+    LOG_DEBUG("removeChatContext " << chatId);
+    auto it = std::find_if(m_chatContexts.begin(), m_chatContexts.end(),
+                           [&](const ChatContext* c) { return c->chatId == chatId; });
+    if (it == m_chatContexts.end())
+        return;
+    ChatContext* context = *it;
+    m_chatContexts.erase(it);
+    delete context;
+}
+
+ChatContext* ChatLogicPrivate::chatContext(const std::string& chatId)
+{
+    if (chatId.empty())
+        return nullptr;
+    for (ChatContext* context : m_chatContexts)
+        if (context->chatId == chatId)
+            return context;
+    return nullptr;
+}
+
+ChatContext* ChatLogicPrivate::chatContextWithSessionID(const std::string& sessionID)
+{
+    if (sessionID.empty())
+        return nullptr;
+    for (ChatContext* context : m_chatContexts)
+        if (context->sessionID == sessionID)
+            return context;
+    return nullptr;
+}
+
+std::vector<ChatContext*> ChatLogicPrivate::chatContextsWithSessionNumber(u64 sessionNumber) const
+{
+    std::vector<ChatContext*> out;
+    for (ChatContext* context : m_chatContexts)
+        if (context->sessionNumber == sessionNumber)
+            out.push_back(context);
+    return out;
+}
+
+void ChatLogicPrivate::authSucceed()
+{
+    if (m_sendQueue)
+        m_sendQueue->resendMessageWithAuthSucceed();
+    if (m_aiRecommendProcessor && m_sessionType == 4)
+        m_aiRecommendProcessor->queryTrusteeshipFlag();
+}
+
+void ChatLogicPrivate::changeApplicationActive(bool active)
+{
+    for (ChatContext* context : m_chatContexts) {
+        if (context->sessionType == 1 || (context->sessionType == 2 && context->ownerType != 2))
+            continue;
+        context->isApplicationActive = active;
+        Session session = m_storage->sessionWithNumber(context->sessionNumber);
+        if (!session)
+            continue;
+        if (active && session->unreadCount > 0)
+            m_chatProcessor->readSession(*session, true);
+        else
+            LOG_DEBUG("application active " << (active ? 1 : 0) << ", " << session->unreadCount);
+    }
+}
+
+void ChatLogicPrivate::changeCurrentUser(const std::string&, const std::string& pin, u64 loginTime,
+                                         const std::string& userPath, std::function<void(int)> callback)
+{
+    LOG_INFO("chat::ChatLogicPrivate::changeCurrentUser" << " enter");
+    const u64 start = TimeCorrector::tickCount();
+    const bool changed = userPath != m_userPath;
+    m_userPath = userPath;
+    const std::string cachePath = m_cacheDirectory->changeUserPath(userPath);
+    const bool opened = !cachePath.empty()
+        && m_storage->openDatabaseWithPath(cachePath, pin, m_sessionType != 4, callback);
+    if (opened) {
+        m_chatProcessor->cacheMaxSessionNumber();
+        loadDeliveringMessage(true);
+        if (loginTime > kImageFileLifetimeMs)
+            m_storage->deleteImageFilesBefore(loginTime - kImageFileLifetimeMs);
+        if (m_aiRecommendProcessor && m_sessionType == 4)
+            m_aiRecommendProcessor->cleanExpired(changed, loginTime);
+        if (loginTime > kCacheLifetimeMs)
+            m_cacheDirectory->cleanCache(loginTime - kCacheLifetimeMs);
+        m_attachmentProcessor->resetDownloadStates();
+    } else {
+        LOG_ERROR("chat database not opened, kind " << m_sessionType);
+    }
+    const u64 elapsed = TimeCorrector::tickCount() - start;
+    if (elapsed > 200) {
+        LOG_WARN("change current user delay " << elapsed);
+        if (m_delegate && elapsed >= 60000)
+            m_delegate->databasePerformance(1);
+    }
+    LOG_INFO("chat::ChatLogicPrivate::changeCurrentUser" << " leave");
+}
+
+void ChatLogicPrivate::quit()
+{
+    if (m_storage)
+        m_storage->closeDatabase();
+    if (m_queue)
+        m_queue->quitQueue();
+}
+
+// --- ILogicCallback: forwards --------------------------------------------------------
+
+std::string ChatLogicPrivate::makeSessionID(const std::string& venderID, int sessionType,
+                                            const std::string& ownerAppID, const std::string& ownerPin)
+{
+    return m_delegate ? m_delegate->makeSessionID(venderID, sessionType, ownerAppID, ownerPin) : std::string();
+}
+
+int ChatLogicPrivate::logicState()
+{
+    return m_currentSessionReminded;
+}
+
+void ChatLogicPrivate::updateLastMessage(const LocalSessionModel& session, const ChatMessageModel& message,
+                                         const LastMessageOption& option)
+{
+    if (m_delegate)
+        m_delegate->updateLastMessage(session, message, option);
+}
+
+void ChatLogicPrivate::clearLastMessage(const std::string& sessionID, int sessionType)
+{
+    if (m_delegate)
+        m_delegate->noLastMessage(sessionID, sessionType);
+}
+
+void ChatLogicPrivate::querySessionStatus(const LocalSessionModel& session, const ChatMessageModel& message)
+{
+    if (m_delegate)
+        m_delegate->querySessionStatus(session, message);
+}
+
+void ChatLogicPrivate::refreshRecentSession(u64 sessionNumber)
+{
+    if (m_chatProcessor)
+        m_chatProcessor->refreshRecentSession(sessionNumber, std::string(), true);
+}
+
+} // namespace chat

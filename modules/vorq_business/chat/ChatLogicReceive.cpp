@@ -1,0 +1,216 @@
+// What arrived from the server or the service, applied to chat.db and the open chats.
+#include "vorq_business/chat/ChatLogicPrivate.h"
+
+#include "vorq_business/chat/ReceiveCache.h"
+#include "vorq_business/chat/inner/AiRecommendProcessor.h"
+#include "vorq_business/chat/inner/ChatProcessor.h"
+#include "vorq_business/chat/inner/ChatStorage.h"
+#include "vorq_business/chat/inner/RecommendModel.h"
+#include "vorq_business/chat/inner/TranslateProcessor.h"
+#include "vorq_core/chat/ChatContext.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatNetwork.h"
+#include "vorq_core/chat/ChatRoamingRequest.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+
+namespace chat {
+
+void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<ReceiveCache>>& caches)
+{
+    LOG_INFO("receivedChatMessages");
+    std::size_t total = 0;
+    for (const std::shared_ptr<ReceiveCache>& cache : caches) {
+        if (!cache)
+            continue;
+        Session session = receiveChatSession(cache->session);
+        if (!session)
+            continue;
+        ChatContext* chat = chatContextWithSessionID(session->sessionID);
+        Messages incoming = cache->messages;
+        const Messages stored = m_chatProcessor->receivedChatMessages(incoming, false, *session, chat);
+        total += cache->messages.size();
+        if (m_aiRecommendProcessor)
+            m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
+        if (chat && !stored.empty()) {
+            appendMessagesToSession(stored, 1, session->sessionNumber);
+            if (m_aiRecommendProcessor)
+                m_aiRecommendProcessor->receiveAiRobotMessages(chat, stored);
+        }
+        m_chatProcessor->receivedRevokeMessages(cache->revokes, *session, false);
+        if (!stored.empty() || !cache->revokes.empty())
+            m_chatProcessor->refreshRecentSession(session->sessionNumber, std::string(), true);
+        m_chatProcessor->updateMessagesOfSession(cache->magicianUpdates, *session);
+    }
+    LOG_INFO("receivedChatMessages " << total);
+}
+
+ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& incoming)
+{
+    if (!incoming || incoming->sessionID.empty()) {
+        LOG_ERROR("invalid session");
+        return nullptr;
+    }
+    Session stored = m_storage->sessionWithID(incoming->sessionID);
+    if (!stored)
+        stored = m_chatProcessor->makeLocalSession(incoming->venderID, incoming->sessionType, incoming->sessionID,
+                                                   incoming->ownerType, incoming->ownerAppID, incoming->ownerPin);
+    if (!stored) {
+        LOG_ERROR("make session failed");
+        return nullptr;
+    }
+    incoming->sessionNumber = stored->sessionNumber;
+    if (incoming->readMid > stored->readMid)
+        m_chatProcessor->readMessagesUpTo(*stored, incoming->readMid);
+    u64 previous = 0;
+    if (incoming->peerReadMid > stored->peerReadMid) {
+        previous = stored->peerReadMid;
+        stored->peerReadMid = incoming->peerReadMid;
+    }
+    m_storage->updateSessionReadMid(*stored);
+    refreshPeerReadMessages(*stored, previous);
+    return stored;
+}
+
+void ChatLogicPrivate::receiveRiskMessages(const Messages& models)
+{
+    for (const ChatMessageModel& model : models) {
+        std::shared_ptr<ChatMessageModel> stored = m_storage->messageWithMsgID(model.msgID);
+        if (!stored || model.riskData.empty())
+            continue;
+        stored->msgFlag |= MsgFlag::RiskApplied;
+        stored->riskData = model.riskData;
+        if (m_storage->updateMessageRisk(*stored)) {
+            refreshChangedMessage(*stored);
+            m_chatProcessor->refreshRecentSession(stored->sessionNumber, stored->msgID, false);
+        }
+    }
+}
+
+void ChatLogicPrivate::receiveReadAcks(const std::map<std::string, ReadAckEntry>& acks)
+{
+    for (const auto& entry : acks) {
+        Session session = m_storage->sessionWithID(entry.first);
+        if (!session)
+            continue;
+        bool readChanged = false;
+        if (entry.second.readMid > session->readMid)
+            readChanged = m_chatProcessor->readMessagesUpTo(*session, entry.second.readMid);
+        u64 previous = 0;
+        if (entry.second.peerReadMid > session->peerReadMid) {
+            previous = session->peerReadMid;
+            session->peerReadMid = entry.second.peerReadMid;
+        }
+        m_storage->updateSessionReadMid(*session);
+        if (readChanged)
+            m_chatProcessor->refreshRecentSession(session->sessionNumber, std::string(), false);
+        refreshPeerReadMessages(*session, previous);
+    }
+}
+
+void ChatLogicPrivate::receiveNoticeAssistant(const RecommendModel& recommend)
+{
+    if (!m_aiRecommendProcessor || m_sessionType != 4)
+        return;
+    ChatContext* chat = nullptr;
+    for (ChatContext* context : m_chatContexts) {
+        if (context->ownerAppID == recommend.senderApp && context->ownerPin == recommend.senderPin) {
+            chat = context;
+            break;
+        }
+    }
+    m_aiRecommendProcessor->receiveRecommend(chat, recommend);
+}
+
+void ChatLogicPrivate::saveEnterpriseMessage(const Session& session, const ChatMessageModel& message)
+{
+    Session stored = receiveChatSession(session);
+    if (!stored)
+        return;
+    Messages messages{message};
+    m_chatProcessor->receivedChatMessages(messages, true, *stored, nullptr);
+}
+
+void ChatLogicPrivate::receivedChatMessages(std::shared_ptr<ChatRoamingRequest> request, Messages messages)
+{
+    if (!request)
+        return;
+    Session session = m_storage->sessionWithID(request->sessionID);
+    if (!session)
+        return;
+    m_chatProcessor->receivedChatMessages(messages, true, *session, nullptr);
+}
+
+void ChatLogicPrivate::revokeUpdateMessage(const std::string& sessionID, const std::string& msgID,
+                                           const std::string& revokePin)
+{
+    if (m_storage->sessionWithID(sessionID))
+        m_chatProcessor->revokeUpdateMessage(msgID, revokePin);
+}
+
+void ChatLogicPrivate::retranslateMessage(const std::string& chatId, const std::string& msgID)
+{
+    ChatContext* chat = chatContext(chatId);
+    if (!chat || chat->sessionType != 4)
+        return;
+    Session session = m_storage->sessionWithNumber(chat->sessionNumber);
+    std::shared_ptr<ChatMessageModel> message = m_storage->messageWithMsgID(msgID);
+    if (m_translateProcessor && session && message)
+        m_translateProcessor->retranslateMessage(*session, *message);
+}
+
+void ChatLogicPrivate::requestMagicianChange(const std::string& msgID, const std::string& app, const std::string& pin,
+                                             const std::string& content, CodeTextCallback callback)
+{
+    if (!m_network) {
+        if (callback)
+            MainQueue::asyncDispatch([callback] { callback(-1, std::string()); });
+        return;
+    }
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    std::shared_ptr<SerialQueue> queue = m_queue;
+    m_network->requestMagicianChange(
+        msgID, app, pin, content,
+        [weak, queue, msgID, callback](int code, const std::string& message, const std::string&,
+                                       const std::string& body) {
+            // On the chat module queue: only hand the answer over.
+            if (weak.expired())
+                return;
+            queue->dispatch([weak, msgID, callback, code, message, body] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (code == 1)
+                    self->m_chatProcessor->updateMessageExtraStr3(msgID, body);
+                else if (callback)
+                    MainQueue::asyncDispatch([callback, code, message] { callback(code, message); });
+            });
+        });
+}
+
+void ChatLogicPrivate::scrollToMessage(const std::string& chatId, const std::string&, u64 timestamp)
+{
+    ChatContext* chat = chatContext(chatId);
+    if (!chat || chat->sessionType != 4)
+        return;
+    if (timestamp != 0)
+        m_scrollTargets[chat->sessionNumber] = timestamp;
+    else
+        m_scrollTargets.erase(chat->sessionNumber);
+}
+
+void ChatLogicPrivate::groupTipMessage(const std::string& sessionID, const std::string& text)
+{
+    if (Session session = m_storage->sessionWithID(sessionID))
+        insertTipMessage(*session, text, std::string(), false);
+}
+
+void ChatLogicPrivate::updateRedPacketStatus(const std::string& msgID, int state)
+{
+    m_storage->updateMessageExtraVal2(msgID, state);
+}
+
+} // namespace chat

@@ -1,0 +1,297 @@
+// Stored messages as the objects of the chat page.
+#include "vorq_business/chat/ModelConverter.h"
+
+#include "vorq_business/chat/ChatSerializer.h"
+#include "vorq_business/chat/inner/AiRecommendModel.h"
+#include "vorq_business/chat/inner/CacheDirectory.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/IChatDelegate.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+#include "vorq_core/chat/TranslateModel.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <json/value.h>
+
+namespace chat {
+
+namespace {
+
+const char* const kRedPacket = "red_packet";
+const u64 kProductRefreshMs = 7200000;
+
+// The message's "body", made an object when it is missing.
+Json::Value& bodyOf(Json::Value& out)
+{
+    Json::Value& body = out["body"];
+    if (!body.isObject())
+        body = Json::Value(Json::objectValue);
+    return body;
+}
+
+bool parsed(const std::string& text, Json::Value& out)
+{
+    return !text.empty() && JSONUtils::parseJSON(text, out);
+}
+
+void putLocalPath(const std::string& path, Json::Value& out)
+{
+    if (path.empty())
+        return;
+    JSONUtils::put("b_local_url", path, out);
+    JSONUtils::put("localPath", path, bodyOf(out));
+}
+
+} // namespace
+
+ModelConverter::ModelConverter(std::shared_ptr<ChatSerializer> serializer, std::shared_ptr<CacheDirectory> folders)
+    : m_serializer(std::move(serializer))
+    , m_folders(std::move(folders))
+{
+}
+
+ModelConverter::~ModelConverter() = default;
+
+bool ModelConverter::convertMessage(IChatDelegate* delegate, const LocalSessionModel& session,
+                                    const ChatMessageModel& message, const std::shared_ptr<TranslateModel>& translate,
+                                    const std::shared_ptr<AiRecommendModel>& recommend, int progress,
+                                    Json::Value& out) const
+{
+    if (!m_serializer || !m_folders)
+        return false;
+    if (message.contentType == ContentLocalRecommend)
+        return m_serializer->localRecommendPacket(session, message, out);
+    if (!messagePacketJSON(session, message, out))
+        return false;
+
+    u64 flag = message.msgFlag;
+    if ((flag & MsgFlag::Acknowledged) && message.mid <= session.peerReadMid)
+        flag |= MsgFlag::PeerRead;
+    if (!m_serializer->leaveMessageFlag())
+        flag &= ~MsgFlag::LeaveMessage;
+    JSONUtils::put("b_flag", flag, out);
+    const int status = message.status == StatusSending ? 2 : message.status == StatusFailed ? 3 : 1;
+    JSONUtils::put("b_status", status, out);
+    if (progress >= 0)
+        JSONUtils::put("b_progress", progress, out);
+
+    if (message.nativeID == kRedPacket) {
+        JSONUtils::put("b_redpacket_status", message.extraVal2, out);
+        Json::Value body = out["body"];
+        Json::Value data = JSONUtils::optObject("data", body);
+        if (data.isArray()) {
+            if (data.empty())
+                data.append(Json::Value(Json::objectValue));
+            if (data[0].isObject())
+                data[0]["state"] = message.extraVal2;
+        }
+        JSONUtils::put("data", data, body);
+        JSONUtils::put("body", body, out);
+    } else if (!message.nativeID.empty()) {
+        Json::Value change;
+        if (parsed(message.extraStr3, change))
+            JSONUtils::put("change", change, out);
+    }
+
+    if (session.sessionType == 4) {
+        Json::Value risk;
+        if (parsed(message.riskData, risk))
+            JSONUtils::put("b_risk", risk, out);
+        Json::Value recommendMsg;
+        if (parsed(message.recommendMsg, recommendMsg))
+            JSONUtils::put("agent_recommend_msg", recommendMsg, bodyOf(out));
+        convertAgentRecommend(recommend, out);
+    }
+
+    switch (message.contentType) {
+    case ContentText:
+        convertProductInfo(delegate, session, message, out);
+        if (translate && translate->state > 0) {
+            Json::Value translation(Json::objectValue);
+            JSONUtils::put("state", translate->state, translation);
+            JSONUtils::put("content", translate->content, translation);
+            JSONUtils::put("translateSysName", translate->translateSysName, translation);
+            JSONUtils::put("b_translate", translation, out);
+        }
+        break;
+    case ContentImage:
+        convertImageMessage(message, out);
+        break;
+    case ContentVoice:
+        convertVoiceMessage(message, out);
+        break;
+    case ContentFile:
+        convertFileMessage(message, out);
+        break;
+    case ContentVideo:
+        convertVideoMessage(message, out);
+        break;
+    case ContentSystem:
+        convertSystemMessage(message, out);
+        break;
+    default:
+        break;
+    }
+    convertChatInfo(delegate, message, out);
+    return true;
+}
+
+bool ModelConverter::messagePacketJSON(const LocalSessionModel& session, const ChatMessageModel& message,
+                                       Json::Value& out) const
+{
+    if (!m_serializer->messagePacketHeader(session, message, out))
+        return false;
+    Json::Value body;
+    if (!m_serializer->chatMessageBody(message, false, body))
+        return false;
+    out["body"] = body.isNull() ? Json::Value(Json::objectValue) : body;
+    return true;
+}
+
+void ModelConverter::convertAgentRecommend(const std::shared_ptr<AiRecommendModel>& recommend, Json::Value& out) const
+{
+    Json::Value data;
+    if (!recommend || !parsed(recommend->data, data))
+        return;
+    Json::Value card(Json::objectValue);
+    JSONUtils::put("agentID", recommend->agentID, card);
+    JSONUtils::put("sessionId", recommend->sessionID, card);
+    JSONUtils::put("countdown", recommend->countdown, card);
+    JSONUtils::put("displayTime", recommend->displayTime, card);
+    JSONUtils::put("body", data, card);
+    Json::Value extra;
+    if (parsed(recommend->extra, extra))
+        JSONUtils::put("extra", extra, card);
+    JSONUtils::put("b_agent_recommend", card, out);
+}
+
+void ModelConverter::convertChatInfo(IChatDelegate* delegate, const ChatMessageModel& message, Json::Value& out) const
+{
+    if (message.chatInfo.empty() || !delegate || delegate->checkRollback("ChatErrorCorrection"))
+        return;
+    Json::Value info(Json::objectValue);
+    Json::Value chatInfo;
+    if (JSONUtils::parseJSON(message.chatInfo, chatInfo) && chatInfo.isObject()) {
+        JSONUtils::put("robot_code", JSONUtils::optString("robot_code", chatInfo), info);
+        const Json::Value& operations = JSONUtils::optObject("msg_operation", chatInfo);
+        if (operations.isArray() && !operations.empty())
+            JSONUtils::put("msg_operation", operations, info);
+        const int sourceFlag = JSONUtils::optInt("msgSourceFlag", chatInfo, 0);
+        if (sourceFlag > 0)
+            JSONUtils::put("msgSourceFlag", sourceFlag, info);
+        JSONUtils::put("msgSourceAiCode", JSONUtils::optString("msgSourceAiCode", chatInfo), info);
+    }
+    JSONUtils::put("sid", message.sid, info);
+    if (!info.empty())
+        JSONUtils::put("chatinfo", info, bodyOf(out));
+}
+
+void ModelConverter::convertProductInfo(IChatDelegate* delegate, const LocalSessionModel& session,
+                                        const ChatMessageModel& message, Json::Value& out) const
+{
+    Json::Value product;
+    if (message.extraVal1 != 1 || !parsed(message.localData, product))
+        return;
+    const std::string pid = JSONUtils::optString("pid", product);
+    if (!pid.empty() && !JSONUtils::optString("name", product).empty())
+        JSONUtils::put("b_product_info", product, out);
+    const u64 updated = JSONUtils::optUInt64("updateTimestamp", product);
+    // Unsigned on purpose: a card stamped in the future is fetched again as well.
+    if (delegate && TimeCorrector::currentTimestamp() - updated > kProductRefreshMs)
+        delegate->queryProduct(session.sessionType, message.msgID, pid, JSONUtils::optString("buId", product),
+                               JSONUtils::optString("channelTag", product), session.venderID);
+}
+
+std::string ModelConverter::thumbnailPath(const ChatMessageModel& message) const
+{
+    const std::string thumbnail = m_folders->thumbnailFilePath(message);
+    if (!thumbnail.empty() && FileUtils::fileExists(thumbnail))
+        return thumbnail;
+    return m_folders->makeThumbnail(message);
+}
+
+void ModelConverter::convertImageMessage(const ChatMessageModel& message, Json::Value& out) const
+{
+    const std::string thumbnail = thumbnailPath(message);
+    if (!message.extraStr4.empty() && FileUtils::fileExists(message.extraStr4))
+        putLocalPath(message.extraStr4, out);
+    else
+        putLocalPath(thumbnail, out);
+}
+
+void ModelConverter::convertVideoMessage(const ChatMessageModel& message, Json::Value& out) const
+{
+    putLocalPath(thumbnailPath(message), out);
+}
+
+void ModelConverter::convertVoiceMessage(const ChatMessageModel& message, Json::Value& out) const
+{
+    const std::string path = m_folders->attachmentPath(message);
+    if (!path.empty() && FileUtils::fileExists(path))
+        putLocalPath(path, out);
+}
+
+void ModelConverter::convertFileMessage(const ChatMessageModel& message, Json::Value& out) const
+{
+    if (!message.extraStr4.empty() && FileUtils::fileExists(message.extraStr4)) {
+        putLocalPath(message.extraStr4, out);
+        return;
+    }
+    const std::string path = m_folders->attachmentPath(message);
+    if (!path.empty() && FileUtils::fileExists(path))
+        putLocalPath(path, out);
+}
+
+void ModelConverter::convertSystemMessage(const ChatMessageModel& message, Json::Value& out) const
+{
+    if (!out.isObject())
+        return;
+    Json::Value& body = bodyOf(out);
+    Json::Value data;
+    if (parsed(message.extraStr1, data)) {
+        if (message.extraVal1 == 6 && message.expireTime == 0 && data.isObject())
+            data["countDown"] = 0;
+        JSONUtils::put("data", data, body);
+    }
+    Json::Value risk;
+    if (!message.extraStr0.empty() && parsed(message.riskData, risk)) {
+        JSONUtils::put("subType", message.extraStr0, body);
+        JSONUtils::put("msgReload", risk, body);
+        const std::string url = JSONUtils::optString("url", risk);
+        if (JSONUtils::optInt("isRisk", risk, 0) != 0 && !url.empty()) {
+            JSONUtils::put("isRisk", 1, body);
+            JSONUtils::put("url", url, body);
+        }
+    }
+    if (!message.extraStr5.empty()) {
+        JSONUtils::put("isRisk", 1, body);
+        JSONUtils::put("url", message.extraStr5, body);
+    }
+    Json::Value localData;
+    if (message.extraVal1 == 8 && parsed(message.localData, localData))
+        JSONUtils::put("localData", localData, body);
+}
+
+void ModelConverter::convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid,
+                                         const std::shared_ptr<ChatMessageModel>& quoted, Json::Value& out) const
+{
+    if (quoted) {
+        Json::Value converted;
+        if (convertMessage(nullptr, session, *quoted, nullptr, nullptr, -1, converted))
+            JSONUtils::put("quote_msg", converted, out);
+        return;
+    }
+    Json::Value reference(Json::objectValue);
+    JSONUtils::put("mid", quoteMid, reference);
+    JSONUtils::put("quote_msg", reference, out);
+}
+
+void ModelConverter::fillAttachmentPaths(std::vector<ChatMessageModel>& messages) const
+{
+    for (ChatMessageModel& message : messages)
+        message.localName = m_folders ? m_folders->attachmentPath(message) : std::string();
+}
+
+} // namespace chat

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "vorq_base/Types.h"
+#include "vorq_core_export.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Json {
+class Value;
+}
+
+namespace chat {
+
+class CacheDirectory;
+class ChatSerializer;
+class IChatDelegate;
+struct AiRecommendModel;
+struct ChatMessageModel;
+struct LocalSessionModel;
+struct TranslateModel;
+
+// Turns a stored message into the object the chat page shows: the packet-shaped header
+// and body plus display keys. Keeps no state between calls; used on the owning chat
+// logic's queue.
+class VORQ_CORE_EXPORT ModelConverter
+{
+public:
+    ModelConverter(std::shared_ptr<ChatSerializer> serializer, std::shared_ptr<CacheDirectory> folders);
+    ~ModelConverter();
+    ModelConverter(const ModelConverter&) = delete;
+    ModelConverter& operator=(const ModelConverter&) = delete;
+
+    // delegate: the one to ask during this call (null for quoted copies). progress: the
+    // running download's percentage, -1 for none. False when no object could be built.
+    bool convertMessage(IChatDelegate* delegate, const LocalSessionModel& session, const ChatMessageModel& message,
+                        const std::shared_ptr<TranslateModel>& translate,
+                        const std::shared_ptr<AiRecommendModel>& recommend, int progress, Json::Value& out) const;
+    // "quote_msg": the quoted message converted, or {"mid"} when it is not stored.
+    void convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid,
+                             const std::shared_ptr<ChatMessageModel>& quoted, Json::Value& out) const;
+    // localName of each message becomes its cache path.
+    void fillAttachmentPaths(std::vector<ChatMessageModel>& messages) const;
+
+private:
+    bool messagePacketJSON(const LocalSessionModel& session, const ChatMessageModel& message, Json::Value& out) const;
+    void convertAgentRecommend(const std::shared_ptr<AiRecommendModel>& recommend, Json::Value& out) const;
+    void convertChatInfo(IChatDelegate* delegate, const ChatMessageModel& message, Json::Value& out) const;
+    void convertProductInfo(IChatDelegate* delegate, const LocalSessionModel& session,
+                            const ChatMessageModel& message, Json::Value& out) const;
+    void convertImageMessage(const ChatMessageModel& message, Json::Value& out) const;
+    void convertVoiceMessage(const ChatMessageModel& message, Json::Value& out) const;
+    void convertFileMessage(const ChatMessageModel& message, Json::Value& out) const;
+    void convertVideoMessage(const ChatMessageModel& message, Json::Value& out) const;
+    void convertSystemMessage(const ChatMessageModel& message, Json::Value& out) const;
+    std::string thumbnailPath(const ChatMessageModel& message) const;
+
+    std::shared_ptr<ChatSerializer> m_serializer;
+    std::shared_ptr<CacheDirectory> m_folders;
+};
+
+} // namespace chat

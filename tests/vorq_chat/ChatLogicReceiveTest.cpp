@@ -1,0 +1,296 @@
+// Pushed messages into the open chat and its pages, read marks, roaming by mid.
+#include "ChatLogicTestSupport.h"
+
+#include "vorq_business/chat/ChatReceiveQueue.h"
+#include "vorq_business/chat/IChatReceiveListener.h"
+#include "vorq_business/chat/ReceiveCache.h"
+#include "vorq_business/chat/inner/ChatRoaming.h"
+#include "vorq_business/chat/inner/ChatStorage.h"
+#include "vorq_core/chat/ChatContext.h"
+#include "vorq_core/chat/ChatNetwork.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+
+#include "vorq_base/SerialQueue.h"
+
+#include <set>
+
+using logictest::ChatLogicTest;
+using logictest::PageEvent;
+using logictest::idsOf;
+
+namespace {
+
+const char* const kSkipCheck = R"({"source":"test"})";
+
+// Hands the receive queue's batches to the hub, as the chat module does.
+class HubFeed : public chat::IChatReceiveListener
+{
+public:
+    void receiveMessages(const std::map<int, std::vector<std::shared_ptr<chat::ReceiveCache>>>& caches) override
+    {
+        std::shared_ptr<chat::ChatLogicPrivate> logic = hub.lock();
+        auto it = logic ? caches.find(logic->sessionType()) : caches.end();
+        if (it == caches.end() || it->second.empty())
+            return;
+        std::weak_ptr<chat::ChatLogicPrivate> weak = hub;
+        std::vector<std::shared_ptr<chat::ReceiveCache>> list = it->second;
+        logic->queue()->dispatch([weak, list] {
+            if (auto self = weak.lock())
+                self->receiveMessages(list);
+        });
+    }
+    void receiveReadAcks(const std::map<std::string, chat::ReadAckEntry>& acks) override
+    {
+        std::weak_ptr<chat::ChatLogicPrivate> weak = hub;
+        if (auto logic = hub.lock())
+            logic->queue()->dispatch([weak, acks] {
+                if (auto self = weak.lock())
+                    self->receiveReadAcks(acks);
+            });
+    }
+    void receiveRiskMessages(const std::vector<chat::ChatMessageModel>&) override {}
+    void receiveTranslateResult(const std::vector<chat::TranslateModel>&) override {}
+    void receiveKeyTyping(const std::string&) override {}
+    void receiveNoticeAssistant(const chat::RecommendModel&) override {}
+    void receiveAiRecommends(const std::map<std::string, std::vector<chat::AiRecommendModel>>&) override {}
+    void receiveTrusteeshipState(const std::string&, int, u64) override {}
+    void saveEnterpriseMessage(const std::shared_ptr<chat::LocalSessionModel>&, const chat::ChatMessageModel&) override
+    {
+    }
+
+    std::weak_ptr<chat::ChatLogicPrivate> hub;
+};
+
+Json::Value customerText(int n, u64 timestamp)
+{
+    Json::Value json;
+    json["type"] = "chat_message";
+    json["id"] = "in-" + std::to_string(n);
+    json["mid"] = Json::UInt64(5000 + n);
+    json["timestamp"] = Json::UInt64(timestamp);
+    json["from"]["app"] = "im.customer";
+    json["from"]["pin"] = "cust1";
+    json["from"]["clientType"] = "android";
+    json["to"]["app"] = "vi.ridiru";
+    json["to"]["pin"] = "waiter";
+    json["body"]["type"] = "text";
+    json["body"]["content"] = "question " + std::to_string(n);
+    json["body"]["chatinfo"]["venderId"] = "v1";
+    json["body"]["chatinfo"]["sid"] = "s1";
+    return json;
+}
+
+class ChatLogicReceive : public ChatLogicTest
+{
+protected:
+    void TearDown() override
+    {
+        if (receive) {
+            queue->sync([] {});
+            receive.reset();
+        }
+        ChatLogicTest::TearDown();
+    }
+
+    void startReceiving()
+    {
+        feed.hub = hub;
+        chat::ReceiveQueueSettings settings;
+        settings.batchMs = 50;
+        receive = std::make_shared<chat::ChatReceiveQueue>(queue, network, serializer, &feed, &logicDelegate,
+                                                           settings);
+        network->registerBroadcast();
+    }
+
+    // The front's part of opening a page: reset, then the first page of what is stored.
+    void loadFirstPage(const std::string& chatId)
+    {
+        onHub([&] {
+            chat::ChatContext* chat = context(chatId);
+            chat->reset();
+            hub->loadFirstPage(hub->storage()->sessionWithID(chat->sessionID), chat);
+        });
+    }
+
+    std::size_t appendedCount(int kind) const
+    {
+        std::size_t n = 0;
+        for (const PageEvent& e : page.of("append"))
+            if (e.kind == kind)
+                n += e.messages.size();
+        return n;
+    }
+
+    HubFeed feed;
+    std::shared_ptr<chat::ChatReceiveQueue> receive;
+};
+
+} // namespace
+
+TEST_F(ChatLogicReceive, BurstIsStoredShownAndPagedThrough)
+{
+    makeHub(4);
+    startReceiving();
+    const std::string chatId = openChat("im.customer", "cust1");
+    loadFirstPage(chatId);
+    ASSERT_EQ(0u, page.waitFor("first").messages.size());
+
+    const u64 base = 1700000000000ull;
+    for (int i = 1; i <= 45; ++i)
+        server->push(customerText(i, base + i * 10));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return appendedCount(1) == 45; }, 20000));
+    std::vector<std::string> appended;
+    for (const PageEvent& e : page.of("append"))
+        for (const std::string& id : idsOf(e.messages))
+            appended.push_back(id);
+    ASSERT_EQ(45u, appended.size());
+    EXPECT_EQ("in-1", appended.front());
+    EXPECT_EQ("in-45", appended.back());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !sent("msg_receive_ack").empty(); }));
+
+    loadFirstPage(chatId);
+    const PageEvent first = page.waitFor("first", 1);
+    std::vector<std::string> expected;
+    for (int i = 26; i <= 45; ++i)
+        expected.push_back("in-" + std::to_string(i));
+    EXPECT_EQ(expected, idsOf(first.messages));
+    EXPECT_EQ(1u, first.senders);
+
+    std::set<std::string> seen(expected.begin(), expected.end());
+    const std::vector<std::size_t> sizes = {20, 5, 0};
+    for (std::size_t n = 0; n < sizes.size(); ++n) {
+        onHub([&] { hub->showPullDownMessages(context(chatId)); });
+        const PageEvent older = page.waitFor("pull", n);
+        ASSERT_EQ(sizes[n], older.messages.size()) << n;
+        for (const std::string& id : idsOf(older.messages))
+            EXPECT_TRUE(seen.insert(id).second) << id;
+        if (older.messages.size() > 1) {
+            EXPECT_LT(older.messages[0]["timestamp"].asUInt64(),
+                      older.messages[older.messages.size() - 1]["timestamp"].asUInt64());
+        }
+    }
+    EXPECT_EQ(45u, seen.size());
+}
+
+TEST_F(ChatLogicReceive, PeerReadMarkReShowsTheMessagesItCovers)
+{
+    makeHub(4);
+    const std::string chatId = openChat("im.customer", "cust1");
+    chat::ChatMessageModel first = newText(chatId, "one", kSkipCheck);
+    chat::ChatMessageModel second = newText(chatId, "two", kSkipCheck);
+    send(first);
+    send(second);
+    ASSERT_TRUE(waitForStoredStatus(second.msgID, chat::StatusSent));
+    ASSERT_TRUE(page.waitForStatus(second.msgID, 1));
+    const u64 readMid = stored(first.msgID)->mid;
+    const std::size_t before = page.of("status").size();
+
+    std::map<std::string, chat::ReadAckEntry> acks;
+    acks["v1|4|im.customer|cust1"].peerReadMid = readMid;
+    onHub([&] { hub->receiveReadAcks(acks); });
+
+    const PageEvent shown = page.waitFor("status", before);
+    ASSERT_EQ(1u, shown.messages.size());
+    EXPECT_EQ(first.msgID, shown.messages[0]["id"].asString());
+    EXPECT_EQ(0x30u, shown.messages[0]["b_flag"].asUInt64() & 0x30u);
+    u64 peerReadMid = 0;
+    onHub([&] { peerReadMid = hub->storage()->sessionWithID("v1|4|im.customer|cust1")->peerReadMid; });
+    EXPECT_EQ(readMid, peerReadMid);
+
+    // A lower mark never lowers the stored one.
+    acks["v1|4|im.customer|cust1"].peerReadMid = readMid - 1;
+    onHub([&] { hub->receiveReadAcks(acks); });
+    onHub([&] { peerReadMid = hub->storage()->sessionWithID("v1|4|im.customer|cust1")->peerReadMid; });
+    EXPECT_EQ(readMid, peerReadMid);
+}
+
+TEST_F(ChatLogicReceive, RoamingPullsByMidOnlyWhenTheStoredRunHasAGap)
+{
+    makeHub(1);
+    const std::string chatId = openChat("vi.ridiru", "peer");
+    std::vector<chat::ChatMessageModel> sentMessages;
+    for (int i = 0; i < 30; ++i) {
+        sentMessages.push_back(newText(chatId, "note " + std::to_string(i), kSkipCheck));
+        send(sentMessages.back());
+    }
+    ASSERT_TRUE(waitForStoredStatus(sentMessages.back().msgID, chat::StatusSent));
+    // Local rows take the server's times, as fetched copies carry them.
+    std::vector<u64> mids;
+    onHub([&] {
+        for (const auto& m : sentMessages) {
+            std::shared_ptr<chat::ChatMessageModel> row = hub->storage()->messageWithMsgID(m.msgID);
+            row->timestamp = row->revokeTimestamp;
+            hub->storage()->updateSendResult(*row);
+            mids.push_back(row->mid);
+        }
+    });
+
+    // Thirty unbroken mids: nothing to fetch.
+    std::string requestId = "unset";
+    onHub([&] {
+        chat::ChatContext* chat = context(chatId);
+        chat->reset();
+        requestId = hub->roaming()->checkRoaming(hub->storage()->sessionWithID(chat->sessionID), chat);
+    });
+    EXPECT_EQ("", requestId);
+    EXPECT_TRUE(sent("pull").empty());
+
+    // A hole below the newest run: the pull starts at the run's lowest mid.
+    onHub([&] {
+        for (int i = 5; i < 8; ++i)
+            hub->storage()->deleteMessage(sessionNumberOf(chatId), sentMessages[i].msgID);
+    });
+    onHub([&] {
+        chat::ChatContext* chat = context(chatId);
+        chat->reset();
+        auto session = hub->storage()->sessionWithID(chat->sessionID);
+        chat->roamingRequestId = hub->roaming()->checkRoaming(session, chat);
+        chat->isRoaming = !chat->roamingRequestId.empty();
+        hub->loadFirstPage(session, chat);
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("pull").size() == 1; }));
+    const Json::Value pull = sent("pull").at(0)["body"];
+    EXPECT_EQ(mids[8], pull["startMid"].asUInt64());
+    ASSERT_TRUE(pull["clientMids"].isArray());
+    EXPECT_EQ(mids[8], pull["clientMids"][0].asUInt64());
+    EXPECT_EQ(mids[4], pull["clientMids"][1].asUInt64());
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stored(sentMessages[6].msgID) != nullptr; }));
+    bool roaming = true;
+    onHub([&] { roaming = context(chatId)->isRoaming; });
+    EXPECT_FALSE(roaming);
+    const PageEvent first = page.waitFor("first");
+    EXPECT_EQ(20u, first.messages.size());
+
+    onHub([&] { hub->showPullDownMessages(context(chatId)); });
+    const PageEvent older = page.waitFor("pull");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i)
+        expected.push_back(sentMessages[i].msgID);
+    EXPECT_EQ(expected, idsOf(older.messages));
+}
+
+TEST_F(ChatLogicReceive, MessagesLeftSendingFailWhenTheDatabaseOpens)
+{
+    makeHub(4);
+    const std::string chatA = openChat("im.customer", "cust1");
+    const std::string chatB = openChat("im.customer", "cust2");
+    chat::ChatMessageModel a = newText(chatA, "left a");
+    chat::ChatMessageModel b = newText(chatB, "left b");
+    onHub([&] {
+        hub->storage()->insertMessage(a);
+        hub->storage()->insertMessage(b);
+        context(chatA)->shownMsgIds.push_back(a.msgID);
+    });
+    const std::string path = userDir.path().toStdString();
+    onHub([&] { hub->changeCurrentUser("vi.ridiru", "waiter", 0, path, nullptr); });
+
+    EXPECT_EQ(chat::StatusFailed, stored(a.msgID)->status);
+    EXPECT_EQ(chat::StatusFailed, stored(b.msgID)->status);
+    ASSERT_TRUE(page.waitForStatus(a.msgID, 3));
+    for (const PageEvent& e : page.of("status")) {
+        if (e.chatId == chatB) {
+            EXPECT_TRUE(e.messages.isNull()); // not shown there: nothing to redraw
+        }
+    }
+}

@@ -1,0 +1,376 @@
+// The outgoing road of the chat logic against the stand-in: store, check, send queue.
+#include "ChatLogicTestSupport.h"
+
+#include "vorq_business/chat/inner/ChatStorage.h"
+#include "vorq_business/chat/inner/ImageFileModel.h"
+#include "vorq_core/chat/ChatContext.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_network/TCPClient.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+using logictest::ChatLogicTest;
+using logictest::PageEvent;
+
+namespace {
+
+const char* const kSkipCheck = R"({"source":"test"})";
+
+// An acknowledgement of the stand-in's form.
+devserver::Reply ackWithMid(u64 mid)
+{
+    Json::Value ack(Json::objectValue);
+    ack["type"] = "ack";
+    ack["mid"] = Json::UInt64(mid);
+    ack["body"]["code"] = 1;
+    devserver::Reply reply;
+    reply.packets.push_back(ack);
+    return reply;
+}
+
+class ChatLogicSend : public ChatLogicTest
+{
+protected:
+    void SetUp() override
+    {
+        ChatLogicTest::SetUp();
+        chat::ChatLogicSettings settings;
+        settings.send.timeoutResends = 2;
+        settings.send.stalledRetryMs = 200;
+        makeHub(4, settings);
+        chatId = openChat("im.customer", "cust1");
+        ASSERT_NE(0u, sessionNumberOf(chatId));
+    }
+
+    int sends(const std::string& msgID) const
+    {
+        const std::vector<std::string> ids = sentIds();
+        return static_cast<int>(std::count(ids.begin(), ids.end(), msgID));
+    }
+
+    std::string chatId;
+};
+
+} // namespace
+
+TEST_F(ChatLogicSend, AcknowledgedMessageIsShownSendingThenSent)
+{
+    chat::ChatMessageModel message = newText(chatId, "hello");
+    send(message);
+
+    const PageEvent appended = page.waitFor("append");
+    ASSERT_EQ(1u, appended.messages.size());
+    EXPECT_EQ(2, appended.kind);
+    EXPECT_EQ(message.msgID, appended.messages[0]["id"].asString());
+    EXPECT_EQ(2, appended.messages[0]["b_status"].asInt()); // sending
+    ASSERT_TRUE(page.waitForStatus(message.msgID, 1));
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent));
+
+    std::shared_ptr<chat::ChatMessageModel> after = stored(message.msgID);
+    EXPECT_GT(after->mid, 1000u);
+    EXPECT_TRUE(after->msgFlag & chat::MsgFlag::Acknowledged);
+    EXPECT_EQ(1, sends(message.msgID));
+    // The reply went through the negative-service check first.
+    EXPECT_EQ(1u, gatewayBodies("talloFlowEngineHttpExecute2").size());
+    EXPECT_TRUE(logicDelegate.has("db:0"));
+}
+
+TEST_F(ChatLogicSend, MessagesOfOneSessionLeaveOneAfterTheOther)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < 4; ++i) {
+        chat::ChatMessageModel message = newText(chatId, "line " + std::to_string(i), kSkipCheck);
+        ids.push_back(message.msgID);
+        send(message);
+    }
+    ASSERT_TRUE(waitForStoredStatus(ids.back(), chat::StatusSent));
+    EXPECT_EQ(ids, sentIds());
+    EXPECT_TRUE(gatewayBodies("talloFlowEngineHttpExecute2").empty()); // a "source" skips the check
+}
+
+TEST_F(ChatLogicSend, TimeOutSendsTheSameMessageAgainUntilAcknowledged)
+{
+    std::atomic<int> seen{0};
+    server->handle("chat_message", [&](const Json::Value&) {
+        return ++seen == 1 ? devserver::Reply::failure(-1002, "") : ackWithMid(7001);
+    });
+    chat::ChatMessageModel message = newText(chatId, "once more", kSkipCheck);
+    send(message);
+
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent));
+    EXPECT_EQ(2, sends(message.msgID));
+    EXPECT_EQ(7001u, stored(message.msgID)->mid);
+    EXPECT_TRUE(logicDelegate.has("chat:send chat message timeout"));
+}
+
+TEST_F(ChatLogicSend, ExhaustedResendsFailTheMessageAndFreeTheSession)
+{
+    server->handle("chat_message", [](const Json::Value& request) {
+        if (request["body"]["content"].asString() == "lost")
+            return devserver::Reply::failure(-1002, "");
+        return ackWithMid(8001);
+    });
+    chat::ChatMessageModel lost = newText(chatId, "lost", kSkipCheck);
+    chat::ChatMessageModel next = newText(chatId, "next", kSkipCheck);
+    send(lost);
+    send(next);
+
+    ASSERT_TRUE(waitForStoredStatus(lost.msgID, chat::StatusFailed));
+    ASSERT_TRUE(page.waitForStatus(lost.msgID, 3));
+    EXPECT_EQ(3, sends(lost.msgID)); // the first send and two resends
+    ASSERT_TRUE(waitForStoredStatus(next.msgID, chat::StatusSent));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(3, sends(lost.msgID));
+}
+
+TEST_F(ChatLogicSend, OfflineMessagesAreKeptAndSentInOrderAfterRelogin)
+{
+    client->closeConnect();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !client->isAuthenticated(); }));
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        chat::ChatMessageModel message = newText(chatId, "offline " + std::to_string(i), kSkipCheck);
+        ids.push_back(message.msgID);
+        send(message);
+    }
+    testsupport::pumpFor(500); // a few retries of the head run meanwhile
+    for (const std::string& id : ids)
+        EXPECT_EQ(chat::StatusSending, stored(id)->status);
+    std::size_t pending = 0;
+    onHub([&] { pending = hub->sendQueue()->pendingItems(sessionNumberOf(chatId)).size(); });
+    EXPECT_EQ(3u, pending);
+    EXPECT_TRUE(sentIds().empty());
+
+    client->startConnectServer("trace", 2, "waiter");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return client->isConnected(); }, 15000));
+    client->didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
+    onHub([&] { hub->authSucceed(); });
+
+    ASSERT_TRUE(waitForStoredStatus(ids.back(), chat::StatusSent));
+    EXPECT_EQ(ids, sentIds());
+    for (const std::string& id : ids)
+        EXPECT_EQ(chat::StatusSent, stored(id)->status);
+}
+
+TEST_F(ChatLogicSend, MessageThatCannotBeBuiltFailsWithoutHoldingBackTheNext)
+{
+    chat::ChatMessageModel broken = newText(chatId, "x", kSkipCheck);
+    broken.content.clear(); // a text body needs its text
+    chat::ChatMessageModel next = newText(chatId, "fine", kSkipCheck);
+    send(broken);
+    send(next);
+
+    ASSERT_TRUE(waitForStoredStatus(next.msgID, chat::StatusSent));
+    EXPECT_EQ(chat::StatusFailed, stored(broken.msgID)->status);
+    EXPECT_EQ(std::vector<std::string>{next.msgID}, sentIds());
+}
+
+TEST_F(ChatLogicSend, CancellingAWaitingMessageLeavesTheHeadInFlightAlone)
+{
+    std::atomic<bool> release{false};
+    server->handle("chat_message", [&](const Json::Value&) {
+        return release ? ackWithMid(9001) : devserver::Reply::silence();
+    });
+    chat::ChatMessageModel head = newText(chatId, "head", kSkipCheck);
+    chat::ChatMessageModel waiting = newText(chatId, "waiting", kSkipCheck);
+    send(head);
+    send(waiting);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sends(head.msgID) == 1; }));
+
+    std::shared_ptr<chat::ChatMessageModel> cancelled;
+    onHub([&] { cancelled = hub->sendQueue()->cancelSending(waiting.msgID); });
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(chat::StatusFailed, cancelled->status);
+    EXPECT_EQ(chat::StatusFailed, stored(waiting.msgID)->status);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(1, sends(head.msgID));
+    EXPECT_EQ(0, sends(waiting.msgID));
+
+    // A sending message outside the queue (held back, say) still comes back changed.
+    chat::ChatMessageModel loose = newText(chatId, "loose", kSkipCheck);
+    onHub([&] { hub->storage()->insertMessage(loose); });
+    onHub([&] { cancelled = hub->sendQueue()->cancelSending(loose.msgID); });
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(loose.msgID, cancelled->msgID);
+    EXPECT_EQ(chat::StatusFailed, cancelled->status);
+    onHub([&] { cancelled = hub->sendQueue()->cancelSending(loose.msgID); });
+    EXPECT_FALSE(cancelled); // no longer sending
+}
+
+TEST_F(ChatLogicSend, FailedStoreOfTheSendResultIsReported)
+{
+    const std::string file = userDir.path().toStdString() + "/chat/chat_4/database/chat.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "CREATE TRIGGER refuse_sent BEFORE UPDATE OF status ON ChatMessageModel "
+                                      "WHEN NEW.status = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    chat::ChatMessageModel message = newText(chatId, "unstored", kSkipCheck);
+    send(message);
+    ASSERT_TRUE(page.waitForStatus(message.msgID, 1)); // the page still learns it was sent
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logicDelegate.has("db:2"); }));
+    EXPECT_EQ(chat::StatusSending, stored(message.msgID)->status);
+}
+
+TEST_F(ChatLogicSend, NegativeReplyIsHeldBackUntilTheAgentDecides)
+{
+    chat::ChatMessageModel rude = newText(chatId, "NEGATIVE words");
+    send(rude);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logicDelegate.has("prompt:" + rude.msgID + ":impolite"); }));
+    testsupport::pumpFor(700); // past the check's time-out
+    EXPECT_EQ(0, sends(rude.msgID));
+    EXPECT_EQ(chat::StatusSending, stored(rude.msgID)->status);
+    EXPECT_TRUE(page.of("append").empty());
+
+    onHub([&] { hub->resendNegativeServiceMessage(rude.msgID); });
+    ASSERT_TRUE(waitForStoredStatus(rude.msgID, chat::StatusSent));
+    Json::Value info;
+    ASSERT_TRUE(JSONUtils::parseJSON(stored(rude.msgID)->chatInfo, info));
+    EXPECT_EQ("1", info["skipNegativeCheck"].asString());
+    EXPECT_EQ(1u, gatewayBodies("talloFlowEngineHttpExecute2").size()); // not checked twice
+
+    chat::ChatMessageModel dropped = newText(chatId, "NEGATIVE again");
+    send(dropped);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logicDelegate.has("prompt:" + dropped.msgID + ":impolite"); }));
+    onHub([&] { hub->cancelNegativeServiceMessage(dropped.msgID); });
+    EXPECT_FALSE(stored(dropped.msgID));
+}
+
+TEST_F(ChatLogicSend, SlowCheckLetsTheReplyGoAtItsTimeOut)
+{
+    server->handleFunction("talloFlowEngineHttpExecute2", [](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value answer;
+        answer["code"] = "0";
+        answer["subCode"] = "0";
+        answer["body"]["negative"] = true;
+        devserver::HttpAnswer late = devserver::HttpAnswer::json(answer);
+        late.delayMs = 8000;
+        return late;
+    });
+    chat::ChatMessageModel message = newText(chatId, "quick");
+    send(message);
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent, 7000));
+    EXPECT_FALSE(logicDelegate.has("prompt:" + message.msgID + ":"));
+}
+
+TEST_F(ChatLogicSend, MessageGivenAsJsonIsSentWithItsTags)
+{
+    struct Case
+    {
+        int flag;
+        std::string kind;
+        u64 setBits;    // msgFlag bits the send adds
+        std::string tag; // the reply tag the session side gets, empty for none
+    };
+    const std::vector<Case> cases = {
+        {1024, "true", chat::MsgFlag::FromRecommend, "recommend"},
+        {0x100, "true", 0x100, "true"},
+        {-2147483647 - 1, "false", 0x80000000ull, "false"}, // a negative flag stays in 32 bits
+        {0x200, "", 0, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string content = "json " + std::to_string(n++);
+        const std::string json = R"({"to":{"app":"im.customer","pin":"CUST1"},"body":{"type":"text","content":")"
+            + content + R"(","chatinfo":{"source":"plugin"}}})";
+        logictest::Inbox<std::string> answers;
+        onHub([&] {
+            hub->sendMessage("v1", json, c.flag, c.kind, "api",
+                             [&](const std::string& pin, const std::string& app) { answers.add(pin + "/" + app); });
+        });
+        ASSERT_TRUE(answers.waitFor(1));
+        EXPECT_EQ("cust1/im.customer", answers.at(0));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            for (const Json::Value& p : sent("chat_message"))
+                if (p["body"]["content"].asString() == content)
+                    return true;
+            return false;
+        }));
+    }
+    std::vector<chat::ChatMessageModel> rows;
+    onHub([&] { hub->storage()->messagesBefore(sessionNumberOf(chatId), 0, 10, rows); });
+    ASSERT_EQ(cases.size(), rows.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string content = "json " + std::to_string(i);
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const chat::ChatMessageModel& m) {
+            return m.content == content;
+        });
+        ASSERT_NE(rows.end(), row) << i;
+        EXPECT_EQ(cases[i].setBits, row->msgFlag & ~chat::MsgFlag::Acknowledged) << i;
+        Json::Value info;
+        JSONUtils::parseJSON(row->chatInfo, info);
+        EXPECT_EQ("plugin", info["source"].asString()) << i; // a source already there is kept
+        if (!cases[i].tag.empty()) {
+            EXPECT_TRUE(logicDelegate.has("reply:v1|4|im.customer|cust1:" + cases[i].tag)) << i;
+        }
+    }
+}
+
+TEST_F(ChatLogicSend, MessageGivenAsUnusableJsonStillAnswersItsCaller)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"v1", "not json"},
+        {"v1", R"({"to":"cust1","body":{"type":"text","content":"x"}})"},
+        {"v1", R"({"to":{"app":"im.customer"},"body":{"type":"text","content":"x"}})"},
+        {"", R"({"to":{"app":"im.customer","pin":"cust1"},"body":{"type":"text","content":"x"}})"},
+        {"v1", R"({"to":{"app":"im.customer","pin":"cust1"},"body":{"type":"nonsense"}})"},
+    };
+    logictest::Inbox<std::string> answers;
+    for (const auto& c : cases)
+        onHub([&] {
+            hub->sendMessage(c.first, c.second, 0, "", "api",
+                             [&](const std::string& pin, const std::string& app) { answers.add(pin + "/" + app); });
+        });
+    ASSERT_TRUE(answers.waitFor(cases.size()));
+    for (const std::string& a : answers.all())
+        EXPECT_EQ("/", a);
+    EXPECT_TRUE(sentIds().empty());
+}
+
+TEST_F(ChatLogicSend, PictureUploadIsReusedOnlyForTheSameContent)
+{
+    const std::string path = userDir.path().toStdString() + "/picture.png";
+    auto writeFile = [&](char fill) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(2048, fill));
+    };
+    auto picture = [&](const std::string& msgID) {
+        chat::ChatMessageModel m;
+        m.msgID = msgID;
+        m.contentType = chat::ContentImage;
+        m.extraStr1 = "png";
+        m.fileSize = 2048;
+        m.extraVal2 = 30;
+        m.extraVal3 = 20;
+        return m;
+    };
+    writeFile('a');
+    chat::ChatMessageModel first = picture("p1");
+    onHub([&] { hub->cacheImageFile(first, path); });
+    EXPECT_TRUE(first.extraStr0.empty());
+    onHub([&] { hub->storage()->updateImageFileUrl("p1", "http://files/p1.png"); }); // the upload finished
+
+    chat::ChatMessageModel again = picture("p2");
+    onHub([&] { hub->cacheImageFile(again, path); });
+    EXPECT_EQ("http://files/p1.png", again.extraStr0);
+
+    writeFile('b'); // same name, size and dimensions, another picture
+    chat::ChatMessageModel changed = picture("p3");
+    onHub([&] { hub->cacheImageFile(changed, path); });
+    EXPECT_TRUE(changed.extraStr0.empty());
+
+    chat::ChatMessageModel outside = picture("p4");
+    onHub([&] { hub->cacheImageFile(outside, "/tmp/elsewhere.png"); });
+    EXPECT_TRUE(outside.extraStr0.empty());
+}
