@@ -194,29 +194,31 @@ TEST_F(AttachmentTest, TheListDownloadsOneAtATimeAndGoesOnAfterAFailure)
     const std::string bytes = pngBytes(4, 3);
     server->putFile("full.png", bytes);
     server->putFile("doc.txt", "document");
-    store({picture("broken", url("full.png", "&status=404")), picture("good", url("full.png"))});
-    download({entryFor("broken"), entryFor("good"), externalEntry("ext", url("doc.txt")), entryFor("nothing")});
+    store({picture("nourl", ""), picture("broken", url("full.png", "&status=404")), picture("good", url("full.png"))});
+    download({entryFor("nourl"), entryFor("broken"), entryFor("good"), externalEntry("ext", url("doc.txt")),
+              entryFor("nothing")});
 
-    EXPECT_EQ(-90, row(4)->state);
-    ASSERT_TRUE(waitForState(1, -70));
-    ASSERT_TRUE(waitForState(2, 2));
+    EXPECT_EQ(-70, row(1)->state); // could not start: the next one runs
+    EXPECT_EQ(-90, row(5)->state);
+    ASSERT_TRUE(waitForState(2, -70));
     ASSERT_TRUE(waitForState(3, 2));
-    const auto good = row(2);
+    ASSERT_TRUE(waitForState(4, 2));
+    const auto good = row(3);
     EXPECT_EQ("shopper01", good->pin);
     EXPECT_EQ("png", good->suffix);
     EXPECT_EQ(testsupport::readFile(AttachmentProcessor::downloadTargetPath(*good)), bytes);
-    EXPECT_EQ("document", testsupport::readFile(AttachmentProcessor::downloadTargetPath(*row(3))));
+    EXPECT_EQ("document", testsupport::readFile(AttachmentProcessor::downloadTargetPath(*row(4))));
     EXPECT_EQ(4, stored("good")->extraVal2);
     EXPECT_EQ(3, stored("good")->extraVal3);
     drainQueue();
     ASSERT_GE(sink.lists.size(), 2u);
-    EXPECT_EQ(4u, sink.lists.at(1).size());
-    EXPECT_EQ(4u, sink.lists.at(1).front().downloadID); // newest first
+    EXPECT_EQ(5u, sink.lists.at(1).size());
+    EXPECT_EQ(5u, sink.lists.at(1).front().downloadID); // newest first
 
     // A picture already in the cache is copied at once, under a new number.
     download({entryFor("good")});
-    EXPECT_EQ(2, row(5)->state);
-    EXPECT_TRUE(FileUtils::fileExists(AttachmentProcessor::downloadTargetPath(*row(5))));
+    EXPECT_EQ(2, row(6)->state);
+    EXPECT_TRUE(FileUtils::fileExists(AttachmentProcessor::downloadTargetPath(*row(6))));
 }
 
 TEST_F(AttachmentTest, CancellingTheRunningEntryStartsTheNext)
