@@ -4,7 +4,6 @@
 #include "vorq_core/chat/ChatContext.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatNetwork.h"
-#include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/ILogicCallback.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
