@@ -294,3 +294,48 @@ TEST_F(ChatLogicReceive, MessagesLeftSendingFailWhenTheDatabaseOpens)
         }
     }
 }
+
+TEST_F(ChatLogicReceive, TargetBeforeTheFirstPageIsReachedByPagingThenScrolledTo)
+{
+    chat::ChatLogicSettings settings;
+    settings.scrollTickMs = 20;
+    makeHub(4, settings);
+    const std::string chatId = openChat("im.customer", "cust1");
+    const u64 number = sessionNumberOf(chatId);
+    std::vector<chat::ChatMessageModel> history;
+    for (int i = 0; i < 60; ++i) {
+        chat::ChatMessageModel m;
+        m.sessionNumber = number;
+        m.msgID = "h-" + std::to_string(i);
+        m.mid = 3000 + i;
+        m.contentType = chat::ContentText;
+        m.content = "old " + std::to_string(i);
+        m.senderAppID = "im.customer";
+        m.senderPin = "cust1";
+        m.direction = chat::DirectionIn;
+        m.isRead = 1;
+        m.timestamp = 1700000000000ull + i * 1000;
+        history.push_back(m);
+    }
+    onHub([&] { ASSERT_TRUE(hub->storage()->insertMessages(history)); });
+
+    onHub([&] {
+        chat::ChatContext* chat = context(chatId);
+        chat->reset();
+        chat->locateMsgId = "h-5";
+        chat->locatePosition = history[5].timestamp;
+        hub->loadFirstPage(hub->storage()->sessionWithID(chat->sessionID), chat);
+    });
+    EXPECT_EQ(20u, page.waitFor("first").messages.size());
+    const PageEvent scroll = page.waitFor("scroll");
+    EXPECT_EQ("h-5", scroll.msgID);
+    std::size_t pulled = 0;
+    for (const PageEvent& e : page.of("pull"))
+        pulled += e.messages.size();
+    EXPECT_GE(pulled, 35u); // down to the target and a little past it
+    testsupport::pumpFor(150);
+    EXPECT_EQ(1u, page.of("scroll").size());
+    u64 timer = 1;
+    onHub([&] { timer = context(chatId)->displayTimerId; });
+    EXPECT_EQ(0u, timer);
+}

@@ -41,7 +41,8 @@ const int kScrollPageMax = 200;
 // --- Conversion ---------------------------------------------------------------------
 
 void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
-                                   Json::Value& out, Json::Value& missingQuotes)
+                                   const std::map<u64, const ChatMessageModel*>& byMid, Json::Value& out,
+                                   Json::Value& missingQuotes)
 {
     const int progress = m_attachmentProcessor ? m_attachmentProcessor->downloadProgress(message.msgID) : -1;
     std::shared_ptr<TranslateModel> translate =
@@ -56,13 +57,17 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
     Json::Value reference;
     const u64 quoteMid = ChatMessageBuilder::replyReference(message.replyInfo, reference);
     if (quoteMid != 0 && chat) {
-        std::shared_ptr<ChatMessageModel> quoted = m_storage->messageWithMid(session.sessionNumber, quoteMid);
+        // A quoted message on the same page is taken from it, not read again.
+        auto onPage = byMid.find(quoteMid);
+        std::shared_ptr<ChatMessageModel> quoted = onPage != byMid.end()
+            ? std::make_shared<ChatMessageModel>(*onPage->second)
+            : m_storage->messageWithMid(session.sessionNumber, quoteMid);
         if (!quoted)
             missingQuotes.append(reference);
         m_modelConverter->convertQuoteMessage(session, quoteMid, quoted, item);
         chat->addMidLink(quoteMid, message.mid);
     }
-    out.append(item);
+    out.append(std::move(item));
 }
 
 bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, const Messages& messages,
@@ -71,9 +76,13 @@ bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, con
     Session session = m_storage->sessionWithNumber(sessionNumber);
     if (!session)
         return false;
+    std::map<u64, const ChatMessageModel*> byMid;
+    for (const ChatMessageModel& message : messages)
+        if (message.mid != 0 && message.sessionNumber == sessionNumber)
+            byMid.emplace(message.mid, &message);
     Json::Value missing(Json::arrayValue);
     for (const ChatMessageModel& message : messages)
-        convertInto(chat, *session, message, out, missing);
+        convertInto(chat, *session, message, byMid, out, missing);
     if (m_roaming)
         m_roaming->queryMissingMessages(*session, missing);
     return true;

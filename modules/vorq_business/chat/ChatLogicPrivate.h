@@ -204,10 +204,11 @@ private:
     void finishNegativeCheck(const std::shared_ptr<NegativeCheck>& check, bool negative, const std::string& reason,
                              const std::string& title, const std::string& content);
     void negativeCheckTimedOut(const std::shared_ptr<NegativeCheck>& check);
-    // The per-message steps of convertMessages, appended to out; the missing quotes are
-    // collected for one server query.
+    // The per-message steps of convertMessages, appended to out; byMid: the page's own
+    // messages; the missing quotes are collected for one server query.
     void convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
-                     Json::Value& out, Json::Value& missingQuotes);
+                     const std::map<u64, const ChatMessageModel*>& byMid, Json::Value& out,
+                     Json::Value& missingQuotes);
     void markOldest(ChatContext& chat, const Messages& page) const;
     void showFirstPage(const Session& session, const Messages& page, ChatContext* chat);
     void startScrollTimer(ChatContext* chat);

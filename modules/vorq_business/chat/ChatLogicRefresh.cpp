@@ -21,8 +21,32 @@ namespace chat {
 
 namespace {
 
-// Above this many messages the shown list is hashed once instead of searched per message.
+// Up to this many messages each is searched for on its own.
 const std::size_t kLinearFilterLimit = 8;
+
+// The messages whose msgID the chat shows, in list order. The shown list is read from
+// its end, where the messages that change are, and only until every one is found.
+ChatLogicPrivate::Messages shownOf(const ChatLogicPrivate::Messages& messages, const std::vector<std::string>& ids)
+{
+    ChatLogicPrivate::Messages shown;
+    if (messages.size() <= kLinearFilterLimit) {
+        for (const ChatMessageModel& message : messages)
+            if (std::find(ids.rbegin(), ids.rend(), message.msgID) != ids.rend())
+                shown.push_back(message);
+        return shown;
+    }
+    std::unordered_set<std::string> wanted;
+    for (const ChatMessageModel& message : messages)
+        wanted.insert(message.msgID);
+    std::unordered_set<std::string> found;
+    for (auto it = ids.rbegin(); it != ids.rend() && found.size() < wanted.size(); ++it)
+        if (wanted.count(*it))
+            found.insert(*it);
+    for (const ChatMessageModel& message : messages)
+        if (found.count(message.msgID))
+            shown.push_back(message);
+    return shown;
+}
 
 } // namespace
 
@@ -31,18 +55,7 @@ void ChatLogicPrivate::refreshMessagesStatus(const Messages& messages, ChatConte
     if (!chat || !chat->owner || messages.empty())
         return;
     const u64 t0 = TimeCorrector::tickCount();
-    Messages shown;
-    const std::vector<std::string>& ids = chat->shownMsgIds;
-    if (messages.size() <= kLinearFilterLimit) {
-        for (const ChatMessageModel& message : messages)
-            if (std::find(ids.begin(), ids.end(), message.msgID) != ids.end())
-                shown.push_back(message);
-    } else {
-        const std::unordered_set<std::string> index(ids.begin(), ids.end());
-        for (const ChatMessageModel& message : messages)
-            if (index.count(message.msgID))
-                shown.push_back(message);
-    }
+    const Messages shown = shownOf(messages, chat->shownMsgIds);
     const u64 t1 = TimeCorrector::tickCount();
     if (t1 - t0 > 100)
         LOG_WARN("refresh messages status " << t0 << ", " << t1);
