@@ -56,8 +56,11 @@ ChatLogicPrivate::ChatLogicPrivate(int sessionType, std::shared_ptr<ChatNetwork>
 
 ChatLogicPrivate::~ChatLogicPrivate()
 {
-    for (ChatContext* context : m_chatContexts)
+    for (ChatContext* context : m_chatContexts) {
+        if (context->displayTimerId != 0)
+            m_queue->stopTimer(context->displayTimerId); // a repeating timer would outlive us
         delete context;
+    }
     m_chatContexts.clear();
     m_userPath.clear();
     m_scrollTargets.clear();

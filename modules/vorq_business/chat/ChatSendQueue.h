@@ -74,7 +74,6 @@ public:
     bool failDeliveringMessages(std::vector<ChatMessageModel>& out);
 
     void setDesignerVenderID(const std::string& venderID);
-    const std::string& designerVenderID() const { return m_designerVenderID; }
     // Whether the session's packets go out as o2o conversations.
     bool isO2o(const LocalSessionModel& session) const;
 
