@@ -34,6 +34,15 @@ void keep(const QSettings& settings, const char* key, std::string& field)
         field = value;
 }
 
+// A positive whole number replaces the setting; anything else keeps it.
+void keep(const QSettings& settings, const char* key, int& field)
+{
+    bool ok = false;
+    const int value = settings.value(QString::fromLatin1(key)).toInt(&ok);
+    if (ok && value > 0)
+        field = value;
+}
+
 } // namespace
 
 std::string TesterConfig::filePath(const std::string& applicationFolder)
@@ -106,6 +115,14 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "CipherCfg/SecondTextKey", config.secondTextKey);
     keep(settings, "CipherCfg/TextChainingValue", config.textChainingValue);
     keep(settings, "CipherCfg/FileChainingValue", config.fileChainingValue);
+
+    keep(settings, "LoginTimingCfg/FirstHeartbeatMs", config.firstHeartbeatMs);
+    keep(settings, "LoginTimingCfg/HeartbeatIntervalMs", config.heartbeatIntervalMs);
+    keep(settings, "LoginTimingCfg/HeartbeatTimeoutSec", config.heartbeatTimeoutSec);
+    keep(settings, "LoginTimingCfg/RequestTimeoutSec", config.loginRequestTimeoutSec);
+    keep(settings, "LoginTimingCfg/ReloginShortMs", config.reloginShortMs);
+    keep(settings, "LoginTimingCfg/ReloginMediumMs", config.reloginMediumMs);
+    keep(settings, "LoginTimingCfg/ReloginLongMs", config.reloginLongMs);
 
     LOG_INFO("tester config applied, " << path);
     return true;

@@ -72,6 +72,16 @@ public:
     std::string secondTextKey;
     std::string textChainingValue;
     std::string fileChainingValue;
+
+    // Timings of the login module (heartbeat, the time-out of every login request,
+    // relogin delays); 0 keeps the built-in value. Tests make them short.
+    int firstHeartbeatMs = 0;
+    int heartbeatIntervalMs = 0;
+    int heartbeatTimeoutSec = 0;
+    int loginRequestTimeoutSec = 0;
+    int reloginShortMs = 0;
+    int reloginMediumMs = 0;
+    int reloginLongMs = 0;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -43,6 +44,20 @@ login::LoginConfig loginConfig(const CoreConfig& core)
     config.talloPluginUrl = core.talloPluginUrl;
     if (!core.upgradeUrl.empty())
         config.upgradeUrl = core.upgradeUrl;
+    login::LoginTimings& t = config.timings;
+    const auto use = [](int value, auto& field) {
+        if (value > 0)
+            field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    };
+    use(core.firstHeartbeatMs, t.firstHeartbeatMs);
+    use(core.heartbeatIntervalMs, t.heartbeatIntervalMs);
+    use(core.heartbeatTimeoutSec, t.heartbeatTimeoutSec);
+    use(core.loginRequestTimeoutSec, t.requestTimeoutSec);
+    use(core.loginRequestTimeoutSec, t.ctStatusTimeoutSec);
+    use(core.loginRequestTimeoutSec, t.outTimeoutSec);
+    use(core.reloginShortMs, t.reloginShortMs);
+    use(core.reloginMediumMs, t.reloginMediumMs);
+    use(core.reloginLongMs, t.reloginLongMs);
     return config;
 }
 

@@ -182,6 +182,7 @@ void SessionNetwork::processSessionStatus(const std::shared_ptr<TCPPacket>& pack
     std::vector<SessionStatus> statuses;
     if (!packet || packet->isFailure()) {
         code = failureCode(packet);
+        LOG_ERROR("session status failure " << code);
     } else {
         version = JSONUtils::optUInt64("ver", packet->body);
         const Json::Value& sessions = JSONUtils::optObject("sessions", packet->body);
@@ -192,6 +193,8 @@ void SessionNetwork::processSessionStatus(const std::shared_ptr<TCPPacket>& pack
                 if (SessionSerializer::parseSessionStatus(entry, status))
                     statuses.push_back(std::move(status));
             }
+        } else {
+            LOG_ERROR("session status, sessions is not a list");
         }
     }
     if (callback)
@@ -224,10 +227,13 @@ void SessionNetwork::processSyncSessionList(const std::shared_ptr<TCPPacket>& pa
     std::vector<SessionModel> sessions;
     if (!packet || packet->isFailure()) {
         code = failureCode(packet);
+        LOG_ERROR("sync session list failure " << code);
     } else {
         more = JSONUtils::optInt("end", packet->body, 0) == 0;
         code = SessionSerializer::parseSessionList(JSONUtils::optObject("changeList", packet->body), sessions) ? 1
                                                                                                               : -1;
+        if (code != 1)
+            LOG_ERROR("sync session list, changeList is not a list");
     }
     if (callback)
         callback(code, more, std::move(sessions));

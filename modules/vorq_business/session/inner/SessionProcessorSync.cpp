@@ -360,7 +360,9 @@ void SessionProcessor::receiveSessionClose(const SessionModel& session)
     if (m_observer) {
         m_observer->updateCustomerActive(session, 2, session.incomingTime);
         m_observer->clearSessionTag(session);
-        m_observer->markSessionChanged(session);
+        // The stored row says which lists show the session; the push does not.
+        auto stored = m_storage->querySession(session.sessionType, session.sessionID);
+        m_observer->markSessionChanged(stored ? *stored : session);
     }
     if (m_delegate)
         m_delegate->sessionClosed(session);

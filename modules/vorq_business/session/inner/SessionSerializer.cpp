@@ -43,8 +43,10 @@ std::string SessionSerializer::makeSessionID(int sessionType, const std::string&
 
 bool SessionSerializer::chatSessionOpen(const Json::Value& body, SessionModel& out)
 {
-    if (!JSONUtils::isJSONObject(body))
+    if (!JSONUtils::isJSONObject(body)) {
+        LOG_ERROR("receive chat session open, the body is not an object");
         return false;
+    }
     out.venderID = JSONUtils::optString("venderId", body);
     out.appID = JSONUtils::optString("appId", body);
     // Lower case like every other stored pin, so open and close name one customer alike.
@@ -64,8 +66,10 @@ bool SessionSerializer::chatSessionOpen(const Json::Value& body, SessionModel& o
 
 bool SessionSerializer::chatSessionClose(const Json::Value& body, SessionModel& out)
 {
-    if (!JSONUtils::isJSONObject(body))
+    if (!JSONUtils::isJSONObject(body)) {
+        LOG_ERROR("receive chat session close, the body is not an object");
         return false;
+    }
     out.appID = JSONUtils::optString("appId", body);
     out.pin = JSONUtils::optLowerString("pin", body);
     out.venderID = JSONUtils::optString("venderId", body);
@@ -100,6 +104,9 @@ bool SessionSerializer::parseSessionTag(const Json::Value& value, const std::str
     out.sid = JSONUtils::optString("sid", value);
     out.tagInfo.clear();
     const Json::Value& items = JSONUtils::optObject("items", value);
+    // Items of another form count as no tags.
+    if (!items.isNull() && !JSONUtils::isJSONArray(items))
+        LOG_WARN("receive session tag, items is not a list, " << out.pin);
     if (JSONUtils::isJSONArray(items)) {
         Json::Value tags(Json::arrayValue);
         for (const Json::Value& item : items) {
@@ -199,8 +206,10 @@ int SessionSerializer::receiveSetSessionStatus(const Json::Value& body, SessionS
     }
     out.sessionType = JSONUtils::optInt("sessionType", body, 0);
     const Json::Value& map = JSONUtils::optObject("sessionMap", body);
-    if (!JSONUtils::isJSONObject(map))
+    if (!JSONUtils::isJSONObject(map)) {
+        LOG_ERROR("receive set session status, sessionMap is not an object, " << out.sessionID);
         return 0;
+    }
     if (JSONUtils::hasKey("top", map)) {
         out.topTimestamp = JSONUtils::optUInt64("top", map);
         return 1;

@@ -1,0 +1,221 @@
+#include "AgentTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <log4cplus/loglevel.h>
+
+#include <QDir>
+
+namespace e2e {
+
+namespace {
+
+const u64 kMinuteMs = 60000;
+
+std::string logText()
+{
+    return testsupport::readFile(logFile());
+}
+
+Json::Value consultationLog(const std::string& customer, u64 time)
+{
+    Json::Value log(Json::objectValue);
+    log["venderId"] = "v1";
+    log["appId"] = "im.customer";
+    log["pin"] = customer;
+    log["time"] = static_cast<Json::UInt64>(time);
+    // Not answered yet: the consultation is in the current list.
+    log["notResponseFirstMsgTime"] = static_cast<Json::UInt64>(time);
+    return log;
+}
+
+} // namespace
+
+std::string logFile()
+{
+    static coretest::TempFolder folder;
+    static const bool ready = Logger::initLogger(folder.path(), "log.log", log4cplus::DEBUG_LOG_LEVEL);
+    return ready ? folder.path("log.log") : std::string();
+}
+
+LogMark::LogMark() : m_offset(logText().size()) {}
+
+std::string LogMark::since() const
+{
+    const std::string text = logText();
+    return text.size() > m_offset ? text.substr(m_offset) : std::string();
+}
+
+bool LogMark::waitFor(const std::string& needle, int timeoutMs) const
+{
+    return testsupport::pumpUntil([&] { return since().find(needle) != std::string::npos; }, timeoutMs);
+}
+
+std::string consultationID(const std::string& customer)
+{
+    return customer + ":im.customer:v1";
+}
+
+void AgentTest::SetUp()
+{
+    ASSERT_FALSE(logFile().empty());
+    app = root.path("app");
+    data = root.path("data");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(app)) && QDir().mkpath(QString::fromStdString(data)));
+    if (startsInSetUp())
+        startDesk();
+}
+
+void AgentTest::startDesk()
+{
+    server = std::make_unique<devserver::DevServer>();
+    ASSERT_TRUE(server->start());
+
+    const u64 now = TimeCorrector::currentTimestamp();
+    Json::Value desk(Json::objectValue);
+    Json::Value chat(Json::objectValue);
+    chat["sessionId"] = "agent01:vi.ridiru:alice:im.waiter";
+    chat["sessionType"] = 1;
+    chat["uid"]["pin"] = "Alice";
+    chat["uid"]["app"] = "im.waiter";
+    chat["timestamp"] = static_cast<Json::UInt64>(now - kMinuteMs);
+    desk["sessions"].append(chat);
+    Json::Value group(Json::objectValue);
+    group["sessionId"] = "g1";
+    group["sessionType"] = 2;
+    group["gid"] = "g1";
+    group["uid"]["app"] = "im.customer";
+    group["timestamp"] = static_cast<Json::UInt64>(now - 2 * kMinuteMs);
+    desk["sessions"].append(group);
+    Json::Value status(Json::objectValue);
+    status["sessionId"] = "g1";
+    status["sessionType"] = 2;
+    status["sessionMap"]["top"] = 123;
+    desk["statuses"].append(status);
+    for (int i = 1; i <= 3; ++i)
+        desk["logs"].append(consultationLog("cust" + std::to_string(i), now - u64(i) * 1000));
+    ASSERT_EQ(0, script(desk)["code"].asInt());
+
+    agent::StandInPorts ports;
+    ports.im = server->imPort();
+    ports.http = server->httpPort();
+    ASSERT_TRUE(agent::writeTesterFile(app, ports, "debug", timings));
+    startAgent();
+}
+
+void AgentTest::TearDown()
+{
+    if (agent)
+        agent->quit();
+    testsupport::pumpFor(100);
+    agent.reset();
+    server.reset();
+}
+
+void AgentTest::startAgent()
+{
+    agent = std::make_unique<agent::Agent>(app, data);
+    ASSERT_TRUE(agent->start());
+    agent->watch(events);
+}
+
+void AgentTest::restartAgent()
+{
+    agent->quit();
+    testsupport::pumpFor(200);
+    agent.reset();
+    startAgent();
+}
+
+bool AgentTest::loginAndSync(const std::string& pin)
+{
+    const std::size_t syncs = received("sync");
+    const int lists = agent->listsTold(3);
+    loginCode = -10000;
+    agent->login(pin, "secret-1", [this](int code) { loginCode = code; });
+    if (!testsupport::pumpUntil([this] { return loginCode != -10000; }, 15000) || loginCode != 1) {
+        ADD_FAILURE() << "login answered " << loginCode;
+        return false;
+    }
+    m_userFolder = agent->userFolder();
+    // The list told after the sync's answers were stored.
+    const bool synced = testsupport::pumpUntil(
+        [&] { return received("sync") > syncs && agent->listsTold(3) > lists && agent->list(3).size() >= 3; },
+        15000);
+    if (!synced)
+        ADD_FAILURE() << "no consultation list after the sync; last list " << events.last("list 3");
+    return synced;
+}
+
+bool AgentTest::waitEvent(const std::string& prefix, std::size_t n, int timeoutMs) const
+{
+    return testsupport::pumpUntil([&] { return events.count(prefix) >= n; }, timeoutMs);
+}
+
+std::vector<Json::Value> AgentTest::receivedPackets(const std::string& type) const
+{
+    std::vector<Json::Value> found;
+    for (const Json::Value& packet : server->received()) {
+        if (packet["type"].asString() == type)
+            found.push_back(packet);
+    }
+    return found;
+}
+
+std::size_t AgentTest::received(const std::string& type) const
+{
+    return receivedPackets(type).size();
+}
+
+bool AgentTest::waitReceived(const std::string& type, std::size_t n, int timeoutMs) const
+{
+    return testsupport::pumpUntil([&] { return received(type) >= n; }, timeoutMs);
+}
+
+Json::Value AgentTest::script(const Json::Value& body)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.path = "/session/script";
+    exchange.body = JSONUtils::stringFromJSON(body);
+    Json::Value answer;
+    JSONUtils::parseJSON(server->answerAs("/session/script", exchange).body, answer);
+    return answer;
+}
+
+void AgentTest::push(const std::string& type, const Json::Value& body)
+{
+    Json::Value request(Json::objectValue);
+    request["type"] = type;
+    request["body"] = body;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.path = "/session/push";
+    exchange.body = JSONUtils::stringFromJSON(request);
+    EXPECT_EQ(200, server->answerAs("/session/push", exchange).status) << type;
+}
+
+std::map<std::string, agent::StoredSession> AgentTest::stored() const
+{
+    std::vector<agent::StoredSession> rows;
+    std::string error;
+    EXPECT_TRUE(agent::readStoredSessions(sessionDb(), rows, error)) << error;
+    std::map<std::string, agent::StoredSession> byId;
+    for (auto& row : rows)
+        byId[row.sessionID] = row;
+    return byId;
+}
+
+bool AgentTest::coreAnswers()
+{
+    auto answered = std::make_shared<bool>(false);
+    agent->core()->sessionService()->loadConsultationSetting([answered](u64, i64) { *answered = true; });
+    return testsupport::pumpUntil([answered] { return *answered; }, 10000);
+}
+
+} // namespace e2e

@@ -1,0 +1,141 @@
+// Faults of the user's files: a data folder the agent may not write, and a Session.db
+// that another process keeps locked.
+#include "AgentTest.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace e2e {
+namespace {
+
+// Every folder and file below the path made read-only (or writable again).
+void setWritable(const std::string& path, bool writable)
+{
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    auto apply = [&](const QString& p) {
+        const QFile::Permissions now = QFile::permissions(p);
+        QFile::setPermissions(p, writable ? (now | QFile::WriteOwner | QFile::WriteUser) : (now & ~write));
+    };
+    QDirIterator it(QString::fromStdString(path), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QStringList entries;
+    while (it.hasNext())
+        entries << it.next();
+    // Folders last when locking (their entries stay reachable), first when unlocking.
+    if (writable)
+        apply(QString::fromStdString(path));
+    for (const QString& entry : entries)
+        apply(entry);
+    if (!writable)
+        apply(QString::fromStdString(path));
+}
+
+class StorageFaultTest : public AgentTest
+{
+protected:
+    bool startsInSetUp() const override { return false; }
+};
+
+TEST_F(StorageFaultTest, AReadOnlyUserFolderKeepsItsSessionsAndTheWorkbenchRuns)
+{
+    LogMark mark;
+    // As root every file is writable: the agent runs as an unprivileged user.
+    const int failed = coretest::runUnprivileged(root.path(), [this] {
+        startDesk();
+        loginAndSync();
+        const auto before = stored();
+        EXPECT_EQ(5u, before.size());
+        const std::string folder = userFolder();
+        agent->quit();
+        testsupport::pumpFor(200);
+        agent.reset();
+
+        setWritable(folder, false);
+        startDesk();
+        agent->login("Agent01", "secret-1", [this](int code) { loginCode = code; });
+        EXPECT_TRUE(testsupport::pumpUntil([this] { return loginCode != -10000; }, 15000));
+        EXPECT_EQ(1, loginCode);
+        testsupport::pumpFor(1500);
+        Json::Value close(Json::objectValue);
+        close["appId"] = "im.customer";
+        close["pin"] = "cust2";
+        close["venderId"] = "v1";
+        push("chat_session_close", close);
+        testsupport::pumpFor(500);
+        EXPECT_TRUE(coreAnswers());
+        EXPECT_EQ(before.size(), stored().size());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(sessionDb() + ".damaged")));
+
+        // Writable again, the next start has the stored sessions and syncs.
+        agent->quit();
+        testsupport::pumpFor(200);
+        agent.reset();
+        setWritable(folder, true);
+        startDesk();
+        loginAndSync();
+        EXPECT_EQ(before.size(), stored().size());
+        agent->quit();
+        testsupport::pumpFor(200);
+        agent.reset();
+        server.reset();
+        std::fflush(stdout);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(0, failed);
+    // The child wrote to the process's log file.
+    const std::string log = mark.since();
+    EXPECT_NE(std::string::npos, log.find("database is read-only: ")) << log.size();
+    EXPECT_NE(std::string::npos, log.find("open database failure."));
+}
+
+using LockedStoreTest = AgentTest;
+
+TEST_F(LockedStoreTest, ALockedSessionFileIsKeptAndOpenedOnceFree)
+{
+    ASSERT_TRUE(loginAndSync());
+    const auto before = stored();
+    const std::string db = sessionDb();
+    restartAgent();
+
+    QProcess locker;
+    locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(db)});
+    ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
+    ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+
+    // The login goes on; the session store waits, gives up and leaves the file alone.
+    LogMark mark;
+    agent->login("Agent01", "secret-1", [this](int code) { loginCode = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return loginCode != -10000; }, 15000));
+    EXPECT_EQ(1, loginCode);
+    ASSERT_TRUE(mark.waitFor("open database failure.", 40000)) << mark.since().size();
+    EXPECT_NE(std::string::npos, mark.since().find("Session.db unusable (5)"));
+    EXPECT_TRUE(coreAnswers());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(db + ".damaged")));
+
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished(10000));
+    EXPECT_EQ(before.size(), stored().size());
+
+    // The next login of the connection opens the file, with its version, and syncs.
+    const std::size_t syncs = received("sync");
+    server->dropConnections();
+    ASSERT_TRUE(waitReceived("sync", syncs + 1, 20000));
+    EXPECT_EQ(2u, receivedPackets("sync").back()["body"]["clientSessionVer"].asUInt64());
+    Json::Value close(Json::objectValue);
+    close["appId"] = "im.customer";
+    close["pin"] = "cust3";
+    close["venderId"] = "v1";
+    push("chat_session_close", close);
+    ASSERT_TRUE(waitEvent("closed " + consultationID("cust3")));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return stored()[consultationID("cust3")].consultingStatus == 2; }));
+    EXPECT_EQ(before.size(), stored().size());
+}
+
+} // namespace
+} // namespace e2e

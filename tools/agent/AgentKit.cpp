@@ -1,0 +1,369 @@
+#include "AgentKit.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_network/HttpClient.h"
+#include "vorq_network/HttpResponse.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sqlite3.h>
+
+#include <sstream>
+
+namespace agent {
+
+namespace {
+
+// The list kinds of the session service.
+const int kListKinds[] = {1, 2, 3, 4};
+
+std::string ids(const std::vector<SessionLine>& sessions, std::size_t shown)
+{
+    std::string text;
+    for (std::size_t i = 0; i < sessions.size() && i < shown; ++i)
+        text += (i ? " " : "") + sessions[i].sessionID;
+    if (sessions.size() > shown)
+        text += " ...";
+    return text;
+}
+
+// A read-only connection that waits a moment for a writer. In a folder nobody may
+// write, the file cannot change: it is read as it is, without the WAL's shared index.
+sqlite3* openReadOnly(const std::string& dbPath, std::string& error)
+{
+    sqlite3* db = nullptr;
+    const bool frozen = !QFileInfo(QFileInfo(QString::fromStdString(dbPath)).absolutePath()).isWritable();
+    std::string name = dbPath;
+    if (frozen) {
+        name = "file:";
+        for (char c : dbPath)
+            name += c == '%' ? std::string("%25") : c == '?' ? std::string("%3f") : c == '#' ? std::string("%23")
+                                                                                               : std::string(1, c);
+        name += "?immutable=1";
+    }
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+std::string column(sqlite3_stmt* statement, int index)
+{
+    const unsigned char* text = sqlite3_column_text(statement, index);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+} // namespace
+
+std::string StandInPorts::httpBase() const
+{
+    return "http://127.0.0.1:" + std::to_string(http);
+}
+
+bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& error)
+{
+    Json::Value json;
+    const std::string text = FileUtils::readFileText(path);
+    if (text.empty() || !JSONUtils::parseJSON(text, json) || !json.isObject()) {
+        error = "no ports in " + path;
+        return false;
+    }
+    if (!json["im"].isInt() || !json["http"].isInt() || json["im"].asInt() <= 0 || json["http"].asInt() <= 0) {
+        error = "the ports file lacks \"im\" or \"http\"";
+        return false;
+    }
+    ports.im = json["im"].asInt();
+    ports.http = json["http"].asInt();
+    return true;
+}
+
+bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
+                     const LoginTimings& timings)
+{
+    const std::string folder = FileUtils::appendComponent(applicationFolder, "config");
+    if (!FileUtils::makeDirectory(folder))
+        return false;
+    const std::string http = ports.httpBase();
+    std::ostringstream ini;
+    ini << "[Login]\nTcpServer=127.0.0.1\nTcpPort=" << ports.im << "\nSslEnable=0\n"
+        << "[LogCfg]\nLogLevel=" << logLevel << "\n"
+        << "[TestUrlCfg]\n"
+        << "talloGateWayUrl=" << http << "/gateway\n"
+        << "kalorGateWayUrl=" << http << "/gateway\n"
+        << "locateUrl=" << http << "/locate\n"
+        << "fileServiceUrl=" << http << "\n"
+        << "analyticsUrl=" << http << "/log/sdk\n"
+        << "analyticsPolicyUrl=" << http << "/m/log/v1\n"
+        << "upgradeUrl=" << http << "\n"
+        << "publicAddressUrl=" << http << "/ip/\n"
+        << "pluginHostUrl=" << http << "\n"
+        << "[LoginTimingCfg]\n"
+        << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
+        << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"
+        << "HeartbeatTimeoutSec=" << timings.heartbeatTimeoutSec << "\n"
+        << "RequestTimeoutSec=" << timings.requestTimeoutSec << "\n"
+        << "ReloginShortMs=" << timings.reloginShortMs << "\n"
+        << "ReloginMediumMs=" << timings.reloginMediumMs << "\n"
+        << "ReloginLongMs=" << timings.reloginLongMs << "\n";
+    const std::string text = ini.str();
+    QSaveFile file(QString::fromStdString(TesterConfig::filePath(applicationFolder)));
+    return file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
+           file.commit();
+}
+
+// --- EventLog ------------------------------------------------------------------------------
+
+void EventLog::add(const std::string& line)
+{
+    m_lines.push_back(line);
+    if (m_printer)
+        m_printer(line);
+}
+
+std::size_t EventLog::count(const std::string& prefix) const
+{
+    std::size_t n = 0;
+    for (const std::string& line : m_lines)
+        n += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    return n;
+}
+
+std::string EventLog::last(const std::string& prefix) const
+{
+    for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it) {
+        if (it->compare(0, prefix.size(), prefix) == 0)
+            return *it;
+    }
+    return std::string();
+}
+
+// --- Sessions as told ---------------------------------------------------------------------------
+
+SessionLine lineOf(const QSessionInfo& info)
+{
+    SessionLine line;
+    line.sessionType = info.sessionType;
+    line.sessionID = info.sessionID.toStdString();
+    line.consultFlag = info.consultFlag;
+    line.consultingStatus = info.consultingStatus;
+    line.mark = info.mark;
+    line.tags = info.tags.size();
+    return line;
+}
+
+std::string describe(const SessionLine& s)
+{
+    std::ostringstream text;
+    text << s.sessionID << " type " << s.sessionType << " flag " << s.consultFlag << " status "
+         << s.consultingStatus << " mark " << s.mark << " tags " << s.tags;
+    return text.str();
+}
+
+// --- Agent ------------------------------------------------------------------------------------
+
+Agent::Agent(std::string applicationFolder, std::string dataRoot)
+    : m_applicationFolder(std::move(applicationFolder))
+    , m_dataRoot(std::move(dataRoot))
+    , m_config(std::make_unique<CoreConfig>())
+{
+}
+
+Agent::~Agent()
+{
+    quit();
+}
+
+bool Agent::start()
+{
+    CoreConfig& config = *m_config;
+    config.dataRoot = m_dataRoot;
+    config.appVersion = "1.0.0";
+    if (!TesterConfig::apply(m_applicationFolder, config, config.appVersion))
+        return false;
+    Logger::setLogLevel(config.logLevel);
+    HttpClient::curlGlobalInit();
+    m_core = std::make_shared<VORQCore>();
+    m_core->initCore(config);
+    return true;
+}
+
+const CoreConfig& Agent::config() const
+{
+    return *m_config;
+}
+
+void Agent::watch(EventLog& events)
+{
+    if (!m_core)
+        return;
+    EventLog* log = &events;
+    auto login = new QLoginObserver;
+    login->onLoginStateChanged = [log](std::string, int state, int presence, std::string) {
+        log->add("login state " + std::to_string(state) + " presence " + std::to_string(presence));
+    };
+    login->onAuthFailure = [log](std::string, i64 code, std::string) {
+        log->add("login failure " + std::to_string(code));
+    };
+    m_core->loginService()->addLoginObserver(login);
+
+    auto sessions = m_core->sessionService();
+    for (int kind : kListKinds) {
+        sessions->addSessionListListener(kind, [this, log, kind](std::vector<QSessionInfo> list, int, int) {
+            std::vector<SessionLine> lines;
+            lines.reserve(list.size());
+            for (const QSessionInfo& info : list)
+                lines.push_back(lineOf(info));
+            m_lists[kind] = lines;
+            ++m_listsTold[kind];
+            log->add("list " + std::to_string(kind) + " (" + std::to_string(lines.size()) + "): " + ids(lines, 5));
+        });
+    }
+    sessions->addSessionCloseObserver([log](QSessionInfo info) { log->add("closed " + info.sessionID.toStdString()); });
+    sessions->addSessionTagsObserver([log](QSessionInfo info) {
+        log->add("current " + describe(lineOf(info)));
+    });
+    auto unread = new QUnreadCountObserver;
+    unread->onUnreadCountChanged = [log](int consulting, int consulted, int groups) {
+        log->add("unread " + std::to_string(consulting) + " " + std::to_string(consulted) + " " +
+                 std::to_string(groups));
+    };
+    sessions->addUnreadCountListener(unread);
+}
+
+void Agent::watchSession(int sessionType, const std::string& sessionID, EventLog& events)
+{
+    if (!m_core)
+        return;
+    EventLog* log = &events;
+    auto observer = new QSessionObserver;
+    observer->onSessionChanged = [log](const QSessionInfo& info) { log->add("session " + describe(lineOf(info))); };
+    m_core->sessionService()->addSessionObserver(sessionType, QString::fromStdString(sessionID), observer);
+}
+
+std::vector<SessionLine> Agent::list(int kind) const
+{
+    auto found = m_lists.find(kind);
+    return found == m_lists.end() ? std::vector<SessionLine>() : found->second;
+}
+
+int Agent::listsTold(int kind) const
+{
+    auto found = m_listsTold.find(kind);
+    return found == m_listsTold.end() ? 0 : found->second;
+}
+
+void Agent::login(const std::string& pin, const std::string& password, std::function<void(int)> done)
+{
+    if (!m_core) {
+        if (done)
+            done(-1);
+        return;
+    }
+    std::weak_ptr<VORQCore> weak = m_core;
+    m_core->loginService()->passwordLogin(pin, password, 1, false, false, nullptr, nullptr,
+                                          [weak, done](int code, std::string) {
+                                              auto core = weak.lock();
+                                              if (core && code == 1)
+                                                  core->loginService()->enterMainUI();
+                                              if (done)
+                                                  done(code);
+                                          });
+}
+
+std::string Agent::userFolder() const
+{
+    return m_core ? m_core->loginUserPath() : std::string();
+}
+
+std::string Agent::sessionDbPath() const
+{
+    const std::string folder = userFolder();
+    return folder.empty() ? std::string() : folder + "/session/database/Session.db";
+}
+
+void Agent::quit()
+{
+    if (m_quit || !m_core)
+        return;
+    m_quit = true;
+    m_core->quitApp();
+}
+
+// --- Session.db -------------------------------------------------------------------------------
+
+bool readStoredSessions(const std::string& dbPath, std::vector<StoredSession>& out, std::string& error)
+{
+    sqlite3* db = openReadOnly(dbPath, error);
+    if (!db)
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "SELECT sessionType, sessionID, pin, consultFlag, consultingStatus, isShield, topTimestamp, "
+                      "tagInfo FROM SessionModel ORDER BY sessionType, sessionID";
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(statement)) == SQLITE_ROW) {
+        StoredSession row;
+        row.sessionType = sqlite3_column_int(statement, 0);
+        row.sessionID = column(statement, 1);
+        row.pin = column(statement, 2);
+        row.consultFlag = sqlite3_column_int(statement, 3);
+        row.consultingStatus = sqlite3_column_int(statement, 4);
+        row.isShield = sqlite3_column_int(statement, 5);
+        row.topTimestamp = u64(sqlite3_column_int64(statement, 6));
+        row.tagInfo = column(statement, 7);
+        out.push_back(std::move(row));
+    }
+    ok = ok && step == SQLITE_DONE;
+    if (!ok)
+        error = sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok;
+}
+
+i64 storedValue(const std::string& dbPath, const std::string& key)
+{
+    std::string error;
+    sqlite3* db = openReadOnly(dbPath, error);
+    if (!db)
+        return -1;
+    i64 value = -1;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT intValue FROM DBKeyValue WHERE key = ?", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+void postToStandIn(const std::string& httpBase, const std::string& path, const Json::Value& body,
+                   std::function<void(bool, Json::Value)> done)
+{
+    HttpClient::executePost(httpBase + path, JSONUtils::stringFromJSON(body), nullptr,
+                            [done](std::shared_ptr<HttpResponse> response) {
+                                Json::Value answer;
+                                const bool ok = response && response->code == HttpResponse::Ok &&
+                                                JSONUtils::parseJSON(response->text, answer);
+                                if (done)
+                                    MainQueue::asyncDispatch([done, ok, answer] { done(ok, answer); });
+                            });
+}
+
+} // namespace agent

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "vorq_base/Types.h"
+
+#include <json/value.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CoreConfig;
+class QSessionInfo;
+class VORQCore;
+
+// A headless agent over the real core, for the demo program, the integration tests
+// and the benchmarks: the test-override file that points the core at the stand-in,
+// the core started from it as the workbench program starts it, the login and the
+// session observers reported as lines, and Session.db read back from the side.
+namespace agent {
+
+// Where a stand-in listens (the JSON file of vorq_devserver --ports-file).
+struct StandInPorts
+{
+    int im = 0;
+    int http = 0;
+    std::string httpBase() const;
+};
+bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& error);
+
+// The login module's timings of the override file; short, so that a relogin takes
+// a moment instead of seconds.
+struct LoginTimings
+{
+    int firstHeartbeatMs = 100;
+    int heartbeatIntervalMs = 300;
+    int heartbeatTimeoutSec = 1;
+    int requestTimeoutSec = 2;
+    int reloginShortMs = 50;
+    int reloginMediumMs = 100;
+    int reloginLongMs = 200;
+};
+
+// Writes <applicationFolder>/config/vorq_tester.ini: every endpoint at the stand-in
+// over plain TCP, the log level and the login timings.
+bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
+                     const LoginTimings& timings);
+
+// What the observers were told, one line each, in order; on the main thread.
+class EventLog
+{
+public:
+    using Printer = std::function<void(const std::string& line)>;
+
+    void setPrinter(Printer printer) { m_printer = std::move(printer); }
+    void add(const std::string& line);
+    const std::vector<std::string>& lines() const { return m_lines; }
+    // Lines beginning with the prefix.
+    std::size_t count(const std::string& prefix) const;
+    std::string last(const std::string& prefix) const;
+
+private:
+    std::vector<std::string> m_lines;
+    Printer m_printer;
+};
+
+// A session as a list or an observer told it.
+struct SessionLine
+{
+    int sessionType = 0;
+    std::string sessionID;
+    int consultFlag = 0;
+    int consultingStatus = 0;
+    u64 mark = 0;
+    int tags = 0;
+};
+
+// The core of one workbench process. On the main thread; the core's answers come
+// there too.
+class Agent
+{
+public:
+    Agent(std::string applicationFolder, std::string dataRoot);
+    ~Agent();
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    // Reads the override file into the configuration, applies its log level and
+    // starts the core. False when the file was not read.
+    bool start();
+    const CoreConfig& config() const;
+    std::shared_ptr<VORQCore> core() const { return m_core; }
+
+    // The login observer, the list listeners of every kind, the close and tags
+    // observers and the unread totals, reported to events.
+    void watch(EventLog& events);
+    // The observer of one session: "session <id> ..." lines.
+    void watchSession(int sessionType, const std::string& sessionID, EventLog& events);
+    // The last list told for a kind (1 consulting, 2 consulted, 3 consultations, 4 groups).
+    std::vector<SessionLine> list(int kind) const;
+    // How many lists of the kind were told.
+    int listsTold(int kind) const;
+
+    // A password login from the login window; on success the main window opens, which
+    // starts the modules. The callback gets the result code (1 logged in).
+    void login(const std::string& pin, const std::string& password, std::function<void(int)> done);
+    // The logged-in user's folder and its Session.db; "" before the first login.
+    std::string userFolder() const;
+    std::string sessionDbPath() const;
+    // Stops the core; the destructor does it too.
+    void quit();
+
+private:
+    std::string m_applicationFolder;
+    std::string m_dataRoot;
+    std::unique_ptr<CoreConfig> m_config;
+    std::shared_ptr<VORQCore> m_core;
+    std::map<int, std::vector<SessionLine>> m_lists;
+    std::map<int, int> m_listsTold;
+    bool m_quit = false;
+};
+
+SessionLine lineOf(const QSessionInfo& info);
+std::string describe(const SessionLine& session);
+
+// Rows of Session.db read through a read-only connection of its own.
+struct StoredSession
+{
+    int sessionType = 0;
+    std::string sessionID;
+    std::string pin;
+    int consultFlag = 0;
+    int consultingStatus = 0;
+    int isShield = 0;
+    u64 topTimestamp = 0;
+    std::string tagInfo;
+};
+bool readStoredSessions(const std::string& dbPath, std::vector<StoredSession>& out, std::string& error);
+// A key of the file's key-value table; -1 when absent or unreadable.
+i64 storedValue(const std::string& dbPath, const std::string& key);
+
+// Scripts the stand-in: POST of a JSON body to one of its HTTP paths. The callback
+// gets (true, answer) for a 2xx JSON answer, on the main thread.
+void postToStandIn(const std::string& httpBase, const std::string& path, const Json::Value& body,
+                   std::function<void(bool, Json::Value)> done);
+
+} // namespace agent
