@@ -28,15 +28,6 @@ const agent::SessionLine* find(const std::vector<agent::SessionLine>& list, cons
     return nullptr;
 }
 
-Json::Value customer(const std::string& pin)
-{
-    Json::Value body(Json::objectValue);
-    body["appId"] = "im.customer";
-    body["pin"] = pin;
-    body["venderId"] = "v1";
-    return body;
-}
-
 TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
 {
     // The override file's short login timings reached the core.
@@ -75,7 +66,7 @@ TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
     ASSERT_TRUE(waitEvent("session " + cust1 + " "));
 
     // The server tags a consultation: stored, and the list shows it.
-    Json::Value tags = customer("cust1");
+    Json::Value tags = customerOf("cust1");
     tags["type"] = "session_tags";
     tags["subType"] = "session_tags_change";
     tags["items"] = Json::Value(Json::arrayValue);
@@ -100,7 +91,7 @@ TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
     EXPECT_EQ(1, stored()["g1"].isShield);
 
     // The server closes a consultation: stored, told to the close observer and listed.
-    push("chat_session_close", customer("cust2"));
+    push("chat_session_close", customerOf("cust2"));
     ASSERT_TRUE(waitEvent("closed " + cust2));
     EXPECT_EQ(2, stored()[cust2].consultingStatus);
     ASSERT_TRUE(testsupport::pumpUntil([&] {
@@ -147,7 +138,7 @@ TEST_F(AgentFlowTest, ASecondStartKeepsTheStoredDeskAndAsksOnlyForNews)
 TEST_F(AgentFlowTest, QuittingWhilePushesPourInEndsCleanlyAndKeepsTheDesk)
 {
     ASSERT_TRUE(loginAndSync());
-    Json::Value close = customer("cust1");
+    Json::Value close = customerOf("cust1");
     Json::Value packet(Json::objectValue);
     packet["type"] = "chat_session_close";
     packet["body"] = close;

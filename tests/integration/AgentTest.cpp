@@ -15,23 +15,9 @@ namespace e2e {
 
 namespace {
 
-const u64 kMinuteMs = 60000;
-
 std::string logText()
 {
     return testsupport::readFile(logFile());
-}
-
-Json::Value consultationLog(const std::string& customer, u64 time)
-{
-    Json::Value log(Json::objectValue);
-    log["venderId"] = "v1";
-    log["appId"] = "im.customer";
-    log["pin"] = customer;
-    log["time"] = static_cast<Json::UInt64>(time);
-    // Not answered yet: the consultation is in the current list.
-    log["notResponseFirstMsgTime"] = static_cast<Json::UInt64>(time);
-    return log;
 }
 
 } // namespace
@@ -56,11 +42,6 @@ bool LogMark::waitFor(const std::string& needle, int timeoutMs) const
     return testsupport::pumpUntil([&] { return since().find(needle) != std::string::npos; }, timeoutMs);
 }
 
-std::string consultationID(const std::string& customer)
-{
-    return customer + ":im.customer:v1";
-}
-
 void AgentTest::SetUp()
 {
     ASSERT_FALSE(logFile().empty());
@@ -76,29 +57,7 @@ void AgentTest::startDesk()
     server = std::make_unique<devserver::DevServer>();
     ASSERT_TRUE(server->start());
 
-    const u64 now = TimeCorrector::currentTimestamp();
-    Json::Value desk(Json::objectValue);
-    Json::Value chat(Json::objectValue);
-    chat["sessionId"] = "agent01:vi.ridiru:alice:im.waiter";
-    chat["sessionType"] = 1;
-    chat["uid"]["pin"] = "Alice";
-    chat["uid"]["app"] = "im.waiter";
-    chat["timestamp"] = static_cast<Json::UInt64>(now - kMinuteMs);
-    desk["sessions"].append(chat);
-    Json::Value group(Json::objectValue);
-    group["sessionId"] = "g1";
-    group["sessionType"] = 2;
-    group["gid"] = "g1";
-    group["uid"]["app"] = "im.customer";
-    group["timestamp"] = static_cast<Json::UInt64>(now - 2 * kMinuteMs);
-    desk["sessions"].append(group);
-    Json::Value status(Json::objectValue);
-    status["sessionId"] = "g1";
-    status["sessionType"] = 2;
-    status["sessionMap"]["top"] = 123;
-    desk["statuses"].append(status);
-    for (int i = 1; i <= 3; ++i)
-        desk["logs"].append(consultationLog("cust" + std::to_string(i), now - u64(i) * 1000));
+    const Json::Value desk = agent::deskScript(TimeCorrector::currentTimestamp());
     ASSERT_EQ(0, script(desk)["code"].asInt());
 
     agent::StandInPorts ports;

@@ -29,8 +29,8 @@ private:
     std::size_t m_offset = 0;
 };
 
-// The customer of a consultation with vender "v1" and its session id.
-std::string consultationID(const std::string& customer);
+using agent::consultationID;
+using agent::customerOf;
 
 // A stand-in on 127.0.0.1 and one headless agent whose application folder holds a
 // real override file pointing at it (login timings made short), with its observers

@@ -90,6 +90,20 @@ const NetworkFault kFaults[] = {
          s.dropConnections();
      },
      {"delay auto login,100"}, true, nullptr},
+    {"AidRefusedAfterADrop",
+     [](AgentTest&, devserver::DevServer& s) {
+         // The server forgot the agent's aid: the login starts afresh with the password.
+         auto refused = std::make_shared<bool>(false);
+         s.handle("auth", [refused](const Json::Value& request) {
+             if (!request["aid"].asString().empty() && !*refused) {
+                 *refused = true;
+                 return devserver::Reply::failure(110, "aid invalid", "auth_result");
+             }
+             return authResult(request, parsed(R"({"waiterType": "waiter", "venderMode": 0})"));
+         });
+         s.dropConnections();
+     },
+     {"failure code: 110 reason: aid invalid"}, true, nullptr},
     {"MalformedFrame",
      [](AgentTest&, devserver::DevServer& s) { s.sendRaw(FrameCodec::encode("{\"type\": \"chat_session_close\", ")); },
      {"tcp connection failed: malformed frame"}, true, nullptr},
@@ -165,7 +179,7 @@ TEST_P(NetworkFaultTest, TheWorkbenchRecoversAndKeepsWhatWasStored)
         ASSERT_TRUE(waitReceived("sync", syncs + 1, 20000));
         const Json::Value sync = receivedPackets("sync").back();
         EXPECT_EQ(2u, sync["body"]["clientSessionVer"].asUInt64());
-        EXPECT_FALSE(receivedPackets("auth").back()["aid"].asString().empty());
+        EXPECT_FALSE(receivedPackets("auth")[auths]["aid"].asString().empty());
         EXPECT_TRUE(waitEvent("login state 2", std::size_t(loggedIn) + 1));
         EXPECT_NE(std::string::npos,
                   mark.since().find("delay auto login," + std::to_string(timings.reloginShortMs)));
@@ -187,13 +201,41 @@ TEST_P(NetworkFaultTest, TheWorkbenchRecoversAndKeepsWhatWasStored)
     }
 
     // The agent still follows the server: a later push is stored.
-    Json::Value close(Json::objectValue);
-    close["appId"] = "im.customer";
-    close["pin"] = "cust3";
-    close["venderId"] = "v1";
-    push("chat_session_close", close);
+    push("chat_session_close", customerOf("cust3"));
     EXPECT_TRUE(waitEvent("closed " + consultationID("cust3")));
     EXPECT_EQ(2, stored()[consultationID("cust3")].consultingStatus);
+}
+
+using ReloginTest = AgentTest;
+
+TEST_F(ReloginTest, AfterADropTheSyncBringsWhatChangedMeanwhile)
+{
+    ASSERT_TRUE(loginAndSync());
+    const std::size_t syncs = received("sync");
+    server->dropConnections();
+    Json::Value news(Json::objectValue);
+    Json::Value group(Json::objectValue);
+    group["sessionId"] = "g2";
+    group["sessionType"] = 2;
+    group["gid"] = "g2";
+    group["uid"]["app"] = "im.customer";
+    news["sessions"].append(group);
+    Json::Value removed(Json::objectValue);
+    removed["sessionId"] = "agent01:vi.ridiru:alice:im.waiter";
+    removed["sessionType"] = 1;
+    removed["uid"]["pin"] = "alice";
+    removed["uid"]["app"] = "im.waiter";
+    removed["del"] = 1;
+    news["sessions"].append(removed);
+    ASSERT_EQ(4u, script(news)["listVersion"].asUInt64());
+
+    ASSERT_TRUE(waitReceived("sync", syncs + 1, 20000));
+    EXPECT_EQ(2u, receivedPackets("sync").back()["body"]["clientSessionVer"].asUInt64());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return agent->list(4).size() == 2; }));
+    const auto rows = stored();
+    EXPECT_EQ(1u, rows.count("g2"));
+    EXPECT_EQ(0u, rows.count("agent01:vi.ridiru:alice:im.waiter"));
+    EXPECT_EQ(4, agent::storedValue(sessionDb(), "SyncSessionListVersion"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NetworkFaultTest, ::testing::ValuesIn(kFaults),

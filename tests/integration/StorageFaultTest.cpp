@@ -62,11 +62,7 @@ TEST_F(StorageFaultTest, AReadOnlyUserFolderKeepsItsSessionsAndTheWorkbenchRuns)
         EXPECT_TRUE(testsupport::pumpUntil([this] { return loginCode != -10000; }, 15000));
         EXPECT_EQ(1, loginCode);
         testsupport::pumpFor(1500);
-        Json::Value close(Json::objectValue);
-        close["appId"] = "im.customer";
-        close["pin"] = "cust2";
-        close["venderId"] = "v1";
-        push("chat_session_close", close);
+        push("chat_session_close", customerOf("cust2"));
         testsupport::pumpFor(500);
         EXPECT_TRUE(coreAnswers());
         EXPECT_EQ(before.size(), stored().size());
@@ -127,11 +123,7 @@ TEST_F(LockedStoreTest, ALockedSessionFileIsKeptAndOpenedOnceFree)
     server->dropConnections();
     ASSERT_TRUE(waitReceived("sync", syncs + 1, 20000));
     EXPECT_EQ(2u, receivedPackets("sync").back()["body"]["clientSessionVer"].asUInt64());
-    Json::Value close(Json::objectValue);
-    close["appId"] = "im.customer";
-    close["pin"] = "cust3";
-    close["venderId"] = "v1";
-    push("chat_session_close", close);
+    push("chat_session_close", customerOf("cust3"));
     ASSERT_TRUE(waitEvent("closed " + consultationID("cust3")));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return stored()[consultationID("cust3")].consultingStatus == 2; }));
     EXPECT_EQ(before.size(), stored().size());

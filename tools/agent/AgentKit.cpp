@@ -353,6 +353,56 @@ i64 storedValue(const std::string& dbPath, const std::string& key)
     return value;
 }
 
+// --- The stand-in's desk ------------------------------------------------------------------------
+
+Json::Value customerOf(const std::string& pin)
+{
+    Json::Value body(Json::objectValue);
+    body["appId"] = "im.customer";
+    body["pin"] = pin;
+    body["venderId"] = "v1";
+    return body;
+}
+
+std::string consultationID(const std::string& pin)
+{
+    return pin + ":im.customer:v1";
+}
+
+Json::Value deskScript(u64 now)
+{
+    const u64 minute = 60000;
+    Json::Value script(Json::objectValue);
+    script["clear"] = true;
+    Json::Value chat(Json::objectValue);
+    chat["sessionId"] = "agent01:vi.ridiru:alice:im.waiter";
+    chat["sessionType"] = 1;
+    chat["uid"]["pin"] = "Alice";
+    chat["uid"]["app"] = "im.waiter";
+    chat["timestamp"] = static_cast<Json::UInt64>(now - minute);
+    script["sessions"].append(chat);
+    Json::Value group(Json::objectValue);
+    group["sessionId"] = "g1";
+    group["sessionType"] = 2;
+    group["gid"] = "g1";
+    group["uid"]["app"] = "im.customer";
+    group["timestamp"] = static_cast<Json::UInt64>(now - 2 * minute);
+    script["sessions"].append(group);
+    Json::Value status(Json::objectValue);
+    status["sessionId"] = "g1";
+    status["sessionType"] = 2;
+    status["sessionMap"]["top"] = 123;
+    script["statuses"].append(status);
+    for (int i = 1; i <= 3; ++i) {
+        Json::Value log = customerOf("cust" + std::to_string(i));
+        log["time"] = static_cast<Json::UInt64>(now - u64(i) * 1000);
+        // Not answered yet: the consultation is in the current list.
+        log["notResponseFirstMsgTime"] = log["time"];
+        script["logs"].append(log);
+    }
+    return script;
+}
+
 void postToStandIn(const std::string& httpBase, const std::string& path, const Json::Value& body,
                    std::function<void(bool, Json::Value)> done)
 {

@@ -36,7 +36,7 @@ struct LoginTimings
     int firstHeartbeatMs = 100;
     int heartbeatIntervalMs = 300;
     int heartbeatTimeoutSec = 1;
-    int requestTimeoutSec = 2;
+    int requestTimeoutSec = 5;
     int reloginShortMs = 50;
     int reloginMediumMs = 100;
     int reloginLongMs = 200;
@@ -139,6 +139,14 @@ struct StoredSession
 bool readStoredSessions(const std::string& dbPath, std::vector<StoredSession>& out, std::string& error);
 // A key of the file's key-value table; -1 when absent or unreadable.
 i64 storedValue(const std::string& dbPath, const std::string& key);
+
+// The stand-in's small desk, for POST /session/script (replacing what it held): a chat
+// with alice, the customer group g1 pinned, and three consultations of vender "v1"
+// waiting for an answer, cust1 the newest.
+Json::Value deskScript(u64 now);
+// A customer of vender "v1" as the session pushes name one, and its consultation.
+Json::Value customerOf(const std::string& pin);
+std::string consultationID(const std::string& pin);
 
 // Scripts the stand-in: POST of a JSON body to one of its HTTP paths. The callback
 // gets (true, answer) for a 2xx JSON answer, on the main thread.
