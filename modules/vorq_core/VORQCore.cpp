@@ -64,6 +64,11 @@ std::shared_ptr<LoginService> VORQCore::loginService() const
     return m_context ? m_context->loginService() : nullptr;
 }
 
+std::shared_ptr<ChatService> VORQCore::chatService() const
+{
+    return m_context ? m_context->chatService() : nullptr;
+}
+
 std::shared_ptr<SessionService> VORQCore::sessionService() const
 {
     return m_context ? m_context->sessionService() : nullptr;

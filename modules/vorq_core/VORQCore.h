@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class ChatService;
 class CloudStorageService;
 class CoreContext;
 class LoginService;
@@ -45,6 +46,8 @@ public:
     std::shared_ptr<CloudStorageService> cloudStorage() const;
     // The agent's login; empty before initCore.
     std::shared_ptr<LoginService> loginService() const;
+    // The chat; empty before initCore.
+    std::shared_ptr<ChatService> chatService() const;
     // The session list; empty before initCore.
     std::shared_ptr<SessionService> sessionService() const;
     // Raw packets and pushes for web pages; empty before initCore.

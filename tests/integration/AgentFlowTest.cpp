@@ -6,6 +6,10 @@
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/SessionTypes.h"
 
+#include <QDir>
+
+#include <optional>
+
 namespace e2e {
 namespace {
 
@@ -19,13 +23,13 @@ std::vector<std::string> idsOf(const std::vector<agent::SessionLine>& list)
     return ids;
 }
 
-const agent::SessionLine* find(const std::vector<agent::SessionLine>& list, const std::string& id)
+std::optional<agent::SessionLine> find(const std::vector<agent::SessionLine>& list, const std::string& id)
 {
     for (const auto& session : list) {
         if (session.sessionID == id)
-            return &session;
+            return session;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
@@ -76,7 +80,7 @@ TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
     push("event_message", tags);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return stored()[cust1].tagInfo.find("late delivery") != std::string::npos; }));
     ASSERT_TRUE(testsupport::pumpUntil([&] {
-        const auto* told = find(agent->list(1), cust1);
+        const auto told = find(agent->list(1), cust1);
         return told && told->tags == 1;
     }));
 
@@ -95,7 +99,7 @@ TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
     ASSERT_TRUE(waitEvent("closed " + cust2));
     EXPECT_EQ(2, stored()[cust2].consultingStatus);
     ASSERT_TRUE(testsupport::pumpUntil([&] {
-        const auto* told = find(agent->list(1), cust2);
+        const auto told = find(agent->list(1), cust2);
         return told && told->consultingStatus == 2;
     }));
 
@@ -152,6 +156,25 @@ TEST_F(AgentFlowTest, QuittingWhilePushesPourInEndsCleanlyAndKeepsTheDesk)
     agent->watch(events);
     ASSERT_TRUE(loginAndSync());
     EXPECT_EQ(5u, stored().size());
+}
+
+TEST(OverrideFileTest, LoginTimingsTakeOnlyPositiveWholeNumbers)
+{
+    coretest::TempFolder app;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(app.path("config"))));
+    coretest::writeFile(TesterConfig::filePath(app.path()),
+                        "[LoginTimingCfg]\nReloginShortMs=abc\nReloginMediumMs=-5\nReloginLongMs=250\n"
+                        "HeartbeatIntervalMs=0\nHeartbeatTimeoutSec=2.5\nRequestTimeoutSec=4\n");
+    CoreConfig config;
+    std::string version;
+    ASSERT_TRUE(TesterConfig::apply(app.path(), config, version));
+    EXPECT_EQ(0, config.reloginShortMs);
+    EXPECT_EQ(0, config.reloginMediumMs);
+    EXPECT_EQ(250, config.reloginLongMs);
+    EXPECT_EQ(0, config.heartbeatIntervalMs);
+    EXPECT_EQ(0, config.heartbeatTimeoutSec);
+    EXPECT_EQ(4, config.loginRequestTimeoutSec);
+    EXPECT_EQ(0, config.firstHeartbeatMs);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "AgentTest.h"
 
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_network/FrameCodec.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace e2e {
@@ -13,7 +15,7 @@ namespace {
 struct NetworkFault
 {
     const char* name;
-    std::function<void(AgentTest&, devserver::DevServer&)> inject;
+    std::function<void(devserver::DevServer&)> inject;
     // Written to the log file after the injection.
     std::vector<std::string> logLines;
     // The connection goes: the agent logs in again and syncs again.
@@ -47,7 +49,7 @@ Json::Value packet(const std::string& type, const Json::Value& body)
 Json::Value parsed(const std::string& text)
 {
     Json::Value value;
-    Json::Reader().parse(text, value);
+    JSONUtils::parseJSON(text, value);
     return value;
 }
 
@@ -74,12 +76,12 @@ void replyToHeartbeats(devserver::DevServer& server)
 }
 
 const NetworkFault kFaults[] = {
-    {"ConnectionDropped", [](AgentTest&, devserver::DevServer& s) { s.dropConnections(); },
+    {"ConnectionDropped", [](devserver::DevServer& s) { s.dropConnections(); },
      {"socketFailure:The remote host closed the connection"}, true, nullptr},
-    {"HeartbeatSilent", [](AgentTest&, devserver::DevServer& s) { s.silence("client_heartbeat"); },
+    {"HeartbeatSilent", [](devserver::DevServer& s) { s.silence("client_heartbeat"); },
      {"heartbeat timeout count 3", "heartbeat timeout three times"}, true, replyToHeartbeats},
     {"AuthDroppedAgainAndAgain",
-     [](AgentTest&, devserver::DevServer& s) {
+     [](devserver::DevServer& s) {
          // Six logins fail before one goes through: the delays grow after the fourth.
          auto attempts = std::make_shared<int>(0);
          s.handle("auth", [attempts](const Json::Value& request) {
@@ -91,7 +93,7 @@ const NetworkFault kFaults[] = {
      },
      {"delay auto login,100"}, true, nullptr},
     {"AidRefusedAfterADrop",
-     [](AgentTest&, devserver::DevServer& s) {
+     [](devserver::DevServer& s) {
          // The server forgot the agent's aid: the login starts afresh with the password.
          auto refused = std::make_shared<bool>(false);
          s.handle("auth", [refused](const Json::Value& request) {
@@ -105,18 +107,24 @@ const NetworkFault kFaults[] = {
      },
      {"failure code: 110 reason: aid invalid"}, true, nullptr},
     {"MalformedFrame",
-     [](AgentTest&, devserver::DevServer& s) { s.sendRaw(FrameCodec::encode("{\"type\": \"chat_session_close\", ")); },
+     [](devserver::DevServer& s) { s.sendRaw(FrameCodec::encode("{\"type\": \"chat_session_close\", ")); },
+     {"tcp connection failed: malformed frame"}, true, nullptr},
+    {"DeeplyNestedFrame",
+     [](devserver::DevServer& s) {
+         s.sendRaw(FrameCodec::encode("{\"type\": \"sync\", \"body\": " + std::string(100000, '[') +
+                                      std::string(100000, ']') + "}"));
+     },
      {"tcp connection failed: malformed frame"}, true, nullptr},
     {"OversizedFrame",
-     [](AgentTest&, devserver::DevServer& s) {
+     [](devserver::DevServer& s) {
          s.sendRaw(littleEndian(std::uint32_t(FrameCodec::kMaxPayload + 1)) + std::string(1024, '{'));
      },
      {"tcp connection failed: frame too large"}, true, nullptr},
     {"UnknownPacketType",
-     [](AgentTest&, devserver::DevServer& s) { s.push(packet("no_such_push", parsed(R"({"a": 1})"))); },
+     [](devserver::DevServer& s) { s.push(packet("no_such_push", parsed(R"({"a": 1})"))); },
      {"tcp packet without observer: no_such_push"}, false, nullptr},
     {"WrongJsonTypes",
-     [](AgentTest&, devserver::DevServer& s) {
+     [](devserver::DevServer& s) {
          s.push(packet("chat_session_open", parsed(R"({"venderId": 1, "appId": true, "customer": ["cust1"]})")));
          s.push(packet("set_session_status", parsed(R"({"sessionId": 7, "sessionType": "2", "sessionMap": "top"})")));
          s.push(packet("set_session_status", parsed(R"({"sessionId": "g1", "sessionType": 2, "sessionMap": [1]})")));
@@ -131,7 +139,7 @@ const NetworkFault kFaults[] = {
       "receive chat session close, the body is not an object", "receive chat session close, appId or pin is empty"},
      false, nullptr},
     {"WrongJsonTypesInAnswers",
-     [](AgentTest&, devserver::DevServer& s) {
+     [](devserver::DevServer& s) {
          s.handle("auth", [](const Json::Value& request) {
              return authResult(request, parsed(R"({"waiterType": {"kind": 1}, "waiterLevel": [1],
                                                    "venderMode": "one"})"));
@@ -167,7 +175,7 @@ TEST_P(NetworkFaultTest, TheWorkbenchRecoversAndKeepsWhatWasStored)
     const int loggedIn = int(events.count("login state 2"));
 
     LogMark mark;
-    fault.inject(*this, *server);
+    fault.inject(*server);
     for (const std::string& line : fault.logLines)
         EXPECT_TRUE(mark.waitFor(line)) << line << "\n" << tail(mark.since());
 
@@ -212,7 +220,7 @@ TEST_F(ReloginTest, AfterADropTheSyncBringsWhatChangedMeanwhile)
 {
     ASSERT_TRUE(loginAndSync());
     const std::size_t syncs = received("sync");
-    server->dropConnections();
+    // The server's list changes without a push; the agent learns it after the drop.
     Json::Value news(Json::objectValue);
     Json::Value group(Json::objectValue);
     group["sessionId"] = "g2";
@@ -228,6 +236,7 @@ TEST_F(ReloginTest, AfterADropTheSyncBringsWhatChangedMeanwhile)
     removed["del"] = 1;
     news["sessions"].append(removed);
     ASSERT_EQ(4u, script(news)["listVersion"].asUInt64());
+    server->dropConnections();
 
     ASSERT_TRUE(waitReceived("sync", syncs + 1, 20000));
     EXPECT_EQ(2u, receivedPackets("sync").back()["body"]["clientSessionVer"].asUInt64());
@@ -236,6 +245,43 @@ TEST_F(ReloginTest, AfterADropTheSyncBringsWhatChangedMeanwhile)
     EXPECT_EQ(1u, rows.count("g2"));
     EXPECT_EQ(0u, rows.count("agent01:vi.ridiru:alice:im.waiter"));
     EXPECT_EQ(4, agent::storedValue(sessionDb(), "SyncSessionListVersion"));
+}
+
+TEST_F(ReloginTest, ADropInAPagedSyncResumesFromTheLastStoredPage)
+{
+    Json::Value many(Json::objectValue);
+    many["pageSize"] = 20;
+    for (int i = 0; i < 1000; ++i) {
+        Json::Value chat(Json::objectValue);
+        chat["sessionId"] = "chat" + std::to_string(i);
+        chat["sessionType"] = 1;
+        chat["uid"]["pin"] = "peer" + std::to_string(i);
+        chat["uid"]["app"] = "im.waiter";
+        many["sessions"].append(chat);
+    }
+    ASSERT_EQ(1002u, script(many)["listVersion"].asUInt64());
+    loginCode = -10000;
+    agent->login("Agent01", "secret-1", [this](int code) { loginCode = code; });
+    ASSERT_TRUE(waitReceived("sync", 10, 20000));
+    server->dropConnections();
+    ASSERT_TRUE(waitReceived("auth", 2, 20000));
+    const std::size_t before = receivedPackets("auth").size();
+    ASSERT_EQ(2u, before);
+
+    // Every page is stored once with its version; the last one ends the sync.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return agent::storedValue(agent->sessionDbPath(), "SyncSessionListVersion") == 1002; }, 60000));
+    std::vector<u64> asked;
+    for (const Json::Value& sync : receivedPackets("sync"))
+        asked.push_back(sync["body"]["clientSessionVer"].asUInt64());
+    // Page boundaries only, and the start only once: the relogin went on from the file.
+    for (u64 version : asked)
+        EXPECT_EQ(0u, version % 20) << version;
+    EXPECT_EQ(1, std::count(asked.begin(), asked.end(), 0u));
+    std::vector<agent::StoredSession> rows;
+    std::string error;
+    ASSERT_TRUE(agent::readStoredSessions(agent->sessionDbPath(), rows, error)) << error;
+    EXPECT_EQ(1005u, rows.size()); // the desk's five and the thousand chats
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NetworkFaultTest, ::testing::ValuesIn(kFaults),

@@ -10,6 +10,7 @@
 #include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_business/login/LoginModule.h"
+#include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
@@ -145,6 +146,11 @@ void CoreContext::initContext(const CoreConfig& config)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_loginService = loginService;
+    }
+    auto chatService = std::make_shared<ChatService>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_chatService = chatService;
     }
     auto sessionService = std::make_shared<SessionService>(self);
     {
@@ -311,6 +317,24 @@ std::shared_ptr<login::LoginModule> CoreContext::loginModule() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_loginModule;
+}
+
+std::shared_ptr<ChatService> CoreContext::chatService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_chatService;
+}
+
+void CoreContext::setChatModule(std::shared_ptr<chat::ChatModule> module)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_chatModule = std::move(module);
+}
+
+std::shared_ptr<chat::ChatModule> CoreContext::chatModule() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_chatModule;
 }
 
 std::shared_ptr<SessionService> CoreContext::sessionService() const

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ChatService;
 class CloudStorageService;
 class CoreDelegate;
 class CoreNetwork;
@@ -27,6 +28,9 @@ class SharedStorage;
 class TCPClient;
 struct LoginAccount;
 
+namespace chat {
+class ChatModule;
+}
 namespace login {
 class LoginModule;
 }
@@ -99,6 +103,11 @@ public:
     // before the other modules.
     void setLoginModule(std::shared_ptr<login::LoginModule> module);
     std::shared_ptr<login::LoginModule> loginModule() const;
+    std::shared_ptr<ChatService> chatService() const;
+    // The chat module, set by the chat service when it makes it; the other modules
+    // reach it here.
+    void setChatModule(std::shared_ptr<chat::ChatModule> module);
+    std::shared_ptr<chat::ChatModule> chatModule() const;
     std::shared_ptr<SessionService> sessionService() const;
     // The session module, set by the session service when it makes it; the other
     // modules reach it here.
@@ -259,6 +268,8 @@ private:
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<LoginService> m_loginService;
     std::shared_ptr<login::LoginModule> m_loginModule;
+    std::shared_ptr<ChatService> m_chatService;
+    std::shared_ptr<chat::ChatModule> m_chatModule;
     std::shared_ptr<SessionService> m_sessionService;
     std::shared_ptr<session::SessionModule> m_sessionModule;
     std::vector<std::function<void(const std::string&)>> m_authHooks; // by CoreModule

@@ -11,6 +11,8 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
+#include "vorq_core/chat/ChatModule.h"
+#include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/SessionService.h"
 
@@ -371,9 +373,20 @@ void SessionServicePrivate::unreadCountChanged(int consulting, int consulted, in
     });
 }
 
-// The chat module forgets the session and its messages once it joins the core; until
-// then the callback is dropped.
-void SessionServicePrivate::removeLocalSession(int, const std::string&, std::function<void(int)>) {}
+// The chat module forgets the session and its messages, then answers on its queue.
+void SessionServicePrivate::removeLocalSession(int sessionType, const std::string& sessionID,
+                                              std::function<void(int)> callback)
+{
+    std::shared_ptr<CoreContext> context = m_context.lock();
+    std::shared_ptr<chat::ChatModule> chatModule = context ? context->chatModule() : nullptr;
+    if (chatModule) {
+        chatModule->removeSession(sessionType, sessionID, std::move(callback));
+        return;
+    }
+    // Nothing is kept on the chat side.
+    if (callback)
+        callback(0);
+}
 
 // The group module answers once it joins the core; until then never.
 void SessionServicePrivate::queryLocalGroup(const std::string&, std::function<void(const std::string&, int)>) {}
@@ -411,8 +424,30 @@ void SessionServicePrivate::currentSessionChanged(const SessionModel& session)
     });
 }
 
-// The chat module marks the sessions' messages read once it joins the core.
-void SessionServicePrivate::closeSession(int, const std::vector<SessionModel>&) {}
+// The chat module marks the sessions' messages read up to their read marks.
+void SessionServicePrivate::closeSession(int sessionType, const std::vector<SessionModel>& sessions)
+{
+    std::shared_ptr<CoreContext> context = m_context.lock();
+    std::shared_ptr<chat::ChatModule> chatModule = context ? context->chatModule() : nullptr;
+    if (!chatModule)
+        return;
+    std::vector<chat::LocalSessionModel> records;
+    records.reserve(sessions.size());
+    for (const SessionModel& session : sessions) {
+        chat::LocalSessionModel record;
+        record.sessionType = session.sessionType;
+        record.sessionID = session.sessionID;
+        record.venderID = session.venderID;
+        record.ownerType = session.ownerType;
+        record.ownerAppID = session.appID;
+        record.ownerPin = session.pin;
+        record.readMid = session.lastReadMid;
+        record.unreadCount = session.unreadCount;
+        record.sid = session.sid;
+        records.push_back(std::move(record));
+    }
+    chatModule->closeSession(sessionType, records);
+}
 
 // The user module keeps the customers' status once it joins the core.
 void SessionServicePrivate::updateCustomerStatus(const std::vector<SessionModel>&) {}

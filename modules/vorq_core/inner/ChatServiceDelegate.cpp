@@ -1,0 +1,336 @@
+// The chat module's delegate: sessions to the session module, prompts to the core
+// observer, masking and analytics points.
+#include "vorq_core/inner/ChatServicePrivate.h"
+
+#include "vorq_core/inner/CoreContext.h"
+#include "vorq_core/inner/ModelConverters.h"
+
+#include "vorq_business/chat/ConsultationParameter.h"
+#include "vorq_business/chat/inner/LastMessageOption.h"
+#include "vorq_business/session/ConsultSession.h"
+#include "vorq_business/session/SessionModel.h"
+#include "vorq_business/session/SessionModule.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObserver.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+
+namespace {
+
+const int kGroup = 2;
+const int kMuted = 1;
+const unsigned int kConsultRiskTips = 0x40;
+const unsigned int kConsultIncomingLine = 0x100;
+const u64 kMaskAiStyle = 0x10;
+const u64 kMaskRisk = 0x8;
+const u64 kMaskAiSource = 0x80;
+const u64 kMaskIncomingLine = 0x100;
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The identity of the chat-side session as the session list keeps it.
+SessionModel sessionIdentity(const chat::LocalSessionModel& session)
+{
+    SessionModel model;
+    model.sessionType = session.sessionType;
+    model.sessionID = session.sessionID;
+    model.appID = session.ownerAppID;
+    model.pin = session.ownerPin;
+    model.ownerType = session.ownerType;
+    model.venderID = session.venderID;
+    model.sid = session.sid;
+    return model;
+}
+
+std::shared_ptr<session::SessionModule> sessionModuleOf(const std::weak_ptr<CoreContext>& weak)
+{
+    std::shared_ptr<CoreContext> context = weak.lock();
+    return context ? context->sessionModule() : nullptr;
+}
+
+} // namespace
+
+// --- Session-list rules -----------------------------------------------------------------
+
+int ChatServicePrivate::reminderKind(const chat::ChatMessageModel& message, bool keepWaiting)
+{
+    const bool reply = message.direction == chat::DirectionOut
+        && (message.msgFlag & (chat::MsgFlag::Mt60 | chat::MsgFlag::Mt3)) == 0
+        && message.contentType != chat::ContentSystem;
+    if (!reply && keepWaiting)
+        return 0;
+    if (message.msgFlag & chat::MsgFlag::FromRecommend)
+        return 4;
+    if (message.msgFlag & chat::MsgFlag::AnsweredByMe)
+        return 3;
+    if (message.msgFlag & chat::MsgFlag::CallWaiter)
+        return 5;
+    if (message.msgFlag & chat::MsgFlag::AiSource)
+        return 7;
+    return 2;
+}
+
+int ChatServicePrivate::replyTypeOfMarker(const std::string& marker)
+{
+    if (marker == "true")
+        return 6;
+    if (marker == "false")
+        return 5;
+    if (marker == "recommend")
+        return 4;
+    return 0;
+}
+
+// --- Sessions ---------------------------------------------------------------------------
+
+std::string ChatServicePrivate::makeSessionID(const std::string& venderId, int sessionType, const std::string& appId,
+                                              const std::string& pin)
+{
+    std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
+    return module ? module->makeSessionID(venderId, sessionType, appId, pin) : std::string();
+}
+
+bool ChatServicePrivate::isVenderMode()
+{
+    std::shared_ptr<CoreContext> context = m_context.lock();
+    return context && context->venderMode() == 1;
+}
+
+void ChatServicePrivate::receivedConsultMessages(
+    const std::vector<std::shared_ptr<chat::ConsultationParameter>>& parameters)
+{
+    std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
+    if (!module)
+        return;
+    std::vector<std::shared_ptr<session::ConsultSession>> sessions;
+    for (const std::shared_ptr<chat::ConsultationParameter>& parameter : parameters) {
+        if (!parameter || parameter->sessionID.empty())
+            continue;
+        auto consult = std::make_shared<session::ConsultSession>();
+        consult->sessionType = 4;
+        consult->venderID = parameter->venderID;
+        consult->sessionID = parameter->sessionID;
+        consult->appID = parameter->ownerAppID;
+        consult->pin = parameter->ownerPin;
+        std::vector<std::shared_ptr<chat::ConsultationMessage>> messages = parameter->messages;
+        std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) {
+            return (a ? a->timestamp : 0) < (b ? b->timestamp : 0);
+        });
+        for (const std::shared_ptr<chat::ConsultationMessage>& message : messages) {
+            if (!message)
+                continue;
+            auto item = std::make_shared<session::ConsultMessage>();
+            item->sid = message->sid;
+            item->msgID = message->msgID;
+            item->senderKind = message->messageKind;
+            item->timestamp = message->timestamp > 0 ? static_cast<u64>(message->timestamp) : 0;
+            item->flag = message->firstMsg;
+            item->leave = message->leaveMessage;
+            item->extInfo = message->riskData;
+            if (message->msgFlag & chat::MsgFlag::RiskTransparent)
+                item->flags |= kConsultRiskTips;
+            if (message->msgFlag & chat::MsgFlag::IncomingLineOfficial)
+                item->flags |= kConsultIncomingLine;
+            consult->messages.push_back(std::move(item));
+        }
+        if (!consult->messages.empty())
+            sessions.push_back(std::move(consult));
+    }
+    if (!sessions.empty())
+        module->receivedConsultMessages(sessions);
+}
+
+void ChatServicePrivate::updateReplyType(const chat::LocalSessionModel& session, const std::string& isCallWaiter)
+{
+    std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
+    const int replyType = replyTypeOfMarker(isCallWaiter);
+    if (!module || replyType == 0)
+        return;
+    SessionModel model = sessionIdentity(session);
+    model.replyType = replyType;
+    model.replyTime = TimeCorrector::currentTimestamp();
+    // The session module's name for a reply of a particular kind.
+    module->didSendMessage(model);
+}
+
+void ChatServicePrivate::didSendMessage(const chat::LocalSessionModel& session)
+{
+    std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
+    if (!module)
+        return;
+    // The session module's name for "the agent's message went out".
+    module->didReceiveMessage(sessionIdentity(session));
+    notifyNewMessage(session, 2);
+}
+
+// The waiter module keeps the product cards; it has not joined the core.
+void ChatServicePrivate::queryProduct(int, const std::string&, const std::string&, const std::string&,
+                                      const std::string&, const std::string&)
+{
+}
+
+void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& session,
+                                           const chat::ChatMessageModel& message,
+                                           const chat::LastMessageOption& option)
+{
+    const int kind = reminderKind(message, option.needReply);
+    if (std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context)) {
+        SessionModel model;
+        model.sessionType = session.sessionType;
+        model.sessionID = session.sessionID;
+        model.venderID = session.venderID;
+        model.ownerType = session.ownerType;
+        model.appID = session.ownerAppID;
+        model.pin = session.ownerPin;
+        model.lastReadMid = session.readMid;
+        model.unreadCount = session.unreadCount;
+        model.lastMid = message.mid;
+        model.lastTimestamp = message.timestamp;
+        model.lastMsg = messageSummaryText(session, message, option.hasMention);
+        if (kind != 0) {
+            model.replyType = kind;
+            model.replyTime = message.timestamp;
+            if (message.msgFlag & chat::MsgFlag::AiSourceStyle)
+                model.consultMask |= kMaskAiStyle;
+        }
+        if (message.msgFlag & chat::MsgFlag::RiskApplied)
+            model.consultMask |= kMaskRisk;
+        if (message.msgFlag & chat::MsgFlag::IncomingLineOfficial)
+            model.consultMask |= kMaskIncomingLine;
+        if (option.recommendFlag > 0) {
+            model.consultMask |= kMaskAiSource;
+            Json::Value info;
+            info["msgSourceFlag"] = option.recommendFlag;
+            model.msgInfo = JSONUtils::stringFromJSON(info);
+        }
+        module->updateLastMessage(model, option.needReply);
+    }
+    if (session.unreadCount == 0)
+        notifyNewMessage(session, kind);
+}
+
+// A session without messages keeps its list entry.
+void ChatServicePrivate::noLastMessage(const std::string&, int) {}
+
+void ChatServicePrivate::querySessionStatus(const chat::LocalSessionModel& session,
+                                            const chat::ChatMessageModel& message)
+{
+    QSessionInfo info;
+    sessionModelToSessionInfo(session, message, info);
+    std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
+    if (session.sessionType != kGroup || !module) {
+        notifyReceivedNewMessage(info, message.sid);
+        return;
+    }
+    std::weak_ptr<ChatServicePrivate> weak = weak_from_this();
+    module->querySessionStatus(kGroup, session.sessionID, [weak, info](int isShield) {
+        // On the session module's queue.
+        if (isShield == kMuted)
+            return;
+        if (auto self = weak.lock())
+            self->notifyReceivedNewMessage(info, std::string());
+    });
+}
+
+// --- Prompts ----------------------------------------------------------------------------
+
+void ChatServicePrivate::showRiskPrompt(const std::string& text2, const std::string& message,
+                                        const std::string& text3, const std::string& text4, const std::string& sid,
+                                        int code, const std::string& customerPin)
+{
+    if (message.empty())
+        return;
+    postToMain([=](ChatServicePrivate& self) {
+        std::shared_ptr<CoreContext> context = self.context();
+        std::shared_ptr<QCoreObserver> observer = context ? context->coreObserver() : nullptr;
+        if (observer && observer->riskPrompt)
+            observer->riskPrompt(text(text2), text(message), text(text3), text(text4), text(sid), code,
+                                 text(customerPin));
+    });
+}
+
+void ChatServicePrivate::showInspectionPrompt(const std::string& msgID, const std::string& content,
+                                              const std::string& text2, const std::string& message,
+                                              const std::string& text3, const std::string& text4,
+                                              const std::string& sid, const std::string& customerPin)
+{
+    if (message.empty())
+        return;
+    postToMain([=](ChatServicePrivate& self) {
+        std::shared_ptr<CoreContext> context = self.context();
+        std::shared_ptr<QCoreObserver> observer = context ? context->coreObserver() : nullptr;
+        if (observer && observer->inspectionPrompt)
+            observer->inspectionPrompt(text(msgID), text(content), text(text2), text(message), text(text3),
+                                       text(text4), text(sid), text(customerPin));
+    });
+}
+
+void ChatServicePrivate::showNegativeServicePrompt(const std::string& msgID, const std::string& content,
+                                                   const std::string& reasonText, const std::string& reason,
+                                                   const std::string& title, const std::string& toastContent)
+{
+    if (msgID.empty() || content.empty())
+        return;
+    postToMain([=](ChatServicePrivate& self) {
+        std::shared_ptr<CoreContext> context = self.context();
+        std::shared_ptr<QCoreObserver> observer = context ? context->coreObserver() : nullptr;
+        if (observer && observer->negativeServicePrompt)
+            observer->negativeServicePrompt(text(msgID), text(content), text(reasonText), text(reason), text(title),
+                                            text(toastContent));
+    });
+}
+
+std::string ChatServicePrivate::maskCustomerName(const std::string& appId, const std::string& name)
+{
+    return ::maskCustomerName(text(appId), text(name)).toStdString();
+}
+
+// --- Analytics and performance ----------------------------------------------------------
+// The tracking service and the performance monitor have not joined the core; their
+// points are dropped here.
+
+void ChatServicePrivate::performance(const std::string&, bool, const std::string&) {}
+
+void ChatServicePrivate::performance(bool info, const std::string& message)
+{
+    performance("chat", info, message);
+}
+
+void ChatServicePrivate::performance(std::string, const std::string&, const std::string&) {}
+
+void ChatServicePrivate::sendMessagePointer(const std::string&, const std::string&, const std::string&) {}
+
+void ChatServicePrivate::sendMessageAck(const std::string&, int, int, const std::string&) {}
+
+void ChatServicePrivate::recvMessagePointer(const std::string&, const std::string&, const std::string&,
+                                            const std::string&, const std::string&, bool)
+{
+}
+
+void ChatServicePrivate::roamingMessagePointer(const std::string&, u64, int, int, const std::string&) {}
+
+void ChatServicePrivate::showMessagePointer(const std::string&, const std::string&, const std::string&) {}
+
+void ChatServicePrivate::databasePerformance(int) {}
+
+// No feature is rolled back while the settings service has not joined the core.
+bool ChatServicePrivate::checkRollback(const std::string&)
+{
+    return false;
+}
+
+void ChatServicePrivate::epPoint(const std::string& eventId, const std::string& page)
+{
+    VORQCore::epPoint(eventId, page, std::string());
+}
