@@ -8,14 +8,23 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
+#include "vorq_business/session/SessionModel.h"
+#include "vorq_business/session/SessionModule.h"
 #include "vorq_core/CoreObserver.h"
+#include "vorq_core/SearchTypes.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatModule.h"
+#include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/CoreContext.h"
+#include "vorq_core/inner/SearchLogic.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <sqlite3.h>
@@ -311,6 +320,73 @@ TEST_F(CoreContextTest, QuitStopsTheModulesInOrderAndTheCoreQueue)
     context->setGuideVersion(3);
     testsupport::pumpFor(200);
     EXPECT_FALSE(ran);
+}
+
+// The services that exist: made at start-up with their modules, switched with the user,
+// searched by the global search, and stopped by the quit.
+TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
+{
+    auto context = start();
+    ASSERT_TRUE(context->tcpClient());
+    ASSERT_TRUE(context->loginService() && context->loginModule());
+    ASSERT_TRUE(context->chatService() && context->chatModule());
+    ASSERT_TRUE(context->sessionService() && context->sessionModule());
+    ASSERT_TRUE(context->networkService() && context->coreNetwork() && context->searchLogic());
+
+    const std::string folder = userFolder("alice");
+    context->didChangeUser("vi.ridiru", "alice", true, folder);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return QFile::exists(QString::fromStdString(folder + "/session/database/Session.db")); }, 15000));
+    const auto chatFiles = [&] {
+        int files = 0;
+        QDirIterator it(QString::fromStdString(folder + "/chat"), {"chat.db"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++files;
+        }
+        return files;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return chatFiles() >= 2; }, 15000)) << "the customer and group chats";
+
+    // The chats and the server answer the search; the customers, groups and colleagues
+    // join with their modules.
+    std::map<std::string, int> lists;
+    auto* observer = new QSearchObserver;
+    const auto count = [&lists](const char* name) {
+        return [&lists, name](const QVector<QSearchInfo*>& list) {
+            ++lists[name];
+            qDeleteAll(list);
+        };
+    };
+    observer->messageResult = count("message");
+    observer->customerResult = count("customer");
+    observer->orderResult = count("order");
+    observer->groupResult = count("group");
+    observer->mateResult = count("mate");
+    context->searchLogic()->addSearchObserver(observer);
+    context->searchLogic()->search(1, "nobody");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return lists["message"] == 1 && lists["order"] == 1; }, 15000));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(lists, (std::map<std::string, int>{{"message", 1}, {"order", 1}}));
+
+    // The modules answer until the quit, and run nothing after it.
+    std::atomic<int> sessionAnswers{0};
+    std::atomic<int> chatAnswers{0};
+    const auto ask = [&] {
+        context->sessionModule()->searchSessions(4, "a", 5, [&](std::vector<SessionModel>) { ++sessionAnswers; });
+        context->chatModule()->searchMessage(
+            4, "a", 5, [&](std::map<u64, chat::LocalSessionModel>, std::vector<chat::ChatMessageModel>) {
+                ++chatAnswers;
+            });
+    };
+    ask();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return sessionAnswers == 1 && chatAnswers == 1; }, 15000));
+    context->quitApp();
+    ask();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(sessionAnswers.load(), 1);
+    EXPECT_EQ(chatAnswers.load(), 1);
 }
 
 TEST_F(CoreContextTest, TheCoreObserverIsOwnedOnce)

@@ -6,6 +6,7 @@
 #include "CoreNetwork.h"
 #include "ProxyRecord.h"
 #include "SearchLogic.h"
+#include "SearchSources.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -81,6 +82,7 @@ void CoreContext::startNetworkServices(const std::shared_ptr<CoreContext>& self)
     auto service = std::make_shared<NetworkService>(self);
     auto network = std::make_shared<CoreNetwork>(m_coreQueue, tcpClient());
     auto search = SearchLogic::create(std::make_shared<CoreSearchContext>(self));
+    attachModuleSearchSources(*search, self);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_networkService = service;
     m_coreNetwork = network;

@@ -1,0 +1,102 @@
+#include "SearchSources.h"
+
+#include "CoreContext.h"
+#include "SearchConverters.h"
+#include "SearchLogic.h"
+
+#include "vorq_business/session/SessionModel.h"
+#include "vorq_business/session/SessionModule.h"
+#include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatModule.h"
+#include "vorq_core/chat/LocalSessionModel.h"
+
+#include <map>
+
+namespace {
+
+// Customer sessions whose pin holds the keyword, newest first.
+class SessionSource : public ISearchSource
+{
+public:
+    explicit SessionSource(std::weak_ptr<CoreContext> context)
+        : m_context(std::move(context))
+    {
+    }
+
+    void search(const std::string& keyword, int limit, Found found) override
+    {
+        auto context = m_context.lock();
+        auto module = context ? context->sessionModule() : nullptr;
+        if (!module)
+            return;
+        module->searchSessions(4, keyword, limit, [keyword, found](std::vector<SessionModel> sessions) {
+            // on the session module's queue
+            std::vector<QSearchInfo> entries;
+            entries.reserve(sessions.size());
+            for (const SessionModel& session : sessions) {
+                QSearchInfo entry;
+                if (::search::entryOfSession(session, keyword, entry))
+                    entries.push_back(std::move(entry));
+            }
+            found(std::move(entries));
+        });
+    }
+
+private:
+    std::weak_ptr<CoreContext> m_context;
+};
+
+// Stored messages of one chat kind holding the keyword, newest first, each with the
+// local session it belongs to.
+class ChatSource : public ISearchSource
+{
+public:
+    ChatSource(std::weak_ptr<CoreContext> context, int kind)
+        : m_context(std::move(context))
+        , m_kind(kind)
+    {
+    }
+
+    void search(const std::string& keyword, int limit, Found found) override
+    {
+        auto context = m_context.lock();
+        auto module = context ? context->chatModule() : nullptr;
+        if (!module)
+            return;
+        module->searchMessage(m_kind, keyword, limit,
+                              [keyword, found](std::map<u64, chat::LocalSessionModel> sessions,
+                                               std::vector<chat::ChatMessageModel> messages) {
+                                  // on the chat logic's queue
+                                  std::vector<QSearchInfo> entries;
+                                  entries.reserve(messages.size());
+                                  for (const chat::ChatMessageModel& message : messages) {
+                                      auto session = sessions.find(message.sessionNumber);
+                                      if (session == sessions.end())
+                                          continue;
+                                      QSearchInfo entry;
+                                      ::search::entryOfMessage(session->second, message, keyword, entry);
+                                      entries.push_back(std::move(entry));
+                                  }
+                                  found(std::move(entries));
+                              });
+    }
+
+private:
+    std::weak_ptr<CoreContext> m_context;
+    int m_kind;
+};
+
+} // namespace
+
+void attachModuleSearchSources(SearchLogic& search, const std::weak_ptr<CoreContext>& context)
+{
+    search.setSource(SearchSource::CustomerSessions, std::make_shared<SessionSource>(context));
+    search.setSource(SearchSource::CustomerChats, std::make_shared<ChatSource>(context, 4));
+    search.setSource(SearchSource::GroupChats, std::make_shared<ChatSource>(context, 2));
+    search.setSessionIdMaker([context](const std::string& venderId, int sessionType, const std::string& app,
+                                       const std::string& pin) {
+        auto c = context.lock();
+        auto module = c ? c->sessionModule() : nullptr;
+        return module ? module->makeSessionID(venderId, sessionType, app, pin) : std::string();
+    });
+}
