@@ -403,6 +403,14 @@ TEST_F(WireBuilder, FileAndVideoNames)
     EXPECT_TRUE(FileUtils::fileExists(
         FileUtils::appendComponent(folders->filesPath(), "README(" + TextUtils::hashString("other") + ")")));
 
+    // Only the last extension comes off the name: the customer sees "q3.report.pdf".
+    auto dotted = newOutgoing();
+    dotted->msgID = "dotted";
+    ASSERT_EQ(ChatMessageBuilder::fileMessage(plainFile("q3.report.PDF", 10), folders, dotted), 1);
+    EXPECT_EQ(dotted->content, "q3.report");
+    EXPECT_EQ(dotted->extraStr1, "pdf");
+    EXPECT_EQ(dotted->localName, "q3.report(" + TextUtils::hashString("dotted") + ")");
+
     auto video = newOutgoing();
     ASSERT_EQ(ChatMessageBuilder::videoMessage(plainFile("clip.mov", 20), folders, video), 1);
     EXPECT_EQ(video->contentType, 6);

@@ -13,7 +13,19 @@
 
 #include <json/value.h>
 
+#include <QFileInfo>
+
 namespace chat {
+namespace {
+
+// The file's name without its last extension only, so that "q3.report.pdf" goes out
+// as "q3.report" of type "pdf" rather than as "q3".
+std::string nameWithoutExtension(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+}
+
+} // namespace
 
 bool ChatMessageBuilder::textMessage(const std::string& text, u64 replyRoot, const std::string& replyInfo,
                                      const Json::Value& atUsers, const std::string& chatInfo, const Message& model)
@@ -83,7 +95,7 @@ int ChatMessageBuilder::fileMessage(const std::string& path, const Folders& fold
         LOG_ERROR("the file size is " << size);
         return BuildTooLarge;
     }
-    model->content = FileUtils::fileBaseName(path);
+    model->content = nameWithoutExtension(path);
     model->extraStr1 = safeExtension(FileUtils::fileExtension(path));
     model->localName = safeFileName(model->content) + "(" + TextUtils::hashString(model->msgID) + ")";
     const std::string destination = CacheDirectory::fileInFolder(
@@ -111,7 +123,7 @@ int ChatMessageBuilder::videoMessage(const std::string& path, const Folders& fol
         LOG_ERROR("the video file size is " << size);
         return BuildTooLarge;
     }
-    model->content = FileUtils::fileBaseName(path);
+    model->content = nameWithoutExtension(path);
     model->contentType = ContentVideo;
     model->localName = safeFileName(model->msgID);
     const std::string destination = folders->attachmentPath(*model);
