@@ -5,6 +5,7 @@
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatMessageResult.h"
 #include "vorq_core/chat/ChatRoamingRequest.h"
+#include "vorq_core/chat/TranslateModel.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
@@ -148,13 +149,22 @@ TEST_F(ChatNetworkTest, GatewayReplies)
             network->parseMagicianChangeResponse(response, "key-1",
                                                  [&](int code, const std::string& m, const std::string& k,
                                                      const std::string& b) { add({code, m, k, b}); });
-        else
+        else if (handler == "translate" || handler == "storedTranslate") {
+            chat::TranslateModel model;
+            model.msgID = "t-9";
+            auto record = [&](int code, chat::TranslateModel m) { add({code, m.state, m.content}); };
+            if (handler == "translate")
+                network->processTranslateResponse(response, model, record);
+            else
+                network->processQueryTranslateResponse(response, model, record);
+        } else {
             network->processRedPacketResponse(response, "req-1", "remark", "wish", "sendB2CRedPacket",
                                               [&](int code, const std::string& id, const std::string& t) {
                                                   Json::Value answer;
                                                   JSONUtils::parseJSON(t, answer);
                                                   add({code, id, t.empty() ? Json::Value("") : answer});
                                               });
+        }
         ASSERT_TRUE(answers.waitFor(1));
         // Compared as text: numbers parsed from a file and numbers made here differ in kind.
         EXPECT_EQ(JSONUtils::stringFromJSON(expect), JSONUtils::stringFromJSON(answers.at(0)));

@@ -4,10 +4,13 @@
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatMessageResult.h"
 #include "vorq_core/chat/ChatRoamingRequest.h"
+#include "vorq_core/chat/TranslateModel.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
+
+#include <algorithm>
 
 using chattest::ChatNetworkTest;
 using chattest::Inbox;
@@ -90,8 +93,8 @@ TEST_F(ChatNetworkTest, FailureCodesOfTheServerArePassedOn)
 // One wait covers the time-out of every request that awaits an answer.
 TEST_F(ChatNetworkTest, SilentServerTimesOutWithMinus1002)
 {
-    for (const char* type : {"chat_message", "revoke_message", "chat_transfer_group", "check_session_read",
-                             "chat_invite_evaluate", "pull"})
+    for (const char* type : {"chat_message", "revoke_message", "chat_transfer_group", "chat_transfer_partern",
+                             "check_session_read", "chat_invite_evaluate", "pull"})
         server->silence(type);
     auto session = std::make_shared<chat::LocalSessionModel>(customerSession());
     Inbox<Result> acks;
@@ -106,6 +109,10 @@ TEST_F(ChatNetworkTest, SilentServerTimesOutWithMinus1002)
         codes.add(code);
     });
     network->transferGroup(session, "vi.ridiru", "", 77, "busy", "", "", false, [&](int code, std::string text) {
+        EXPECT_EQ("", text);
+        codes.add(code);
+    });
+    network->transferPartern(session, "colleague", "busy", "", "", false, [&](int code, std::string text) {
         EXPECT_EQ("", text);
         codes.add(code);
     });
@@ -125,16 +132,54 @@ TEST_F(ChatNetworkTest, SilentServerTimesOutWithMinus1002)
         pulls.add(code); // a failed pull is -1 whatever the cause
     });
     ASSERT_TRUE(acks.waitFor(1, 60000));
-    ASSERT_TRUE(codes.waitFor(3, 60000));
+    ASSERT_TRUE(codes.waitFor(4, 60000));
     ASSERT_TRUE(marks.waitFor(1, 60000));
     ASSERT_TRUE(pulls.waitFor(1, 60000));
     EXPECT_EQ(-1, pulls.at(0));
     EXPECT_EQ(-1002, acks.at(0)->code);
     EXPECT_EQ("", acks.at(0)->message);
-    EXPECT_EQ((std::vector<int>{-1002, -1002, -1002}), codes.all());
+    EXPECT_EQ((std::vector<int>{-1002, -1002, -1002, -1002}), codes.all());
     EXPECT_EQ(0u, marks.at(0));
-    ASSERT_TRUE(listener.performance.waitFor(1));
-    EXPECT_EQ("transfer:timeout", listener.performance.at(0));
+    ASSERT_TRUE(listener.performance.waitFor(2));
+    EXPECT_EQ((std::vector<std::string>{"transfer:timeout", "transfer:timeout"}), listener.performance.all());
+}
+
+// A failure the server answers reaches every caller once, each in the form its callback
+// takes: code and text, the code alone, or the request's own failure value.
+TEST_F(ChatNetworkTest, ServerFailuresReachEveryCaller)
+{
+    for (const char* type : {"chat_transfer_group", "chat_transfer_partern", "chat_invite_evaluate",
+                             "check_session_read", "pull"})
+        server->fail(type, 5003, "server busy");
+    auto session = std::make_shared<chat::LocalSessionModel>(customerSession());
+    Inbox<std::string> answers;
+    auto coded = [&](const char* name) {
+        return [&answers, name](int code, std::string text) {
+            answers.add(std::string(name) + " " + std::to_string(code) + " " + text);
+        };
+    };
+    network->transferGroup(session, "vi.ridiru", "", 77, "busy", "", "", false, coded("group"));
+    network->transferPartern(session, "colleague", "busy", "", "", false, coded("partern"));
+    network->inviteEvaluate(session, "rate us", coded("invite"));
+    network->checkSessionRead(*session, [&](const std::string& id, u64 mid) {
+        answers.add("read " + id + std::to_string(mid));
+    });
+    auto pull = std::make_shared<chat::ChatRoamingRequest>();
+    pull->sessionType = 4;
+    pull->sessionID = session->sessionID;
+    pull->requestId = "pull-3";
+    pull->count = 25;
+    network->pullMessages(pull, [&](int code, bool end, std::vector<chat::ChatMessageModel>& m) {
+        answers.add("pull " + std::to_string(code) + (end ? " end" : "") + " " + std::to_string(m.size()));
+    });
+    ASSERT_TRUE(answers.waitFor(5));
+    testsupport::pumpFor(200);
+    std::vector<std::string> all = answers.all();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ((std::vector<std::string>{"group 5003 server busy", "invite 5003 ", "partern 5003 server busy",
+                                        "pull -1 0", "read 0"}),
+              all);
+    EXPECT_EQ(0u, listener.performance.size()); // only a time-out is a transfer point
 }
 
 TEST_F(ChatNetworkTest, RevokeOwnMessage)
@@ -437,11 +482,33 @@ TEST_F(ChatNetworkTest, WithoutTcpClientEveryRequestAnswersAtOnce)
     bare->pullMessages(std::make_shared<chat::ChatRoamingRequest>(),
                        [&](int c, bool, std::vector<chat::ChatMessageModel>&) { answers.push_back("pull " + std::to_string(c)); });
     bare->grabRedPacket(redPacketMessage("not json"), [&](int c) { answers.push_back("grab " + std::to_string(c)); });
+    auto request = std::make_shared<chat::ChatRoamingRequest>();
+    bare->queryHistoryMessages(request, [&](int c, bool, std::vector<chat::ChatMessageModel>&) {
+        answers.push_back("history " + std::to_string(c));
+    });
+    bare->queryQuoteMessages(request, Json::Value(Json::arrayValue), [&](int c, std::vector<chat::ChatMessageModel>&) {
+        answers.push_back("quote " + std::to_string(c));
+    });
+    auto translation = [&](int c, chat::TranslateModel m) {
+        answers.push_back("translation " + std::to_string(c) + " state " + std::to_string(m.state));
+    };
+    bare->queryTranslateMessage(*session, chat::TranslateModel(), translation);
+    bare->translateMessage(*session, textMessage("m", "x"), chat::TranslateModel(), translation);
+    bare->queryVenderAssistMode(*session, [&](int c, int, u64) { answers.push_back("mode " + std::to_string(c)); });
+    bare->queryVenderAssistInfo([&](int c, bool) { answers.push_back("assist " + std::to_string(c)); });
+    Json::Value params(Json::objectValue);
+    bare->aiRecommendOperate(*session, params, [&](int c) { answers.push_back("recommend " + std::to_string(c)); });
+    bare->requestMagicianChange("k", "im.customer", "cust1", "{}",
+                                [&](int c, const std::string&, const std::string&, const std::string&) {
+                                    answers.push_back("form " + std::to_string(c));
+                                });
     bare->msgReadAck(*session, {textMessage("m", "x")});
     bare->sendKeyTyping(session, 1);
     bare->pushUnread();
     bare->registerBroadcast();
     EXPECT_EQ((std::vector<std::string>{"none", "revoke -1", "group -1", "partern -1", "invite -1", "read 0",
-                                        "pull -1", "grab -1"}),
+                                        "pull -1", "grab -1", "history -1", "quote -1", "translation -1 state 3",
+                                        "translation -1 state 3", "mode -1", "assist -1", "recommend -1",
+                                        "form -1"}),
               answers);
 }
