@@ -1,10 +1,13 @@
+#include "LogCapture.h"
 #include "common/TestSupport.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_base/linux/TimerQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -136,4 +139,37 @@ TEST_F(TimerQueueTest, StaleIdsTouchNothing)
     EXPECT_EQ(early, 0);
     for (u64 id : late)
         queue->stopTimer(id);
+}
+
+// A timer deleted once its tick was due (the tick is on its way, held up here behind a
+// callback that keeps the timer thread busy) still gets that tick: it runs nothing and
+// is reported once. A timer deleted before its time stays silent.
+TEST(TimerThread, TickOfATimerDeletedWhenDueIsReported)
+{
+    LogCapture log;
+    ASSERT_TRUE(log.ready());
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> blocking{false};
+    startQueueTimer(10, [opened, &blocking](u64) {
+        blocking = true;
+        opened.wait();
+    }, false);
+    ASSERT_TRUE(pumpUntil([&] { return blocking.load(); }));
+
+    std::atomic<int> ran{0};
+    const u64 due = startQueueTimer(1, [&ran](u64) { ++ran; }, false);
+    const u64 early = startQueueTimer(200, [&ran](u64) { ++ran; }, false);
+    sleepMs(50);
+    stopQueueTimer(due);
+    stopQueueTimer(early);
+    gate.set_value();
+
+    ASSERT_TRUE(pumpUntil([&] { return testsupport::countOf(log.text(), "timer callback is empty ") == 1; }))
+        << log.text();
+    sleepMs(300); // past the early timer's time
+    EXPECT_EQ(ran, 0);
+    const std::string text = log.text();
+    EXPECT_EQ(testsupport::countOf(text, "timer callback is empty "), 1) << text;
+    EXPECT_NE(text.find("WARN"), std::string::npos) << text;
 }

@@ -78,8 +78,11 @@ void CTimerQueuePrivate::deleteTimer(u64 timerId)
             return;
         gone = std::move(it->second);
         m_timers.erase(it);
+        if (gone->due <= TimerClock::now())
+            m_deletedWhileDue.insert(timerId);
         if (m_heap.size() > kSweepFloor && m_heap.size() > 2 * m_timers.size()) {
             m_heap.clear();
+            m_deletedWhileDue.clear();
             for (const auto& timer : m_timers)
                 m_heap.push_back(Entry{timer.second->due, timer.first});
             std::make_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
@@ -130,8 +133,14 @@ void CTimerQueuePrivate::run()
         const Entry entry = m_heap.back();
         m_heap.pop_back();
         std::function<void(u64)> callback = onTimedEvent(entry);
-        if (!callback)
+        if (!callback) {
+            if (m_deletedWhileDue.erase(entry.id) != 0) {
+                lock.unlock();
+                LOG_WARN("timer callback is empty ");
+                lock.lock();
+            }
             continue;
+        }
         // Outside the lock, so that callbacks may start and stop timers.
         lock.unlock();
         callback(entry.id);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The process's timers: one timer thread, created on first use and never stopped.
@@ -64,4 +65,7 @@ private:
     std::condition_variable m_wake;
     std::vector<Entry> m_heap; // min-heap by due time
     std::unordered_map<u64, std::unique_ptr<CTimerObject>> m_timers;
+    // Timers deleted when their tick was already due: that tick still arrives, finds
+    // nothing and is reported.
+    std::unordered_set<u64> m_deletedWhileDue;
 };
