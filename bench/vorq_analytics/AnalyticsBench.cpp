@@ -13,14 +13,16 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_database/Database.h"
 #include "vorq_database/inner/TableRows.h"
-
 #include "vorq_network/HttpClient.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -175,7 +177,8 @@ void BM_BarePost(benchmark::State& state)
     Rig& r = rig();
     for (auto _ : state) {
         std::atomic<bool> done{false};
-        HttpClient::postBuryingPoint(r.collector->collectorUrl(), "x", nullptr, [&done](std::shared_ptr<HttpResponse>) { done = true; });
+        HttpClient::postBuryingPoint(r.collector->collectorUrl(), "x", nullptr,
+                                     [&done](std::shared_ptr<HttpResponse>) { done = true; });
         while (!done)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     }

@@ -96,10 +96,11 @@ public:
         } else if (!parse(json, body) || !body.isObject()) {
             upload.error = "not a JSON object";
             upload.status = 400;
-        } else if (body["token"].asString() != AnalyticsCollector::token(body["report_ts"].asString(), secret)) {
+        } else if (!body["token"].isString() || !body["report_ts"].isString() ||
+                   body["token"].asString() != AnalyticsCollector::token(body["report_ts"].asString(), secret)) {
             upload.error = "token does not match";
             upload.status = 403;
-        } else if (body["std"].asString() != upload.appKeyHeader) {
+        } else if (!body["std"].isString() || body["std"].asString() != upload.appKeyHeader) {
             upload.error = "application key header differs from the body";
             upload.status = 403;
         }

@@ -104,10 +104,11 @@ bool ZorvanAnStorage::selectDatas(int count, std::vector<DataModel>& rows)
     Table_T<DataModel>* table = isOpen() ? tableFactory().tableByType<DataModel>() : nullptr;
     if (!table)
         return false;
-    const std::string limit = count > 0 ? " limit " + std::to_string(count) : std::string();
+    // The count comes from the policy service: bound, never written into the text.
     const std::string sql = table->selectSQL({"rowid", "timestamp", "uploadSeq", "jsonObj"}, "uploadSeq=?",
-                                             std::string(), " order by timestamp asc, rowid asc", limit);
-    auto rs = db::querySQL(*this, sql, u64(0));
+                                             std::string(), " order by timestamp asc, rowid asc",
+                                             count > 0 ? " limit ?" : std::string());
+    auto rs = count > 0 ? db::querySQL(*this, sql, u64(0), count) : db::querySQL(*this, sql, u64(0));
     if (!rs)
         return false;
     const size_t before = rows.size();
