@@ -110,6 +110,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
 
     keep(settings, "CipherCfg/CipherKey", config.cipherKey);
+    keep(settings, "CipherCfg/DefaultConnectKey", config.defaultConnectKey);
+    keep(settings, "CipherCfg/DefaultPasswordKey", config.defaultPasswordKey);
     keep(settings, "CipherCfg/PinKey", config.pinKey);
     keep(settings, "CipherCfg/AccessTextKey", config.accessTextKey);
     keep(settings, "CipherCfg/SecondTextKey", config.secondTextKey);

@@ -23,6 +23,10 @@ public:
     std::string dataRoot;
     std::string allUserPath;       // filled by the core at start-up
     std::string cipherKey = "7C2E05B9D1F4836A0E5C9B27D4A1F368";
+    // The login layer's keys for an empty cipherKey (the connect account) and an empty
+    // tokenKey (the password).
+    std::string defaultConnectKey = "4F1A8C3E6B0D92F75E2C8A1D3B6F0E94";
+    std::string defaultPasswordKey = "A63E1F9C0B5D7248E3C96A0F1D4B8E27C5093AF6E1B27D4C";
     std::string clientType = "KIV";
     std::string language = "zh_CN";
     bool trackerEnable = true;

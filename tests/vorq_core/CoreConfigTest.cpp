@@ -148,7 +148,8 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
                     "analyticsPolicyUrl=http://127.0.0.1:4/policy\nupgradeUrl=http://127.0.0.1:5\n"
                     "publicAddressUrl=http://127.0.0.1:6/\npluginHostUrl=http://127.0.0.1:7\n"
                     "locateUrl=http://127.0.0.1:8/locate\n"
-                    "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n");
+                    "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n"
+                    "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\n");
     CoreConfig config;
     std::string version;
     ASSERT_TRUE(file.apply(config, version));
@@ -161,6 +162,8 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(config.locateUrl, "http://127.0.0.1:8/locate");
     EXPECT_EQ(config.pinKey, "Ab3-Xy9z");
     EXPECT_EQ(config.cipherKey, "00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(config.defaultConnectKey, "FFEEDDCCBBAA99887766554433221100");
+    EXPECT_EQ(config.defaultPasswordKey, CoreConfig().defaultPasswordKey);
 
     TesterFile empty("[TestUrlCfg]\nupgradeUrl=\n");
     CoreConfig kept;
@@ -169,6 +172,8 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(kept.upgradeUrl, defaults.upgradeUrl);
     EXPECT_EQ(kept.locateUrl, defaults.locateUrl);
     EXPECT_EQ(kept.cipherKey, defaults.cipherKey);
+    EXPECT_EQ(kept.defaultConnectKey, defaults.defaultConnectKey);
+    EXPECT_EQ(kept.defaultPasswordKey, defaults.defaultPasswordKey);
     EXPECT_EQ(kept.analyticsAppKey, defaults.analyticsAppKey);
     EXPECT_EQ(kept.analyticsAppKey.size(), 13u);
 }

@@ -4,6 +4,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_business/login/LoginModule.h"
 #include "vorq_business/login/inner/LoginResult.h"
+#include "vorq_core/CoreConfig.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/NetworkConfig.h"
 #include "vorq_network/NetworkProxy.h"
@@ -149,6 +150,9 @@ void LoginTest::SetUp()
     config.sslEnable = false;
     config.talloGateWayUrl = server->gatewayUrl();
     config.upgradeUrl = server->httpBase();
+    const CoreConfig core;
+    config.defaultConnectKey = core.defaultConnectKey;
+    config.defaultPasswordKey = core.defaultPasswordKey;
     login::LoginTimings& t = config.timings;
     t.firstHeartbeatMs = 100;
     t.heartbeatIntervalMs = 300;

@@ -156,7 +156,7 @@ TEST_F(LoginServiceTest, LoginRemembersTheAccountAndStartsTheModules)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return context->isLogged(); }));
     EXPECT_EQ("aid-agent01", context->aid());
     std::string password = "secret-1";
-    std::string key = login::LoginConfig().defaultPasswordKey;
+    std::string key = CoreConfig().defaultPasswordKey;
     EXPECT_EQ(CipherUtils::aesEncrypt(password, key), context->token());
     EXPECT_TRUE(context->loginModule());
 }

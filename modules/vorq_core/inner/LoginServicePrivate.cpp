@@ -42,6 +42,8 @@ login::LoginConfig loginConfig(const CoreConfig& core)
     config.talloGateWayUrl = core.talloGateWayUrl;
     config.talloCallSmsUrl = core.talloCallSmsUrl;
     config.talloPluginUrl = core.talloPluginUrl;
+    config.defaultConnectKey = core.defaultConnectKey;
+    config.defaultPasswordKey = core.defaultPasswordKey;
     if (!core.upgradeUrl.empty())
         config.upgradeUrl = core.upgradeUrl;
     login::LoginTimings& t = config.timings;

@@ -52,10 +52,10 @@ struct LoginConfig
     std::string talloCallSmsUrl;
     std::string talloPluginUrl;
 
-    // Deployment settings. The default keys stand in when connectKey or tokenKey is
-    // empty.
-    std::string defaultConnectKey = "4F1A8C3E6B0D92F75E2C8A1D3B6F0E94";
-    std::string defaultPasswordKey = "A63E1F9C0B5D7248E3C96A0F1D4B8E27C5093AF6E1B27D4C";
+    // Deployment settings of the core configuration. The default keys stand in when
+    // connectKey or tokenKey is empty.
+    std::string defaultConnectKey;
+    std::string defaultPasswordKey;
     // Receiver of the packets sent before authentication: "@" and the messaging domain.
     std::string imDomain = "@im.zorvan.com";
     // The upgrade service ("scheme://host[:port]").
