@@ -266,6 +266,22 @@ TEST_F(ChatStorageTest, Translations)
     EXPECT_EQ(row->translateSysName, "");
     EXPECT_EQ(row->timestamp, 5u);
     EXPECT_EQ(storage.translateModel("s", "m", "")->state, 1);
+
+    // An answer keeps the system that made it; the time stays that of the request.
+    t.state = 3;
+    t.content = "answered";
+    t.translateSysName = "system";
+    t.timestamp = 9;
+    ASSERT_TRUE(storage.updateTranslateResult(t));
+    row = storage.translateModel("s", "m", "en_US");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->state, 3);
+    EXPECT_EQ(row->content, "answered");
+    EXPECT_EQ(row->translateSysName, "system");
+    EXPECT_EQ(row->timestamp, 5u);
+    EXPECT_EQ(storage.translateModel("s", "m", "")->content, "without a language");
+    t.msgID.clear();
+    EXPECT_FALSE(storage.updateTranslateResult(t));
 }
 
 TEST_F(ChatStorageTest, DownloadList)

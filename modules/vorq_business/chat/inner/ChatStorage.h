@@ -208,6 +208,9 @@ public:
     bool insertTranslate(const TranslateModel& translate);
     // state, content and timestamp by sessionID, msgID and lang.
     bool updateTranslate(const TranslateModel& translate);
+    // An answer or push: state, content and translateSysName by the same keys; the
+    // time of the request stays.
+    bool updateTranslateResult(const TranslateModel& translate);
 
     // --- Download list --------------------------------------------------------------
 

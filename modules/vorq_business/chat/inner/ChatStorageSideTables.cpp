@@ -23,6 +23,12 @@ const Columns& bySessionAndAgent()
     return keys;
 }
 
+const Columns& byTranslationKey()
+{
+    static const Columns keys{"sessionID", "msgID", "lang"};
+    return keys;
+}
+
 const Columns& byDownloadID()
 {
     static const Columns keys{"downloadID"};
@@ -246,10 +252,17 @@ bool ChatStorage::insertTranslate(const TranslateModel& translate)
 bool ChatStorage::updateTranslate(const TranslateModel& translate)
 {
     static const Columns columns{"state", "content", "timestamp"};
-    static const Columns keys{"sessionID", "msgID", "lang"};
     if (!isOpen() || translate.sessionID.empty() || translate.msgID.empty())
         return false;
-    return db::updateRow(*this, translate, columns, keys);
+    return db::updateRow(*this, translate, columns, byTranslationKey());
+}
+
+bool ChatStorage::updateTranslateResult(const TranslateModel& translate)
+{
+    static const Columns columns{"state", "content", "translateSysName"};
+    if (!isOpen() || translate.sessionID.empty() || translate.msgID.empty())
+        return false;
+    return db::updateRow(*this, translate, columns, byTranslationKey());
 }
 
 // --- Download list -------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "vorq_core/chat/ILogicCallback.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_core/chat/TranslateModel.h"
-#include "vorq_database/inner/TableRows.h"
 
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
@@ -155,14 +154,6 @@ void TranslateProcessor::requestTranslation(const LocalSessionModel& session, co
     });
 }
 
-bool TranslateProcessor::writeResult(const TranslateModel& row)
-{
-    static const std::vector<std::string> columns{"state", "content", "translateSysName"};
-    static const std::vector<std::string> keys{"sessionID", "msgID", "lang"};
-    return m_storage && m_storage->isOpen() && !row.sessionID.empty() && !row.msgID.empty()
-        && db::updateRow(*m_storage, row, columns, keys);
-}
-
 // The answered record carries the row's own text and name when it failed, so they are
 // copied whatever the outcome.
 void TranslateProcessor::storeTranslateResult(const TranslateModel& answer)
@@ -175,7 +166,7 @@ void TranslateProcessor::storeTranslateResult(const TranslateModel& answer)
         row->state = answer.state;
         row->content = answer.content;
         row->translateSysName = answer.translateSysName;
-        written = writeResult(*row);
+        written = m_storage->updateTranslateResult(*row);
     } else if (answer.state == Translated) {
         written = m_storage->insertTranslate(answer);
     }
@@ -204,7 +195,7 @@ void TranslateProcessor::receiveTranslateResult(std::vector<TranslateModel>& res
             row->state = result.state;
             row->content = result.content;
             row->translateSysName = result.translateSysName;
-            writeResult(*row);
+            m_storage->updateTranslateResult(*row);
         } else {
             continue;
         }

@@ -47,8 +47,6 @@ private:
     void requestTranslation(const LocalSessionModel& session, const ChatMessageModel& message,
                             const TranslateModel& row);
     void storeTranslateResult(const TranslateModel& answer);
-    // state, content and translateSysName of the row by (sessionID, msgID, lang).
-    bool writeResult(const TranslateModel& row);
     void refreshMessage(const std::string& msgID);
     void runOnQueue(std::function<void()> task);
 
