@@ -25,3 +25,21 @@ public:
     std::function<void(QString, QString, QString, QString, QString, QString, QString, QString)> inspectionPrompt;
     std::function<void(QString, QString, QString, QString, QString, QString)> negativeServicePrompt;
 };
+
+// Failures the tracking service reports to the user interface: a network interface
+// call that failed, and a failure of the browser engine. Filled by the user interface;
+// the tracking service keeps the record it is given and deletes the one it replaces.
+class VORQ_CORE_EXPORT ZpqReportObserver
+{
+public:
+    ZpqReportObserver();
+    ZpqReportObserver(const ZpqReportObserver& other);
+    ZpqReportObserver(ZpqReportObserver&& other) noexcept;
+    ZpqReportObserver& operator=(const ZpqReportObserver& other);
+    ZpqReportObserver& operator=(ZpqReportObserver&& other) noexcept;
+    ~ZpqReportObserver();
+
+    std::function<void(int kind, const QString&, const QString&, const QString&)> reportInterfaceException;
+    std::function<void(int kind, const QString&, const QString&, const QString&, const QString&, const QString&)>
+        reportCefException;
+};

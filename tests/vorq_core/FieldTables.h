@@ -5,10 +5,14 @@
 
 #include "TypeTable.h"
 
+#include "vorq_core/AccountTypes.h"
 #include "vorq_core/AttachmentTypes.h"
+#include "vorq_core/CoreObserver.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/MergeReminderTypes.h"
+#include "vorq_core/NetworkService.h"
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_core/SearchTypes.h"
 #include "vorq_core/SessionTypes.h"
@@ -475,4 +479,63 @@ FIELDS_BEGIN(QWindowSize)
     FIELD(int, windowWidth)
     FIELD(QReceptionWindowLayout, receptionWindowLayout)
     FIELD(QReceptionChatLayout, receptionChatLayout)
+FIELDS_END
+
+FIELDS_BEGIN(QCoreObserver)
+    FIELD(std::function<void(QString, QString, QString, QString, QString, int, QString)>, riskPrompt)
+    FIELD(std::function<void(std::string)>, trainingExamPrompt)
+    FIELD(std::function<void(QString, QString, QString, QString, QString, QString, QString, QString)>,
+          inspectionPrompt)
+    FIELD(std::function<void(QString, QString, QString, QString, QString, QString)>, negativeServicePrompt)
+FIELDS_END
+
+FIELDS_BEGIN(ZpqReportObserver)
+    FIELD(std::function<void(int, const QString&, const QString&, const QString&)>, reportInterfaceException)
+    FIELD(std::function<void(int, const QString&, const QString&, const QString&, const QString&, const QString&)>,
+          reportCefException)
+FIELDS_END
+
+FIELDS_BEGIN(QLoginAccount)
+    FIELD(QString, inputPin)
+    FIELD(QString, lowerPin)
+    FIELD(QString, pwd)
+    FIELD(QString, avatarName)
+    FIELD(int, presence, 1)
+    FIELD(bool, remember)
+    FIELD(bool, autoLogin)
+FIELDS_END
+
+FIELDS_BEGIN(QMergeReminder)
+    FIELD(u64, mrID)
+    FIELD(QString, venderID)
+    FIELD(QString, loginApp)
+    FIELD(QString, loginPin)
+    FIELD(bool, currentAccount)
+    FIELD(int, sessionType)
+    FIELD(QString, sessionID)
+    FIELD(int, ownerType)
+    FIELD(QString, appID)
+    FIELD(QString, pin)
+    FIELD(QString, displayName)
+    FIELD(int, unreadCount)
+    FIELD(QString, lastMsg)
+    FIELD(u64, lastTimestamp)
+    FIELD(u64, noReplyTime)
+    FIELD(bool, extraFlag)
+FIELDS_END
+
+FIELDS_BEGIN(MRAccountInfo)
+    FIELD(std::string, appID)
+    FIELD(std::string, pin)
+    FIELD(std::string, className)
+    FIELD(std::string, title)
+    FIELD(int, key)
+FIELDS_END
+
+FIELDS_BEGIN(QNetworkEnvelope)
+    FIELD(int, code)
+    FIELD(std::string, msgType)
+    FIELD(std::string, msgID)
+    FIELD(Json::Value, body)
+    FIELD(std::string, errMsg)
 FIELDS_END

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include <functional>
 #include <string>
@@ -31,6 +32,8 @@ struct Tag
 // Declared up front: containers and records compare their elements through them.
 template <class T> std::enable_if_t<std::is_arithmetic_v<T>, bool> equal(const T& a, const T& b);
 inline bool equal(const QString& a, const QString& b);
+inline bool equal(const std::string& a, const std::string& b);
+inline bool equal(const Json::Value& a, const Json::Value& b);
 template <class S> bool equal(const std::function<S>& a, const std::function<S>& b);
 template <class E> bool equal(const QVector<E>& a, const QVector<E>& b);
 template <class E> bool equal(const std::vector<E>& a, const std::vector<E>& b);
@@ -39,6 +42,8 @@ template <class T> std::enable_if_t<std::is_class_v<T>, bool> equal(const T& a, 
 template <class T>
 std::enable_if_t<std::is_arithmetic_v<T>, bool> equal(const T& a, const T& b) { return a == b; }
 inline bool equal(const QString& a, const QString& b) { return a == b; }
+inline bool equal(const std::string& a, const std::string& b) { return a == b; }
+inline bool equal(const Json::Value& a, const Json::Value& b) { return a == b; }
 template <class S> bool equal(const std::function<S>& a, const std::function<S>& b)
 {
     if (!a || !b)
@@ -78,6 +83,12 @@ inline void fillValue(double& v, int seed, int) { v = seed + 0.25; }
 inline void fillValue(u64& v, int seed, int) { v = 0x8000000000000000ull + u64(seed); }
 inline void fillValue(i64& v, int seed, int) { v = -(i64(1) << 40) - seed; }
 inline void fillValue(QString& v, int seed, int) { v = QStringLiteral("t%1").arg(seed); }
+inline void fillValue(std::string& v, int seed, int) { v = "s" + std::to_string(seed); }
+inline void fillValue(Json::Value& v, int seed, int)
+{
+    v = Json::Value(Json::objectValue);
+    v["seed"] = seed;
+}
 template <class S> void fillValue(std::function<S>& v, int seed, int) { v = Tag{seed}; }
 template <class C> void fillRange(C& v, int seed, int depth)
 {
@@ -106,6 +117,14 @@ template <class T> void expectMovedFrom(const T& moved, const T& before, const s
 inline void expectMovedValue(const QString& v, const QString&, const std::string& path)
 {
     EXPECT_TRUE(v.isEmpty()) << path;
+}
+inline void expectMovedValue(const std::string& v, const std::string&, const std::string& path)
+{
+    EXPECT_TRUE(v.empty()) << path;
+}
+inline void expectMovedValue(const Json::Value& v, const Json::Value&, const std::string& path)
+{
+    EXPECT_TRUE(v.isNull()) << path;
 }
 template <class S> void expectMovedValue(const std::function<S>&, const std::function<S>&, const std::string&) {}
 template <class E> void expectMovedValue(const QVector<E>& v, const QVector<E>&, const std::string& path)

@@ -13,6 +13,16 @@ TEST(CoreValueTypes, SearchAndUser)
     CHECK_VALUE_TYPE(QUserInfo);
 }
 
+TEST(CoreValueTypes, CoreRecords)
+{
+    CHECK_VALUE_TYPE(QCoreObserver);
+    CHECK_VALUE_TYPE(ZpqReportObserver);
+    CHECK_VALUE_TYPE(QLoginAccount);
+    CHECK_VALUE_TYPE(QMergeReminder);
+    CHECK_VALUE_TYPE(MRAccountInfo);
+    CHECK_VALUE_TYPE(QNetworkEnvelope);
+}
+
 TEST(CoreValueTypes, CustomersAndSessions)
 {
     CHECK_VALUE_TYPE(QSessionTag);
