@@ -23,10 +23,6 @@ public:
     std::string dataRoot;
     std::string allUserPath;       // filled by the core at start-up
     std::string cipherKey = "7C2E05B9D1F4836A0E5C9B27D4A1F368";
-    // The login layer's keys for an empty cipherKey (the connect account) and an empty
-    // tokenKey (the password).
-    std::string defaultConnectKey = "4F1A8C3E6B0D92F75E2C8A1D3B6F0E94";
-    std::string defaultPasswordKey = "A63E1F9C0B5D7248E3C96A0F1D4B8E27C5093AF6E1B27D4C";
     std::string clientType = "KIV";
     std::string language = "zh_CN";
     bool trackerEnable = true;
@@ -56,6 +52,7 @@ public:
     std::string debugPluginSwitch;
     std::string debugPluginId;
     std::string debugPluginUrl;
+    // The fields above keep their published order; the settings below were added after.
 
     // Endpoints of the other servers, so that each can be pointed elsewhere. An empty
     // file-service or analytics endpoint keeps the library's own.
@@ -67,6 +64,11 @@ public:
     std::string pluginHostUrl = "https://plugin.zorvan.com";
     // Application key of the analytics service (13 characters).
     std::string analyticsAppKey = "KivWorkbench1";
+
+    // The login layer's keys for an empty cipherKey (the connect account) and an empty
+    // tokenKey (the password).
+    std::string defaultConnectKey = "4F1A8C3E6B0D92F75E2C8A1D3B6F0E94";
+    std::string defaultPasswordKey = "A63E1F9C0B5D7248E3C96A0F1D4B8E27C5093AF6E1B27D4C";
 
     // Keys and chaining values of the base library's ciphers (CipherUtils), applied
     // at start-up. Empty keeps the built-in value, and so does a value of the wrong

@@ -15,6 +15,7 @@ TEST(CoreValueTypes, SearchAndUser)
 
 TEST(CoreValueTypes, CoreRecords)
 {
+    CHECK_VALUE_TYPE(CoreConfig);
     CHECK_VALUE_TYPE(QCoreObserver);
     CHECK_VALUE_TYPE(ZpqReportObserver);
     CHECK_VALUE_TYPE(QLoginAccount);
