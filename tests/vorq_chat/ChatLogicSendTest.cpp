@@ -159,6 +159,23 @@ TEST_F(ChatLogicSend, OfflineMessagesAreKeptAndSentInOrderAfterRelogin)
         EXPECT_EQ(chat::StatusSent, stored(id)->status);
 }
 
+TEST_F(ChatLogicSend, HeadNotHandedToTheConnectionIsTriedAgainOnItsTimer)
+{
+    client->closeConnect();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !client->isAuthenticated(); }));
+    chat::ChatMessageModel message = newText(chatId, "kept", kSkipCheck);
+    send(message);
+    EXPECT_EQ(chat::StatusSending, stored(message.msgID)->status);
+
+    // The connection comes back without the chat logic being told of the login.
+    client->startConnectServer("trace", 2, "waiter");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return client->isConnected(); }, 15000));
+    client->didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
+
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent));
+    EXPECT_EQ(1, sends(message.msgID));
+}
+
 TEST_F(ChatLogicSend, MessageThatCannotBeBuiltFailsWithoutHoldingBackTheNext)
 {
     chat::ChatMessageModel broken = newText(chatId, "x", kSkipCheck);
