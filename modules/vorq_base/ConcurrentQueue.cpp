@@ -34,11 +34,13 @@ struct ConcurrentQueue::Private
     std::atomic<bool> quit{false}; // written under the lock, read also without it
     unsigned int liveThreads = 0;
     unsigned int idleThreads = 0;
+    unsigned int runningBatches = 0; // workers inside jobs taken from the list
     const unsigned int maxThreads;
     const std::string name;
     std::mutex mutex;                // guards everything here
     std::condition_variable wake;    // wakes waiting workers
     std::condition_variable left;    // a worker has ended (the destructor waits for it)
+    std::condition_variable idle;    // a worker is done with the jobs it took (quit waits for it)
     std::deque<std::function<void()>> jobs;
     std::unordered_map<std::thread::id, std::shared_ptr<std::thread>> workers;
 
@@ -132,6 +134,7 @@ void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
             const size_t left = batch.size() - 1 + d->jobs.size();
             if (left > 0)
                 LOG_DEBUG(d->name << " task count " << left);
+            ++d->runningBatches;
             lock.unlock();
             for (auto& job : batch) {
                 if (d->quit)
@@ -147,6 +150,8 @@ void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
             }
             batch.clear();
             lock.lock();
+            --d->runningBatches;
+            d->idle.notify_all();
             continue;
         }
         if (!d->quit) {
@@ -202,11 +207,16 @@ void ConcurrentQueue::quitQueue()
     std::deque<std::function<void()>> dropped;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        if (d->quit)
-            return;
         dropped = d->quitLocked();
     }
     d->wake.notify_all();
+    // Dropped jobs go before the wait: their captures may be what a running job waits for.
+    dropped.clear();
+    // The owner frees what the jobs use once this returns, so a running job must be
+    // done first; a job quitting its own pool does not wait for itself.
+    std::unique_lock<std::mutex> lock(d->mutex);
+    const unsigned int self = t_workerOf == d.get() ? 1 : 0;
+    d->idle.wait(lock, [this, self] { return d->runningBatches <= self; });
 }
 
 unsigned int ConcurrentQueue::threadsNum()

@@ -23,7 +23,8 @@ public:
     static std::shared_ptr<ConcurrentQueue> defaultQueue();
 
     void dispatchAsync(std::function<void()> job);
-    // Nothing more is accepted; queued jobs are dropped, running ones finish.
+    // Nothing more is accepted; queued jobs are dropped, and the call returns once the
+    // running ones have finished (a job quitting its own pool is not waited for).
     void quitQueue();
     // Workers started and not yet ended.
     unsigned int threadsNum();

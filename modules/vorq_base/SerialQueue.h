@@ -33,7 +33,8 @@ public:
     // Id 0 and ids of timers that are gone are ignored.
     void stopTimer(u64 timerId);
 
-    // Nothing more is accepted; queued jobs never run, the running one finishes.
+    // Nothing more is accepted; queued jobs never run. Returns once the running job has
+    // finished, unless called from that job.
     void quitQueue();
 
 private:

@@ -189,13 +189,17 @@ TEST_F(ConcurrentQueueTest, QuitDropsQueuedJobs)
     pool->dispatchAsync([capture, &dropped] { ++dropped; });
     pool->dispatchAsync([&dropped] { ++dropped; });
     capture.reset();
-    pool->quitQueue();
-    EXPECT_TRUE(watch.expired());
-    pool->quitQueue();
+    // Quit returns only once the running job is done, so it is called aside.
+    auto quitter = std::async(std::launch::async, [pool] { pool->quitQueue(); });
+    ASSERT_TRUE(pumpUntil([&] { return watch.expired(); }));
+    EXPECT_EQ(quitter.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     pool->dispatchAsync([&dropped] { ++dropped; });
 
     gate.open();
-    ASSERT_TRUE(pumpUntil([&] { return firstFinished && pool->threadsNum() == 0; }));
+    quitter.get();
+    EXPECT_TRUE(firstFinished);
+    pool->quitQueue();
+    ASSERT_TRUE(pumpUntil([&] { return pool->threadsNum() == 0; }));
     testsupport::pumpFor(50);
     EXPECT_EQ(dropped, 0);
 }
@@ -214,8 +218,10 @@ TEST_F(ConcurrentQueueTest, QuitDropsJobsTakenUpTogether)
     pool->dispatchAsync([&after] { ++after; });
     first.open();
     ASSERT_TRUE(pumpUntil([&] { return started == 2; }));
-    pool->quitQueue();
+    auto quitter = std::async(std::launch::async, [pool] { pool->quitQueue(); });
+    EXPECT_EQ(quitter.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     second.open();
+    quitter.get();
     ASSERT_TRUE(pumpUntil([&] { return pool->threadsNum() == 0; }));
     EXPECT_EQ(after, 0);
 }

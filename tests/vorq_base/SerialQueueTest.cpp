@@ -105,10 +105,28 @@ TEST(SerialQueue, SyncOnQuitQueueReturns)
     auto queuedRan = std::make_shared<std::atomic<bool>>(false);
     std::future<void> waiter = callAside([busy, queuedRan] { busy->sync([queuedRan] { *queuedRan = true; }); });
     EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    busy->quitQueue();
+    // Quit drops the queued sync at once but returns only after the running job.
+    std::future<void> quitter = callAside([busy] { busy->quitQueue(); });
     EXPECT_EQ(waiter.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(quitter.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     release.set_value();
+    EXPECT_EQ(quitter.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(*queuedRan);
+}
+
+// A job may quit its own queue (a module's quit run on it) without waiting for itself.
+TEST(SerialQueue, QuitFromItsOwnJobReturns)
+{
+    auto queue = std::make_shared<SerialQueue>("self quit");
+    auto after = std::make_shared<std::atomic<bool>>(false);
+    std::future<void> done = callAside([queue, after] {
+        queue->sync([queue, after] {
+            queue->quitQueue();
+            *after = true;
+        });
+    });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(*after);
 }
 
 // Without an owning shared pointer the queue cannot be reached from its jobs: sync

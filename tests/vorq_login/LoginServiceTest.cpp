@@ -168,7 +168,7 @@ TEST_F(LoginServiceTest, TokenLoginKeepsTheRememberedPassword)
     int answer = -10000;
     service->dremTokenLogin("agent01", "handed-over", "dvc-2", "10.0.0.2", 3,
                             [&](int code, std::string) { answer = code; });
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return startedModules().size() == 2; }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return startedModules().size() == 2 && answer != -10000; }, 15000));
     EXPECT_EQ(1, answer);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return accounts().at(0).presence == 3; }, 15000));
     const Account stored = accounts().at(0);

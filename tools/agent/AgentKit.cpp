@@ -221,13 +221,17 @@ void Agent::watch(EventLog& events)
 
     auto sessions = m_core->sessionService();
     for (int kind : kListKinds) {
-        sessions->addSessionListListener(kind, [this, log, kind](std::vector<QSessionInfo> list, int, int) {
+        std::weak_ptr<Lists> weak = m_lists;
+        sessions->addSessionListListener(kind, [weak, log, kind](std::vector<QSessionInfo> list, int, int) {
+            auto lists = weak.lock();
+            if (!lists)
+                return;
             std::vector<SessionLine> lines;
             lines.reserve(list.size());
             for (const QSessionInfo& info : list)
                 lines.push_back(lineOf(info));
-            m_lists[kind] = lines;
-            ++m_listsTold[kind];
+            lists->last[kind] = lines;
+            ++lists->told[kind];
             log->add("list " + std::to_string(kind) + " (" + std::to_string(lines.size()) + "): " + ids(lines, 5));
         });
     }
@@ -255,14 +259,14 @@ void Agent::watchSession(int sessionType, const std::string& sessionID, EventLog
 
 std::vector<SessionLine> Agent::list(int kind) const
 {
-    auto found = m_lists.find(kind);
-    return found == m_lists.end() ? std::vector<SessionLine>() : found->second;
+    auto found = m_lists->last.find(kind);
+    return found == m_lists->last.end() ? std::vector<SessionLine>() : found->second;
 }
 
 int Agent::listsTold(int kind) const
 {
-    auto found = m_listsTold.find(kind);
-    return found == m_listsTold.end() ? 0 : found->second;
+    auto found = m_lists->told.find(kind);
+    return found == m_lists->told.end() ? 0 : found->second;
 }
 
 void Agent::login(const std::string& pin, const std::string& password, std::function<void(int)> done)

@@ -116,8 +116,14 @@ private:
     std::string m_dataRoot;
     std::unique_ptr<CoreConfig> m_config;
     std::shared_ptr<VORQCore> m_core;
-    std::map<int, std::vector<SessionLine>> m_lists;
-    std::map<int, int> m_listsTold;
+    // Held apart so that a list posted to the main thread after the agent is gone
+    // finds nothing to write to.
+    struct Lists
+    {
+        std::map<int, std::vector<SessionLine>> last;
+        std::map<int, int> told;
+    };
+    std::shared_ptr<Lists> m_lists = std::make_shared<Lists>();
     bool m_quit = false;
 };
 

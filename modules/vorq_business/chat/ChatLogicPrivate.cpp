@@ -200,10 +200,14 @@ void ChatLogicPrivate::changeCurrentUser(const std::string&, const std::string& 
 
 void ChatLogicPrivate::quit()
 {
-    if (m_storage)
-        m_storage->closeDatabase();
-    if (m_queue)
+    if (!m_queue)
+        return;
+    // Closed on the queue after what is queued has stored: never under a running job.
+    m_queue->sync([this] {
         m_queue->quitQueue();
+        if (m_storage)
+            m_storage->closeDatabase();
+    });
 }
 
 // --- ILogicCallback: forwards --------------------------------------------------------

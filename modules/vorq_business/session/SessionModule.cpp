@@ -137,12 +137,16 @@ void SessionModule::didChangeUser(const std::string& appId, const std::string& p
 
 void SessionModule::quit()
 {
-    runOnQueue([](SessionModulePrivate& p) {
-        p.queue->quitQueue();
-        p.storage->closeDatabase();
+    if (!d || !d->queue)
+        return;
+    d->quitting.store(true);
+    // What is queued still runs and stores; once this returns no job of the module runs
+    // again, so the owner may free the delegate.
+    SessionModulePrivate* p = d.get();
+    d->queue->sync([p] {
+        p->queue->quitQueue();
+        p->storage->closeDatabase();
     });
-    if (d)
-        d->quitting.store(true);
 }
 
 void SessionModule::activateSession(const SessionModel& session)

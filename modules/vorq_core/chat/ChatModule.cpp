@@ -288,7 +288,10 @@ void ChatModule::changeDesignerVenderID(const std::string& venderId)
 
 void ChatModule::quit()
 {
-    runOnQueue([this] {
+    if (!d->queue)
+        return;
+    // Waits like the logics' own quits: afterwards nothing of the module runs.
+    d->queue->sync([this] {
         d->queue->quitQueue();
         d->cloudStorage->cancelAllReqest();
         for (const auto& entry : d->chatLogics)
