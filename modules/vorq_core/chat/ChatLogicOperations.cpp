@@ -85,16 +85,12 @@ void ChatLogic::cancelAttachments(const std::string& msgId)
             LOG_WARN("cancel attachments failed, " << msgId);
             return;
         }
+        // The send queue stores the failure, also for a message still uploading.
         if (message->status == StatusSending) {
-            std::shared_ptr<ChatMessageModel> failed = d->sendQueue()->cancelSending(msgId);
-            if (!failed) {
-                // Not in the send queue (still uploading): the failure is stored here.
-                message->status = StatusFailed;
-                d->storage()->updateMessageStatus(*message);
-                failed = message;
+            if (std::shared_ptr<ChatMessageModel> failed = d->sendQueue()->cancelSending(msgId)) {
+                d->refreshChangedMessage(*failed);
+                d->chatProcessor()->refreshRecentSession(failed->sessionNumber, failed->msgID, false);
             }
-            d->refreshChangedMessage(*failed);
-            d->chatProcessor()->refreshRecentSession(failed->sessionNumber, failed->msgID, false);
         }
         d->attachmentProcessor()->cancelRequest(*message);
     });

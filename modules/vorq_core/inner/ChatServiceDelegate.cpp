@@ -184,8 +184,10 @@ void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& sessio
                                            const chat::ChatMessageModel& message,
                                            const chat::LastMessageOption& option)
 {
-    const int kind = reminderKind(message, option.needReply);
+    // Without the session module nothing records a reply: the observers hear a read.
+    int kind = 0;
     if (std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context)) {
+        kind = reminderKind(message, option.needReply);
         SessionModel model;
         model.sessionType = session.sessionType;
         model.sessionID = session.sessionID;
