@@ -144,6 +144,9 @@ protected:
 
     void TearDown() override
     {
+        // What the answers of the server queued runs before the chat logics go.
+        if (chat)
+            settle();
         for (const std::string& chatId : opened)
             chat->removeChatListener(chatId);
         chat.reset();
@@ -398,7 +401,10 @@ TEST_F(FrontFacadeTest, TypingNoticesAreSentAtMostOnceInFiveSeconds)
     chat->sendKeyTyping(chatId);
     chat->sendKeyTyping(chatId);
     chat->inviteEvaluate(chatId, "rate us");
-    ASSERT_TRUE(server->waitUntil([&] { return !received("chat_invite_evaluate").empty(); }, 15000));
+    // The invitation's answer shows its text on the page.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !page.firstOfType("text").isNull(); }, 15000));
+    EXPECT_EQ("rate us", page.firstOfType("text")["body"]["content"].asString());
+    ASSERT_EQ(1u, received("chat_invite_evaluate").size());
     std::vector<Json::Value> typing;
     for (const Json::Value& packet : received("event_message"))
         if (packet["body"]["subType"].asString() == "key_typing")

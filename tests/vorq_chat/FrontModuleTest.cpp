@@ -348,4 +348,50 @@ TEST_F(FrontModuleTest, EnterpriseMessagesOnlyBetweenTheAgentAndOnePeer)
     }
 }
 
+TEST_F(FrontModuleTest, LookUpsOfAChatLogicAnswerWhatIsThere)
+{
+    changeUser(0);
+    std::shared_ptr<chat::ChatLogic> logic = logics[4];
+
+    // A closed chat's media list answers at once, on the queue, with the kind.
+    std::atomic<int> mediaKind{0};
+    std::atomic<std::size_t> mediaCount{99};
+    logic->mediaMessages("not-open", "", true,
+                         [&](int kind, const std::string&, const std::vector<chat::ChatMessageModel>& messages) {
+                             EXPECT_FALSE(MainQueue::isMainThread());
+                             mediaCount = messages.size();
+                             mediaKind = kind;
+                         });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return mediaKind != 0; }, 15000));
+    EXPECT_EQ(4, mediaKind.load());
+    EXPECT_EQ(0u, mediaCount.load());
+
+    // A picture path of a message that is not a stored picture is empty; an empty id
+    // is not answered.
+    std::vector<std::string> paths;
+    logic->imageFilePath("", [&paths](std::string path, u64, const std::string&) { paths.push_back("empty:" + path); });
+    logic->imageFilePath("nothing", [&paths](std::string path, u64 size, const std::string& thumbnail) {
+        EXPECT_TRUE(MainQueue::isMainThread());
+        paths.push_back(path + ":" + std::to_string(size) + ":" + thumbnail);
+    });
+    settle();
+    EXPECT_EQ(std::vector<std::string>{":0:"}, paths);
+
+    // Without a probe the table is not touched; the counts come all the same.
+    saveEnterprise(chatPacket("ent-p", "im.customer", "cust7", "vi.ridiru", "waiter", "counted"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return search(4, "counted").second.size() == 1; }, 15000));
+    std::atomic<int> flag{-1};
+    std::atomic<u64> older{99};
+    std::atomic<u64> newer{0};
+    module->checkMessageCacheSize(0, [&](int f, u64 o, u64 n) {
+        older = o;
+        newer = n;
+        flag = f;
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return flag != -1; }, 15000));
+    EXPECT_EQ(0, flag.load());
+    EXPECT_EQ(0u, older.load());
+    EXPECT_EQ(1u, newer.load());
+}
+
 } // namespace
