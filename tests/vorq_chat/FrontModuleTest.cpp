@@ -394,4 +394,23 @@ TEST_F(FrontModuleTest, LookUpsOfAChatLogicAnswerWhatIsThere)
     EXPECT_EQ(1u, newer.load());
 }
 
+TEST_F(FrontModuleTest, QuitReturnsOnceTheChatLogicsRanWhatWasQueued)
+{
+    changeUser(0);
+    std::atomic<int> answered{0};
+    const auto count = [&answered](std::map<u64, chat::LocalSessionModel>, std::vector<chat::ChatMessageModel>) {
+        ++answered;
+    };
+    const int kinds[] = {1, 2, 4};
+    for (int i = 0; i < 30; ++i)
+        module->searchMessage(kinds[i % 3], "x", 1, count);
+    module->quit();
+    EXPECT_EQ(30, answered.load());
+    // Nothing runs afterwards, on the module's queue or on a chat logic's.
+    module->searchMessage(4, "x", 1, count);
+    logics[4]->searchMessage("x", 1, count);
+    module->quit();
+    EXPECT_EQ(30, answered.load());
+}
+
 } // namespace

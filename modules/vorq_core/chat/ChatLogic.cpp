@@ -336,7 +336,9 @@ void ChatLogic::changeRemindSetting(int value)
 
 void ChatLogic::quit()
 {
-    runOnQueue([this] { d->quit(); });
+    // Waits for what is queued: a chat logic released after its quit has nothing running
+    // that could call into its parts.
+    d->quit();
 }
 
 } // namespace chat

@@ -96,7 +96,7 @@ public:
     void authSucceed();
     void changeApplicationActive(bool active);
     void changeRemindSetting(int value);
-    // Closes chat.db and quits the queue.
+    // Runs what is queued, then quits the queue and closes chat.db; returns once done.
     void quit();
 
     // --- Sending ------------------------------------------------------------------------
