@@ -483,4 +483,41 @@ TEST_F(FrontFacadeTest, APushArrivesOnceAfterRepeatedUserChanges)
     EXPECT_EQ(1, std::count(page.appended.begin(), page.appended.end(), "pushed-2"));
 }
 
+TEST_F(FrontFacadeTest, RedPacketGrabsAnswerOnTheMainThreadWithTheOutcome)
+{
+    const std::string chatId = open("cust11");
+    chat->sendRedPacket(chatId, "rp-1", "Lucky", "for you");
+    ASSERT_TRUE(server->waitUntil([&] { return !received("chat_message").empty(); }, 15000));
+    const std::string msgID = received("chat_message").at(0)["id"].asString();
+    const auto grabs = [&] {
+        std::size_t n = 0;
+        for (const Json::Value& packet : received("event_message"))
+            if (packet["body"]["subType"].asString() == "grab")
+                ++n;
+        return n;
+    };
+
+    std::vector<int> answers;
+    const auto answer = [&answers](int code) {
+        EXPECT_TRUE(MainQueue::isMainThread());
+        answers.push_back(code);
+    };
+    chat->grabRedPacket(chatId, msgID, answer);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return answers.size() == 1; }, 15000));
+    EXPECT_EQ(0, answers[0]);
+    ASSERT_TRUE(server->waitUntil([&] { return grabs() == 1; }, 15000));
+    EXPECT_EQ("rp-1", received("event_message").back()["body"]["data"]["packId"].asString());
+
+    chat->grabRedPacket(chatId, "not-stored", answer);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return answers.size() == 2; }, 15000));
+    EXPECT_EQ(-1, answers[1]) << "nothing to grab is not a success";
+
+    // Without a callback the grab still goes out.
+    chat->grabRedPacket(chatId, msgID, {});
+    ASSERT_TRUE(server->waitUntil([&] { return grabs() == 2; }, 15000));
+    chat->grabRedPacket("not-open", msgID, answer);
+    settle();
+    EXPECT_EQ(2u, answers.size());
+}
+
 } // namespace
