@@ -15,6 +15,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/NetworkConfig.h"
 #include "vorq_network/TCPClient.h"
@@ -518,6 +519,22 @@ TEST_F(FrontFacadeTest, RedPacketGrabsAnswerOnTheMainThreadWithTheOutcome)
     chat->grabRedPacket("not-open", msgID, answer);
     settle();
     EXPECT_EQ(2u, answers.size());
+}
+
+TEST_F(FrontFacadeTest, ACleanUpKeepsTheSessionOfAnOpenChat)
+{
+    const std::string chatId = open("cust12");
+    settle();
+    std::atomic<int> cleaned{0};
+    context->chatModule()->cleanCaches(TimeCorrector::currentTimestamp(), true, false,
+                                       [&cleaned](int code) { cleaned = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return cleaned != 0; }, 15000));
+    EXPECT_EQ(1, cleaned.load());
+    chat->sendMessageByJson(chatId, "", parts({"still open"}), "", "", {});
+    ASSERT_FALSE(waitForText("still open").isNull());
+    const chat::LocalSessionModel session = sessionOf("still open");
+    EXPECT_FALSE(session.sessionID.empty()) << "the open chat's session row was kept";
+    EXPECT_EQ("cust12", session.ownerPin);
 }
 
 } // namespace
