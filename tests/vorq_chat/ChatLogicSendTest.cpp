@@ -176,6 +176,48 @@ TEST_F(ChatLogicSend, HeadNotHandedToTheConnectionIsTriedAgainOnItsTimer)
     EXPECT_EQ(1, sends(message.msgID));
 }
 
+// Each login of the connection switches the modules to the user again before it
+// tells them it succeeded; for the same user that keeps what is on its way.
+TEST_F(ChatLogicSend, ALoginAgainOfTheSameUserSendsTheMessageOnItsWayOnce)
+{
+    std::atomic<int> seen{0};
+    server->handle("chat_message", [&](const Json::Value&) {
+        return ++seen == 1 ? devserver::Reply::silence() : ackWithMid(9001);
+    });
+    chat::ChatMessageModel message = newText(chatId, "lost ack", kSkipCheck);
+    send(message);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sends(message.msgID) == 1; }));
+
+    const std::string path = userDir.path().toStdString();
+    onHub([&] {
+        hub->changeCurrentUser("vi.ridiru", "waiter", 0, path, nullptr);
+        hub->authSucceed();
+    });
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent));
+    EXPECT_EQ(2, sends(message.msgID));
+    EXPECT_EQ(9001u, stored(message.msgID)->mid);
+    EXPECT_FALSE(page.waitForStatus(message.msgID, 3, 0));
+}
+
+TEST_F(ChatLogicSend, AnotherUserDropsThePendingMessagesOfTheFirst)
+{
+    server->silence("chat_message");
+    chat::ChatMessageModel message = newText(chatId, "left behind", kSkipCheck);
+    send(message);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sends(message.msgID) == 1; }));
+
+    QTemporaryDir other;
+    const std::string path = other.path().toStdString();
+    onHub([&] {
+        hub->changeCurrentUser("vi.ridiru", "waiter2", 0, path, nullptr);
+        hub->authSucceed();
+    });
+    std::size_t pending = 1;
+    onHub([&] { pending = hub->sendQueue()->pendingItems(sessionNumberOf(chatId)).size(); });
+    EXPECT_EQ(0u, pending);
+    EXPECT_EQ(1, sends(message.msgID));
+}
+
 TEST_F(ChatLogicSend, MessageThatCannotBeBuiltFailsWithoutHoldingBackTheNext)
 {
     chat::ChatMessageModel broken = newText(chatId, "x", kSkipCheck);

@@ -183,13 +183,18 @@ void ChatLogicPrivate::insertLocalMessage(const LocalSessionModel& session, int 
     m_chatProcessor->refreshRecentSession(message->sessionNumber, std::string(), true);
 }
 
-void ChatLogicPrivate::loadDeliveringMessage(bool)
+void ChatLogicPrivate::loadDeliveringMessage(bool keepOnTheirWay)
 {
     LOG_INFO("chat::ChatLogicPrivate::loadDeliveringMessage" << " enter");
     if (!m_sendQueue)
         return;
     Messages failed;
-    m_sendQueue->failDeliveringMessages(failed);
+    ChatSendQueue::Keep uploading;
+    if (keepOnTheirWay)
+        uploading = [this](const ChatMessageModel& message) {
+            return m_attachmentProcessor && m_attachmentProcessor->downloadProgress(message.msgID) >= 0;
+        };
+    m_sendQueue->failDeliveringMessages(failed, keepOnTheirWay, uploading);
     for (const ChatMessageModel& message : failed) {
         // An attachment without its url has a transfer that may still run.
         if (AttachmentProcessor::isAttachmentType(message.contentType) && message.extraStr0.empty())

@@ -391,12 +391,21 @@ std::shared_ptr<ChatMessageModel> ChatSendQueue::cancelSending(const std::string
     return message;
 }
 
-bool ChatSendQueue::failDeliveringMessages(std::vector<ChatMessageModel>& out)
+bool ChatSendQueue::failDeliveringMessages(std::vector<ChatMessageModel>& out, bool keepPending, const Keep& keep)
 {
-    m_pendingMessages.clear();
-    m_stalledSessions.clear();
-    stopStallTimer();
-    const bool ok = m_storage && m_storage->messagesWithStatus(StatusSending, out);
+    if (!keepPending) {
+        m_pendingMessages.clear();
+        m_stalledSessions.clear();
+        stopStallTimer();
+    }
+    std::vector<ChatMessageModel> sending;
+    const bool ok = m_storage && m_storage->messagesWithStatus(StatusSending, sending);
+    for (ChatMessageModel& message : sending) {
+        const bool onItsWay = keepPending
+            && (findItem(message.sessionNumber, message.msgID) != nullptr || (keep && keep(message)));
+        if (!onItsWay)
+            out.push_back(std::move(message));
+    }
     for (ChatMessageModel& message : out) {
         message.status = StatusFailed;
         storeSendResult(message);

@@ -70,8 +70,11 @@ public:
     // Fails a message still sending and takes it out of its list; the message changed,
     // empty when it was not sending.
     std::shared_ptr<ChatMessageModel> cancelSending(const std::string& msgID);
-    // Empties every list and fails every stored message still sending.
-    bool failDeliveringMessages(std::vector<ChatMessageModel>& out);
+    using Keep = std::function<bool(const ChatMessageModel&)>;
+    // Fails every stored message still sending and empties every list; with keepPending
+    // the lists stay, and so do the messages they hold and those that keep answers true.
+    bool failDeliveringMessages(std::vector<ChatMessageModel>& out, bool keepPending = false,
+                                const Keep& keep = Keep());
 
     void setDesignerVenderID(const std::string& venderID);
     // Whether the session's packets go out as o2o conversations.
