@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 
 using cloudtest::CloudTest;
@@ -70,6 +71,54 @@ TEST_F(SchedulerTest, TwoUploadsRunWhileDownloadsKeepTheirOwnPlaces)
     ASSERT_TRUE(waitForRequests(server, "/file/uploadImg.action", 3));
     EXPECT_NE(requestsTo(server, "/file/uploadImg.action").back().body.find("filename=\"u3\""), std::string::npos);
     EXPECT_EQ(record->endOf("u1").code, 3);
+}
+
+TEST_F(SchedulerTest, TasksWhoseStartFailsFreeTheirPlaceForTheNext)
+{
+    server.route("POST", "/file/uploadImg.action", [](const HttpExchange&) {
+        HttpAnswer a = HttpAnswer::text("{\"code\":0,\"path\":\"x\"}");
+        a.delayMs = 60000;
+        return a;
+    });
+    const std::string source = folder("source");
+    const std::string target = folder("target");
+    for (const char* name : {"u1", "u2", "u3"})
+        writeFile(source, name, "image");
+    run(upload("u1", 1, source, "u1"));
+    run(upload("u2", 1, source, "u2"));
+    for (const char* name : {"d1", "d2", "d3", "d4", "d5"}) {
+        server.putFile(name, std::string(50000, 'x'));
+        if (std::string(name) != "d5")
+            run(download(name, downloadUrl(name, "&stallMs=60000"), target, name));
+    }
+    ASSERT_TRUE(waitForRequests(server, "/file/uploadImg.action", 2));
+    ASSERT_TRUE(waitForRequests(server, "/file/download", 4));
+
+    // Queued behind full places: tasks that cannot start, then one that can.
+    run(upload("missing", 1, source, "missing.png"));
+    run(upload("hostile", 2, source, "../u1"));
+    run(upload("u3", 1, source, "u3"));
+    run(download("scheme", "file://" + source + "/u1", target, "u1"));
+    run(download("name", downloadUrl("d5"), target, "../d5"));
+    run(download("folder", downloadUrl("d5"), target + "/missing", "d5"));
+    run(download("d5", downloadUrl("d5"), target, "d5"));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(record->count(), 0u);
+
+    service->cancelReqestWithID("u1");
+    ASSERT_TRUE(waitForRequests(server, "/file/uploadImg.action", 3));
+    EXPECT_NE(requestsTo(server, "/file/uploadImg.action").back().body.find("filename=\"u3\""), std::string::npos);
+    service->cancelReqestWithID("d1");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return record->countOf("d5") == 1; }, 20000));
+    EXPECT_EQ(record->endOf("d5").code, 2);
+    EXPECT_EQ(testsupport::readFile(target + "/d5"), server.file("d5"));
+    for (const char* id : {"missing", "hostile", "scheme", "name", "folder"}) {
+        EXPECT_EQ(record->countOf(id), 1) << id;
+        EXPECT_EQ(record->endOf(id).code, -1) << id;
+    }
+    testsupport::pumpFor(300);
+    EXPECT_EQ(requestsTo(server, "/file/uploadImg.action").size(), 3u);
+    EXPECT_EQ(downloadedNames(server).size(), 5u);
 }
 
 TEST_F(SchedulerTest, DuplicateRequestsAreAlwaysAnswered)
@@ -190,6 +239,23 @@ TEST_F(RetryTest, FileDownloadsAndOtherFailuresAreNotRetried)
     ASSERT_TRUE(record->waitFor(2));
     EXPECT_EQ(record->endOf("gone").code, -2);
     EXPECT_TRUE(requestsTo(server, "/file/download").empty());
+}
+
+TEST_F(RetryTest, ARetryThatCannotStartEndsTheTask)
+{
+    const std::string target = folder("target");
+    run(download("img", staticUrl(), target, "pic.png", 1));
+    ASSERT_TRUE(waitForRequests(staticHost, "/file/download", 1));
+    ASSERT_TRUE(QDir(QString::fromStdString(target)).removeRecursively());
+    ASSERT_TRUE(record->waitFor(1));
+    EXPECT_EQ(record->endOf("img").code, -1);
+    EXPECT_EQ(record->endOf("img").message, "the download cache path not exists");
+    EXPECT_TRUE(requestsTo(server, "/file/download").empty());
+    // Gone from the scheduler: the same id and type is a new transfer.
+    const std::string again = folder("again");
+    run(download("img", downloadUrl("pic.png"), again, "pic.png", 1));
+    ASSERT_TRUE(record->waitFor(2));
+    EXPECT_EQ(record->endOf("img").code, 2);
 }
 
 TEST_F(RetryTest, CancelAllDropsTheWaitingRetry)

@@ -319,4 +319,17 @@ TEST_F(HttpClientTest, RefusingProxyIsATransportFailure)
     EXPECT_GE(server.socksTunnels(), 1);
 }
 
+TEST_F(HttpClientTest, UntrustedTlsIsATransportFailure)
+{
+    devserver::Options options;
+    options.tls = true;
+    DevServer tlsServer(options);
+    ASSERT_TRUE(tlsServer.start());
+    Inbox<ResponsePtr> done;
+    HttpClient::executeGet("https://127.0.0.1:" + std::to_string(tlsServer.imPort()) + "/x", into(done));
+    ASSERT_TRUE(done.waitFor(1));
+    EXPECT_EQ(done.at(0)->code, HttpResponse::TransportError);
+    EXPECT_FALSE(done.at(0)->error.empty());
+}
+
 } // namespace
