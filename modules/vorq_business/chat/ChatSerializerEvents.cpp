@@ -49,6 +49,24 @@ std::string sidesText(const TCPPacket& packet)
     return packet.from.app + "," + packet.from.pin + "," + packet.to.app + "," + packet.to.pin;
 }
 
+// The vender and customer of an assistant packet; null (logged) when either is missing.
+const TCPPacketSource* assistantCustomer(const std::shared_ptr<TCPPacket>& packet, std::string& venderId)
+{
+    if (!packet || !packet->body.isObject()) {
+        LOG_WARN("ai assistance data invalid");
+        return nullptr;
+    }
+    venderId = JSONUtils::optString("venderId", packet->body);
+    if (venderId.empty()) {
+        LOG_WARN("ai assistance, vender id is empty " << packet->id);
+        return nullptr;
+    }
+    const TCPPacketSource* customer = customerSide(*packet);
+    if (!customer)
+        LOG_ERROR("ai assistance " << sidesText(*packet));
+    return customer;
+}
+
 // The text member, or the text of the fallback object's member when it is empty.
 std::string either(const char* key, const Json::Value& body, const char* fallbackKey, const Json::Value& fallback)
 {
@@ -333,21 +351,11 @@ ChatSerializer::Session ChatSerializer::deserializeUpdateMagician(const Packet& 
 
 bool ChatSerializer::deserializeAiRecommend(const Packet& packet, AiRecommendModel& recommend) const
 {
-    if (!packet || !packet->body.isObject()) {
-        LOG_WARN("ai assistance data invalid");
+    std::string venderId;
+    const TCPPacketSource* customer = assistantCustomer(packet, venderId);
+    if (!customer)
         return false;
-    }
     const Json::Value& body = packet->body;
-    const std::string venderId = JSONUtils::optString("venderId", body);
-    if (venderId.empty()) {
-        LOG_WARN("ai assistance, vender id is empty " << packet->id);
-        return false;
-    }
-    const TCPPacketSource* customer = customerSide(*packet);
-    if (!customer) {
-        LOG_ERROR("ai assistance " << sidesText(*packet));
-        return false;
-    }
     recommend.cApp = customer->app;
     recommend.cPin = customer->pin;
     recommend.timestamp = packet->timestamp;
@@ -424,21 +432,11 @@ bool ChatSerializer::deserializeNoticeAssistant(const Packet& packet, RecommendM
 
 bool ChatSerializer::deserializeTrusteeshipState(const Packet& packet, LocalSessionModel& session) const
 {
-    if (!packet || !packet->body.isObject()) {
-        LOG_WARN("ai assistance data invalid");
+    std::string venderId;
+    const TCPPacketSource* customer = assistantCustomer(packet, venderId);
+    if (!customer)
         return false;
-    }
     const Json::Value& body = packet->body;
-    const std::string venderId = JSONUtils::optString("venderId", body);
-    if (venderId.empty()) {
-        LOG_WARN("ai assistance, vender id is empty " << packet->id);
-        return false;
-    }
-    const TCPPacketSource* customer = customerSide(*packet);
-    if (!customer) {
-        LOG_ERROR("ai assistance " << sidesText(*packet));
-        return false;
-    }
     session.ownerAppID = customer->app;
     session.ownerPin = customer->pin;
     if (m_delegate)

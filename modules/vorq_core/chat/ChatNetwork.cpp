@@ -79,6 +79,22 @@ const Json::Value& member(const Json::Value& object, const char* key)
     return JSONUtils::optObject(key, object);
 }
 
+// The caller and the peer of the two server-history queries.
+Json::Value historyParams(const TCPClient& client, const ChatRoamingRequest& request)
+{
+    Json::Value params(Json::objectValue);
+    params["terminal"]["version"] = client.appVersion();
+    params["terminal"]["pullType"] = request.pullType;
+    params["uid"]["app"] = "vi.ridiru";
+    params["uid"]["pin"] = client.loginPin();
+    params["uid"]["clientType"] = "pc";
+    params["aid"] = client.aid();
+    params["venderId"] = request.venderID;
+    params["cAppId"] = request.ownerAppID;
+    params["customer"] = request.ownerPin;
+    return params;
+}
+
 } // namespace
 
 ChatNetwork::ChatNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
@@ -352,14 +368,9 @@ void ChatNetwork::checkSessionRead(const LocalSessionModel& session, SessionRead
 
 void ChatNetwork::inviteEvaluate(Session session, const std::string& msg, CodeTextCallback callback)
 {
-    std::shared_ptr<TCPPacket> packet;
-    if (tcpClient && session)
-        packet = tcpClient->makePacket("chat_invite_evaluate", kVersion);
-    if (!packet) {
-        if (callback)
-            callback(-1, std::string());
+    std::shared_ptr<TCPPacket> packet = sessionRequest("chat_invite_evaluate", session, callback);
+    if (!packet)
         return;
-    }
     packet->putBodyValue("appId", session->ownerAppID);
     packet->putBodyValue("customer", session->ownerPin);
     packet->putBodyValue("msg", msg);
@@ -376,15 +387,8 @@ void ChatNetwork::grabRedPacket(const ChatMessageModel& message, CodeCallback ca
     const int code = serializer ? serializer->redPacketData(message, data) : -1;
     if (callback)
         callback(code);
-    if (code != 0 || !tcpClient)
-        return;
-    std::shared_ptr<TCPPacket> packet = tcpClient->makePacket("event_message", kVersion);
-    if (!packet)
-        return;
-    packet->putBodyValue("type", "redPack");
-    packet->putBodyValue("subType", "grab");
-    packet->putBodyValue("data", data);
-    tcpClient->sendRequest(packet);
+    if (code == 0)
+        sendRedPacketEvent("grab", data);
 }
 
 void ChatNetwork::queryRedPacket(const ChatMessageModel& message, int page, CodeCallback callback)
@@ -393,69 +397,67 @@ void ChatNetwork::queryRedPacket(const ChatMessageModel& message, int page, Code
     const int code = serializer ? serializer->redPacketData(message, data) : -1;
     if (callback)
         callback(code);
-    if (code != 0 || !tcpClient)
+    if (code != 0)
         return;
     data["page"] = page;
-    std::shared_ptr<TCPPacket> packet = tcpClient->makePacket("event_message", kVersion);
+    sendRedPacketEvent("query", data);
+}
+
+void ChatNetwork::sendRedPacketEvent(const char* subType, const Json::Value& data)
+{
+    std::shared_ptr<TCPPacket> packet = tcpClient ? tcpClient->makePacket("event_message", kVersion) : nullptr;
     if (!packet)
         return;
     packet->putBodyValue("type", "redPack");
-    packet->putBodyValue("subType", "query");
+    packet->putBodyValue("subType", subType);
     packet->putBodyValue("data", data);
     tcpClient->sendRequest(packet);
+}
+
+std::shared_ptr<TCPPacket> ChatNetwork::sessionRequest(const char* type, const Session& session,
+                                                       const CodeTextCallback& callback) const
+{
+    std::shared_ptr<TCPPacket> packet = tcpClient && session ? tcpClient->makePacket(type, kVersion) : nullptr;
+    if (!packet && callback)
+        callback(-1, std::string());
+    return packet;
 }
 
 void ChatNetwork::transferGroup(Session session, const std::string& wappId, const std::string& venderId,
                                 u64 groupId, const std::string& reason, const std::string& pid,
                                 const std::string& orderId, bool o2o, CodeTextCallback callback)
 {
-    std::shared_ptr<TCPPacket> packet;
-    if (tcpClient && session)
-        packet = tcpClient->makePacket("chat_transfer_group", kVersion);
-    if (!packet) {
-        if (callback)
-            callback(-1, std::string());
+    std::shared_ptr<TCPPacket> packet = sessionRequest("chat_transfer_group", session, callback);
+    if (!packet)
         return;
-    }
     packet->putBodyValue("cappId", session->ownerAppID);
     packet->putBodyValue("customer", session->ownerPin);
     packet->putBodyValue("wappId", wappId);
     packet->putBodyValue("groupId", groupId);
     packet->putBodyValue("venderId", venderId.empty() ? session->venderID : venderId);
     packet->putBodyValue("reason", reason);
-    if (!pid.empty() || !orderId.empty()) {
-        Json::Value ext(Json::objectValue);
-        ext["pid"] = pid;
-        ext["orderId"] = orderId;
-        packet->putBodyValue("ext", ext);
-    }
-    if (o2o)
-        packet->putBodyValue("askType", "o2o");
-    std::weak_ptr<ChatNetwork> weak = weakSelf();
-    tcpClient->sendRequest(packet, kTimeoutSeconds, [weak, callback](Reply reply) {
-        if (auto self = weak.lock())
-            self->processTransferResponse(std::move(reply), callback);
-    });
+    sendTransfer(packet, pid, orderId, o2o, callback);
 }
 
 void ChatNetwork::transferPartern(Session session, const std::string& waiterPin, const std::string& reason,
                                   const std::string& pid, const std::string& orderId, bool o2o,
                                   CodeTextCallback callback)
 {
-    std::shared_ptr<TCPPacket> packet;
-    if (tcpClient && session)
-        packet = tcpClient->makePacket("chat_transfer_partern", kVersion);
-    if (!packet) {
-        if (callback)
-            callback(-1, std::string());
+    std::shared_ptr<TCPPacket> packet = sessionRequest("chat_transfer_partern", session, callback);
+    if (!packet)
         return;
-    }
     packet->putBodyValue("cappId", session->ownerAppID);
     packet->putBodyValue("customer", session->ownerPin);
     packet->putBodyValue("waiter", waiterPin);
     packet->putBodyValue("wappId", "vi.ridiru");
     packet->putBodyValue("venderId", session->venderID);
     packet->putBodyValue("reason", reason);
+    sendTransfer(packet, pid, orderId, o2o, callback);
+}
+
+void ChatNetwork::sendTransfer(std::shared_ptr<TCPPacket> packet, const std::string& pid,
+                               const std::string& orderId, bool o2o, CodeTextCallback callback)
+{
     if (!pid.empty() || !orderId.empty()) {
         Json::Value ext(Json::objectValue);
         ext["pid"] = pid;
@@ -576,16 +578,7 @@ void ChatNetwork::queryHistoryMessages(Request request, MessagesCallback callbac
         }
         return;
     }
-    Json::Value params(Json::objectValue);
-    params["terminal"]["version"] = tcpClient->appVersion();
-    params["terminal"]["pullType"] = request->pullType;
-    params["uid"]["app"] = "vi.ridiru";
-    params["uid"]["pin"] = tcpClient->loginPin();
-    params["uid"]["clientType"] = "pc";
-    params["aid"] = tcpClient->aid();
-    params["venderId"] = request->venderID;
-    params["cAppId"] = request->ownerAppID;
-    params["customer"] = request->ownerPin;
+    Json::Value params = historyParams(*tcpClient, *request);
     params["startTimeStamp"] = static_cast<Json::UInt64>(request->startTimeStamp);
     params["num"] = request->count;
     params["reverse"] = request->reverse ? 1 : 0;
@@ -608,16 +601,7 @@ void ChatNetwork::queryQuoteMessages(Request request, const Json::Value& filters
         }
         return;
     }
-    Json::Value params(Json::objectValue);
-    params["terminal"]["version"] = tcpClient->appVersion();
-    params["terminal"]["pullType"] = request->pullType;
-    params["uid"]["app"] = "vi.ridiru";
-    params["uid"]["pin"] = tcpClient->loginPin();
-    params["uid"]["clientType"] = "pc";
-    params["aid"] = tcpClient->aid();
-    params["venderId"] = request->venderID;
-    params["cAppId"] = request->ownerAppID;
-    params["customer"] = request->ownerPin;
+    Json::Value params = historyParams(*tcpClient, *request);
     params["filters"] = filters;
     std::weak_ptr<ChatNetwork> weak = weakSelf();
     HttpGateway::postTALLOWorkbench("queryBatchLastLogs", params, [weak, request, callback](Response response) {

@@ -172,6 +172,14 @@ private:
     // (gateway answers) also reads the allocation mark and card changes.
     std::vector<ChatMessageModel> readHistoryItems(const Json::Value& data, const ChatRoamingRequest& request,
                                                    bool serverHistory) const;
+    // A packet of the type for a request about the session; null, and the callback
+    // answered (-1, ""), without a TCP client, a session or a packet.
+    std::shared_ptr<TCPPacket> sessionRequest(const char* type, const Session& session,
+                                              const CodeTextCallback& callback) const;
+    void sendRedPacketEvent(const char* subType, const Json::Value& data);
+    // Adds the transfer's order details and o2o mark, sends it and awaits the answer.
+    void sendTransfer(std::shared_ptr<TCPPacket> packet, const std::string& pid, const std::string& orderId,
+                      bool o2o, CodeTextCallback callback);
     // Sends the acknowledgement entries in packets of at most 10.
     void sendAckBatches(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages,
                         const std::string& type, bool peerOnly);
