@@ -1,30 +1,27 @@
 // The chat logic hub: a pushed message to the open page, page conversion, refresh of a
 // changed message among many shown, and sends acknowledged across many sessions.
+#include "common/ChatStubs.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_business/chat/ChatLogicPrivate.h"
 #include "vorq_business/chat/ChatMessageBuilder.h"
 #include "vorq_business/chat/ChatReceiveQueue.h"
 #include "vorq_business/chat/ChatSerializer.h"
-#include "vorq_business/chat/IChatReceiveListener.h"
 #include "vorq_business/chat/ReceiveCache.h"
 #include "vorq_business/chat/inner/ChatProcessor.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_core/chat/ChatContext.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatNetwork.h"
-#include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/IChatListener.h"
 #include "vorq_core/chat/LocalSessionModel.h"
-#include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_network/ITCPClientListener.h"
-#include "vorq_network/NetworkConfig.h"
 #include "vorq_network/TCPClient.h"
 
 #include <benchmark/benchmark.h>
 #include <json/value.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -34,69 +31,17 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
-}
-
-class Connected : public ITCPClientListener
-{
-public:
-    void onConnected() override { connected = true; }
-    void onFailure(const std::string&) override {}
-    std::atomic<bool> connected{false};
-};
+using testsupport::pumpUntil;
 
 // Session ids for every session; counts acknowledgements.
-class Delegate : public chat::IChatDelegate
+class Delegate : public testsupport::SessionKeyDelegate
 {
 public:
-    std::string makeSessionID(const std::string& venderId, int type, const std::string& app,
-                              const std::string& pin) override
-    {
-        return venderId + "|" + std::to_string(type) + "|" + app + "|" + pin;
-    }
-    bool isVenderMode() override { return false; }
-    void receivedConsultMessages(const std::vector<std::shared_ptr<chat::ConsultationParameter>>&) override {}
-    void updateReplyType(const chat::LocalSessionModel&, const std::string&) override {}
-    void didSendMessage(const chat::LocalSessionModel&) override {}
-    void queryProduct(int, const std::string&, const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-    void updateLastMessage(const chat::LocalSessionModel&, const chat::ChatMessageModel&,
-                           const chat::LastMessageOption&) override {}
-    void noLastMessage(const std::string&, int) override {}
-    void querySessionStatus(const chat::LocalSessionModel&, const chat::ChatMessageModel&) override {}
-    void showRiskPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                        const std::string&, int, const std::string&) override {}
-    void showInspectionPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                              const std::string&, const std::string&, const std::string&,
-                              const std::string&) override {}
-    void showNegativeServicePrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&) override {}
-    std::string maskCustomerName(const std::string&, const std::string& name) override { return name; }
-    void performance(const std::string&, bool, const std::string&) override {}
-    void performance(bool, const std::string&) override {}
-    void performance(std::string, const std::string&, const std::string&) override {}
-    void sendMessagePointer(const std::string&, const std::string&, const std::string&) override {}
     void sendMessageAck(const std::string&, int code, int, const std::string&) override
     {
         if (code == 0)
             ++acks;
     }
-    void recvMessagePointer(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&, bool) override {}
-    void roamingMessagePointer(const std::string&, u64, int, int, const std::string&) override {}
-    void showMessagePointer(const std::string&, const std::string&, const std::string&) override {}
-    void databasePerformance(int) override {}
-    bool checkRollback(const std::string&) override { return false; }
-    void epPoint(const std::string&, const std::string&) override {}
 
     std::atomic<long long> acks{0};
 };
@@ -128,7 +73,7 @@ public:
 };
 
 // The chat module's hand-over of batches to the hub of kind 4.
-class Feed : public chat::IChatReceiveListener
+class Feed : public testsupport::NullReceiveListener
 {
 public:
     void receiveMessages(const std::map<int, std::vector<std::shared_ptr<chat::ReceiveCache>>>& caches) override
@@ -144,14 +89,6 @@ public:
                 self->receiveMessages(list);
         });
     }
-    void receiveRiskMessages(const std::vector<chat::ChatMessageModel>&) override {}
-    void receiveReadAcks(const std::map<std::string, chat::ReadAckEntry>&) override {}
-    void receiveTranslateResult(const std::vector<chat::TranslateModel>&) override {}
-    void receiveKeyTyping(const std::string&) override {}
-    void receiveNoticeAssistant(const chat::RecommendModel&) override {}
-    void receiveAiRecommends(const std::map<std::string, std::vector<chat::AiRecommendModel>>&) override {}
-    void receiveTrusteeshipState(const std::string&, int, u64) override {}
-    void saveEnterpriseMessage(const std::shared_ptr<chat::LocalSessionModel>&, const chat::ChatMessageModel&) override {}
 
     std::weak_ptr<chat::ChatLogicPrivate> hub;
 };
@@ -170,22 +107,8 @@ struct Rig
     {
         if (!server.start() || !folder.isValid())
             return;
-        NetworkConfig config;
-        config.appId = "vi.ridiru";
-        config.deviceId = "bench";
-        config.tcpHost = "127.0.0.1";
-        config.tcpPort = server.imPort();
-        config.sslEnable = false;
-        client = std::make_shared<TCPClient>();
-        client->configNetwork(config);
-        client->addListener(listener);
-        std::atomic<bool> settled{false};
-        client->addConnectionStateListener([&settled](bool up) { settled = up; });
-        client->startConnectServer("bench", 1, "account");
-        if (!pumpUntil([this] { return listener->connected.load(); }, 15000))
-            return;
-        client->didAuthResult("vi.ridiru", "waiter", "aid", "ext");
-        if (!pumpUntil([&settled] { return settled.load(); }, 15000))
+        client = testsupport::agentClient(server);
+        if (!client)
             return;
         queue = std::make_shared<SerialQueue>("chat module");
         serializer = std::make_shared<chat::ChatSerializer>(&delegate);
@@ -219,7 +142,6 @@ struct Rig
 
     devserver::DevServer server;
     QTemporaryDir folder;
-    std::shared_ptr<Connected> listener = std::make_shared<Connected>();
     std::shared_ptr<TCPClient> client;
     Delegate delegate;
     Page page;
@@ -436,13 +358,3 @@ void BM_SendsAcrossSessions(benchmark::State& state)
 BENCHMARK(BM_SendsAcrossSessions)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    MainQueue::startQueue();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,96 +1,35 @@
 // Received chat messages: pushes from the stand-in through the chat network and the
 // receive queue to the chat module's listener, the time from a push to its batch, and
 // the parse of one packet.
+#include "common/ChatStubs.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_business/chat/ChatReceiveQueue.h"
 #include "vorq_business/chat/ChatSerializer.h"
-#include "vorq_business/chat/IChatReceiveListener.h"
 #include "vorq_business/chat/ReceiveCache.h"
-#include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_core/chat/ChatInfo.h"
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/ChatNetwork.h"
-#include "vorq_core/chat/IChatDelegate.h"
-#include "vorq_network/ITCPClientListener.h"
-#include "vorq_network/NetworkConfig.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <atomic>
 #include <chrono>
-#include <mutex>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
-}
-
-class Connected : public ITCPClientListener
-{
-public:
-    void onConnected() override { connected = true; }
-    void onFailure(const std::string&) override {}
-    std::atomic<bool> connected{false};
-};
+using testsupport::pumpUntil;
 
 // Session ids for every session; nothing else is asked of it on this road.
-class Delegate : public chat::IChatDelegate
-{
-public:
-    std::string makeSessionID(const std::string& venderId, int type, const std::string& app,
-                              const std::string& pin) override
-    {
-        return venderId + "|" + std::to_string(type) + "|" + app + "|" + pin;
-    }
-    bool isVenderMode() override { return false; }
-    void receivedConsultMessages(const std::vector<std::shared_ptr<chat::ConsultationParameter>>&) override {}
-    void updateReplyType(const chat::LocalSessionModel&, const std::string&) override {}
-    void didSendMessage(const chat::LocalSessionModel&) override {}
-    void queryProduct(int, const std::string&, const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-    void updateLastMessage(const chat::LocalSessionModel&, const chat::ChatMessageModel&,
-                           const chat::LastMessageOption&) override {}
-    void noLastMessage(const std::string&, int) override {}
-    void querySessionStatus(const chat::LocalSessionModel&, const chat::ChatMessageModel&) override {}
-    void showRiskPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                        const std::string&, int, const std::string&) override {}
-    void showInspectionPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                              const std::string&, const std::string&, const std::string&,
-                              const std::string&) override {}
-    void showNegativeServicePrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&) override {}
-    std::string maskCustomerName(const std::string&, const std::string& name) override { return name; }
-    void performance(const std::string&, bool, const std::string&) override {}
-    void performance(bool, const std::string&) override {}
-    void performance(std::string, const std::string&, const std::string&) override {}
-    void sendMessagePointer(const std::string&, const std::string&, const std::string&) override {}
-    void sendMessageAck(const std::string&, int, int, const std::string&) override {}
-    void recvMessagePointer(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&, bool) override {}
-    void roamingMessagePointer(const std::string&, u64, int, int, const std::string&) override {}
-    void showMessagePointer(const std::string&, const std::string&, const std::string&) override {}
-    void databasePerformance(int) override {}
-    bool checkRollback(const std::string&) override { return false; }
-    void epPoint(const std::string&, const std::string&) override {}
-};
+using Delegate = testsupport::SessionKeyDelegate;
 
 // Counts the messages of every batch and stamps the last batch.
-class Receiver : public chat::IChatReceiveListener
+class Receiver : public testsupport::NullReceiveListener
 {
 public:
     void receiveMessages(const std::map<int, std::vector<std::shared_ptr<chat::ReceiveCache>>>& caches) override
@@ -103,14 +42,6 @@ public:
         messages += n;
         ++batches;
     }
-    void receiveRiskMessages(const std::vector<chat::ChatMessageModel>&) override {}
-    void receiveReadAcks(const std::map<std::string, chat::ReadAckEntry>&) override {}
-    void receiveTranslateResult(const std::vector<chat::TranslateModel>&) override {}
-    void receiveKeyTyping(const std::string&) override {}
-    void receiveNoticeAssistant(const chat::RecommendModel&) override {}
-    void receiveAiRecommends(const std::map<std::string, std::vector<chat::AiRecommendModel>>&) override {}
-    void receiveTrusteeshipState(const std::string&, int, u64) override {}
-    void saveEnterpriseMessage(const std::shared_ptr<chat::LocalSessionModel>&, const chat::ChatMessageModel&) override {}
 
     std::atomic<long long> messages{0};
     std::atomic<long long> batches{0};
@@ -149,22 +80,8 @@ struct Rig
     {
         if (!server.start())
             return;
-        NetworkConfig config;
-        config.appId = "vi.ridiru";
-        config.deviceId = "bench";
-        config.tcpHost = "127.0.0.1";
-        config.tcpPort = server.imPort();
-        config.sslEnable = false;
-        client = std::make_shared<TCPClient>();
-        client->configNetwork(config);
-        client->addListener(listener);
-        std::atomic<bool> settled{false};
-        client->addConnectionStateListener([&settled](bool up) { settled = up; });
-        client->startConnectServer("bench", 1, "account");
-        if (!pumpUntil([this] { return listener->connected.load(); }, 15000))
-            return;
-        client->didAuthResult("vi.ridiru", "waiter", "aid", "ext");
-        if (!pumpUntil([&settled] { return settled.load(); }, 15000))
+        client = testsupport::agentClient(server);
+        if (!client)
             return;
         queue = std::make_shared<SerialQueue>("chat module");
         serializer = std::make_shared<chat::ChatSerializer>(&delegate);
@@ -176,7 +93,6 @@ struct Rig
     }
 
     devserver::DevServer server;
-    std::shared_ptr<Connected> listener = std::make_shared<Connected>();
     std::shared_ptr<TCPClient> client;
     Delegate delegate;
     Receiver receiver;
@@ -259,13 +175,3 @@ void BM_DeserializeChatMessage(benchmark::State& state)
 BENCHMARK(BM_DeserializeChatMessage);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    MainQueue::startQueue();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,44 +1,20 @@
 // Pushes from the stand-in through NetworkService to subscribers on the main thread,
 // and the splitting of message texts into text and emoji items.
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/MainQueue.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/inner/ModelConverters.h"
 #include "vorq_core/inner/NetworkServicePrivate.h"
-#include "vorq_network/ITCPClientListener.h"
-#include "vorq_network/NetworkConfig.h"
 #include "vorq_network/TCPClient.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
-#include <atomic>
-#include <chrono>
 #include <regex>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-class Connected : public ITCPClientListener
-{
-public:
-    void onConnected() override { connected = true; }
-    void onFailure(const std::string&) override {}
-    std::atomic<bool> connected{false};
-};
+using testsupport::pumpUntil;
 
 // One stand-in, one authenticated client, one network service for the whole run.
 struct Rig
@@ -53,28 +29,15 @@ struct Rig
     {
         if (!server.start())
             return;
-        NetworkConfig config;
-        config.appId = "vi.ridiru";
-        config.deviceId = "bench";
-        config.tcpHost = "127.0.0.1";
-        config.tcpPort = server.imPort();
-        config.sslEnable = false;
-        client = std::make_shared<TCPClient>();
-        client->configNetwork(config);
-        client->addListener(listener);
+        client = testsupport::agentClient(server);
+        if (!client)
+            return;
         std::weak_ptr<TCPClient> weak = client;
         service = std::make_unique<NetworkService>(NetworkServicePrivate::create([weak] { return weak.lock(); }));
-        std::atomic<bool> settled{false};
-        client->addConnectionStateListener([&settled](bool up) { settled = up; });
-        client->startConnectServer("bench", 1, "account");
-        if (!pumpUntil([this] { return listener->connected.load(); }, 15000))
-            return;
-        client->didAuthResult("vi.ridiru", "waiter", "aid", "ext");
-        ok = pumpUntil([&settled] { return settled.load(); }, 15000);
+        ok = true;
     }
 
     devserver::DevServer server;
-    std::shared_ptr<Connected> listener = std::make_shared<Connected>();
     std::shared_ptr<TCPClient> client;
     std::unique_ptr<NetworkService> service;
     bool ok = false;
@@ -196,13 +159,3 @@ void BM_ParseTextWithStdRegex(benchmark::State& state)
 BENCHMARK(BM_ParseTextWithStdRegex);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    MainQueue::startQueue();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

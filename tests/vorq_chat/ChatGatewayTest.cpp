@@ -20,20 +20,6 @@ using Result = std::shared_ptr<chat::ChatMessageResult>;
 
 namespace {
 
-std::shared_ptr<chat::ChatRoamingRequest> historyRequest()
-{
-    auto request = std::make_shared<chat::ChatRoamingRequest>();
-    request->sessionType = 4;
-    request->sessionID = "cust1:im.customer:v1";
-    request->sessionNumber = 3;
-    request->venderID = "v1";
-    request->ownerAppID = "im.customer";
-    request->ownerPin = "cust1";
-    request->requestId = "roam-1";
-    request->count = 25;
-    return request;
-}
-
 std::string formValue(const devserver::HttpExchange& exchange, const std::string& key)
 {
     auto it = exchange.form.find(key);
@@ -118,7 +104,7 @@ TEST_F(ChatNetworkTest, HistoryAndQuotedMessagesComeFromTheServer)
     Inbox<int> codes;
     std::vector<std::string> ids;
     bool empty = true;
-    network->queryHistoryMessages(historyRequest(), [&](int code, bool e, std::vector<chat::ChatMessageModel>& m) {
+    network->queryHistoryMessages(customerRequest(), [&](int code, bool e, std::vector<chat::ChatMessageModel>& m) {
         empty = e;
         for (const auto& message : m)
             ids.push_back(message.msgID + "/" + message.content);
@@ -139,7 +125,7 @@ TEST_F(ChatNetworkTest, HistoryAndQuotedMessagesComeFromTheServer)
     filters.append(Json::Value(Json::objectValue));
     filters[0]["mid"] = static_cast<Json::UInt64>(acks.at(1)->mid);
     std::vector<std::string> quoted;
-    network->queryQuoteMessages(historyRequest(), filters, [&](int code, std::vector<chat::ChatMessageModel>& m) {
+    network->queryQuoteMessages(customerRequest(), filters, [&](int code, std::vector<chat::ChatMessageModel>& m) {
         for (const auto& message : m)
             quoted.push_back(message.msgID);
         codes.add(code);
@@ -333,7 +319,7 @@ TEST_F(ChatNetworkTest, AnswerBodiesAreNotLogged)
         return devserver::HttpAnswer::text("BODY-MARKER <html>", 500);
     });
     Inbox<int> codes;
-    network->queryHistoryMessages(historyRequest(), [&](int code, bool, std::vector<chat::ChatMessageModel>&) {
+    network->queryHistoryMessages(customerRequest(), [&](int code, bool, std::vector<chat::ChatMessageModel>&) {
         codes.add(code);
     });
     ASSERT_TRUE(codes.waitFor(1));

@@ -1,15 +1,14 @@
 #include "ChatNetworkTestSupport.h"
 
+#include "common/StandIn.h"
 #include "vorq_business/chat/ChatSerializer.h"
 #include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatRoamingRequest.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
-#include "vorq_network/NetworkConfig.h"
-#include "vorq_network/NetworkProxy.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
 
@@ -74,25 +73,10 @@ void RecordingDelegate::roamingMessagePointer(const std::string&, u64, int faile
 void ChatNetworkTest::SetUp()
 {
     MainQueue::startQueue();
-    HttpClient::curlGlobalInit();
     server = std::make_unique<devserver::DevServer>();
     ASSERT_TRUE(server->start());
-    NetworkConfig config;
-    config.appId = "vi.ridiru";
-    config.deviceId = "device-1";
-    config.appVersion = "1.0.0";
-    config.tcpHost = "127.0.0.1";
-    config.tcpPort = server->imPort();
-    config.sslEnable = false;
-    config.talloGateWayUrl = server->gatewayUrl();
-    HttpClient::configNetwork(config);
-    HttpClient::configProxy(NetworkProxy());
-    client = std::make_shared<TCPClient>();
-    client->configNetwork(config);
-    client->startConnectServer("trace", 1, "waiter");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return client->isConnected(); }, 15000));
-    client->didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return client->isAuthenticated(); }, 15000));
+    client = testsupport::agentClient(*server);
+    ASSERT_TRUE(client);
 
     queue = std::make_shared<SerialQueue>("chat module");
     serializer = std::make_shared<chat::ChatSerializer>(&delegate);
@@ -156,6 +140,20 @@ chat::LocalSessionModel ChatNetworkTest::customerSession()
     session.ownerPin = "cust1";
     session.sid = "sid-1";
     return session;
+}
+
+std::shared_ptr<chat::ChatRoamingRequest> ChatNetworkTest::customerRequest()
+{
+    auto request = std::make_shared<chat::ChatRoamingRequest>();
+    request->sessionType = 4;
+    request->sessionID = "cust1:im.customer:v1";
+    request->sessionNumber = 3;
+    request->venderID = "v1";
+    request->ownerAppID = "im.customer";
+    request->ownerPin = "cust1";
+    request->requestId = "roam-1";
+    request->count = 25;
+    return request;
 }
 
 chat::ChatMessageModel ChatNetworkTest::textMessage(const std::string& msgID, const std::string& text)

@@ -2,9 +2,9 @@
 
 #include "vorq_network/NetTestSupport.h"
 
+#include "common/ChatStubs.h"
 #include "devserver/DevServer.h"
 #include "vorq_core/chat/ChatNetwork.h"
-#include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/IChatNetworkListener.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 
@@ -22,6 +22,7 @@ struct HttpResponse;
 
 namespace chat {
 class ChatSerializer;
+struct ChatRoamingRequest;
 }
 
 namespace chattest {
@@ -48,41 +49,14 @@ public:
 };
 
 // The delegate's analytics and performance points; everything else does nothing.
-class RecordingDelegate : public chat::IChatDelegate
+class RecordingDelegate : public testsupport::NullChatDelegate
 {
 public:
-    std::string makeSessionID(const std::string&, int, const std::string&, const std::string&) override { return {}; }
-    bool isVenderMode() override { return false; }
-    void receivedConsultMessages(const std::vector<std::shared_ptr<chat::ConsultationParameter>>&) override {}
-    void updateReplyType(const chat::LocalSessionModel&, const std::string&) override {}
-    void didSendMessage(const chat::LocalSessionModel&) override {}
-    void queryProduct(int, const std::string&, const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-    void updateLastMessage(const chat::LocalSessionModel&, const chat::ChatMessageModel&,
-                           const chat::LastMessageOption&) override {}
-    void noLastMessage(const std::string&, int) override {}
-    void querySessionStatus(const chat::LocalSessionModel&, const chat::ChatMessageModel&) override {}
-    void showRiskPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                        const std::string&, int, const std::string&) override {}
-    void showInspectionPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                              const std::string&, const std::string&, const std::string&,
-                              const std::string&) override {}
-    void showNegativeServicePrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&) override {}
-    std::string maskCustomerName(const std::string&, const std::string& name) override { return name; }
+    using testsupport::NullChatDelegate::performance;
     void performance(const std::string& kind, bool info, const std::string& message) override;
-    void performance(bool, const std::string&) override {}
     void performance(std::string level, const std::string& kind, const std::string& message) override;
-    void sendMessagePointer(const std::string&, const std::string&, const std::string&) override {}
-    void sendMessageAck(const std::string&, int, int, const std::string&) override {}
-    void recvMessagePointer(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&, bool) override {}
     void roamingMessagePointer(const std::string& customerPin, u64 startTime, int failed, int stage,
                                const std::string& text) override;
-    void showMessagePointer(const std::string&, const std::string&, const std::string&) override {}
-    void databasePerformance(int) override {}
-    bool checkRollback(const std::string&) override { return false; }
-    void epPoint(const std::string&, const std::string&) override {}
 
     Inbox<std::string> points; // "<kind or level/kind>:<info>:<text>", "roaming:<failed>:<stage>"
 };
@@ -104,6 +78,8 @@ protected:
 
     // A customer consultation of customer "cust1" of "im.customer" at vender "v1".
     static chat::LocalSessionModel customerSession();
+    // A history request of that consultation, 25 messages a page.
+    static std::shared_ptr<chat::ChatRoamingRequest> customerRequest();
     static chat::ChatMessageModel textMessage(const std::string& msgID, const std::string& text);
 
     std::unique_ptr<devserver::DevServer> server;

@@ -33,20 +33,6 @@ u64 number(const Json::Value& json, const char* key)
     return JSONUtils::optUInt64(key, json);
 }
 
-std::shared_ptr<chat::ChatRoamingRequest> customerRequest()
-{
-    auto request = std::make_shared<chat::ChatRoamingRequest>();
-    request->sessionType = 4;
-    request->sessionID = "cust1:im.customer:v1";
-    request->sessionNumber = 3;
-    request->venderID = "v1";
-    request->ownerAppID = "im.customer";
-    request->ownerPin = "cust1";
-    request->requestId = "req-7";
-    request->count = 25;
-    return request;
-}
-
 } // namespace
 
 TEST_F(ChatNetworkTest, ChatMessageAcknowledgements)

@@ -35,7 +35,7 @@ std::string FakeDelegate::makeSessionID(const std::string& venderId, int session
 {
     if (pin.find("nosession") != std::string::npos)
         return std::string();
-    return venderId + "|" + std::to_string(sessionType) + "|" + appId + "|" + pin;
+    return SessionKeyDelegate::makeSessionID(venderId, sessionType, appId, pin);
 }
 
 void FakeDelegate::receivedConsultMessages(const std::vector<std::shared_ptr<chat::ConsultationParameter>>& parameters)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/ChatStubs.h"
 #include "vorq_business/chat/ConsultationParameter.h"
 #include "vorq_business/chat/IChatReceiveListener.h"
 #include "vorq_business/chat/ReceiveCache.h"
 #include "vorq_business/chat/inner/AiRecommendModel.h"
 #include "vorq_business/chat/inner/RecommendModel.h"
 #include "vorq_core/chat/ChatMessageModel.h"
-#include "vorq_core/chat/IChatDelegate.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_core/chat/TranslateModel.h"
 
@@ -30,39 +30,14 @@ std::shared_ptr<TCPPacket> packetOf(const Json::Value& json);
 Json::Value parse(const std::string& text);
 
 // Session ids "<vender>|<kind>|<app>|<pin>"; none for a pin holding "nosession".
-class FakeDelegate : public chat::IChatDelegate
+class FakeDelegate : public testsupport::SessionKeyDelegate
 {
 public:
+    using testsupport::SessionKeyDelegate::performance;
     std::string makeSessionID(const std::string& venderId, int sessionType, const std::string& appId,
                               const std::string& pin) override;
-    bool isVenderMode() override { return false; }
     void receivedConsultMessages(const std::vector<std::shared_ptr<chat::ConsultationParameter>>& parameters) override;
-    void updateReplyType(const chat::LocalSessionModel&, const std::string&) override {}
-    void didSendMessage(const chat::LocalSessionModel&) override {}
-    void queryProduct(int, const std::string&, const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-    void updateLastMessage(const chat::LocalSessionModel&, const chat::ChatMessageModel&,
-                           const chat::LastMessageOption&) override {}
-    void noLastMessage(const std::string&, int) override {}
-    void querySessionStatus(const chat::LocalSessionModel&, const chat::ChatMessageModel&) override {}
-    void showRiskPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                        const std::string&, int, const std::string&) override {}
-    void showInspectionPrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                              const std::string&, const std::string&, const std::string&,
-                              const std::string&) override {}
-    void showNegativeServicePrompt(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&) override {}
-    std::string maskCustomerName(const std::string&, const std::string& name) override { return name; }
     void performance(const std::string& kind, bool info, const std::string& message) override;
-    void performance(bool, const std::string&) override {}
-    void performance(std::string, const std::string&, const std::string&) override {}
-    void sendMessagePointer(const std::string&, const std::string&, const std::string&) override {}
-    void sendMessageAck(const std::string&, int, int, const std::string&) override {}
-    void recvMessagePointer(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&, bool) override {}
-    void roamingMessagePointer(const std::string&, u64, int, int, const std::string&) override {}
-    void showMessagePointer(const std::string&, const std::string&, const std::string&) override {}
-    void databasePerformance(int) override {}
     bool checkRollback(const std::string& key) override;
     void epPoint(const std::string& eventId, const std::string& page) override;
 

@@ -1,10 +1,9 @@
 #include "NetFixture.h"
 
+#include "common/StandIn.h"
 #include "vorq_base/MainQueue.h"
-#include "vorq_network/HttpClient.h"
-#include "vorq_network/NetworkConfig.h"
-#include "vorq_network/NetworkProxy.h"
 #include "vorq_network/ITCPClientListener.h"
+#include "vorq_network/NetworkConfig.h"
 #include "vorq_network/TCPClient.h"
 
 #include <atomic>
@@ -22,21 +21,10 @@ public:
 void StandInTest::SetUp()
 {
     MainQueue::startQueue();
-    HttpClient::curlGlobalInit();
     server = std::make_unique<devserver::DevServer>();
     ASSERT_TRUE(server->start());
-    NetworkConfig config;
-    config.appId = "vi.ridiru";
-    config.deviceId = "device-1";
-    config.appVersion = "1.0.0";
-    config.tcpHost = "127.0.0.1";
-    config.tcpPort = server->imPort();
-    config.sslEnable = false;
-    config.talloGateWayUrl = server->gatewayUrl();
-    HttpClient::configNetwork(config);
-    HttpClient::configProxy(NetworkProxy());
     client = std::make_shared<TCPClient>();
-    client->configNetwork(config);
+    client->configNetwork(testsupport::useStandIn(*server));
     // Deliveries may outlive this fixture: the listener holds its inbox.
     client->addConnectionStateListener([inbox = states](bool up) { inbox->add(up); });
     listener = std::make_shared<ConnectedCounter>();
@@ -62,8 +50,7 @@ bool StandInTest::connectAndAuth()
 {
     if (!connect())
         return false;
-    client->didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
-    return testsupport::pumpUntil([&] { return client->isAuthenticated(); }, 15000);
+    return testsupport::authenticateAgent(*client);
 }
 
 bool StandInTest::drop()

@@ -1,0 +1,51 @@
+#include "common/StandIn.h"
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_network/HttpClient.h"
+#include "vorq_network/NetworkConfig.h"
+#include "vorq_network/NetworkProxy.h"
+#include "vorq_network/TCPClient.h"
+
+namespace testsupport {
+namespace {
+
+const int kWaitMs = 15000;
+
+} // namespace
+
+NetworkConfig useStandIn(const devserver::DevServer& server)
+{
+    HttpClient::curlGlobalInit();
+    NetworkConfig config;
+    config.appId = "vi.ridiru";
+    config.deviceId = "device-1";
+    config.appVersion = "1.0.0";
+    config.tcpHost = "127.0.0.1";
+    config.tcpPort = server.imPort();
+    config.sslEnable = false;
+    config.talloGateWayUrl = server.gatewayUrl();
+    HttpClient::configNetwork(config);
+    HttpClient::configProxy(NetworkProxy());
+    return config;
+}
+
+bool authenticateAgent(TCPClient& client)
+{
+    client.didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
+    return pumpUntil([&] { return client.isAuthenticated(); }, kWaitMs);
+}
+
+std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server)
+{
+    auto client = std::make_shared<TCPClient>();
+    client->configNetwork(useStandIn(server));
+    client->startConnectServer("trace", 1, "waiter");
+    if (!pumpUntil([&] { return client->isConnected(); }, kWaitMs) || !authenticateAgent(*client)) {
+        client->closeConnect();
+        return nullptr;
+    }
+    return client;
+}
+
+} // namespace testsupport

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+class TCPClient;
+struct NetworkConfig;
+
+namespace devserver {
+class DevServer;
+}
+
+namespace testsupport {
+
+// The layer's settings for the stand-in on 127.0.0.1 over plain TCP; the process's
+// HTTP client and gateway are pointed at it as well.
+NetworkConfig useStandIn(const devserver::DevServer& server);
+
+// Authenticates a connected client as agent "waiter" of "vi.ridiru" (aid "aid-1") and
+// waits until the layer reports it.
+bool authenticateAgent(TCPClient& client);
+
+// A client on the stand-in, connected and authenticated as that agent; null when it
+// does not get there in time.
+std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server);
+
+} // namespace testsupport
