@@ -2,7 +2,6 @@
 #include "ChatLogicTestSupport.h"
 
 #include "vorq_business/chat/ChatReceiveQueue.h"
-#include "vorq_business/chat/IChatReceiveListener.h"
 #include "vorq_business/chat/ReceiveCache.h"
 #include "vorq_business/chat/inner/ChatRoaming.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
@@ -23,7 +22,7 @@ namespace {
 const char* const kSkipCheck = R"({"source":"test"})";
 
 // Hands the receive queue's batches to the hub, as the chat module does.
-class HubFeed : public chat::IChatReceiveListener
+class HubFeed : public testsupport::NullReceiveListener
 {
 public:
     void receiveMessages(const std::map<int, std::vector<std::shared_ptr<chat::ReceiveCache>>>& caches) override
@@ -47,15 +46,6 @@ public:
                 if (auto self = weak.lock())
                     self->receiveReadAcks(acks);
             });
-    }
-    void receiveRiskMessages(const std::vector<chat::ChatMessageModel>&) override {}
-    void receiveTranslateResult(const std::vector<chat::TranslateModel>&) override {}
-    void receiveKeyTyping(const std::string&) override {}
-    void receiveNoticeAssistant(const chat::RecommendModel&) override {}
-    void receiveAiRecommends(const std::map<std::string, std::vector<chat::AiRecommendModel>>&) override {}
-    void receiveTrusteeshipState(const std::string&, int, u64) override {}
-    void saveEnterpriseMessage(const std::shared_ptr<chat::LocalSessionModel>&, const chat::ChatMessageModel&) override
-    {
     }
 
     std::weak_ptr<chat::ChatLogicPrivate> hub;
