@@ -36,12 +36,17 @@ bool authenticateAgent(TCPClient& client)
     return pumpUntil([&] { return client.isAuthenticated(); }, kWaitMs);
 }
 
+bool connectAgent(TCPClient& client, const devserver::DevServer& server)
+{
+    client.configNetwork(useStandIn(server));
+    client.startConnectServer("trace", 1, "waiter");
+    return pumpUntil([&] { return client.isConnected(); }, kWaitMs) && authenticateAgent(client);
+}
+
 std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server)
 {
     auto client = std::make_shared<TCPClient>();
-    client->configNetwork(useStandIn(server));
-    client->startConnectServer("trace", 1, "waiter");
-    if (!pumpUntil([&] { return client->isConnected(); }, kWaitMs) || !authenticateAgent(*client)) {
+    if (!connectAgent(*client, server)) {
         client->closeConnect();
         return nullptr;
     }

@@ -19,8 +19,12 @@ NetworkConfig useStandIn(const devserver::DevServer& server);
 // waits until the layer reports it.
 bool authenticateAgent(TCPClient& client);
 
-// A client on the stand-in, connected and authenticated as that agent; null when it
-// does not get there in time.
+// Points the client at the stand-in, connects it and authenticates it as that agent;
+// false when it does not get there in time.
+bool connectAgent(TCPClient& client, const devserver::DevServer& server);
+
+// A new client connected and authenticated as that agent; null when it does not get
+// there in time.
 std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server);
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // The chat service of a started core whose TCP client is logged in to the stand-in:
 // every argument of the facade reaches the server in its place, the input box's
 // content is cut and guarded on its way, and a cancelled upload is stored as failed.
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_core/ChatService.h"
@@ -16,8 +17,6 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
-#include "vorq_network/HttpClient.h"
-#include "vorq_network/NetworkConfig.h"
 #include "vorq_network/TCPClient.h"
 
 #include <gtest/gtest.h>
@@ -115,22 +114,9 @@ protected:
         context = std::make_shared<CoreContext>();
         context->initContext(config);
 
-        NetworkConfig network;
-        network.appId = "vi.ridiru";
-        network.deviceId = "device-1";
-        network.appVersion = "1.0.0";
-        network.tcpHost = "127.0.0.1";
-        network.tcpPort = server->imPort();
-        network.sslEnable = false;
-        network.talloGateWayUrl = server->gatewayUrl();
-        HttpClient::configNetwork(network);
         std::shared_ptr<TCPClient> client = context->tcpClient();
         ASSERT_TRUE(client);
-        client->configNetwork(network);
-        client->startConnectServer("trace", 1, "waiter");
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return client->isConnected(); }, 15000));
-        client->didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return client->isAuthenticated(); }, 15000));
+        ASSERT_TRUE(testsupport::connectAgent(*client, *server));
 
         context->setVenderId("v1");
         context->setVenderMode(1);
