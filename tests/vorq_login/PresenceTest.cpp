@@ -2,6 +2,7 @@
 #include "LoginFixture.h"
 
 #include "devserver/WireProbe.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_business/login/LoginModule.h"
 
 using devserver::Reply;
@@ -72,8 +73,12 @@ TEST_F(PresenceTest, SwitchWhileDisconnectedLogsIn)
 {
     // From the login window, so that no relogin comes first.
     ASSERT_EQ(1, passwordLogin());
+    LogCapture log(log4cplus::ERROR_LOG_LEVEL);
     server->dropConnections();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return server->connectionCount() == 0; }));
+    // The switch comes once the module has seen the drop: before, it would go out on
+    // the closing connection.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return log.text().find("socketFailure:") != std::string::npos; }, 15000));
     EXPECT_EQ(1, switchPresence("v1", 1, 3, 0));
     ASSERT_TRUE(waitReceived("auth", 2));
     EXPECT_EQ("dnd", received("auth").back()["body"]["presence"].asString());
