@@ -610,18 +610,25 @@ void ChatNetwork::queryQuoteMessages(Request request, const Json::Value& filters
     }, false);
 }
 
+bool ChatNetwork::translationParams(Json::Value& params, TranslateModel& model,
+                                    const TranslateCallback& callback) const
+{
+    if (!tcpClient)
+        LOG_ERROR("tcp client is nullptr");
+    if (tcpClient && tcpClient->httpGatewayParams(params))
+        return true;
+    model.state = 3;
+    if (callback)
+        callback(-1, model);
+    return false;
+}
+
 void ChatNetwork::queryTranslateMessage(const LocalSessionModel& session, TranslateModel model,
                                         TranslateCallback callback)
 {
     Json::Value params;
-    if (!tcpClient)
-        LOG_ERROR("tcp client is nullptr");
-    if (!tcpClient || !tcpClient->httpGatewayParams(params)) {
-        model.state = 3;
-        if (callback)
-            callback(-1, model);
+    if (!translationParams(params, model, callback))
         return;
-    }
     params["venderId"] = session.venderID;
     params["targetLang"] = model.lang;
     params["messageIds"].append(model.msgID);
@@ -636,14 +643,8 @@ void ChatNetwork::translateMessage(const LocalSessionModel& session, const ChatM
                                    TranslateModel model, TranslateCallback callback)
 {
     Json::Value params;
-    if (!tcpClient)
-        LOG_ERROR("tcp client is nullptr");
-    if (!tcpClient || !tcpClient->httpGatewayParams(params)) {
-        model.state = 3;
-        if (callback)
-            callback(-1, model);
+    if (!translationParams(params, model, callback))
         return;
-    }
     params["venderId"] = session.venderID;
     params["messageId"] = model.msgID;
     params["sourceLang"] = message.extraStr1;

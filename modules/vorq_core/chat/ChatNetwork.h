@@ -177,6 +177,9 @@ private:
     std::shared_ptr<TCPPacket> sessionRequest(const char* type, const Session& session,
                                               const CodeTextCallback& callback) const;
     void sendRedPacketEvent(const char* subType, const Json::Value& data);
+    // The gateway parameters of a translation; false, and the callback answered with the
+    // model failed, without a TCP client or parameters.
+    bool translationParams(Json::Value& params, TranslateModel& model, const TranslateCallback& callback) const;
     // Adds the transfer's order details and o2o mark, sends it and awaits the answer.
     void sendTransfer(std::shared_ptr<TCPPacket> packet, const std::string& pid, const std::string& orderId,
                       bool o2o, CodeTextCallback callback);
