@@ -107,6 +107,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/upgradeUrl", config.upgradeUrl);
     keep(settings, "TestUrlCfg/publicAddressUrl", config.publicAddressUrl);
     keep(settings, "TestUrlCfg/pluginHostUrl", config.pluginHostUrl);
+    keep(settings, "TestUrlCfg/assistantUrl", config.assistantUrl);
+    keep(settings, "TestUrlCfg/summaryUrl", config.summaryUrl);
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
 
     keep(settings, "CipherCfg/CipherKey", config.cipherKey);

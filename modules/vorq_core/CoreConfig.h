@@ -62,6 +62,9 @@ public:
     std::string upgradeUrl = "https://upgrade.zorvan.com";
     std::string publicAddressUrl = "https://ip.zorvan.com/";
     std::string pluginHostUrl = "https://plugin.zorvan.com";
+    // The chat assistant and summary services; empty keeps the chat network's own.
+    std::string assistantUrl;
+    std::string summaryUrl;
     // Application key of the analytics service (13 characters).
     std::string analyticsAppKey = "KivWorkbench1";
 

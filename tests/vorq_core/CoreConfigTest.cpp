@@ -148,6 +148,7 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
                     "analyticsPolicyUrl=http://127.0.0.1:4/policy\nupgradeUrl=http://127.0.0.1:5\n"
                     "publicAddressUrl=http://127.0.0.1:6/\npluginHostUrl=http://127.0.0.1:7\n"
                     "locateUrl=http://127.0.0.1:8/locate\n"
+                    "assistantUrl=http://127.0.0.1:9\nsummaryUrl=http://127.0.0.1:10\n"
                     "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n"
                     "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\n");
     CoreConfig config;
@@ -160,6 +161,8 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(config.publicAddressUrl, "http://127.0.0.1:6/");
     EXPECT_EQ(config.pluginHostUrl, "http://127.0.0.1:7");
     EXPECT_EQ(config.locateUrl, "http://127.0.0.1:8/locate");
+    EXPECT_EQ(config.assistantUrl, "http://127.0.0.1:9");
+    EXPECT_EQ(config.summaryUrl, "http://127.0.0.1:10");
     EXPECT_EQ(config.pinKey, "Ab3-Xy9z");
     EXPECT_EQ(config.cipherKey, "00112233445566778899AABBCCDDEEFF");
     EXPECT_EQ(config.defaultConnectKey, "FFEEDDCCBBAA99887766554433221100");

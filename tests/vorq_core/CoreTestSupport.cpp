@@ -89,7 +89,8 @@ void useLoopbackEndpoints(CoreConfig& config)
     const std::string closed = "http://127.0.0.1:9";
     for (std::string* url : {&config.locateUrl,
                              &config.fileServiceUrl, &config.analyticsUrl, &config.analyticsPolicyUrl,
-                             &config.upgradeUrl, &config.publicAddressUrl, &config.pluginHostUrl})
+                             &config.upgradeUrl, &config.publicAddressUrl, &config.pluginHostUrl,
+                             &config.assistantUrl, &config.summaryUrl})
         *url = closed + "/";
     config.tcpServer = "127.0.0.1";
     config.tcpPort = 9;

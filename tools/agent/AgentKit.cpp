@@ -110,6 +110,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "upgradeUrl=" << http << "\n"
         << "publicAddressUrl=" << http << "/ip/\n"
         << "pluginHostUrl=" << http << "\n"
+        << "assistantUrl=" << http << "\n"
+        << "summaryUrl=" << http << "\n"
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"

@@ -65,8 +65,13 @@ void ChatServicePrivate::init()
     std::shared_ptr<CoreContext> context = m_context.lock();
     if (!context || m_chatModule)
         return;
-    m_chatModule = std::make_shared<chat::ChatModule>(context->tcpClient(), this, chat::ChatNetworkSettings(),
-                                                      context->coreConfig().fileServiceUrl);
+    const CoreConfig& config = context->coreConfig();
+    chat::ChatNetworkSettings settings;
+    if (!config.assistantUrl.empty())
+        settings.assistantUrl = config.assistantUrl;
+    if (!config.summaryUrl.empty())
+        settings.summaryUrl = config.summaryUrl;
+    m_chatModule = std::make_shared<chat::ChatModule>(context->tcpClient(), this, settings, config.fileServiceUrl);
     for (int kind : {4, 1, 2}) {
         if (std::shared_ptr<chat::ChatLogic> logic = m_chatModule->addChatLogic(kind))
             m_chatLogics.emplace(kind, logic);
