@@ -1,5 +1,6 @@
 // The cache folders of a chat kind: the folder layout, the paths of cached files,
 // thumbnails made from real pictures, and the clean-up window.
+#include "FileTimes.h"
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_core/chat/ChatMessageModel.h"
@@ -61,16 +62,6 @@ void noisyPng(const std::string& path, int width, int height)
         }
     }
     ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
-}
-
-// The time FileUtils::removeFiles reads as the file's creation.
-u64 createdAt(const std::string& path)
-{
-    const QFileInfo info(QString::fromStdString(path));
-    QDateTime created = info.birthTime();
-    if (!created.isValid())
-        created = info.lastModified();
-    return static_cast<u64>(created.toMSecsSinceEpoch());
 }
 
 class FrontCacheTest : public ::testing::Test

@@ -2,6 +2,7 @@
 // routing by kind, the user change and its clean-ups, the answers of the maintenance
 // operations, and enterprise messages.
 #include "ChatNetworkTestSupport.h"
+#include "FileTimes.h"
 
 #include "common/TestSupport.h"
 #include "vorq_core/chat/ChatLogic.h"
@@ -65,15 +66,6 @@ Json::Value chatPacket(const std::string& id, const std::string& fromApp, const 
     json["body"]["chatinfo"]["venderId"] = "v1";
     json["body"]["chatinfo"]["sid"] = "s1";
     return json;
-}
-
-u64 createdAt(const std::string& path)
-{
-    const QFileInfo info(QString::fromStdString(path));
-    QDateTime created = info.birthTime();
-    if (!created.isValid())
-        created = info.lastModified();
-    return static_cast<u64>(created.toMSecsSinceEpoch());
 }
 
 class FrontModuleTest : public ::testing::Test
