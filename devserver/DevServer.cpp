@@ -332,6 +332,12 @@ std::string DevServer::file(const std::string& name) const
     return it == d->files.end() ? std::string() : it->second;
 }
 
+void DevServer::release(const std::string& holdKey)
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    p->post([p, holdKey] { p->releaseHeld(holdKey); });
+}
+
 std::vector<HttpExchange> DevServer::httpRequests() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -51,6 +51,7 @@ struct HttpAnswer
     int delayMs = 0;  // before anything is sent
     int stallMs = 0;  // sends the head and half the body, waits, then the rest
     bool drop = false; // closes the connection without answering
+    std::string holdKey; // sends the head and half the body, the rest once DevServer::release(holdKey)
 
     static HttpAnswer json(const Json::Value& value, int status = 200);
     static HttpAnswer text(const std::string& body, int status = 200,
@@ -112,6 +113,7 @@ public:
     // Gateway, by function id, and plain HTTP routes ("GET", "/path").
     void handleFunction(const std::string& functionId, GatewayHandler handler);
     void answerFunction(const std::string& functionId, const Json::Value& body);
+    // Calls of the function whose answer was made.
     int gatewayCalls(const std::string& functionId) const;
     void route(const std::string& method, const std::string& path, HttpHandler handler);
     // The answer the request would get at another path: a route checks a request and
@@ -120,6 +122,9 @@ public:
     // The file service: GET /files/<name>, PUT /files/<name>, POST /upload (multipart).
     void putFile(const std::string& name, const std::string& content);
     std::string file(const std::string& name) const;
+    // Sends the rest of the answers held under the key (see HttpAnswer::holdKey), or of
+    // the next one when none waits yet.
+    void release(const std::string& holdKey);
     std::vector<HttpExchange> httpRequests() const;
 
     // SOCKS5 proxy: forwards (optionally asking for credentials) or refuses.

@@ -75,11 +75,17 @@ public:
     HttpAnswer answerHttp(const HttpExchange& request);
     HttpAnswer answerGateway(const HttpExchange& request);
     void acceptSocks(QTcpSocket* socket);
+    // The rest of a held answer's body, sent once its key is released (at once when it
+    // was released before).
+    void holdBody(const std::string& key, QPointer<QTcpSocket> target, const std::string& rest);
+    void releaseHeld(const std::string& key);
 
     QPointer<QTcpServer> imServer;
     QPointer<QTcpServer> httpServer;
     QPointer<QTcpServer> socksServer;
     std::set<QTcpSocket*> imSockets;
+    std::multimap<std::string, std::pair<QPointer<QTcpSocket>, std::string>> heldBodies;
+    std::set<std::string> releasedKeys;
     QSslCertificate certificate;
     QSslKey key;
 };

@@ -218,7 +218,7 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
     const HttpAnswer answer = answerHttp(request);
     const bool head = request.method == "HEAD";
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, answer, head] {
+    auto send = [this, target, answer, head] {
         if (!target)
             return;
         if (answer.drop) {
@@ -233,7 +233,7 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
             target->write(out.data(), static_cast<qint64>(out.size()));
             return;
         }
-        if (answer.stallMs <= 0) {
+        if (answer.stallMs <= 0 && answer.holdKey.empty()) {
             out += answer.body;
             target->write(out.data(), static_cast<qint64>(out.size()));
             return;
@@ -242,6 +242,10 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
         out += answer.body.substr(0, half);
         target->write(out.data(), static_cast<qint64>(out.size()));
         const std::string rest = answer.body.substr(half);
+        if (!answer.holdKey.empty()) {
+            holdBody(answer.holdKey, target, rest);
+            return;
+        }
         QTimer::singleShot(answer.stallMs, target.data(), [target, rest] {
             if (target)
                 target->write(rest.data(), static_cast<qint64>(rest.size()));
@@ -251,6 +255,30 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
         QTimer::singleShot(answer.delayMs, socket, send);
     else
         send();
+}
+
+void DevServerPrivate::holdBody(const std::string& key, QPointer<QTcpSocket> target, const std::string& rest)
+{
+    if (releasedKeys.erase(key) != 0) {
+        if (target)
+            target->write(rest.data(), static_cast<qint64>(rest.size()));
+        return;
+    }
+    heldBodies.emplace(key, std::make_pair(target, rest));
+}
+
+void DevServerPrivate::releaseHeld(const std::string& key)
+{
+    auto range = heldBodies.equal_range(key);
+    if (range.first == range.second) {
+        releasedKeys.insert(key);
+        return;
+    }
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.first)
+            it->second.first->write(it->second.second.data(), static_cast<qint64>(it->second.second.size()));
+    }
+    heldBodies.erase(range.first, range.second);
 }
 
 HttpAnswer DevServerPrivate::answerHttp(const HttpExchange& request)
@@ -342,17 +370,23 @@ HttpAnswer DevServerPrivate::answerGateway(const HttpExchange& request)
     GatewayHandler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        ++gatewayCallCount[functionId];
         auto it = gatewayHandlers.find(functionId);
         if (it != gatewayHandlers.end())
             handler = it->second;
     }
+    const HttpAnswer handled = handler ? handler(body, request) : HttpAnswer();
+    // Counted once handled: a test that saw the count knows the answer was made.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++gatewayCallCount[functionId];
+    }
+    changed.notify_all();
     if (!handler) {
         answer["code"] = "404";
         answer["msg"] = "unknown function";
         return HttpAnswer::json(answer);
     }
-    return handler(body, request);
+    return handled;
 }
 
 } // namespace devserver

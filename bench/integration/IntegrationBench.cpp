@@ -1,11 +1,15 @@
 // The core end to end against the stand-in: consultation pushes taken from the socket
-// into Session.db and to the observers with 10 and 1,000 open consultations, and the
-// time from "connect" to the session lists with 10,000 stored sessions.
+// into Session.db and to the observers with 10 and 1,000 open consultations, the time
+// from "connect" to the session lists with 10,000 stored sessions, customer messages
+// into chat.db and the open chat pages beside the raw SQLite insert rate of the same
+// rows, and the memory of the workbench with 100,000 stored messages.
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/ChatService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -15,11 +19,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +46,10 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
     while (!done()) {
         if (timer.elapsed() >= timeoutMs)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Sleeps until an event comes, or 2 ms at most: the main thread does not spin
+        // beside the threads being measured.
+        QTimer::singleShot(2, [] {});
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -195,6 +210,7 @@ BENCHMARK(BM_ConsultationPushesToStoreAndObserver)
     ->Arg(10)
     ->Arg(1000)
     ->Iterations(10)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // From the login ("connect") to the lists of 10,000 stored sessions: 8,000
@@ -275,6 +291,399 @@ void BM_ConnectToSessionListsReady(benchmark::State& state)
         state.counters["login_answer_ms"] = loginMs / double(state.iterations());
 }
 BENCHMARK(BM_ConnectToSessionListsReady)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- Customer messages into chat.db and the open chat pages -------------------------------
+
+// Large enough that the receive queue's 500 ms batching is not what is measured.
+const int kMessagesPerRound = 10000;
+
+// An open chat page that keeps only what the benchmarks look at.
+class CountingPage : public IChatUIListener
+{
+public:
+    explicit CountingPage(bool keepIds) : m_keepIds(keepIds) {}
+    void firstPageMessages(const Json::Value& messages, const Json::Value&, bool) override
+    {
+        ++firsts;
+        see(messages);
+    }
+    void scrollToMessage(const std::string&, unsigned long long, const std::string&) override {}
+    void pullDownMessages(const Json::Value&, bool) override {}
+    void appendNewMessages(const Json::Value& messages, int) override
+    {
+        appended += messages.size();
+        see(messages);
+    }
+    void statusChangeWithMessages(const Json::Value&) override {}
+    void revokedMessage(const Json::Value&) override {}
+    void keytypingMessage() override {}
+    void showRecommendAnswer(const Json::Value&, const Json::Value&, const Json::Value&) override {}
+    void showRecommendPanel(const Json::Value&) override {}
+    void showMessagesByMsgId(const Json::Value&) override {}
+    void sendersAvatarPath(const Json::Value&) override {}
+
+    int firsts = 0;
+    std::size_t appended = 0;
+    // The message ids shown in a first page or appended, when kept.
+    std::set<std::string> seen;
+
+private:
+    void see(const Json::Value& messages)
+    {
+        if (!m_keepIds || !messages.isArray())
+            return;
+        for (const Json::Value& message : messages)
+            seen.insert(message["id"].asString());
+    }
+    bool m_keepIds;
+};
+
+// The stand-in in a process of its own (vorq_devserver beside this program), so that the
+// memory and the threads of this process are the workbench's alone.
+class RemoteDesk
+{
+public:
+    RemoteDesk()
+    {
+        const QString portsFile = m_root.path() + "/ports.json";
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationDirPath() + "/vorq_devserver",
+                        {QStringLiteral("--ports-file"), portsFile});
+        std::string error;
+        m_started = m_process.waitForStarted(10000) &&
+                    pumpUntil([&] { return agent::readPortsFile(portsFile.toStdString(), ports, error); }, 15000);
+        app = m_root.path().toStdString() + "/app";
+        data = m_root.path().toStdString() + "/data";
+        QDir().mkpath(QString::fromStdString(app));
+        QDir().mkpath(QString::fromStdString(data));
+        m_started = m_started && agent::writeTesterFile(app, ports, "warn", agent::LoginTimings());
+    }
+    ~RemoteDesk()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    bool started() const { return m_started; }
+
+    // POST of a script to the stand-in; false unless it answered 2xx with JSON.
+    bool post(const std::string& path, const Json::Value& body)
+    {
+        auto answered = std::make_shared<int>(0);
+        agent::postToStandIn(ports.httpBase(), path, body, [answered](bool ok, Json::Value) { *answered = ok ? 1 : -1; });
+        return pumpUntil([answered] { return *answered != 0; }, 120000) && *answered == 1;
+    }
+
+    // The customers' messages, pushed in order, spread over the consultations.
+    bool pushMessages(int first, int count, int sessions, std::vector<std::string>* ids = nullptr)
+    {
+        Json::Value script(Json::objectValue);
+        script["push"] = true;
+        script["messages"] = Json::Value(Json::arrayValue);
+        for (int i = first; i < first + count; ++i) {
+            const std::string id = "m-" + std::to_string(i);
+            script["messages"].append(agent::customerMessage(customerPin(i % sessions), id, "text",
+                                                             "question number " + std::to_string(i), 0));
+            if (ids)
+                ids->push_back(id);
+        }
+        return post("/chat/script", script);
+    }
+
+    std::unique_ptr<agent::Agent> newAgent()
+    {
+        auto a = std::make_unique<agent::Agent>(app, data);
+        return a->start() ? std::move(a) : nullptr;
+    }
+
+    agent::StandInPorts ports;
+    std::string app;
+    std::string data;
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+    bool m_started = false;
+};
+
+// A desk of consultations, logged in, with the chats of the first `open` of them open.
+struct ChatDesk
+{
+    bool start(int sessions, int open, bool keepIds)
+    {
+        if (!remote.started())
+            return false;
+        Json::Value script(Json::objectValue);
+        script["pageSize"] = 2000;
+        const u64 now = TimeCorrector::currentTimestamp();
+        for (int i = 0; i < sessions; ++i)
+            script["logs"].append(consultationLog(i, now));
+        if (!remote.post("/session/script", script) || !(agent = remote.newAgent()))
+            return false;
+        auto listed = std::make_shared<std::size_t>(0);
+        agent->core()->sessionService()->addSessionListListener(
+            1, [listed](std::vector<QSessionInfo> list, int, int) { *listed = list.size(); });
+        if (!Desk::login(*agent) || !pumpUntil([&] { return *listed == std::size_t(sessions); }, 60000))
+            return false;
+        auto chat = agent->core()->chatService();
+        for (int i = 0; i < open; ++i) {
+            pages.push_back(std::make_unique<CountingPage>(keepIds));
+            const std::string chatId = chat->switchSession(std::string(), agent::consultationInfo(customerPin(i)),
+                                                           false, pages.back().get(), nullptr);
+            if (chatId.empty())
+                return false;
+            chatIds.push_back(chatId);
+            chat->loadFirstPage(chatId, std::string(), 0, std::string());
+        }
+        return pumpUntil([&] {
+            return std::all_of(pages.begin(), pages.end(), [](const auto& page) { return page->firsts > 0; });
+        }, 120000);
+    }
+
+    void stop()
+    {
+        if (agent) {
+            for (const std::string& chatId : chatIds)
+                agent->core()->chatService()->removeChatListener(chatId);
+        }
+        quit(agent);
+    }
+
+    std::size_t appended() const
+    {
+        std::size_t n = 0;
+        for (const auto& page : pages)
+            n += page->appended;
+        return n;
+    }
+
+    bool allSeen(const std::vector<std::string>& ids) const
+    {
+        for (const std::string& id : ids) {
+            const auto& page = pages[std::size_t(std::stoi(id.substr(2))) % pages.size()];
+            if (!page->seen.count(id))
+                return false;
+        }
+        return true;
+    }
+
+    std::string chatDb() const { return agent::chatDbPath(agent->userFolder(), 4); }
+
+    RemoteDesk remote;
+    std::unique_ptr<agent::Agent> agent;
+    std::vector<std::unique_ptr<CountingPage>> pages;
+    std::vector<std::string> chatIds;
+};
+
+i64 countRows(const std::string& dbPath)
+{
+    sqlite3* db = nullptr;
+    i64 rows = -1;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ChatMessageModel", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The rows of chat.db's message table inserted into a new file of the same schema, with
+// the database layer's settings (WAL, synchronous NORMAL), one prepared statement and one
+// transaction per round of messages: the rows per second SQLite alone manages.
+double rawInsertRate(const std::string& chatDb, const std::string& folder)
+{
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    double rate = 0;
+    const std::string targetPath = folder + "/raw.db";
+    if (sqlite3_open_v2(chatDb.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open(targetPath.c_str(), &target) != SQLITE_OK) {
+        sqlite3_close(source);
+        sqlite3_close(target);
+        return 0;
+    }
+    sqlite3_exec(target, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // The table and its indexes, as chat.db has them.
+    sqlite3_stmt* schema = nullptr;
+    sqlite3_prepare_v2(source, "SELECT sql FROM sqlite_master WHERE tbl_name = 'ChatMessageModel' AND sql IS NOT NULL "
+                               "ORDER BY type DESC", -1, &schema, nullptr);
+    while (sqlite3_step(schema) == SQLITE_ROW)
+        sqlite3_exec(target, reinterpret_cast<const char*>(sqlite3_column_text(schema, 0)), nullptr, nullptr, nullptr);
+    sqlite3_finalize(schema);
+
+    // The rows, read first: the insert alone is timed.
+    struct Cell
+    {
+        int type = SQLITE_NULL;
+        i64 integer = 0;
+        double real = 0;
+        std::string text;
+    };
+    std::vector<std::vector<Cell>> rows;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(source, "SELECT * FROM ChatMessageModel", -1, &read, nullptr);
+    const int columns = sqlite3_column_count(read);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        std::vector<Cell> row(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            Cell& cell = row[std::size_t(c)];
+            cell.type = sqlite3_column_type(read, c);
+            if (cell.type == SQLITE_INTEGER)
+                cell.integer = sqlite3_column_int64(read, c);
+            else if (cell.type == SQLITE_FLOAT)
+                cell.real = sqlite3_column_double(read, c);
+            else if (cell.type != SQLITE_NULL)
+                cell.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(read, c)),
+                                 std::size_t(sqlite3_column_bytes(read, c)));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(read);
+
+    std::string sql = "INSERT INTO ChatMessageModel VALUES (";
+    for (int c = 0; c < columns; ++c)
+        sql += c ? ",?" : "?";
+    sql += ")";
+    sqlite3_stmt* insert = nullptr;
+    if (!rows.empty() && sqlite3_prepare_v2(target, sql.c_str(), -1, &insert, nullptr) == SQLITE_OK) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i % kMessagesPerRound == 0)
+                sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr);
+            for (int c = 0; c < columns; ++c) {
+                const Cell& cell = rows[i][std::size_t(c)];
+                if (cell.type == SQLITE_INTEGER)
+                    sqlite3_bind_int64(insert, c + 1, cell.integer);
+                else if (cell.type == SQLITE_FLOAT)
+                    sqlite3_bind_double(insert, c + 1, cell.real);
+                else if (cell.type == SQLITE_NULL)
+                    sqlite3_bind_null(insert, c + 1);
+                else
+                    sqlite3_bind_text(insert, c + 1, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+            if (i % kMessagesPerRound == kMessagesPerRound - 1 || i + 1 == rows.size())
+                sqlite3_exec(target, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rate = seconds > 0 ? double(rows.size()) / seconds : 0;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(source);
+    sqlite3_close(target);
+    return rate;
+}
+
+// The resident memory of this process, in MiB (/proc/self/status).
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Customer messages from the stand-in's socket into chat.db and to the open pages: each
+// round pushes 10,000 text messages spread over the open consultations and ends when every
+// page was told its messages (a page is told a message only once it is stored). Beside
+// it, the raw SQLite insert rate of the same rows.
+void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
+{
+    const int open = int(state.range(0));
+    ChatDesk desk;
+    if (!desk.start(open, open, true)) {
+        state.SkipWithError("the desk did not start");
+        desk.stop();
+        return;
+    }
+    int next = 0;
+    for (auto _ : state) {
+        std::vector<std::string> ids;
+        if (!desk.remote.pushMessages(next, kMessagesPerRound, open, &ids) ||
+            !pumpUntil([&] { return desk.allSeen(ids); }, 120000)) {
+            state.SkipWithError("the messages did not all reach the pages");
+            break;
+        }
+        next += kMessagesPerRound;
+    }
+    state.SetItemsProcessed(state.iterations() * kMessagesPerRound);
+    const i64 stored = countRows(desk.chatDb());
+    if (stored < next)
+        state.SkipWithError("chat.db lacks messages");
+    state.counters["stored"] = double(stored);
+    const std::string folder = desk.remote.data;
+    const std::string chatDb = desk.chatDb();
+    desk.stop();
+    state.counters["raw_sqlite_rows_per_s"] = rawInsertRate(chatDb, folder);
+}
+BENCHMARK(BM_CustomerMessagesToChatDbAndPages)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The resident memory of the workbench once 100,000 customer messages are stored: 100
+// consultations, 10 of them open, the messages pushed in rounds of 10,000.
+void BM_MemoryAfterStoredMessages(benchmark::State& state)
+{
+    const int total = int(state.range(0));
+    const int sessions = 100;
+    ChatDesk desk;
+    if (!desk.start(sessions, 10, false)) {
+        state.SkipWithError("the desk did not start");
+        desk.stop();
+        return;
+    }
+    double before = 0;
+    double half = 0;
+    double after = 0;
+    for (auto _ : state) {
+        before = residentMiB();
+        QElapsedTimer poll;
+        for (int next = 0; next < total; next += kMessagesPerRound) {
+            if (!desk.remote.pushMessages(next, kMessagesPerRound, sessions)) {
+                state.SkipWithError("the stand-in refused the messages");
+                break;
+            }
+            // Read back from the side now and then, not on every pass of the loop.
+            poll.start();
+            const bool stored = pumpUntil(
+                [&] {
+                    if (poll.elapsed() < 100)
+                        return false;
+                    poll.restart();
+                    return countRows(desk.chatDb()) >= next + kMessagesPerRound;
+                },
+                120000);
+            if (!stored) {
+                state.SkipWithError("chat.db did not get the messages");
+                break;
+            }
+            if (next + kMessagesPerRound == total / 2)
+                half = residentMiB();
+        }
+        after = residentMiB();
+    }
+    state.counters["rss_before_mib"] = before;
+    state.counters["rss_half_mib"] = half;
+    state.counters["rss_after_mib"] = after;
+    // What the heap keeps of the bursts once free memory goes back to the system.
+    malloc_trim(0);
+    state.counters["rss_after_trim_mib"] = residentMiB();
+    state.counters["stored"] = double(countRows(desk.chatDb()));
+    state.counters["page_appends"] = double(desk.appended());
+    desk.stop();
+}
+BENCHMARK(BM_MemoryAfterStoredMessages)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -95,6 +95,65 @@ public:
         return lower(textOf(from, "pin")) < lower(textOf(to, "pin")) ? a + ":" + b : b + ":" + a;
     }
 
+    // The scripted fault of the next message sent, if any: the connection drops before
+    // the message is kept, or after it was kept but before its ack went out.
+    enum class SendFault { None, DropBefore, DropAfterStore };
+    void scriptSendFaults(int count, bool afterStore)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_faultsLeft = std::max(0, count);
+        m_faultAfterStore = afterStore;
+    }
+    SendFault takeSendFault()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_faultsLeft == 0)
+            return SendFault::None;
+        --m_faultsLeft;
+        return m_faultAfterStore ? SendFault::DropAfterStore : SendFault::DropBefore;
+    }
+
+    // A message of the server's own (a customer's), kept with the mid and time it carries
+    // or the next ones; false for a packet without id, sender or body, or a known id.
+    bool store(Json::Value packet)
+    {
+        const std::string id = textOf(packet, "id");
+        if (id.empty() || textOf(memberOf(packet, "from"), "pin").empty() || !memberOf(packet, "body").isObject())
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_byId.count(id))
+            return false;
+        if (!packet["type"].isString())
+            packet["type"] = "chat_message";
+        if (!packet["mid"].isUInt64() || packet["mid"].asUInt64() == 0)
+            packet["mid"] = static_cast<Json::UInt64>(m_lastMid + 1);
+        m_lastMid = std::max<unsigned long long>(m_lastMid, packet["mid"].asUInt64());
+        if (!packet["timestamp"].isUInt64() || packet["timestamp"].asUInt64() == 0)
+            packet["timestamp"] = static_cast<Json::UInt64>(std::max(nowMs(), m_lastTime + 1));
+        m_lastTime = std::max<unsigned long long>(m_lastTime, packet["timestamp"].asUInt64());
+        StoredMessage stored;
+        stored.packet = std::move(packet);
+        stored.sessionKey = sessionKeyOf(stored.packet);
+        m_order.push_back(id);
+        m_byId.emplace(id, std::move(stored));
+        return true;
+    }
+
+    // The kept packet of an id; null when unknown.
+    Json::Value find(const std::string& id) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_byId.find(id);
+        return it == m_byId.end() ? Json::Value() : it->second.packet;
+    }
+
+    // How many kept messages carry the id (0 or 1: a resend is never kept twice).
+    std::size_t keptCount(const std::string& id) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::count(m_order.begin(), m_order.end(), id);
+    }
+
     // The ack of a message; a resend of a known id gets the first answer again.
     Json::Value accept(const Json::Value& request)
     {
@@ -166,6 +225,8 @@ private:
     std::vector<std::string> m_order;
     unsigned long long m_lastMid = 1000;
     unsigned long long m_lastTime = 0;
+    int m_faultsLeft = 0;
+    bool m_faultAfterStore = false;
     std::atomic<int> m_pushes{0};
     std::atomic<int> m_redPackets{0};
 };
@@ -184,8 +245,13 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
         const Json::Value& body = memberOf(request, "body");
         if (textOf(request, "id").empty() || textOf(body, "type").empty())
             return Reply::failure(4001, "bad message");
+        const ChatState::SendFault fault = state->takeSendFault();
+        if (fault == ChatState::SendFault::DropBefore)
+            return Reply::drop();
         Reply reply;
         reply.packets.push_back(state->accept(request));
+        if (fault == ChatState::SendFault::DropAfterStore)
+            return Reply::drop();
         return reply;
     });
     server.handle("revoke_message", [state](const Json::Value& request) {
@@ -294,6 +360,81 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     });
 }
 
+// The customers' side, scripted by tests:
+//   POST /chat/script {"messages": [chat_message packets of customers], "push": bool,
+//                      "dropSends": n, "dropAfterStore": bool}
+//     keeps the messages in the history (with their mids and times, or the next ones) and,
+//     with "push", sends them to every connection in order; the next n messages the
+//     workbench sends drop the connection, before they are kept or, with
+//     "dropAfterStore", after they were kept but before the ack.
+//   POST /chat/revoke {"id", "pin"} the sender revokes a kept message: a "revoke_message"
+//     notice goes to every connection.
+//   GET /chat/message?id=<id> {"kept": 0 or 1, "packet"} what the server kept of an id.
+void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& state)
+{
+    DevServer* s = &server;
+    server.route("POST", "/chat/script", [s, state](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !script.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        const Json::Value& messages = memberOf(script, "messages");
+        if (!messages.isNull() && !messages.isArray())
+            return HttpAnswer::text("messages is not a list", 400);
+        const bool push = memberOf(script, "push").isBool() && script["push"].asBool();
+        int kept = 0;
+        for (const Json::Value& packet : messages) {
+            if (!state->store(packet))
+                continue;
+            ++kept;
+            if (push)
+                s->push(state->find(textOf(packet, "id")));
+        }
+        const Json::Value& drops = memberOf(script, "dropSends");
+        if (drops.isInt())
+            state->scriptSendFaults(drops.asInt(), memberOf(script, "dropAfterStore").asBool());
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        answer["kept"] = kept;
+        return HttpAnswer::json(answer);
+    });
+    server.route("POST", "/chat/revoke", [s, state](const HttpExchange& request) {
+        Json::Value body;
+        if (!parse(request.body, body) || !body.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        const std::string id = textOf(body, "id");
+        const Json::Value original = state->find(id);
+        const int refused = state->revoke(id, textOf(body, "pin"));
+        Json::Value answer(Json::objectValue);
+        answer["code"] = refused;
+        if (refused != 0)
+            return HttpAnswer::json(answer, 409);
+        Json::Value notice(Json::objectValue);
+        notice["type"] = "revoke_message";
+        notice["id"] = state->nextPushId();
+        notice["from"] = original["from"];
+        notice["to"] = original["to"];
+        if (original.isMember("gid"))
+            notice["gid"] = original["gid"];
+        notice["body"]["uuid"] = id;
+        notice["body"]["mid"] = original["mid"];
+        const std::string vender = textOf(memberOf(memberOf(original, "body"), "chatinfo"), "venderId");
+        if (!vender.empty()) {
+            notice["body"]["venderId"] = vender;
+            notice["body"]["sessionType"] = 4;
+        }
+        s->push(notice);
+        return HttpAnswer::json(answer);
+    });
+    server.route("GET", "/chat/message", [state](const HttpExchange& request) {
+        auto id = request.form.find("id");
+        const std::string wanted = id == request.form.end() ? std::string() : id->second;
+        Json::Value answer(Json::objectValue);
+        answer["kept"] = static_cast<Json::UInt64>(state->keptCount(wanted));
+        answer["packet"] = state->find(wanted);
+        return HttpAnswer::json(answer);
+    });
+}
+
 void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& state)
 {
     // Server history of a customer by time, as the layer's packet JSON.
@@ -308,6 +449,10 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
             const unsigned long long t = m.packet["timestamp"].asUInt64();
             const bool inRange = start == 0 || (older ? t < start : t > start);
             return inRange && ChatState::between(m.packet, customer, app, self);
+        });
+        // Scripted history may be kept after newer messages: the log runs by time.
+        std::stable_sort(found.begin(), found.end(), [](const Json::Value& a, const Json::Value& b) {
+            return a["timestamp"].asUInt64() < b["timestamp"].asUInt64();
         });
         if (found.size() > static_cast<std::size_t>(num)) {
             if (older)
@@ -440,12 +585,13 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
 // The chat server: messages with acks (a resend of an id is acknowledged once more with
 // the same mid), revokes by the sender, pulls, read checks, transfers, invitations,
 // acknowledgements, typing and red-packet events; the chat gateway functions and the
-// assistant service.
+// assistant service; the customers' side as tests script it.
 void installChatHandlers(DevServer& server)
 {
     auto state = std::make_shared<ChatState>();
     installChatPackets(server, state);
     installChatFunctions(server, state);
+    installChatScript(server, state);
 }
 
 } // namespace devserver

@@ -78,7 +78,8 @@ HttpAnswer imageUpload(DevServer& server, const HttpExchange& request)
 // The file service of the cloud storage library: image uploads, signature uploads and
 // their PUT target, video signatures and their multipart target, and downloads whose
 // answer a test scripts through the query: GET /file/download?name=<stored file>
-// [&status=<code>][&stallMs=<ms>][&delayMs=<ms>].
+// [&status=<code>][&stallMs=<ms>][&delayMs=<ms>][&hold=<key>] (hold: the second half of
+// the body waits for DevServer::release(key)).
 void installFileServiceCloudHandlers(DevServer& server)
 {
     DevServer* s = &server;
@@ -137,6 +138,7 @@ void installFileServiceCloudHandlers(DevServer& server)
         }
         answer.stallMs = std::atoi(field(r, "stallMs").c_str());
         answer.delayMs = std::atoi(field(r, "delayMs").c_str());
+        answer.holdKey = field(r, "hold");
         return answer;
     });
 }

@@ -62,7 +62,9 @@ TEST_F(AgentFlowTest, LogsInSyncsAndFollowsThePushes)
     // The lists as the reception screen gets them: newest consultation first.
     EXPECT_EQ((std::vector<std::string>{cust1, cust2, consultationID("cust3")}), idsOf(agent->list(1)));
     EXPECT_EQ(3u, agent->list(3).size());
-    ASSERT_EQ((std::vector<std::string>{"g1"}), idsOf(agent->list(4)));
+    // The group list is told on its own refresh, not with the consultations.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return idsOf(agent->list(4)) == std::vector<std::string>{"g1"}; }))
+        << events.last("list 4");
     EXPECT_EQ(QSessionInfo::MarkTop, agent->list(4)[0].mark);
 
     // The session observers heard the stored state.

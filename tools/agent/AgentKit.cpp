@@ -1,5 +1,7 @@
 #include "AgentKit.h"
 
+#include "AgentChat.h"
+
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -163,6 +165,13 @@ SessionLine lineOf(const QSessionInfo& info)
     line.consultingStatus = info.consultingStatus;
     line.mark = info.mark;
     line.tags = info.tags.size();
+    line.venderID = info.venderID.toStdString();
+    line.appID = info.appID.toStdString();
+    line.pin = info.pin.toStdString();
+    line.ownerType = info.ownerType;
+    line.unreadCount = info.unreadCount;
+    line.lastMsg = info.lastMsg.toStdString();
+    line.lastTimestamp = info.lastTimestamp;
     return line;
 }
 
@@ -357,6 +366,42 @@ i64 storedValue(const std::string& dbPath, const std::string& key)
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return value;
+}
+
+// --- chat.db ----------------------------------------------------------------------------------
+
+bool readStoredMessages(const std::string& dbPath, std::vector<StoredMessage>& out, std::string& error)
+{
+    sqlite3* db = openReadOnly(dbPath, error);
+    if (!db)
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "SELECT msgID, mid, timestamp, sessionNumber, contentType, status, direction, extraVal1, "
+                      "content, senderPin, localName FROM ChatMessageModel WHERE isRemoved = 0 "
+                      "ORDER BY timestamp, mid";
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(statement)) == SQLITE_ROW) {
+        StoredMessage row;
+        row.msgID = column(statement, 0);
+        row.mid = u64(sqlite3_column_int64(statement, 1));
+        row.timestamp = u64(sqlite3_column_int64(statement, 2));
+        row.sessionNumber = u64(sqlite3_column_int64(statement, 3));
+        row.contentType = sqlite3_column_int(statement, 4);
+        row.status = sqlite3_column_int(statement, 5);
+        row.direction = sqlite3_column_int(statement, 6);
+        row.extraVal1 = sqlite3_column_int(statement, 7);
+        row.content = column(statement, 8);
+        row.senderPin = column(statement, 9);
+        row.localName = column(statement, 10);
+        out.push_back(std::move(row));
+    }
+    ok = ok && step == SQLITE_DONE;
+    if (!ok)
+        error = sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok;
 }
 
 // --- The stand-in's desk ------------------------------------------------------------------------

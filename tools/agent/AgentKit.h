@@ -74,6 +74,14 @@ struct SessionLine
     int consultingStatus = 0;
     u64 mark = 0;
     int tags = 0;
+    // What opening its chat needs, and what the list shows of it.
+    std::string venderID;
+    std::string appID;
+    std::string pin;
+    int ownerType = 0;
+    int unreadCount = 0;
+    std::string lastMsg;
+    u64 lastTimestamp = 0;
 };
 
 // The core of one workbench process. On the main thread; the core's answers come

@@ -1,0 +1,161 @@
+// Hostile chat traffic through the whole core: packets whose members have the wrong
+// JSON types, a revoke forged by somebody else, and a frame too large for the
+// connection in the middle of a burst. Each is refused with a log line; the workbench
+// keeps running, keeps what it stored and goes on chatting.
+#include "ChatTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_network/FrameCodec.h"
+
+namespace e2e {
+namespace {
+
+Json::Value parsed(const std::string& text)
+{
+    Json::Value value;
+    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
+    return value;
+}
+
+class ChatHostileTest : public ChatTest
+{
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        chatId = openChat(agent::consultationInfo("cust1"), page);
+        ASSERT_FALSE(chatId.empty());
+        pushFromCustomers({agent::customerMessage("cust1", "cust1-before", "text", "hello", 0)});
+        ASSERT_TRUE(waitAppended(page, 1));
+    }
+
+    // A later message of the customer is stored and shown: the chat goes on.
+    void expectTheChatGoesOn(const std::string& id)
+    {
+        const std::size_t before = page.messagesOf("append").size();
+        pushFromCustomers({agent::customerMessage("cust1", id, "text", "still there?", 0)});
+        ASSERT_TRUE(waitAppended(page, before + 1));
+        EXPECT_EQ(id, page.messagesOf("append").back()["id"].asString());
+        const auto rows = storedMessages();
+        EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(),
+                                   [&](const agent::StoredMessage& row) { return row.msgID == id; }));
+        EXPECT_TRUE(coreAnswers());
+    }
+
+    agent::ChatPage page;
+    std::string chatId;
+};
+
+TEST_F(ChatHostileTest, PacketsWithWrongJsonTypesAreRefusedOneByOne)
+{
+    LogMark mark;
+    const char* const hostile[] = {
+        // The body is no object.
+        R"({"type": "chat_message", "id": "h-1", "from": {"app": "im.customer", "pin": "cust1"},
+            "to": {"app": "vi.ridiru", "pin": "agent01"}, "body": "text"})",
+        // The sender is no object.
+        R"({"type": "chat_message", "id": "h-2", "from": "cust1", "to": {"app": "vi.ridiru", "pin": "agent01"},
+            "body": {"type": "text", "content": "x"}})",
+        // The ids and times are of the wrong kinds.
+        R"({"type": "chat_message", "id": 77, "mid": "abc", "timestamp": "yesterday",
+            "from": {"app": "im.customer", "pin": "cust1"}, "to": {"app": "vi.ridiru", "pin": "agent01"},
+            "body": {"type": "text", "content": "x"}})",
+        // The members of the body are of the wrong kinds.
+        R"({"type": "chat_message", "id": "h-4", "from": {"app": "im.customer", "pin": "cust1"},
+            "to": {"app": "vi.ridiru", "pin": "agent01"},
+            "body": {"type": 5, "content": ["a"], "chatinfo": "v1", "url": {}, "name": 7, "size": "big"}})",
+        R"({"type": "chat_message", "id": "h-5", "from": {"app": "im.customer", "pin": "cust1"},
+            "to": {"app": "vi.ridiru", "pin": "agent01"},
+            "body": {"type": "file", "url": [1], "name": {"x": 1}, "fileType": 3, "size": -5,
+                     "chatinfo": {"venderId": 1, "sid": []}}})",
+        R"({"type": "revoke_message", "id": "h-6", "from": {"app": "im.customer", "pin": "cust1"},
+            "to": {"app": "vi.ridiru", "pin": "agent01"}, "body": {"uuid": [1], "mid": "x", "venderId": {}}})",
+        R"({"type": "msg_read_ack", "id": "h-7", "from": {"app": "im.customer", "pin": "cust1"},
+            "body": {"sessionId": 5, "mid": "x", "msgIds": "all"}})",
+        R"({"type": "chat_transfer_in", "id": "h-8", "from": {"app": "im.customer", "pin": "cust1"}, "body": []})",
+        R"({"type": "chat_message", "id": "h-9", "from": {"app": "im.customer", "pin": "cust1"},
+            "to": {"app": "vi.ridiru", "pin": "agent01"}, "body": null})",
+    };
+    for (const char* packet : hostile)
+        server->push(parsed(packet));
+    expectTheChatGoesOn("cust1-after");
+
+    // Each refusal names itself in the log.
+    const std::string log = mark.since();
+    for (const char* line : {"chat message body invalid", "receivedChatMessage h-2",
+                             "received message, session id is empty", "revoke message, session id is empty"})
+        EXPECT_NE(std::string::npos, log.find(line)) << line;
+    // The consultation holds the customer's two good messages only; a number where the
+    // vender id's text belongs reads as that text, so h-5 went to a session of its own.
+    const auto rows = storedMessagesOf("cust1");
+    std::vector<std::string> ids;
+    u64 consultation = 0;
+    for (const auto& row : rows) {
+        if (row.msgID == "cust1-before")
+            consultation = row.sessionNumber;
+    }
+    for (const auto& row : rows) {
+        if (row.sessionNumber == consultation)
+            ids.push_back(row.msgID);
+    }
+    EXPECT_EQ((std::vector<std::string>{"cust1-before", "cust1-after"}), ids);
+    EXPECT_EQ((std::vector<std::string>{"cust1-before", "cust1-after"}), agent::idsOf(page.messagesOf("append")));
+}
+
+TEST_F(ChatHostileTest, ARevokeForgedBySomebodyElseLeavesTheMessage)
+{
+    // A notice that names the customer's message but comes from another customer.
+    LogMark mark;
+    Json::Value forged = parsed(R"({"type": "revoke_message", "id": "forged-1",
+        "from": {"app": "im.customer", "pin": "cust1"}, "to": {"app": "vi.ridiru", "pin": "agent01"},
+        "body": {"uuid": "cust1-before", "venderId": "v1", "sessionType": 4}})");
+    forged["from"]["pin"] = "mallory";
+    server->push(forged);
+    // And one of the right session for a message of another session.
+    pushFromCustomers({agent::customerMessage("cust2", "cust2-secret", "text", "mine", 0)});
+    forged["from"]["pin"] = "cust1";
+    forged["id"] = "forged-2";
+    forged["body"]["uuid"] = "cust2-secret";
+    server->push(forged);
+    ASSERT_TRUE(mark.waitFor("revoke refused cust2-secret"));
+
+    expectTheChatGoesOn("cust1-after");
+    EXPECT_TRUE(page.messagesOf("revoked").empty());
+    for (const auto& row : storedMessages()) {
+        if (row.msgID == "cust1-before" || row.msgID == "cust2-secret") {
+            EXPECT_EQ(1, row.contentType) << row.msgID;
+        }
+    }
+}
+
+TEST_F(ChatHostileTest, AnOversizedFrameInABurstDropsTheConnectionAndKeepsWhatCame)
+{
+    std::vector<Json::Value> burst;
+    for (int i = 0; i < 200; ++i)
+        burst.push_back(agent::customerMessage("cust1", "cust1-b" + std::to_string(i), "text",
+                                               "line " + std::to_string(i), 0));
+    const std::size_t auths = received("auth");
+    LogMark mark;
+    pushFromCustomers(burst);
+    std::string header(4, '\0');
+    const std::uint32_t size = std::uint32_t(FrameCodec::kMaxPayload + 1);
+    for (int i = 0; i < 4; ++i)
+        header[std::size_t(i)] = char((size >> (8 * i)) & 0xff);
+    server->sendRaw(header + std::string(1024, '{'));
+
+    ASSERT_TRUE(mark.waitFor("tcp connection failed: frame too large"));
+    ASSERT_TRUE(waitReceived("auth", auths + 1, 20000));
+    // Everything that came before the frame was stored and shown, once.
+    ASSERT_TRUE(waitAppended(page, 201));
+    EXPECT_EQ(201u, page.messagesOf("append").size());
+    EXPECT_EQ(201u, storedMessagesOf("cust1").size());
+    expectTheChatGoesOn("cust1-after");
+    EXPECT_EQ(202u, storedMessagesOf("cust1").size());
+}
+
+} // namespace
+} // namespace e2e
