@@ -7,7 +7,6 @@
 #include "agent/AgentKit.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
-#include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionService.h"
@@ -686,13 +685,3 @@ void BM_MemoryAfterStoredMessages(benchmark::State& state)
 BENCHMARK(BM_MemoryAfterStoredMessages)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    MainQueue::startQueue();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
