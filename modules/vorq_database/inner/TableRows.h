@@ -456,6 +456,23 @@ template <class M, class... V> int countRows(SQLite& db, const std::string& cond
     return rs && rs->moveToNext() ? rs->optInt32(0) : 0;
 }
 
+// --- Search patterns -------------------------------------------------------------------
+
+// "%keyword%" with "%", "_" and the escape character taken literally, for the
+// condition "column like ? escape '\'".
+inline std::string containsPattern(const std::string& keyword)
+{
+    std::string pattern = "%";
+    pattern.reserve(keyword.size() + 2);
+    for (char c : keyword) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
 // --- The caller's own SQL --------------------------------------------------------------
 
 // A SELECT of the caller's, values bound in order; null on failure.

@@ -42,20 +42,6 @@ std::string limitText(long long count)
     return "limit " + std::to_string(count);
 }
 
-// The keyword as literal text inside a LIKE pattern with the escape character '\'.
-std::string containsPattern(const std::string& keyword)
-{
-    std::string pattern = "%";
-    pattern.reserve(keyword.size() + 2);
-    for (char c : keyword) {
-        if (c == '%' || c == '_' || c == '\\')
-            pattern += '\\';
-        pattern += c;
-    }
-    pattern += '%';
-    return pattern;
-}
-
 } // namespace
 
 // --- Inserts -------------------------------------------------------------------------
@@ -236,7 +222,7 @@ bool ChatStorage::searchMessages(u64 sessionNumber, const std::string& keyword, 
                          "sessionNumber = ? and isRemoved=? and (contentType<>? or extraVal1<>?) and "
                          "content like ? escape '\\'",
                          "", " order by timestamp desc ", count > 0 ? " " + limitText(count) : std::string(),
-                         sessionNumber, kVisible, kSystemNotice, kRevokeNotice, containsPattern(keyword));
+                         sessionNumber, kVisible, kSystemNotice, kRevokeNotice, db::containsPattern(keyword));
 }
 
 bool ChatStorage::localMids(u64 sessionNumber, u64 beforeMid, int count, std::vector<ChatMessageModel>& out)
@@ -273,7 +259,7 @@ bool ChatStorage::searchSessionMessages(const std::string& keyword, int count,
     if (count > 0)
         sql += " " + limitText(count);
     std::shared_ptr<ResultSet> rs =
-        db::querySQL(*this, sql, kVisible, kSystemNotice, kRevokeNotice, containsPattern(keyword));
+        db::querySQL(*this, sql, kVisible, kSystemNotice, kRevokeNotice, db::containsPattern(keyword));
     if (!rs)
         return false;
     while (rs->moveToNext()) {

@@ -28,19 +28,6 @@ const char* const kStatusIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IDX_SessionStatus_type ON SessionStatus (sessionType);",
 };
 
-// A keyword matched literally by LIKE ... ESCAPE '\'.
-std::string likeLiteral(const std::string& keyword)
-{
-    std::string escaped;
-    escaped.reserve(keyword.size() + 2);
-    for (char c : keyword) {
-        if (c == '\\' || c == '%' || c == '_')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 } // namespace
 
 SessionStorage::SessionStorage() = default;
@@ -257,7 +244,7 @@ bool SessionStorage::searchSessions(int sessionType, const std::string& keyword,
 {
     const std::string limitText = limit > 0 ? " limit " + std::to_string(limit) : std::string();
     return db::queryRows(*this, list, {}, "sessionType = ? and (pin like ? escape '\\')", std::string(),
-                         " order by orderByDate desc", limitText, sessionType, "%" + likeLiteral(keyword) + "%");
+                         " order by orderByDate desc", limitText, sessionType, db::containsPattern(keyword));
 }
 
 bool SessionStorage::querySessions(std::vector<SessionModel>& list)
