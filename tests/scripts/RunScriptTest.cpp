@@ -1,0 +1,316 @@
+// scripts/run, the one command that runs the headless agent against the stand-in:
+// what the agent stored, the status it ends with, and that nothing it started is left
+// running, whether the agent ends, a step fails or the script is interrupted.
+#include "agent/AgentKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <map>
+#include <regex>
+
+namespace {
+
+const QString kScript = QStringLiteral(VORQ_RUN_SCRIPT);
+const QString kBuilt = QStringLiteral(VORQ_BUILT_DIR);
+
+// The programs of a build folder made for a case: the built one, or missing.
+const char* const kBuiltProgram = "";
+const char* const kMissingProgram = nullptr;
+
+struct Outcome
+{
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// The pid the script printed for one of its children ("stand-in", "agent"); 0 when
+// it printed none.
+pid_t pidOf(const std::string& out, const std::string& child)
+{
+    std::smatch match;
+    return std::regex_search(out, match, std::regex(child + R"( started \(pid (\d+)\))"))
+        ? static_cast<pid_t>(std::stol(match[1]))
+        : 0;
+}
+
+// True when the process is gone; one still there is killed, so that a failing case
+// leaves nothing running either.
+bool gone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    ::kill(pid, SIGKILL);
+    return false;
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The script's background children ignore SIGINT, the script itself must not: it
+// starts with the default actions even where this test was started ignoring them.
+class DefaultSignals
+{
+public:
+    DefaultSignals()
+    {
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(SIGINT, &byDefault, &m_int);
+        sigaction(SIGTERM, &byDefault, &m_term);
+    }
+    ~DefaultSignals()
+    {
+        sigaction(SIGINT, &m_int, nullptr);
+        sigaction(SIGTERM, &m_term, nullptr);
+    }
+
+private:
+    struct sigaction m_int = {};
+    struct sigaction m_term = {};
+};
+
+class RunScript : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_tmp = m_dir.filePath(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(m_tmp));
+    }
+
+    // A build folder of the case's own: each program the built one, missing, or a
+    // shell script with the given body.
+    QString buildWith(const char* devserver, const char* agent)
+    {
+        const QString build = m_dir.filePath(QStringLiteral("build%1").arg(++m_builds));
+        const QString bin = build + QStringLiteral("/bin/");
+        EXPECT_TRUE(QDir().mkpath(bin));
+        const std::pair<const char*, const char*> programs[] = {{"vorq_devserver", devserver},
+                                                                {"vorq_agent_demo", agent}};
+        for (const auto& [name, body] : programs) {
+            const QString path = bin + QLatin1String(name);
+            if (body == kMissingProgram)
+                continue;
+            if (*body == '\0') {
+                EXPECT_TRUE(QFile::link(kBuilt + QStringLiteral("/bin/") + QLatin1String(name), path));
+                continue;
+            }
+            QFile script(path);
+            EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QByteArray("#!/bin/sh\n") + body + '\n');
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        return build;
+    }
+
+    void start(QProcess& process, const QStringList& args, const QString& build, const QStringList& env = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORQ_BUILD_DIR"), build);
+        environment.insert(QStringLiteral("TMPDIR"), m_tmp);
+        for (const QString& setting : env)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(environment);
+        DefaultSignals byDefault;
+        process.start(kScript, args);
+    }
+
+    static Outcome finish(QProcess& process, std::string outSoFar = {})
+    {
+        Outcome outcome;
+        outcome.finished = process.waitForFinished(60000);
+        if (!outcome.finished) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        outcome.exitStatus = process.exitStatus();
+        outcome.exitCode = process.exitCode();
+        outcome.out = outSoFar + process.readAllStandardOutput().toStdString();
+        outcome.err = process.readAllStandardError().toStdString();
+        return outcome;
+    }
+
+    Outcome run(const QStringList& args, const QString& build, const QStringList& env = {})
+    {
+        QProcess process;
+        start(process, args, build, env);
+        return finish(process);
+    }
+
+    // Entries of the temporary folder named as the script names its own.
+    QStringList inTmp(const QString& pattern) const
+    {
+        return QDir(m_tmp).entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_tmp;
+    int m_builds = 0;
+};
+
+// The desk the agent is given, after the stand-in's pushes: what the agent stores
+// once it ran to its end.
+void expectDeskStored(const QString& dataFolder)
+{
+    QDirIterator found(dataFolder, {QStringLiteral("Session.db")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext()) << "no Session.db under " << dataFolder.toStdString();
+    std::vector<agent::StoredSession> rows;
+    std::string error;
+    ASSERT_TRUE(agent::readStoredSessions(found.next().toStdString(), rows, error)) << error;
+    std::map<std::string, agent::StoredSession> byID;
+    for (const auto& row : rows)
+        byID[row.sessionID] = row;
+    EXPECT_EQ(5u, rows.size());
+    EXPECT_EQ(1, byID["g1"].isShield);
+    EXPECT_TRUE(contains(byID[agent::consultationID("cust1")].tagInfo, "late delivery"));
+    EXPECT_EQ(2, byID[agent::consultationID("cust2")].consultingStatus);
+}
+
+TEST_F(RunScript, RunsTheAgentAgainstTheStandInAndStopsTheStandInAfterwards)
+{
+    const QString chosen = m_dir.filePath(QStringLiteral("chosen data"));
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "--data chosen" : "the script's own data folder");
+        QStringList args{QStringLiteral("--no-build"), QStringLiteral("--headless")};
+        if (choose)
+            args << QStringLiteral("--data") << chosen;
+        const Outcome outcome = run(args, kBuilt);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(QProcess::NormalExit, outcome.exitStatus);
+        EXPECT_EQ(0, outcome.exitCode) << outcome.out << outcome.err;
+        EXPECT_TRUE(contains(outcome.out, "> done")) << outcome.out;
+        const pid_t standIn = pidOf(outcome.out, "stand-in");
+        ASSERT_GT(standIn, 0) << outcome.out;
+        EXPECT_TRUE(gone(standIn));
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty()) << "the ports file's folder is left";
+
+        const QStringList own = inTmp(QStringLiteral("vorq-agent.*"));
+        if (choose) {
+            EXPECT_TRUE(own.isEmpty()) << "a folder made although --data chose one";
+            expectDeskStored(chosen);
+        } else {
+            ASSERT_EQ(1, own.size());
+            const QString folder = m_tmp + QLatin1Char('/') + own.front();
+            EXPECT_TRUE(contains(outcome.out, "scripts/run --data " + folder.toStdString())) << outcome.out;
+            expectDeskStored(folder);
+        }
+    }
+}
+
+TEST_F(RunScript, EndsWithTheAgentsStatusAndStopsTheStandIn)
+{
+    const QString file = m_dir.filePath(QStringLiteral("a file"));
+    QFile taken(file);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    struct Case
+    {
+        const char* name;
+        const char* agent;
+        QStringList args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"an option without its value", kBuiltProgram, {QStringLiteral("--pin")}, 2, "usage: vorq_agent_demo"},
+        {"a data folder that cannot be made", kBuiltProgram, {QStringLiteral("--data"), file + QStringLiteral("/x")}, 1,
+         "cannot make"},
+        // The script's own options stay with it; the agent's arrive as they were given.
+        {"an agent that fails", "printf '%s\\n' \"$@\" >&2; exit 7",
+         {QStringLiteral("--pin"), QStringLiteral("Agent 02"), QStringLiteral("--headless")}, 7,
+         "--pin\nAgent 02\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(QStringList{QStringLiteral("--no-build")} + c.args,
+                                    *c.agent ? buildWith(kBuiltProgram, c.agent) : kBuilt);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(QProcess::NormalExit, outcome.exitStatus);
+        EXPECT_EQ(c.status, outcome.exitCode);
+        EXPECT_TRUE(contains(outcome.err, c.says)) << outcome.err;
+        EXPECT_FALSE(contains(outcome.err, "--headless")) << outcome.err;
+        const pid_t standIn = pidOf(outcome.out, "stand-in");
+        ASSERT_GT(standIn, 0) << outcome.out;
+        EXPECT_TRUE(gone(standIn));
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+    }
+}
+
+TEST_F(RunScript, AStepThatFailsIsNamedAndLeavesNothingRunning)
+{
+    const QString ran = m_dir.filePath(QStringLiteral("the agent ran"));
+    const QByteArray agent = "touch '" + ran.toUtf8() + "'";
+    struct Case
+    {
+        const char* name;
+        const char* devserver;
+        QStringList env;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"programs not built", kMissingProgram, {}, "bin/vorq_devserver is missing"},
+        {"a stand-in that cannot start", "echo 'vorq_devserver: cannot bind 127.0.0.1' >&2; exit 1", {},
+         "the stand-in ended (status 1) before writing its ports file"},
+        {"a stand-in that never writes its ports", "exec sleep 60", {QStringLiteral("VORQ_RUN_START_SECONDS=1")},
+         "the stand-in did not write its ports file within 1 seconds"},
+        {"a start time that is no number", kBuiltProgram, {QStringLiteral("VORQ_RUN_START_SECONDS=soon")},
+         "VORQ_RUN_START_SECONDS must be a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run({QStringLiteral("--no-build")}, buildWith(c.devserver, agent.constData()), c.env);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(QProcess::NormalExit, outcome.exitStatus);
+        EXPECT_EQ(1, outcome.exitCode);
+        EXPECT_TRUE(contains(outcome.err, "scripts/run: ")) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.says)) << outcome.err;
+        EXPECT_FALSE(QFile::exists(ran));
+        if (const pid_t standIn = pidOf(outcome.out, "stand-in")) {
+            EXPECT_TRUE(gone(standIn));
+        }
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+    }
+}
+
+TEST_F(RunScript, AnInterruptStopsTheAgentAndTheStandIn)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        QProcess process;
+        start(process, {QStringLiteral("--no-build")}, buildWith(kBuiltProgram, "exec sleep 60"));
+        std::string out;
+        while (!contains(out, "agent started") && process.waitForReadyRead(20000))
+            out += process.readAllStandardOutput().toStdString();
+        ASSERT_TRUE(contains(out, "agent started")) << out;
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const Outcome outcome = finish(process, out);
+        ASSERT_TRUE(outcome.finished);
+        // Ended by the signal itself, as a program interrupted is.
+        EXPECT_EQ(QProcess::CrashExit, outcome.exitStatus);
+        EXPECT_EQ(signal, outcome.exitCode);
+        EXPECT_TRUE(contains(outcome.err, "interrupted")) << outcome.err;
+        for (const char* child : {"stand-in", "agent"}) {
+            const pid_t pid = pidOf(outcome.out, child);
+            ASSERT_GT(pid, 0) << child;
+            EXPECT_TRUE(gone(pid)) << child;
+        }
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+    }
+}
+
+} // namespace
