@@ -248,6 +248,7 @@ TEST_F(RunScript, EndsWithTheAgentsStatusAndStopsTheStandIn)
         ASSERT_GT(standIn, 0) << outcome.out;
         EXPECT_TRUE(gone(standIn));
         EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-agent.*")).isEmpty()) << "an empty data folder is kept";
     }
 }
 
@@ -310,6 +311,7 @@ TEST_F(RunScript, AnInterruptStopsTheAgentAndTheStandIn)
             EXPECT_TRUE(gone(pid)) << child;
         }
         EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-agent.*")).isEmpty()) << "an empty data folder is kept";
     }
 }
 
