@@ -127,7 +127,8 @@ protected:
             environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(environment);
         DefaultSignals byDefault;
-        process.start(kScript, args);
+        // The headless agent, also once the windowed program is what runs by default.
+        process.start(kScript, QStringList{QStringLiteral("--headless")} + args);
     }
 
     static Outcome finish(QProcess& process, std::string outSoFar = {})
@@ -186,7 +187,7 @@ TEST_F(RunScript, RunsTheAgentAgainstTheStandInAndStopsTheStandInAfterwards)
     const QString chosen = m_dir.filePath(QStringLiteral("chosen data"));
     for (const bool choose : {true, false}) {
         SCOPED_TRACE(choose ? "--data chosen" : "the script's own data folder");
-        QStringList args{QStringLiteral("--no-build"), QStringLiteral("--headless")};
+        QStringList args{QStringLiteral("--no-build")};
         if (choose)
             args << QStringLiteral("--data") << chosen;
         const Outcome outcome = run(args, kBuilt);
