@@ -1,0 +1,101 @@
+#pragma once
+
+#include "vorq_base/Types.h"
+#include "vorq_core_export.h"
+#include "vorq_waiter/inner/WaiterComponents.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CloudStorageService;
+class IWaiterDelegate;
+class TCPClient;
+
+namespace waiter {
+
+struct ConsultSession;
+struct ProductModel;
+class WaiterModulePrivate;
+
+// Timings of the module; tests make them short.
+struct WaiterModuleSettings
+{
+    u64 delayPullMs = 5000;          // from the agent's information to the start-up pull
+    u64 encourageIntervalMs = 5000;  // at most one encouragement in this time
+};
+
+// The waiter module: the agent's own workbench data on the "waiter" queue. Shared by
+// the waiter service and the core context. Every operation copies its arguments into
+// a task and posts it; the task does nothing once the module is gone or has quit, and
+// a callback whose task is dropped is released without a call. Must be owned by a
+// std::shared_ptr.
+class VORQ_CORE_EXPORT WaiterModule : public std::enable_shared_from_this<WaiterModule>
+{
+public:
+    WaiterModule(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,
+                 IWaiterDelegate* delegate, WaiterModuleSettings settings = {},
+                 WaiterComponentFactory components = {});
+    ~WaiterModule();
+
+    WaiterModule(const WaiterModule&) = delete;
+    WaiterModule& operator=(const WaiterModule&) = delete;
+
+    // Posts the task onto the waiter queue; it runs while this module lives. From the
+    // waiter queue's own thread it runs before the call returns.
+    void dispatch(std::function<void()> task);
+    // Every operation goes through here: the work gets the private part on the queue.
+    void run(std::function<void(WaiterModulePrivate&)> work);
+
+    // --- Lifecycle --------------------------------------------------------------------------------
+    // After a login: the agent's information, then the start-up pull.
+    void authSucceed();
+    // With a login time the pushes are observed from now on (on the caller's thread);
+    // waiter.db of the user opens on the queue and old cache files go.
+    void didChangeUser(const std::string& appId, const std::string& pin, u64 loginTime, const std::string& userPath,
+                       std::function<void(int)> databaseErrorCallback);
+    // Returns once the queue has stopped and waiter.db is closed; nothing of the
+    // module runs afterwards, so its delegate may go.
+    void didQuit();
+    // Consult sessions, customers without marks and products older than the time,
+    // and the cache files made before it.
+    void cleanCache(u64 beforeTime);
+    // Answered on the waiter queue: true when waiter.db is damaged.
+    void checkDatabaseIntegrity(std::function<void(bool damaged)> callback);
+    void refreshWaiterBadge();
+
+    // --- For the other modules ------------------------------------------------------------------
+    void queryProduct(const std::string& productId, const std::string& buId, const std::string& channelTag,
+                      const std::string& venderId, std::function<void(const ProductModel&)> callback);
+    void consultEntrances(const std::vector<ConsultSession>& sessions);
+    // The agent's real type from its last information; 0 before. Any thread.
+    int waiterRealType() const;
+    // An order-status notice's JSON from the notice service.
+    void recvOrderStatusNotice(const std::string& json);
+
+    // --- Business-tag white list ------------------------------------------------------------------
+    // Fetched once per vendor (again after a failure). The callback gets, on the main
+    // thread and once, the answer, the known result of a finished fetch, or -1.
+    void fetchBizTagWhiteList(const std::string& venderId,
+                              std::function<void(int code, const std::string& message, bool inList)> callback);
+    // Any thread: the last fetch for the current vendor succeeded and found it.
+    bool isVenderInBizTagWhiteList() const;
+    // One observer, told on the main thread; replacing it drops the previous one.
+    void addBizTagWhiteListObserver(std::function<void(bool inList)> observer);
+    void removeBizTagWhiteListObserver();
+
+    // --- Push observers (one of each; told on the main thread) ------------------------------------
+    // (subType, customer pin) for every blacklist event.
+    void addBlackListObserver(std::function<void(int subType, const std::string& pin)> observer);
+    void removeBlackListObserver();
+    void addEncourageObserver(std::function<void(int)> observer);
+    void addIncomingObserver(std::function<void(const std::string& bizData)> observer);
+    void addDialResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    void addSmsResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+
+private:
+    std::shared_ptr<WaiterModulePrivate> d;
+};
+
+} // namespace waiter

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "vorq_base/Types.h"
+#include "vorq_waiter/WaiterModels.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CloudStorageService;
+class IWaiterDelegate;
+class SerialQueue;
+class TCPClient;
+
+namespace waiter {
+
+class WaiterStorage;
+
+// A phrase edit on its way: the phrase, whether it is new, and the result callback.
+// Made by the waiter-queue task, owned by the quick-reply processor until the request
+// ends.
+struct QRPhraseEditParam
+{
+    QRPhrase phrase;
+    int isNew = 0;
+    std::function<void(int code, const std::string& message)> callback;
+};
+
+// Quick replies: personal (qrType 1), team (2) and quick cards (3), kept in waiter.db
+// and refreshed from the servers, on the "waiter" queue. Without login a request
+// answers -100, an unknown type -1. The operations that the module front calls are
+// virtual, so that a test stands in a recording processor for them.
+class QRProcessor : public std::enable_shared_from_this<QRProcessor>
+{
+public:
+    using GroupsAndPhrases =
+        std::function<void(std::vector<QRGroup>& groups, std::map<u64, std::vector<QRPhrase>>& phrases,
+                           bool showQuickCardReminder)>;
+    using GroupCallback = std::function<void(int code, std::string message, const QRGroup& group)>;
+    using PhraseCallback = std::function<void(int code, std::string message, const QRPhrase& phrase)>;
+    using CodeTextCallback = std::function<void(int code, const std::string& message)>;
+
+    QRProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
+                std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<WaiterStorage> storage,
+                IWaiterDelegate* delegate)
+        : m_queue(std::move(queue))
+        , m_cloudStorage(std::move(cloudStorage))
+        , m_tcpClient(std::move(tcpClient))
+        , m_storage(std::move(storage))
+        , m_delegate(delegate)
+    {
+    }
+    virtual ~QRProcessor() = default;
+
+    // Keeps a vendor id that is not empty.
+    virtual void changeUser(const std::string& venderId) = 0;
+    // The phrase-image folder under the user folder.
+    virtual void createQRPath(const std::string& userPath) = 0;
+    // Asks the server for the type; the callback (may be empty) gets the answer's
+    // code first, then a code-1 answer replaces the type's rows and reloads it.
+    virtual void refreshQR(int qrType, std::function<void(int code)> callback) = 0;
+
+    // Team and personal replies, and the quick cards for mall types 22, 33 and 44.
+    void refreshByMallType(int mallType);
+    // The type from waiter.db to the delegate's quickReplyChanged.
+    void refreshQRList(int qrType);
+    // Answered synchronously on the queue; an empty callback does nothing.
+    void queryQR(int qrType, GroupsAndPhrases callback);
+    void queryQRTeams(int qrType, std::function<void(std::vector<QRGroup>& groups)> callback);
+    // (phrases of the three types, search-mode tips value, card tips flag)
+    void searchQR(const std::string& keyword,
+                  std::function<void(std::vector<QRPhrase>& phrases, int modeTips, bool cardTips)> callback);
+    void searchQR(int qrType, const std::string& keyword, GroupsAndPhrases callback);
+    void editQRGroup(const QRGroup& group, bool isNew, GroupCallback callback);
+    void deleteQRGroup(const QRGroup& group, GroupCallback callback);
+    void sortQRGroup(int qrType, u64 groupID, u64 targetGroupID, CodeTextCallback callback);
+    // Takes the param over.
+    void editQRPhrase(QRPhraseEditParam* param);
+    void deleteQRPhrase(const QRPhrase& phrase, PhraseCallback callback);
+    void moveQRPhrase(int qrType, u64 fromGroupID, u64 phraseID, u64 toGroupID, u64 targetPhraseID,
+                      CodeTextCallback callback);
+    void downloadPhraseImage(int qrType, u64 groupID, u64 phraseID);
+    void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback);
+    void importQuickReply(int qrType, const QRGroup& group, const std::vector<QRPhrase>& phrases,
+                          CodeTextCallback callback);
+    // A GBK comma-separated file with a title row.
+    void exportQuickReply(int qrType, const std::string& path, std::function<void(int code)> callback);
+    void sendQuickReply(const std::string& toVenderId, const std::string& toAppId, const std::string& toPin,
+                        int qrType, u64 groupID, u64 phraseID, CodeTextCallback callback);
+    void teamQRAuth(std::function<void(int flag)> callback);
+
+protected:
+    std::shared_ptr<SerialQueue> m_queue;
+    std::shared_ptr<CloudStorageService> m_cloudStorage;
+    std::shared_ptr<TCPClient> m_tcpClient;
+    std::shared_ptr<WaiterStorage> m_storage;
+    IWaiterDelegate* m_delegate; // not owned
+};
+
+} // namespace waiter
