@@ -127,6 +127,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "LoginTimingCfg/ReloginShortMs", config.reloginShortMs);
     keep(settings, "LoginTimingCfg/ReloginMediumMs", config.reloginMediumMs);
     keep(settings, "LoginTimingCfg/ReloginLongMs", config.reloginLongMs);
+    keep(settings, "WaiterTimingCfg/DelayPullMs", config.waiterDelayPullMs);
+    keep(settings, "WaiterTimingCfg/EncourageIntervalMs", config.waiterEncourageIntervalMs);
 
     LOG_INFO("tester config applied, " << path);
     return true;

@@ -91,6 +91,10 @@ public:
     int reloginShortMs = 0;
     int reloginMediumMs = 0;
     int reloginLongMs = 0;
+    // Timings of the waiter module (the start-up pull after the agent's information, the
+    // least time between two encouragements); 0 keeps the built-in 5000 ms.
+    int waiterDelayPullMs = 0;
+    int waiterEncourageIntervalMs = 0;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

@@ -74,6 +74,11 @@ std::shared_ptr<SessionService> VORQCore::sessionService() const
     return m_context ? m_context->sessionService() : nullptr;
 }
 
+std::shared_ptr<WaiterService> VORQCore::waiterService() const
+{
+    return m_context ? m_context->waiterService() : nullptr;
+}
+
 std::shared_ptr<NetworkService> VORQCore::networkService() const
 {
     return m_context ? m_context->networkService() : nullptr;

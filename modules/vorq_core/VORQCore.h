@@ -17,6 +17,7 @@ class CoreContext;
 class LoginService;
 class SessionService;
 class NetworkService;
+class WaiterService;
 class QCoreObserver;
 class QSearchObserver;
 
@@ -50,6 +51,8 @@ public:
     std::shared_ptr<ChatService> chatService() const;
     // The session list; empty before initCore.
     std::shared_ptr<SessionService> sessionService() const;
+    // The agent's own workbench data; empty before initCore.
+    std::shared_ptr<WaiterService> waiterService() const;
     // Raw packets and pushes for web pages; empty before initCore.
     std::shared_ptr<NetworkService> networkService() const;
 

@@ -601,4 +601,6 @@ FIELDS_BEGIN(CoreConfig)
     FIELD(int, reloginShortMs)
     FIELD(int, reloginMediumMs)
     FIELD(int, reloginLongMs)
+    FIELD(int, waiterDelayPullMs)
+    FIELD(int, waiterEncourageIntervalMs)
 FIELDS_END

@@ -14,7 +14,11 @@
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/chat/ChatMessageModel.h"
+#include "vorq_core/chat/ChatLogic.h"
+#include "vorq_core/chat/ChatModule.h"
 #include "vorq_core/chat/LocalSessionModel.h"
+#include "vorq_waiter/WaiterModels.h"
+#include "vorq_waiter/WaiterModule.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -57,6 +61,47 @@ std::shared_ptr<session::SessionModule> sessionModuleOf(const std::weak_ptr<Core
 {
     std::shared_ptr<CoreContext> context = weak.lock();
     return context ? context->sessionModule() : nullptr;
+}
+
+std::shared_ptr<waiter::WaiterModule> waiterModuleOf(const std::weak_ptr<CoreContext>& weak)
+{
+    std::shared_ptr<CoreContext> context = weak.lock();
+    return context ? context->waiterModule() : nullptr;
+}
+
+// The waiter module's consult record follows the customer's newest message that opens
+// or leaves a consultation.
+void fillConsultRecord(const chat::ConsultationMessage& message, waiter::ConsultSession& record)
+{
+    if (message.timestamp < 0 || static_cast<u64>(message.timestamp) < record.incomingTime)
+        return;
+    record.osid = message.oSid;
+    record.sid = message.sid;
+    record.incomingTime = static_cast<u64>(message.timestamp);
+    record.entry = message.entry;
+    record.pid = message.pid;
+    record.inspectSkuId = message.inspectskuid;
+    if (!record.pid.empty()) {
+        Json::Value product(Json::objectValue);
+        product["buId"] = message.buId;
+        product["channelTag"] = message.channelTag;
+        record.productParams = JSONUtils::stringFromJSON(product);
+    }
+    record.qtInfo = message.qtInfo;
+    if (!message.BKIVstoreId.empty()) {
+        Json::Value store(Json::objectValue);
+        store["BKIVmpin"] = message.BKIVmpin;
+        store["BKIVvid"] = message.BKIVvid;
+        store["BKIVcustomer"] = message.BKIVcustomer;
+        store["BKIVstoreId"] = message.BKIVstoreId;
+        record.BKivParams = JSONUtils::stringFromJSON(store);
+    }
+    if (!message.searchKeyword.empty() || !message.class3.empty()) {
+        Json::Value search(Json::objectValue);
+        search["searchKeyword"] = message.searchKeyword;
+        search["productClass"] = message.class3;
+        record.params = JSONUtils::stringFromJSON(search);
+    }
 }
 
 } // namespace
@@ -113,7 +158,9 @@ void ChatServicePrivate::receivedConsultMessages(
     std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
     if (!module)
         return;
+    std::shared_ptr<waiter::WaiterModule> waiterModule = waiterModuleOf(m_context);
     std::vector<std::shared_ptr<session::ConsultSession>> sessions;
+    std::vector<waiter::ConsultSession> records;
     for (const std::shared_ptr<chat::ConsultationParameter>& parameter : parameters) {
         if (!parameter || parameter->sessionID.empty())
             continue;
@@ -123,6 +170,10 @@ void ChatServicePrivate::receivedConsultMessages(
         consult->sessionID = parameter->sessionID;
         consult->appID = parameter->ownerAppID;
         consult->pin = parameter->ownerPin;
+        waiter::ConsultSession record;
+        record.appID = parameter->ownerAppID;
+        record.pin = parameter->ownerPin;
+        record.venderId = parameter->venderID;
         std::vector<std::shared_ptr<chat::ConsultationMessage>> messages = parameter->messages;
         std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) {
             return (a ? a->timestamp : 0) < (b ? b->timestamp : 0);
@@ -130,6 +181,8 @@ void ChatServicePrivate::receivedConsultMessages(
         for (const std::shared_ptr<chat::ConsultationMessage>& message : messages) {
             if (!message)
                 continue;
+            if (waiterModule && message->messageKind == 1 && (message->leaveMessage == 1 || !message->sid.empty()))
+                fillConsultRecord(*message, record);
             auto item = std::make_shared<session::ConsultMessage>();
             item->sid = message->sid;
             item->msgID = message->msgID;
@@ -146,9 +199,13 @@ void ChatServicePrivate::receivedConsultMessages(
         }
         if (!consult->messages.empty())
             sessions.push_back(std::move(consult));
+        if (record.incomingTime != 0)
+            records.push_back(std::move(record));
     }
     if (!sessions.empty())
         module->receivedConsultMessages(sessions);
+    if (waiterModule && !records.empty())
+        waiterModule->consultEntrances(records);
 }
 
 void ChatServicePrivate::updateReplyType(const chat::LocalSessionModel& session, const std::string& isCallWaiter)
@@ -174,10 +231,48 @@ void ChatServicePrivate::didSendMessage(const chat::LocalSessionModel& session)
     notifyNewMessage(session, 2);
 }
 
-// The waiter module keeps the product cards; it has not joined the core.
-void ChatServicePrivate::queryProduct(int, const std::string&, const std::string&, const std::string&,
-                                      const std::string&, const std::string&)
+// The product card of a message comes from the waiter module and is kept with the
+// message as its local data.
+void ChatServicePrivate::queryProduct(int sessionType, const std::string& msgID, const std::string& pid,
+                                      const std::string& buId, const std::string& channelTag,
+                                      const std::string& venderID)
 {
+    std::shared_ptr<waiter::WaiterModule> waiterModule = waiterModuleOf(m_context);
+    if (msgID.empty() || pid.empty() || !waiterModule)
+        return;
+    std::weak_ptr<ChatServicePrivate> weak = weak_from_this();
+    waiterModule->queryProduct(pid, buId, channelTag, venderID,
+                               [weak, sessionType, msgID, buId, channelTag, venderID](const waiter::ProductModel& product) {
+        // On the waiter queue.
+        std::shared_ptr<ChatServicePrivate> self = weak.lock();
+        std::shared_ptr<CoreContext> context = self ? self->context() : nullptr;
+        if (!context || !context->chatModule() || product.pid.empty())
+            return;
+        std::shared_ptr<chat::ChatLogic> logic = self->chatLogic(sessionType);
+        if (!logic)
+            return;
+        logic->updateMessageLocalData(msgID, productLocalData(product, buId, channelTag, venderID));
+    });
+}
+
+Json::Value ChatServicePrivate::productLocalData(const waiter::ProductModel& product, const std::string& buId,
+                                                 const std::string& channelTag, const std::string& venderID)
+{
+    Json::Value data(Json::objectValue);
+    data["pid"] = product.pid;
+    data["name"] = product.name;
+    data["img"] = product.imgUrl;
+    data["price3"] = product.price3;
+    data["productType"] = product.productType;
+    data["buId"] = buId;
+    data["channelTag"] = channelTag;
+    data["venderID"] = venderID;
+    data["tags"] = product.tags;
+    data["updateTimestamp"] = Json::UInt64(TimeCorrector::currentTimestamp());
+    Json::Value buttons;
+    if (JSONUtils::parseJSON(product.buttons, buttons))
+        data["buttons"] = buttons;
+    return data;
 }
 
 void ChatServicePrivate::updateLastMessage(const chat::LocalSessionModel& session,

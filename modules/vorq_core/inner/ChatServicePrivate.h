@@ -29,6 +29,9 @@ class ChatLogic;
 class ChatModule;
 struct AttachmentDownloadModel;
 }
+namespace waiter {
+struct ProductModel;
+}
 
 // The chat service's private side: makes and keeps the chat module and its three chat
 // logics, carries every chat notification to the open page on the main thread, keeps
@@ -87,6 +90,10 @@ public:
     static int reminderKind(const chat::ChatMessageModel& message, bool keepWaiting);
     // The reply type a send mark gives: "true" 6, "false" 5, "recommend" 4, else 0.
     static int replyTypeOfMarker(const std::string& marker);
+    // The product card a message keeps as its local data; "buttons" only when the
+    // product's buttons are JSON.
+    static Json::Value productLocalData(const waiter::ProductModel& product, const std::string& buId,
+                                        const std::string& channelTag, const std::string& venderID);
 
     // --- chat::IChatListener (on a "chat logic" queue) ----------------------------------
     void firstPageMessages(const std::vector<chat::SenderInfo>& senders, const Json::Value& messages,

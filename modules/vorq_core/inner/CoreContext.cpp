@@ -14,6 +14,7 @@
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
 
@@ -146,6 +147,11 @@ void CoreContext::initContext(const CoreConfig& config)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_loginService = loginService;
+    }
+    auto waiterService = std::make_shared<WaiterService>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waiterService = waiterService;
     }
     auto chatService = std::make_shared<ChatService>(self);
     {
@@ -317,6 +323,24 @@ std::shared_ptr<login::LoginModule> CoreContext::loginModule() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_loginModule;
+}
+
+std::shared_ptr<WaiterService> CoreContext::waiterService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiterService;
+}
+
+void CoreContext::setWaiterModule(std::shared_ptr<waiter::WaiterModule> module)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waiterModule = std::move(module);
+}
+
+std::shared_ptr<waiter::WaiterModule> CoreContext::waiterModule() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiterModule;
 }
 
 std::shared_ptr<ChatService> CoreContext::chatService() const

@@ -26,6 +26,7 @@ class SerialQueue;
 class SessionService;
 class SharedStorage;
 class TCPClient;
+class WaiterService;
 struct LoginAccount;
 
 namespace chat {
@@ -36,6 +37,9 @@ class LoginModule;
 }
 namespace session {
 class SessionModule;
+}
+namespace waiter {
+class WaiterModule;
 }
 
 // The business modules in their fixed order. A change of user tells them in this
@@ -103,6 +107,11 @@ public:
     // before the other modules.
     void setLoginModule(std::shared_ptr<login::LoginModule> module);
     std::shared_ptr<login::LoginModule> loginModule() const;
+    std::shared_ptr<WaiterService> waiterService() const;
+    // The waiter module, set by the waiter service when it makes it; the other modules
+    // reach it here.
+    void setWaiterModule(std::shared_ptr<waiter::WaiterModule> module);
+    std::shared_ptr<waiter::WaiterModule> waiterModule() const;
     std::shared_ptr<ChatService> chatService() const;
     // The chat module, set by the chat service when it makes it; the other modules
     // reach it here.
@@ -268,6 +277,8 @@ private:
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<LoginService> m_loginService;
     std::shared_ptr<login::LoginModule> m_loginModule;
+    std::shared_ptr<WaiterService> m_waiterService;
+    std::shared_ptr<waiter::WaiterModule> m_waiterModule;
     std::shared_ptr<ChatService> m_chatService;
     std::shared_ptr<chat::ChatModule> m_chatModule;
     std::shared_ptr<SessionService> m_sessionService;

@@ -29,7 +29,7 @@ public:
     // core; once, and only with a context.
     void init(waiter::WaiterComponentFactory components = {});
 
-    std::shared_ptr<CoreContext> context() const { return m_context; }
+    std::shared_ptr<CoreContext> context() const { return m_context.lock(); }
     std::shared_ptr<waiter::WaiterModule> module() const { return m_module; }
 
     // The service's own white-list observer: false forgets the loaded marking tags.
@@ -72,6 +72,7 @@ public:
     void todoSessionsChanged(const std::vector<waiter::TodoSessionModel>& sessions) override;
 
 private:
-    std::shared_ptr<CoreContext> m_context;
+    // Weak: the context owns the service.
+    std::weak_ptr<CoreContext> m_context;
     std::shared_ptr<waiter::WaiterModule> m_module;
 };

@@ -1,0 +1,202 @@
+#include "WaiterModule.h"
+
+#include "inner/BizTagHttp.h"
+#include "inner/NewFeaturesProcessor.h"
+#include "inner/QRProcessor.h"
+#include "inner/TodoTaskProcessor.h"
+#include "inner/WaiterModulePrivate.h"
+#include "inner/WaiterNetwork.h"
+#include "inner/WaiterProcessor.h"
+#include "inner/WaiterStorage.h"
+#include "vorq_base/SerialQueue.h"
+
+namespace waiter {
+
+WaiterModule::WaiterModule(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,
+                           IWaiterDelegate* delegate, WaiterModuleSettings settings,
+                           WaiterComponentFactory components)
+    : d(std::make_shared<WaiterModulePrivate>(std::move(tcpClient), std::move(cloudStorage), delegate, settings,
+                                              components ? components : WaiterComponentFactory(makeWaiterComponents)))
+{
+}
+
+WaiterModule::~WaiterModule() = default;
+
+void WaiterModule::dispatch(std::function<void()> task)
+{
+    if (!d || !d->queue || !task || d->quitting.load())
+        return;
+    std::weak_ptr<WaiterModule> weak = weak_from_this();
+    d->queue->dispatch([weak, task = std::move(task)] {
+        // The module stays alive while the task runs; a task of a module gone is dropped.
+        if (auto self = weak.lock())
+            task();
+    });
+}
+
+void WaiterModule::run(std::function<void(WaiterModulePrivate&)> work)
+{
+    if (!work)
+        return;
+    // dispatch holds this module alive while the work runs.
+    dispatch([this, work = std::move(work)] {
+        if (d)
+            work(*d);
+    });
+}
+
+// --- Lifecycle ------------------------------------------------------------------------------------
+
+void WaiterModule::authSucceed()
+{
+    run([](WaiterModulePrivate& p) {
+        if (!p.waiterProcessor)
+            return;
+        std::weak_ptr<WaiterModulePrivate> weak = p.weak_from_this();
+        p.waiterProcessor->pullWaiterInfo([weak](const WaiterInfo& info) {
+            if (auto self = weak.lock())
+                self->didPullWaiterInfo(info);
+        });
+    });
+}
+
+void WaiterModule::didChangeUser(const std::string& appId, const std::string& pin, u64 loginTime,
+                                 const std::string& userPath, std::function<void(int)> databaseErrorCallback)
+{
+    if (!d || d->quitting.load())
+        return;
+    // Registered here, before the login's first pushes can arrive.
+    if (loginTime != 0 && d->network)
+        d->network->registerBroadcast();
+    run([appId, pin, loginTime, userPath, callback = std::move(databaseErrorCallback)](WaiterModulePrivate& p) {
+        p.didChangeUser(appId, pin, userPath, loginTime, callback);
+    });
+}
+
+void WaiterModule::didQuit()
+{
+    if (!d || !d->queue)
+        return;
+    d->quitting.store(true);
+    // What is queued still runs; once this returns no job of the module runs again.
+    WaiterModulePrivate* p = d.get();
+    d->queue->sync([p] {
+        p->queue->quitQueue();
+        if (p->storage)
+            p->storage->closeDatabase();
+    });
+}
+
+void WaiterModule::cleanCache(u64 beforeTime)
+{
+    run([beforeTime](WaiterModulePrivate& p) { p.cleanCache(beforeTime); });
+}
+
+void WaiterModule::checkDatabaseIntegrity(std::function<void(bool)> callback)
+{
+    if (!callback)
+        return;
+    run([callback = std::move(callback)](WaiterModulePrivate& p) {
+        if (p.storage)
+            p.storage->checkIntegrity(callback);
+    });
+}
+
+void WaiterModule::refreshWaiterBadge()
+{
+    run([](WaiterModulePrivate& p) {
+        if (p.waiterProcessor)
+            p.waiterProcessor->refreshBadgeInfo();
+    });
+}
+
+// --- For the other modules ------------------------------------------------------------------------
+
+void WaiterModule::queryProduct(const std::string& productId, const std::string& buId, const std::string& channelTag,
+                                const std::string& venderId, std::function<void(const ProductModel&)> callback)
+{
+    run([productId, buId, channelTag, venderId, callback = std::move(callback)](WaiterModulePrivate& p) {
+        if (p.waiterProcessor)
+            p.waiterProcessor->queryProduct(productId, buId, channelTag, venderId, callback);
+    });
+}
+
+void WaiterModule::consultEntrances(const std::vector<ConsultSession>& sessions)
+{
+    if (sessions.empty())
+        return;
+    run([sessions](WaiterModulePrivate& p) {
+        std::vector<ConsultSession> filled = sessions;
+        if (p.waiterProcessor)
+            p.waiterProcessor->consultEntrances(filled);
+    });
+}
+
+int WaiterModule::waiterRealType() const
+{
+    return d ? d->realType.load() : 0;
+}
+
+void WaiterModule::recvOrderStatusNotice(const std::string& json)
+{
+    run([json](WaiterModulePrivate& p) { p.recvOrderStatusNotice(json); });
+}
+
+// --- Business-tag white list ----------------------------------------------------------------------
+
+void WaiterModule::fetchBizTagWhiteList(const std::string& venderId,
+                                        std::function<void(int, const std::string&, bool)> callback)
+{
+    run([venderId, callback = std::move(callback)](WaiterModulePrivate& p) {
+        p.fetchBizTagWhiteListIfNeeded(venderId, callback);
+    });
+}
+
+bool WaiterModule::isVenderInBizTagWhiteList() const
+{
+    return d && d->isVenderInBizTagWhiteList();
+}
+
+void WaiterModule::addBizTagWhiteListObserver(std::function<void(bool)> observer)
+{
+    run([observer = std::move(observer)](WaiterModulePrivate& p) { p.bizTagWhiteListObserver = observer; });
+}
+
+void WaiterModule::removeBizTagWhiteListObserver()
+{
+    run([](WaiterModulePrivate& p) { p.bizTagWhiteListObserver = nullptr; });
+}
+
+// --- Push observers -------------------------------------------------------------------------------
+
+void WaiterModule::addBlackListObserver(std::function<void(int, const std::string&)> observer)
+{
+    run([observer = std::move(observer)](WaiterModulePrivate& p) { p.blackListObserver = observer; });
+}
+
+void WaiterModule::removeBlackListObserver()
+{
+    run([](WaiterModulePrivate& p) { p.blackListObserver = nullptr; });
+}
+
+void WaiterModule::addEncourageObserver(std::function<void(int)> observer)
+{
+    run([observer = std::move(observer)](WaiterModulePrivate& p) { p.encourageObserver = observer; });
+}
+
+void WaiterModule::addIncomingObserver(std::function<void(const std::string&)> observer)
+{
+    run([observer = std::move(observer)](WaiterModulePrivate& p) { p.incomingObserver = observer; });
+}
+
+void WaiterModule::addDialResultObserver(std::function<void(int, std::string)> observer)
+{
+    run([observer = std::move(observer)](WaiterModulePrivate& p) { p.dialResultObserver = observer; });
+}
+
+void WaiterModule::addSmsResultObserver(std::function<void(int, std::string)> observer)
+{
+    run([observer = std::move(observer)](WaiterModulePrivate& p) { p.smsResultObserver = observer; });
+}
+
+} // namespace waiter

@@ -1,0 +1,389 @@
+#include "WaiterModulePrivate.h"
+
+#include "BizTagHttp.h"
+#include "CustomerStarredProcessor.h"
+#include "MaterialSpaceHttp.h"
+#include "NewFeaturesProcessor.h"
+#include "OCProcessor.h"
+#include "QRProcessor.h"
+#include "TipOffHttp.h"
+#include "TodoTaskProcessor.h"
+#include "WaiterNetwork.h"
+#include "WaiterProcessor.h"
+#include "WaiterSerializer.h"
+#include "WaiterStorage.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_waiter/IWaiterDelegate.h"
+
+#include <json/value.h>
+
+namespace waiter {
+
+namespace {
+
+const u64 kDayMs = 86400000;
+const int kBlackListAdded = 1;
+const int kBlackListDeleted = 3;
+
+bool hasQuickCards(int mallType)
+{
+    return mallType == 22 || mallType == 33 || mallType == 44;
+}
+
+// A module observer told on the main thread; a later change of the member does not
+// stop a call already posted.
+template <class Observer, class... Values> void deliver(const Observer& observer, Values... values)
+{
+    if (!observer)
+        return;
+    MainQueue::asyncDispatch([observer, values...] { observer(values...); });
+}
+
+} // namespace
+
+WaiterModulePrivate::WaiterModulePrivate(std::shared_ptr<TCPClient> tcpClient,
+                                         std::shared_ptr<CloudStorageService> cloudStorage,
+                                         IWaiterDelegate* delegate, WaiterModuleSettings moduleSettings,
+                                         const WaiterComponentFactory& components)
+    : settings(moduleSettings)
+    , queue(std::make_shared<SerialQueue>("waiter"))
+    , delegate(delegate)
+{
+    WaiterComponentArgs args;
+    args.queue = queue;
+    args.tcpClient = std::move(tcpClient);
+    args.cloudStorage = std::move(cloudStorage);
+    args.delegate = delegate;
+    args.listener = this;
+    WaiterComponents made = components(args);
+    storage = std::move(made.storage);
+    network = std::move(made.network);
+    waiterProcessor = std::move(made.waiterProcessor);
+    qrProcessor = std::move(made.qrProcessor);
+    tipOffHttp = std::move(made.tipOffHttp);
+    bizTagHttp = std::move(made.bizTagHttp);
+    ocProcessor = std::move(made.ocProcessor);
+    materialSpaceHttp = std::move(made.materialSpaceHttp);
+    newFeaturesProcessor = std::move(made.newFeaturesProcessor);
+    todoTaskProcessor = std::move(made.todoTaskProcessor);
+    customerStarredProcessor = std::move(made.customerStarredProcessor);
+}
+
+WaiterModulePrivate::~WaiterModulePrivate()
+{
+    ocProcessor.reset();
+    bizTagHttp.reset();
+    tipOffHttp.reset();
+    qrProcessor.reset();
+    waiterProcessor.reset();
+    network.reset();
+    storage.reset();
+    queue.reset();
+}
+
+// --- Login, user change and clean-up ---------------------------------------------------------------
+
+void WaiterModulePrivate::didPullWaiterInfo(const WaiterInfo& info)
+{
+    realType.store(info.realType);
+    if (info.venderId != venderId) {
+        venderId = info.venderId;
+        if (qrProcessor)
+            qrProcessor->changeUser(venderId);
+        if (todoTaskProcessor)
+            todoTaskProcessor->updateCurrentUser(venderId);
+        resetBizTagWhiteList();
+    }
+    fetchBizTagWhiteListIfNeeded(info.venderId, nullptr);
+
+    // Only the timer of the last answer starts the pull.
+    queue->stopTimer(delayPullTimerId);
+    std::weak_ptr<WaiterModulePrivate> weak = weak_from_this();
+    const int mallType = info.mallType;
+    delayPullTimerId = queue->startTimer(settings.delayPullMs, [weak, mallType](u64 timerId) {
+        if (auto self = weak.lock())
+            self->delayPullData(mallType, timerId);
+    });
+}
+
+void WaiterModulePrivate::delayPullData(int mallType, u64 timerId)
+{
+    if (timerId != delayPullTimerId)
+        return;
+    delayPullTimerId = 0;
+    if (waiterProcessor)
+        waiterProcessor->delayPullData();
+    if (qrProcessor) {
+        qrProcessor->refreshQR(2, nullptr);
+        qrProcessor->refreshQR(1, nullptr);
+        if (hasQuickCards(mallType))
+            qrProcessor->refreshQR(3, nullptr);
+    }
+    if (network)
+        network->transferIsOverShop(realType.load() == 1);
+    if (!venderId.empty() && newFeaturesProcessor)
+        newFeaturesProcessor->queryNewFeatures(venderId);
+    if (todoTaskProcessor)
+        todoTaskProcessor->queryPendingTodoCount();
+}
+
+void WaiterModulePrivate::didChangeUser(const std::string&, const std::string& pin, const std::string& userPath,
+                                        u64 loginTime, const std::function<void(int)>& databaseErrorCallback)
+{
+    LOG_INFO("waiter change user " << userPath);
+    if (storage && !storage->openDatabaseWithPath(userPath, pin, databaseErrorCallback))
+        LOG_ERROR("open waiter database failed, " << userPath);
+    if (waiterProcessor) {
+        const std::string held = waiterProcessor->didChangeUser(userPath);
+        if (held != venderId) {
+            venderId = held;
+            resetBizTagWhiteList();
+        }
+    }
+    if (qrProcessor) {
+        qrProcessor->createQRPath(userPath);
+        qrProcessor->changeUser(venderId);
+    }
+    if (newFeaturesProcessor)
+        newFeaturesProcessor->changeUser(userPath, loginTime);
+    if (todoTaskProcessor)
+        todoTaskProcessor->updateCurrentUser(venderId);
+    // Cache files made more than a day before the login go.
+    if (loginTime > kDayMs && waiterProcessor)
+        FileUtils::removeFiles(waiterProcessor->waiterCachePath(), loginTime - kDayMs);
+}
+
+void WaiterModulePrivate::cleanCache(u64 beforeTime)
+{
+    if (storage) {
+        storage->deleteSessions(beforeTime);
+        storage->deleteUnmarkedCustomers();
+        storage->deleteProducts(beforeTime);
+    }
+    if (waiterProcessor)
+        FileUtils::removeFiles(waiterProcessor->waiterCachePath(), beforeTime);
+}
+
+// --- Business-tag white list ----------------------------------------------------------------------
+
+void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender,
+                                                       std::function<void(int, const std::string&, bool)> callback)
+{
+    const auto answer = [callback](int code, const std::string& message, bool inList) {
+        if (callback)
+            MainQueue::asyncDispatch([callback, code, message, inList] { callback(code, message, inList); });
+    };
+    if (vender.empty() || !bizTagHttp) {
+        LOG_INFO("biz-tag white list fetch refused, venderId=" << vender);
+        answer(-1, vender.empty() ? "no vender id" : "biz-tag requests unavailable", false);
+        return;
+    }
+    if (vender == bizTagWhiteListVenderId) {
+        bool fetched = false;
+        bool inList = false;
+        {
+            std::lock_guard<std::mutex> lock(bizTagWhiteListMutex);
+            fetched = bizTagWhiteListFetched;
+            inList = venderInBizTagWhiteList;
+        }
+        // A finished fetch answers what it found; one still running answers -1.
+        LOG_INFO("skip biz-tag white list fetch, " << (fetched ? "already fetched" : "fetch running")
+                                                    << ", venderId=" << vender);
+        if (fetched)
+            answer(1, std::string(), inList);
+        else
+            answer(-1, "biz-tag white list fetch running", false);
+        return;
+    }
+    bizTagWhiteListVenderId = vender;
+    std::weak_ptr<WaiterModulePrivate> weak = weak_from_this();
+    bizTagHttp->fetchBizTagWhiteList(vender, [weak, vender, answer](int code, const std::string& message,
+                                                                   bool inList) {
+        if (auto self = weak.lock()) {
+            if (self->bizTagWhiteListVenderId != vender) {
+                LOG_WARN("drop stale biz-tag white list result, venderId=" << vender << ", code=" << code);
+                answer(-1, message, false);
+                return;
+            }
+            bool known = false;
+            {
+                std::lock_guard<std::mutex> lock(self->bizTagWhiteListMutex);
+                self->bizTagWhiteListFetched = code == 1;
+                self->venderInBizTagWhiteList = code == 1 && inList;
+                known = self->bizTagWhiteListFetched && self->venderInBizTagWhiteList;
+            }
+            self->notifyBizTagWhiteList(known);
+            if (code != 1) {
+                // The next call fetches again.
+                self->bizTagWhiteListVenderId.clear();
+                LOG_WARN("biz-tag white list fetch failed, venderId=" << vender << ", code=" << code
+                                                                      << ", msg=" << message);
+            }
+        }
+        answer(code, message, inList);
+    });
+}
+
+void WaiterModulePrivate::resetBizTagWhiteList()
+{
+    bool wasSet = false;
+    {
+        std::lock_guard<std::mutex> lock(bizTagWhiteListMutex);
+        wasSet = bizTagWhiteListFetched || venderInBizTagWhiteList;
+        bizTagWhiteListFetched = false;
+        venderInBizTagWhiteList = false;
+    }
+    bizTagWhiteListVenderId.clear();
+    if (wasSet)
+        notifyBizTagWhiteList(false);
+}
+
+void WaiterModulePrivate::notifyBizTagWhiteList(bool inList)
+{
+    deliver(bizTagWhiteListObserver, inList);
+}
+
+bool WaiterModulePrivate::isVenderInBizTagWhiteList() const
+{
+    std::lock_guard<std::mutex> lock(bizTagWhiteListMutex);
+    return bizTagWhiteListFetched && venderInBizTagWhiteList;
+}
+
+void WaiterModulePrivate::recvOrderStatusNotice(const std::string& json)
+{
+    Json::Value value;
+    OrderStatusLists lists;
+    if (!JSONUtils::parseJSON(json, value) || !WaiterSerializer::orderStatusCount(value, lists))
+        return;
+    if (waiterProcessor)
+        waiterProcessor->saveCustomerOrderStatus(lists);
+}
+
+// --- Network listener -------------------------------------------------------------------------------
+
+void WaiterModulePrivate::recvVenderInfo(const VenderModel& vender)
+{
+    if (waiterProcessor)
+        waiterProcessor->recvStoreVenderInfo(vender);
+}
+
+void WaiterModulePrivate::recvSetStarredFlag(const CustomerModel& customer)
+{
+    if (waiterProcessor)
+        waiterProcessor->recvSetStarredFlag(customer);
+}
+
+void WaiterModulePrivate::recvCustomers(const std::vector<CustomerModel>& customers)
+{
+    if (waiterProcessor)
+        waiterProcessor->recvCustomers(customers);
+}
+
+void WaiterModulePrivate::recvSettingsResult(const std::string& settingCode, const std::string& settingsText)
+{
+    if (waiterProcessor)
+        waiterProcessor->recvSettingsResult(settingCode, settingsText);
+}
+
+void WaiterModulePrivate::recvBlackList(int subType, const CustomerModel& customer)
+{
+    // Failed additions and deletions change nothing stored.
+    if ((subType == kBlackListAdded || subType == kBlackListDeleted) && waiterProcessor)
+        waiterProcessor->updateBlackListCustomer(customer);
+    deliver(blackListObserver, subType, customer.pin);
+}
+
+void WaiterModulePrivate::recvIsOverShop(int overShop)
+{
+    if (overShop == 1) {
+        if (network)
+            network->transferOverShopType();
+        return;
+    }
+    recvOverShopType(1);
+}
+
+void WaiterModulePrivate::recvOverShopType(int overShopType)
+{
+    if (waiterProcessor)
+        waiterProcessor->recvOverShopType(overShopType);
+}
+
+void WaiterModulePrivate::recvCallResult(int statusCode, const std::string& statusName)
+{
+    deliver(dialResultObserver, statusCode, statusName);
+}
+
+void WaiterModulePrivate::recvSmsResult(int statusCode, const std::string& statusName)
+{
+    deliver(smsResultObserver, statusCode, statusName);
+}
+
+void WaiterModulePrivate::recvRobotActivation(const std::string& json)
+{
+    if (waiterProcessor)
+        waiterProcessor->processRobotActivation(1, json);
+}
+
+void WaiterModulePrivate::recvTodoReminder(int type, const std::string& title, const std::string& content)
+{
+    if (todoTaskProcessor)
+        todoTaskProcessor->recvTodoReminder(type, title, content);
+}
+
+void WaiterModulePrivate::recvAgentCreateTodo(const TodoTaskModel& task)
+{
+    if (todoTaskProcessor)
+        todoTaskProcessor->receiveAgentCreateTodo(task);
+}
+
+void WaiterModulePrivate::recvIncoming(const std::string& bizData)
+{
+    deliver(incomingObserver, bizData);
+}
+
+void WaiterModulePrivate::notifyEncourageEvent()
+{
+    if (encourageTimerId != 0)
+        return; // a deferred delivery is pending
+    // The monotonic clock: a correction of the server time never opens or shuts the gap.
+    const u64 now = TimeCorrector::tickCount();
+    if (lastEncourageTick != 0 && now - lastEncourageTick <= settings.encourageIntervalMs) {
+        std::weak_ptr<WaiterModulePrivate> weak = weak_from_this();
+        encourageTimerId = queue->startTimer(settings.encourageIntervalMs, [weak](u64) {
+            if (auto self = weak.lock())
+                self->notifyEncourage();
+        });
+        return;
+    }
+    notifyEncourage();
+}
+
+void WaiterModulePrivate::notifyEncourage()
+{
+    encourageTimerId = 0;
+    lastEncourageTick = TimeCorrector::tickCount();
+    if (delegate)
+        delegate->encourageReceived();
+    deliver(encourageObserver, 1);
+}
+
+void WaiterModulePrivate::recvWaiterNoticeBanner(const std::string& json)
+{
+    if (waiterProcessor)
+        waiterProcessor->recvUnableReception(json);
+}
+
+void WaiterModulePrivate::performanceReport(const std::string& first, const std::string& second)
+{
+    if (delegate)
+        delegate->reportError(first, second);
+}
+
+} // namespace waiter
