@@ -52,7 +52,11 @@ struct BadgeConfig
     std::string body;
     std::string desc;
 
-    bool operator==(const BadgeConfig& other) const;
+    bool operator==(const BadgeConfig& other) const
+    {
+        return badgeName == other.badgeName && badge == other.badge && avatarFrame == other.avatarFrame
+            && title == other.title && animationUrl == other.animationUrl && body == other.body && desc == other.desc;
+    }
     bool operator!=(const BadgeConfig& other) const { return !(*this == other); }
 };
 

@@ -331,6 +331,7 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     ASSERT_TRUE(context->loginService() && context->loginModule());
     ASSERT_TRUE(context->chatService() && context->chatModule());
     ASSERT_TRUE(context->sessionService() && context->sessionModule());
+    ASSERT_TRUE(context->waiterService() && context->waiterModule());
     ASSERT_TRUE(context->networkService() && context->coreNetwork() && context->searchLogic());
 
     const std::string folder = userFolder("alice");

@@ -51,12 +51,6 @@ std::string text(const std::string& key, const Json::Value& json)
 
 } // namespace
 
-bool BadgeConfig::operator==(const BadgeConfig& other) const
-{
-    return badgeName == other.badgeName && badge == other.badge && avatarFrame == other.avatarFrame
-        && title == other.title && animationUrl == other.animationUrl && body == other.body && desc == other.desc;
-}
-
 // --- Agent ------------------------------------------------------------------------------------------
 
 bool WaiterSerializer::waiterInfo(const Json::Value& json, WaiterInfo& info)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
 #include "vorq_waiter/WaiterRecords.h"
 
@@ -19,7 +20,7 @@ namespace waiter {
 // default, and nothing here throws or logs (but a starred flag without customer). A
 // parser that fails may have written some fields already. List parsers append to
 // their vectors. Numbers are written without regard to the locale.
-class WaiterSerializer
+class VORQ_CORE_EXPORT WaiterSerializer
 {
 public:
     // --- Agent, reception, badge, order states, customers, transfer groups, vendors ---
