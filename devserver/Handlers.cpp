@@ -9,6 +9,7 @@ void installAnalyticsHandlers(DevServer& server);
 void installLoginHandlers(DevServer& server);
 void installChatHandlers(DevServer& server);
 void installSessionHandlers(DevServer& server);
+void installUserHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -19,6 +20,7 @@ void installDefaultHandlers(DevServer& server)
     installLoginHandlers(server);
     installChatHandlers(server);
     installSessionHandlers(server);
+    installUserHandlers(server);
 }
 
 } // namespace devserver

@@ -458,18 +458,36 @@ template <class M, class... V> int countRows(SQLite& db, const std::string& cond
 
 // --- Search patterns -------------------------------------------------------------------
 
+namespace detail {
+
+inline void appendLiteral(std::string& pattern, const std::string& text)
+{
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+}
+
+} // namespace detail
+
 // "%keyword%" with "%", "_" and the escape character taken literally, for the
 // condition "column like ? escape '\'".
 inline std::string containsPattern(const std::string& keyword)
 {
     std::string pattern = "%";
     pattern.reserve(keyword.size() + 2);
-    for (char c : keyword) {
-        if (c == '%' || c == '_' || c == '\\')
-            pattern += '\\';
-        pattern += c;
-    }
+    detail::appendLiteral(pattern, keyword);
     pattern += '%';
+    return pattern;
+}
+
+// "%text": the values that end with the text, taken literally as above.
+inline std::string endsWithPattern(const std::string& text)
+{
+    std::string pattern = "%";
+    pattern.reserve(text.size() + 1);
+    detail::appendLiteral(pattern, text);
     return pattern;
 }
 
