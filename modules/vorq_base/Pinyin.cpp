@@ -31,7 +31,10 @@ std::string TextUtils::pinyinWithString(const std::string& text)
 {
     if (text.empty())
         return std::string();
-    const std::string gbk = unicodeToGBK(utf8ToUnicode(text));
+    // Plain ASCII spells as itself, without the conversions below.
+    if (!hasMultiBytes(text))
+        return tolower(std::string(text.c_str()));
+    const std::string gbk = utf8ToGBK(text);
     std::string spelling;
     spelling.reserve(gbk.size() * 3);
     for (size_t i = 0; i < gbk.size();) {
@@ -48,5 +51,6 @@ std::string TextUtils::pinyinWithString(const std::string& text)
             spelling += syllableOf(lead * 100 + trail - 16160);
         i += 2;
     }
-    return gbkToUTF8(tolower(spelling));
+    // Syllables and the ASCII passed on are ASCII already.
+    return tolower(spelling);
 }

@@ -20,7 +20,9 @@ bool endsWith(const std::string& text, const char* suffix, size_t minLength)
 
 QTextCodec* gbkCodec()
 {
-    return QTextCodec::codecForName("GBK");
+    // Looked up once: the lookup takes Qt's codec lock, and pinyin spelling asks per name.
+    static QTextCodec* const codec = QTextCodec::codecForName("GBK");
+    return codec;
 }
 
 } // namespace
@@ -288,9 +290,11 @@ std::string TextUtils::gbkToUTF8(const std::string& gbk)
 
 std::string TextUtils::utf8ToGBK(const std::string& utf8)
 {
-    if (!gbkCodec())
+    QTextCodec* codec = gbkCodec();
+    if (!codec)
         return std::string();
-    return unicodeToGBK(utf8ToUnicode(utf8));
+    const QByteArray bytes = codec->fromUnicode(QString::fromUtf8(utf8.c_str()));
+    return std::string(bytes.constData()); // ends at the first NUL
 }
 
 std::string TextUtils::unicodeToGBK(std::wstring text)
