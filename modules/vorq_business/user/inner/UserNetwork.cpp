@@ -12,21 +12,9 @@ namespace user {
 namespace {
 
 const int kTimeoutSeconds = 15;
-// The applications' packets are routed to the contacts service by the sender's tag.
+// The sender's routing text of the friend-application packets.
 const char kApplyRoute[] = "vevo";
 const int kContactLabels = 0;
-
-struct Push
-{
-    const char* type;
-    void (UserNetwork::*handler)(const std::shared_ptr<TCPPacket>&);
-};
-struct KindPush
-{
-    const char* type;
-    void (UserNetwork::*handler)(int, const std::shared_ptr<TCPPacket>&);
-    int kind;
-};
 
 Json::Value userEntry(const std::string& app, const std::string& pin)
 {
@@ -50,10 +38,8 @@ UserNetwork::~UserNetwork()
 {
     if (!m_tcpClient)
         return;
-    for (const char* type : {"get_rosters", "get_card", "status_sub", "broadcast", "set_label", "move_label",
-                             "remove_roster_label", "set_roster", "modify_roster", "remove_roster", "apply_roster",
-                             "confirm_roster", "read_roster_apply"})
-        m_tcpClient->unobserve(type, this);
+    for (const auto& push : pushReaders())
+        m_tcpClient->unobserve(push.first, this);
 }
 
 void UserNetwork::runOnQueue(std::function<void()> task)
@@ -72,7 +58,7 @@ std::shared_ptr<TCPPacket> UserNetwork::makePacket(const std::string& type, cons
 {
     auto packet = m_tcpClient ? m_tcpClient->makePacket(type, version) : nullptr;
     if (!packet)
-        LOG_WARN("user request " << type << " not made, the client is not logged in");
+        LOG_WARN("user request " << type << " not made: no logged-in client");
     return packet;
 }
 
@@ -107,39 +93,33 @@ void UserNetwork::observe(const std::string& type, PacketTask read)
         this);
 }
 
+const std::vector<std::pair<std::string, UserNetwork::PacketTask>>& UserNetwork::pushReaders()
+{
+    using Packet = std::shared_ptr<TCPPacket>;
+    static const std::vector<std::pair<std::string, PacketTask>> readers = {
+        {"get_rosters", [](UserNetwork& self, const Packet& packet) { self.processRosters(packet); }},
+        {"get_card", [](UserNetwork& self, const Packet& packet) { self.processUserInfosPush(packet); }},
+        {"status_sub", [](UserNetwork& self, const Packet& packet) { self.processUserStatus(true, packet); }},
+        {"broadcast", [](UserNetwork& self, const Packet& packet) { self.processUserStatus(false, packet); }},
+        {"set_label", [](UserNetwork& self, const Packet& packet) { self.processLabelChanged(1, packet); }},
+        {"move_label", [](UserNetwork& self, const Packet& packet) { self.processLabelChanged(1, packet); }},
+        {"remove_roster_label", [](UserNetwork& self, const Packet& packet) { self.processLabelChanged(2, packet); }},
+        {"set_roster", [](UserNetwork& self, const Packet& packet) { self.processRosterChanged(1, packet); }},
+        {"modify_roster", [](UserNetwork& self, const Packet& packet) { self.processRosterChanged(2, packet); }},
+        {"remove_roster", [](UserNetwork& self, const Packet& packet) { self.processRosterChanged(3, packet); }},
+        {"apply_roster", [](UserNetwork& self, const Packet& packet) { self.processApplyRosterPush(packet); }},
+        {"confirm_roster", [](UserNetwork& self, const Packet& packet) { self.processApplyRosterPush(packet); }},
+        {"read_roster_apply", [](UserNetwork& self, const Packet& packet) { self.processApplyRead(packet); }},
+    };
+    return readers;
+}
+
 void UserNetwork::registerBroadcast()
 {
     if (!m_tcpClient)
         return;
-    static const Push kFirst[] = {{"get_rosters", &UserNetwork::processRosters},
-                                  {"get_card", &UserNetwork::processUserInfosPush}};
-    static const KindPush kKinded[] = {{"set_label", &UserNetwork::processLabelChanged, 1},
-                                       {"move_label", &UserNetwork::processLabelChanged, 1},
-                                       {"remove_roster_label", &UserNetwork::processLabelChanged, 2},
-                                       {"set_roster", &UserNetwork::processRosterChanged, 1},
-                                       {"modify_roster", &UserNetwork::processRosterChanged, 2},
-                                       {"remove_roster", &UserNetwork::processRosterChanged, 3}};
-    static const Push kLast[] = {{"apply_roster", &UserNetwork::processApplyRosterPush},
-                                 {"confirm_roster", &UserNetwork::processApplyRosterPush},
-                                 {"read_roster_apply", &UserNetwork::processApplyRead}};
-    for (const Push& push : kFirst)
-        observe(push.type, [handler = push.handler](UserNetwork& self, const std::shared_ptr<TCPPacket>& packet) {
-            (self.*handler)(packet);
-        });
-    for (bool subscribed : {true, false})
-        observe(subscribed ? "status_sub" : "broadcast",
-                [subscribed](UserNetwork& self, const std::shared_ptr<TCPPacket>& packet) {
-                    self.processUserStatus(subscribed, packet);
-                });
-    for (const KindPush& push : kKinded)
-        observe(push.type, [handler = push.handler, kind = push.kind](UserNetwork& self,
-                                                                      const std::shared_ptr<TCPPacket>& packet) {
-            (self.*handler)(kind, packet);
-        });
-    for (const Push& push : kLast)
-        observe(push.type, [handler = push.handler](UserNetwork& self, const std::shared_ptr<TCPPacket>& packet) {
-            (self.*handler)(packet);
-        });
+    for (const auto& push : pushReaders())
+        observe(push.first, push.second);
 }
 
 // --- Labels ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SerialQueue;
@@ -107,6 +108,8 @@ private:
     // made is answered like a missing reply.
     void send(const std::shared_ptr<TCPPacket>& packet, PacketTask read);
     void observe(const std::string& type, PacketTask read);
+    // The observed push types in their order, each with its reading.
+    static const std::vector<std::pair<std::string, PacketTask>>& pushReaders();
     // "set_label": a new label without an id, a rename with one.
     void setLabel(const std::string* labelId, const std::string& name, LabelCallback callback);
 
