@@ -10,6 +10,7 @@ void installLoginHandlers(DevServer& server);
 void installChatHandlers(DevServer& server);
 void installSessionHandlers(DevServer& server);
 void installUserHandlers(DevServer& server);
+void installEmojiHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -21,6 +22,7 @@ void installDefaultHandlers(DevServer& server)
     installChatHandlers(server);
     installSessionHandlers(server);
     installUserHandlers(server);
+    installEmojiHandlers(server);
 }
 
 } // namespace devserver
