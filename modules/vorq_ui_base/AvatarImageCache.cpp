@@ -1,0 +1,366 @@
+#include "AvatarImageCache.h"
+
+#include "DpiTool.h"
+#include "UiUtils.h"
+#include "inner/RoundPixmap.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <algorithm>
+#include <list>
+#include <vector>
+
+namespace vorq {
+
+namespace {
+
+const int kMaxImages = 50;
+const int kReadEdge = 100;
+const size_t kMaxRoundedSizes = 8;
+const u64 kSlowRoundMs = 100;
+const u64 kSlowReadMs = 1000;
+const char* const kBlackPicture = ":png/systemHead/black_default.png";
+const char* const kAgentPicture = ":/png/systemHead/waiter_default.jpg";
+const char* const kGeneralPicture = ":/png/systemHead/1.jpg";
+
+// The shared cache while it lives; observers destroyed at exit find it gone.
+AvatarImageCache* g_sharedCache = nullptr;
+
+struct SharedHolder
+{
+    std::shared_ptr<AvatarImageCache> cache = std::make_shared<AvatarImageCache>();
+    SharedHolder() { g_sharedCache = cache.get(); }
+    ~SharedHolder() { g_sharedCache = nullptr; }
+};
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// A rounded picture kept for the size and look it was made for: a list repaints the
+// same avatars over and over.
+struct RoundedMemo
+{
+    int width = 0;
+    int height = 0;
+    bool gray = false;
+    QPixmap pixmap;
+
+    bool fits(int w, int h, bool g) const { return !pixmap.isNull() && width == w && height == h && gray == g; }
+};
+
+} // namespace
+
+struct AvatarImageData
+{
+    QString path;
+    QImage image; // null until the file has been read
+    RoundedMemo rounded;
+};
+
+struct AvatarImageCache::Private
+{
+    struct Mask
+    {
+        int width;
+        int height;
+        std::unique_ptr<QPixmap> pixmap;
+    };
+
+    std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("AvatarImageCache");
+    std::vector<Mask> masks;
+    std::list<std::shared_ptr<AvatarImageData>> images; // least recently used first
+    std::vector<AvatarImageObserver*> observers;
+    // Observers of a finished read still to be told; one destroyed meanwhile leaves it.
+    std::vector<AvatarImageObserver*> notifying;
+    QString venderAvatarPath;
+    Reader reader = [](const QString& path, int edge) { return ::ImageUtils::readImage(path, edge); };
+    // The built-in pictures, each kept once it has loaded, with its rounded forms.
+    struct Picture
+    {
+        const char* path;
+        QImage image;
+        std::vector<RoundedMemo> rounded;
+    };
+    Picture black{kBlackPicture, {}, {}};
+    Picture agent{kAgentPicture, {}, {}};
+    Picture general{kGeneralPicture, {}, {}};
+
+    const QImage& picture(Picture& picture)
+    {
+        if (picture.image.isNull())
+            picture.image = QImage(QString::fromLatin1(picture.path));
+        return picture.image;
+    }
+};
+
+// ---- AvatarImageObserver ----
+
+AvatarImageObserver::AvatarImageObserver() = default;
+AvatarImageObserver::AvatarImageObserver(const AvatarImageObserver& other) = default;
+AvatarImageObserver::AvatarImageObserver(AvatarImageObserver&& other) noexcept = default;
+AvatarImageObserver& AvatarImageObserver::operator=(const AvatarImageObserver& other) = default;
+AvatarImageObserver& AvatarImageObserver::operator=(AvatarImageObserver&& other) noexcept = default;
+
+AvatarImageObserver::~AvatarImageObserver()
+{
+    if (g_sharedCache)
+        g_sharedCache->removeObserver(this);
+}
+
+void AvatarImageObserver::setParam(const QString& appId_, const QString& avatarPath_, bool gray_, bool black_,
+                                   int width_, int height_)
+{
+    appId = appId_;
+    avatarPath = avatarPath_;
+    gray = gray_;
+    black = black_;
+    width = width_;
+    height = height_;
+}
+
+// ---- AvatarImageCache ----
+
+std::shared_ptr<AvatarImageCache> AvatarImageCache::shareCache()
+{
+    static SharedHolder holder;
+    return holder.cache;
+}
+
+AvatarImageCache::AvatarImageCache()
+    : d(std::make_unique<Private>())
+{
+}
+
+AvatarImageCache::~AvatarImageCache()
+{
+    d->queue->quitQueue();
+}
+
+QPixmap AvatarImageCache::roundPixmap(AvatarImageObserver* observer)
+{
+    if (!observer)
+        return QPixmap();
+    if (observer->useVenderAvatar && observer->avatarPath.isEmpty() && !d->venderAvatarPath.isEmpty()
+        && TextUtils::isWaiterAppID(utf8(observer->appId)))
+        observer->avatarPath = d->venderAvatarPath;
+
+    const u64 start = TimeCorrector::tickCount();
+    const bool agent = TextUtils::isWaiterAppID(utf8(observer->appId));
+    const bool gray = observer->gray && !observer->black;
+    Private::Picture* picture = nullptr;
+    std::shared_ptr<AvatarImageData> entry;
+    if (observer->black) {
+        picture = &d->black;
+        removeObserver(observer);
+    } else if (!observer->avatarPath.isEmpty()) {
+        entry = readImageData(observer);
+    } else {
+        removeObserver(observer);
+    }
+    if (!picture && (!entry || entry->image.isNull()))
+        picture = agent ? &d->agent : &d->general;
+
+    const int width = observer->width;
+    const int height = observer->height;
+    RoundedMemo* memo = nullptr;
+    if (picture) {
+        auto found = std::find_if(picture->rounded.begin(), picture->rounded.end(),
+                                  [&](const RoundedMemo& m) { return m.fits(width, height, gray); });
+        if (found == picture->rounded.end() && picture->rounded.size() >= kMaxRoundedSizes)
+            picture->rounded.clear();
+        memo = found != picture->rounded.end() ? &*found : &picture->rounded.emplace_back();
+    } else {
+        memo = &entry->rounded;
+    }
+    if (!memo->fits(width, height, gray)) {
+        QImage image = picture ? d->picture(*picture) : entry->image;
+        if (gray)
+            UiUtils::grayImage(image);
+        *memo = RoundedMemo{width, height, gray,
+                            pixmapToRound(QPixmap::fromImage(image), width, height, width / 2, height / 2, 0)};
+    }
+
+    const u64 end = TimeCorrector::tickCount();
+    if (end - start > kSlowRoundMs)
+        LOG_WARN("round avatar pixmap " << start << ", " << end);
+    return memo->pixmap;
+}
+
+std::shared_ptr<AvatarImageData> AvatarImageCache::readImageData(AvatarImageObserver* observer)
+{
+    const QString& path = observer->avatarPath;
+    std::shared_ptr<AvatarImageData> entry;
+    auto found = std::find_if(d->images.begin(), d->images.end(),
+                              [&](const std::shared_ptr<AvatarImageData>& data) { return data->path == path; });
+    if (found != d->images.end()) {
+        entry = *found;
+        d->images.erase(found);
+    }
+    if (!FileUtils::fileExists(path))
+        return entry;
+
+    bool readNeeded = false;
+    if (entry) {
+        if (entry->image.isNull())
+            addObserver(observer);
+        else
+            removeObserver(observer);
+    } else {
+        entry = std::make_shared<AvatarImageData>();
+        entry->path = path;
+        addObserver(observer);
+        readNeeded = true;
+    }
+    if (static_cast<int>(d->images.size()) >= kMaxImages)
+        d->images.pop_front();
+    d->images.push_back(entry);
+
+    if (readNeeded) {
+        // The size is the DPI's of now, read here: the queue must not touch the manager.
+        const int edge = DpiTool::scaleDefault(kReadEdge);
+        Reader reader = d->reader;
+        weakAsync([this, path, edge, reader] { readFile(path, edge, reader); });
+    }
+    return entry;
+}
+
+void AvatarImageCache::addObserver(AvatarImageObserver* observer)
+{
+    if (!observer || observer->avatarPath.isEmpty() || !observer->callback)
+        return;
+    if (std::find(d->observers.begin(), d->observers.end(), observer) != d->observers.end())
+        return;
+    d->observers.push_back(observer);
+}
+
+void AvatarImageCache::removeObserver(AvatarImageObserver* observer)
+{
+    auto found = std::find(d->observers.begin(), d->observers.end(), observer);
+    if (found != d->observers.end())
+        d->observers.erase(found);
+    d->notifying.erase(std::remove(d->notifying.begin(), d->notifying.end(), observer), d->notifying.end());
+}
+
+void AvatarImageCache::venderAvatar(const std::string&, const std::string& path)
+{
+    d->venderAvatarPath = QString::fromUtf8(path.c_str());
+}
+
+QString AvatarImageCache::defaultBAvatar()
+{
+    const QString path = shareCache()->d->venderAvatarPath;
+    return path.isEmpty() ? QString::fromLatin1(kAgentPicture) : path;
+}
+
+void AvatarImageCache::setReader(Reader reader)
+{
+    d->reader = std::move(reader);
+}
+
+void AvatarImageCache::readFile(const QString& path, int longestEdge, const Reader& reader)
+{
+    auto data = std::make_shared<AvatarImageData>();
+    data->path = path;
+    const u64 start = TimeCorrector::tickCount();
+    data->image = reader(path, longestEdge);
+    const u64 end = TimeCorrector::tickCount();
+    if (end - start > kSlowReadMs)
+        LOG_WARN("read image file " << start << ", " << end);
+
+    std::weak_ptr<AvatarImageCache> weak = weak_from_this();
+    MainQueue::asyncDispatch([weak, data] {
+        auto cache = weak.lock();
+        if (!cache)
+            return;
+        if (data->image.isNull())
+            cache->dropFailedRead(data->path);
+        else
+            cache->cacheImageData(data);
+    });
+}
+
+void AvatarImageCache::cacheImageData(const std::shared_ptr<AvatarImageData>& data)
+{
+    if (!data)
+        return;
+    auto found = std::find_if(d->images.begin(), d->images.end(),
+                              [&](const std::shared_ptr<AvatarImageData>& entry) { return entry->path == data->path; });
+    if (found == d->images.end())
+        return;
+    (*found)->image = data->image;
+    (*found)->rounded = RoundedMemo();
+    refreshAvatar(data->path);
+}
+
+void AvatarImageCache::dropFailedRead(const QString& path)
+{
+    // The default picture stays on show; the next paint of the path tries again.
+    LOG_WARN("avatar image unreadable " << utf8(path));
+    d->images.remove_if([&](const std::shared_ptr<AvatarImageData>& entry) {
+        return entry->path == path && entry->image.isNull();
+    });
+    d->observers.erase(std::remove_if(d->observers.begin(), d->observers.end(),
+                                      [&](AvatarImageObserver* observer) { return observer->avatarPath == path; }),
+                       d->observers.end());
+}
+
+void AvatarImageCache::refreshAvatar(const QString& path)
+{
+    for (auto it = d->observers.begin(); it != d->observers.end();) {
+        if ((*it)->avatarPath == path) {
+            d->notifying.push_back(*it);
+            it = d->observers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A callback may repaint, register or destroy observers: each is taken off the list
+    // before it is told, and one destroyed meanwhile has left it.
+    while (!d->notifying.empty()) {
+        AvatarImageObserver* observer = d->notifying.front();
+        d->notifying.erase(d->notifying.begin());
+        const auto callback = observer->callback;
+        if (callback)
+            callback(path);
+    }
+}
+
+QPixmap* AvatarImageCache::roundMask(int width, int height, int xRadius, int yRadius)
+{
+    for (Private::Mask& mask : d->masks) {
+        if (mask.width == width && mask.height == height)
+            return mask.pixmap.get();
+    }
+    d->masks.push_back(
+        {width, height, std::make_unique<QPixmap>(::ImageUtils::maskPixmap(width, height, xRadius, yRadius))});
+    return d->masks.back().pixmap.get();
+}
+
+QPixmap AvatarImageCache::pixmapToRound(const QPixmap& source, int width, int height, int xRadius, int yRadius,
+                                        int shade)
+{
+    if (source.isNull() || width <= 0 || height <= 0)
+        return QPixmap();
+    return inner::roundWithMask(source, *roundMask(width, height, xRadius, yRadius), width, height, shade);
+}
+
+void AvatarImageCache::weakAsync(std::function<void()> job)
+{
+    if (!d->queue)
+        return;
+    std::weak_ptr<AvatarImageCache> weak = weak_from_this();
+    d->queue->dispatch([weak, job = std::move(job)] {
+        if (weak.lock())
+            job();
+    });
+}
+
+} // namespace vorq

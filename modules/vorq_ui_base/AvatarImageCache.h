@@ -1,0 +1,87 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vorq {
+
+struct AvatarImageData;
+
+// One avatar on show, owned by the widget or list item that paints it. While its file is
+// being read it waits in the shared cache; destroying it takes it out.
+struct VORQ_UI_BASE_EXPORT AvatarImageObserver
+{
+    AvatarImageObserver();
+    AvatarImageObserver(const AvatarImageObserver& other);
+    AvatarImageObserver(AvatarImageObserver&& other) noexcept;
+    AvatarImageObserver& operator=(const AvatarImageObserver& other);
+    AvatarImageObserver& operator=(AvatarImageObserver&& other) noexcept;
+    ~AvatarImageObserver();
+
+    void setParam(const QString& appId, const QString& avatarPath, bool gray, bool black, int width, int height);
+
+    QString appId;      // an agent's ends with ".waiter"
+    QString avatarPath; // the local file; the key of the cache
+    bool gray = false;
+    bool black = false;
+    bool useVenderAvatar = true; // an agent without a file shows the merchant's avatar
+    int width = 0;               // device pixels
+    int height = 0;
+    // On the main thread with the path, once the file of a registration has been read.
+    std::function<void(const QString&)> callback;
+};
+
+// Round avatars from local files: at once from memory or a default picture, while the
+// file is read (decoded at the display size) on the cache's own queue; the observer is
+// told when it is in. At most 50 pictures are kept, the least recently used go first.
+// GUI thread only, but for the reads.
+class VORQ_UI_BASE_EXPORT AvatarImageCache : public std::enable_shared_from_this<AvatarImageCache>
+{
+public:
+    // Reads a file on the cache's queue: the image with its longer side at the edge, null
+    // when it does not decode.
+    using Reader = std::function<QImage(const QString& path, int longestEdge)>;
+
+    static std::shared_ptr<AvatarImageCache> shareCache();
+
+    AvatarImageCache();
+    ~AvatarImageCache();
+    AvatarImageCache(const AvatarImageCache&) = delete;
+    AvatarImageCache& operator=(const AvatarImageCache&) = delete;
+
+    // Null for a null observer; registers it when its file is still to be read.
+    QPixmap roundPixmap(AvatarImageObserver* observer);
+    // Ignored for null, an empty path, no callback, or one already waiting.
+    void addObserver(AvatarImageObserver* observer);
+    void removeObserver(AvatarImageObserver* observer);
+    // The url is not used.
+    void venderAvatar(const std::string& url, const std::string& path);
+    // The merchant's avatar of the shared cache, or the agent default.
+    static QString defaultBAvatar();
+    // The reads that follow use this reader (the base library's image read by default).
+    void setReader(Reader reader);
+
+private:
+    struct Private;
+
+    std::shared_ptr<AvatarImageData> readImageData(AvatarImageObserver* observer);
+    // On the queue: touches nothing of the cache until it is back on the main thread.
+    void readFile(const QString& path, int longestEdge, const Reader& reader);
+    void cacheImageData(const std::shared_ptr<AvatarImageData>& data);
+    void dropFailedRead(const QString& path);
+    void refreshAvatar(const QString& path);
+    QPixmap* roundMask(int width, int height, int xRadius, int yRadius);
+    QPixmap pixmapToRound(const QPixmap& source, int width, int height, int xRadius, int yRadius, int shade);
+    void weakAsync(std::function<void()> job);
+
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vorq

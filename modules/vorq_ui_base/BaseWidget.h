@@ -1,0 +1,33 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+#include <QWidget>
+
+namespace vorq {
+
+// A plain widget that paints its style-sheet background and border, as a QWidget
+// subclass otherwise would not.
+class VORQ_UI_BASE_EXPORT BaseWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BaseWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    // Whether the cursor lies inside the geometry, edges included; for top-level windows,
+    // whose geometry is in screen pixels.
+    bool cursorInside() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The soft drop shadow of every frameless dialog, popup and menu.
+class VORQ_UI_BASE_EXPORT BorderUtils
+{
+public:
+    // Black of the alpha, no offset; replaces an effect installed before.
+    static void setDefaultShandow(QWidget* widget, int alpha = 40, int blurRadius = 10, bool translucent = false);
+};
+
+} // namespace vorq

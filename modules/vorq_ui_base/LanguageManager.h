@@ -1,0 +1,48 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+class QTranslator;
+
+namespace vorq {
+
+enum LANGUAGE : int
+{
+    LANGUAGE_NONE = 0,
+    LANGUAGE_CHINESE = 1,
+    LANGUAGE_ENGLISH = 2
+};
+
+// Loads the translation files of the interface language into the application's
+// translators: Qt's own texts (Chinese only) and one file per library. GUI thread only.
+class VORQ_UI_BASE_EXPORT LanguageManager
+{
+public:
+    static LanguageManager* Instance();
+
+    // Loads the language and installs the translators; once, at start-up.
+    void init(LANGUAGE language);
+    // Loads another language into the installed translators; any value but English is
+    // Chinese. Always 0.
+    int changeLanguage(LANGUAGE language);
+    LANGUAGE language() const { return m_language; }
+
+private:
+    LanguageManager();
+    // Qt's texts follow the language: installed for Chinese, taken out for English.
+    void applyQtTranslator();
+
+    LANGUAGE m_language = LANGUAGE_NONE;
+    bool m_installed = false;
+    bool m_qtInstalled = false;
+    QTranslator* m_qtTranslator;
+    QTranslator* m_uiTranslator;
+    QTranslator* m_uiBaseTranslator;
+    QTranslator* m_mediaTranslator;
+    QTranslator* m_loginTranslator;
+    QTranslator* m_cefModuleTranslator;
+    QTranslator* m_browserTranslator;
+    QTranslator* m_zavedWidgetTranslator;
+};
+
+} // namespace vorq

@@ -1,0 +1,222 @@
+#include "ListPopupWidget.h"
+
+#include "DpiTool.h"
+#include "UiUtils.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+const int kRowHeight = 32;
+const int kVisibleRows = 5;
+const int kExtraHeight = 8;
+
+} // namespace
+
+ListComboItem::ListComboItem(QWidget* parent)
+    : BaseWidget(parent)
+    , m_label(new QLabel(this))
+    , m_layout(new QHBoxLayout(this))
+{
+    setObjectName("ListComboItem");
+    m_label->setObjectName("userLabel");
+    m_label->setSizePolicy(QSizePolicy::Expanding, m_label->sizePolicy().verticalPolicy());
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_label);
+    adjustForDpi();
+}
+
+void ListComboItem::setText(const QString& text)
+{
+    m_label->setText(text);
+}
+
+QString ListComboItem::text() const
+{
+    return m_label->text();
+}
+
+void ListComboItem::setHovered(bool hovered)
+{
+    setProperty("hovered", hovered);
+    UiUtils::updateStyle(this);
+}
+
+void ListComboItem::adjustForDpi()
+{
+    m_layout->setContentsMargins(DpiTool::scaleDefault(11), 0, 0, 0);
+    setFixedHeight(DpiTool::scaleDefault(kRowHeight));
+    m_label->setFont(UiUtils::getDefaultFont(12, 50));
+}
+
+void ListComboItem::enterEvent(QEvent* event)
+{
+    setHovered(true);
+    BaseWidget::enterEvent(event);
+}
+
+void ListComboItem::leaveEvent(QEvent* event)
+{
+    setHovered(false);
+    BaseWidget::leaveEvent(event);
+}
+
+void ListComboItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit sigClicked(m_label->text());
+    BaseWidget::mouseReleaseEvent(event);
+}
+
+ListPopupWidget::ListPopupWidget(QWidget* parent)
+    : BaseWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    init();
+}
+
+void ListPopupWidget::init()
+{
+    if (m_mainLayout)
+        return;
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setSpacing(0);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    m_contents = new BaseWidget(m_scrollArea);
+    m_contents->setObjectName("ScrollAreaWidgetContents");
+    m_contentsLayout = new QVBoxLayout(m_contents);
+    m_contentsLayout->setSpacing(0);
+    m_contentsLayout->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea->setWidget(m_contents);
+    m_mainLayout->addWidget(m_scrollArea);
+    initForDpi();
+}
+
+void ListPopupWidget::addItem(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    auto* item = new ListComboItem(m_contents);
+    item->setText(text);
+    connect(item, &ListComboItem::sigClicked, this, &ListPopupWidget::sigClickUsername);
+    m_contentsLayout->addWidget(item);
+    m_items.append(item);
+    updateHeight();
+}
+
+void ListPopupWidget::addItems(const QStringList& texts)
+{
+    qDeleteAll(m_items);
+    m_items.clear();
+    for (const QString& text : texts)
+        addItem(text);
+    updateHeight();
+}
+
+void ListPopupWidget::addWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    m_mainLayout->addWidget(widget);
+    ++m_extraRows;
+    updateHeight();
+}
+
+void ListPopupWidget::addItemLayout(QLayout* layout)
+{
+    if (!layout)
+        return;
+    m_mainLayout->addLayout(layout);
+    ++m_extraRows;
+    updateHeight();
+}
+
+void ListPopupWidget::addComboWidgets(const QList<QWidget*>& widgets, int itemHeight)
+{
+    while (QLayoutItem* item = m_contentsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_items.clear();
+    m_comboCount = 0;
+    for (QWidget* widget : widgets) {
+        if (!widget)
+            continue;
+        m_contentsLayout->addWidget(widget);
+        ++m_comboCount;
+    }
+    m_comboItemHeight = itemHeight;
+    updateHeight();
+}
+
+QString ListPopupWidget::getIndexText(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index)->text() : QString();
+}
+
+int ListPopupWidget::getTextIndex(const QString& text) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i)->text() == text)
+            return i;
+    }
+    return -1;
+}
+
+void ListPopupWidget::updatePosition()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int screenHeight = screen->geometry().height();
+    const int bottom = mapToGlobal(QPoint(0, m_currentHeight)).y();
+    setFixedHeight(bottom > screenHeight ? m_currentHeight - (bottom - screenHeight) : m_currentHeight);
+}
+
+void ListPopupWidget::adjustForDpi()
+{
+    m_comboItemHeight = DpiTool::scaleCurrent(this, m_comboItemHeight);
+    initForDpi();
+    updateHeight();
+    updatePosition();
+}
+
+void ListPopupWidget::hideEvent(QHideEvent* event)
+{
+    emit sigSetState();
+    BaseWidget::hideEvent(event);
+}
+
+void ListPopupWidget::updateHeight()
+{
+    // Filled with caller-made rows, the popup keeps their height across DPI changes.
+    if (m_items.isEmpty() && m_comboCount > 0) {
+        m_contents->setFixedHeight(m_comboCount * m_comboItemHeight);
+        m_currentHeight = std::min(m_comboCount, kVisibleRows) * m_comboItemHeight
+                          + DpiTool::scaleDefault(kExtraHeight);
+    } else {
+        m_contents->setFixedHeight(m_items.size() * DpiTool::scaleDefault(kRowHeight));
+        const int rows = std::min(m_items.size() + m_extraRows, kVisibleRows);
+        m_currentHeight = DpiTool::scaleDefault(rows * kRowHeight + kExtraHeight);
+    }
+    setFixedHeight(m_currentHeight);
+}
+
+void ListPopupWidget::initForDpi()
+{
+    setFixedWidth(DpiTool::scaleDefault(m_width));
+}
+
+} // namespace vorq

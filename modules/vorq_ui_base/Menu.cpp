@@ -1,0 +1,74 @@
+#include "Menu.h"
+
+#include "BaseWidget.h"
+#include "DpiTool.h"
+#include "UiUtils.h"
+
+#include "vorq_base/ImageUtils.h"
+
+#include <QAction>
+#include <QIcon>
+
+namespace vorq {
+
+Menu::Menu(const QString& title, int fontSize, QWidget* parent)
+    : QMenu(title, parent)
+{
+    initMenu(0, fontSize);
+}
+
+Menu::Menu(int minimumWidth, int fontSize, QWidget* parent)
+    : QMenu(parent)
+{
+    initMenu(minimumWidth, fontSize);
+}
+
+Menu::Menu(int fontSize, QWidget* parent)
+    : QMenu(parent)
+{
+    initMenu(0, fontSize);
+}
+
+void Menu::initMenu(int minimumWidth, int fontSize)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    if (fontSize <= 0)
+        fontSize = 14;
+    setFont(UiUtils::getDefaultFont(fontSize, 50));
+    if (minimumWidth > 0)
+        setMinimumWidth(DpiTool::scaleDefault(minimumWidth));
+    setStyleSheet(QString("QMenu::item{ height:%1px;}").arg(DpiTool::scaleDefault(fontSize == 14 ? 32 : 28)));
+}
+
+void Menu::setAction(const QString& iconPath, int iconSize, const QString& text, Handler handler,
+                     const QKeySequence& shortcut)
+{
+    auto* action = new QAction(this);
+    QPixmap icon;
+    if (!iconPath.isEmpty() && ::ImageUtils::readImage(iconPath, DpiTool::scaleDefault(iconSize), icon))
+        action->setIcon(QIcon(icon));
+    action->setText(text);
+    action->setShortcut(shortcut);
+    addHandledAction(action, std::move(handler));
+}
+
+void Menu::setAction(const QString& iconPath, const QString& text, Handler handler)
+{
+    setAction(iconPath, 14, text, std::move(handler), QKeySequence());
+}
+
+void Menu::setAction(const QString& text, Handler handler)
+{
+    addHandledAction(new QAction(text, this), std::move(handler));
+}
+
+void Menu::addHandledAction(QAction* action, Handler handler)
+{
+    if (handler)
+        connect(action, &QAction::triggered, this, std::move(handler));
+    addAction(action);
+}
+
+} // namespace vorq

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+#include <QKeySequence>
+#include <QMenu>
+
+#include <functional>
+
+namespace vorq {
+
+// The one popup menu style of the workbench: frameless, shadowed, the default font, rows
+// of a fixed height (32 at font size 14, 28 at any other).
+class VORQ_UI_BASE_EXPORT Menu : public QMenu
+{
+    Q_OBJECT
+public:
+    // Gets the checked state of the action.
+    using Handler = std::function<void(bool)>;
+
+    // A font size of 0 or less is 14; a minimum width of 0 or less leaves the width to
+    // the rows.
+    Menu(const QString& title, int fontSize, QWidget* parent = nullptr);
+    Menu(int minimumWidth, int fontSize, QWidget* parent = nullptr);
+    explicit Menu(int fontSize, QWidget* parent = nullptr);
+
+    // The icon is read at the size (scaled); a path that does not read gives no icon.
+    void setAction(const QString& iconPath, int iconSize, const QString& text, Handler handler,
+                   const QKeySequence& shortcut);
+    void setAction(const QString& iconPath, const QString& text, Handler handler);
+    void setAction(const QString& text, Handler handler);
+
+private:
+    void initMenu(int minimumWidth, int fontSize);
+    // The action joins the menu, connected to the handler unless it is empty.
+    void addHandledAction(QAction* action, Handler handler);
+};
+
+} // namespace vorq

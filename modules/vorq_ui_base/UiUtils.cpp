@@ -1,0 +1,429 @@
+#include "UiUtils.h"
+
+#include "DpiTool.h"
+#include "GlobalSkinManager.h"
+#include "IUiDelegate.h"
+#include "Toast.h"
+#include "inner/FontSetup.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/Logger.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <cstdio>
+#include <mutex>
+
+namespace vorq {
+
+namespace {
+
+QString& resourcesOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+IUiDelegate*& uiDelegate()
+{
+    static IUiDelegate* delegate = nullptr;
+    return delegate;
+}
+
+QString& lastSaveFolder()
+{
+    static QString folder;
+    static std::once_flag once;
+    std::call_once(once, [] { folder = QDir::home().absolutePath() + "/"; });
+    return folder;
+}
+
+// The last instant whose wall clock at UTC+8 still falls in the year 9999.
+const quint64 kLastInstantMs = 253402271999999ULL;
+const qint64 kUtc8Ms = 8LL * 3600 * 1000;
+
+bool wallClockAtUtc8(quint64 milliseconds, QDateTime& out)
+{
+    if (milliseconds > kLastInstantMs)
+        return false;
+    const qint64 wholeSeconds = static_cast<qint64>(milliseconds / 1000) * 1000;
+    out = QDateTime::fromMSecsSinceEpoch(wholeSeconds + kUtc8Ms, Qt::UTC);
+    return out.isValid();
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+// ---- Fonts and text ----
+
+QFont UiUtils::getDefaultFont(int pixelSize, int weight)
+{
+    inner::installFontSubstitutes();
+    QFont font(getDefaultFontName());
+    font.setPixelSize(std::max(1, DpiTool::scaleDefault(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+QString UiUtils::getDefaultFontName()
+{
+    return QStringLiteral("Microsoft YaHei");
+}
+
+int UiUtils::getTextWidth(const QString& text, const QFont& font)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+int UiUtils::getTextWidth(const QString& text, const QFont& font, int maximum)
+{
+    return std::min(getTextWidth(text, font), maximum);
+}
+
+QString UiUtils::getElidedText(const QString& text, const QFont& font, Qt::TextElideMode mode, int width)
+{
+    return QFontMetrics(font).elidedText(text, mode, width);
+}
+
+QString UiUtils::ToolTipWrap(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    QString result;
+    QString line;
+    for (const QChar c : text) {
+        line += c;
+        if (metrics.horizontalAdvance(line) >= width) {
+            result += line + "\n";
+            line.clear();
+        }
+    }
+    return result + line;
+}
+
+// ---- Paths ----
+
+void UiUtils::setResourcesPath(const QString& folder)
+{
+    resourcesOverride() = folder;
+}
+
+QString UiUtils::getResourcesPath()
+{
+    if (!resourcesOverride().isEmpty())
+        return resourcesOverride();
+    return QCoreApplication::applicationDirPath() + "/resources";
+}
+
+QString UiUtils::getChatHtmlPath()
+{
+    return getResourcesPath() + "/jsfile/chathtml/index.html";
+}
+
+QString UiUtils::getReceptionHtmlDir()
+{
+    return getResourcesPath() + "/jsfile/receptionHtml";
+}
+
+QString UiUtils::getReceptionHtmlPath()
+{
+    return getReceptionHtmlDir() + "/index.html";
+}
+
+QString UiUtils::getHistoryHtmlPath()
+{
+    return getReceptionHtmlDir() + "/history.html";
+}
+
+QString UiUtils::getMsgCenterHtmlPath()
+{
+    return getReceptionHtmlDir() + "/notice.html";
+}
+
+QString UiUtils::getMaterialSpaceHtmlPath()
+{
+    return getReceptionHtmlDir() + "/index.html?function=materialSpace";
+}
+
+QString UiUtils::getRedPacketSendHtmlPath()
+{
+    return getResourcesPath() + "/jsfile/redPacketHtml/send.html";
+}
+
+QString UiUtils::getRedPacketViewHtmlPath()
+{
+    return getResourcesPath() + "/jsfile/redPacketHtml/view.html";
+}
+
+QString UiUtils::getDfaultPluginHtmlPath()
+{
+    return getResourcesPath() + "/jsfile/defaultPluginHtml/defaultPlugin.html";
+}
+
+QString UiUtils::getMonitorJSPath(bool beta)
+{
+    return getResourcesPath()
+           + (beta ? "/jsfile/monitorjs/beta-monitor.pc.js" : "/jsfile/monitorjs/online-monitor.pc.js");
+}
+
+QString UiUtils::getUtPath()
+{
+    return getResourcesPath() + "/../../../../../ut/";
+}
+
+QString UiUtils::soundFilePath(int tone)
+{
+    if (tone < 2 || tone > 5)
+        tone = 1;
+    return getResourcesPath() + QString("/sound/msg%1.wav").arg(tone);
+}
+
+QString UiUtils::emojiDirPath()
+{
+    if (IUiDelegate* delegate = uiDelegate())
+        return delegate->emojiDirPath();
+    return GlobalSkinManager::Instance()->defaultFaceResPath();
+}
+
+QString UiUtils::getLanguageFilePathUI(const QString& code)
+{
+    return getResourcesPath() + "/language/VorqUi" + code;
+}
+
+QString UiUtils::getLanguageFilePathUIBase(const QString& code)
+{
+    return getResourcesPath() + "/language/VorqUiBase" + code;
+}
+
+QString UiUtils::getLanguageFilePathMedia(const QString& code)
+{
+    return getResourcesPath() + "/language/VorqMedia" + code;
+}
+
+QString UiUtils::getLanguageFilePathLogin(const QString& code)
+{
+    return getResourcesPath() + "/language/VorqLogin" + code;
+}
+
+QString UiUtils::getLanguageFilePathCefModule(const QString& code)
+{
+    return getResourcesPath() + "/language/VorqCefModule" + code;
+}
+
+QString UiUtils::getLanguageFilePathBrowser(const QString& code)
+{
+    return getResourcesPath() + "/language/VorqBrowser" + code;
+}
+
+QString UiUtils::getLanguageFilePathZavedWidget(const QString& code)
+{
+    return getResourcesPath() + "/language/ZavedWidgets_" + code;
+}
+
+// ---- Images ----
+
+QImage UiUtils::getRoundImage(const QSize& size, const QImage& mask, const QImage& image, int alpha)
+{
+    return ::ImageUtils::generateRoundImage(size, mask, image, alpha);
+}
+
+void UiUtils::grayImage(QImage& image)
+{
+    ::ImageUtils::grayImage(image);
+}
+
+void UiUtils::drawTextOnImage(const QString& text, QImage& image, int pixelSize, const QColor& colour)
+{
+    if (image.isNull())
+        return;
+    QPainter painter(&image);
+    painter.setPen(colour);
+    painter.setBrush(colour);
+    painter.setFont(getDefaultFont(pixelSize, 75));
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+}
+
+void UiUtils::copyImage(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        QApplication::clipboard()->setPixmap(QPixmap::fromImage(image));
+}
+
+// ---- Windows and screens ----
+
+QScreen* UiUtils::screen(QWidget* widget)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return QGuiApplication::primaryScreen();
+    const int n = widget ? screens.indexOf(widget->screen()) : 0;
+    return n > 0 ? screens.at(n) : screens.first();
+}
+
+QRect UiUtils::screenRect(QWidget* widget)
+{
+    QScreen* found = screen(widget);
+    return found ? found->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+void UiUtils::closeWindow(QWidget* widget, QDialog::DialogCode code)
+{
+    if (!widget)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(widget->parentWidget())) {
+        if (code == QDialog::Accepted)
+            dialog->accept();
+        else
+            dialog->reject();
+        return;
+    }
+    widget->close();
+}
+
+void UiUtils::updateStyle(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+void UiUtils::updateState(QWidget* widget, const QString& state)
+{
+    if (!widget)
+        return;
+    widget->setProperty("state", state);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+// ---- Files and links ----
+
+bool UiUtils::openLocalFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool UiUtils::openUrl(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    QUrl url(trimmed, QUrl::TolerantMode);
+    if (url.scheme().isEmpty())
+        url = QUrl("http://" + trimmed, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+        // Links come from pages and messages: nothing but a web address is handed on.
+        LOG_WARN("open url refused, scheme " << utf8(scheme));
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+// ---- Time ----
+
+QString UiUtils::formatTimestamp(quint64 milliseconds)
+{
+    QDateTime wall;
+    if (milliseconds == 0 || !wallClockAtUtc8(milliseconds, wall))
+        return QString();
+    const QDate date = wall.date();
+    const QTime time = wall.time();
+    if (date == QDate::currentDate())
+        return QString("%1:%2").arg(time.hour(), 2, 10, QChar('0')).arg(time.minute(), 2, 10, QChar('0'));
+    return QString("%1-%2").arg(date.month(), 2, 10, QChar('0')).arg(date.day(), 2, 10, QChar('0'));
+}
+
+void UiUtils::formatTimestamp(quint64 milliseconds, int& year, int& month, int& day, int& hour, int& minute,
+                              int& second)
+{
+    QDateTime wall;
+    if (!wallClockAtUtc8(milliseconds, wall))
+        return;
+    year = wall.date().year();
+    month = wall.date().month();
+    day = wall.date().day();
+    hour = wall.time().hour();
+    minute = wall.time().minute();
+    second = wall.time().second();
+}
+
+// ---- Delegate ----
+
+void UiUtils::setUiDelegate(IUiDelegate* delegate)
+{
+    uiDelegate() = delegate;
+}
+
+// ---- Save as ----
+
+QString UiUtils::saveFilePath(const QString& sourcePath, QWidget* parent)
+{
+    QString& folder = lastSaveFolder();
+    const QString suggested = folder + QString::fromStdString(FileUtils::fileName(utf8(sourcePath)));
+    QFileDialog dialog(parent, tr("save file"), suggested, FileUtils::fileSaveFilter(sourcePath));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    folder = dialog.directory().absolutePath() + "/";
+    const QStringList selected = dialog.selectedFiles();
+    return selected.isEmpty() ? QString() : selected.first();
+}
+
+bool UiUtils::saveAs(const QString& sourcePath, QWidget* parent)
+{
+    const QString target = saveFilePath(sourcePath, parent);
+    if (target.isEmpty())
+        return false;
+    const QFileInfo sourceInfo(sourcePath);
+    const QFileInfo targetInfo(target);
+    if (target == sourcePath
+        || (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()))
+        return true;
+
+    // The copy is made beside the target and renamed over it: the rename replaces the
+    // old file in one step, so a failure never leaves the target missing or cut short.
+    const QString partial = targetInfo.absolutePath() + "/." + targetInfo.fileName() + "."
+                            + QUuid::createUuid().toString(QUuid::Id128).left(12) + ".part";
+    bool saved = FileUtils::copyFile(utf8(sourcePath), utf8(partial));
+    if (saved && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+        saved = false;
+    if (!saved) {
+        FileUtils::removeFile(utf8(partial));
+        LOG_WARN("save as failed, " << utf8(sourcePath) << " to " << utf8(target));
+        Toast::show(Toast::Warning, tr("Failed to save file"), parent, false, 2000);
+    }
+    return saved;
+}
+
+} // namespace vorq

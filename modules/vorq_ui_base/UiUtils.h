@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/linux/UiUtilsBase.h"
+#include "vorq_ui_base_export.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+
+class QColor;
+class QImage;
+class QRect;
+class QScreen;
+class QSize;
+class QWidget;
+
+namespace vorq {
+
+class IUiDelegate;
+
+// The user interface's static toolbox: the workbench font, text measuring, the resource
+// folder and the files in it, small image jobs, screens, style refresh, links and
+// message times. GUI thread only.
+class VORQ_UI_BASE_EXPORT UiUtils : public UiUtilsBase
+{
+    Q_OBJECT
+public:
+    // Fonts and text. Sizes are design pixels (scaled here); weights 50, 57 or 75.
+    static QFont getDefaultFont(int pixelSize = 12, int weight = 50);
+    static QString getDefaultFontName();
+    static int getTextWidth(const QString& text, const QFont& font);
+    static int getTextWidth(const QString& text, const QFont& font, int maximum);
+    static QString getElidedText(const QString& text, const QFont& font, Qt::TextElideMode mode, int width);
+    // Breaks the text into lines each at least as wide as the width (the last one may be
+    // narrower).
+    static QString ToolTipWrap(const QString& text, const QFont& font, int width);
+
+    // The application folder's "resources", or the folder set here (empty restores it).
+    static void setResourcesPath(const QString& folder);
+    static QString getResourcesPath();
+    static QString getChatHtmlPath();
+    static QString getReceptionHtmlDir();
+    static QString getReceptionHtmlPath();
+    static QString getHistoryHtmlPath();
+    static QString getMsgCenterHtmlPath();
+    static QString getMaterialSpaceHtmlPath();
+    static QString getRedPacketSendHtmlPath();
+    static QString getRedPacketViewHtmlPath();
+    static QString getDfaultPluginHtmlPath();
+    static QString getMonitorJSPath(bool beta);
+    static QString getUtPath();
+    // Ring tones 2 to 5 have their own file; every other number is the first tone.
+    static QString soundFilePath(int tone);
+    // The delegate's folder once one is set, the skin's until then.
+    static QString emojiDirPath();
+    static QString getLanguageFilePathUI(const QString& code);
+    static QString getLanguageFilePathUIBase(const QString& code);
+    static QString getLanguageFilePathMedia(const QString& code);
+    static QString getLanguageFilePathLogin(const QString& code);
+    static QString getLanguageFilePathCefModule(const QString& code);
+    static QString getLanguageFilePathBrowser(const QString& code);
+    static QString getLanguageFilePathZavedWidget(const QString& code);
+
+    // The image inside the mask's transparent part, its alpha times alpha / 255.
+    static QImage getRoundImage(const QSize& size, const QImage& mask, const QImage& image, int alpha);
+    static void grayImage(QImage& image);
+    static void drawTextOnImage(const QString& text, QImage& image, int pixelSize, const QColor& colour);
+    // Puts the picture of the file on the clipboard; nothing when it does not read.
+    static void copyImage(const QString& path);
+
+    static QScreen* screen(QWidget* widget);
+    // The screen's available geometry; 0, 0, 1280, 800 without a screen.
+    static QRect screenRect(QWidget* widget);
+    // Accepts or rejects the dialog that holds the widget, else closes the widget.
+    static void closeWindow(QWidget* widget, QDialog::DialogCode code);
+    // After a dynamic property that style sheets select on has changed.
+    static void updateStyle(QWidget* widget);
+    static void updateState(QWidget* widget, const QString& state);
+
+    static bool openLocalFile(const QString& path);
+    // Web addresses only (http and https; no scheme means http); false for anything else.
+    static bool openUrl(const QString& text);
+
+    // "hh:mm" for an instant of today, else "MM-dd", both as the wall clock of UTC+8;
+    // empty for 0 or an instant past the year 9999.
+    static QString formatTimestamp(quint64 milliseconds);
+    // The wall-clock fields of the instant at UTC+8; untouched when it cannot be had.
+    static void formatTimestamp(quint64 milliseconds, int& year, int& month, int& day, int& hour, int& minute,
+                                int& second);
+
+    // Not owned; null clears it.
+    static void setUiDelegate(IUiDelegate* delegate);
+
+    // Asks for a target with the save dialog; empty when cancelled.
+    static QString saveFilePath(const QString& sourcePath, QWidget* parent);
+    // Asks and copies: the copy is written beside the target and then takes its place, so
+    // a failed save leaves an existing target whole. A failure shows a toast.
+    static bool saveAs(const QString& sourcePath, QWidget* parent);
+};
+
+} // namespace vorq

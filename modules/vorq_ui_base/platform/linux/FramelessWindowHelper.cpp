@@ -1,0 +1,178 @@
+#include "FramelessWindowHelper.h"
+
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+Qt::Edges edgesOf(int hit)
+{
+    switch (hit) {
+    case FramelessWindowHelper::HitLeft:
+        return Qt::LeftEdge;
+    case FramelessWindowHelper::HitRight:
+        return Qt::RightEdge;
+    case FramelessWindowHelper::HitTop:
+        return Qt::TopEdge;
+    case FramelessWindowHelper::HitBottom:
+        return Qt::BottomEdge;
+    case FramelessWindowHelper::HitTopLeft:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case FramelessWindowHelper::HitTopRight:
+        return Qt::TopEdge | Qt::RightEdge;
+    case FramelessWindowHelper::HitBottomLeft:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case FramelessWindowHelper::HitBottomRight:
+        return Qt::BottomEdge | Qt::RightEdge;
+    default:
+        return Qt::Edges();
+    }
+}
+
+Qt::CursorShape cursorOf(int hit)
+{
+    switch (hit) {
+    case FramelessWindowHelper::HitLeft:
+    case FramelessWindowHelper::HitRight:
+        return Qt::SizeHorCursor;
+    case FramelessWindowHelper::HitTop:
+    case FramelessWindowHelper::HitBottom:
+        return Qt::SizeVerCursor;
+    case FramelessWindowHelper::HitTopLeft:
+    case FramelessWindowHelper::HitBottomRight:
+        return Qt::SizeFDiagCursor;
+    default:
+        return Qt::SizeBDiagCursor;
+    }
+}
+
+} // namespace
+
+FramelessWindowHelper::FramelessWindowHelper(QWidget* widget)
+    : QObject(widget)
+    , m_widget(widget)
+{
+    Q_CHECK_PTR(widget);
+}
+
+void FramelessWindowHelper::setWindow(QWindow* window)
+{
+    m_window = window;
+}
+
+void FramelessWindowHelper::setResizeable(bool resizeable)
+{
+    if (resizeable == m_resizeable)
+        return;
+    m_resizeable = resizeable;
+    if (!resizeable)
+        showResizeCursor(HitClient);
+    if (m_styledWindow)
+        m_styledWindow->removeEventFilter(this);
+    m_styledWindow.clear();
+    updateWindowStyle();
+}
+
+void FramelessWindowHelper::setMaximizedMargins(int left, int top, int right, int bottom)
+{
+    m_maximizedMargins = QMargins(left, top, right, bottom);
+}
+
+bool FramelessWindowHelper::isMaximized() const
+{
+    return m_window && m_widget->isMaximized();
+}
+
+void FramelessWindowHelper::updateWindowStyle()
+{
+    if (!m_window || m_window == m_styledWindow)
+        return;
+    if (m_styledWindow)
+        m_styledWindow->removeEventFilter(this);
+    m_styledWindow = m_window;
+    m_window->installEventFilter(this);
+}
+
+bool FramelessWindowHelper::nativeEventMsg(void*, long*)
+{
+    return false;
+}
+
+int FramelessWindowHelper::resizeHitTest(int x, int y) const
+{
+    if (!m_window || !m_resizeable || isMaximized())
+        return HitClient;
+    const QRect frame = m_widget->frameGeometry();
+    const int border = std::max(1, vorq::DpiTool::scaleDefault(8));
+    const int right = frame.x() + frame.width();
+    const int bottom = frame.y() + frame.height();
+    const bool left = frame.x() <= x && x < frame.x() + border;
+    const bool rightEdge = right - border <= x && x < right;
+    const bool top = frame.y() <= y && y < frame.y() + border;
+    const bool bottomEdge = bottom - border <= y && y < bottom;
+    const bool fixedWidth = m_widget->minimumWidth() >= m_widget->maximumWidth();
+    const bool fixedHeight = m_widget->minimumHeight() >= m_widget->maximumHeight();
+    const bool corners = !fixedWidth && !fixedHeight;
+    if (top && left && corners)
+        return HitTopLeft;
+    if (top && rightEdge && corners)
+        return HitTopRight;
+    if (bottomEdge && left && corners)
+        return HitBottomLeft;
+    if (bottomEdge && rightEdge && corners)
+        return HitBottomRight;
+    if (left && !fixedWidth)
+        return HitLeft;
+    if (rightEdge && !fixedWidth)
+        return HitRight;
+    if (top && !fixedHeight)
+        return HitTop;
+    if (bottomEdge && !fixedHeight)
+        return HitBottom;
+    return HitClient;
+}
+
+bool FramelessWindowHelper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() == Qt::NoButton)
+            showResizeCursor(resizeHitTest(mouse->globalPos().x(), mouse->globalPos().y()));
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const Qt::Edges edges = edgesOf(resizeHitTest(mouse->globalPos().x(), mouse->globalPos().y()));
+        // Taken only when the window manager took the resize; otherwise the press goes on.
+        if (edges && m_window->startSystemResize(edges))
+            return true;
+        break;
+    }
+    case QEvent::Leave:
+        showResizeCursor(HitClient);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FramelessWindowHelper::showResizeCursor(int hit)
+{
+    if (hit == HitClient) {
+        if (m_cursorShown)
+            m_widget->unsetCursor();
+        m_cursorShown = false;
+        return;
+    }
+    m_widget->setCursor(cursorOf(hit));
+    m_cursorShown = true;
+}

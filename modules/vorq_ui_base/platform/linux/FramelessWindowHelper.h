@@ -1,0 +1,61 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class QWindow;
+
+// What a frameless top-level window needs of the desktop: its edges resize it. The
+// helper watches the window's mouse events; at an edge it shows the resize cursor, and a
+// left press there hands the resize to the window manager. The widget owns the helper.
+class VORQ_UI_BASE_EXPORT FramelessWindowHelper : public QObject
+{
+    Q_OBJECT
+public:
+    // The answers of resizeHitTest, numbered as the desktop's hit-test codes.
+    enum ResizeHit
+    {
+        HitClient = 1,
+        HitLeft = 10,
+        HitRight = 11,
+        HitTop = 12,
+        HitTopLeft = 13,
+        HitTopRight = 14,
+        HitBottom = 15,
+        HitBottomLeft = 16,
+        HitBottomRight = 17
+    };
+
+    explicit FramelessWindowHelper(QWidget* widget);
+
+    void setWindow(QWindow* window);
+    void setResizeable(bool resizeable);
+    void setMaximizedMargins(int left, int top, int right, int bottom);
+    QMargins maximizedMargins() const { return m_maximizedMargins; }
+    bool isMaximized() const;
+    // Starts watching the window given last; a window is watched once.
+    void updateWindowStyle();
+    // The window manager draws and handles the frame: no native message is taken here.
+    bool nativeEventMsg(void* message, long* result);
+    // Which edge or corner a point in screen pixels lies on: the outer 8 (scaled) pixels
+    // of the frame geometry, without the sides whose size is fixed. Always HitClient while
+    // the window is not resizeable or is maximised.
+    int resizeHitTest(int x, int y) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showResizeCursor(int hit);
+
+    QWidget* m_widget;
+    QPointer<QWindow> m_window;
+    QPointer<QWindow> m_styledWindow;
+    bool m_resizeable = false;
+    QMargins m_maximizedMargins;
+    bool m_cursorShown = false;
+};
