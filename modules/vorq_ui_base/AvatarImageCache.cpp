@@ -44,6 +44,11 @@ std::string utf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
+AvatarImageCache::Reader defaultReader()
+{
+    return [](const QString& path, int edge) { return ::ImageUtils::readImage(path, edge); };
+}
+
 // A rounded picture kept for the size and look it was made for: a list repaints the
 // same avatars over and over.
 struct RoundedMemo
@@ -81,7 +86,7 @@ struct AvatarImageCache::Private
     // Observers of a finished read still to be told; one destroyed meanwhile leaves it.
     std::vector<AvatarImageObserver*> notifying;
     QString venderAvatarPath;
-    Reader reader = [](const QString& path, int edge) { return ::ImageUtils::readImage(path, edge); };
+    Reader reader = defaultReader();
     // The built-in pictures, each kept once it has loaded, with its rounded forms.
     struct Picture
     {
@@ -262,7 +267,7 @@ QString AvatarImageCache::defaultBAvatar()
 
 void AvatarImageCache::setReader(Reader reader)
 {
-    d->reader = std::move(reader);
+    d->reader = reader ? std::move(reader) : defaultReader();
 }
 
 void AvatarImageCache::readFile(const QString& path, int longestEdge, const Reader& reader)

@@ -65,7 +65,7 @@ public:
     void venderAvatar(const std::string& url, const std::string& path);
     // The merchant's avatar of the shared cache, or the agent default.
     static QString defaultBAvatar();
-    // The reads that follow use this reader (the base library's image read by default).
+    // The reads that follow use this reader; an empty one is the base library's image read.
     void setReader(Reader reader);
 
 private:

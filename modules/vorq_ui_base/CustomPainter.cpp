@@ -85,8 +85,10 @@ QString CustomPainter::elidedText(int weight, int pixelSize, const QString& fami
     QFont font(family);
     font.setPixelSize(std::max(1, pixelSize));
     font.setWeight(weight);
+    // Advances have fractions that the whole-pixel width rounds away: a text that measures
+    // exactly the width would still be cut by elidedText, so only a wider one goes there.
     const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(text) >= width)
+    if (metrics.horizontalAdvance(text) > width)
         return metrics.elidedText(text, mode, width);
     return text;
 }

@@ -168,10 +168,17 @@ bool FramelessWindowHelper::eventFilter(QObject* watched, QEvent* event)
 void FramelessWindowHelper::showResizeCursor(int hit)
 {
     if (hit == HitClient) {
-        if (m_cursorShown)
+        // The widget gets back the cursor it had before the edge.
+        if (m_cursorShown && m_ownCursor)
+            m_widget->setCursor(m_savedCursor);
+        else if (m_cursorShown)
             m_widget->unsetCursor();
         m_cursorShown = false;
         return;
+    }
+    if (!m_cursorShown) {
+        m_ownCursor = m_widget->testAttribute(Qt::WA_SetCursor);
+        m_savedCursor = m_widget->cursor();
     }
     m_widget->setCursor(cursorOf(hit));
     m_cursorShown = true;

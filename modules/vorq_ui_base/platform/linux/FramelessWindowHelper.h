@@ -2,6 +2,7 @@
 
 #include "vorq_ui_base_export.h"
 
+#include <QCursor>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -58,4 +59,6 @@ private:
     bool m_resizeable = false;
     QMargins m_maximizedMargins;
     bool m_cursorShown = false;
+    bool m_ownCursor = false;
+    QCursor m_savedCursor;
 };

@@ -1,0 +1,225 @@
+#include "UiTestSupport.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <QCursor>
+#include <QGraphicsDropShadowEffect>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorq;
+
+namespace {
+
+void enter(QWidget* widget)
+{
+    QEvent event(QEvent::Enter);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void leave(QWidget* widget)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+QColor pixel(QWidget* widget, int x, int y)
+{
+    return widget->grab().toImage().pixelColor(x, y);
+}
+
+using ControlsTest = UiTest;
+
+TEST_F(ControlsTest, APushButtonTellsEachEntryOnce)
+{
+    PushButton button("ok");
+    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+    QSignalSpy hovered(&button, &PushButton::hovered);
+    for (int i = 0; i < 3; ++i) {
+        enter(&button);
+        leave(&button);
+    }
+    EXPECT_EQ(hovered.count(), 3);
+    enter(&button);
+    enter(&button);
+    EXPECT_EQ(hovered.count(), 4);
+
+    TextButton text("more");
+    QSignalSpy textHovered(&text, &TextButton::hovered);
+    enter(&text);
+    enter(&text);
+    EXPECT_EQ(textHovered.count(), 2);
+}
+
+TEST_F(ControlsTest, APushButtonReportsLeftAndRightReleases)
+{
+    PushButton button("ok");
+    button.resize(80, 30);
+    button.show();
+    QSignalSpy released(&button, &PushButton::buttonClicked);
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+
+    QTest::mouseClick(&button, Qt::RightButton);
+    ASSERT_EQ(released.count(), 1);
+    EXPECT_FALSE(released.at(0).at(0).toBool());
+    EXPECT_EQ(clicked.count(), 0);
+
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+    ASSERT_EQ(released.count(), 2);
+    EXPECT_TRUE(released.at(1).at(0).toBool());
+    EXPECT_EQ(clicked.count(), 0);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(released.count(), 3);
+}
+
+TEST_F(ControlsTest, EnterCanBeSwallowedSpaceStillClicks)
+{
+    PushButton button("ok");
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+    QSignalSpy moved(&button, &PushButton::sigMove);
+    button.show();
+    button.setFocus();
+    button.SetEnterKeyDisable(true);
+    QTest::keyClick(&button, Qt::Key_Return);
+    QTest::keyClick(&button, Qt::Key_Enter);
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_EQ(clicked.count(), 1);
+
+    const int before = moved.count();
+    button.move(5, 5);
+    button.resize(90, 31);
+    EXPECT_EQ(moved.count(), before + 2);
+}
+
+TEST_F(ControlsTest, TheUnreadDotSitsInTheTopRightCorner)
+{
+    for (int dpi : {96, 144}) {
+        testsupport::useDpiAndSkin(dpi, "geekblue");
+        ReadDotButton button("inbox");
+        button.setStyleSheet("QPushButton { background: white; border: none; }");
+        button.resize(100, 30);
+        const int d = DpiTool::scaleDefault(8);
+        button.changeShowDot(true);
+        const QColor dot = pixel(&button, 100 - d / 2, d / 2);
+        EXPECT_GT(dot.red(), 200) << dpi;
+        EXPECT_LT(dot.green(), 120) << dpi;
+        EXPECT_EQ(pixel(&button, 100 - d - 2, d / 2), QColor(Qt::white)) << dpi;
+        EXPECT_EQ(pixel(&button, 100 - d / 2, d + 2), QColor(Qt::white)) << dpi;
+        button.changeShowDot(false);
+        EXPECT_EQ(pixel(&button, 100 - d / 2, d / 2), QColor(Qt::white)) << dpi;
+    }
+}
+
+TEST_F(ControlsTest, RadioIndicatorsTakeTheirSizeFromAStyleSheet)
+{
+    RadioButton radio("one");
+    radio.changeStyleSize(16, 18);
+    EXPECT_EQ(radio.styleSheet(), "QRadioButton::indicator{width: 16px; height: 18px;}");
+}
+
+TEST_F(ControlsTest, LabelsPublishTheirTypeByName)
+{
+    Label label;
+    EXPECT_EQ(label.property("labelType").toString(), "UnKnownType");
+    label.SetLabelType(Label::TitleType);
+    EXPECT_EQ(label.property("labelType").toString(), "TitleType");
+    label.setProperty("hovered", true);
+    EXPECT_TRUE(label.GetHovered());
+    label.SetDoubleDigits(true);
+    EXPECT_TRUE(label.property("doubleDigits").toBool());
+
+    label.setEnableCopy();
+    EXPECT_EQ(label.textInteractionFlags(), Qt::TextSelectableByMouse);
+    EXPECT_EQ(label.contextMenuPolicy(), Qt::NoContextMenu);
+
+    QSignalSpy doubleClicked(&label, &Label::SigMouseDoubleClicked);
+    label.show();
+    QTest::mouseDClick(&label, Qt::LeftButton);
+    EXPECT_EQ(doubleClicked.count(), 1);
+}
+
+TEST_F(ControlsTest, LabelIconsTakeTheLabelsSize)
+{
+    QTemporaryDir dir;
+    QImage picture(90, 60, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    ASSERT_TRUE(picture.save(dir.filePath("p.png")));
+    Label label;
+    label.resize(30, 20);
+    label.showIcon(dir.filePath("p.png"));
+    EXPECT_EQ(label.pixmap(Qt::ReturnByValue).size(), QSize(30, 20));
+    label.showIcon(dir.filePath("missing.png"));
+    EXPECT_TRUE(label.pixmap(Qt::ReturnByValue).isNull());
+    label.showIcon(dir.filePath("p.png"));
+    label.resize(0, 0);
+    label.showIcon(dir.filePath("p.png"));
+    EXPECT_TRUE(label.pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST_F(ControlsTest, TheRequiredMarkSitsLeftOfTheTextAtTheRight)
+{
+    RedStarLabel caption("Name");
+    caption.setFontSize(14);
+    caption.resize(300, 24);
+    caption.show();
+    QApplication::processEvents();
+    auto* star = caption.findChild<Label*>("StarLbl");
+    auto* text = caption.findChild<Label*>("TextLbl");
+    ASSERT_TRUE(star && text);
+    EXPECT_EQ(star->text(), "*");
+    EXPECT_EQ(star->width(), 14);
+    EXPECT_EQ(text->geometry().right(), 299);
+    EXPECT_EQ(star->geometry().right() + 1, text->geometry().left());
+    EXPECT_EQ(text->font().pixelSize(), 14);
+}
+
+TEST_F(ControlsTest, StyleSheetsPaintABaseWidget)
+{
+    BaseWidget widget;
+    widget.setStyleSheet("background-color: #FF0000;");
+    widget.resize(20, 20);
+    EXPECT_EQ(pixel(&widget, 10, 10), QColor("#FF0000"));
+}
+
+TEST_F(ControlsTest, ThePointerIsInsideAPopupUpToItsLastPixel)
+{
+    BaseWidget popup(nullptr, Qt::Popup);
+    popup.setGeometry(100, 100, 50, 40);
+    QCursor::setPos(149, 139);
+    EXPECT_TRUE(popup.cursorInside());
+    QCursor::setPos(100, 100);
+    EXPECT_TRUE(popup.cursorInside());
+    QCursor::setPos(150, 139);
+    EXPECT_FALSE(popup.cursorInside());
+    QCursor::setPos(120, 140);
+    EXPECT_FALSE(popup.cursorInside());
+}
+
+TEST_F(ControlsTest, OneShadowAndTheTranslucencyAsAsked)
+{
+    for (bool translucentBefore : {false, true}) {
+        QWidget widget;
+        widget.setAttribute(Qt::WA_TranslucentBackground, translucentBefore);
+        BorderUtils::setDefaultShandow(&widget);
+        BorderUtils::setDefaultShandow(&widget);
+        const auto effects = widget.findChildren<QGraphicsDropShadowEffect*>();
+        ASSERT_EQ(effects.size(), 1);
+        EXPECT_EQ(widget.graphicsEffect(), effects.first());
+        EXPECT_EQ(effects.first()->color(), QColor(0, 0, 0, 40));
+        EXPECT_EQ(effects.first()->blurRadius(), 10);
+        EXPECT_EQ(effects.first()->offset(), QPointF(0, 0));
+        EXPECT_EQ(widget.testAttribute(Qt::WA_TranslucentBackground), translucentBefore);
+    }
+    QWidget widget;
+    BorderUtils::setDefaultShandow(&widget, 40, 10, true);
+    EXPECT_TRUE(widget.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include "common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using vorq::LanguageManager;
+
+namespace {
+
+QString ours()
+{
+    return QCoreApplication::translate("vorq::LineEdit", "Paste");
+}
+
+QString qts()
+{
+    return QCoreApplication::translate("QPlatformTheme", "OK");
+}
+
+// Counts the language changes that reach the application.
+class LanguageChanges : public QObject
+{
+public:
+    LanguageChanges()
+    {
+        QCoreApplication::sendPostedEvents(qApp, QEvent::LanguageChange);
+        qApp->installEventFilter(this);
+    }
+    ~LanguageChanges() override { qApp->removeEventFilter(this); }
+    int seen()
+    {
+        QCoreApplication::sendPostedEvents(qApp, QEvent::LanguageChange);
+        return m_count;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::LanguageChange)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+class LanguageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The manager is installed once for the process; the tests start from English.
+        if (manager()->language() == vorq::LANGUAGE_NONE)
+            manager()->init(vorq::LANGUAGE_ENGLISH);
+        manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    }
+    void TearDown() override
+    {
+        vorq::UiUtils::setResourcesPath(QString());
+        manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    }
+    static LanguageManager* manager() { return LanguageManager::Instance(); }
+};
+
+TEST_F(LanguageTest, ChineseTranslatesTheLibraryAndQtEnglishShowsTheSources)
+{
+    EXPECT_EQ(ours(), "Paste");
+    EXPECT_EQ(qts(), "OK");
+
+    EXPECT_EQ(manager()->changeLanguage(vorq::LANGUAGE_CHINESE), 0);
+    EXPECT_EQ(ours(), QString::fromUtf8("粘贴"));
+    EXPECT_EQ(QCoreApplication::translate("vorq::UiUtils", "Failed to save file"), QString::fromUtf8("文件保存失败"));
+    EXPECT_EQ(qts(), QString::fromUtf8("确定"));
+
+    // Back to English, Qt's own texts follow.
+    manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    EXPECT_EQ(ours(), "Paste");
+    EXPECT_EQ(qts(), "OK");
+}
+
+TEST_F(LanguageTest, OtherValuesAreChinese)
+{
+    for (int value : {0, 3, -1}) {
+        manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+        manager()->changeLanguage(static_cast<vorq::LANGUAGE>(value));
+        EXPECT_EQ(manager()->language(), vorq::LANGUAGE_CHINESE) << value;
+        EXPECT_EQ(ours(), QString::fromUtf8("粘贴")) << value;
+    }
+}
+
+TEST_F(LanguageTest, TheLanguageAlreadyLoadedTouchesNoTranslator)
+{
+    LanguageChanges changes;
+    manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    EXPECT_EQ(changes.seen(), 0);
+    manager()->changeLanguage(vorq::LANGUAGE_CHINESE);
+    EXPECT_GT(changes.seen(), 0);
+}
+
+TEST_F(LanguageTest, MissingFilesLeaveTheSourceTexts)
+{
+    QTemporaryDir empty;
+    vorq::UiUtils::setResourcesPath(empty.path());
+    manager()->changeLanguage(vorq::LANGUAGE_CHINESE);
+    EXPECT_EQ(ours(), "Paste");
+    EXPECT_EQ(qts(), "OK");
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "UiTestSupport.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/IUiDelegate.h"
+#include "vorq_ui_base/UIMain.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include "vorq_base/LogCapture.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using vorq::UiUtils;
+
+namespace {
+
+// Takes the addresses handed to the desktop for some schemes instead of opening them.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QStringList& schemes)
+        : m_schemes(schemes)
+    {
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    QStringList m_schemes;
+};
+
+class StubDelegate : public vorq::IUiDelegate
+{
+public:
+    QString emojiDirPath() override { return "/somewhere/faces"; }
+};
+
+// Milliseconds of the wall-clock time at UTC+8 on the date.
+quint64 utc8(const QDate& date, int hour, int minute)
+{
+    return static_cast<quint64>(QDateTime(date, QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch()
+                                - 8LL * 3600 * 1000);
+}
+
+using UiUtilsTest = UiTest;
+
+TEST_F(UiUtilsTest, RingTonesTwoToFiveHaveTheirOwnFile)
+{
+    const std::pair<int, const char*> cases[] = {{0, "msg1"}, {1, "msg1"}, {2, "msg2"}, {3, "msg3"},
+                                                 {5, "msg5"}, {6, "msg1"}, {-1, "msg1"}};
+    for (const auto& [tone, file] : cases)
+        EXPECT_EQ(UiUtils::soundFilePath(tone), UiUtils::getResourcesPath() + "/sound/" + file + ".wav") << tone;
+    EXPECT_EQ(UiUtils::getResourcesPath(), QCoreApplication::applicationDirPath() + "/resources");
+}
+
+TEST_F(UiUtilsTest, MessageTimesShowTodayAsTheClockElseTheDate)
+{
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(UiUtils::formatTimestamp(0), QString());
+    EXPECT_EQ(UiUtils::formatTimestamp(utc8(today, 9, 5)), "09:05");
+    // 16:30 UTC is 00:30 of the next day at UTC+8.
+    EXPECT_EQ(UiUtils::formatTimestamp(utc8(today, 0, 30)), "00:30");
+    const QDate other = today.addDays(-40);
+    EXPECT_EQ(UiUtils::formatTimestamp(utc8(other, 23, 59)), other.toString("MM-dd"));
+    // The same day of another year is not today.
+    const QDate lastYear = today.addYears(-1);
+    EXPECT_EQ(UiUtils::formatTimestamp(utc8(lastYear, 9, 5)), lastYear.toString("MM-dd"));
+    EXPECT_EQ(UiUtils::formatTimestamp(~0ULL), QString());
+}
+
+TEST_F(UiUtilsTest, TheBreakdownGivesTheWallClockAtUtc8)
+{
+    int year = 1, month = 2, day = 3, hour = 4, minute = 5, second = 6;
+    // 2023-12-31 16:30:07.900 UTC
+    UiUtils::formatTimestamp(1704040207900ULL, year, month, day, hour, minute, second);
+    EXPECT_EQ(std::vector<int>({year, month, day, hour, minute, second}), std::vector<int>({2024, 1, 1, 0, 30, 7}));
+    UiUtils::formatTimestamp(~0ULL, year, month, day, hour, minute, second);
+    EXPECT_EQ(year, 2024);
+}
+
+TEST_F(UiUtilsTest, TextMeasuresWrapsAndElides)
+{
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    EXPECT_EQ(font.family(), "Microsoft YaHei");
+    EXPECT_EQ(font.pixelSize(), 12);
+    const QString text = "a tooltip long enough to wrap onto several lines";
+    const int width = UiUtils::getTextWidth(text, font);
+    EXPECT_EQ(UiUtils::getTextWidth(text, font, width / 2), width / 2);
+    EXPECT_EQ(UiUtils::getTextWidth(text, font, width + 10), width);
+    EXPECT_EQ(UiUtils::ToolTipWrap("short", font, width), "short");
+
+    const QString wrapped = UiUtils::ToolTipWrap(text, font, width / 3);
+    const QStringList lines = wrapped.split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.join(QString()), text);
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_GE(UiUtils::getTextWidth(lines[i], font), width / 3) << i;
+        EXPECT_LT(UiUtils::getTextWidth(lines[i].chopped(1), font), width / 3) << i;
+    }
+}
+
+TEST_F(UiUtilsTest, OnlyWebAddressesAreOpened)
+{
+    UrlCatcher catcher({"http", "https", "file", "ftp", "javascript", "mailto"});
+    LogCapture log;
+    const std::pair<const char*, const char*> opened[] = {
+        {"www.example.com/a?b=1", "http://www.example.com/a?b=1"},
+        {"https://example.com/x", "https://example.com/x"},
+        {"HTTP://Example.com", "http://example.com"},
+    };
+    for (const auto& [text, url] : opened) {
+        catcher.opened.clear();
+        EXPECT_TRUE(UiUtils::openUrl(text)) << text;
+        ASSERT_EQ(catcher.opened.size(), 1) << text;
+        EXPECT_EQ(catcher.opened.first().toString(), url);
+    }
+    catcher.opened.clear();
+    for (const char* text : {"", "   ", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/f",
+                             "mailto:someone@example.com", "http://"})
+        EXPECT_FALSE(UiUtils::openUrl(text)) << text;
+    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_GE(testsupport::countOf(log.text(), "open url refused"), 4);
+}
+
+TEST_F(UiUtilsTest, LocalFilesOpenAsFiles)
+{
+    UrlCatcher catcher({"file"});
+    EXPECT_FALSE(UiUtils::openLocalFile(QString()));
+    UiUtils::openLocalFile("/tmp/some file.txt");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first().toLocalFile(), "/tmp/some file.txt");
+}
+
+TEST_F(UiUtilsTest, TheEmojiFolderIsTheDelegatesOnceOneIsSet)
+{
+    EXPECT_EQ(UiUtils::emojiDirPath(), vorq::GlobalSkinManager::Instance()->defaultFaceResPath());
+    StubDelegate delegate;
+    UiUtils::setUiDelegate(&delegate);
+    EXPECT_EQ(UiUtils::emojiDirPath(), "/somewhere/faces");
+    UiUtils::setUiDelegate(nullptr);
+    EXPECT_EQ(UiUtils::emojiDirPath(), vorq::GlobalSkinManager::Instance()->defaultFaceResPath());
+}
+
+TEST_F(UiUtilsTest, WindowsAndStyleRefresh)
+{
+    UiUtils::updateState(nullptr, "x");
+    UiUtils::updateStyle(nullptr);
+    QWidget widget;
+    UiUtils::updateState(&widget, "busy");
+    EXPECT_EQ(widget.property("state").toString(), "busy");
+
+    QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(UiUtils::screen(nullptr), primary);
+    EXPECT_EQ(UiUtils::screenRect(&widget), primary->availableGeometry());
+
+    for (const auto code : {QDialog::Accepted, QDialog::Rejected}) {
+        QDialog dialog;
+        auto* inside = new QWidget(&dialog);
+        dialog.show();
+        UiUtils::closeWindow(inside, code);
+        EXPECT_EQ(dialog.result(), code);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    widget.show();
+    UiUtils::closeWindow(&widget, QDialog::Accepted);
+    EXPECT_FALSE(widget.isVisible());
+}
+
+TEST_F(UiUtilsTest, PicturesOfFilesGoToTheClipboard)
+{
+    QTemporaryDir dir;
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(dir.filePath("p.bin"), "PNG"));
+    QApplication::clipboard()->setText("before");
+    UiUtils::copyImage(dir.filePath("missing.png"));
+    UiUtils::copyImage(QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    UiUtils::copyImage(dir.filePath("p.bin"));
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(30, 20));
+}
+
+TEST_F(UiUtilsTest, RoundImagesKeepTheMaskedOutCornersClear)
+{
+    QImage mask(20, 20, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    mask.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QImage round = UiUtils::getRoundImage(QSize(20, 20), mask, image, 128).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(round.pixel(0, 0)), 0); // masked out
+    EXPECT_NEAR(qAlpha(round.pixel(5, 5)), 128, 1);
+    EXPECT_EQ(qRed(round.pixel(5, 5)), 255);
+    EXPECT_EQ(qAlpha(round.pixel(15, 15)), 255); // outside the image's own rectangle
+}
+
+TEST_F(UiUtilsTest, TheMainWidgetRegister)
+{
+    QWidget widget;
+    vorq::UIMain::Instance()->setMainWidget(&widget, false);
+    bool flag = true;
+    EXPECT_EQ(vorq::UIMain::Instance()->getMainWidget(&flag), &widget);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(vorq::UIMain::Instance()->getMainWidget(nullptr), &widget);
+    vorq::UIMain::Instance()->setMainWidget(nullptr, true);
+}
+
+} // namespace
+
+#include "UiUtilsTest.moc"
