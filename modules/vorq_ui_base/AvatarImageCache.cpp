@@ -25,6 +25,7 @@ const int kReadEdge = 100;
 const size_t kMaxRoundedSizes = 8;
 const u64 kSlowRoundMs = 100;
 const u64 kSlowReadMs = 1000;
+const u64 kExistsCheckMs = 1000;
 const char* const kBlackPicture = ":png/systemHead/black_default.png";
 const char* const kAgentPicture = ":/png/systemHead/waiter_default.jpg";
 const char* const kGeneralPicture = ":/png/systemHead/1.jpg";
@@ -68,6 +69,7 @@ struct AvatarImageData
     QString path;
     QImage image; // null until the file has been read
     RoundedMemo rounded;
+    u64 existsCheckedAt = 0; // tick count of the last look at the file
 };
 
 struct AvatarImageCache::Private
@@ -209,8 +211,14 @@ std::shared_ptr<AvatarImageData> AvatarImageCache::readImageData(AvatarImageObse
         entry = *found;
         d->images.erase(found);
     }
-    if (!FileUtils::fileExists(path))
+    // A list repaints its avatars over and over: a picture in memory looks at its file
+    // once a second, not on every paint.
+    const u64 now = TimeCorrector::tickCount();
+    const bool recentlySeen = entry && !entry->image.isNull() && now - entry->existsCheckedAt < kExistsCheckMs;
+    if (!recentlySeen && !FileUtils::fileExists(path))
         return entry;
+    if (entry && !recentlySeen)
+        entry->existsCheckedAt = now;
 
     bool readNeeded = false;
     if (entry) {

@@ -6,8 +6,6 @@
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -21,14 +19,12 @@ namespace {
 const QColor kBadgeRed("#FA4350");
 
 // Cells repaint often and many show the same icon: a file is read once for each longest
-// edge and kept while its modification time stays.
+// edge and kept in the pixmap cache. Icons are resources or downloads named after their
+// address, so a path keeps its picture; looking at the file on every paint would cost a
+// system call per cell.
 bool cachedImage(const QString& path, int edge, QPixmap& out)
 {
-    const QFileInfo info(path);
-    const QString key = QString("vorq.painter|%1|%2|%3")
-                            .arg(path)
-                            .arg(edge)
-                            .arg(info.lastModified().toMSecsSinceEpoch());
+    const QString key = QString("vorq.painter|%1|%2").arg(edge).arg(path);
     if (QPixmapCache::find(key, &out))
         return true;
     if (!::ImageUtils::readImage(path, edge, out))

@@ -8,8 +8,31 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QProxyStyle>
 
 namespace vorq {
+
+namespace {
+
+// The application's style, with the small-icon size of menus scaled for the DPI.
+class MenuIconStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SmallIconSize)
+            return DpiTool::scaleDefault(16);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* menuIconStyle()
+{
+    static MenuIconStyle* style = new MenuIconStyle;
+    return style;
+}
+
+} // namespace
 
 Menu::Menu(const QString& title, int fontSize, QWidget* parent)
     : QMenu(title, parent)
@@ -40,6 +63,8 @@ void Menu::initMenu(int minimumWidth, int fontSize)
     if (minimumWidth > 0)
         setMinimumWidth(DpiTool::scaleDefault(minimumWidth));
     setStyleSheet(QString("QMenu::item{ height:%1px;}").arg(DpiTool::scaleDefault(fontSize == 14 ? 32 : 28)));
+    // Style sheets cannot size menu icons: the style answers their size for the DPI.
+    setStyle(menuIconStyle());
 }
 
 void Menu::setAction(const QString& iconPath, int iconSize, const QString& text, Handler handler,

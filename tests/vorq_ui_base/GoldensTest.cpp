@@ -1,0 +1,198 @@
+#include "UiTestSupport.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include "common/Goldens.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace vorq;
+
+namespace {
+
+const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
+
+QWidget* panel(QLayout* layout)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName("GoldenPanel");
+    widget->setStyleSheet("#GoldenPanel { background: #FFFFFF; }");
+    widget->setAttribute(Qt::WA_StyledBackground);
+    layout->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(12),
+                               DpiTool::scaleDefault(12));
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    widget->setLayout(layout);
+    return widget;
+}
+
+QWidget* buttons()
+{
+    auto* row = new QHBoxLayout;
+    auto* cancel = new PushButton("Cancel");
+    auto* confirm = new PushButton("Confirm");
+    confirm->setObjectName("PrimaryBtn");
+    auto* inbox = new ReadDotButton("Inbox");
+    inbox->changeShowDot(true);
+    for (PushButton* button : {cancel, confirm, static_cast<PushButton*>(inbox)}) {
+        button->setFont(UiUtils::getDefaultFont(12, 50));
+        button->setFixedSize(DpiTool::scaleDefault(QSize(72, 28)));
+        button->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(button);
+    }
+    auto* on = new RadioButton("On");
+    on->setChecked(true);
+    auto* off = new RadioButton("Off");
+    for (RadioButton* radio : {on, off}) {
+        radio->setFont(UiUtils::getDefaultFont(12, 50));
+        radio->changeStyleSize(DpiTool::scaleDefault(16), DpiTool::scaleDefault(16));
+        radio->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(radio);
+    }
+    return panel(row);
+}
+
+// The toast on show: made through the one way there is, then handed over.
+QWidget* toast(int level, const QString& text)
+{
+    Toast::show(level, text, nullptr, false, 60000);
+    const QList<Toast*> toasts = visibleToasts();
+    return toasts.size() == 1 ? toasts.first() : nullptr;
+}
+
+QWidget* menu()
+{
+    auto* menu = new Menu(120, 14);
+    menu->setAction(":/images/menu/copy.png", "Copy", nullptr);
+    menu->setAction(":/images/menu/paste.png", "Paste", nullptr);
+    menu->setAction(":/images/menu/cut.png", "Cut", nullptr);
+    menu->addSeparator();
+    menu->setAction(":/images/menu/forward.png", "Forward", nullptr);
+    menu->setAction(":/images/menu/save.png", "Save as", nullptr);
+    menu->setAction(":/images/menu/delete.png", "Delete", nullptr);
+    return menu;
+}
+
+QWidget* lineEdits()
+{
+    auto* column = new QVBoxLayout;
+    auto* empty = new LineEdit;
+    empty->setPlaceholderText("Search customers");
+    auto* filled = new LineEdit;
+    filled->setText("Order 20231102-0042");
+    auto* readOnly = new LineEdit;
+    readOnly->setText("Read only");
+    readOnly->setReadOnly(true);
+    for (LineEdit* edit : {empty, filled, readOnly}) {
+        edit->setFont(UiUtils::getDefaultFont(12, 50));
+        edit->setFixedSize(DpiTool::scaleDefault(QSize(200, 30)));
+        // A focused field would blink its cursor into the picture.
+        edit->setFocusPolicy(Qt::NoFocus);
+        column->addWidget(edit);
+    }
+    return panel(column);
+}
+
+// Unread badges of both forms for 9, 10 and 100 on cells of a list.
+class Badges : public QWidget
+{
+public:
+    Badges() { setFixedSize(DpiTool::scaleDefault(QSize(180, 120))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const int row = height() / 3;
+        const int counts[] = {9, 10, 100};
+        for (int i = 0; i < 3; ++i) {
+            CustomPainter cell(&painter, QRect(0, i * row, width(), row));
+            cell.drawUnreadCount(QRect(0, 0, width() / 2, row), DpiTool::scaleDefault(8), DpiTool::scaleDefault(16),
+                                 counts[i]);
+            cell.drawUnreadCount(DpiTool::scaleDefault(18), width() - DpiTool::scaleDefault(8), counts[i]);
+        }
+    }
+};
+
+class GoldensTest : public UiTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)
+{
+    const int dpi = GetParam();
+    const auto suffix = QString("_%1").arg(dpi);
+    const std::pair<QString, std::function<QWidget*()>> widgets[] = {
+        {"buttons", buttons},
+        {"toast_success", [] { return toast(Toast::Success, "Saved"); }},
+        {"toast_error", [] {
+             return toast(Toast::Error, "The file could not be sent: the customer has left the session, the "
+                                        "transfer was cancelled by the server, and the copy kept on this computer "
+                                        "was removed by the clean-up of old downloads.");
+         }},
+        {"menu_icons", menu},
+        {"line_edits", lineEdits},
+        {"badges", [] { return new Badges; }},
+    };
+    for (const auto& [name, make] : widgets) {
+        const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name + suffix, dpi, "geekblue", make);
+        EXPECT_TRUE(result.matched) << name.toStdString() << suffix.toStdString() << ": " << result.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, GoldensTest, ::testing::Values(96, 144));
+
+TEST(GoldenComparison, TolerancesOfChannelsAndShare)
+{
+    QImage expected(40, 25, QImage::Format_ARGB32); // 1000 pixels
+    expected.fill(QColor(100, 100, 100, 255));
+    QImage actual = expected;
+    actual.setPixelColor(0, 0, QColor(108, 92, 100, 247));
+    EXPECT_TRUE(testsupport::compareImages(actual, expected).matched);
+    for (int i = 0; i < 5; ++i)
+        actual.setPixelColor(i, 1, QColor(109, 100, 100));
+    EXPECT_TRUE(testsupport::compareImages(actual, expected).matched); // 5 of 1000
+    actual.setPixelColor(5, 1, QColor(100, 100, 100, 246));
+    QImage diff;
+    const testsupport::GoldenResult sixth = testsupport::compareImages(actual, expected, &diff);
+    EXPECT_FALSE(sixth.matched);
+    EXPECT_EQ(sixth.message, "6 of 1000 pixels differ");
+    EXPECT_EQ(diff.pixelColor(5, 1), QColor(255, 0, 0));
+    EXPECT_NE(diff.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_FALSE(testsupport::compareImages(actual.copy(0, 0, 40, 24), expected).matched);
+}
+
+TEST(GoldenComparison, ADifferentGoldenFailsAndLeavesThePictures)
+{
+    const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
+    qunsetenv("VORQ_UPDATE_GOLDENS");
+    QTemporaryDir folder;
+    QImage changed(kGoldens + "/buttons_96.png");
+    ASSERT_FALSE(changed.isNull());
+    {
+        QPainter painter(&changed);
+        painter.fillRect(10, 10, 20, 20, Qt::black);
+    }
+    ASSERT_TRUE(changed.save(folder.filePath("changed.png")));
+    const testsupport::GoldenResult result = testsupport::matchesGolden(folder.path(), "changed", 96, "geekblue", buttons);
+    EXPECT_FALSE(result.matched) << result.message;
+    const QImage actual(QDir::current().filePath("golden-failures/changed.actual.png"));
+    const QImage diff(QDir::current().filePath("golden-failures/changed.diff.png"));
+    EXPECT_EQ(actual.size(), changed.size());
+    EXPECT_EQ(diff.pixelColor(20, 20), QColor(255, 0, 0));
+    EXPECT_FALSE(testsupport::matchesGolden(folder.path(), "missing", 96, "geekblue", buttons).matched);
+    if (!updating.isEmpty())
+        qputenv("VORQ_UPDATE_GOLDENS", updating);
+}
+
+} // namespace
