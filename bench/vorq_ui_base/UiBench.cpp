@@ -76,10 +76,15 @@ struct ListFixture
     }
 };
 
+// Made on first use and released by main while the application object lives: widgets
+// and pixmaps must not outlive it.
+std::unique_ptr<ListFixture> g_list;
+
 ListFixture& list()
 {
-    static ListFixture fixture;
-    return fixture;
+    if (!g_list)
+        g_list = std::make_unique<ListFixture>();
+    return *g_list;
 }
 
 void BM_ListCells_CustomPainter(benchmark::State& state)
@@ -178,10 +183,13 @@ struct ScreenFixture
     }
 };
 
+std::unique_ptr<ScreenFixture> g_screen;
+
 ScreenFixture& screen()
 {
-    static ScreenFixture fixture;
-    return fixture;
+    if (!g_screen)
+        g_screen = std::make_unique<ScreenFixture>();
+    return *g_screen;
 }
 
 void BM_DpiChange_500Widgets(benchmark::State& state)
@@ -243,5 +251,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_list.reset();
+    g_screen.reset();
     return 0;
 }

@@ -30,7 +30,9 @@ QString iconOf(int level)
 } // namespace
 
 Toast::Toast(int level, const QString& text, QWidget* parent)
-    : BaseWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : BaseWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                             // Not even a window manager or a caller that activates it moves the focus here.
+                             | Qt::WindowDoesNotAcceptFocus)
 {
     setMaximumWidth(DpiTool::scaleDefault(800));
     setAttribute(Qt::WA_TranslucentBackground);

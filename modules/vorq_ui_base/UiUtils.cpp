@@ -395,8 +395,11 @@ QString UiUtils::saveFilePath(const QString& sourcePath, QWidget* parent)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    folder = dialog.directory().absolutePath() + "/";
+    // The folder of the file chosen: a whole path typed into the name field leaves the
+    // dialog's own folder where it was.
     const QStringList selected = dialog.selectedFiles();
+    folder = (selected.isEmpty() ? dialog.directory().absolutePath() : QFileInfo(selected.first()).absolutePath())
+             + "/";
     return selected.isEmpty() ? QString() : selected.first();
 }
 

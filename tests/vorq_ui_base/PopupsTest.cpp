@@ -140,6 +140,11 @@ TEST_F(RealWindowsTest, AToastNeverTakesTheFocus)
     EXPECT_TRUE(toast->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), &window);
     EXPECT_TRUE(edit->hasFocus());
+    // Asked to take it, as a window manager may, it still does not.
+    toast->activateWindow();
+    testsupport::pumpFor(100);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(ToastTest, ItClosesOnItsTimerOrItsButtonAndGoes)

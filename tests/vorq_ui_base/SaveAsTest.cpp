@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,9 +37,11 @@ std::shared_ptr<DialogScript> answerDialogs(std::function<void(QFileDialog*)> on
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && script->onSaveDialog) {
             script->suggested = dialog->selectedFiles().value(0);
-            const auto act = std::move(script->onSaveDialog);
+            auto act = std::move(script->onSaveDialog);
             script->onSaveDialog = nullptr;
-            act(dialog);
+            // Not from this timeout: a question the dialog asks runs its own loop, in which
+            // this timer must fire again to answer it.
+            QMetaObject::invokeMethod(dialog, [act, dialog] { act(dialog); }, Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             box->button(QMessageBox::Yes)->click();
         } else if (!modal && !script->onSaveDialog) {
@@ -52,7 +55,11 @@ std::shared_ptr<DialogScript> answerDialogs(std::function<void(QFileDialog*)> on
 std::function<void(QFileDialog*)> choose(const QString& path)
 {
     return [path](QFileDialog* dialog) {
-        dialog->selectFile(path);
+        // As typed by the user: the dialog takes a whole path from its name field at once,
+        // while selecting one waits for its folder to load.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own checks run
     };
 }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -101,6 +102,7 @@ TEST_F(UiUtilsTest, TextMeasuresWrapsAndElides)
 {
     const QFont font = UiUtils::getDefaultFont(12, 50);
     EXPECT_EQ(font.family(), "Microsoft YaHei");
+    EXPECT_EQ(QFontInfo(font).family(), "Noto Sans CJK SC"); // the family shipped here
     EXPECT_EQ(font.pixelSize(), 12);
     const QString text = "a tooltip long enough to wrap onto several lines";
     const int width = UiUtils::getTextWidth(text, font);
