@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <regex>
@@ -23,6 +24,21 @@ QTextCodec* gbkCodec()
     // Looked up once: the lookup takes Qt's codec lock, and pinyin spelling asks per name.
     static QTextCodec* const codec = QTextCodec::codecForName("GBK");
     return codec;
+}
+
+// A component of a dotted version: its decimal value, 0 when it is not a number.
+u64 versionComponent(const std::string& text, size_t begin, size_t end)
+{
+    if (begin >= end || end - begin > 18)
+        return 0;
+    u64 value = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + static_cast<u64>(c - '0');
+    }
+    return value;
 }
 
 } // namespace
@@ -94,6 +110,24 @@ bool TextUtils::isWaiterAppID(const std::string& appId)
 bool TextUtils::isCusomerAppID(const std::string& appId)
 {
     return endsWith(appId, ".customer", 10);
+}
+
+int TextUtils::compareVersions(const std::string& a, const std::string& b)
+{
+    size_t left = 0;
+    size_t right = 0;
+    // One component of each a round; a version that ran out reads 0.
+    while (left <= a.size() || right <= b.size()) {
+        const size_t leftEnd = left <= a.size() ? std::min(a.find('.', left), a.size()) : left;
+        const size_t rightEnd = right <= b.size() ? std::min(b.find('.', right), b.size()) : right;
+        const u64 l = left <= a.size() ? versionComponent(a, left, leftEnd) : 0;
+        const u64 r = right <= b.size() ? versionComponent(b, right, rightEnd) : 0;
+        if (l != r)
+            return l < r ? -1 : 1;
+        left = left <= a.size() ? leftEnd + 1 : left;
+        right = right <= b.size() ? rightEnd + 1 : right;
+    }
+    return 0;
 }
 
 void TextUtils::ltrim(std::string& text)

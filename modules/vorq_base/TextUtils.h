@@ -30,6 +30,10 @@ public:
     static bool isNumber(const std::string& text);
     static bool isWaiterAppID(const std::string& appId);
     static bool isCusomerAppID(const std::string& appId);
+    // Dotted versions compared component by component as numbers, a missing or
+    // non-numeric component reading as 0 ("1.2" equals "1.2.0", "9.0" is below
+    // "10.0"): negative, 0 or positive.
+    static int compareVersions(const std::string& a, const std::string& b);
 
     // Trimming, case, splitting, joining and replacing
     static void ltrim(std::string& text);

@@ -20,6 +20,7 @@ TEST(TextUtils, HashIsSignedByteFnv)
 {
     struct Case { std::string in; std::string out; } cases[] = {
         {"", "2166136261"},
+        {"a", "3826002220"},
         {"abc", "440920331"},
         {std::string(1, '\x80'), "83079839"},
     };
@@ -27,6 +28,36 @@ TEST(TextUtils, HashIsSignedByteFnv)
         EXPECT_EQ(TextUtils::hashString(c.in), c.out) << c.in;
     EXPECT_EQ(TextUtils::hashCode("abc"), 440920331ull);
     EXPECT_EQ(TextUtils::hashCode("\xe4\xb8\xad") >> 32, 0ull);
+}
+
+TEST(TextUtils, VersionsCompareComponentByComponent)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"10.5.1.0", "10.5.2", -1}, // joined digits would say 10510 > 1052
+        {"10.5.1.0", "10.6.0.0", -1},
+        {"10.5.2", "10.5.1.9", 1},
+        {"1.0", "1.0.0.0", 0},
+        {"1.10", "1.9", 1},
+        {"2", "10", -1},
+        {"1.x.3", "1.0.3", 0}, // not a number reads as 0
+        {"", "0", 0},
+        {"", "0.0.1", -1},
+        {"9.0.0", "10.0.0", -1}, // byte order would say 9 > 1
+        {"1.2", "1.2.0", 0},
+        {"1.2.", "1.2", 0},
+        {"99999999999999999999", "0", 0}, // too long for a number reads as 0
+    };
+    for (const auto& c : cases) {
+        const int order = TextUtils::compareVersions(c.a, c.b);
+        EXPECT_EQ(c.order, order < 0 ? -1 : order > 0 ? 1 : 0) << c.a << " vs " << c.b;
+        const int reverse = TextUtils::compareVersions(c.b, c.a);
+        EXPECT_EQ(-c.order, reverse < 0 ? -1 : reverse > 0 ? 1 : 0) << c.b << " vs " << c.a;
+    }
 }
 
 TEST(TextUtils, Tests)

@@ -66,30 +66,6 @@ TEST(LoginTablesTest, SecurityTypes)
         EXPECT_TRUE(KIVVerification::isCACheck(code) && !KIVVerification::isPhoneCheck(code));
 }
 
-TEST(LoginTablesTest, VersionsCompareComponentByComponent)
-{
-    const struct
-    {
-        const char* a;
-        const char* b;
-        int order;
-    } cases[] = {
-        {"10.5.1.0", "10.5.2", -1}, // joined digits would say 10510 > 1052
-        {"10.5.1.0", "10.6.0.0", -1},
-        {"10.5.2", "10.5.1.9", 1},
-        {"1.0", "1.0.0.0", 0},
-        {"1.10", "1.9", 1},
-        {"2", "10", -1},
-        {"1.x.3", "1.0.3", 0}, // not a number reads as 0
-        {"", "0", 0},
-        {"", "0.0.1", -1},
-    };
-    for (const auto& c : cases) {
-        const int order = LoginNetwork::compareVersions(c.a, c.b);
-        EXPECT_EQ(c.order, order < 0 ? -1 : order > 0 ? 1 : 0) << c.a << " vs " << c.b;
-    }
-}
-
 TEST(LoginTablesTest, ReloginDelaysByAttempt)
 {
     const login::LoginTimings timings; // the production values

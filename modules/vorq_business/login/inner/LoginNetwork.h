@@ -123,9 +123,6 @@ public:
     static int mapCtStatus(const std::string& status);
     // Presence-switch reason sent as "ext": 11 2, 12 3, 13 8, 14 5, 17 9, else 0.
     static int mapSwitchReason(int reason);
-    // Compares dotted versions component by component, a missing or non-numeric
-    // component reading as 0: negative, 0 or positive.
-    static int compareVersions(const std::string& a, const std::string& b);
 
     void onConnected() override;
     void onFailure(const std::string& reason) override;

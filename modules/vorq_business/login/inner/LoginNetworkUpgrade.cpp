@@ -3,6 +3,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
@@ -15,33 +16,6 @@ namespace {
 
 const char kVersionQueryPath[] = "/client/versionQuery.action";
 const char kUpgradeNoticeFunction[] = "queryWorkbenchUpgradeNotice";
-
-// A component of a dotted version: its decimal value, 0 when it is not a number.
-u64 componentValue(const std::string& text)
-{
-    if (text.empty() || text.size() > 18)
-        return 0;
-    u64 value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return 0;
-        value = value * 10 + static_cast<u64>(c - '0');
-    }
-    return value;
-}
-
-std::vector<std::string> components(const std::string& version)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    for (;;) {
-        const std::string::size_type dot = version.find('.', start);
-        parts.push_back(version.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos)
-            return parts;
-        start = dot + 1;
-    }
-}
 
 } // namespace
 
@@ -90,19 +64,6 @@ bool LoginNetwork::parseUpgradeInfo(const Json::Value& value, UpgradeInfo& info)
     info.outLink = JSONUtils::optString("outLink", value);
     info.fileSize = JSONUtils::optUInt64("fileSize", value);
     return true;
-}
-
-int LoginNetwork::compareVersions(const std::string& a, const std::string& b)
-{
-    const std::vector<std::string> left = components(a);
-    const std::vector<std::string> right = components(b);
-    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-        const u64 l = i < left.size() ? componentValue(left[i]) : 0;
-        const u64 r = i < right.size() ? componentValue(right[i]) : 0;
-        if (l != r)
-            return l < r ? -1 : 1;
-    }
-    return 0;
 }
 
 void LoginNetwork::checkVersionUpgrade(bool manual, const std::string& version,
@@ -187,7 +148,7 @@ void LoginNetwork::checkDremVersionUpgrade(const std::string& currentVersion,
                     content += "\n";
                 content += item.asString();
             }
-            if (compareVersions(currentVersion, version) < 0 && callback)
+            if (TextUtils::compareVersions(currentVersion, version) < 0 && callback)
                 callback(version, content, silentDays);
         },
         false);
