@@ -98,6 +98,13 @@ HttpAnswer HttpAnswer::text(const std::string& body, int status, const std::stri
     return a;
 }
 
+HttpAnswer HttpAnswer::redirect(const std::string& location)
+{
+    HttpAnswer a = text("Found: " + location, 302);
+    a.headers.emplace_back("Location", location);
+    return a;
+}
+
 DevServerPrivate::DevServerPrivate(Options o) : options(std::move(o))
 {
     if (options.gatewaySecret.empty())

@@ -52,10 +52,13 @@ struct HttpAnswer
     int stallMs = 0;  // sends the head and half the body, waits, then the rest
     bool drop = false; // closes the connection without answering
     std::string holdKey; // sends the head and half the body, the rest once DevServer::release(holdKey)
+    std::vector<std::pair<std::string, std::string>> headers; // further header lines
 
     static HttpAnswer json(const Json::Value& value, int status = 200);
     static HttpAnswer text(const std::string& body, int status = 200,
                            const std::string& contentType = "text/plain");
+    // 302 to the address.
+    static HttpAnswer redirect(const std::string& location);
 };
 using HttpHandler = std::function<HttpAnswer(const HttpExchange& request)>;
 // A gateway function: the decoded "body" parameter of a call whose signature checked out.
@@ -139,5 +142,8 @@ private:
 
 // Registers every stand-in answer of the subsystems; each adds its own install call.
 void installDefaultHandlers(DevServer& server);
+
+// The key the stand-in's passport service checks signatures with.
+const char* passportSignKey();
 
 } // namespace devserver

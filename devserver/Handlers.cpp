@@ -11,6 +11,7 @@ void installChatHandlers(DevServer& server);
 void installSessionHandlers(DevServer& server);
 void installUserHandlers(DevServer& server);
 void installEmojiHandlers(DevServer& server);
+void installPluginHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -23,6 +24,7 @@ void installDefaultHandlers(DevServer& server)
     installSessionHandlers(server);
     installUserHandlers(server);
     installEmojiHandlers(server);
+    installPluginHandlers(server);
 }
 
 } // namespace devserver

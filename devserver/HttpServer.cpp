@@ -43,6 +43,7 @@ const char* reason(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 302: return "Found";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -228,6 +229,8 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
         std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
         out += "Content-Type: " + answer.contentType + "\r\n";
         out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        for (const auto& header : answer.headers)
+            out += header.first + ": " + header.second + "\r\n";
         out += "Connection: keep-alive\r\n\r\n";
         if (head) {
             target->write(out.data(), static_cast<qint64>(out.size()));

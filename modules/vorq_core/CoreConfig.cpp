@@ -107,6 +107,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/upgradeUrl", config.upgradeUrl);
     keep(settings, "TestUrlCfg/publicAddressUrl", config.publicAddressUrl);
     keep(settings, "TestUrlCfg/pluginHostUrl", config.pluginHostUrl);
+    keep(settings, "TestUrlCfg/pluginLogUrl", config.pluginLogUrl);
+    keep(settings, "TestUrlCfg/passportUrl", config.passportUrl);
     keep(settings, "TestUrlCfg/assistantUrl", config.assistantUrl);
     keep(settings, "TestUrlCfg/summaryUrl", config.summaryUrl);
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
@@ -114,6 +116,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "CipherCfg/CipherKey", config.cipherKey);
     keep(settings, "CipherCfg/DefaultConnectKey", config.defaultConnectKey);
     keep(settings, "CipherCfg/DefaultPasswordKey", config.defaultPasswordKey);
+    keep(settings, "CipherCfg/PassportSignKey", config.passportSignKey);
     keep(settings, "CipherCfg/PinKey", config.pinKey);
     keep(settings, "CipherCfg/AccessTextKey", config.accessTextKey);
     keep(settings, "CipherCfg/SecondTextKey", config.secondTextKey);

@@ -62,6 +62,10 @@ public:
     std::string upgradeUrl = "https://upgrade.zorvan.com";
     std::string publicAddressUrl = "https://ip.zorvan.com/";
     std::string pluginHostUrl = "https://plugin.zorvan.com";
+    // The plug-in state log and the passport service; empty keeps the plug-in
+    // network's own.
+    std::string pluginLogUrl;
+    std::string passportUrl;
     // The chat assistant and summary services; empty keeps the chat network's own.
     std::string assistantUrl;
     std::string summaryUrl;
@@ -72,6 +76,8 @@ public:
     // tokenKey (the password).
     std::string defaultConnectKey = "4F1A8C3E6B0D92F75E2C8A1D3B6F0E94";
     std::string defaultPasswordKey = "A63E1F9C0B5D7248E3C96A0F1D4B8E27C5093AF6E1B27D4C";
+    // The passport's signing key of the web tokens; none is built in.
+    std::string passportSignKey;
 
     // Keys and chaining values of the base library's ciphers (CipherUtils), applied
     // at start-up. Empty keeps the built-in value, and so does a value of the wrong

@@ -251,6 +251,8 @@ TEST_F(Files, ReadAndPermissions)
     QFile::setPermissions(file, QFile::ReadOwner);
     EXPECT_TRUE(FileUtils::updateFilePermissions(path("t.bin")));
     EXPECT_TRUE(QFile::permissions(file) & QFile::WriteOwner);
+    // The repair gives the owner write access and nobody else.
+    EXPECT_FALSE(QFile::permissions(file) & (QFile::WriteGroup | QFile::WriteOther));
     EXPECT_FALSE(FileUtils::updateFilePermissions(path("missing")));
 }
 

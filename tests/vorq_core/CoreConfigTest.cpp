@@ -149,8 +149,9 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
                     "publicAddressUrl=http://127.0.0.1:6/\npluginHostUrl=http://127.0.0.1:7\n"
                     "locateUrl=http://127.0.0.1:8/locate\n"
                     "assistantUrl=http://127.0.0.1:9\nsummaryUrl=http://127.0.0.1:10\n"
+                    "pluginLogUrl=http://127.0.0.1:11\npassportUrl=http://127.0.0.1:12\n"
                     "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n"
-                    "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\n");
+                    "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\nPassportSignKey=0123456789abcdef\n");
     CoreConfig config;
     std::string version;
     ASSERT_TRUE(file.apply(config, version));
@@ -163,6 +164,9 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(config.locateUrl, "http://127.0.0.1:8/locate");
     EXPECT_EQ(config.assistantUrl, "http://127.0.0.1:9");
     EXPECT_EQ(config.summaryUrl, "http://127.0.0.1:10");
+    EXPECT_EQ(config.pluginLogUrl, "http://127.0.0.1:11");
+    EXPECT_EQ(config.passportUrl, "http://127.0.0.1:12");
+    EXPECT_EQ(config.passportSignKey, "0123456789abcdef");
     EXPECT_EQ(config.pinKey, "Ab3-Xy9z");
     EXPECT_EQ(config.cipherKey, "00112233445566778899AABBCCDDEEFF");
     EXPECT_EQ(config.defaultConnectKey, "FFEEDDCCBBAA99887766554433221100");

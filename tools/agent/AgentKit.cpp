@@ -114,6 +114,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "pluginHostUrl=" << http << "\n"
         << "assistantUrl=" << http << "\n"
         << "summaryUrl=" << http << "\n"
+        << "pluginLogUrl=" << http << "\n"
+        << "passportUrl=" << http << "\n"
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"
