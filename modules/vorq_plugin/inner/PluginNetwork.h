@@ -128,7 +128,7 @@ public:
     void parseRobotResp(Response response, std::string robotCode, RobotCallback callback);
     void parsePassportGetToken(Response response, std::string businessId, std::string clientVersion,
                                std::string eid1, std::string eid2, std::string targetUrl, TextCallback callback);
-    void processPassportLoginToken(Reply reply, TextCallback callback);
+    void porcessPassportLoginToken(Reply reply, TextCallback callback);
 
 private:
     // The account's query of the plug-in host; false, adding nothing, before login.

@@ -199,11 +199,11 @@ void PluginNetwork::passportLoginToken(TextCallback callback)
     std::weak_ptr<PluginNetwork> weak = weak_from_this();
     tcpClient->sendRequest(packet, settings.loginTokenTimeoutSec, [weak, callback](Reply reply) {
         if (std::shared_ptr<PluginNetwork> self = weak.lock())
-            self->processPassportLoginToken(reply, callback);
+            self->porcessPassportLoginToken(reply, callback);
     });
 }
 
-void PluginNetwork::processPassportLoginToken(Reply reply, TextCallback callback)
+void PluginNetwork::porcessPassportLoginToken(Reply reply, TextCallback callback)
 {
     runOnQueue([reply, callback] {
         std::string token;
