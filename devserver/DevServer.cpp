@@ -206,6 +206,13 @@ void DevServer::handle(const std::string& type, PacketHandler handler)
     d->packetHandlers[type] = std::move(handler);
 }
 
+PacketHandler DevServer::handlerOf(const std::string& type) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto found = d->packetHandlers.find(type);
+    return found != d->packetHandlers.end() ? found->second : PacketHandler();
+}
+
 void DevServer::answer(const std::string& type, const Json::Value& body)
 {
     handle(type, [body](const Json::Value&) { return Reply::body(body); });

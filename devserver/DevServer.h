@@ -96,6 +96,9 @@ public:
 
     // Instant-messaging server. One handler per packet type; a later one replaces it.
     void handle(const std::string& type, PacketHandler handler);
+    // The handler of the type, empty when none: a later handler may hand on what it
+    // does not answer itself.
+    PacketHandler handlerOf(const std::string& type) const;
     void answer(const std::string& type, const Json::Value& body);
     void fail(const std::string& type, int code, const std::string& msg);
     void silence(const std::string& type);

@@ -12,6 +12,7 @@ void installSessionHandlers(DevServer& server);
 void installUserHandlers(DevServer& server);
 void installEmojiHandlers(DevServer& server);
 void installPluginHandlers(DevServer& server);
+void installGroupHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -25,6 +26,8 @@ void installDefaultHandlers(DevServer& server)
     installUserHandlers(server);
     installEmojiHandlers(server);
     installPluginHandlers(server);
+    // After the contacts server: its labels handler takes the group teams' kind.
+    installGroupHandlers(server);
 }
 
 } // namespace devserver

@@ -400,8 +400,8 @@ private:
 } // namespace
 
 // The contacts server: labels of every kind behind one "get_labels" (kind 0 the
-// contact labels; other kinds are served by their own subsystem's state and answer a
-// failure until then), rosters, notes, the agent's profile, friend applications, the
+// contact labels; kind 1, the group teams, is taken over by the group server; other
+// kinds answer a failure until their subsystem serves them), rosters, notes, the agent's profile, friend applications, the
 // organisation, cards and presence; and the thirteen user pushes on demand (POST
 // /user/push with {"type", "body"} sends one to every connection).
 void installUserHandlers(DevServer& server)

@@ -193,6 +193,7 @@ TEST(GroupBodyTest, MemberRequests)
     EXPECT_EQ(text(packet->body), text(json(R"({"gid":"1016688201","members":[)"
                                             R"({"app":"im.waiter","nickName":"Second","pin":"agent_02"}],"nickName":"agent"})")));
     EXPECT_FALSE(GroupSerializer::memberDeleteBody(g, {}, "agent", newPacket()));
+    EXPECT_FALSE(GroupSerializer::memberDeleteBody(g, {invitee("im.waiter", "", "x")}, "agent", newPacket()));
     EXPECT_FALSE(GroupSerializer::memberDeleteBody(makeGroup(""), {target}, "agent", newPacket()));
 
     // Clearing an alias sends it empty.

@@ -106,6 +106,7 @@ public:
     // Invitees of a sale group go as "im.customer" with their own app as "originalApp".
     static bool inviteBody(const std::vector<GroupMember>& invitees, const GroupModel& group,
                            const std::string& nickName, Json::Value& body);
+    // Refused when no member has a pin.
     static bool memberDeleteBody(const GroupModel& group, const std::vector<GroupMember>& members,
                                  const std::string& nickName, const std::shared_ptr<TCPPacket>& packet);
     // "group_delete" and "group_out".

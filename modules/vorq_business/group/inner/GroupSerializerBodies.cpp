@@ -171,12 +171,16 @@ bool GroupSerializer::inviteBody(const std::vector<GroupMember>& invitees, const
 bool GroupSerializer::memberDeleteBody(const GroupModel& group, const std::vector<GroupMember>& members,
                                        const std::string& nickName, const std::shared_ptr<TCPPacket>& packet)
 {
-    if (group.pin.empty() || members.empty() || !writable(packet))
+    if (group.pin.empty() || !writable(packet))
+        return false;
+    // A removal that names nobody must not reach the server.
+    const Json::Value array = membersArray(members);
+    if (array.empty())
         return false;
     Json::Value& body = packet->body;
     JSONUtils::put("nickName", nickName, body);
     JSONUtils::put("gid", group.pin, body);
-    JSONUtils::put("members", membersArray(members), body);
+    JSONUtils::put("members", array, body);
     return true;
 }
 

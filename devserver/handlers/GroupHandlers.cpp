@@ -1,0 +1,451 @@
+#include "devserver/DevServerPrivate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+const int kDefaultMax = 500;
+const int kLimitReached = 236000;
+const char kCustomerApp[] = "im.customer";
+
+const char* const kGroupPushTypes[]
+    = {"get_groups", "group_get_result", "group_set",       "group_banned_post",   "group_admin_set",
+       "group_out",  "group_delete",     "group_member_in", "group_member_delete", "group_user_info_set"};
+
+std::string textOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
+    return value.isString() ? value.asString() : std::string();
+}
+
+int intOf(const Json::Value& object, const char* key, int fallback = 0)
+{
+    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
+    return value.isInt() ? value.asInt() : fallback;
+}
+
+const Json::Value& memberOf(const Json::Value& object, const char* key)
+{
+    return object.isObject() ? object[key] : Json::Value::nullSingleton();
+}
+
+// A roster entry as "group_roster_get" lists it.
+Json::Value rosterItem(const std::string& app, const std::string& pin, const std::string& alias,
+                       const char* identity = nullptr)
+{
+    Json::Value item(Json::objectValue);
+    item["user"]["app"] = app;
+    item["user"]["pin"] = pin;
+    item["alias"] = alias;
+    item["joinTime"] = static_cast<Json::UInt64>(nowMs());
+    if (identity)
+        item["identity"] = identity;
+    return item;
+}
+
+// The group server's memory, scripted by tests through POST /group/script:
+//   {"clear": true,
+//    "groups": [group objects with "gid" (and "labelId", the team "get_groups" lists
+//               them under)],
+//    "rosters": {"<gid>": {"ver": n, "items": [roster entries]}},
+//    "labels": ["get_labels" entries],
+//    "fail": {"<type>": {"code": n, "msg": text, "body": {...}}},
+//    "silent": ["<type>"]}
+// A failed or silent type stays so until "clear".
+class GroupState {
+public:
+    Json::Value script(const Json::Value& script)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (script["clear"].asBool()) {
+            m_groups.clear();
+            m_rosters.clear();
+            m_labels = Json::Value(Json::arrayValue);
+            m_failures.clear();
+            m_silent.clear();
+        }
+        for (const Json::Value& group : script["groups"]) {
+            const std::string gid = textOf(group, "gid");
+            if (!gid.empty())
+                m_groups[gid] = group;
+        }
+        const Json::Value& rosters = script["rosters"];
+        if (rosters.isObject()) {
+            for (const std::string& gid : rosters.getMemberNames())
+                m_rosters[gid] = rosters[gid];
+        }
+        if (script["labels"].isArray())
+            m_labels = script["labels"];
+        const Json::Value& failures = script["fail"];
+        if (failures.isObject()) {
+            for (const std::string& type : failures.getMemberNames())
+                m_failures[type] = failures[type];
+        }
+        for (const Json::Value& type : script["silent"]) {
+            if (type.isString())
+                m_silent.insert(type.asString());
+        }
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        answer["groups"] = static_cast<Json::UInt>(m_groups.size());
+        return answer;
+    }
+
+    // A scripted failure or silence of the type, if any.
+    bool scripted(const std::string& type, Reply& reply)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_silent.count(type)) {
+            reply = Reply::silence();
+            return true;
+        }
+        auto failure = m_failures.find(type);
+        if (failure == m_failures.end())
+            return false;
+        reply = Reply::failure(intOf(failure->second, "code", 1), textOf(failure->second, "msg"));
+        const Json::Value& body = memberOf(failure->second, "body");
+        if (body.isObject())
+            reply.packets.front()["body"] = body;
+        return true;
+    }
+
+    Json::Value groupsOf(const Json::Value& gids)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value groups(Json::arrayValue);
+        for (const Json::Value& gid : gids) {
+            auto found = gid.isString() ? m_groups.find(gid.asString()) : m_groups.end();
+            if (found != m_groups.end())
+                groups.append(withSize(found->first, found->second));
+        }
+        Json::Value answer(Json::objectValue);
+        answer["groups"] = groups;
+        return answer;
+    }
+
+    Json::Value roster(const std::string& gid)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value answer(Json::objectValue);
+        answer["gid"] = gid;
+        auto found = m_rosters.find(gid);
+        answer["ver"] = found != m_rosters.end() ? found->second["ver"] : Json::Value(0);
+        answer["items"] = found != m_rosters.end() && found->second["items"].isArray() ? found->second["items"]
+                                                                                       : Json::Value(Json::arrayValue);
+        return answer;
+    }
+
+    Json::Value labels()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value answer(Json::objectValue);
+        answer["ver"] = 1;
+        answer["labels"] = m_labels;
+        return answer;
+    }
+
+    // One "get_groups" push per asked team, with the groups scripted under it.
+    std::vector<Json::Value> teamPushes(const Json::Value& labels)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> pushes;
+        for (const Json::Value& label : labels) {
+            const std::string team = textOf(label, "labelId");
+            Json::Value groups(Json::arrayValue);
+            for (const auto& entry : m_groups) {
+                if (textOf(entry.second, "labelId") == team)
+                    groups.append(withSize(entry.first, entry.second));
+            }
+            Json::Value push(Json::objectValue);
+            push["type"] = "get_groups";
+            push["id"] = nextPushId();
+            push["body"]["ver"] = 1;
+            push["body"]["groups"] = groups;
+            pushes.push_back(push);
+        }
+        return pushes;
+    }
+
+    Reply create(const Json::Value& request)
+    {
+        const Json::Value& body = request["body"];
+        const Json::Value& invitees = memberOf(body, "invitees");
+        const int count = 1 + int(invitees.isArray() ? invitees.size() : 0);
+        if (count > kDefaultMax) {
+            Reply reply = Reply::failure(kLimitReached, "too many members");
+            reply.packets.front()["body"]["max"] = kDefaultMax;
+            return reply;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string gid = "88" + std::to_string(100000 + ++m_created);
+        Json::Value group(Json::objectValue);
+        group["gid"] = gid;
+        for (const char* key : {"name", "intro", "notice", "approvalRule", "sCode"})
+            group[key] = textOf(body, key);
+        group["canSearch"] = intOf(body, "canSearch");
+        group["owner"]["app"] = textOf(request["from"], "app");
+        group["owner"]["pin"] = textOf(request["from"], "pin");
+        group["max"] = kDefaultMax;
+        group["flag"] = 3;
+        group["created"] = static_cast<Json::UInt64>(nowMs());
+        Json::Value& items = m_rosters[gid]["items"];
+        items = Json::Value(Json::arrayValue);
+        items.append(rosterItem(textOf(request["from"], "app"), textOf(request["from"], "pin"),
+                                textOf(body, "nickName"), "administrator"));
+        for (const Json::Value& invitee : invitees)
+            items.append(rosterItem(textOf(invitee, "app"), textOf(invitee, "pin"), textOf(invitee, "nickName")));
+        m_rosters[gid]["ver"] = 1;
+        m_groups[gid] = group;
+        Json::Value answer = withSize(gid, group);
+        answer["nickName"] = textOf(body, "nickName");
+        answer["modifyFiled"] = 1;
+        if (invitees.isArray())
+            answer["invitees"] = invitees;
+        return Reply::body(answer);
+    }
+
+    Reply change(const Json::Value& body)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string gid = textOf(body, "gid");
+        auto found = m_groups.find(gid);
+        if (found == m_groups.end())
+            return Reply::failure(2, "no such group");
+        for (const char* key : {"name", "intro", "notice", "autoReply", "sCode", "avatar"}) {
+            if (body.isMember(key))
+                found->second[key] = body[key];
+        }
+        if (body.isMember("canSearch"))
+            found->second["canSearch"] = body["canSearch"];
+        Json::Value answer(Json::objectValue);
+        answer["gid"] = gid;
+        answer["modifyFiled"] = intOf(body, "modifyFiled");
+        return Reply::body(answer);
+    }
+
+    Reply invite(const Json::Value& body)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string gid = textOf(body, "gid");
+        auto found = m_groups.find(gid);
+        if (found == m_groups.end())
+            return Reply::failure(2, "no such group");
+        const int max = intOf(found->second, "max", kDefaultMax);
+        Json::Value& items = m_rosters[gid]["items"];
+        if (!items.isArray())
+            items = Json::Value(Json::arrayValue);
+        const Json::Value& invitees = memberOf(body, "invitees");
+        const int asked = int(invitees.isArray() ? invitees.size() : 0);
+        if (int(items.size()) + asked > max) {
+            Reply reply = Reply::failure(kLimitReached, "the group is full");
+            reply.packets.front()["body"]["remain"] = std::max(0, max - int(items.size()));
+            return reply;
+        }
+        for (const Json::Value& invitee : invitees)
+            items.append(rosterItem(textOf(invitee, "app"), textOf(invitee, "pin"), textOf(invitee, "nickName")));
+        bumpRoster(gid);
+        Json::Value answer(Json::objectValue);
+        answer["gid"] = gid;
+        answer["nickName"] = textOf(body, "nickName");
+        answer["invitees"] = invitees.isArray() ? invitees : Json::Value(Json::arrayValue);
+        return Reply::body(answer);
+    }
+
+    Json::Value join(const Json::Value& request)
+    {
+        const Json::Value& body = request["body"];
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string gid = textOf(body, "gid");
+        Json::Value answer(Json::objectValue);
+        auto found = m_groups.find(gid);
+        if (found == m_groups.end()) {
+            answer["code"] = 2;
+            answer["msg"] = "no such group";
+            return answer;
+        }
+        Json::Value& items = m_rosters[gid]["items"];
+        if (!items.isArray())
+            items = Json::Value(Json::arrayValue);
+        items.append(
+            rosterItem(textOf(request["from"], "app"), textOf(request["from"], "pin"), textOf(body, "nickName")));
+        bumpRoster(gid);
+        answer["code"] = 1;
+        answer["msg"] = "";
+        answer["nickName"] = textOf(body, "nickName");
+        answer["group"] = withSize(gid, found->second);
+        return answer;
+    }
+
+    void removeGroup(const std::string& gid)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_groups.erase(gid);
+        m_rosters.erase(gid);
+    }
+
+    // The members with these pins leave the group's roster.
+    void removeMembers(const std::string& gid, const std::set<std::string>& pins)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_rosters.find(gid);
+        if (found == m_rosters.end() || !found->second["items"].isArray())
+            return;
+        Json::Value kept(Json::arrayValue);
+        for (const Json::Value& item : found->second["items"]) {
+            if (!pins.count(textOf(item["user"], "pin")))
+                kept.append(item);
+        }
+        found->second["items"] = kept;
+        bumpRoster(gid);
+    }
+
+    std::string nextPushId() { return "group-push-" + std::to_string(++m_pushes); }
+
+private:
+    // With the lock held: the group object with its current roster size.
+    Json::Value withSize(const std::string& gid, Json::Value group) const
+    {
+        auto roster = m_rosters.find(gid);
+        if (roster != m_rosters.end() && roster->second["items"].isArray())
+            group["rosterSize"] = roster->second["items"].size();
+        return group;
+    }
+
+    void bumpRoster(const std::string& gid)
+    {
+        Json::Value& roster = m_rosters[gid];
+        roster["ver"] = static_cast<Json::UInt64>(roster["ver"].isUInt64() ? roster["ver"].asUInt64() + 1 : 1);
+    }
+
+    std::mutex m_mutex;
+    std::map<std::string, Json::Value> m_groups;
+    std::map<std::string, Json::Value> m_rosters;
+    Json::Value m_labels = Json::Value(Json::arrayValue);
+    std::map<std::string, Json::Value> m_failures;
+    std::set<std::string> m_silent;
+    int m_created = 0;
+    std::atomic<int> m_pushes{0};
+};
+
+Json::Value ack()
+{
+    return Json::Value(Json::objectValue);
+}
+
+} // namespace
+
+// The group server: groups, rosters and ordinary-group teams in memory; creating,
+// changing, inviting to, joining, leaving and dissolving groups; "get_groups" answered
+// by one push per team; the member limit (236000 with "max" or "remain"); scripted
+// failures and silence per type; and the ten group pushes on demand (POST /group/push
+// with {"type", "body", "from": {"app", "pin"}, "kind"}: "from" is the acting member;
+// kind 2 addresses the push to the customer application, as sale groups are).
+void installGroupHandlers(DevServer& server)
+{
+    auto state = std::make_shared<GroupState>();
+    // Every group request passes the script first.
+    const auto handle = [&server, state](const std::string& type, std::function<Reply(const Json::Value&)> answer) {
+        server.handle(type, [state, type, answer](const Json::Value& request) {
+            Reply scripted;
+            if (state->scripted(type, scripted))
+                return scripted;
+            return answer(request);
+        });
+    };
+    handle("group_get", [state](const Json::Value& request) {
+        return Reply::body(state->groupsOf(memberOf(request["body"], "gids")));
+    });
+    handle("group_roster_get",
+           [state](const Json::Value& request) { return Reply::body(state->roster(textOf(request["body"], "gid"))); });
+    // One handler for the labels of every kind: kind 1, the ordinary-group teams, is
+    // answered here, the other kinds by the handler installed before.
+    const PacketHandler otherLabels = server.handlerOf("get_labels");
+    handle("get_labels", [state, otherLabels](const Json::Value& request) {
+        if (intOf(request["body"], "kind") == 1)
+            return Reply::body(state->labels());
+        return otherLabels ? otherLabels(request) : Reply::failure(400, "unknown label kind");
+    });
+    handle("get_groups", [state](const Json::Value& request) {
+        Reply reply;
+        reply.packets = state->teamPushes(memberOf(request["body"], "labels"));
+        return reply;
+    });
+    handle("group_set", [state](const Json::Value& request) {
+        if (intOf(request["body"], "modifyFiled") & 1)
+            return state->create(request);
+        return state->change(request["body"]);
+    });
+    handle("group_invite", [state](const Json::Value& request) { return state->invite(request["body"]); });
+    handle("group_in", [state](const Json::Value& request) { return Reply::body(state->join(request)); });
+    handle("group_delete", [state](const Json::Value& request) {
+        state->removeGroup(textOf(request["body"], "gid"));
+        return Reply::body(ack());
+    });
+    handle("group_out", [state](const Json::Value& request) {
+        state->removeMembers(textOf(request["body"], "gid"), {textOf(request["from"], "pin")});
+        return Reply::body(ack());
+    });
+    handle("group_member_delete", [state](const Json::Value& request) {
+        std::set<std::string> pins;
+        for (const Json::Value& member : memberOf(request["body"], "members"))
+            pins.insert(textOf(member, "pin"));
+        state->removeMembers(textOf(request["body"], "gid"), pins);
+        return Reply::body(ack());
+    });
+    for (const char* type : {"group_admin_set", "group_banned_post", "group_file_delete"})
+        handle(type, [](const Json::Value&) { return Reply::body(ack()); });
+    handle("group_user_info_set", [](const Json::Value&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 1;
+        return Reply::body(answer);
+    });
+    handle("group_file_get", [](const Json::Value& request) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 1;
+        answer["page"] = intOf(request["body"], "page");
+        answer["size"] = intOf(request["body"], "size");
+        answer["total"] = 0;
+        answer["files"] = Json::Value(Json::arrayValue);
+        return Reply::body(answer);
+    });
+
+    server.route("POST", "/group/script", [state](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !script.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        return HttpAnswer::json(state->script(script));
+    });
+    server.route("POST", "/group/push", [state, &server](const HttpExchange& request) {
+        Json::Value push;
+        if (!parse(request.body, push) || !push.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        const std::string type = textOf(push, "type");
+        const auto known = std::find(std::begin(kGroupPushTypes), std::end(kGroupPushTypes), type);
+        if (known == std::end(kGroupPushTypes) || !push["body"].isObject())
+            return HttpAnswer::text("not a group push", 400);
+        Json::Value packet(Json::objectValue);
+        packet["type"] = type;
+        packet["id"] = state->nextPushId();
+        packet["from"]["app"] = textOf(push["from"], "app");
+        packet["from"]["pin"] = textOf(push["from"], "pin");
+        if (intOf(push, "kind") == 2)
+            packet["to"]["app"] = kCustomerApp;
+        packet["body"] = push["body"];
+        server.push(packet);
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        answer["id"] = packet["id"];
+        return HttpAnswer::json(answer);
+    });
+}
+
+} // namespace devserver
