@@ -101,6 +101,8 @@ public:
     // least time between two encouragements); 0 keeps the built-in 5000 ms.
     int waiterDelayPullMs = 0;
     int waiterEncourageIntervalMs = 0;
+    // The time-out of the group requests; 0 keeps the built-in 15 s.
+    int groupRequestTimeoutSec = 0;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

@@ -3,7 +3,11 @@
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
+#include <QMap>
 #include <QString>
+#include <QVector>
+
+#include <functional>
 
 // One group, as the group store keeps it.
 class VORQ_CORE_EXPORT QGroupInfo
@@ -92,4 +96,44 @@ public:
     QString teamID;            // empty for emoji groups
     QString teamName;
     u64 numericID = 0;         // emoji and quick-reply groups only
+};
+
+// Told of one group; registered with GroupService::addGroupObserver, which owns it from
+// then on. Members run on the main thread; empty ones are skipped. A receiver owns the
+// member objects it is handed.
+class VORQ_CORE_EXPORT QGroupObserver
+{
+public:
+    QGroupObserver();
+    QGroupObserver(const QGroupObserver& other);
+    QGroupObserver(QGroupObserver&& other) noexcept;
+    QGroupObserver& operator=(const QGroupObserver& other);
+    QGroupObserver& operator=(QGroupObserver&& other) noexcept;
+    ~QGroupObserver();
+
+    // identity: the agent's role in the group.
+    std::function<void(int identity, const QGroupInfo& group)> groupInfoChanged;
+    std::function<void(const QString& groupId, int identity, const QVector<QGroupMemberInfo*>& members)>
+        groupMembersChanged;
+    std::function<void(const QString& groupId, const QGroupMemberInfo& member)> groupMemberChanged;
+};
+
+// Told of the group lists; the one registered with GroupService::addGroupListObserver,
+// which owns it from then on. The receiver owns every team and group object it is
+// handed.
+class VORQ_CORE_EXPORT QGroupListObserver
+{
+public:
+    QGroupListObserver();
+    QGroupListObserver(const QGroupListObserver& other);
+    QGroupListObserver(QGroupListObserver&& other) noexcept;
+    QGroupListObserver& operator=(const QGroupListObserver& other);
+    QGroupListObserver& operator=(QGroupListObserver&& other) noexcept;
+    ~QGroupListObserver();
+
+    // The sale-group teams and their groups by team id, then the ordinary ones.
+    std::function<void(const QVector<QTeamInfo*>& saleTeams, const QMap<QString, QVector<QGroupInfo*>>& saleGroups,
+                       const QVector<QTeamInfo*>& normalTeams,
+                       const QMap<QString, QVector<QGroupInfo*>>& normalGroups)>
+        groupListChanged;
 };

@@ -69,6 +69,11 @@ std::shared_ptr<ChatService> VORQCore::chatService() const
     return m_context ? m_context->chatService() : nullptr;
 }
 
+std::shared_ptr<GroupService> VORQCore::groupService() const
+{
+    return m_context ? m_context->groupService() : nullptr;
+}
+
 std::shared_ptr<SessionService> VORQCore::sessionService() const
 {
     return m_context ? m_context->sessionService() : nullptr;

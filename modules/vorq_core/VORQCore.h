@@ -14,6 +14,7 @@
 class ChatService;
 class CloudStorageService;
 class CoreContext;
+class GroupService;
 class LoginService;
 class SessionService;
 class NetworkService;
@@ -49,6 +50,8 @@ public:
     std::shared_ptr<LoginService> loginService() const;
     // The chat; empty before initCore.
     std::shared_ptr<ChatService> chatService() const;
+    // The groups; empty before initCore.
+    std::shared_ptr<GroupService> groupService() const;
     // The session list; empty before initCore.
     std::shared_ptr<SessionService> sessionService() const;
     // The agent's own workbench data; empty before initCore.

@@ -8,6 +8,7 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
+#include "vorq_business/group/GroupModule.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
 #include "vorq_core/CoreObserver.h"
@@ -332,12 +333,15 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     ASSERT_TRUE(context->chatService() && context->chatModule());
     ASSERT_TRUE(context->sessionService() && context->sessionModule());
     ASSERT_TRUE(context->waiterService() && context->waiterModule());
+    ASSERT_TRUE(context->groupService() && context->groupModule());
     ASSERT_TRUE(context->networkService() && context->coreNetwork() && context->searchLogic());
 
     const std::string folder = userFolder("alice");
     context->didChangeUser("vi.ridiru", "alice", true, folder);
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return QFile::exists(QString::fromStdString(folder + "/session/database/Session.db")); }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return QFile::exists(QString::fromStdString(folder + "/group/database/Group.db")); }, 15000));
     const auto chatFiles = [&] {
         int files = 0;
         QDirIterator it(QString::fromStdString(folder + "/chat"), {"chat.db"}, QDir::Files,
@@ -374,7 +378,9 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     // The modules answer until the quit, and run nothing after it.
     std::atomic<int> sessionAnswers{0};
     std::atomic<int> chatAnswers{0};
+    std::atomic<int> groupTasks{0};
     const auto ask = [&] {
+        context->groupModule()->runOnQueue([&] { ++groupTasks; });
         context->sessionModule()->searchSessions(4, "a", 5, [&](std::vector<SessionModel>) { ++sessionAnswers; });
         context->chatModule()->searchMessage(
             4, "a", 5, [&](std::map<u64, chat::LocalSessionModel>, std::vector<chat::ChatMessageModel>) {
@@ -382,12 +388,14 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
             });
     };
     ask();
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return sessionAnswers == 1 && chatAnswers == 1; }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return sessionAnswers == 1 && chatAnswers == 1 && groupTasks == 1; }, 15000));
     context->quitApp();
     ask();
     testsupport::pumpFor(300);
     EXPECT_EQ(sessionAnswers.load(), 1);
     EXPECT_EQ(chatAnswers.load(), 1);
+    EXPECT_EQ(groupTasks.load(), 1);
 }
 
 TEST_F(CoreContextTest, TheCoreObserverIsOwnedOnce)

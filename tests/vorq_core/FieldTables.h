@@ -282,6 +282,20 @@ FIELDS_BEGIN(QGroupCacheInfo)
     FIELD(QGroupInfo, info)
 FIELDS_END
 
+using GroupInfosByTeam = QMap<QString, QVector<QGroupInfo*>>;
+
+FIELDS_BEGIN(QGroupObserver)
+    FIELD(std::function<void(int, const QGroupInfo&)>, groupInfoChanged)
+    FIELD(std::function<void(const QString&, int, const QVector<QGroupMemberInfo*>&)>, groupMembersChanged)
+    FIELD(std::function<void(const QString&, const QGroupMemberInfo&)>, groupMemberChanged)
+FIELDS_END
+
+FIELDS_BEGIN(QGroupListObserver)
+    FIELD(std::function<void(const QVector<QTeamInfo*>&, const GroupInfosByTeam&, const QVector<QTeamInfo*>&,
+                             const GroupInfosByTeam&)>,
+          groupListChanged)
+FIELDS_END
+
 FIELDS_BEGIN(QTeamInfo)
     FIELD(int, teamType)
     FIELD(QString, teamID)
@@ -606,4 +620,5 @@ FIELDS_BEGIN(CoreConfig)
     FIELD(int, reloginLongMs)
     FIELD(int, waiterDelayPullMs)
     FIELD(int, waiterEncourageIntervalMs)
+    FIELD(int, groupRequestTimeoutSec)
 FIELDS_END

@@ -56,6 +56,8 @@ TEST(CoreValueTypes, GroupsAndTeams)
     CHECK_VALUE_TYPE(QGroupMemberInfo);
     CHECK_VALUE_TYPE(QGroupCacheInfo);
     CHECK_VALUE_TYPE(QTeamInfo);
+    CHECK_VALUE_TYPE(QGroupObserver);
+    CHECK_VALUE_TYPE(QGroupListObserver);
 }
 
 TEST(CoreValueTypes, EmojiAndPlugins)

@@ -12,6 +12,7 @@
 #include "vorq_business/login/LoginModule.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObserver.h"
+#include "vorq_core/GroupService.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/WaiterService.h"
@@ -147,6 +148,11 @@ void CoreContext::initContext(const CoreConfig& config)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_loginService = loginService;
+    }
+    auto groupService = std::make_shared<GroupService>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_groupService = groupService;
     }
     auto waiterService = std::make_shared<WaiterService>(self);
     {
@@ -323,6 +329,24 @@ std::shared_ptr<login::LoginModule> CoreContext::loginModule() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_loginModule;
+}
+
+std::shared_ptr<GroupService> CoreContext::groupService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_groupService;
+}
+
+void CoreContext::setGroupModule(std::shared_ptr<group::GroupModule> module)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_groupModule = std::move(module);
+}
+
+std::shared_ptr<group::GroupModule> CoreContext::groupModule() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_groupModule;
 }
 
 std::shared_ptr<WaiterService> CoreContext::waiterService() const

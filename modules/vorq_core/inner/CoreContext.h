@@ -18,6 +18,7 @@ class CloudStorageService;
 class CoreDelegate;
 class CoreNetwork;
 class DataStorage;
+class GroupService;
 class LoginService;
 class NetworkService;
 class QCoreObserver;
@@ -31,6 +32,9 @@ struct LoginAccount;
 
 namespace chat {
 class ChatModule;
+}
+namespace group {
+class GroupModule;
 }
 namespace login {
 class LoginModule;
@@ -107,6 +111,11 @@ public:
     // before the other modules.
     void setLoginModule(std::shared_ptr<login::LoginModule> module);
     std::shared_ptr<login::LoginModule> loginModule() const;
+    std::shared_ptr<GroupService> groupService() const;
+    // The group module, set by the group service when it makes it; the other services
+    // reach it here.
+    void setGroupModule(std::shared_ptr<group::GroupModule> module);
+    std::shared_ptr<group::GroupModule> groupModule() const;
     std::shared_ptr<WaiterService> waiterService() const;
     // The waiter module, set by the waiter service when it makes it; the other modules
     // reach it here.
@@ -277,6 +286,8 @@ private:
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<LoginService> m_loginService;
     std::shared_ptr<login::LoginModule> m_loginModule;
+    std::shared_ptr<GroupService> m_groupService;
+    std::shared_ptr<group::GroupModule> m_groupModule;
     std::shared_ptr<WaiterService> m_waiterService;
     std::shared_ptr<waiter::WaiterModule> m_waiterModule;
     std::shared_ptr<ChatService> m_chatService;

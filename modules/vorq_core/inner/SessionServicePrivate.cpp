@@ -9,6 +9,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_business/group/GroupModule.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
 #include "vorq_core/chat/ChatModule.h"
@@ -388,8 +389,15 @@ void SessionServicePrivate::removeLocalSession(int sessionType, const std::strin
         callback(0);
 }
 
-// The group module answers once it joins the core; until then never.
-void SessionServicePrivate::queryLocalGroup(const std::string&, std::function<void(const std::string&, int)>) {}
+// Answered on the "group logic" queue, and only for a stored group.
+void SessionServicePrivate::queryLocalGroup(const std::string& groupId,
+                                            std::function<void(const std::string&, int)> callback)
+{
+    auto context = m_context.lock();
+    auto module = context ? context->groupModule() : nullptr;
+    if (module)
+        module->queryLocalGroup(groupId, std::move(callback));
+}
 
 void SessionServicePrivate::sessionChanged(const SessionModel& session)
 {
