@@ -13,6 +13,7 @@
 #include "vorq_business/session/SessionModule.h"
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/GroupServicePrivate.h"
+#include "vorq_core/inner/SessionServicePrivate.h"
 
 #include <gtest/gtest.h>
 
@@ -396,4 +397,17 @@ TEST_F(GroupServicePrivateTest, AnotherUserEmptiesTheCache)
     ASSERT_TRUE(settle());
     EXPECT_EQ(asked("groupInfo 0 1 g1"), 2);
     EXPECT_EQ(asked("didChangeUser vi.ridiru colleague " + folder.path().toStdString()), 1);
+}
+
+// The session service asks the group module of the context for a stored group's type.
+TEST_F(GroupServicePrivateTest, TheSessionServiceAsksTheGroupModule)
+{
+    auto sessionSide = std::make_shared<SessionServicePrivate>(context);
+    auto answered = std::make_shared<Calls>();
+    sessionSide->queryLocalGroup("g1", [answered](const std::string& id, int groupType) {
+        answered->add(id + " " + std::to_string(groupType));
+    });
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(answered->all(), (std::vector<std::string>{"g1 1"}));
+    EXPECT_EQ(calls->all(), (std::vector<std::string>{"queryLocalGroup g1"}));
 }
