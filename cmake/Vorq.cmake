@@ -3,13 +3,40 @@ include(GenerateExportHeader)
 set(VORQ_EXPORT_DIR ${CMAKE_BINARY_DIR}/exports)
 set(VORQ_WARNINGS -Wall -Wextra)
 
-# The standard library, Qt Core and JsonCpp headers every target reads; each target
-# gets its own precompiled copy (the flags of shared libraries and programs differ).
+# The standard library, Qt Core and JsonCpp headers every target reads.
 set(VORQ_COMMON_PCH
   <string> <vector> <map> <unordered_map> <memory> <functional> <mutex>
   <atomic> <thread> <chrono> <algorithm> <sstream>
   <json/json.h>
   <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QDir>)
+
+# vorq_precompile(<target> <kind> [headers ...]): the common headers precompiled once
+# per kind of target (LIBRARY, PROGRAM, TEST, BENCH) and reused by every target of
+# that kind; a target with headers of its own gets its own copy. One copy per target
+# cost 150 MB each. The compiler takes a precompiled header only where every macro
+# it was made with is defined alike, so each kind's copy is made in an object library
+# of its own, linked to the least its kind shares (VORQ_PCH_LIBS_<kind>), without a
+# library's export macro.
+function(vorq_precompile target kind)
+  if(ARGN)
+    target_precompile_headers(${target} PRIVATE ${VORQ_COMMON_PCH} ${ARGN})
+    return()
+  endif()
+  set(host vorq_pch_${kind})
+  if(NOT TARGET ${host})
+    # The precompiled header is only made for a target with a source of its own.
+    set(empty ${CMAKE_BINARY_DIR}/vorq_pch_host.cpp)
+    if(NOT EXISTS ${empty})
+      file(WRITE ${empty} "")
+    endif()
+    add_library(${host} OBJECT ${empty})
+    set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(${host} PRIVATE ${VORQ_WARNINGS})
+    target_link_libraries(${host} PRIVATE Qt5::Core JsonCpp::JsonCpp ${VORQ_PCH_LIBS_${kind}})
+    target_precompile_headers(${host} PRIVATE ${VORQ_COMMON_PCH} ${VORQ_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
 
 # vorq_library(<name> [SOURCES ...] [DIRS ...] [PUBLIC ...] [PRIVATE ...] [PCH ...])
 # A shared library of the project. Without SOURCES it takes every .cpp/.h below its
@@ -36,7 +63,7 @@ function(vorq_library name)
   target_compile_options(${name} PRIVATE ${VORQ_WARNINGS})
   target_link_libraries(${name} PUBLIC Qt5::Core JsonCpp::JsonCpp ${ARG_PUBLIC}
     PRIVATE ${ARG_PRIVATE})
-  target_precompile_headers(${name} PRIVATE ${VORQ_COMMON_PCH} ${ARG_PCH})
+  vorq_precompile(${name} LIBRARY ${ARG_PCH})
 endfunction()
 
 # vorq_program(<name> SOURCES ... [LIBS ...])
@@ -46,5 +73,5 @@ function(vorq_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/modules ${VORQ_EXPORT_DIR})
   target_compile_options(${name} PRIVATE ${VORQ_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt5::Core JsonCpp::JsonCpp ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE ${VORQ_COMMON_PCH} ${ARG_PCH})
+  vorq_precompile(${name} PROGRAM ${ARG_PCH})
 endfunction()
