@@ -17,8 +17,8 @@ using vorqnet::NetworkThread;
 
 namespace {
 
-const int kDefaultTimeoutSeconds = 15;
-const int kMaxTimeoutSeconds = 24 * 3600;
+const long long kDefaultTimeoutMs = 15000;
+const long long kMaxTimeoutMs = 24LL * 3600 * 1000;
 
 } // namespace
 
@@ -184,8 +184,8 @@ std::shared_ptr<TCPPacket> TCPClient::makePacket(const std::string& type, const 
 
 namespace {
 
-void sendPacket(const std::shared_ptr<TCPClientPrivate>& p, std::shared_ptr<TCPPacket> packet, int seconds,
-                TCPClient::PacketHandler handler, bool needAuth)
+void sendPacket(const std::shared_ptr<TCPClientPrivate>& p, std::shared_ptr<TCPPacket> packet,
+                long long timeoutMs, TCPClient::PacketHandler handler, bool needAuth)
 {
     if (!packet) {
         if (handler) {
@@ -209,11 +209,9 @@ void sendPacket(const std::shared_ptr<TCPClientPrivate>& p, std::shared_ptr<TCPP
         }
         return;
     }
-    if (seconds <= 0)
-        seconds = kDefaultTimeoutSeconds;
-    const int timeoutMs = std::min(seconds, kMaxTimeoutSeconds) * 1000;
-    NetworkThread::post([p, type, id, frame = std::move(frame), timeoutMs, handler, needAuth]() mutable {
-        p->send(type, id, frame, timeoutMs, std::move(handler), needAuth);
+    const int deadlineMs = static_cast<int>(timeoutMs <= 0 ? kDefaultTimeoutMs : std::min(timeoutMs, kMaxTimeoutMs));
+    NetworkThread::post([p, type, id, frame = std::move(frame), deadlineMs, handler, needAuth]() mutable {
+        p->send(type, id, frame, deadlineMs, std::move(handler), needAuth);
     });
 }
 
@@ -226,12 +224,18 @@ void TCPClient::sendRequest(std::shared_ptr<TCPPacket> packet)
 
 void TCPClient::sendRequest(std::shared_ptr<TCPPacket> packet, int seconds, PacketHandler handler)
 {
-    sendPacket(d, std::move(packet), seconds, std::move(handler), true);
+    sendPacket(d, std::move(packet), seconds * 1000LL, std::move(handler), true);
+}
+
+void TCPClient::sendRequest(std::shared_ptr<TCPPacket> packet, std::chrono::milliseconds timeout,
+                            PacketHandler handler)
+{
+    sendPacket(d, std::move(packet), timeout.count(), std::move(handler), true);
 }
 
 void TCPClient::sendBeforeAuthRequest(std::shared_ptr<TCPPacket> packet, int seconds, PacketHandler handler)
 {
-    sendPacket(d, std::move(packet), seconds, std::move(handler), false);
+    sendPacket(d, std::move(packet), seconds * 1000LL, std::move(handler), false);
 }
 
 void TCPClient::observe(const std::string& type, PacketHandler handler, const void* owner)

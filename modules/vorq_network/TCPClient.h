@@ -7,6 +7,7 @@
 
 #include <json/value.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,9 +67,13 @@ public:
                                           const std::string& version = "4.4");
     // Sends without waiting for an answer.
     void sendRequest(std::shared_ptr<TCPPacket> packet);
-    // The handler runs once: with the reply, or a failure packet (-1000 not sent,
-    // -1001 not authenticated, -1002 no reply by the deadline).
+    // The handler runs once: with the reply, or a failure packet (-1000 not sent, or
+    // the connection it went out on ended first; -1001 not authenticated; -1002 no
+    // reply by the deadline). Only a reply on the connection the request went out on
+    // answers it.
     void sendRequest(std::shared_ptr<TCPPacket> packet, int seconds, PacketHandler handler);
+    // The same with a deadline in milliseconds.
+    void sendRequest(std::shared_ptr<TCPPacket> packet, std::chrono::milliseconds timeout, PacketHandler handler);
     // The same while connected but not yet authenticated.
     void sendBeforeAuthRequest(std::shared_ptr<TCPPacket> packet, int seconds,
                                PacketHandler handler);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -258,18 +259,70 @@ TEST_F(TcpClientTest, TimeoutArrivesAtTheRequestsOwnDeadline)
     EXPECT_EQ(replies.at(0)->type, "slow");
 }
 
-TEST_F(TcpClientTest, DropDoesNotEndPendingRequestsBeforeTheirDeadline)
+// However a connection ends, its requests end with it: a request sent again under the
+// same id on the next connection takes that connection's reply, and the first one is
+// answered once, with -1000, never with the reply meant for the second.
+TEST_F(TcpClientTest, RequestsEndWithTheirConnectionAndNeverTakeALaterReply)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"dropped by the server", [&] { server->dropConnections(); }},
+        {"closed by the client", [&] { client->closeConnect(); }},
+        {"connected anew", [&] { client->startConnectServer("trace-2", 2, "encrypted-account"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(connectAndAuth());
+        auto silent = std::make_shared<std::atomic<bool>>(true);
+        server->handle("resend", [silent](const Json::Value&) {
+            Json::Value body;
+            body["answer"] = "second";
+            return silent->load() ? Reply::silence() : Reply::body(body);
+        });
+        const std::string id = std::string("same-id-") + c.name;
+        auto first = std::make_shared<Inbox<PacketPtr>>();
+        client->sendRequest(request("resend", id), 30, [first](PacketPtr r) { first->add(r); });
+        ASSERT_TRUE(server->waitUntil([&] {
+            for (const Json::Value& p : server->received())
+                if (p["id"].asString() == id)
+                    return true;
+            return false;
+        }));
+        c.end();
+        ASSERT_TRUE(first->waitFor(1)); // long before its deadline
+        EXPECT_EQ(first->at(0)->failureBody().code, FailureBody::kClientFailure);
+        EXPECT_EQ(first->at(0)->id, id);
+
+        ASSERT_TRUE(connectAndAuth());
+        silent->store(false);
+        auto second = std::make_shared<Inbox<PacketPtr>>();
+        client->sendRequest(request("resend", id), 30, [second](PacketPtr r) { second->add(r); });
+        ASSERT_TRUE(second->waitFor(1));
+        EXPECT_FALSE(second->at(0)->isFailure());
+        EXPECT_EQ(second->at(0)->body["answer"].asString(), "second");
+        testsupport::pumpFor(100);
+        EXPECT_EQ(first->size(), 1u);
+        EXPECT_EQ(second->size(), 1u);
+    }
+}
+
+TEST_F(TcpClientTest, DeadlinesInMillisecondsEndRequestsAtTheirOwnTime)
 {
     ASSERT_TRUE(connectAndAuth());
     server->silence("slow");
-    Inbox<PacketPtr> replies;
+    auto replies = std::make_shared<Inbox<std::string>>();
     const auto start = std::chrono::steady_clock::now();
-    client->sendRequest(request("slow"), 2, [&](PacketPtr r) { replies.add(r); });
-    ASSERT_TRUE(server->waitUntil([&] { return server->receivedCount() >= 2; }));
-    server->dropConnections();
-    ASSERT_TRUE(replies.waitFor(1));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
-    EXPECT_EQ(replies.at(0)->failureBody().code, FailureBody::kTimeout);
+    client->sendRequest(request("slow", "late"), std::chrono::milliseconds(600),
+                        [replies](PacketPtr r) { replies->add(r->id); });
+    client->sendRequest(request("slow", "early"), std::chrono::milliseconds(150),
+                        [replies](PacketPtr r) { replies->add(r->id); });
+    ASSERT_TRUE(replies->waitFor(2));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(590));
+    EXPECT_EQ(replies->all(), (std::vector<std::string>{"early", "late"}));
 }
 
 TEST_F(TcpClientTest, TwoRequestsWithOneIdAreAnsweredOldestFirst)

@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 using vorqnet::Delivery;
 
 namespace {
@@ -128,12 +130,39 @@ void TCPClientPrivate::tellState()
     notifyState(authenticated);
 }
 
+void TCPClientPrivate::endPending()
+{
+    if (m_pending.empty())
+        return;
+    std::vector<Pending> ended;
+    ended.reserve(m_pending.size());
+    std::vector<std::string> ids;
+    for (auto& entry : m_pending) {
+        ids.push_back(entry.first);
+        ended.push_back(std::move(entry.second));
+    }
+    m_pending.clear();
+    m_deadlines.clear();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
+    NET_LOG_WARN("tcp connection gone, " << ended.size() << " request(s) ended unanswered");
+    // In the order they were sent.
+    std::vector<std::size_t> order(ended.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ended[a].seq < ended[b].seq; });
+    for (std::size_t i : order)
+        deliverFailure(ended[i].handler, ended[i].type, ids[i], FailureBody::kClientFailure, "connection lost");
+}
+
 void TCPClientPrivate::drop(const std::string& reason)
 {
     teardown();
     NET_LOG_WARN("tcp connection failed: " << reason);
     notifyListeners(false, reason);
     tellState();
+    // After the listeners: whoever hears of the drop first knows why its requests end.
+    endPending();
     buryingPoint([reason](INetworkBuryingPoint& bp) { bp.performanceLog(1, "tcp", "connection failed: " + reason); });
 }
 
@@ -148,6 +177,7 @@ void TCPClientPrivate::closeConnect()
     const bool hadConnection = m_phase != Idle;
     teardown();
     tellState();
+    endPending();
     if (hadConnection)
         NET_LOG_INFO("tcp connection closed by the client");
 }
@@ -156,6 +186,7 @@ void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, co
 {
     teardown();
     tellState();
+    endPending();
     NetworkConfig config;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

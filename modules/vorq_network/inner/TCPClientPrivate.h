@@ -88,6 +88,9 @@ private:
     void failConnect(const std::string& reason);
     void drop(const std::string& reason);
     void teardown();
+    // Ends every request of the connection that went: none of them may take a reply
+    // of a later connection.
+    void endPending();
     void reportConnect(int result, const std::string& detail);
     void armDeadlines();
     void expire();
