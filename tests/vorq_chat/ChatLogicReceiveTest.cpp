@@ -272,8 +272,14 @@ TEST_F(ChatLogicReceive, MessagesLeftSendingFailWhenTheDatabaseOpens)
         hub->storage()->insertMessage(b);
         context(chatA)->shownMsgIds.push_back(a.msgID);
     });
+    // Another user in between: the first user's file opens again.
+    QTemporaryDir other;
     const std::string path = userDir.path().toStdString();
-    onHub([&] { hub->changeCurrentUser("vi.ridiru", "waiter", 0, path, nullptr); });
+    const std::string otherPath = other.path().toStdString();
+    onHub([&] {
+        hub->changeCurrentUser("vi.ridiru", "waiter2", 0, otherPath, nullptr);
+        hub->changeCurrentUser("vi.ridiru", "waiter", 0, path, nullptr);
+    });
 
     EXPECT_EQ(chat::StatusFailed, stored(a.msgID)->status);
     EXPECT_EQ(chat::StatusFailed, stored(b.msgID)->status);

@@ -1,6 +1,7 @@
 // The outgoing road of the chat logic against the stand-in: store, check, send queue.
 #include "ChatLogicTestSupport.h"
 
+#include "vorq_business/chat/inner/ChatProcessor.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_business/chat/inner/ImageFileModel.h"
 #include "vorq_core/chat/ChatContext.h"
@@ -41,10 +42,14 @@ protected:
     void SetUp() override
     {
         ChatLogicTest::SetUp();
-        chat::ChatLogicSettings settings;
-        settings.send.timeoutResends = 2;
-        settings.send.stalledRetryMs = 200;
-        makeHub(4, settings);
+        // A short deadline, so that the real time-out path runs within the test.
+        settings.messageTimeoutMs = 400;
+        network = std::make_shared<chat::ChatNetwork>(queue, client, &delegate, serializer, settings);
+        network->setNetworkListener(&listener);
+        chat::ChatLogicSettings logic;
+        logic.send.timeoutResends = 2;
+        logic.send.stalledRetryMs = 200;
+        makeHub(4, logic);
         chatId = openChat("im.customer", "cust1");
         ASSERT_NE(0u, sessionNumberOf(chatId));
     }
@@ -53,6 +58,22 @@ protected:
     {
         const std::vector<std::string> ids = sentIds();
         return static_cast<int>(std::count(ids.begin(), ids.end(), msgID));
+    }
+
+    // The connection goes and comes back logged in; the hub hears of the login.
+    void relogin()
+    {
+        client->closeConnect();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !client->isAuthenticated(); }));
+        reconnect();
+        onHub([&] { hub->authSucceed(); });
+    }
+
+    void reconnect()
+    {
+        client->startConnectServer("trace", 2, "waiter");
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return client->isConnected(); }, 15000));
+        client->didAuthResult("vi.ridiru", "waiter", "aid-1", "ext-pin");
     }
 
     std::string chatId;
@@ -176,27 +197,127 @@ TEST_F(ChatLogicSend, HeadNotHandedToTheConnectionIsTriedAgainOnItsTimer)
     EXPECT_EQ(1, sends(message.msgID));
 }
 
-// Each login of the connection switches the modules to the user again before it
-// tells them it succeeded; for the same user that keeps what is on its way.
-TEST_F(ChatLogicSend, ALoginAgainOfTheSameUserSendsTheMessageOnItsWayOnce)
+// The server stays silent: the send times out at its own deadline and goes out again.
+TEST_F(ChatLogicSend, DeadlinePassedSendsAgainAndTheAnswerToTheResendCounts)
 {
-    std::atomic<int> seen{0};
-    server->handle("chat_message", [&](const Json::Value&) {
-        return ++seen == 1 ? devserver::Reply::silence() : ackWithMid(9001);
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    server->handle("chat_message", [seen](const Json::Value&) {
+        return ++*seen == 1 ? devserver::Reply::silence() : ackWithMid(7101);
+    });
+    chat::ChatMessageModel message = newText(chatId, "are you there", kSkipCheck);
+    send(message);
+
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent));
+    EXPECT_EQ(2, sends(message.msgID));
+    EXPECT_EQ(7101u, stored(message.msgID)->mid);
+    EXPECT_TRUE(logicDelegate.has("chat:send chat message timeout"));
+    EXPECT_TRUE(page.waitForStatus(message.msgID, 1));
+    EXPECT_FALSE(page.waitForStatus(message.msgID, 3, 0));
+}
+
+TEST_F(ChatLogicSend, DeadlinesExhaustedFailTheMessageAndTellTheAgent)
+{
+    server->silence("chat_message");
+    chat::ChatMessageModel message = newText(chatId, "into the void", kSkipCheck);
+    send(message);
+
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusFailed));
+    EXPECT_TRUE(page.waitForStatus(message.msgID, 3)); // the bubble shows the failure
+    EXPECT_EQ(3, sends(message.msgID));                // the first send and two resends
+    EXPECT_TRUE(logicDelegate.has("ack:" + message.msgID + ":1:3"));
+    onHub([&] { EXPECT_TRUE(hub->sendQueue()->pendingItems(sessionNumberOf(chatId)).empty()); });
+}
+
+// Where the connection goes while a message is on its way, and what the login after
+// it sends: each message once more, and only what did not reach the server.
+TEST_F(ChatLogicSend, ALostConnectionSendsWhatWasOnTheWireOnceAfterTheLogin)
+{
+    auto silent = std::make_shared<std::atomic<bool>>(true);
+    server->handle("chat_message", [silent](const Json::Value&) {
+        return silent->load() ? devserver::Reply::silence() : ackWithMid(9001);
     });
     chat::ChatMessageModel message = newText(chatId, "lost ack", kSkipCheck);
+    chat::ChatMessageModel next = newText(chatId, "behind it", kSkipCheck);
     send(message);
+    send(next);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return sends(message.msgID) == 1; }));
 
+    // The connection ends the send at once; the message waits for the login, then goes
+    // out once, and the one behind it follows.
+    client->closeConnect();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(chat::StatusSending, stored(message.msgID)->status);
+    silent->store(false);
+    reconnect();
+    onHub([&] { hub->authSucceed(); });
+    ASSERT_TRUE(waitForStoredStatus(next.msgID, chat::StatusSent));
+    EXPECT_EQ(2, sends(message.msgID));
+    EXPECT_EQ(1, sends(next.msgID));
+    EXPECT_EQ(9001u, stored(message.msgID)->mid);
+    EXPECT_FALSE(page.waitForStatus(message.msgID, 3, 0));
+    EXPECT_FALSE(logicDelegate.has("chat:send chat message timeout"));
+}
+
+// The connection is back and the head already on its way (its retry timer sent it)
+// when the login reaches the chat logic: the login does not send it a second time.
+TEST_F(ChatLogicSend, ALoginWhileTheHeadIsOnTheWireLeavesItToItsAnswer)
+{
+    client->closeConnect();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !client->isAuthenticated(); }));
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server->handle("chat_message", [release](const Json::Value&) {
+        return release->load() ? ackWithMid(9101) : devserver::Reply::silence();
+    });
+    chat::ChatMessageModel message = newText(chatId, "offline", kSkipCheck);
+    send(message);
+    reconnect();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sends(message.msgID) == 1; }));
+    const u64 number = sessionNumberOf(chatId);
+    u64 before = 0;
+    u64 after = 0;
+    onHub([&] {
+        before = hub->sendQueue()->pendingItems(number).at(0).attempt;
+        hub->authSucceed();
+        after = hub->sendQueue()->pendingItems(number).at(0).attempt;
+    });
+    EXPECT_NE(0u, before);
+    EXPECT_EQ(before, after); // the send on the wire is the one that counts
+    release->store(true);
+    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent)); // its time-out sent it again
+    EXPECT_EQ(2, sends(message.msgID));
+}
+
+// Each login of the connection switches the modules to the user again before it
+// tells them it succeeded; for the same user nothing on its way is failed: neither
+// the send queue's head nor a reply held back by the negative-service check.
+TEST_F(ChatLogicSend, ALoginAgainOfTheSameUserFailsNothingOnItsWay)
+{
+    chat::ChatMessageModel held = newText(chatId, "NEGATIVE words");
+    send(held);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logicDelegate.has("prompt:" + held.msgID + ":impolite"); }));
+    server->silence("chat_message");
+    chat::ChatMessageModel queued = newText(chatId, "on the wire", kSkipCheck);
+    send(queued);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sends(queued.msgID) == 1; }));
+
+    client->closeConnect();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !client->isAuthenticated(); }));
+    server->handle("chat_message", [](const Json::Value&) { return ackWithMid(9201); });
+    reconnect();
     const std::string path = userDir.path().toStdString();
     onHub([&] {
         hub->changeCurrentUser("vi.ridiru", "waiter", 0, path, nullptr);
         hub->authSucceed();
     });
-    ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent));
-    EXPECT_EQ(2, sends(message.msgID));
-    EXPECT_EQ(9001u, stored(message.msgID)->mid);
-    EXPECT_FALSE(page.waitForStatus(message.msgID, 3, 0));
+    ASSERT_TRUE(waitForStoredStatus(queued.msgID, chat::StatusSent));
+    EXPECT_EQ(2, sends(queued.msgID));
+    EXPECT_EQ(chat::StatusSending, stored(held.msgID)->status);
+    EXPECT_FALSE(page.waitForStatus(held.msgID, 3, 0));
+
+    // The agent sends the held reply after the login: it goes out.
+    onHub([&] { hub->resendNegativeServiceMessage(held.msgID); });
+    ASSERT_TRUE(waitForStoredStatus(held.msgID, chat::StatusSent));
+    EXPECT_EQ(1, sends(held.msgID));
 }
 
 TEST_F(ChatLogicSend, AnotherUserDropsThePendingMessagesOfTheFirst)
@@ -261,6 +382,56 @@ TEST_F(ChatLogicSend, CancellingAWaitingMessageLeavesTheHeadInFlightAlone)
     EXPECT_EQ(chat::StatusFailed, cancelled->status);
     onHub([&] { cancelled = hub->sendQueue()->cancelSending(loose.msgID); });
     EXPECT_FALSE(cancelled); // no longer sending
+}
+
+// A resend takes the agent's own messages that failed or still wait, and nothing else.
+TEST_F(ChatLogicSend, OnlyTheAgentsUndeliveredMessagesAreSentAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int direction;
+        int status;
+        int contentType;
+        bool resent;
+    };
+    const Case cases[] = {
+        {"own, failed", chat::DirectionOut, chat::StatusFailed, chat::ContentText, true},
+        {"own, still waiting", chat::DirectionOut, chat::StatusSending, chat::ContentText, true},
+        {"own, delivered", chat::DirectionOut, chat::StatusSent, chat::ContentText, false},
+        {"the customer's", chat::DirectionIn, chat::StatusSent, chat::ContentText, false},
+        {"the customer's, odd status", chat::DirectionIn, chat::StatusFailed, chat::ContentText, false},
+        {"a notice", chat::DirectionOut, chat::StatusFailed, chat::ContentSystem, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat::ChatMessageModel message = newText(chatId, "resend case " + std::to_string(n++), kSkipCheck);
+        message.direction = c.direction;
+        message.status = c.status;
+        message.contentType = c.contentType;
+        message.mid = c.status == chat::StatusSent ? 500u + u64(n) : 0u;
+        onHub([&] { hub->storage()->insertMessage(message); });
+        bool reset = false;
+        onHub([&] {
+            if (std::shared_ptr<chat::ChatMessageModel> again = hub->chatProcessor()->resetMessageForResend(message.msgID)) {
+                reset = true;
+                hub->resendMessage(*again);
+            }
+        });
+        EXPECT_EQ(c.resent, reset);
+        if (c.resent) {
+            ASSERT_TRUE(waitForStoredStatus(message.msgID, chat::StatusSent));
+            EXPECT_EQ(1, sends(message.msgID));
+        } else {
+            EXPECT_EQ(c.status, stored(message.msgID)->status);
+            EXPECT_EQ(c.direction, stored(message.msgID)->direction);
+        }
+    }
+    testsupport::pumpFor(100);
+    for (const std::string& id : sentIds())
+        EXPECT_EQ(chat::StatusSent, stored(id)->status) << id;
+    EXPECT_EQ(2u, sentIds().size());
 }
 
 TEST_F(ChatLogicSend, FailedStoreOfTheSendResultIsReported)

@@ -52,6 +52,11 @@ void LogicDelegate::queryProduct(int, const std::string& msgID, const std::strin
     calls.add("product:" + msgID + ":" + pid);
 }
 
+void LogicDelegate::sendMessageAck(const std::string& msgID, int failed, int status, const std::string&)
+{
+    calls.add("ack:" + msgID + ":" + std::to_string(failed) + ":" + std::to_string(status));
+}
+
 bool LogicDelegate::has(const std::string& call) const
 {
     const std::vector<std::string> all = calls.all();

@@ -36,9 +36,10 @@ public:
     void databasePerformance(int state) override;
     void queryProduct(int sessionType, const std::string& msgID, const std::string& pid, const std::string& buId,
                       const std::string& channelTag, const std::string& venderID) override;
+    void sendMessageAck(const std::string& msgID, int failed, int status, const std::string& text) override;
 
     // "prompt:<msgID>:<reason>", "reply:<sessionID>:<tag>", "chat:<text>", "db:<state>",
-    // "product:<msgID>:<pid>"
+    // "product:<msgID>:<pid>", "ack:<msgID>:<failed>:<status>"
     Inbox<std::string> calls;
     bool has(const std::string& call) const;
 };

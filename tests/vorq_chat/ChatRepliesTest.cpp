@@ -45,8 +45,12 @@ TEST_F(ChatNetworkTest, ChatMessageAcknowledgements)
         });
         ASSERT_TRUE(results.waitFor(1));
         const auto result = results.at(0);
-        ASSERT_TRUE(result);
         const Json::Value& expect = c["expect"];
+        if (expect.isMember("outcome")) {
+            EXPECT_FALSE(result) << "a send that did not reach the server has no outcome";
+            continue;
+        }
+        ASSERT_TRUE(result);
         EXPECT_EQ(expect["code"].asInt(), result->code);
         if (expect.isMember("mid")) {
             EXPECT_EQ(number(expect, "mid"), result->mid);

@@ -172,16 +172,21 @@ void ChatLogicPrivate::changeCurrentUser(const std::string&, const std::string& 
     LOG_INFO("chat::ChatLogicPrivate::changeCurrentUser" << " enter");
     const u64 start = TimeCorrector::tickCount();
     const bool changed = userPath != m_userPath;
-    // Every login of the connection comes here: a login again of the same user finds
-    // chat.db open, and what is still on its way goes on (the login sends it again).
-    const bool loggedInAgain = !changed && m_storage->isOpen();
+    // Every login of the connection comes here. A login again of the same user finds
+    // chat.db open and is no change of user: what is on its way goes on (held back,
+    // being checked, uploading, in the send queue, which the login sends again), and
+    // the clean-ups wait for a real change.
+    if (!changed && m_storage->isOpen()) {
+        LOG_INFO("chat::ChatLogicPrivate::changeCurrentUser same user again, kind " << m_sessionType);
+        return;
+    }
     m_userPath = userPath;
     const std::string cachePath = m_cacheDirectory->changeUserPath(userPath);
     const bool opened = !cachePath.empty()
         && m_storage->openDatabaseWithPath(cachePath, pin, m_sessionType != 4, callback);
     if (opened) {
         m_chatProcessor->cacheMaxSessionNumber();
-        loadDeliveringMessage(loggedInAgain);
+        loadDeliveringMessage();
         if (loginTime > kImageFileLifetimeMs)
             m_storage->deleteImageFilesBefore(loginTime - kImageFileLifetimeMs);
         if (m_aiRecommendProcessor && m_sessionType == 4)

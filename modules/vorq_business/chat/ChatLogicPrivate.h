@@ -165,9 +165,8 @@ public:
     void refreshMessagesStatus(const Messages& messages, ChatContext* chat);
     void refreshMessage(const std::string& msgID);
     void updatePeerReadMid(const std::string& sessionID, u64 readMid);
-    // Fails the stored messages left sending; with keepOnTheirWay those that the send
-    // queue holds or whose upload runs go on.
-    void loadDeliveringMessage(bool keepOnTheirWay);
+    // Fails the stored messages left sending by the previous user or run.
+    void loadDeliveringMessage();
 
     // --- ILogicCallback -------------------------------------------------------------
 

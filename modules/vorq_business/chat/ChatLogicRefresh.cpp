@@ -183,18 +183,13 @@ void ChatLogicPrivate::insertLocalMessage(const LocalSessionModel& session, int 
     m_chatProcessor->refreshRecentSession(message->sessionNumber, std::string(), true);
 }
 
-void ChatLogicPrivate::loadDeliveringMessage(bool keepOnTheirWay)
+void ChatLogicPrivate::loadDeliveringMessage()
 {
     LOG_INFO("chat::ChatLogicPrivate::loadDeliveringMessage" << " enter");
     if (!m_sendQueue)
         return;
     Messages failed;
-    ChatSendQueue::Keep uploading;
-    if (keepOnTheirWay)
-        uploading = [this](const ChatMessageModel& message) {
-            return m_attachmentProcessor && m_attachmentProcessor->downloadProgress(message.msgID) >= 0;
-        };
-    m_sendQueue->failDeliveringMessages(failed, keepOnTheirWay, uploading);
+    m_sendQueue->failDeliveringMessages(failed);
     for (const ChatMessageModel& message : failed) {
         // An attachment without its url has a transfer that may still run.
         if (AttachmentProcessor::isAttachmentType(message.contentType) && message.extraStr0.empty())

@@ -103,6 +103,7 @@ void ChatSendQueue::sendPendingHead(u64 sessionNumber)
         return;
     }
     head.attempt = ++m_lastAttempt;
+    head.login = m_logins;
     // The send may answer at once and change the list: nothing of it is used after this.
     sendMessageProtocol(*message, head.attempt);
 }
@@ -162,12 +163,14 @@ void ChatSendQueue::handleResult(const Result& result, u64 sessionNumber, const 
             removePendingMessage(sessionNumber, msgID);
         return;
     }
-    // An outcome of an earlier send of an entry that has been sent again since.
+    // An outcome of another send than the one on the wire is stale.
     PendingSendItem* item = findItem(sessionNumber, msgID);
     const bool stale = item && item->attempt != attempt;
+    if (item && !stale)
+        item->attempt = 0;
     if (!result) {
         if (item && !stale)
-            notHandedOver(*session, *message);
+            notHandedOver(*session, *message, *item);
         return;
     }
     if (result->code == 1 && result->mid > 0) {
@@ -214,7 +217,8 @@ void ChatSendQueue::timedOut(LocalSessionModel& session, ChatMessageModel& messa
     sendPendingHead(session.sessionNumber);
 }
 
-void ChatSendQueue::notHandedOver(LocalSessionModel& session, ChatMessageModel& message)
+void ChatSendQueue::notHandedOver(LocalSessionModel& session, ChatMessageModel& message,
+                                  const PendingSendItem& item)
 {
     Json::Value body;
     if (m_serializer && !m_serializer->chatMessageBody(message, true, body)) {
@@ -222,6 +226,12 @@ void ChatSendQueue::notHandedOver(LocalSessionModel& session, ChatMessageModel& 
         LOG_ERROR("send chat message cannot be built, msgID=" << message.msgID);
         ChatMessageResult unusable;
         failed(session, message, unusable, true);
+        return;
+    }
+    if (item.login != m_logins) {
+        // A login came while it was on the wire and left it to this outcome.
+        LOG_INFO("send chat message lost with its connection, sent again, msgID=" << message.msgID);
+        sendPendingHead(session.sessionNumber);
         return;
     }
     LOG_WARN("send chat message not handed to the connection, kept, msgID=" << message.msgID);
@@ -331,15 +341,21 @@ void ChatSendQueue::resendMessageWithAuthSucceed()
     LOG_INFO("chat::ChatSendQueue::resendMessageWithAuthSucceed" << " enter");
     stopStallTimer();
     m_stalledSessions.clear();
+    ++m_logins;
     auto it = m_pendingMessages.begin();
     while (it != m_pendingMessages.end()) {
         const u64 key = it->first;
+        bool onTheWire = false;
         if (!it->second.empty()) {
             PendingSendItem& head = it->second.front();
+            onTheWire = head.attempt != 0;
             head.resend = true;
-            head.timeouts = 0; // a new connection, a new round of time-outs
+            if (!onTheWire)
+                head.timeouts = 0; // a new connection, a new round of time-outs
         }
-        if (key != 0)
+        if (onTheWire)
+            LOG_INFO("send chat message still on the wire, its outcome decides, msgID=" << it->second.front().msgID);
+        else if (key != 0)
             sendPendingHead(key);
         it = m_pendingMessages.upper_bound(key);
     }
@@ -352,7 +368,7 @@ void ChatSendQueue::retryStalled()
     sessions.swap(m_stalledSessions);
     for (u64 sessionNumber : sessions) {
         auto it = m_pendingMessages.find(sessionNumber);
-        if (it == m_pendingMessages.end() || it->second.empty())
+        if (it == m_pendingMessages.end() || it->second.empty() || it->second.front().attempt != 0)
             continue;
         it->second.front().resend = true;
         sendPendingHead(sessionNumber);
@@ -391,21 +407,12 @@ std::shared_ptr<ChatMessageModel> ChatSendQueue::cancelSending(const std::string
     return message;
 }
 
-bool ChatSendQueue::failDeliveringMessages(std::vector<ChatMessageModel>& out, bool keepPending, const Keep& keep)
+bool ChatSendQueue::failDeliveringMessages(std::vector<ChatMessageModel>& out)
 {
-    if (!keepPending) {
-        m_pendingMessages.clear();
-        m_stalledSessions.clear();
-        stopStallTimer();
-    }
-    std::vector<ChatMessageModel> sending;
-    const bool ok = m_storage && m_storage->messagesWithStatus(StatusSending, sending);
-    for (ChatMessageModel& message : sending) {
-        const bool onItsWay = keepPending
-            && (findItem(message.sessionNumber, message.msgID) != nullptr || (keep && keep(message)));
-        if (!onItsWay)
-            out.push_back(std::move(message));
-    }
+    m_pendingMessages.clear();
+    m_stalledSessions.clear();
+    stopStallTimer();
+    const bool ok = m_storage && m_storage->messagesWithStatus(StatusSending, out);
     for (ChatMessageModel& message : out) {
         message.status = StatusFailed;
         storeSendResult(message);

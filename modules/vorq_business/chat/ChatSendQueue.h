@@ -38,7 +38,8 @@ struct PendingSendItem
     std::string msgID;
     bool resend = false;
     int timeouts = 0; // time-outs since it was appended or sent again after a login
-    u64 attempt = 0;  // the send in flight; outcomes of older sends are stale
+    u64 attempt = 0;  // the send in flight, 0 while none is; outcomes of other sends are stale
+    u64 login = 0;    // the login round of that send
 };
 
 // The outgoing messages of one chat logic: for every session the list of stored
@@ -65,16 +66,15 @@ public:
     // The outcome of one send, on whatever thread the network answers.
     void processChatMessageACK(Result result, u64 sessionNumber, const std::string& msgID, u64 sendTick,
                                u64 attempt);
-    // Sends the head of every session again.
+    // Sends the head of every session again, but for a head still on the wire: the
+    // connection answers it once, and only one send of a message is out at a time.
     void resendMessageWithAuthSucceed();
     // Fails a message still sending and takes it out of its list; the message changed,
     // empty when it was not sending.
     std::shared_ptr<ChatMessageModel> cancelSending(const std::string& msgID);
-    using Keep = std::function<bool(const ChatMessageModel&)>;
-    // Fails every stored message still sending and empties every list; with keepPending
-    // the lists stay, and so do the messages they hold and those that keep answers true.
-    bool failDeliveringMessages(std::vector<ChatMessageModel>& out, bool keepPending = false,
-                                const Keep& keep = Keep());
+    // Fails every stored message still sending and empties every list: after a change
+    // of user, nothing of before is on its way any more.
+    bool failDeliveringMessages(std::vector<ChatMessageModel>& out);
 
     void setDesignerVenderID(const std::string& venderID);
     // Whether the session's packets go out as o2o conversations.
@@ -94,7 +94,7 @@ private:
     void acknowledged(LocalSessionModel& session, ChatMessageModel& message, const ChatMessageResult& result);
     void timedOut(LocalSessionModel& session, ChatMessageModel& message, const ChatMessageResult& result,
                   PendingSendItem& item);
-    void notHandedOver(LocalSessionModel& session, ChatMessageModel& message);
+    void notHandedOver(LocalSessionModel& session, ChatMessageModel& message, const PendingSendItem& item);
     void failed(LocalSessionModel& session, ChatMessageModel& message, const ChatMessageResult& result,
                 bool report);
     void removePendingMessage(u64 sessionNumber, const std::string& msgID);
@@ -119,6 +119,7 @@ private:
     std::set<u64> m_stalledSessions;
     u64 m_stallTimer = 0;
     u64 m_lastAttempt = 0;
+    u64 m_logins = 0; // resends after a login so far
 };
 
 } // namespace chat

@@ -26,6 +26,7 @@
 
 #include <json/value.h>
 
+#include <chrono>
 #include <map>
 #include <sstream>
 
@@ -275,7 +276,7 @@ void ChatNetwork::sendChatMessage(const LocalSessionModel& session, const ChatMe
     if (o2o)
         packChatInfo(session, packet);
     std::weak_ptr<ChatNetwork> weak = weakSelf();
-    tcpClient->sendRequest(packet, kTimeoutSeconds, [weak, callback](Reply reply) {
+    tcpClient->sendRequest(packet, std::chrono::milliseconds(settings.messageTimeoutMs), [weak, callback](Reply reply) {
         if (auto self = weak.lock())
             self->processChatMessageAck(std::move(reply), callback);
     });
@@ -945,6 +946,12 @@ void ChatNetwork::processChatMessageAck(Reply reply, AckCallback callback)
         auto result = std::make_shared<ChatMessageResult>();
         if (reply && reply->isFailure()) {
             const FailureBody failure = reply->failureBody();
+            // Never reached the server, or went with its connection: no outcome yet.
+            if (failure.code == FailureBody::kClientFailure || failure.code == FailureBody::kNotAuthenticated) {
+                if (callback)
+                    callback(nullptr);
+                return;
+            }
             result->timestamp = reply->timestamp;
             result->code = failureCode(failure);
             if (!failure.isClientFailure()) {

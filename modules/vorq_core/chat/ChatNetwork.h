@@ -39,6 +39,8 @@ struct VORQ_CORE_EXPORT ChatNetworkSettings
     // sendRedPacketHttpRequest call.
     std::set<std::string> messageFunctions;
     std::set<std::string> redPacketFunctions = {"sendB2CRedPacket"};
+    // How long a sent chat message waits for the server's answer.
+    int messageTimeoutMs = 15000;
 };
 
 // The chat module's protocol layer: chat records become TCP packets and gateway requests;

@@ -499,6 +499,13 @@ std::shared_ptr<ChatMessageModel> ChatProcessor::resetMessageForResend(const std
     std::shared_ptr<ChatMessageModel> stored = m_storage ? m_storage->messageWithMsgID(msgID) : nullptr;
     if (!stored)
         return nullptr;
+    // Only the agent's own words that have not reached the server go out again: never a
+    // customer's message, a notice or what was delivered already.
+    if (stored->direction != DirectionOut || stored->status == StatusSent || stored->contentType == ContentSystem) {
+        LOG_WARN("resend refused, msgID=" << msgID << ", direction " << stored->direction << ", status "
+                                          << stored->status);
+        return nullptr;
+    }
     stored->status = StatusSending;
     stored->timestamp = TimeCorrector::currentTimestamp();
     m_storage->updateMessageStatus(*stored);

@@ -67,6 +67,8 @@ public:
     void updateMessagesOfSession(const Messages& messages, const LocalSessionModel& session);
     bool mergeExtraStr3(const ChatMessageModel& message);
     bool updateMessageExtraStr3(const std::string& msgID, const std::string& text);
+    // The agent's own message that failed or still waits, made sending again; null for
+    // any other message (a customer's, a notice, one delivered).
     std::shared_ptr<ChatMessageModel> resetMessageForResend(const std::string& msgID);
     void reportMessageEvent(const std::string& name, const ChatMessageModel& message);
     void runOnQueue(std::function<void()> task);
