@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -61,7 +62,14 @@ bool createFile(const std::string& path)
 }
 } // namespace
 
-Database::Database() = default;
+Database::Database() : m_busyTimeoutMs(kBusyTimeoutMs) {}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = std::max(0, milliseconds);
+    if (isOpen())
+        sqlite3_busy_timeout(handle(), m_busyTimeoutMs);
+}
 
 Database::~Database() = default;
 
@@ -91,7 +99,7 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
         return stateFor(rc);
     }
     attach(db);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(db, "main") == 1) {
         LOG_WARN("database is read-only: " << path);

@@ -31,6 +31,9 @@ public:
     // processes, so the shared flag changes nothing. New files are made 0600, new
     // folders 0700. An open database is closed first.
     DatabaseState open(const std::string& path, const std::string& key, int version, bool shared);
+    // How long a statement waits on a file another connection holds busy (5 s unless
+    // set); from the next open on, and at once on an open connection.
+    void setBusyTimeout(int milliseconds);
     // Creates the key-value table, runs fn inside one transaction (rolled back when
     // it answers false), then records the version as PRAGMA user_version.
     bool build(int version, const std::function<bool()>& fn);
@@ -52,4 +55,7 @@ public:
     i64 int64ValueWithKey(const std::string& key, i64 defaultValue);
     std::string textValueWithKey(const std::string& key);
     bool updateValueWithKey(const std::string& key, i64 value, const std::string& text);
+
+private:
+    int m_busyTimeoutMs;
 };

@@ -3,6 +3,7 @@
 #include "AgentTest.h"
 
 #include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -92,7 +93,11 @@ TEST_F(StorageFaultTest, AReadOnlyUserFolderKeepsItsSessionsAndTheWorkbenchRuns)
 
 using LockedStoreTest = AgentTest;
 
-TEST_F(LockedStoreTest, ALockedSessionFileIsKeptAndOpenedOnceFree)
+// Another process holds Session.db while the agent logs in: the file is left alone,
+// the session queue is not held while it waits, what arrives meanwhile is logged as
+// waiting, and once the file is free it opens and the lists catch up from their
+// stored versions, with what the server did in the meantime.
+TEST_F(LockedStoreTest, ALockedSessionFileIsWaitedForAndCaughtUpOnceFree)
 {
     ASSERT_TRUE(loginAndSync());
     const auto before = stored();
@@ -104,29 +109,62 @@ TEST_F(LockedStoreTest, ALockedSessionFileIsKeptAndOpenedOnceFree)
     ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
     ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
 
-    // The login goes on; the session store waits, gives up and leaves the file alone.
     LogMark mark;
     agent->login("Agent01", "secret-1", [this](int code) { loginCode = code; });
     ASSERT_TRUE(testsupport::pumpUntil([this] { return loginCode != -10000; }, 15000));
     EXPECT_EQ(1, loginCode);
-    ASSERT_TRUE(mark.waitFor("open database failure.", 40000)) << mark.since().size();
+    ASSERT_TRUE(mark.waitFor("open database failure.", 15000)) << mark.since().size();
     EXPECT_NE(std::string::npos, mark.since().find("Session.db unusable (5)"));
+    ASSERT_TRUE(mark.waitFor("Session.db waits to be opened", 5000));
+    EXPECT_TRUE(mark.waitFor("the session sync waits for the catch-up", 5000));
     EXPECT_TRUE(coreAnswers());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(db + ".damaged")));
 
+    // Meanwhile the server moves on: a colleague's chat joins the list, the group is
+    // pinned anew (pushed, and kept by the server), a new customer consults.
+    const u64 now = TimeCorrector::currentTimestamp();
+    Json::Value later(Json::objectValue);
+    Json::Value chat(Json::objectValue);
+    chat["sessionId"] = "agent01:vi.ridiru:bob:im.waiter";
+    chat["sessionType"] = 1;
+    chat["uid"]["pin"] = "Bob";
+    chat["uid"]["app"] = "im.waiter";
+    chat["timestamp"] = static_cast<Json::UInt64>(now);
+    later["sessions"].append(chat);
+    Json::Value pinned(Json::objectValue);
+    pinned["sessionId"] = "g1";
+    pinned["sessionType"] = 2;
+    pinned["sessionMap"]["top"] = 456;
+    later["statuses"].append(pinned);
+    Json::Value log = customerOf("cust4");
+    log["time"] = static_cast<Json::UInt64>(now);
+    log["notResponseFirstMsgTime"] = log["time"];
+    later["logs"].append(log);
+    ASSERT_EQ(0, script(later)["code"].asInt());
+    push("set_session_status", pinned);
+    EXPECT_TRUE(mark.waitFor("set_session_status waits for the catch-up", 10000));
+
+    // Free again: opened by the waiting, no login needed, and caught up from version 2.
+    const std::size_t syncs = received("sync");
     locker.closeWriteChannel();
     ASSERT_TRUE(locker.waitForFinished(10000));
-    EXPECT_EQ(before.size(), stored().size());
-
-    // The next login of the connection opens the file, with its version, and syncs.
-    const std::size_t syncs = received("sync");
-    server->dropConnections();
-    ASSERT_TRUE(waitReceived("sync", syncs + 1, 20000));
+    ASSERT_TRUE(mark.waitFor("Session.db opened after waiting", 20000));
+    ASSERT_TRUE(waitReceived("sync", syncs + 1, 10000));
     EXPECT_EQ(2u, receivedPackets("sync").back()["body"]["clientSessionVer"].asUInt64());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            const auto rows = stored();
+            return rows.count("agent01:vi.ridiru:bob:im.waiter") && rows.count(consultationID("cust4")) &&
+                   rows.count("g1") && rows.at("g1").topTimestamp == 456;
+        },
+        15000))
+        << mark.since().size();
+    EXPECT_EQ(before.size() + 2, stored().size());
+
+    // And the pushes reach it again.
     push("chat_session_close", customerOf("cust3"));
     ASSERT_TRUE(waitEvent("closed " + consultationID("cust3")));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return stored()[consultationID("cust3")].consultingStatus == 2; }));
-    EXPECT_EQ(before.size(), stored().size());
 }
 
 } // namespace

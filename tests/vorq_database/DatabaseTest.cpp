@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +183,34 @@ TEST_F(DatabaseTest, FileLockedByAnotherConnectionIsNotWritableAndIntact)
     auto rs = db::querySQL(db, "SELECT count(*) FROM kept;");
     ASSERT_TRUE(rs && rs->moveToNext());
     EXPECT_EQ(rs->optInt32(0), 1);
+}
+
+// The wait on a busy file is the caller's: none at all gives up at once, a long one
+// outlives a lock that is released meanwhile.
+TEST_F(DatabaseTest, BusyWaitIsASettingOfTheConnection)
+{
+    const std::string file = path("busy.db");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode=DELETE; CREATE TABLE kept (a INTEGER); "
+                           "BEGIN EXCLUSIVE; INSERT INTO kept VALUES (2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    Database quick;
+    quick.setBusyTimeout(0);
+    EXPECT_EQ(quick.open(file, "key", 1, false), DatabaseNotWritable);
+
+    Database patient;
+    patient.setBusyTimeout(20000);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(patient.open(file, "key", 1, false), DatabaseOpened);
+    release.join();
+    sqlite3_close(other);
 }
 
 TEST_F(DatabaseTest, BuildRunsInOneTransactionAndRecordsTheVersion)

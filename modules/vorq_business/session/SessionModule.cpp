@@ -25,6 +25,12 @@ const u64 kSlowUserChangeMs = 500;
 const unsigned int kCacheLimit = 30000;
 const unsigned int kKeptLimit = 20000;
 const u64 kDayMs = 86400000;
+// A Session.db that another process holds is waited for this long per attempt while
+// opening, then tried again after a pause that doubles up to its limit.
+const int kOpenBusyMs = 200;
+const int kBusyMs = 5000;
+const u64 kFirstRetryMs = 1000;
+const u64 kLongestRetryMs = 60000;
 
 void postStoreResult(const std::function<void(int)>& callback, bool stored)
 {
@@ -48,6 +54,7 @@ SessionModulePrivate::SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient,
 
 SessionModulePrivate::~SessionModulePrivate()
 {
+    stopRetry();
     processor.reset();
     network.reset();
     storage.reset();
@@ -57,22 +64,111 @@ SessionModulePrivate::~SessionModulePrivate()
 
 void SessionModulePrivate::receivedCustomerActive(const SessionModel& session)
 {
-    processor->receiveSessionOpen(session);
+    if (storeReady("chat_session_open"))
+        processor->receiveSessionOpen(session);
 }
 
 void SessionModulePrivate::receivedSessionClose(const SessionModel& session)
 {
-    processor->receiveSessionClose(session);
+    if (storeReady("chat_session_close"))
+        processor->receiveSessionClose(session);
 }
 
 bool SessionModulePrivate::receivedSessionStatus(int kind, SessionStatus& status)
 {
-    return processor->receivedSessionStatus(kind, status);
+    return storeReady("set_session_status") && processor->receivedSessionStatus(kind, status);
 }
 
 void SessionModulePrivate::receiveSessionTag(SessionModel& session)
 {
-    processor->receiveSessionTag(session);
+    if (storeReady("session tags"))
+        processor->receiveSessionTag(session);
+}
+
+bool SessionModulePrivate::storeReady(const char* what) const
+{
+    if (storage->isOpen())
+        return true;
+    LOG_WARN("Session.db not open, " << what << " waits for the catch-up once it opens");
+    return false;
+}
+
+void SessionModulePrivate::openStore(const std::string& dataPath, const std::string& pin, u64 loginTime,
+                                     std::function<void(int)> errorCallback)
+{
+    stopRetry();
+    m_retryDelayMs = kFirstRetryMs;
+    const bool sameUser = m_target.dataPath == dataPath;
+    if (!sameUser) {
+        m_loggedIn = false;
+        m_target.loginTime = 0;
+    }
+    m_target.dataPath = dataPath;
+    m_target.pin = pin;
+    if (loginTime != 0)
+        m_target.loginTime = loginTime;
+    m_target.errorCallback = std::move(errorCallback);
+    const u64 start = TimeCorrector::tickCount();
+    // Briefly: a file held elsewhere is waited for by the timer, not by the queue.
+    storage->setBusyTimeout(kOpenBusyMs);
+    const bool opened = storage->openDatabaseWithPath(dataPath, pin, m_target.errorCallback);
+    storage->setBusyTimeout(kBusyMs);
+    if (opened) {
+        storeOpened(start);
+        return;
+    }
+    LOG_ERROR("open database failure.");
+    retryOpen();
+}
+
+void SessionModulePrivate::retryOpen()
+{
+    if (m_target.dataPath.empty() || !queue)
+        return;
+    LOG_WARN("Session.db waits to be opened, next attempt in " << m_retryDelayMs << " ms, " << m_target.dataPath);
+    std::weak_ptr<SessionModulePrivate> weak = weak_from_this();
+    m_retryTimer = queue->startTimer(m_retryDelayMs, [weak](u64 timerId) {
+        auto self = weak.lock();
+        if (!self || self->quitting.load() || timerId != self->m_retryTimer)
+            return;
+        self->m_retryTimer = 0;
+        self->m_retryDelayMs = std::min(self->m_retryDelayMs * 2, kLongestRetryMs);
+        const u64 start = TimeCorrector::tickCount();
+        self->storage->setBusyTimeout(kOpenBusyMs);
+        const bool opened = self->storage->openDatabaseWithPath(self->m_target.dataPath, self->m_target.pin,
+                                                                self->m_target.errorCallback);
+        self->storage->setBusyTimeout(kBusyMs);
+        if (opened) {
+            LOG_WARN("Session.db opened after waiting, " << self->m_target.dataPath);
+            self->storeOpened(start);
+            if (self->m_loggedIn)
+                self->processor->authSucceed(); // what came meanwhile, from the stored versions
+        } else {
+            self->retryOpen();
+        }
+    });
+}
+
+void SessionModulePrivate::storeOpened(u64 started)
+{
+    observer->didChangeUser(m_target.pin, m_target.loginTime);
+    const u64 elapsed = minusFloor(TimeCorrector::tickCount(), started);
+    if (elapsed > kSlowUserChangeMs)
+        LOG_WARN("change current user delay " << elapsed);
+}
+
+void SessionModulePrivate::loggedIn()
+{
+    m_loggedIn = true;
+    if (storeReady("the session sync"))
+        processor->authSucceed();
+}
+
+void SessionModulePrivate::stopRetry()
+{
+    if (m_retryTimer != 0 && queue)
+        queue->stopTimer(m_retryTimer);
+    m_retryTimer = 0;
 }
 
 void SessionModulePrivate::setUser(const std::string& appId, const std::string& pin)
@@ -112,7 +208,7 @@ void SessionModule::runOnQueue(std::function<void(SessionModulePrivate&)> task)
 
 void SessionModule::authSucceed()
 {
-    runOnQueue([](SessionModulePrivate& p) { p.processor->authSucceed(); });
+    runOnQueue([](SessionModulePrivate& p) { p.loggedIn(); });
 }
 
 void SessionModule::didChangeUser(const std::string& appId, const std::string& pin, u64 loginTime,
@@ -125,13 +221,7 @@ void SessionModule::didChangeUser(const std::string& appId, const std::string& p
         d->network->registerBroadcast();
     runOnQueue([dataPath, pin, loginTime, errorCallback = std::move(errorCallback)](SessionModulePrivate& p) {
         LOG_INFO("changeCurrentUser " << dataPath);
-        const u64 start = TimeCorrector::tickCount();
-        if (!p.storage->openDatabaseWithPath(dataPath, pin, errorCallback))
-            LOG_ERROR("open database failure.");
-        p.observer->didChangeUser(pin, loginTime);
-        const u64 elapsed = minusFloor(TimeCorrector::tickCount(), start);
-        if (elapsed > kSlowUserChangeMs)
-            LOG_WARN("change current user delay " << elapsed);
+        p.openStore(dataPath, pin, loginTime, errorCallback);
     });
 }
 
@@ -144,6 +234,7 @@ void SessionModule::quit()
     // again, so the owner may free the delegate.
     SessionModulePrivate* p = d.get();
     d->queue->sync([p] {
+        p->stopRetry();
         p->queue->quitQueue();
         p->storage->closeDatabase();
     });
@@ -344,7 +435,10 @@ void SessionModule::removeSession(const SessionModel& session, std::function<voi
 
 void SessionModule::receivedConsultMessages(const std::vector<std::shared_ptr<ConsultSession>>& items)
 {
-    runOnQueue([items](SessionModulePrivate& p) { p.processor->receivedConsultMessages(items); });
+    runOnQueue([items](SessionModulePrivate& p) {
+        if (p.storeReady("a consultation batch"))
+            p.processor->receivedConsultMessages(items);
+    });
 }
 
 void SessionModule::didSendMessage(const SessionModel& session)

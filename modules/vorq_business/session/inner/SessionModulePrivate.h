@@ -4,6 +4,7 @@
 #include "vorq_base/Types.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,8 +20,10 @@ class SessionObserver;
 class SessionProcessor;
 class SessionStorage;
 
-// The parts of the session module; receives the session pushes on its queue.
-class SessionModulePrivate : public ISessionNetworkListener
+// The parts of the session module; receives the session pushes on its queue. Owned
+// by a shared pointer (the store's retry timer holds a weak reference).
+class SessionModulePrivate : public ISessionNetworkListener,
+                             public std::enable_shared_from_this<SessionModulePrivate>
 {
 public:
     SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient, ISessionDelegate* delegate);
@@ -35,6 +38,18 @@ public:
     // Copies taken together, for callers on other threads.
     void user(std::string& appId, std::string& pin) const;
 
+    // On the queue. Opens the user's Session.db; a file that will not open (another
+    // process holds it, say) is tried again on a timer, without holding the queue,
+    // and once open the lists catch up from their stored versions.
+    void openStore(const std::string& dataPath, const std::string& pin, u64 loginTime,
+                   std::function<void(int)> errorCallback);
+    // After a login: the lists sync now, or once the store is open.
+    void loggedIn();
+    // True while the store is open; otherwise logs that what arrived waits for the
+    // catch-up after the open.
+    bool storeReady(const char* what) const;
+    void stopRetry();
+
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<SessionNetwork> network;
     std::shared_ptr<SessionStorage> storage;
@@ -45,6 +60,22 @@ public:
     std::atomic<bool> quitting{false};
 
 private:
+    // A store opened at last: the observer's start and, after a login, the catch-up.
+    void storeOpened(u64 started);
+    void retryOpen();
+
+    struct StoreTarget
+    {
+        std::string dataPath;
+        std::string pin;
+        u64 loginTime = 0;
+        std::function<void(int)> errorCallback;
+    };
+    StoreTarget m_target;      // on the queue
+    bool m_loggedIn = false;   // on the queue
+    u64 m_retryTimer = 0;      // on the queue
+    u64 m_retryDelayMs = 0;    // on the queue
+
     mutable std::mutex m_userMutex;
     std::string m_appId;
     std::string m_pin;

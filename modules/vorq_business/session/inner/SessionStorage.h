@@ -36,6 +36,7 @@ public:
     bool openDatabase(const std::string& folder, const std::string& key);
     bool closeDatabase();
     bool isOpen() const;
+    using Database::setBusyTimeout;
     // The callback gets 1 when the file is damaged, 0 when the check passed.
     void checkDatabaseIntegrity(const std::function<void(int)>& callback);
     bool createTables() override;
