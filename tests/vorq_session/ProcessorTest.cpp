@@ -177,6 +177,31 @@ TEST_F(SessionProcessorTest, ANewSessionTwiceInOneBatchIsStoredOnceWithBothItems
     EXPECT_EQ(1u, h.delegate.reports("updateCustomerStatus")[0].sessions.size());
 }
 
+// A batch is written whole or not at all: a new session that cannot be stored takes
+// the batch's other changes back with it, and so does a failing update.
+TEST_F(SessionProcessorTest, AConsultationBatchThatCannotBeWrittenIsRolledBack)
+{
+    const u64 t = kNow - 10000;
+    consult({item("erin", {message(1, t)})});
+    ASSERT_EQ(t, stored("erin").customerSendTime);
+
+    sql("CREATE TRIGGER refuse_frank BEFORE INSERT ON SessionModel WHEN NEW.pin = 'frank' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    consult({item("erin", {message(1, t + 1000)}), item("frank", {message(1, t + 1000)})});
+    EXPECT_EQ(t, stored("erin").customerSendTime); // the change of erin went back too
+    EXPECT_TRUE(stored("frank").sessionID.empty());
+
+    sql("DROP TRIGGER refuse_frank; CREATE TRIGGER refuse_update BEFORE UPDATE ON SessionModel "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    consult({item("grace", {message(1, t + 2000)}), item("erin", {message(1, t + 2000)})});
+    EXPECT_TRUE(stored("grace").sessionID.empty()); // inserted, then rolled back with the update
+    EXPECT_EQ(t, stored("erin").customerSendTime);
+
+    sql("DROP TRIGGER refuse_update;");
+    consult({item("frank", {message(1, t + 3000)})});
+    EXPECT_EQ(t + 3000, stored("frank").customerSendTime);
+}
+
 struct WindowCase
 {
     int hour;

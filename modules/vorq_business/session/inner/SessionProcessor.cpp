@@ -106,7 +106,10 @@ bool SessionProcessor::consultSession(const std::shared_ptr<ConsultSession>& ite
     out.appID = item->appID;
     out.pin = item->pin;
     out.consultMask |= kMaskNew;
-    m_storage->insertSession(out);
+    if (!m_storage->insertSession(out)) {
+        LOG_ERROR("new customer session not stored, " << out.sessionID);
+        return false;
+    }
     LOG_DEBUG("new customer session " << out.pin);
     return true;
 }
@@ -120,15 +123,19 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
     const u64 windowStart = m_observer ? m_observer->lastIncomingTime() : 0;
     std::vector<SessionModel> updates;
     std::map<std::string, size_t> pending; // sessionID -> entry of updates
-    // The batch's new sessions and its changes are written together.
-    m_storage->runInTransaction([&] {
+    // The batch's new sessions and its changes are written together, or not at all.
+    bool written = true;
+    const bool stored = m_storage->runInTransaction([&] {
         for (const auto& item : items) {
             SessionModel M;
             auto earlier = item ? pending.find(item->sessionID) : pending.end();
-            if (earlier != pending.end())
+            if (earlier != pending.end()) {
                 M = updates[earlier->second];
-            else if (!consultSession(item, M))
+            } else if (!consultSession(item, M)) {
+                if (item && !item->sessionID.empty())
+                    written = false;
                 continue;
+            }
             u64 active = 0;
             for (const auto& message : item->messages) {
                 if (!message)
@@ -202,10 +209,14 @@ void SessionProcessor::receivedConsultMessages(const std::vector<std::shared_ptr
                 updates.push_back(std::move(M));
             }
         }
-        if (!updates.empty())
-            m_storage->updateConsultInfos(updates);
-        return true;
+        if (written && !updates.empty())
+            written = m_storage->updateConsultInfos(updates);
+        return written;
     });
+    if (!stored) {
+        LOG_ERROR("consultation batch of " << items.size() << " session(s) not stored, rolled back");
+        return;
+    }
     if (!updates.empty() && m_observer)
         m_observer->refreshAllSessionLists(true);
     LOG_DEBUG("receivedConsultMessages Leave");
