@@ -106,6 +106,44 @@ TEST_F(ChatHostileTest, PacketsWithWrongJsonTypesAreRefusedOneByOne)
     EXPECT_EQ((std::vector<std::string>{"cust1-before", "cust1-after"}), agent::idsOf(page.messagesOf("append")));
 }
 
+// A push whose body is no object is dropped by whoever observes its type, each with a
+// log line that names it.
+TEST_F(ChatHostileTest, PushesWhoseBodyIsNoObjectAreDroppedWithALogLine)
+{
+    LogMark mark;
+    const struct
+    {
+        const char* type;
+        const char* body;
+        std::vector<std::string> lines; // what the log must say of it
+    } pushes[] = {
+        {"revoke_message", "[1, 2]", {"chat push revoke_message bad-revoke dropped"}},
+        {"chat_transfer_in", "\"cust1\"", {"chat push chat_transfer_in bad-transfer dropped"}},
+        {"chat_invite_evaluate", "7", {"chat push chat_invite_evaluate bad-invite dropped"}},
+        {"event_message", "[\"redPack_grab\"]",
+         {"chat push event_message bad-event dropped", "session event_message push bad-event dropped"}},
+        {"set_session_status", "\"top\"", {"set_session_status push bad-status dropped"}},
+    };
+    const char* const ids[] = {"bad-revoke", "bad-transfer", "bad-invite", "bad-event", "bad-status"};
+    int n = 0;
+    for (const auto& p : pushes) {
+        Json::Value packet(Json::objectValue);
+        packet["type"] = p.type;
+        packet["id"] = ids[n++];
+        packet["from"]["app"] = "im.customer";
+        packet["from"]["pin"] = "cust1";
+        packet["to"]["app"] = "vi.ridiru";
+        packet["to"]["pin"] = "agent01";
+        packet["body"] = parsed(p.body);
+        server->push(packet);
+    }
+    expectTheChatGoesOn("cust1-after");
+    for (const auto& p : pushes) {
+        for (const std::string& line : p.lines)
+            EXPECT_TRUE(mark.waitFor(line, 5000)) << line;
+    }
+}
+
 TEST_F(ChatHostileTest, ARevokeForgedBySomebodyElseLeavesTheMessage)
 {
     // A notice that names the customer's message but comes from another customer.

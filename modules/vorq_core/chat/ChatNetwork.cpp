@@ -230,7 +230,15 @@ void ChatNetwork::registerBroadcast()
             self->runOnQueue([network, deliver, packet] { deliver(network, packet); });
         }, this);
     };
-    auto objectBody = [](const Reply& packet) { return packet && packet->body.isObject(); };
+    // A push whose body cannot be read is dropped, and said so.
+    auto objectBody = [](const Reply& packet) {
+        if (!packet)
+            return false;
+        if (packet->body.isObject())
+            return true;
+        LOG_WARN("chat push " << packet->type << " " << packet->id << " dropped, its body is not an object");
+        return false;
+    };
     observe("chat_message", [](ChatNetwork* n, const Reply& p) {
         if (n->listener)
             n->listener->receivedChatMessage(p, false);

@@ -312,8 +312,13 @@ void SessionNetwork::registerBroadcast()
         "event_message",
         [weak](std::shared_ptr<TCPPacket> packet) {
             // Only session tags are ours; the other event messages belong to other modules.
-            if (!packet || !JSONUtils::isJSONObject(packet->body) ||
-                JSONUtils::optString("type", packet->body) != "session_tags")
+            if (!packet)
+                return;
+            if (!JSONUtils::isJSONObject(packet->body)) {
+                LOG_WARN("session event_message push " << packet->id << " dropped, its body is not an object");
+                return;
+            }
+            if (JSONUtils::optString("type", packet->body) != "session_tags")
                 return;
             if (auto self = weak.lock())
                 self->dispatch([self = self.get(), packet] { self->receiveEventMessage(packet); });
@@ -339,8 +344,12 @@ void SessionNetwork::receiveChatSessionClose(const std::shared_ptr<TCPPacket>& p
 
 void SessionNetwork::receiveSessionStatusChange(const std::shared_ptr<TCPPacket>& packet)
 {
-    if (!packet || !m_listener || !JSONUtils::isJSONObject(packet->body))
+    if (!packet || !m_listener)
         return;
+    if (!JSONUtils::isJSONObject(packet->body)) {
+        LOG_WARN("set_session_status push " << packet->id << " dropped, its body is not an object");
+        return;
+    }
     SessionStatus status;
     const int kind = SessionSerializer::receiveSetSessionStatus(packet->body, status);
     if (kind != 0)
