@@ -254,6 +254,40 @@ TEST_F(LoginServiceTest, ObserversLearnTheStateAndFailures)
     service->removeLoginObserver(observer);
 }
 
+// An observer may remove itself and others while it is told: it runs to its end, the
+// next one is still told and a removed one no longer is.
+TEST_F(LoginServiceTest, ObserversRemovedWhileTheyAreToldAreSafe)
+{
+    ASSERT_EQ(1, vnLogin("Agent01", "secret-1", true));
+    service->enterMainUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return startedModules().size() == 2; }, 15000));
+
+    auto told = std::make_shared<std::vector<std::string>>();
+    auto* first = new QLoginObserver();
+    auto* second = new QLoginObserver();
+    auto* third = new QLoginObserver();
+    std::shared_ptr<LoginService> owner = service;
+    const std::string name(64, 'a'); // on the heap: freed with the callback if it went
+    first->onLoginStateChanged = [told, owner, first, third, name](std::string, int, int, std::string) {
+        owner->removeLoginObserver(first);
+        owner->removeLoginObserver(third);
+        told->push_back("first " + name.substr(0, 5));
+    };
+    second->onLoginStateChanged = [told](std::string, int, int, std::string) { told->push_back("second"); };
+    third->onLoginStateChanged = [told](std::string, int, int, std::string) { told->push_back("third"); };
+    service->addLoginObserver(first);
+    service->addLoginObserver(second);
+    service->addLoginObserver(third);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !told->empty(); }, 15000));
+    testsupport::pumpFor(200);
+    ASSERT_GE(told->size(), 2u);
+    EXPECT_EQ("first aaaaa", told->at(0));
+    EXPECT_EQ("second", told->at(1));
+    EXPECT_EQ(0, std::count(told->begin(), told->end(), "third"));
+    EXPECT_EQ(1, std::count(told->begin(), told->end(), "first aaaaa"));
+    service->removeLoginObserver(second);
+}
+
 TEST_F(LoginServiceTest, BusyWithoutReasonSendsTheDefaultReason)
 {
     ASSERT_EQ(1, vnLogin("Agent01", "secret-1", true));

@@ -123,10 +123,15 @@ void LoginServicePrivate::notifyObservers(std::function<void(QLoginObserver&)> c
         auto self = weak.lock();
         if (!self)
             return;
-        // By index: an observer may add or remove observers while it is called.
-        for (std::size_t i = 0; i < self->m_observers.size(); ++i) {
-            if (QLoginObserver* observer = self->m_observers[i])
-                call(*observer);
+        // An observer may add or remove observers, itself included, while it is called:
+        // the list is walked as it was, each one still registered is called through a
+        // copy of its record (its callbacks outlive a removal inside them).
+        const std::vector<QLoginObserver*> observers = self->m_observers;
+        for (QLoginObserver* observer : observers) {
+            if (std::find(self->m_observers.begin(), self->m_observers.end(), observer) == self->m_observers.end())
+                continue;
+            QLoginObserver copy = *observer;
+            call(copy);
         }
     });
 }
