@@ -179,6 +179,8 @@ TEST_F(ChatStorageTest, FirstOpenMakesTheSchema)
         {"IDX_MSG_status_timestamp", "ChatMessageModel", "status,timestamp"},
         {"IDX_MSG_timestamp", "ChatMessageModel", "timestamp"},
         {"IDX_MSG_sid_type_timestamp", "ChatMessageModel", "sessionNumber,contentType,timestamp"},
+        // Red-packet notices by packet id (partial: messages without one stay out).
+        {"IDX_MSG_extraStr2", "ChatMessageModel", "extraStr2"},
     };
     for (const auto& i : indexes) {
         EXPECT_EQ(column(db, std::string("SELECT tbl_name FROM sqlite_master WHERE type='index' AND name='") +
@@ -446,6 +448,9 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
     std::vector<chat::ChatMessageModel> out;
     std::vector<chat::LocalSessionModel> sessions;
     chat::ChatMessageModel row = messages[3];
+    chat::ChatMessageModel redPacket = messages[5];
+    redPacket.extraStr2 = "packet-7";
+    redPacket.extraVal2 = 2;
 
     const struct
     {
@@ -470,6 +475,7 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
         {"messageCountSince", [&] { storage.messageCountSince(1020); }, "IDX_MSG_timestamp"},
         {"messageCountBefore", [&] { storage.messageCountBefore(1020); }, "IDX_MSG_timestamp"},
         {"updateSendResult", [&] { storage.updateSendResult(row); }, nullptr},
+        {"updateExtraVal2ByExtraStr2", [&] { storage.updateExtraVal2ByExtraStr2(redPacket); }, "IDX_MSG_extraStr2"},
         {"readMessagesSince", [&] { storage.readMessagesSince(1, 1000); }, nullptr},
         {"readMessagesInMidRange", [&] { storage.readMessagesInMidRange(1, 1, 9); }, nullptr},
         {"deleteMessage", [&] { storage.deleteMessage(1, "m49"); }, nullptr},

@@ -292,6 +292,22 @@ TEST_F(ChatStoragePagingTest, UpdatesWriteOnlyTheirColumns)
     ASSERT_TRUE(storage.updateMessageChatInfo(info));
     EXPECT_EQ(storage.messageWithMsgID("m7")->chatInfo, info.chatInfo);
 
+    // A red-packet notice sets the state of every message of that packet, and only theirs.
+    chat::ChatMessageModel packetA = message(1, "rp-a", 1);
+    chat::ChatMessageModel packetB = message(1, "rp-b", 2);
+    packetA.extraStr2 = "packet-1";
+    packetB.extraStr2 = "packet-2";
+    ASSERT_TRUE(storage.insertMessage(packetA));
+    ASSERT_TRUE(storage.insertMessage(packetB));
+    chat::ChatMessageModel notice;
+    notice.extraStr2 = "packet-1";
+    notice.extraVal2 = 4;
+    ASSERT_TRUE(storage.updateExtraVal2ByExtraStr2(notice));
+    EXPECT_EQ(storage.messageWithMsgID("rp-a")->extraVal2, 4);
+    EXPECT_EQ(storage.messageWithMsgID("rp-b")->extraVal2, 0);
+    notice.extraStr2.clear();
+    EXPECT_FALSE(storage.updateExtraVal2ByExtraStr2(notice)) << "no packet id, nothing to update";
+
     EXPECT_TRUE(storage.updateSendResult(message(1, "nobody", 1))) << "no row matched, the statement ran";
     EXPECT_FALSE(storage.updateSendResult(message(1, "", 1)));
     EXPECT_FALSE(storage.updateMessageExtraVal2("", 1));

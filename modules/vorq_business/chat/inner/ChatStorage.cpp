@@ -241,7 +241,11 @@ bool ChatStorage::createTables()
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_status_timestamp ON ChatMessageModel (status, timestamp);",
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_timestamp ON ChatMessageModel (timestamp);",
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_sid_type_timestamp ON ChatMessageModel "
-                "(sessionNumber, contentType, timestamp);"}) &&
+                "(sessionNumber, contentType, timestamp);",
+                // Red-packet notices find their packet by its id; most messages have
+                // none and stay out of the index.
+                "CREATE INDEX IF NOT EXISTS IDX_MSG_extraStr2 ON ChatMessageModel (extraStr2) "
+                "WHERE extraStr2 <> '';"}) &&
            createChatTable<LocalSessionModel>(
                *this, "create chat session table failed",
                {"replyTime", "sid", "sidTime", "trusteeshipState", "trusteeshipTime"},

@@ -420,10 +420,10 @@ bool ChatStorage::updateMessageExtraVal2(const std::string& msgID, int value)
 bool ChatStorage::updateExtraVal2ByExtraStr2(const ChatMessageModel& message)
 {
     static const Columns columns{"extraVal2"};
-    static const Columns keys{"extraStr2"};
     if (!isOpen() || message.extraStr2.empty())
         return false;
-    return db::updateRow(*this, message, columns, keys);
+    // The second term is the partial index's own condition, so that the index serves.
+    return db::updateRow(*this, message, columns, "extraStr2=? and extraStr2 <> ''", message.extraStr2);
 }
 
 bool ChatStorage::readMessagesSince(u64 sessionNumber, u64 timestamp)
