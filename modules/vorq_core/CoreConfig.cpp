@@ -133,6 +133,10 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "WaiterTimingCfg/DelayPullMs", config.waiterDelayPullMs);
     keep(settings, "WaiterTimingCfg/EncourageIntervalMs", config.waiterEncourageIntervalMs);
 
+    keep(settings, "ChatCfg/MessageTimeoutMs", config.chatMessageTimeoutMs);
+    keep(settings, "ChatCfg/TimeoutResends", config.chatTimeoutResends);
+    keep(settings, "ChatCfg/PluginMessageFunctions", config.pluginMessageFunctions);
+
     LOG_INFO("tester config applied, " << path);
     return true;
 }

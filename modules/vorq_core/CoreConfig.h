@@ -103,6 +103,14 @@ public:
     int waiterEncourageIntervalMs = 0;
     // The time-out of the group requests; 0 keeps the built-in 15 s.
     int groupRequestTimeoutSec = 0;
+
+    // The chat's sends: how long one waits for the server's answer, and how many times
+    // a send that got none goes out again before it fails; 0 keeps the built-in value.
+    int chatMessageTimeoutMs = 0;
+    int chatTimeoutResends = 0;
+    // The gateway functions through which plug-in pages may send a message, separated
+    // by commas; none unless the deployment names them.
+    std::string pluginMessageFunctions;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

@@ -63,7 +63,7 @@ void AgentTest::startDesk()
     agent::StandInPorts ports;
     ports.im = server->imPort();
     ports.http = server->httpPort();
-    ASSERT_TRUE(agent::writeTesterFile(app, ports, "debug", timings));
+    ASSERT_TRUE(agent::writeTesterFile(app, ports, "debug", timings, chatSettings));
     startAgent();
 }
 

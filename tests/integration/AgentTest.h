@@ -73,6 +73,7 @@ protected:
     std::string app;
     std::string data;
     agent::LoginTimings timings;
+    agent::ChatSettings chatSettings; // set before SetUp to take effect
     agent::EventLog events;
     std::unique_ptr<agent::Agent> agent;
     int loginCode = -10000;

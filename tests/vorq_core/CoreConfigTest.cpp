@@ -172,7 +172,15 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(config.defaultConnectKey, "FFEEDDCCBBAA99887766554433221100");
     EXPECT_EQ(config.defaultPasswordKey, CoreConfig().defaultPasswordKey);
 
-    TesterFile empty("[TestUrlCfg]\nupgradeUrl=\n");
+    TesterFile chat("[ChatCfg]\nMessageTimeoutMs=400\nTimeoutResends=2\n"
+                    "PluginMessageFunctions=pluginSendMessage, pluginSendCard\n");
+    CoreConfig chatConfig;
+    ASSERT_TRUE(chat.apply(chatConfig, version));
+    EXPECT_EQ(chatConfig.chatMessageTimeoutMs, 400);
+    EXPECT_EQ(chatConfig.chatTimeoutResends, 2);
+    EXPECT_EQ(chatConfig.pluginMessageFunctions, "pluginSendMessage,pluginSendCard");
+
+    TesterFile empty("[TestUrlCfg]\nupgradeUrl=\n[ChatCfg]\nMessageTimeoutMs=-5\nPluginMessageFunctions=\n");
     CoreConfig kept;
     ASSERT_TRUE(empty.apply(kept, version));
     const CoreConfig defaults;
@@ -183,6 +191,8 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(kept.defaultPasswordKey, defaults.defaultPasswordKey);
     EXPECT_EQ(kept.analyticsAppKey, defaults.analyticsAppKey);
     EXPECT_EQ(kept.analyticsAppKey.size(), 13u);
+    EXPECT_EQ(kept.chatMessageTimeoutMs, 0);
+    EXPECT_TRUE(kept.pluginMessageFunctions.empty());
 }
 
 TEST(CoreConfigTest, DefaultsAndCopies)

@@ -621,4 +621,7 @@ FIELDS_BEGIN(CoreConfig)
     FIELD(int, waiterDelayPullMs)
     FIELD(int, waiterEncourageIntervalMs)
     FIELD(int, groupRequestTimeoutSec)
+    FIELD(int, chatMessageTimeoutMs)
+    FIELD(int, chatTimeoutResends)
+    FIELD(std::string, pluginMessageFunctions)
 FIELDS_END

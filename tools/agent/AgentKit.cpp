@@ -93,7 +93,7 @@ bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& er
 }
 
 bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
-                     const LoginTimings& timings)
+                     const LoginTimings& timings, const ChatSettings& chat)
 {
     const std::string folder = FileUtils::appendComponent(applicationFolder, "config");
     if (!FileUtils::makeDirectory(folder))
@@ -123,7 +123,11 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "RequestTimeoutSec=" << timings.requestTimeoutSec << "\n"
         << "ReloginShortMs=" << timings.reloginShortMs << "\n"
         << "ReloginMediumMs=" << timings.reloginMediumMs << "\n"
-        << "ReloginLongMs=" << timings.reloginLongMs << "\n";
+        << "ReloginLongMs=" << timings.reloginLongMs << "\n"
+        << "[ChatCfg]\n"
+        << "MessageTimeoutMs=" << chat.messageTimeoutMs << "\n"
+        << "TimeoutResends=" << chat.timeoutResends << "\n"
+        << "PluginMessageFunctions=" << chat.pluginMessageFunctions << "\n";
     const std::string text = ini.str();
     QSaveFile file(QString::fromStdString(TesterConfig::filePath(applicationFolder)));
     return file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&

@@ -42,10 +42,19 @@ struct LoginTimings
     int reloginLongMs = 200;
 };
 
+// The chat's settings of the override file: the send time-out and its resends (0
+// keeps the core's own) and the plug-in send functions the stand-in answers.
+struct ChatSettings
+{
+    int messageTimeoutMs = 0;
+    int timeoutResends = 0;
+    std::string pluginMessageFunctions = "pluginSendMessage";
+};
+
 // Writes <applicationFolder>/config/vorq_tester.ini: every endpoint at the stand-in
-// over plain TCP, the log level and the login timings.
+// over plain TCP, the log level, the login timings and the chat's settings.
 bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
-                     const LoginTimings& timings);
+                     const LoginTimings& timings, const ChatSettings& chat = ChatSettings());
 
 // What the observers were told, one line each, in order; on the main thread.
 class EventLog

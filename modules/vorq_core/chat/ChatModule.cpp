@@ -2,6 +2,7 @@
 
 #include "vorq_core/chat/ChatModulePrivate.h"
 
+#include "vorq_business/chat/ChatLogicPrivate.h"
 #include "vorq_business/chat/ChatReceiveQueue.h"
 #include "vorq_business/chat/ChatSerializer.h"
 #include "vorq_business/chat/ReceiveCache.h"
@@ -185,9 +186,14 @@ void ChatModule::runOnQueue(std::function<void()> task)
 
 std::shared_ptr<ChatLogic> ChatModule::addChatLogic(int kind)
 {
+    return addChatLogic(kind, ChatLogicSettings());
+}
+
+std::shared_ptr<ChatLogic> ChatModule::addChatLogic(int kind, const ChatLogicSettings& settings)
+{
     if (kind == 0)
         return nullptr;
-    auto logic = std::make_shared<ChatLogic>(kind, d->network, d->cloudStorage, d->serializer, d->delegate);
+    auto logic = std::make_shared<ChatLogic>(kind, d->network, d->cloudStorage, d->serializer, d->delegate, settings);
     runOnQueue([this, kind, logic] {
         if (d->chatLogics.count(kind)) {
             LOG_ERROR("repeat registration session, " << kind);

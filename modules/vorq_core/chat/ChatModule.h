@@ -19,6 +19,7 @@ namespace chat {
 class ChatLogic;
 class ChatModulePrivate;
 class IChatDelegate;
+struct ChatLogicSettings;
 struct ChatMessageModel;
 struct ChatNetworkSettings;
 struct LocalSessionModel;
@@ -48,6 +49,7 @@ public:
     // Makes the chat logic of a kind (empty for kind 0); the first one of a kind is the
     // one the module routes to.
     std::shared_ptr<ChatLogic> addChatLogic(int kind);
+    std::shared_ptr<ChatLogic> addChatLogic(int kind, const ChatLogicSettings& settings);
 
     void authSucceed(const std::string& aid);
     // authTime: the time of the authentication answer, 0 without one (then the

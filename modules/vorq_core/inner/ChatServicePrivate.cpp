@@ -5,6 +5,7 @@
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/SenderAvatarCache.h"
 
+#include "vorq_business/chat/ChatLogicPrivate.h"
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_business/chat/inner/ProcessorObservers.h"
 #include "vorq_core/AttachmentTypes.h"
@@ -71,9 +72,19 @@ void ChatServicePrivate::init()
         settings.assistantUrl = config.assistantUrl;
     if (!config.summaryUrl.empty())
         settings.summaryUrl = config.summaryUrl;
+    if (config.chatMessageTimeoutMs > 0)
+        settings.messageTimeoutMs = config.chatMessageTimeoutMs;
+    for (std::string name : TextUtils::split(config.pluginMessageFunctions, ",")) {
+        TextUtils::trim(name);
+        if (!name.empty())
+            settings.messageFunctions.insert(name);
+    }
+    chat::ChatLogicSettings logicSettings;
+    if (config.chatTimeoutResends > 0)
+        logicSettings.send.timeoutResends = config.chatTimeoutResends;
     m_chatModule = std::make_shared<chat::ChatModule>(context->tcpClient(), this, settings, config.fileServiceUrl);
     for (int kind : {4, 1, 2}) {
-        if (std::shared_ptr<chat::ChatLogic> logic = m_chatModule->addChatLogic(kind))
+        if (std::shared_ptr<chat::ChatLogic> logic = m_chatModule->addChatLogic(kind, logicSettings))
             m_chatLogics.emplace(kind, logic);
     }
     context->setChatModule(m_chatModule);
