@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -96,21 +97,55 @@ public:
     }
 
     // The scripted fault of the next message sent, if any: the connection drops before
-    // the message is kept, or after it was kept but before its ack went out.
-    enum class SendFault { None, DropBefore, DropAfterStore };
-    void scriptSendFaults(int count, bool afterStore)
+    // the message is kept, or after it was kept but before its ack went out, or the
+    // server refuses the message with a failure.
+    struct SendFault
+    {
+        enum Kind { None, DropBefore, DropAfterStore, Silence, Refuse } kind = None;
+        Json::Value failure; // code, msg, text3 to text5 of a refusal
+    };
+    // Replaces the scripted faults: drops, then sends left unanswered, then the
+    // refusals, one per send.
+    void scriptSendFaults(int drops, bool afterStore, int silences, const Json::Value& refusals)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_faultsLeft = std::max(0, count);
-        m_faultAfterStore = afterStore;
+        m_faults.clear();
+        for (int i = 0; i < drops; ++i) {
+            SendFault fault;
+            fault.kind = afterStore ? SendFault::DropAfterStore : SendFault::DropBefore;
+            m_faults.push_back(fault);
+        }
+        for (int i = 0; i < silences; ++i) {
+            SendFault fault;
+            fault.kind = SendFault::Silence;
+            m_faults.push_back(fault);
+        }
+        if (refusals.isArray()) {
+            for (const Json::Value& failure : refusals) {
+                SendFault fault;
+                fault.kind = SendFault::Refuse;
+                fault.failure = failure;
+                m_faults.push_back(fault);
+            }
+        }
     }
-    SendFault takeSendFault()
+    // Counts the send (duplicates too) and answers its scripted fault.
+    SendFault takeSendFault(const std::string& id)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_faultsLeft == 0)
-            return SendFault::None;
-        --m_faultsLeft;
-        return m_faultAfterStore ? SendFault::DropAfterStore : SendFault::DropBefore;
+        ++m_sends[id];
+        if (m_faults.empty())
+            return SendFault();
+        SendFault fault = m_faults.front();
+        m_faults.pop_front();
+        return fault;
+    }
+    // Every "chat_message" that reached the server with the id, resends included.
+    std::size_t sendCount(const std::string& id) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_sends.find(id);
+        return it == m_sends.end() ? 0 : it->second;
     }
 
     // A message of the server's own (a customer's), kept with the mid and time it carries
@@ -225,8 +260,8 @@ private:
     std::vector<std::string> m_order;
     unsigned long long m_lastMid = 1000;
     unsigned long long m_lastTime = 0;
-    int m_faultsLeft = 0;
-    bool m_faultAfterStore = false;
+    std::deque<SendFault> m_faults;
+    std::map<std::string, std::size_t> m_sends;
     std::atomic<int> m_pushes{0};
     std::atomic<int> m_redPackets{0};
 };
@@ -245,12 +280,21 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
         const Json::Value& body = memberOf(request, "body");
         if (textOf(request, "id").empty() || textOf(body, "type").empty())
             return Reply::failure(4001, "bad message");
-        const ChatState::SendFault fault = state->takeSendFault();
-        if (fault == ChatState::SendFault::DropBefore)
+        const ChatState::SendFault fault = state->takeSendFault(textOf(request, "id"));
+        if (fault.kind == ChatState::SendFault::DropBefore)
             return Reply::drop();
+        if (fault.kind == ChatState::SendFault::Silence)
+            return Reply::silence();
+        if (fault.kind == ChatState::SendFault::Refuse) {
+            const Json::Value& code = memberOf(fault.failure, "code");
+            Reply refusal = Reply::failure(code.isInt() ? code.asInt() : 1, textOf(fault.failure, "msg"));
+            for (const char* key : {"text3", "text4", "text5"})
+                refusal.packets[0]["failure"][key] = textOf(fault.failure, key);
+            return refusal;
+        }
         Reply reply;
         reply.packets.push_back(state->accept(request));
-        if (fault == ChatState::SendFault::DropAfterStore)
+        if (fault.kind == ChatState::SendFault::DropAfterStore)
             return Reply::drop();
         return reply;
     });
@@ -362,14 +406,18 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
 
 // The customers' side, scripted by tests:
 //   POST /chat/script {"messages": [chat_message packets of customers], "push": bool,
-//                      "dropSends": n, "dropAfterStore": bool}
+//                      "dropSends": n, "dropAfterStore": bool, "silenceSends": m,
+//                      "refuseSends": [{"code", "msg", "text3", "text4", "text5"}]}
 //     keeps the messages in the history (with their mids and times, or the next ones) and,
 //     with "push", sends them to every connection in order; the next n messages the
 //     workbench sends drop the connection, before they are kept or, with
-//     "dropAfterStore", after they were kept but before the ack.
+//     "dropAfterStore", after they were kept but before the ack; the m after those get
+//     no answer at all; the messages after those are refused with the failures given,
+//     one each.
 //   POST /chat/revoke {"id", "pin"} the sender revokes a kept message: a "revoke_message"
 //     notice goes to every connection.
-//   GET /chat/message?id=<id> {"kept": 0 or 1, "packet"} what the server kept of an id.
+//   GET /chat/message?id=<id> {"kept": 0 or 1, "packet", "sends"} what the server kept of
+//     an id, and how many sends of it reached the server (every one, duplicates too).
 void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& state)
 {
     DevServer* s = &server;
@@ -390,8 +438,13 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
                 s->push(state->find(textOf(packet, "id")));
         }
         const Json::Value& drops = memberOf(script, "dropSends");
-        if (drops.isInt())
-            state->scriptSendFaults(drops.asInt(), memberOf(script, "dropAfterStore").asBool());
+        const Json::Value& silences = memberOf(script, "silenceSends");
+        const Json::Value& refusals = memberOf(script, "refuseSends");
+        if (!refusals.isNull() && !refusals.isArray())
+            return HttpAnswer::text("refuseSends is not a list", 400);
+        if (drops.isInt() || silences.isInt() || refusals.isArray())
+            state->scriptSendFaults(drops.isInt() ? drops.asInt() : 0, memberOf(script, "dropAfterStore").asBool(),
+                                    silences.isInt() ? silences.asInt() : 0, refusals);
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         answer["kept"] = kept;
@@ -431,6 +484,7 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
         Json::Value answer(Json::objectValue);
         answer["kept"] = static_cast<Json::UInt64>(state->keptCount(wanted));
         answer["packet"] = state->find(wanted);
+        answer["sends"] = static_cast<Json::UInt64>(state->sendCount(wanted));
         return HttpAnswer::json(answer);
     });
 }
@@ -556,6 +610,12 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         result["requestId"] = textOf(body, "requestId");
         result["result"] = "submitted";
         return HttpAnswer::json(gatewayAnswer("body", result));
+    });
+    // A plug-in page's message for the customer, sent by the server as the agent's.
+    server.handleFunction("pluginSendMessage", [](const Json::Value& body, const HttpExchange&) {
+        if (textOf(body, "cpin").empty() || !memberOf(body, "data").isObject())
+            return HttpAnswer::json(gatewayRefusal("no customer or no message"));
+        return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
     });
     server.handleFunction("sendB2CRedPacket", [state](const Json::Value& body, const HttpExchange&) {
         if (textOf(body, "pin").empty() || textOf(body, "requestId").empty())

@@ -212,12 +212,84 @@ TEST_F(ChatSendTest, TheConsultationIsTransferredToAColleague)
     EXPECT_EQ(-1, answered->first);
 }
 
-// Where the connection goes while a text is on the wire.
+// The core's configuration makes the send's wait short and allows two resends: the
+// server's silence runs into the real deadline of the connection.
+class ChatSendDeadlineTest : public ChatSendTest
+{
+protected:
+    ChatSendDeadlineTest()
+    {
+        chatSettings.messageTimeoutMs = 500;
+        chatSettings.timeoutResends = 2;
+    }
+
+    void silence(int sends)
+    {
+        Json::Value script(Json::objectValue);
+        script["silenceSends"] = sends;
+        chatScript(script);
+    }
+};
+
+TEST_F(ChatSendDeadlineTest, AnUnansweredSendGoesOutAgainAtItsDeadlineAndTheAnswerCounts)
+{
+    silence(1);
+    LogMark mark;
+    const std::string id = sendText("hello after a silence");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(waitDelivered(id)) << mark.since();
+    EXPECT_EQ(2u, sentCount(id));
+    EXPECT_EQ(1u, keptByServer(id)["kept"].asUInt64());
+    EXPECT_EQ(2, stored(id).status);
+    EXPECT_NE(std::string::npos, mark.since().find("send chat message timeout"));
+    EXPECT_FALSE(page.told(id, "b_status", 3));
+}
+
+TEST_F(ChatSendDeadlineTest, SendsThatRunOutOfTheirResendsFailAndTheAgentSeesIt)
+{
+    silence(3);
+    const std::string id = sendText("nobody hears this");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page.latest(id)["b_status"].asInt() == 3; }, 15000))
+        << page.latest(id).toStyledString();
+    EXPECT_EQ(3, stored(id).status);
+    EXPECT_EQ(3u, sentCount(id)); // the first send and two resends
+    EXPECT_EQ(0u, keptByServer(id)["kept"].asUInt64());
+    // The session is free again: the next text goes out at once.
+    const std::string next = sendText("and this one?");
+    ASSERT_TRUE(waitDelivered(next));
+    EXPECT_EQ(1u, sentCount(next));
+    EXPECT_EQ(3u, sentCount(id));
+}
+
+// A plug-in page sends through a gateway function the deployment allows; any other
+// function is refused before it leaves.
+TEST_F(ChatSendTest, APluginPageSendsThroughAnAllowedFunctionOnly)
+{
+    auto answers = std::make_shared<std::vector<int>>();
+    chat()->sendMessageByApi(chatId, QStringLiteral("pluginSendMessage"), QStringLiteral(R"({"card":{"id":5}})"),
+                             [answers](int code, std::string) { answers->push_back(code); });
+    chat()->sendMessageByApi(chatId, QStringLiteral("deleteAllSessions"), QStringLiteral(R"({"x":1})"),
+                             [answers](int code, std::string) { answers->push_back(code); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return answers->size() == 2; }, 15000));
+    EXPECT_EQ(1, std::count(answers->begin(), answers->end(), 1));
+    EXPECT_EQ(1, std::count(answers->begin(), answers->end(), -1));
+    EXPECT_EQ(1, server->gatewayCalls("pluginSendMessage"));
+    for (const devserver::HttpExchange& exchange : server->httpRequests()) {
+        auto id = exchange.form.find("functionId");
+        EXPECT_FALSE(id != exchange.form.end() && id->second == "deleteAllSessions") << "left the workbench";
+    }
+}
+
+// Where the connection goes while a text is on its way, and what the server does
+// with the send after the new login.
 struct SendDrop
 {
     const char* name;
     // The stand-in kept the message before the connection went (only the ack was lost).
     bool keptBeforeTheDrop;
+    // The stand-in refuses the send after the login (a risk code with its texts).
+    bool resendRefused;
 };
 
 void PrintTo(const SendDrop& drop, std::ostream* out)
@@ -225,27 +297,28 @@ void PrintTo(const SendDrop& drop, std::ostream* out)
     *out << drop.name;
 }
 
+// A short deadline for the sends, so that a send left waiting would time out (and be
+// logged) within the test.
 class ChatSendDropTest : public ChatSendTest, public ::testing::WithParamInterface<SendDrop>
 {
+protected:
+    ChatSendDropTest() { chatSettings.messageTimeoutMs = 2000; }
 };
 
-// The time-out of a send lost with its connection, in the log: "Sending message
-// duration " with the request's full 15 s or more.
-bool lateTimeOutLogged(const std::string& log)
-{
-    const std::string needle = "Sending message duration ";
-    for (std::size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) {
-        if (std::atoll(log.c_str() + at + needle.size()) >= 15000)
-            return true;
-    }
-    return false;
-}
-
-TEST_P(ChatSendDropTest, TheTextGoesOutAfterTheReloginExactlyOnce)
+TEST_P(ChatSendDropTest, TheTextIsSentOnceMoreAfterTheReloginAndItsOutcomeCounts)
 {
     Json::Value drop(Json::objectValue);
     drop["dropSends"] = 1;
     drop["dropAfterStore"] = GetParam().keptBeforeTheDrop;
+    if (GetParam().resendRefused) {
+        Json::Value refusal(Json::objectValue);
+        refusal["code"] = -17;
+        refusal["msg"] = "This reply was held for review";
+        refusal["text3"] = "risk-kind";
+        refusal["text4"] = "the reviewer's note";
+        refusal["text5"] = "risk-extra";
+        drop["refuseSends"].append(refusal);
+    }
     chatScript(drop);
     const std::size_t auths = received("auth");
     LogMark mark;
@@ -253,7 +326,29 @@ TEST_P(ChatSendDropTest, TheTextGoesOutAfterTheReloginExactlyOnce)
     const std::string id = sendText("are you still there?");
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(waitReceived("auth", auths + 1, 20000));
-    ASSERT_TRUE(waitDelivered(id)) << page.latest(id).toStyledString() << "\n" << mark.since();
+    if (GetParam().resendRefused) {
+        // The refusal of the resend is the message's outcome, and its tip reaches the agent.
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return page.latest(id)["b_status"].asInt() == 3; }, 20000))
+            << page.latest(id).toStyledString() << "\n" << mark.since();
+        EXPECT_EQ(3, stored(id).status);
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            for (const Json::Value& m : page.messagesOf("append"))
+                if (m["body"]["content"].asString() == "This reply was held for review")
+                    return true;
+            return false;
+        }));
+        bool tipStored = false;
+        for (const auto& row : storedMessages())
+            tipStored = tipStored || (row.contentType == 256 && row.content == "This reply was held for review");
+        EXPECT_TRUE(tipStored);
+        EXPECT_EQ(0u, keptByServer(id)["kept"].asUInt64());
+    } else {
+        ASSERT_TRUE(waitDelivered(id)) << page.latest(id).toStyledString() << "\n" << mark.since();
+        const Json::Value kept = keptByServer(id);
+        EXPECT_EQ(1u, kept["kept"].asUInt64());
+        EXPECT_EQ(kept["packet"]["mid"].asUInt64(), stored(id).mid);
+        EXPECT_EQ(2, stored(id).status);
+    }
 
     // Sent twice: lost with the connection, then once after the new login.
     const std::vector<Json::Value> all = server->received();
@@ -268,26 +363,80 @@ TEST_P(ChatSendDropTest, TheTextGoesOutAfterTheReloginExactlyOnce)
     ASSERT_EQ(2u, sends.size());
     EXPECT_LT(sends[0], login);
     EXPECT_GT(sends[1], login);
-    const Json::Value kept = keptByServer(id);
-    EXPECT_EQ(1u, kept["kept"].asUInt64());
-    EXPECT_EQ(kept["packet"]["mid"].asUInt64(), stored(id).mid);
-    EXPECT_EQ(2, stored(id).status);
+    EXPECT_EQ(2u, sentCount(id));
 
-    // The lost send times out at its deadline: nothing goes out again, and the chat
-    // goes on.
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return lateTimeOutLogged(mark.since()); }, 30000));
+    // The lost send ended with its connection: past every deadline nothing more goes
+    // out, no time-out is logged, and the chat goes on.
+    testsupport::pumpFor(2500);
     const std::string next = sendText("the parcel left today");
     ASSERT_TRUE(waitDelivered(next));
     EXPECT_EQ(2u, sentCount(id));
     EXPECT_EQ(1u, sentCount(next));
-    EXPECT_EQ(1, page.latest(id)["b_status"].asInt());
-    EXPECT_EQ(2, stored(id).status);
+    EXPECT_EQ(std::string::npos, mark.since().find("send chat message timeout")) << mark.since();
+    EXPECT_EQ(GetParam().resendRefused ? 3 : 1, page.latest(id)["b_status"].asInt());
 }
 
-const SendDrop kDrops[] = {{"BeforeTheServerKeptIt", false}, {"AfterTheServerKeptIt", true}};
+const SendDrop kDrops[] = {{"BeforeTheServerKeptIt", false, false},
+                           {"AfterTheServerKeptIt", true, false},
+                           {"TheResendIsRefused", false, true}};
 
 INSTANTIATE_TEST_SUITE_P(Drops, ChatSendDropTest, ::testing::ValuesIn(kDrops),
                          [](const ::testing::TestParamInfo<SendDrop>& info) { return info.param.name; });
+
+// The link is gone before the text is handed to it: the text waits, stays "sending",
+// and goes out once after the login. The relogin is slow here, so that the text is
+// written while the agent is offline.
+class ChatSendOfflineTest : public ChatSendTest
+{
+protected:
+    ChatSendOfflineTest() { timings.reloginShortMs = 1500; }
+};
+
+TEST_F(ChatSendOfflineTest, ATextWrittenWhileOfflineGoesOutOnceAfterTheLogin)
+{
+    const std::size_t auths = received("auth");
+    const std::size_t offline = events.count("login state 0");
+    server->dropConnections();
+    ASSERT_TRUE(waitEvent("login state 0", offline + 1, 10000));
+    const std::string id = sendText("written while offline");
+    ASSERT_FALSE(id.empty());
+    testsupport::pumpFor(300);
+    EXPECT_EQ(0u, sentCount(id));
+    EXPECT_EQ(1, stored(id).status);
+    EXPECT_NE(3, page.latest(id)["b_status"].asInt());
+
+    ASSERT_TRUE(waitReceived("auth", auths + 1, 20000));
+    ASSERT_TRUE(waitDelivered(id));
+    EXPECT_EQ(1u, sentCount(id));
+    EXPECT_EQ(1u, keptByServer(id)["kept"].asUInt64());
+}
+
+// The text leaves at the very moment the link drops: whichever side of the drop it
+// lands on, it reaches the customer once.
+TEST_F(ChatSendTest, ATextSentAsTheLinkDropsGoesOutOnce)
+{
+    const std::size_t auths = received("auth");
+    server->dropConnections();
+    const std::string id = sendText("sent as the link went");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(waitReceived("auth", auths + 1, 20000));
+    ASSERT_TRUE(waitDelivered(id));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(1u, keptByServer(id)["kept"].asUInt64());
+    EXPECT_EQ(2, stored(id).status);
+    // At most the send the drop took and one after the login.
+    const std::vector<Json::Value> all = server->received();
+    std::size_t login = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i]["type"].asString() == "auth")
+            login = i;
+    std::size_t afterLogin = 0;
+    for (std::size_t i = login; i < all.size(); ++i)
+        afterLogin += all[i]["type"].asString() == "chat_message" && all[i]["id"].asString() == id ? 1 : 0;
+    EXPECT_LE(afterLogin, 1u);
+    EXPECT_LE(sentCount(id), 2u);
+    EXPECT_GE(sentCount(id), 1u);
+}
 
 } // namespace
 } // namespace e2e

@@ -101,7 +101,7 @@ int ChatTest::revokeByCustomer(const std::string& msgID, const std::string& pin)
     return answer["code"].asInt();
 }
 
-Json::Value ChatTest::keptByServer(const std::string& msgID)
+Json::Value ChatTest::keptByServer(const std::string& msgID) const
 {
     devserver::HttpExchange exchange;
     exchange.method = "GET";
@@ -131,10 +131,7 @@ std::vector<agent::StoredMessage> ChatTest::storedMessagesOf(const std::string& 
 
 std::size_t ChatTest::sentCount(const std::string& msgID) const
 {
-    std::size_t n = 0;
-    for (const Json::Value& packet : receivedPackets("chat_message"))
-        n += packet["id"].asString() == msgID ? 1 : 0;
-    return n;
+    return keptByServer(msgID)["sends"].asUInt64();
 }
 
 bool ChatTest::pullOlder(const std::string& chatId, const agent::ChatPage& page)

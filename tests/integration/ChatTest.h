@@ -33,13 +33,14 @@ protected:
     void pushFromCustomers(const std::vector<Json::Value>& messages);
     void keepInHistory(const std::vector<Json::Value>& messages);
     int revokeByCustomer(const std::string& msgID, const std::string& pin);
-    // What the stand-in kept of a message id: {"kept": 0 or 1, "packet"}.
-    Json::Value keptByServer(const std::string& msgID);
+    // What the stand-in kept of a message id: {"kept": 0 or 1, "packet", "sends"}.
+    Json::Value keptByServer(const std::string& msgID) const;
 
     // The consultations' chat.db, oldest first; fails the test when it cannot be read.
     std::vector<agent::StoredMessage> storedMessages() const;
     std::vector<agent::StoredMessage> storedMessagesOf(const std::string& pin) const;
-    // The chat_message packets the agent sent with that id.
+    // The chat_message packets with that id that reached the stand-in's chat server,
+    // duplicates included.
     std::size_t sentCount(const std::string& msgID) const;
 
     // Scrolls the page up once and waits for the older page. While the server's history
