@@ -1,6 +1,8 @@
 // The outgoing road of the chat logic against the stand-in: store, check, send queue.
 #include "ChatLogicTestSupport.h"
 
+#include "vorq_business/chat/ChatMessageBuilder.h"
+#include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_business/chat/inner/ChatProcessor.h"
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_business/chat/inner/ImageFileModel.h"
@@ -9,6 +11,8 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_cloud/CloudStorageConfig.h"
+#include "vorq_cloud/CloudStorageService.h"
 #include "vorq_network/TCPClient.h"
 
 #include <QFile>
@@ -318,6 +322,60 @@ TEST_F(ChatLogicSend, ALoginAgainOfTheSameUserFailsNothingOnItsWay)
     onHub([&] { hub->resendNegativeServiceMessage(held.msgID); });
     ASSERT_TRUE(waitForStoredStatus(held.msgID, chat::StatusSent));
     EXPECT_EQ(1, sends(held.msgID));
+}
+
+// The link goes and the user logs in again while the cover of a video is still being
+// made: the video carries on, is uploaded with its cover and goes out once after it.
+TEST_F(ChatLogicSend, AVideoWhoseCoverIsBeingMadeDuringARelogInGoesOutAfterIt)
+{
+    auto cloud = std::make_shared<CloudStorageService>(false);
+    CloudStorageConfig files;
+    files.useFileService(server->httpBase());
+    cloud->changeFileService(files);
+    const std::string user = userDir.path().toStdString();
+    cloud->changeUser("vi.ridiru", "waiter", user);
+    cloud->changeAid("aid-1");
+    onHub([] {});
+    hub.reset();
+    chat::ChatLogicSettings logic;
+    logic.videoCoverProgram = VORQ_FAKE_EXTRACTOR; // takes its time with ids beginning "slow"
+    makeHub(4, logic, cloud);
+    chatId = openChat("im.customer", "cust1");
+
+    QTemporaryDir source;
+    const std::string clip = source.path().toStdString() + "/clip.mp4";
+    {
+        QFile file(QString::fromStdString(clip));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'v'));
+    }
+    std::shared_ptr<chat::ChatMessageModel> video = network->createMessageModel(sessionNumberOf(chatId));
+    ASSERT_TRUE(video);
+    video->msgID = "slow-" + video->msgID;
+    ASSERT_EQ(chat::ChatMessageBuilder::BuildDone,
+              chat::ChatMessageBuilder::videoMessage(clip, hub->cacheDirectory(), video));
+    const std::string cover = hub->cacheDirectory()->imageFilePath(*video);
+    send(*video);
+
+    client->closeConnect();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !client->isAuthenticated(); }));
+    reconnect();
+    onHub([&] {
+        hub->changeCurrentUser("vi.ridiru", "waiter", 0, user, nullptr);
+        hub->authSucceed();
+    });
+    ASSERT_FALSE(QFile::exists(QString::fromStdString(cover))) << "the cover was made before the login";
+    EXPECT_EQ(chat::StatusSending, stored(video->msgID)->status);
+
+    ASSERT_TRUE(waitForStoredStatus(video->msgID, chat::StatusSent, 20000));
+    EXPECT_EQ(1, sends(video->msgID));
+    const std::shared_ptr<chat::ChatMessageModel> row = stored(video->msgID);
+    EXPECT_FALSE(row->extraStr0.empty()); // the video's address
+    EXPECT_FALSE(row->extraStr1.empty()); // its cover's
+    EXPECT_EQ(5000, row->extraVal1);
+    const Json::Value body = sent("chat_message").back()["body"];
+    EXPECT_EQ(row->extraStr1, body["thumbnail"].asString());
+    cloud->cancelAllReqest();
 }
 
 TEST_F(ChatLogicSend, AnotherUserDropsThePendingMessagesOfTheFirst)

@@ -196,9 +196,10 @@ void ChatLogicTest::TearDown()
     ChatNetworkTest::TearDown();
 }
 
-void ChatLogicTest::makeHub(int kind, chat::ChatLogicSettings settings)
+void ChatLogicTest::makeHub(int kind, chat::ChatLogicSettings settings, std::shared_ptr<CloudStorageService> cloud)
 {
-    hub = std::make_shared<chat::ChatLogicPrivate>(kind, network, nullptr, serializer, &logicDelegate, settings);
+    hub = std::make_shared<chat::ChatLogicPrivate>(kind, network, std::move(cloud), serializer, &logicDelegate,
+                                                   settings);
     const std::string path = userDir.path().toStdString();
     onHub([&] { hub->changeCurrentUser("vi.ridiru", "waiter", 0, path, nullptr); });
 }

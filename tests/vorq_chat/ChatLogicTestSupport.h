@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CloudStorageService;
+
 namespace chat {
 class ChatContext;
 }
@@ -98,7 +100,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void makeHub(int kind, chat::ChatLogicSettings settings = chat::ChatLogicSettings());
+    void makeHub(int kind, chat::ChatLogicSettings settings = chat::ChatLogicSettings(),
+                 std::shared_ptr<CloudStorageService> cloud = nullptr);
     // Runs the work on the hub's queue and waits for it.
     void onHub(const std::function<void()>& work);
     // Registers an open chat of the hub's kind with the peer; answers its chat id.

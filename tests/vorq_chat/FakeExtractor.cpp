@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     }
     if (startsWith("mute"))
         return 0;
+    if (startsWith("slow"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (startsWith("junk")) {
         std::printf("not json");
         return 0;

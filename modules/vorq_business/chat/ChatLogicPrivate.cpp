@@ -45,7 +45,8 @@ ChatLogicPrivate::ChatLogicPrivate(int sessionType, std::shared_ptr<ChatNetwork>
     m_modelConverter = std::make_shared<ModelConverter>(serializer, m_cacheDirectory);
     m_chatProcessor = std::make_shared<ChatProcessor>(sessionType, m_queue, m_network, m_storage, delegate, this);
     m_attachmentProcessor = std::make_shared<AttachmentProcessor>(m_queue, m_network, m_storage, std::move(cloud),
-                                                                  m_cacheDirectory, delegate, this);
+                                                                  m_cacheDirectory, delegate, this,
+                                                                  settings.videoCoverProgram);
     m_sendQueue = std::make_shared<ChatSendQueue>(m_queue, m_network, m_storage, delegate, this, serializer,
                                                   settings.send);
     m_roaming = std::make_shared<ChatRoaming>(m_queue, m_network, m_storage, this);

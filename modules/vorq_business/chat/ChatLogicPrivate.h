@@ -42,6 +42,7 @@ struct VORQ_CORE_EXPORT ChatLogicSettings
     SendQueueSettings send;
     u64 negativeCheckMs = 500; // the longest a checked reply waits for the server
     u64 scrollTickMs = 200;    // paging towards a scroll target
+    std::string videoCoverProgram; // the cover extractor; the one beside the executable when empty
 };
 
 // The working core of one chat kind (4 consultations, 1 one-to-one, 2 groups): its

@@ -36,7 +36,7 @@ AttachmentProcessor::AttachmentProcessor(std::shared_ptr<SerialQueue> queue, std
                                          std::shared_ptr<ChatStorage> storage,
                                          std::shared_ptr<CloudStorageService> cloud,
                                          std::shared_ptr<CacheDirectory> folders, IChatDelegate* delegate,
-                                         ILogicCallback* callback)
+                                         ILogicCallback* callback, std::string coverProgram)
     : m_queue(std::move(queue))
     , m_network(std::move(network))
     , m_storage(std::move(storage))
@@ -44,6 +44,7 @@ AttachmentProcessor::AttachmentProcessor(std::shared_ptr<SerialQueue> queue, std
     , m_folders(std::move(folders))
     , m_delegate(delegate)
     , m_callback(callback)
+    , m_coverProgram(std::move(coverProgram))
 {
 }
 
@@ -187,7 +188,7 @@ void AttachmentProcessor::uploadVideo(const ChatMessageModel& message)
         uploadFile(message, kPictureKind);
         return;
     }
-    auto extractor = std::make_shared<VideoCoverExtractor>(m_folders);
+    auto extractor = std::make_shared<VideoCoverExtractor>(m_folders, m_coverProgram);
     std::weak_ptr<AttachmentProcessor> weak = weak_from_this();
     // The callback holds the extractor until it has answered.
     extractor->extractVideoCover(message, [weak, extractor](const std::string& msgID, int width, int height,

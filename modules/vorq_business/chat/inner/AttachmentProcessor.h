@@ -35,9 +35,11 @@ public:
     using Request = std::shared_ptr<CloudStorageRequest>;
     using Downloads = std::vector<AttachmentDownloadModel>;
 
+    // coverProgram: the video-cover extractor, the one beside the executable when empty.
     AttachmentProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
                         std::shared_ptr<ChatStorage> storage, std::shared_ptr<CloudStorageService> cloud,
-                        std::shared_ptr<CacheDirectory> folders, IChatDelegate* delegate, ILogicCallback* callback);
+                        std::shared_ptr<CacheDirectory> folders, IChatDelegate* delegate, ILogicCallback* callback,
+                        std::string coverProgram = std::string());
     ~AttachmentProcessor();
     AttachmentProcessor(const AttachmentProcessor&) = delete;
     AttachmentProcessor& operator=(const AttachmentProcessor&) = delete;
@@ -125,6 +127,7 @@ private:
     std::shared_ptr<CacheDirectory> m_folders;
     IChatDelegate* m_delegate;
     ILogicCallback* m_callback;
+    const std::string m_coverProgram;
     std::map<std::string, int> m_progress;
     std::shared_ptr<DownloadAttachmentObserver> m_sink;
     std::vector<Pending> m_pending;
