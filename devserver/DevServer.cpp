@@ -249,6 +249,18 @@ void DevServer::pushMany(const Json::Value& packet, int count)
     });
 }
 
+void DevServer::pushAll(std::vector<Json::Value> packets)
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    auto burst = std::make_shared<std::vector<Json::Value>>(std::move(packets));
+    p->post([p, burst] {
+        for (const Json::Value& packet : *burst) {
+            for (QTcpSocket* s : p->imSockets)
+                p->sendPacket(s, packet);
+        }
+    });
+}
+
 void DevServer::sendRaw(const std::string& bytes)
 {
     std::shared_ptr<DevServerPrivate> p = d;

@@ -106,6 +106,8 @@ public:
     // To every open connection.
     void push(const Json::Value& packet);
     void pushMany(const Json::Value& packet, int count);
+    // The packets in order, handed over in one piece (a burst costs one task, not one each).
+    void pushAll(std::vector<Json::Value> packets);
     void sendRaw(const std::string& bytes);
     void dropConnections();
     int connectionCount() const;

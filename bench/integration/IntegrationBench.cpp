@@ -300,7 +300,8 @@ const int kMessagesPerRound = 10000;
 class CountingPage : public IChatUIListener
 {
 public:
-    explicit CountingPage(bool keepIds) : m_keepIds(keepIds) {}
+    // total: where every page of a desk counts what it was told, on the main thread.
+    CountingPage(bool keepIds, std::size_t* total) : m_keepIds(keepIds), m_total(total) {}
     void firstPageMessages(const Json::Value& messages, const Json::Value&, bool) override
     {
         ++firsts;
@@ -311,6 +312,8 @@ public:
     void appendNewMessages(const Json::Value& messages, int) override
     {
         appended += messages.size();
+        if (m_total)
+            *m_total += messages.size();
         see(messages);
     }
     void statusChangeWithMessages(const Json::Value&) override {}
@@ -335,6 +338,7 @@ private:
             seen.insert(message["id"].asString());
     }
     bool m_keepIds;
+    std::size_t* m_total;
 };
 
 // The stand-in in a process of its own (vorq_devserver beside this program), so that the
@@ -372,8 +376,9 @@ public:
         return pumpUntil([answered] { return *answered != 0; }, 120000) && *answered == 1;
     }
 
-    // The customers' messages, pushed in order, spread over the consultations.
-    bool pushMessages(int first, int count, int sessions, std::vector<std::string>* ids = nullptr)
+    // The script that pushes the customers' messages in order, spread over the
+    // consultations.
+    static Json::Value messagesScript(int first, int count, int sessions, std::vector<std::string>* ids = nullptr)
     {
         Json::Value script(Json::objectValue);
         script["push"] = true;
@@ -385,7 +390,11 @@ public:
             if (ids)
                 ids->push_back(id);
         }
-        return post("/chat/script", script);
+        return script;
+    }
+    bool pushMessages(int first, int count, int sessions)
+    {
+        return post("/chat/script", messagesScript(first, count, sessions));
     }
 
     std::unique_ptr<agent::Agent> newAgent()
@@ -425,7 +434,7 @@ struct ChatDesk
             return false;
         auto chat = agent->core()->chatService();
         for (int i = 0; i < open; ++i) {
-            pages.push_back(std::make_unique<CountingPage>(keepIds));
+            pages.push_back(std::make_unique<CountingPage>(keepIds, &appendedTotal));
             const std::string chatId = chat->switchSession(std::string(), agent::consultationInfo(customerPin(i)),
                                                            false, pages.back().get(), nullptr);
             if (chatId.empty())
@@ -471,6 +480,7 @@ struct ChatDesk
     std::unique_ptr<agent::Agent> agent;
     std::vector<std::unique_ptr<CountingPage>> pages;
     std::vector<std::string> chatIds;
+    std::size_t appendedTotal = 0; // messages appended to every page so far
 };
 
 i64 countRows(const std::string& dbPath)
@@ -605,9 +615,15 @@ void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
     }
     int next = 0;
     for (auto _ : state) {
+        // The script is made outside the measure: the path starts at the stand-in.
+        state.PauseTiming();
         std::vector<std::string> ids;
-        if (!desk.remote.pushMessages(next, kMessagesPerRound, open, &ids) ||
-            !pumpUntil([&] { return desk.allSeen(ids); }, 120000)) {
+        const Json::Value script = RemoteDesk::messagesScript(next, kMessagesPerRound, open, &ids);
+        const std::size_t target = desk.appendedTotal + ids.size();
+        state.ResumeTiming();
+        // Told to the pages, counted as they are told; checked by id once all came.
+        if (!desk.remote.post("/chat/script", script) ||
+            !pumpUntil([&] { return desk.appendedTotal >= target; }, 120000) || !desk.allSeen(ids)) {
             state.SkipWithError("the messages did not all reach the pages");
             break;
         }

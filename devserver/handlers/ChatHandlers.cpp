@@ -430,13 +430,16 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
             return HttpAnswer::text("messages is not a list", 400);
         const bool push = memberOf(script, "push").isBool() && script["push"].asBool();
         int kept = 0;
+        std::vector<Json::Value> burst;
         for (const Json::Value& packet : messages) {
             if (!state->store(packet))
                 continue;
             ++kept;
             if (push)
-                s->push(state->find(textOf(packet, "id")));
+                burst.push_back(state->find(textOf(packet, "id")));
         }
+        if (!burst.empty())
+            s->pushAll(std::move(burst));
         const Json::Value& drops = memberOf(script, "dropSends");
         const Json::Value& silences = memberOf(script, "silenceSends");
         const Json::Value& refusals = memberOf(script, "refuseSends");
