@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -587,6 +588,17 @@ double rawInsertRate(const std::string& chatDb, const std::string& folder)
     return rate;
 }
 
+// The processor time of this process (every thread of the workbench; the stand-in runs
+// in a process of its own), in microseconds: what the path costs whatever the load of
+// the machine.
+double processCpuMicros()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e6 + double(usage.ru_utime.tv_usec)
+        + double(usage.ru_stime.tv_usec);
+}
+
 // The resident memory of this process, in MiB (/proc/self/status).
 double residentMiB()
 {
@@ -614,6 +626,7 @@ void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
         return;
     }
     int next = 0;
+    double cpuMicros = 0;
     for (auto _ : state) {
         // The script is made outside the measure: the path starts at the stand-in.
         state.PauseTiming();
@@ -621,15 +634,19 @@ void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
         const Json::Value script = RemoteDesk::messagesScript(next, kMessagesPerRound, open, &ids);
         const std::size_t target = desk.appendedTotal + ids.size();
         state.ResumeTiming();
+        const double cpuBefore = processCpuMicros();
         // Told to the pages, counted as they are told; checked by id once all came.
         if (!desk.remote.post("/chat/script", script) ||
             !pumpUntil([&] { return desk.appendedTotal >= target; }, 120000) || !desk.allSeen(ids)) {
             state.SkipWithError("the messages did not all reach the pages");
             break;
         }
+        cpuMicros += processCpuMicros() - cpuBefore;
         next += kMessagesPerRound;
     }
     state.SetItemsProcessed(state.iterations() * kMessagesPerRound);
+    if (next > 0)
+        state.counters["workbench_cpu_us_per_message"] = cpuMicros / double(next);
     const i64 stored = countRows(desk.chatDb());
     if (stored < next)
         state.SkipWithError("chat.db lacks messages");
