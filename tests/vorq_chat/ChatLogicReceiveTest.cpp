@@ -11,6 +11,8 @@
 
 #include "vorq_base/SerialQueue.h"
 
+#include <sqlite3.h>
+
 #include <set>
 
 using logictest::ChatLogicTest;
@@ -258,6 +260,78 @@ TEST_F(ChatLogicReceive, RoamingPullsByMidOnlyWhenTheStoredRunHasAGap)
     for (int i = 0; i < 10; ++i)
         expected.push_back(sentMessages[i].msgID);
     EXPECT_EQ(expected, idsOf(older.messages));
+}
+
+// The receipts of a batch that spans sessions go out together, ten to a packet, each
+// message once; and only once the batch is stored.
+TEST_F(ChatLogicReceive, ReceiptsOfABatchArePackedAcrossSessions)
+{
+    makeHub(4);
+    startReceiving();
+    std::vector<Json::Value> burst;
+    std::set<std::string> ids;
+    const u64 base = 1700000000000ull;
+    for (int i = 1; i <= 12; ++i) {
+        Json::Value packet = customerText(i, base + i * 10);
+        packet["from"]["pin"] = "cust" + std::to_string(i % 3 + 1); // sessions taking turns
+        ids.insert(packet["id"].asString());
+        burst.push_back(packet);
+    }
+    server->pushAll(burst);
+
+    std::multiset<std::string> receipted;
+    bool sharedPacket = false;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            receipted.clear();
+            sharedPacket = false;
+            for (const Json::Value& packet : sent("msg_receive_ack")) {
+                EXPECT_LE(packet["body"].size(), 10u);
+                std::set<std::string> senders;
+                for (const Json::Value& entry : packet["body"]) {
+                    receipted.insert(entry["id"].asString());
+                    senders.insert(entry["sender"].asString());
+                }
+                sharedPacket = sharedPacket || senders.size() > 1;
+            }
+            return receipted.size() >= ids.size();
+        },
+        15000));
+    EXPECT_EQ(std::multiset<std::string>(ids.begin(), ids.end()), receipted);
+    EXPECT_TRUE(sharedPacket) << "each session's receipts went apart";
+    for (const std::string& id : ids)
+        EXPECT_TRUE(stored(id)) << id;
+}
+
+// A batch the database could not keep is not acknowledged: the server delivers it again,
+// and then it is stored and acknowledged.
+TEST_F(ChatLogicReceive, ABatchThatCouldNotBeKeptIsNotAcknowledged)
+{
+    makeHub(4);
+    const std::string file = userDir.path().toStdString() + "/chat/chat_4/database/chat.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "CREATE TRIGGER refuse_batch BEFORE INSERT ON ChatMessageModel "
+                                      "WHEN NEW.msgID = 'in-2' BEGIN SELECT RAISE(ROLLBACK, 'refused'); END;",
+                                      nullptr, nullptr, nullptr));
+    startReceiving();
+    const u64 base = 1700000000000ull;
+    Json::Value first = customerText(1, base + 10);
+    Json::Value second = customerText(2, base + 20);
+    second["from"]["pin"] = "cust2";
+    server->pushAll({first, second});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logicDelegate.has("db:2"); }, 15000));
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(sent("msg_receive_ack").empty());
+    EXPECT_FALSE(stored("in-1"));
+
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "DROP TRIGGER refuse_batch;", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+    server->pushAll({first, second});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("msg_receive_ack").size() >= 1; }, 15000));
+    EXPECT_TRUE(stored("in-1"));
+    EXPECT_TRUE(stored("in-2"));
 }
 
 TEST_F(ChatLogicReceive, MessagesLeftSendingFailWhenTheDatabaseOpens)

@@ -175,6 +175,7 @@ TEST_F(ChatStorageTest, FirstOpenMakesTheSchema)
         {"IDX_ADM_msgID", "AttachmentDownloadModel", "msgID"},
         {"IDX_AA_sessionID", "AiRecommendModel", "sessionID"},
         {"IDX_AA_agentID", "AiRecommendModel", "agentID"},
+        {"IDX_AA_session_sid_timestamp", "AiRecommendModel", "sessionID,sid,timestamp"},
         // The hot queries by send state, by time alone and by kind within a session.
         {"IDX_MSG_status_timestamp", "ChatMessageModel", "status,timestamp"},
         {"IDX_MSG_timestamp", "ChatMessageModel", "timestamp"},
@@ -495,6 +496,16 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
             EXPECT_EQ(plan.find("SCAN "), std::string::npos) << o.name << ": " << plan;
             EXPECT_EQ(plan.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << o.name << ": " << plan;
         }
+    }
+    // The last message and the newest recommendation are asked for every received batch
+    // of every session: neither is sorted, not even within one time (unless several
+    // messages share the newest).
+    for (const auto& perBatch : {std::function<void()>([&] { storage.lastVisibleMessage(1); }),
+                                 std::function<void()>([&] { storage.lastAiRecommendWithSid("s", "sid-1"); })}) {
+        const std::vector<std::string> plans = plansOf(storage, perBatch);
+        ASSERT_FALSE(plans.empty());
+        for (const std::string& plan : plans)
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
     }
     // The largest number: the first entry of an index walked from its end.
     const auto largest = plansOf(storage, [&] { storage.maxSessionNumber(); });

@@ -189,6 +189,56 @@ TEST_F(ChatProcessorTest, ANoticeOfKindFourStaysUnreadAndMakesTheSessionWait)
     EXPECT_EQ(1, last.option.unreadCount);
 }
 
+// With nothing unread, a consultation waits for the agent when the customer spoke last
+// (passing over what is no reply: notices, messages marked as no answer).
+TEST_F(ChatProcessorTest, ASessionWaitsWhenTheCustomerSpokeLastOfWhatCounts)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> kinds; // oldest first: "in", "reply", "noreply", "notice"
+        bool waits;
+    } cases[] = {
+        {"the customer last", {"reply", "in"}, true},
+        {"the agent's reply last", {"in", "reply"}, false},
+        {"no answer behind the customer", {"in", "noreply"}, true},
+        {"no answer behind a reply", {"reply", "noreply"}, false},
+        {"a notice behind the customer", {"in", "notice", "noreply"}, true},
+        {"only what is no answer", {"noreply", "notice"}, false},
+    };
+    u64 number = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = storeSession(4, ++number);
+        Messages messages;
+        const u64 t = now() - 10000;
+        int n = 0;
+        for (const char* kind : c.kinds) {
+            const std::string id = std::string(c.name) + "-" + std::to_string(n);
+            const std::string k = kind;
+            ChatMessageModel m = k == "in" ? incoming(id, 0, t + 10 * u64(n)) : outgoing(id, 0, t + 10 * u64(n));
+            m.sessionNumber = number;
+            m.isRead = 1;
+            if (k != "in")
+                m.direction = chat::DirectionOut;
+            if (k == "noreply")
+                m.msgFlag = chat::MsgFlag::Mt3;
+            if (k == "notice") {
+                m.contentType = chat::ContentSystem;
+                m.direction = chat::DirectionIn;
+            }
+            messages.push_back(m);
+            ++n;
+        }
+        store(messages);
+        const std::size_t before = logic.lastMessages().size();
+        onQueue([&] { processor->refreshRecentSession(number, "", true); });
+        ASSERT_EQ(before + 1, logic.lastMessages().size());
+        EXPECT_EQ(0, logic.lastMessages().back().option.unreadCount);
+        EXPECT_EQ(c.waits, logic.lastMessages().back().option.needReply);
+    }
+}
+
 TEST_F(ChatProcessorTest, UnreadCountStopsAtTwoHundredAndGivesUpOlderMessages)
 {
     auto session = storeSession();

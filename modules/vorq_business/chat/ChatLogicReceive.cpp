@@ -16,35 +16,64 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_database/Transaction.h"
 
 namespace chat {
 
 void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<ReceiveCache>>& caches)
 {
     LOG_INFO("receivedChatMessages");
+    struct Received
+    {
+        Session session;
+        ChatContext* chat;
+        Messages stored;
+        std::shared_ptr<ReceiveCache> cache;
+    };
+    std::vector<Received> received;
     std::size_t total = 0;
-    for (const std::shared_ptr<ReceiveCache>& cache : caches) {
-        if (!cache)
-            continue;
-        Session session = receiveChatSession(cache->session);
-        if (!session)
-            continue;
-        ChatContext* chat = chatContextWithSessionID(session->sessionID);
-        Messages incoming = cache->messages;
-        const Messages stored = m_chatProcessor->receivedChatMessages(incoming, false, *session, chat);
-        total += cache->messages.size();
-        if (m_aiRecommendProcessor)
-            m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
-        if (chat && !stored.empty()) {
-            appendMessagesToSession(stored, 1, session->sessionNumber);
+    // The batch of every session is stored in one transaction, one commit whatever the
+    // number of sessions it spans; the pages and the server hear of it once it is kept.
+    m_chatProcessor->holdAcknowledgements();
+    bool kept = true;
+    {
+        Transaction batch(*m_storage, m_storage->isOpen());
+        for (const std::shared_ptr<ReceiveCache>& cache : caches) {
+            if (!cache)
+                continue;
+            Session session = receiveChatSession(cache->session);
+            if (!session)
+                continue;
+            ChatContext* chat = chatContextWithSessionID(session->sessionID);
+            Messages incoming = cache->messages;
+            Messages stored = m_chatProcessor->receivedChatMessages(incoming, false, *session, chat);
+            total += cache->messages.size();
             if (m_aiRecommendProcessor)
-                m_aiRecommendProcessor->receiveAiRobotMessages(chat, stored);
+                m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
+            received.push_back(Received{session, chat, std::move(stored), cache});
         }
-        m_chatProcessor->receivedRevokeMessages(cache->revokes, *session, false);
-        if (!stored.empty() || !cache->revokes.empty())
-            m_chatProcessor->refreshRecentSession(session->sessionNumber, std::string(), true);
-        m_chatProcessor->updateMessagesOfSession(cache->magicianUpdates, *session);
+        kept = !batch.isActive() || batch.commit();
     }
+    if (!kept)
+        LOG_ERROR("received batch of " << total << " message(s) not kept");
+    m_chatProcessor->releaseAcknowledgements(kept);
+
+    // Then, in the order the pages expect (a revoke after the message it revokes), what
+    // follows from it; the rows it reads and corrects in one transaction too.
+    Transaction refresh(*m_storage, m_storage->isOpen());
+    for (const Received& r : received) {
+        if (r.chat && !r.stored.empty()) {
+            appendMessagesToSession(r.stored, 1, r.session->sessionNumber);
+            if (m_aiRecommendProcessor)
+                m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, r.stored);
+        }
+        m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
+        if (!r.stored.empty() || !r.cache->revokes.empty())
+            m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true);
+        m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
+    }
+    if (refresh.isActive())
+        refresh.commit();
     LOG_INFO("receivedChatMessages " << total);
 }
 

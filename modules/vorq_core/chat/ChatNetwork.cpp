@@ -484,31 +484,41 @@ void ChatNetwork::sendTransfer(std::shared_ptr<TCPPacket> packet, const std::str
 
 void ChatNetwork::msgReadAck(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages)
 {
-    sendAckBatches(session, messages, "msg_read_ack", true);
+    std::vector<Json::Value> entries;
+    appendAckEntries(session, messages, true, entries);
+    sendAckEntries(true, entries);
 }
 
 void ChatNetwork::msgReceiveAck(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages)
 {
-    sendAckBatches(session, messages, "msg_receive_ack", false);
+    std::vector<Json::Value> entries;
+    appendAckEntries(session, messages, false, entries);
+    sendAckEntries(false, entries);
 }
 
-void ChatNetwork::sendAckBatches(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages,
-                                 const std::string& type, bool peerOnly)
+void ChatNetwork::appendAckEntries(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages,
+                                   bool read, std::vector<Json::Value>& entries) const
 {
-    if (messages.empty() || !tcpClient || !serializer)
+    if (!serializer)
         return;
-    std::vector<Json::Value> entries;
     for (const ChatMessageModel& message : messages) {
-        if (peerOnly && message.direction != DirectionIn)
+        if (read && message.direction != DirectionIn)
             continue;
         Json::Value entry;
-        const bool built = peerOnly ? serializer->msgReadAckBody(session, message, entry)
-                                    : serializer->msgReceiveAckBody(session, message, entry);
+        const bool built = read ? serializer->msgReadAckBody(session, message, entry)
+                                : serializer->msgReceiveAckBody(session, message, entry);
         if (built)
             entries.push_back(std::move(entry));
     }
-    // A packet carries at most 10 entries, in message order; without a packet (not
-    // logged in) nothing more is tried, so no later packet grows past 10.
+}
+
+void ChatNetwork::sendAckEntries(bool read, const std::vector<Json::Value>& entries)
+{
+    if (entries.empty() || !tcpClient)
+        return;
+    const char* const type = read ? "msg_read_ack" : "msg_receive_ack";
+    // A packet carries at most 10 entries, in order; without a packet (not logged in)
+    // nothing more is tried, so no later packet grows past 10.
     for (std::size_t first = 0; first < entries.size(); first += kAckBatch) {
         std::shared_ptr<TCPPacket> packet = tcpClient->makePacket(type, kVersion);
         if (!packet) {

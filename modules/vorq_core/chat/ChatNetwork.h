@@ -120,6 +120,12 @@ public:
     // Acknowledgements, at most 10 entries a packet; no answer awaited.
     void msgReadAck(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages);
     void msgReceiveAck(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages);
+    // The same in two steps, for acknowledgements gathered over many sessions: each entry
+    // names its own session, so a packet of 10 may carry entries of several. read: a
+    // read mark (of the peer's messages only), else a receipt.
+    void appendAckEntries(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages, bool read,
+                          std::vector<Json::Value>& entries) const;
+    void sendAckEntries(bool read, const std::vector<Json::Value>& entries);
 
     // Gateway and assistant requests.
     void aiRecommendOperate(const LocalSessionModel& session, Json::Value& params, CodeCallback callback);
@@ -185,9 +191,6 @@ private:
     // Adds the transfer's order details and o2o mark, sends it and awaits the answer.
     void sendTransfer(std::shared_ptr<TCPPacket> packet, const std::string& pid, const std::string& orderId,
                       bool o2o, CodeTextCallback callback);
-    // Sends the acknowledgement entries in packets of at most 10.
-    void sendAckBatches(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages,
-                        const std::string& type, bool peerOnly);
     std::weak_ptr<ChatNetwork> weakSelf() { return weak_from_this(); }
 
     std::shared_ptr<SerialQueue> queue;

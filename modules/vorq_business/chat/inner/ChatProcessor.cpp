@@ -265,6 +265,7 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
         return fresh;
 
     const u64 start = TimeCorrector::tickCount();
+    fresh.reserve(messages.size());
     LocalSessionModel snapshot = session;
     int unread = session.unreadCount;
     u64 latestReply = session.replyTime;
@@ -302,8 +303,8 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
         m_storage->updateSessionSid(snapshot);
 
     if (fresh.empty()) {
-        if (!history && m_network)
-            m_network->msgReceiveAck(session, messages);
+        if (!history)
+            acknowledge(false, session, messages);
         return fresh;
     }
     if (!m_storage->insertMessages(fresh)) {
@@ -313,8 +314,7 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
         return fresh;
     }
     if (!history) {
-        if (m_network)
-            m_network->msgReceiveAck(session, messages);
+        acknowledge(false, session, messages);
         if (session.sessionType == 4)
             for (const ChatMessageModel& message : messages)
                 reportMessageEvent("BClientReceiveChatmessage", message);
@@ -368,6 +368,42 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
             m_callback->querySessionStatus(session, *newest);
     }
     return fresh;
+}
+
+void ChatProcessor::holdAcknowledgements()
+{
+    m_holdAcknowledgements = true;
+}
+
+void ChatProcessor::releaseAcknowledgements(bool kept)
+{
+    m_holdAcknowledgements = false;
+    std::vector<Json::Value> receipts;
+    std::vector<Json::Value> readMarks;
+    receipts.swap(m_heldReceipts);
+    readMarks.swap(m_heldReadMarks);
+    if (!kept) {
+        if (!receipts.empty() || !readMarks.empty())
+            LOG_ERROR("received batch not kept, " << receipts.size() + readMarks.size()
+                                                  << " acknowledgement(s) not sent");
+        return;
+    }
+    if (m_network) {
+        m_network->sendAckEntries(false, receipts);
+        m_network->sendAckEntries(true, readMarks);
+    }
+}
+
+void ChatProcessor::acknowledge(bool read, const LocalSessionModel& session, const Messages& messages)
+{
+    if (!m_network || messages.empty())
+        return;
+    if (m_holdAcknowledgements)
+        m_network->appendAckEntries(session, messages, read, read ? m_heldReadMarks : m_heldReceipts);
+    else if (read)
+        m_network->msgReadAck(session, messages);
+    else
+        m_network->msgReceiveAck(session, messages);
 }
 
 void ChatProcessor::refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify)
@@ -432,17 +468,25 @@ bool ChatProcessor::isAwaitingReply(const ChatMessageModel& lastMessage, const L
     if (m_chatKind != 4 || isReplyMessage(lastMessage) || !m_storage)
         return false;
     const u64 now = TimeCorrector::currentTimestamp();
+    const u64 since = now > kDayMs ? now - kDayMs : 0;
+    // Asked after every received batch of a session: the newest message nearly always
+    // decides, so it is read alone first, and the others only when it does not.
     Messages recent;
-    m_storage->messagesSinceForRead(session.sessionNumber, now > kDayMs ? now - kDayMs : 0, kAwaitingScan, recent);
-    for (const ChatMessageModel& message : recent) {
-        if (isReplyMessage(message))
-            return false;
-        const bool system = isSystem(message);
-        if (message.direction == DirectionIn && (!system || message.extraVal1 == 4)) {
-            if (system && !message.isRead && unreadCount == 0)
-                unreadCount = 1;
-            return true;
+    for (int scan : {1, kAwaitingScan}) {
+        recent.clear();
+        m_storage->messagesSinceForRead(session.sessionNumber, since, scan, recent);
+        for (const ChatMessageModel& message : recent) {
+            if (isReplyMessage(message))
+                return false;
+            const bool system = isSystem(message);
+            if (message.direction == DirectionIn && (!system || message.extraVal1 == 4)) {
+                if (system && !message.isRead && unreadCount == 0)
+                    unreadCount = 1;
+                return true;
+            }
         }
+        if (recent.size() < std::size_t(scan))
+            return false;
     }
     return false;
 }

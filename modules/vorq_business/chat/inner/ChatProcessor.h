@@ -3,6 +3,8 @@
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
+#include <json/value.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +61,11 @@ public:
     // history: fetched server history (no acknowledgement, no analytics, no auto-read).
     // Answers the messages that were new and are now stored.
     Messages receivedChatMessages(Messages& messages, bool history, LocalSessionModel& session, ChatContext* chat);
+    // While a received batch is written in one transaction, its acknowledgements to the
+    // server wait; they go once the batch is kept, and never for a batch rolled back
+    // (the server delivers those messages again).
+    void holdAcknowledgements();
+    void releaseAcknowledgements(bool kept);
     bool autoReadCurrentSession(const ChatContext* chat);
     bool prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session, const ChatContext* chat);
     void markMentionOfMe(ChatMessageModel& message, const LocalSessionModel& session);
@@ -103,6 +110,8 @@ private:
     bool mayRevoke(const ChatMessageModel& stored, const std::string& revokePin) const;
     CodeTextCallback transferResult(const Session& session, CodeTextCallback callback);
     void reportWriteTime(u64 elapsedMs);
+    // A receipt (read: a read mark) to the server, now or once the held batch is kept.
+    void acknowledge(bool read, const LocalSessionModel& session, const Messages& messages);
 
     const int m_chatKind;
     std::shared_ptr<SerialQueue> m_queue;
@@ -111,6 +120,10 @@ private:
     IChatDelegate* m_delegate;
     ILogicCallback* m_callback;
     u64 m_maxSessionNumber = 0;
+    bool m_holdAcknowledgements = false;
+    // The held entries of every session, receipts and read marks; sent packed together.
+    std::vector<Json::Value> m_heldReceipts;
+    std::vector<Json::Value> m_heldReadMarks;
 };
 
 } // namespace chat

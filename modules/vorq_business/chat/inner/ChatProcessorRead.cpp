@@ -63,8 +63,7 @@ bool ChatProcessor::readMessages(LocalSessionModel& session, const Messages& mes
 {
     if (messages.empty())
         return false;
-    if (m_network)
-        m_network->msgReadAck(session, messages);
+    acknowledge(true, session, messages);
     u64 highest = 0;
     for (const ChatMessageModel& message : messages)
         highest = std::max(highest, message.mid);
@@ -249,8 +248,8 @@ void ChatProcessor::receivedRevokeMessages(const Messages& revokes, LocalSession
         if (!placeholders.empty())
             m_callback->refreshQuotingMessages(session.sessionNumber, placeholders);
     }
-    if (!history && m_network)
-        m_network->msgReceiveAck(session, revokes);
+    if (!history)
+        acknowledge(false, session, revokes);
     refreshRecentSession(session.sessionNumber, std::string(), false);
 }
 

@@ -268,7 +268,11 @@ bool ChatStorage::createTables()
            createChatTable<AiRecommendModel>(
                *this, "create ai assistance table failed", {},
                {"CREATE INDEX IF NOT EXISTS IDX_AA_sessionID ON AiRecommendModel (sessionID);",
-                "CREATE INDEX IF NOT EXISTS IDX_AA_agentID ON AiRecommendModel (agentID);"});
+                "CREATE INDEX IF NOT EXISTS IDX_AA_agentID ON AiRecommendModel (agentID);",
+                // The newest recommendation of a consultation, asked for every received
+                // batch: found in its order, without sorting (and opening a sorter) each time.
+                "CREATE INDEX IF NOT EXISTS IDX_AA_session_sid_timestamp ON AiRecommendModel "
+                "(sessionID, sid, timestamp);"});
 }
 
 void ChatStorage::checkDatabaseIntegrity(const std::function<void(bool)>& callback)

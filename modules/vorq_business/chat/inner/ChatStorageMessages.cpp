@@ -87,9 +87,19 @@ std::shared_ptr<ChatMessageModel> ChatStorage::lastVisibleMessage(u64 sessionNum
 {
     if (!isOpen() || sessionNumber == 0)
         return nullptr;
-    return db::queryOrderedRow<ChatMessageModel>(
-        *this, {}, "sessionNumber=? and isRemoved=? and timestamp>=? and (msgFlag&? != ?)",
-        "order by timestamp desc,mid desc", sessionNumber, kVisible, 0, 4, 4);
+    // Asked for every received batch of every session: the newest time comes straight
+    // from the index; only when several messages share it are they ordered by mid (an
+    // order over both columns would sort, with a temporary tree, every time).
+    std::shared_ptr<ChatMessageModel> newest = db::queryOrderedRow<ChatMessageModel>(
+        *this, {}, "sessionNumber=? and isRemoved=? and timestamp>=? and (msgFlag&? != ?)", "order by timestamp desc",
+        sessionNumber, kVisible, 0, 4, 4);
+    if (!newest)
+        return nullptr;
+    const char* const sameTime = "sessionNumber=? and isRemoved=? and timestamp=? and (msgFlag&? != ?)";
+    if (db::countRows<ChatMessageModel>(*this, sameTime, sessionNumber, kVisible, newest->timestamp, 4, 4) <= 1)
+        return newest;
+    return db::queryOrderedRow<ChatMessageModel>(*this, {}, sameTime, "order by mid desc", sessionNumber, kVisible,
+                                                 newest->timestamp, 4, 4);
 }
 
 // --- Lists ---------------------------------------------------------------------------
