@@ -289,10 +289,20 @@ TEST_F(FrontModuleTest, CachedFilesOlderThanSevenDaysGoAtTheUserChange)
     const u64 newest = createdAt(newestFile);
     const u64 sevenDays = 604800000;
 
-    // A login exactly seven days after the newest file keeps it.
-    changeUser(newest + sevenDays);
-    EXPECT_TRUE(FileUtils::fileExists(newestFile));
+    // The clean-up runs at a change of user (a login again of the same one leaves the
+    // cache alone): another user in between. A login exactly seven days after the
+    // newest file keeps it.
+    QTemporaryDir other;
+    const auto backFromAnother = [&](u64 authTime) {
+        module->changeCurrentUser("waiter2", "vi.ridiru", 0, other.path().toStdString(), nullptr);
+        changeUser(authTime);
+    };
     changeUser(newest + sevenDays + 1);
+    for (const std::string& file : files)
+        EXPECT_TRUE(FileUtils::fileExists(file)) << file;
+    backFromAnother(newest + sevenDays);
+    EXPECT_TRUE(FileUtils::fileExists(newestFile));
+    backFromAnother(newest + sevenDays + 1);
     for (const std::string& file : files)
         EXPECT_FALSE(FileUtils::fileExists(file)) << file;
     EXPECT_TRUE(FileUtils::fileExists(voice));
