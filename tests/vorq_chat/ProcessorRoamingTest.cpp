@@ -156,6 +156,9 @@ TEST_F(RoamingTest, AConsultationRoamsByTimeFromTheOldestShownMessage)
     auto session = storeSession(4, 3);
     chat::ChatContext& chat = openChat(*session);
     onQueue([&] { roaming->checkRoaming(session, &chat); });
+    // Gateway requests may go out on connections of their own: the second is asked only
+    // once the first is answered, so that the server sees them in this order.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return logic.answers().size() >= 1; }, 15000));
     chat.anchorTimestamp = 1700000000000ULL;
     onQueue([&] { roaming->checkRoaming(session, &chat); });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return logic.answers().size() >= 2; }, 15000));
