@@ -77,6 +77,10 @@ WaiterModulePrivate::WaiterModulePrivate(std::shared_ptr<TCPClient> tcpClient,
 
 WaiterModulePrivate::~WaiterModulePrivate()
 {
+    // A job still running may be a push calling this listener: it finishes first, and
+    // nothing queued runs once the members go.
+    if (queue)
+        queue->quitQueue();
     ocProcessor.reset();
     bizTagHttp.reset();
     tipOffHttp.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
 #include "vorq_waiter/WaiterRecords.h"
 
@@ -10,47 +11,127 @@
 
 class SerialQueue;
 class TCPClient;
+class TCPPacket;
+struct HttpResponse;
+
+namespace Json {
+class Value;
+}
 
 namespace waiter {
 
 class IWaiterNetworkListener;
 
-// The waiter's TCP packets and gateway requests. Answers come back on the "waiter"
-// queue unless an operation says otherwise; pushes reach the listener there. The
+// The waiter's TCP packets and gateway requests. Requests are built on the calling
+// thread; a request that cannot start answers there before it returns, or not at
+// all, as each says. Answers are read on the "waiter" queue and each callback runs
+// there once, while this network exists; pushes reach the listener there. Codes: 1
+// success, -1 a failure found here, other values the server's or the layer's code.
+// Must be owned by a std::shared_ptr: what arrives after it is gone calls nobody. The
 // operations that the module front calls are virtual, so that a test stands in a
 // recording network for them.
-class WaiterNetwork : public std::enable_shared_from_this<WaiterNetwork>
+class VORQ_CORE_EXPORT WaiterNetwork : public std::enable_shared_from_this<WaiterNetwork>
 {
 public:
     using CodeCallback = std::function<void(int code)>;
     using CodeTextCallback = std::function<void(int code, const std::string& text)>;
-    using CodeTextResultCallback =
-        std::function<void(int code, const std::string& message, const std::string& result)>;
+    using CodeTextResultCallback = std::function<void(int code, const std::string& message, const std::string& result)>;
+    using CustomersCallback = std::function<void(int code, const std::vector<CustomerModel>& customers)>;
+    // end 1: no further page of starred customers.
+    using StarredListCallback = std::function<void(int code, int end, const std::vector<CustomerModel>& customers)>;
+    using WaiterInfoCallback = std::function<void(int code, WaiterInfo& info)>;
+    using TransferGroupsCallback =
+        std::function<void(int code, std::string& message, std::vector<TransferGroup>& groups)>;
 
+    // How the work of an answer gets the network: on the queue, while it exists.
+    using PacketTask = std::function<void(WaiterNetwork&, const std::shared_ptr<TCPPacket>&)>;
+    using ResponseTask = std::function<void(WaiterNetwork&, const std::shared_ptr<HttpResponse>&)>;
+
+    // The listener is not owned: the module that it is owns this network.
     WaiterNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                  IWaiterNetworkListener* listener)
-        : m_queue(std::move(queue))
-        , m_tcpClient(std::move(tcpClient))
-        , m_listener(listener)
-    {
-    }
-    virtual ~WaiterNetwork() = default;
+                  IWaiterNetworkListener* listener);
+    // Stops observing the pushes; replies still under way are dropped when they come.
+    virtual ~WaiterNetwork();
 
-    // The TCP client observes the waiter pushes from now on; each is posted onto the
-    // queue before it is decoded.
-    virtual void registerBroadcast() = 0;
-    // "transfer_is_over_shop"; answered through the listener's recvIsOverShop.
-    virtual void transferIsOverShop(bool isOverShop) = 0;
-    // "transfer_over_shop_type"; answered through the listener's recvOverShopType.
-    virtual void transferOverShopType() = 0;
+    WaiterNetwork(const WaiterNetwork&) = delete;
+    WaiterNetwork& operator=(const WaiterNetwork&) = delete;
 
+    // Runs the work on the queue while this network exists; without a queue never.
+    void dispatch(std::function<void()> work);
+
+    // --- Pushes ---------------------------------------------------------------------
+    // Observes the seven waiter pushes with this network as owner: registering again
+    // replaces the observers, so a change of user never delivers a push twice.
+    virtual void registerBroadcast();
+
+    // --- Customers: black list and star marks --------------------------------------
+    // The whole black list, page after page of 100 until a short page; blacklist is
+    // the position counted from 1 across the pages. Nothing without a client or a
+    // callback; -1 and no customers when any page fails.
+    void getBlackList(const std::string& venderId, CustomersCallback callback);
+    // Sets the flags of the customers; a successful answer's items reach the listener's
+    // recvCustomers. -1 at once without a client or login.
+    void batchSetCustomerStarred(const std::vector<CustomerModel>& customers, CodeCallback callback);
+    // -1 at once without a client, login or pin.
     void setCustomerStarredFlag(const std::string& appID, const std::string& pin, int flag, CodeCallback callback);
-    // The processor passes type 5.
-    void getOverShopTransferGroup(int type, std::function<void(int code, std::vector<TransferGroup>& groups)> callback);
+    // One page of starred customers starred before the time (0: the newest). Nothing
+    // without a client; (-1, 1, none) at once without login.
+    void queryCustomerStarredList(u64 startTime, StarredListCallback callback);
+    // Asks the flags of the customers, 20 to a packet; the answers are pushes that
+    // reach the listener's recvCustomers.
+    void queryCustomerStarredFlag(const std::vector<CustomerModel>& customers);
+
+    // --- The agent, the invitation message, over-shop transfer ---------------------
+    // Nothing without a client or a callback; -1 and a default record at once without
+    // login.
+    void queryWaiterInfo(WaiterInfoCallback callback);
+    // (-1, "") at once without a client or login.
+    void getInviteMessage(CodeTextCallback callback);
+    // -1 at once without a client or login.
+    void setInviteMessage(const std::string& content, CodeCallback callback);
+    // The shops and groups a session can be transferred to; the processor passes type
+    // 5. Nothing without a client or a callback; (-1, "", none) at once without login.
+    void getOverShopTransferGroup(int type, TransferGroupsCallback callback);
+    // "transfer_is_over_shop", asking "o2o" with the flag; answered through the
+    // listener's recvIsOverShop.
+    virtual void transferIsOverShop(bool o2o);
+    // "transfer_over_shop_type"; answered through the listener's recvOverShopType.
+    virtual void transferOverShopType();
+
+    // The code of a failed answer; -1 without one.
+    static int failureCode(const std::shared_ptr<TCPPacket>& packet);
+
+    // --- What the requests are built on ----------------------------------------------
+    // A packet of the type with the waiter's version ("4.4" unless given); null
+    // without a client or login (logged).
+    std::shared_ptr<TCPPacket> makePacket(const std::string& type, const char* version = nullptr) const;
+    // Sends with the 15 s time-out; read runs on the queue with the answer, a failure
+    // packet for a time-out, or null.
+    void sendRequest(const std::shared_ptr<TCPPacket>& packet, PacketTask read);
+    // Sends without waiting for an answer.
+    void sendPacket(const std::shared_ptr<TCPPacket>& packet);
+    // The guard of a gateway request: a client, its login unless not asked for, and
+    // the common gateway members written into params. False: nothing may be sent.
+    bool gatewayParams(Json::Value& params, bool needLogin = true) const;
+    // Posts the function. read gets the response on the queue, or, for the few answers
+    // that their callers take there, on the network layer's thread; in both cases only
+    // while this network exists.
+    enum class AnswerOn { Queue, NetworkThread };
+    void postGateway(const std::string& functionId, const Json::Value& params, ResponseTask read,
+                     AnswerOn answerOn = AnswerOn::Queue);
+    // The common gateway envelope: true when the response came and succeeded. answer
+    // gets what it holds either way.
+    static bool gatewaySucceeded(const std::shared_ptr<HttpResponse>& response, Json::Value& answer);
+    // Reports a failed exchange: 101 a gateway answer (function id, response text),
+    // 102 a TCP answer (packet type, failure message). Nothing without a client.
+    void reportFailure(int kind, const std::string& name, const std::string& detail) const;
+
+    // --- Gateway requests -------------------------------------------------------------
     void queryVenderName(const std::string& venderId, std::function<void(int code, const VenderModel&)> callback);
-    void queryCustomerLang(const std::string& appID, const std::string& pin,
-                           std::function<void(int code, const std::string& appID, const std::string& pin,
-                                              const std::string& lang)> callback);
+    void queryCustomerLang(
+        const std::string& appID, const std::string& pin,
+        std::function<void(int code, const std::string& appID, const std::string& pin, const std::string& lang)>
+            callback);
     void getCAABConfigUrl(const std::string& venderId,
                           std::function<void(int code, const std::string& msg, const std::string& value)> callback);
     // Nothing at all for an empty xid or appKey; (-1, xid) at once without login.
@@ -80,13 +161,46 @@ public:
                              std::function<void(int code, bool openStatus, bool opened, bool enabled)> callback);
     void checkVelmor6OpenStatus(const std::string& venderId, const std::string& grayConfigName, const std::string& pin,
                                 std::function<void(int code, bool talloOpen, const std::string& serviceCode,
-                                                   bool isGray, bool velmor6Open, bool velmor6OpenStatus)> callback);
+                                                   bool isGray, bool velmor6Open, bool velmor6OpenStatus)>
+                                    callback);
     void queryVelmor6OpenStatus(const std::string& venderId, const std::string& venderType,
                                 std::function<void(int code, bool velmor6Open)> callback);
     void updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status,
                                  CodeTextCallback callback);
     void queryMasterAccount(const std::string& mallMark,
                             std::function<void(int code, const std::string& masterPin)> callback);
+
+private:
+    // Pushes: checked on the network layer's thread, read on the queue.
+    void observe(const std::string& type, PacketTask read);
+    // A push that names another account than the logged-in one as receiver is not ours.
+    bool addressedToUs(const TCPPacket& packet) const;
+    void receiveEventMessage(const std::shared_ptr<TCPPacket>& packet);
+    void handleEventMessage(const std::string& type, const std::string& subType,
+                            const std::shared_ptr<TCPPacket>& packet);
+    void receiveBlackListEvent(const std::string& subType, const Json::Value& body);
+    void receiveAgentTodoEvent(const Json::Value& body);
+    void receiveSetStarredFlag(const std::shared_ptr<TCPPacket>& packet);
+    void receiveGetStarredFlag(const std::shared_ptr<TCPPacket>& packet);
+    void receiveIsOverShop(const std::shared_ptr<TCPPacket>& packet);
+    void receiveOverShopType(const std::shared_ptr<TCPPacket>& packet);
+    void receiveCallResult(bool call, const std::shared_ptr<TCPPacket>& packet);
+
+    // Answers, on the queue.
+    // The star items of an array that parse, in order; nothing for another value.
+    static void starItems(const Json::Value& items, std::vector<CustomerModel>& customers);
+    void requestBlackListPage(const std::string& venderId, int page,
+                              std::shared_ptr<std::vector<CustomerModel>> gathered, CustomersCallback callback);
+    // The page's customers appended with positions after first; -1 when it failed,
+    // else the number of items the page held.
+    static int processBlackList(const std::shared_ptr<TCPPacket>& packet, u64 first,
+                                std::vector<CustomerModel>& customers);
+    void processBatchSetStarred(const std::shared_ptr<TCPPacket>& packet, const CodeCallback& callback);
+    static void processCustomerStarredList(const std::shared_ptr<TCPPacket>& packet,
+                                           const StarredListCallback& callback);
+    static void processCustomerStarredFlag(const std::shared_ptr<TCPPacket>& packet, const CodeCallback& callback);
+    void processWaiterInfo(const std::shared_ptr<TCPPacket>& packet, const WaiterInfoCallback& callback);
+    static void processInviteMessageGet(const std::shared_ptr<TCPPacket>& packet, const CodeTextCallback& callback);
 
 protected:
     std::shared_ptr<SerialQueue> m_queue;
