@@ -1,7 +1,8 @@
 #pragma once
 
 #include "vorq_base/Types.h"
-#include "vorq_database/Database.h"
+#include "vorq_core/storage/CoreStore.h"
+#include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
 
 #include <functional>
@@ -15,11 +16,22 @@ namespace waiter {
 // per waiter row and the module's key-value settings. Used on the "waiter" queue
 // only. A closed database answers every query with its empty result. The operations
 // that the module front calls are virtual, so that a test stands in a recording store.
-class WaiterStorage : public Database, public std::enable_shared_from_this<WaiterStorage>
+class VORQ_CORE_EXPORT WaiterStorage : public CoreStore, public std::enable_shared_from_this<WaiterStorage>
 {
 public:
     WaiterStorage() = default;
     ~WaiterStorage() override = default;
+
+    // The eleven tables, each named as its row, declared once per connection and
+    // created vendors first and to-do tasks last; false at the first that fails.
+    bool createTables() override;
+
+    // The quick replies of the type become the given ones, in one transaction; those
+    // of other types stay. False for type 0 or a closed file.
+    bool saveQuickReply(int qrType, const std::vector<QRGroup>& groups, const std::vector<QRPhrase>& phrases);
+    // In one transaction: the removed marks of the updates by nfID, the additions,
+    // then every notice marked removed goes. A failing step keeps nothing.
+    bool saveNewFeatures(const std::vector<NewFeaturesModel>& updates, const std::vector<NewFeaturesModel>& additions);
 
     // Opens the account's file under the user folder; an open file of that folder
     // stays as it is, another one is closed first. False when the user folder is
@@ -59,6 +71,9 @@ public:
     i64 int64ValueWithKey(const std::string& key);
     bool updateValueWithKey(const std::string& key, const std::string& text);
     bool updateValueWithKey(const std::string& key, i64 value);
+
+private:
+    void declareTables();
 };
 
 } // namespace waiter
