@@ -13,6 +13,7 @@ void installUserHandlers(DevServer& server);
 void installEmojiHandlers(DevServer& server);
 void installPluginHandlers(DevServer& server);
 void installGroupHandlers(DevServer& server);
+void installWaiterHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -28,6 +29,7 @@ void installDefaultHandlers(DevServer& server)
     installPluginHandlers(server);
     // After the contacts server: its labels handler takes the group teams' kind.
     installGroupHandlers(server);
+    installWaiterHandlers(server);
 }
 
 } // namespace devserver
