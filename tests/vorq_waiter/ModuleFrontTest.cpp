@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace waitertest;
@@ -126,6 +128,32 @@ TEST_F(WaiterFrontTest, NothingPostedAfterQuitRuns)
     EXPECT_EQ(ran->load(), 0);
     EXPECT_TRUE(callsNamed(*parts->calls, "checkIntegrity").empty());
     EXPECT_TRUE(callsNamed(*parts->calls, "pullWaiterInfo").empty());
+}
+
+TEST_F(WaiterFrontTest, AModuleGoneWithoutQuitLetsTheRunningPushFinishBeforeItsPartsGo)
+{
+    make();
+    auto entered = std::make_shared<std::promise<void>>();
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    auto network = parts->network;
+    // A push on its way to the listener when the module goes.
+    network->dispatch([network, entered, opened] {
+        entered->set_value();
+        opened.wait();
+        network->listener()->recvCustomers({});
+    });
+    entered->get_future().wait();
+    auto held = parts;
+    std::thread opener([held, gate] {
+        // Opens once the module let its processor go, or when it waits for the push.
+        for (int i = 0; i < 300 && held->processor.use_count() > 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate->set_value();
+    });
+    module.reset();
+    opener.join();
+    EXPECT_EQ(callsNamed(*parts->calls, "recvCustomers"), std::vector<std::string>{"recvCustomers 0"});
 }
 
 TEST_F(WaiterFrontTest, PendingTimerOfAModuleGoneDoesNothing)
