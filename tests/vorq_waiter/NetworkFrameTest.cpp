@@ -4,6 +4,7 @@
 // the gateway requests are built on.
 #include "NetworkTestSupport.h"
 
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -237,6 +239,38 @@ TEST_F(WaiterNetworkTest, RequestsWithoutTheirArgumentOrCallbackSendNothing)
         EXPECT_TRUE(sent(type).empty()) << type;
 }
 
+TEST_F(WaiterNetworkTest, AnswersAndPushesAreReadInTheOrderTheyCame)
+{
+    // Each answer comes with a push on its one connection, before or after it.
+    const auto withPush = [](bool pushFirst, int status) {
+        return [pushFirst, status](const Json::Value&) {
+            Json::Value reply(Json::objectValue);
+            reply["body"]["code"] = 1;
+            Json::Value push(Json::objectValue);
+            push["type"] = "call_result";
+            push["id"] = "push-" + std::to_string(status);
+            push["body"]["statusCode"] = status;
+            push["body"]["statusName"] = pushFirst ? "before" : "after";
+            devserver::Reply answer;
+            answer.packets = pushFirst ? std::vector<Json::Value>{push, reply} : std::vector<Json::Value>{reply, push};
+            return answer;
+        };
+    };
+    server->handle("invite_message_set", withPush(false, 1));
+    server->handle("invite_message_get", withPush(true, 2));
+    auto calls = listener;
+    for (int round = 0; round < 20; ++round) {
+        network->setInviteMessage("x", [calls](int) { calls->calls.add("set"); });
+        network->getInviteMessage([calls](int, const std::string&) { calls->calls.add("get"); });
+    }
+    ASSERT_TRUE(listener->calls.waitFor(80));
+    const std::vector<std::string> all = listener->calls.all();
+    for (std::size_t i = 0; i + 3 < all.size(); i += 4)
+        EXPECT_EQ(std::vector<std::string>(all.begin() + std::ptrdiff_t(i), all.begin() + std::ptrdiff_t(i + 4)),
+                  (std::vector<std::string>{"set", "call 1 after", "call 2 before", "get"}))
+            << i;
+}
+
 // --- The wire ---------------------------------------------------------------------------------------
 
 TEST_F(WaiterNetworkTest, PacketsCarryTheirVersionAndBody)
@@ -442,4 +476,16 @@ TEST_F(WaiterNetworkTest, GatewayGuardNeedsAClientItsLoginAndItsParameters)
     ASSERT_TRUE(reports->reports.waitFor(1));
     testsupport::pumpFor(100);
     EXPECT_EQ(reports->reports.all(), std::vector<std::string>{"101 waiterProbe {\"code\":\"3\"}"});
+}
+
+TEST_F(WaiterNetworkTest, AnswersForAQueueThatHasQuitDoNotPileUp)
+{
+    LogCapture log;
+    queue->quitQueue();
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < 100001; ++i)
+        network->dispatch([ran] { ++*ran; });
+    network->dispatch([ran] { ++*ran; });
+    EXPECT_EQ(testsupport::countOf(log.text(), "waiter queue does not drain"), 1) << log.text();
+    EXPECT_EQ(ran->load(), 0);
 }

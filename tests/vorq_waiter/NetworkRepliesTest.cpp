@@ -151,9 +151,10 @@ TEST_F(WaiterNetworkTest, StarAnswersHandTheirCodeOnAndTheBatchItsItemsToTheList
     for (const char* answer : {R"({"resultCode":1})", R"({"resultCode":2,"items":[{"appId":"a","pin":"b"}]})",
                                R"({"resultCode":1,"items":[{"appId":"im.customer","pin":"B1","status":4,"time":9},
                                                            {"pin":"x"}]})"}) {
+        const std::size_t answered = codes->size() + 1;
         server->answer("batch_set_customer_starred_flags", json(answer));
         network->batchSetCustomerStarred({}, code);
-        ASSERT_TRUE(codes->waitFor(codes->size() + 1));
+        ASSERT_TRUE(codes->waitFor(answered));
     }
     EXPECT_EQ(codes->all(), (std::vector<std::string>{"1", "400", "1", "2", "1"}));
     EXPECT_EQ(listener->calls.all(), (std::vector<std::string>{"customers ", "customers b1:im.customer/4/9,"}));

@@ -26,6 +26,8 @@ const int kBlackListPageSize = 100;
 const int kBlackListMaxPages = 100;
 const unsigned kStarFlagsPerPacket = 20;
 const int kFailureReportTcp = 102;
+// Answers and pushes waiting for the queue; far more than any burst.
+const std::size_t kInboxLimit = 100000;
 
 } // namespace
 
@@ -54,12 +56,50 @@ void WaiterNetwork::dispatch(std::function<void()> work)
 {
     if (!m_queue || !work)
         return;
+    // Work handed on by the work of a drain runs at once, as the queue runs its own.
+    if (m_drainThread.load() == std::this_thread::get_id()) {
+        work();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        // A queue that has quit never drains: what comes then must not pile up.
+        if (m_inbox.size() >= kInboxLimit) {
+            if (!m_inboxFull)
+                LOG_ERROR("waiter queue does not drain, dropping answers and pushes from " << kInboxLimit);
+            m_inboxFull = true;
+            return;
+        }
+        m_inbox.push_back(std::move(work));
+        // A burst of answers and pushes wakes the queue once.
+        if (m_drainPosted)
+            return;
+        m_drainPosted = true;
+    }
     std::weak_ptr<WaiterNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, work = std::move(work)] {
+    m_queue->dispatch([weak] {
         // Held while the work runs.
         if (auto self = weak.lock())
-            work();
+            self->drain();
     });
+}
+
+void WaiterNetwork::drain()
+{
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        batch.swap(m_inbox);
+        // What comes from now on takes the next turn of the queue.
+        m_drainPosted = false;
+        m_inboxFull = false;
+    }
+    m_drainThread.store(std::this_thread::get_id());
+    for (std::function<void()>& work : batch) {
+        work();
+        work = nullptr;
+    }
+    m_drainThread.store(std::thread::id());
 }
 
 std::shared_ptr<TCPPacket> WaiterNetwork::makePacket(const std::string& type, const char* version) const

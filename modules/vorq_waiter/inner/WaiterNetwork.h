@@ -4,9 +4,12 @@
 #include "vorq_waiter/WaiterModels.h"
 #include "vorq_waiter/WaiterRecords.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class SerialQueue;
@@ -56,7 +59,8 @@ public:
     WaiterNetwork(const WaiterNetwork&) = delete;
     WaiterNetwork& operator=(const WaiterNetwork&) = delete;
 
-    // Runs the work on the queue while this network exists; without a queue never.
+    // Runs the work on the queue while this network exists, in the order given;
+    // without a queue never.
     void dispatch(std::function<void()> work);
 
     // --- Pushes ---------------------------------------------------------------------
@@ -172,19 +176,22 @@ public:
 
 private:
     // Pushes: checked on the network layer's thread, read on the queue.
-    void observe(const std::string& type, PacketTask read);
+    using PushReader = void (WaiterNetwork::*)(const std::shared_ptr<TCPPacket>&);
+    void observe(const std::string& type, PushReader read);
+    // One closure per push: the reading runs on the queue while this network exists.
+    void post(PushReader read, std::shared_ptr<TCPPacket> packet);
     // A push that names another account than the logged-in one as receiver is not ours.
     bool addressedToUs(const TCPPacket& packet) const;
     void receiveEventMessage(const std::shared_ptr<TCPPacket>& packet);
-    void handleEventMessage(const std::string& type, const std::string& subType,
-                            const std::shared_ptr<TCPPacket>& packet);
+    void handleEventMessage(const std::shared_ptr<TCPPacket>& packet);
     void receiveBlackListEvent(const std::string& subType, const Json::Value& body);
     void receiveAgentTodoEvent(const Json::Value& body);
     void receiveSetStarredFlag(const std::shared_ptr<TCPPacket>& packet);
     void receiveGetStarredFlag(const std::shared_ptr<TCPPacket>& packet);
     void receiveIsOverShop(const std::shared_ptr<TCPPacket>& packet);
     void receiveOverShopType(const std::shared_ptr<TCPPacket>& packet);
-    void receiveCallResult(bool call, const std::shared_ptr<TCPPacket>& packet);
+    void receiveCallResult(const std::shared_ptr<TCPPacket>& packet);
+    void receiveSmsResult(const std::shared_ptr<TCPPacket>& packet);
 
     // Answers, on the queue.
     // The star items of an array that parse, in order; nothing for another value.
@@ -201,6 +208,15 @@ private:
     static void processCustomerStarredFlag(const std::shared_ptr<TCPPacket>& packet, const CodeCallback& callback);
     void processWaiterInfo(const std::shared_ptr<TCPPacket>& packet, const WaiterInfoCallback& callback);
     static void processInviteMessageGet(const std::shared_ptr<TCPPacket>& packet, const CodeTextCallback& callback);
+
+    // Runs on the queue the work handed to dispatch since the last turn.
+    void drain();
+
+    std::mutex m_inboxMutex;
+    std::vector<std::function<void()>> m_inbox;
+    bool m_drainPosted = false;
+    bool m_inboxFull = false;
+    std::atomic<std::thread::id> m_drainThread{};
 
 protected:
     std::shared_ptr<SerialQueue> m_queue;

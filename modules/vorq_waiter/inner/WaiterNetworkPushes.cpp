@@ -7,6 +7,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
@@ -61,20 +62,23 @@ WaiterNetwork::~WaiterNetwork()
         m_tcpClient->unobserve(type, this);
 }
 
-void WaiterNetwork::observe(const std::string& type, PacketTask read)
+void WaiterNetwork::observe(const std::string& type, PushReader read)
 {
     std::weak_ptr<WaiterNetwork> weak = weak_from_this();
     m_tcpClient->observe(
         type,
-        [weak, read = std::move(read)](std::shared_ptr<TCPPacket> packet) {
+        [weak, read](std::shared_ptr<TCPPacket> packet) {
             // On a network thread: the checks that need no state, then the hand-over.
             auto self = weak.lock();
-            if (!self || !packet || !self->addressedToUs(*packet))
-                return;
-            WaiterNetwork* network = self.get();
-            network->dispatch([network, read, packet] { read(*network, packet); });
+            if (self && packet && self->addressedToUs(*packet))
+                self->post(read, std::move(packet));
         },
         this);
+}
+
+void WaiterNetwork::post(PushReader read, std::shared_ptr<TCPPacket> packet)
+{
+    dispatch([this, read, packet = std::move(packet)] { (this->*read)(packet); });
 }
 
 bool WaiterNetwork::addressedToUs(const TCPPacket& packet) const
@@ -93,9 +97,8 @@ void WaiterNetwork::registerBroadcast()
 {
     if (!m_tcpClient)
         return;
-    using Packet = std::shared_ptr<TCPPacket>;
-    observe("set_customer_starred_flag", [](WaiterNetwork& n, const Packet& p) { n.receiveSetStarredFlag(p); });
-    observe("get_customer_starred_flag", [](WaiterNetwork& n, const Packet& p) { n.receiveGetStarredFlag(p); });
+    observe("set_customer_starred_flag", &WaiterNetwork::receiveSetStarredFlag);
+    observe("get_customer_starred_flag", &WaiterNetwork::receiveGetStarredFlag);
     // Event messages are sorted before they are posted: most belong to other modules.
     std::weak_ptr<WaiterNetwork> weak = weak_from_this();
     m_tcpClient->observe(
@@ -106,10 +109,10 @@ void WaiterNetwork::registerBroadcast()
                 self->receiveEventMessage(packet);
         },
         this);
-    observe("transfer_is_over_shop", [](WaiterNetwork& n, const Packet& p) { n.receiveIsOverShop(p); });
-    observe("transfer_over_shop_type", [](WaiterNetwork& n, const Packet& p) { n.receiveOverShopType(p); });
-    observe("call_result", [](WaiterNetwork& n, const Packet& p) { n.receiveCallResult(true, p); });
-    observe("sms_result", [](WaiterNetwork& n, const Packet& p) { n.receiveCallResult(false, p); });
+    observe("transfer_is_over_shop", &WaiterNetwork::receiveIsOverShop);
+    observe("transfer_over_shop_type", &WaiterNetwork::receiveOverShopType);
+    observe("call_result", &WaiterNetwork::receiveCallResult);
+    observe("sms_result", &WaiterNetwork::receiveSmsResult);
 }
 
 // --- Pushed packets, on the queue ---------------------------------------------------------------
@@ -151,16 +154,18 @@ void WaiterNetwork::receiveOverShopType(const std::shared_ptr<TCPPacket>& packet
     m_listener->recvOverShopType(five ? 5 : 0);
 }
 
-void WaiterNetwork::receiveCallResult(bool call, const std::shared_ptr<TCPPacket>& packet)
+void WaiterNetwork::receiveCallResult(const std::shared_ptr<TCPPacket>& packet)
 {
-    if (!m_listener || !objectBody(packet))
-        return;
-    const std::string name = JSONUtils::optString("statusName", packet->body);
-    const int code = JSONUtils::optInt("statusCode", packet->body, -1);
-    if (call)
-        m_listener->recvCallResult(code, name);
-    else
-        m_listener->recvSmsResult(code, name);
+    if (m_listener && objectBody(packet))
+        m_listener->recvCallResult(JSONUtils::optInt("statusCode", packet->body, -1),
+                                   JSONUtils::optString("statusName", packet->body));
+}
+
+void WaiterNetwork::receiveSmsResult(const std::shared_ptr<TCPPacket>& packet)
+{
+    if (m_listener && objectBody(packet))
+        m_listener->recvSmsResult(JSONUtils::optInt("statusCode", packet->body, -1),
+                                  JSONUtils::optString("statusName", packet->body));
 }
 
 // --- Event messages -----------------------------------------------------------------------------
@@ -178,18 +183,17 @@ void WaiterNetwork::receiveEventMessage(const std::shared_ptr<TCPPacket>& packet
         LOG_WARN("drop waiter event " << type << " from customer " << packet->from.app << ":" << packet->from.pin);
         return;
     }
-    if (!addressedToUs(*packet))
-        return;
-    const std::string subType = JSONUtils::optString("subType", packet->body);
-    dispatch([this, type, packet, subType] { handleEventMessage(type, subType, packet); });
+    if (addressedToUs(*packet))
+        post(&WaiterNetwork::handleEventMessage, packet);
 }
 
-void WaiterNetwork::handleEventMessage(const std::string& type, const std::string& subType,
-                                       const std::shared_ptr<TCPPacket>& packet)
+void WaiterNetwork::handleEventMessage(const std::shared_ptr<TCPPacket>& packet)
 {
     if (!m_listener)
         return;
     const Json::Value& body = packet->body;
+    const std::string type = JSONUtils::optString("type", body);
+    const std::string subType = JSONUtils::optString("subType", body);
     const Json::Value& data = JSONUtils::optObject("data", body);
     // The events that read "data" need it as an object.
     const bool dataObject = JSONUtils::isJSONObject(data);
