@@ -262,6 +262,11 @@ void AvatarImageCache::removeObserver(AvatarImageObserver* observer)
     d->notifying.erase(std::remove(d->notifying.begin(), d->notifying.end(), observer), d->notifying.end());
 }
 
+int AvatarImageCache::waitingObservers() const
+{
+    return static_cast<int>(d->observers.size());
+}
+
 void AvatarImageCache::venderAvatar(const std::string&, const std::string& path)
 {
     d->venderAvatarPath = QString::fromUtf8(path.c_str());

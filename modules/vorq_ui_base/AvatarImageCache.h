@@ -61,6 +61,8 @@ public:
     // Ignored for null, an empty path, no callback, or one already waiting.
     void addObserver(AvatarImageObserver* observer);
     void removeObserver(AvatarImageObserver* observer);
+    // Observers waiting for a read to finish.
+    int waitingObservers() const;
     // The url is not used.
     void venderAvatar(const std::string& url, const std::string& path);
     // The merchant's avatar of the shared cache, or the agent default.

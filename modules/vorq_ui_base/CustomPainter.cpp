@@ -2,6 +2,7 @@
 
 #include "DpiTool.h"
 #include "UiUtils.h"
+#include "inner/Badge.h"
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
@@ -33,9 +34,29 @@ bool cachedImage(const QString& path, int edge, QPixmap& out)
     return true;
 }
 
-QString badgeText(int count)
+// Dots and marks are painted many times a second at a handful of sizes: each picture is
+// rendered once for each size and kept in the pixmap cache.
+bool cachedSvg(const QString& path, const QSize& size, qreal ratio, QPixmap& out)
 {
-    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+    if (size.isEmpty())
+        return false;
+    const QString key = QString("vorq.svg|%1x%2@%3|%4").arg(size.width()).arg(size.height()).arg(ratio).arg(path);
+    if (QPixmapCache::find(key, &out))
+        return true;
+    QSvgRenderer renderer;
+    if (!renderer.load(path))
+        return false;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    QPixmapCache::insert(key, picture);
+    out = picture;
+    return true;
 }
 
 } // namespace
@@ -47,10 +68,7 @@ CustomPainter::CustomPainter(QPainter* painter, const QRect& target, QObject* pa
 {
 }
 
-CustomPainter::~CustomPainter()
-{
-    delete m_svgRenderer;
-}
+CustomPainter::~CustomPainter() = default;
 
 void CustomPainter::childRect(QRect& rect) const
 {
@@ -319,14 +337,7 @@ void CustomPainter::drawUnreadCount(const QRect& area, int top, int size, int co
     QRect badge(area.left() + area.width() - width, top, width, size);
     childRect(badge);
     m_painter->save();
-    m_painter->setRenderHint(QPainter::Antialiasing);
-    m_painter->setPen(kBadgeRed);
-    m_painter->setBrush(kBadgeRed);
-    const qreal radius = badge.height() / 2.0;
-    m_painter->drawRoundedRect(badge, radius, radius);
-    m_painter->setFont(UiUtils::getDefaultFont(10, 75));
-    m_painter->setPen(Qt::white);
-    m_painter->drawText(badge, Qt::AlignCenter, badgeText(count));
+    inner::drawBadge(*m_painter, badge, inner::badgeText(count), kBadgeRed, UiUtils::getDefaultFont(10, 75));
     m_painter->restore();
 }
 
@@ -339,14 +350,7 @@ void CustomPainter::drawUnreadCount(int height, int right, int count)
     childRect(badge);
     QFont font = UiUtils::getDefaultFont(10, 50);
     font.setWeight(75);
-    m_painter->setFont(font);
-    m_painter->setRenderHint(QPainter::Antialiasing);
-    m_painter->setPen(kBadgeRed);
-    m_painter->setBrush(kBadgeRed);
-    const qreal radius = badge.height() / 2.0;
-    m_painter->drawRoundedRect(badge, radius, radius);
-    m_painter->setPen(Qt::white);
-    m_painter->drawText(badge, Qt::AlignCenter, badgeText(count));
+    inner::drawBadge(*m_painter, badge, inner::badgeText(count), kBadgeRed, font);
 }
 
 void CustomPainter::drawHeadImage(QRect& rect, QPixmap& pixmap, const QString& appIconPath)
@@ -397,14 +401,10 @@ void CustomPainter::drawSvgImage(const QString& path, QRect& rect)
         LOG_DEBUG("CustomPainter::drawSvgImage painter is null!");
         return;
     }
-    if (!m_svgRenderer)
-        m_svgRenderer = new QSvgRenderer;
-    if (!m_svgRenderer->load(path))
-        return;
-    m_painter->save();
     childRect(rect);
-    m_svgRenderer->render(m_painter, rect);
-    m_painter->restore();
+    QPixmap picture;
+    if (cachedSvg(path, rect.size(), m_painter->device() ? m_painter->device()->devicePixelRatioF() : 1.0, picture))
+        m_painter->drawPixmap(rect, picture);
 }
 
 void CustomPainter::drawProgress(int percent, QRect& rect, const QColor& bar, const QColor& track)

@@ -8,7 +8,6 @@
 
 class QPainter;
 class QPixmap;
-class QSvgRenderer;
 
 namespace vorq {
 
@@ -66,6 +65,7 @@ public:
     void drawHeadImage(QRect& rect, QPixmap& pixmap, const QString& appIconPath);
     void drawImage(const QString& path, QRect& rect);
     void drawPixmap(QRect& rect, const QPixmap& pixmap);
+    // Rendered once for each size and kept (a skin change drops the pictures kept).
     void drawSvgImage(const QString& path, QRect& rect);
     void drawProgress(int percent, QRect& rect, const QColor& bar, const QColor& track);
 
@@ -76,7 +76,6 @@ private:
 
     QPainter* m_painter;
     QRect m_target;
-    QSvgRenderer* m_svgRenderer = nullptr;
 };
 
 } // namespace vorq

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmapCache>
 #include <QResource>
 
 namespace vorq {
@@ -146,6 +147,9 @@ void GlobalSkinManager::loadImage()
 {
     // The first registered package wins where two hold the same path, so the skin's
     // images go in before the density's and the defaults.
+    // Pictures kept by path (the drawing kit's icons and marks) may have changed with the
+    // packages.
+    QPixmapCache::clear();
     releasePackage(m_skinImageRcc, kImageRoot);
     releasePackage(m_dpiImageRcc, kImageRoot);
     releasePackage(m_defaultImageRcc, kImageRoot);

@@ -111,6 +111,8 @@ void ListPopupWidget::addItem(const QString& text)
     auto* item = new ListComboItem(m_contents);
     item->setText(text);
     connect(item, &ListComboItem::sigClicked, this, &ListPopupWidget::sigClickUsername);
+    connect(item, &ListComboItem::sigClicked, this,
+            [this, item](const QString& clicked) { emit sigClickRow(m_items.indexOf(item), clicked); });
     m_contentsLayout->addWidget(item);
     m_items.append(item);
     updateHeight();

@@ -73,6 +73,8 @@ public:
 signals:
     void sigRemoveUsername(const QString& user);
     void sigClickUsername(const QString& user);
+    // The row clicked by its place in the list, so rows of equal texts stay apart.
+    void sigClickRow(int index, const QString& text);
     void sigSetState();
 
 protected:

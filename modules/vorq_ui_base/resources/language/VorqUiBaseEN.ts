@@ -35,4 +35,95 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>vorq::DialogBase</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PopupWindow</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonTipDialog</name>
+    <message>
+        <source>hint</source>
+        <translation>Hint</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonModifyInfoDialog</name>
+    <message>
+        <source>The input cannot be empty!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The input exceeds %1 words</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ArrowWidget</name>
+    <message>
+        <source>I See</source>
+        <translation>Got it</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InfoTipWidget</name>
+    <message>
+        <source>view detail</source>
+        <translation>View details</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchFrame</name>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InputAddLineEdit</name>
+    <message>
+        <source>The input cannot be empty!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorq::StateSwitchWidget</name>
+    <message>
+        <source>online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>suspend</source>
+        <translation>Away</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>Offline</translation>
+    </message>
+</context>
 </TS>

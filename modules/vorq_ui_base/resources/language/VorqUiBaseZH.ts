@@ -35,4 +35,95 @@
         <translation>文件保存失败</translation>
     </message>
 </context>
+<context>
+    <name>vorq::DialogBase</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PopupWindow</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonTipDialog</name>
+    <message>
+        <source>hint</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonModifyInfoDialog</name>
+    <message>
+        <source>The input cannot be empty!</source>
+        <translation>输入内容不能为空！</translation>
+    </message>
+    <message>
+        <source>The input exceeds %1 words</source>
+        <translation>输入内容超过%1个字</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ArrowWidget</name>
+    <message>
+        <source>I See</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InfoTipWidget</name>
+    <message>
+        <source>view detail</source>
+        <translation>查看详情</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchFrame</name>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InputAddLineEdit</name>
+    <message>
+        <source>The input cannot be empty!</source>
+        <translation>输入内容不能为空！</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::StateSwitchWidget</name>
+    <message>
+        <source>online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>suspend</source>
+        <translation>挂起</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>离线</translation>
+    </message>
+</context>
 </TS>

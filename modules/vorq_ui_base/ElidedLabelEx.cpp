@@ -1,0 +1,104 @@
+#include "ElidedLabelEx.h"
+
+#include "DpiTool.h"
+#include "UiUtils.h"
+
+#include "vorq_base/ImageUtils.h"
+
+#include <QFontMetrics>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+ElidedLabelEx::ElidedLabelEx(int fontSize, QWidget* parent)
+    : QLabel(parent)
+{
+    setFont(UiUtils::getDefaultFont(fontSize, 50));
+}
+
+void ElidedLabelEx::setLabelText(const QString& text, const QString& toolTip)
+{
+    if (text == m_fullText)
+        return;
+    m_fullText = text;
+    m_toolTip = toolTip;
+    resetText();
+}
+
+int ElidedLabelEx::fullWidth() const
+{
+    return QFontMetrics(font()).horizontalAdvance(m_fullText);
+}
+
+void ElidedLabelEx::clear()
+{
+    m_fullText.clear();
+    QLabel::clear();
+}
+
+void ElidedLabelEx::setTextElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    resetText();
+}
+
+void ElidedLabelEx::adjustForDpi()
+{
+    resetText();
+}
+
+void ElidedLabelEx::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    resetText();
+}
+
+void ElidedLabelEx::resetText()
+{
+    if (m_fullText.isEmpty()) {
+        setText(m_fullText);
+        setToolTip(QString());
+        return;
+    }
+    if (fullWidth() > width()) {
+        setText(QFontMetrics(font()).elidedText(m_fullText, m_elideMode, width()));
+        if (m_showToolTip)
+            setToolTip(m_fullText);
+    } else {
+        setText(m_fullText);
+        setToolTip(QString());
+    }
+    if (!m_toolTip.isEmpty())
+        setToolTip(m_toolTip);
+}
+
+EmptyWidget::EmptyWidget(const QString& text, int imageHeight, const QString& imagePath, QWidget* parent)
+    : QWidget(parent)
+    , m_textLabel(new QLabel(this))
+{
+    auto* column = new QVBoxLayout(this);
+    auto* image = new QLabel(this);
+    image->setObjectName("EmptyImage");
+    image->setAlignment(Qt::AlignCenter);
+    const int height = DpiTool::scaleDefault(imageHeight);
+    image->setFixedHeight(height);
+    QPixmap picture;
+    if (::ImageUtils::readImage(imagePath, height, picture))
+        image->setPixmap(picture);
+    m_textLabel->setObjectName("EmptyText");
+    m_textLabel->setAlignment(Qt::AlignCenter);
+    m_textLabel->setStyleSheet("color:#BFBFBF;");
+    m_textLabel->setText(text);
+    column->addStretch();
+    column->addWidget(image);
+    column->addWidget(m_textLabel);
+    column->addStretch();
+}
+
+void EmptyWidget::setText(const QString& text)
+{
+    m_textLabel->setText(text);
+    m_textLabel->update();
+}
+
+} // namespace vorq

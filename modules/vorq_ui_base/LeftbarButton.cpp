@@ -1,0 +1,307 @@
+#include "LeftbarButton.h"
+
+#include "CustomPainter.h"
+#include "DpiTool.h"
+#include "UiUtils.h"
+#include "inner/Badge.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace vorq {
+
+namespace {
+
+const QColor kBadgeRed("#FA4350");
+const char* const kRedDot = ":/svg/base/red_dot.svg";
+
+} // namespace
+
+LeftbarButton::LeftbarButton(QWidget* parent)
+    : PushButton(parent)
+{
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+    setFlat(true);
+    connect(this, &QPushButton::clicked, this, &LeftbarButton::slotClicked);
+    connect(this, &QPushButton::toggled, this, &LeftbarButton::slotToggled);
+}
+
+void LeftbarButton::setNormalImage(const QString& path)
+{
+    m_normalImagePath = path;
+    m_normalImage = loadImage(path);
+    update();
+}
+
+void LeftbarButton::setHoverImage(const QString& path)
+{
+    m_hoverImage = loadImage(path);
+    update();
+}
+
+void LeftbarButton::setCheckedImage(const QString& path)
+{
+    m_checkedImage = loadImage(path);
+    update();
+}
+
+void LeftbarButton::setImageWidth(int width)
+{
+    m_imageWidth = width;
+    update();
+}
+
+void LeftbarButton::setText(const QString& text)
+{
+    m_text = text;
+    update();
+}
+
+void LeftbarButton::setTextZaved(const QColor& colour)
+{
+    m_textColour = colour;
+    update();
+}
+
+void LeftbarButton::setTextFont(const QFont& font)
+{
+    m_textFont = font;
+    update();
+}
+
+void LeftbarButton::setOverlayZaved(const QColor& colour)
+{
+    m_overlayColour = colour;
+    update();
+}
+
+void LeftbarButton::setCornerRadius(int radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+void LeftbarButton::setEnableBorderEffect(bool enabled)
+{
+    m_borderEffect = enabled;
+    update();
+}
+
+void LeftbarButton::setBorderZaved(const QColor& colour)
+{
+    m_borderColour = colour;
+    update();
+}
+
+void LeftbarButton::setBorderWidth(int width)
+{
+    m_borderWidth = width;
+    update();
+}
+
+void LeftbarButton::setUnreadCount(int count)
+{
+    m_unreadCount = count;
+    update();
+}
+
+void LeftbarButton::clearData()
+{
+    hide();
+    setToolTip(QString());
+    m_itemId.clear();
+    m_text.clear();
+    m_clickEventId.clear();
+    m_url.clear();
+    m_normalImagePath.clear();
+    m_jumpType = 0;
+    m_unreadStyle = 0;
+    m_unreadCount = 0;
+    m_imageState = 0;
+    m_normalImage = m_hoverImage = m_checkedImage = QPixmap();
+    setCheckable(false);
+}
+
+void LeftbarButton::slotClicked()
+{
+    if (!m_itemId.isEmpty() && !isCheckable())
+        emit sigClicked(this);
+}
+
+void LeftbarButton::slotToggled(bool checked)
+{
+    if (m_itemId.isEmpty())
+        return;
+    checkStateSet();
+    if (checked)
+        emit sigClicked(this);
+}
+
+void LeftbarButton::checkStateSet()
+{
+    PushButton::checkStateSet();
+    m_imageState = isChecked() ? 2 : 0;
+    update();
+}
+
+void LeftbarButton::enterEvent(QEvent* event)
+{
+    m_imageState = isChecked() ? 2 : 1;
+    update();
+    PushButton::enterEvent(event);
+}
+
+void LeftbarButton::leaveEvent(QEvent* event)
+{
+    m_imageState = isChecked() ? 2 : 0;
+    update();
+    PushButton::leaveEvent(event);
+}
+
+void LeftbarButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The standard click checks a checkable button (once, in a group or not); an exclusive
+    // group keeps its checked button checked.
+    PushButton::mouseReleaseEvent(event);
+    update();
+}
+
+void LeftbarButton::resizeEvent(QResizeEvent* event)
+{
+    PushButton::resizeEvent(event);
+    update();
+}
+
+void LeftbarButton::paintEvent(QPaintEvent* event)
+{
+    PushButton::paintEvent(event);
+    if (m_itemId.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    if (m_buffer.size() != size() * ratio) {
+        m_buffer = QPixmap(size() * ratio);
+        m_buffer.setDevicePixelRatio(ratio);
+    }
+    m_buffer.fill(Qt::transparent);
+    {
+        QPainter painter(&m_buffer);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QPixmap& icon = m_imageState == 1 && !m_hoverImage.isNull()     ? m_hoverImage
+                              : m_imageState == 2 && !m_checkedImage.isNull() ? m_checkedImage
+                                                                              : m_normalImage;
+        int anchorX = width();
+        if (!icon.isNull()) {
+            const int caption = m_text.isEmpty() ? 0 : QFontMetrics(m_textFont).height() + DpiTool::scaleDefault(4);
+            const int side = m_imageWidth;
+            const int x0 = (width() - side) / 2;
+            const int y0 = (height() - caption - side) / 2;
+            painter.drawPixmap(QRect(x0, y0, side, side), icon);
+            anchorX = x0 + side;
+        }
+        if (m_imageState != 0)
+            drawOverlay(painter);
+        if (m_borderEffect)
+            drawBorder(painter);
+        if (m_unreadCount != 0)
+            drawUnreadBadge(painter, anchorX);
+        if (!m_text.isEmpty())
+            drawText(painter);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_buffer);
+}
+
+void LeftbarButton::drawOverlay(QPainter& painter)
+{
+    if (!isCheckable())
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_overlayColour);
+    painter.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius, Qt::AbsoluteSize);
+    painter.restore();
+}
+
+void LeftbarButton::drawBorder(QPainter& painter)
+{
+    painter.save();
+    painter.setPen(QPen(m_borderColour, m_borderWidth, Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius, Qt::AbsoluteSize);
+    painter.restore();
+}
+
+void LeftbarButton::drawUnreadBadge(QPainter& painter, int anchorX)
+{
+    if (m_unreadCount <= 0)
+        return;
+    if (m_unreadStyle == 1) {
+        QSize size;
+        int margin = 0;
+        const QString text = unreadBadgeText(size, margin);
+        QFont font = UiUtils::getDefaultFont(10, 50);
+        font.setWeight(75);
+        painter.save();
+        inner::drawBadge(painter, QRect(QPoint(width() - margin - size.width(), margin), size), text, kBadgeRed,
+                         font);
+        painter.restore();
+    } else if (m_unreadStyle == 2) {
+        const int side = DpiTool::scaleDefault(8);
+        CustomPainter dot(&painter, rect());
+        QRect place(anchorX - side - DpiTool::scaleDefault(1), DpiTool::scaleDefault(2), side, side);
+        dot.drawSvgImage(kRedDot, place);
+    }
+}
+
+void LeftbarButton::drawText(QPainter& painter)
+{
+    painter.save();
+    painter.setFont(m_textFont);
+    painter.setPen(m_textColour);
+    const QFontMetrics metrics(m_textFont);
+    const QSize size(metrics.horizontalAdvance(m_text), metrics.height());
+    painter.drawText(QRect(QPoint((width() - size.width()) / 2, height() - size.height() - DpiTool::scaleDefault(6)),
+                           size),
+                     Qt::AlignCenter, m_text);
+    painter.restore();
+}
+
+QString LeftbarButton::unreadBadgeText(QSize& size, int& margin) const
+{
+    const int height = DpiTool::scaleDefault(14);
+    if (m_unreadCount <= 9) {
+        size = QSize(height, height);
+        margin = height / 2;
+    } else {
+        size = QSize(DpiTool::scaleDefault(m_unreadCount <= 99 ? 20 : 26), height);
+        margin = DpiTool::scaleDefault(2);
+    }
+    return inner::badgeText(m_unreadCount);
+}
+
+QPixmap LeftbarButton::loadImage(const QString& path) const
+{
+    if (path.isEmpty())
+        return QPixmap();
+    return m_imageWidth > 0 ? loadSvgHighDpi(path, m_imageWidth) : QPixmap(path);
+}
+
+QPixmap LeftbarButton::loadSvgHighDpi(const QString& path, int side) const
+{
+    const int ratio = std::max(1, devicePixelRatio());
+    QPixmap pixmap(side * ratio, side * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(0, 0, side, side));
+    }
+    return pixmap;
+}
+
+} // namespace vorq

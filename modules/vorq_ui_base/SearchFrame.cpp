@@ -1,0 +1,246 @@
+#include "SearchFrame.h"
+
+#include "DpiTool.h"
+#include "Label.h"
+#include "LineEdit.h"
+#include "PushButton.h"
+#include "Toast.h"
+#include "UiTimings.h"
+#include "UiUtils.h"
+
+#include <QHBoxLayout>
+
+namespace vorq {
+
+SearchFrame::SearchFrame(QWidget* parent)
+    : QFrame(parent)
+    , m_throttle(this)
+{
+    m_throttle.setSingleShot(true);
+    connect(&m_throttle, &QTimer::timeout, this, &SearchFrame::report);
+    init();
+}
+
+void SearchFrame::init()
+{
+    if (!m_layout) {
+        initUi();
+        initConnectSignals();
+    }
+    initForDpi();
+}
+
+void SearchFrame::initUi()
+{
+    m_searchIcon = new PushButton(this);
+    m_searchIcon->setObjectName("SearchFrameIcon");
+    m_searchIcon->setCursor(Qt::ArrowCursor);
+    m_searchIcon->setFocusPolicy(Qt::NoFocus);
+    m_lineEdit = new LineEdit(this);
+    m_lineEdit->setObjectName("InputLineEdit");
+    m_lineEdit->setMaxLength(30);
+    m_lineEdit->setFocusPolicy(Qt::ClickFocus);
+    m_clearButton = new PushButton(this);
+    m_clearButton->setObjectName("SearchFrameClear");
+    m_clearButton->setToolTip(tr("Clear"));
+    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    m_clearButton->hide();
+    m_layout = new QHBoxLayout(this);
+    m_layout->addWidget(m_searchIcon);
+    m_layout->addWidget(m_lineEdit);
+    m_layout->addWidget(m_clearButton);
+}
+
+void SearchFrame::initForDpi()
+{
+    m_layout->setContentsMargins(DpiTool::scaleDefault(5), 0, DpiTool::scaleDefault(5), 0);
+    m_layout->setSpacing(0);
+    m_searchIcon->setFixedSize(DpiTool::scaleDefault(QSize(10, 10)));
+    m_clearButton->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
+    m_lineEdit->setMinimumHeight(DpiTool::scaleDefault(20));
+    m_lineEdit->setFont(UiUtils::getDefaultFont(12, 50));
+}
+
+void SearchFrame::initConnectSignals()
+{
+    connect(m_clearButton, &QPushButton::clicked, this, [this] {
+        m_lineEdit->clear();
+        m_clearButton->hide();
+    });
+    connect(m_lineEdit, &QLineEdit::textChanged, this, &SearchFrame::onTextChanged);
+    connect(m_lineEdit, &LineEdit::sigFocus, this, &SearchFrame::onFocus);
+}
+
+QString SearchFrame::getSearchText() const
+{
+    return m_lineEdit->text();
+}
+
+void SearchFrame::setSearchText(const QString& text)
+{
+    m_lineEdit->setText(text);
+}
+
+void SearchFrame::clearSearchText()
+{
+    m_pendingText.clear();
+    m_lineEdit->clear();
+    m_clearButton->hide();
+}
+
+void SearchFrame::setPlaceholderText(const QString& text)
+{
+    m_lineEdit->setPlaceholderText(text);
+    m_lineEdit->setFont(UiUtils::getDefaultFont(12, 50));
+}
+
+void SearchFrame::setSearchFocus()
+{
+    m_lineEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchFrame::clearSearchFocus()
+{
+    m_lineEdit->clearFocus();
+}
+
+bool SearchFrame::hasSearchFocus() const
+{
+    return m_lineEdit->hasFocus();
+}
+
+void SearchFrame::adjustForDpi()
+{
+    initForDpi();
+}
+
+void SearchFrame::onTextChanged(const QString& text)
+{
+    m_clearButton->setVisible(!text.isEmpty());
+    m_pendingText = text.trimmed();
+    // Changes within a running delay only move the text that the delay's end reports.
+    if (!m_throttle.isActive())
+        m_throttle.start(UiTimings::current().searchDelay);
+}
+
+void SearchFrame::report()
+{
+    if (m_pendingText == m_reportedText)
+        return;
+    m_reportedText = m_pendingText;
+    emit sigTextChanged(m_reportedText);
+}
+
+void SearchFrame::onFocus(bool in)
+{
+    emit sigSearchFocus(in);
+    setProperty("focusStatus", in);
+    UiUtils::updateStyle(this);
+}
+
+InputAddLineEdit::InputAddLineEdit(QWidget* parent, bool errorUnderField)
+    : BaseWidget(parent)
+    , m_lineEdit(new LineEdit(this))
+    , m_addButton(new PushButton(this))
+    , m_layout(new QHBoxLayout(this))
+    , m_errorUnderField(errorUnderField)
+{
+    m_lineEdit->setObjectName("InputEdit");
+    m_addButton->setObjectName("AddButton");
+    m_addButton->setCheckable(false);
+    // Beside the control, in the parent, so it may lie outside the control's own area.
+    if (parent) {
+        m_errorLabel = new Label(parent);
+        m_errorLabel->setObjectName("AddErrorLabel");
+        m_errorLabel->hide();
+    }
+    m_layout->addWidget(m_lineEdit);
+    m_layout->addWidget(m_addButton);
+    connect(m_addButton, &QPushButton::clicked, this, &InputAddLineEdit::onAdd);
+    connect(m_lineEdit, &QLineEdit::textChanged, this, &InputAddLineEdit::hideErrorLabel);
+    connect(m_lineEdit, &LineEdit::sigFocus, this, [this](bool in) { setStatus("focusStatus", in); });
+    // On the control alone: a sheet without a selector would also paint over the button's
+    // and the field's looks from the skin.
+    setStyleSheet("vorq--InputAddLineEdit { background-color:rgba(255,255,255,1); }");
+    initForDpi();
+}
+
+void InputAddLineEdit::setInputText(const QString& text)
+{
+    m_lineEdit->setText(text);
+}
+
+void InputAddLineEdit::setTip(const QString& text)
+{
+    m_lineEdit->setPlaceholderText(text);
+}
+
+void InputAddLineEdit::setTextMaxLength(int length)
+{
+    m_lineEdit->setMaxLength(length);
+}
+
+void InputAddLineEdit::setBtnText(const QString& text)
+{
+    m_addButton->setText(text);
+}
+
+void InputAddLineEdit::showErrorLabel(const QString& text)
+{
+    if (m_errorUnderField) {
+        if (!m_errorLabel)
+            return;
+        if (!text.isEmpty()) {
+            m_errorLabel->setText(text);
+            m_errorLabel->move(pos() + QPoint(DpiTool::scaleDefault(6), height() + DpiTool::scaleDefault(8)));
+            m_errorLabel->show();
+        }
+    } else {
+        Toast::show(Toast::Error, text, this, true, 2000);
+    }
+    setStatus("errorStatus", true);
+}
+
+void InputAddLineEdit::hideErrorLabel()
+{
+    // Also after a toast, which has no label to hide.
+    if (m_errorLabel)
+        m_errorLabel->hide();
+    setStatus("errorStatus", false);
+}
+
+void InputAddLineEdit::adjustForDpi()
+{
+    initForDpi();
+}
+
+void InputAddLineEdit::initForDpi()
+{
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    m_lineEdit->setFont(font);
+    m_addButton->setFont(font);
+    m_addButton->setFixedSize(DpiTool::scaleDefault(m_buttonSize));
+    m_layout->setContentsMargins(DpiTool::scaleDefault(1), 0, DpiTool::scaleDefault(3), 0);
+    if (m_errorLabel) {
+        m_errorLabel->setFont(UiUtils::getDefaultFont(11, 50));
+        m_errorLabel->setFixedSize(DpiTool::scaleDefault(QSize(324, 16)));
+    }
+}
+
+void InputAddLineEdit::onAdd()
+{
+    const QString text = m_lineEdit->text().trimmed();
+    if (text.isEmpty()) {
+        showErrorLabel(tr("The input cannot be empty!"));
+        return;
+    }
+    emit sigAddText(text);
+}
+
+void InputAddLineEdit::setStatus(const char* name, bool on)
+{
+    setProperty(name, on);
+    UiUtils::updateStyle(this);
+}
+
+} // namespace vorq

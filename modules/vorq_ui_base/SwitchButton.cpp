@@ -1,0 +1,358 @@
+#include "SwitchButton.h"
+
+#include "DpiTool.h"
+#include "InfoTipWidget.h"
+#include "Label.h"
+#include "PushButton.h"
+#include "UiTimings.h"
+#include "UiUtils.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+// Sets a painted value and repaints only when it changes.
+template <typename T>
+void store(QWidget* widget, T& field, const T& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    widget->update();
+}
+
+struct PresenceRow
+{
+    int state;
+    const char* name;
+    const char* colour;
+    const char* icon;
+};
+
+const PresenceRow kPresenceRows[] = {
+    {1, QT_TRANSLATE_NOOP("vorq::StateSwitchWidget", "online"), "#6DD400", ":/svg/userState/user_state_online.svg"},
+    {3, QT_TRANSLATE_NOOP("vorq::StateSwitchWidget", "suspend"), "#F0250F",
+     ":/svg/userState/user_state_suspend.svg"},
+    {6, QT_TRANSLATE_NOOP("vorq::StateSwitchWidget", "offline"), "#D8D8DF",
+     ":/svg/userState/user_state_offline.svg"},
+};
+
+} // namespace
+
+SwitchButton::SwitchButton(QWidget* parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(UiTimings::current().switchSlideStep);
+    connect(m_timer, &QTimer::timeout, this, &SwitchButton::updateValue);
+}
+
+void SwitchButton::setSpace(int space)
+{
+    store(this, m_space, space);
+}
+
+void SwitchButton::setRadius(int radius)
+{
+    store(this, m_radius, radius);
+}
+
+void SwitchButton::setChecked(bool checked)
+{
+    if (checked == m_checked)
+        return;
+    m_timer->stop();
+    m_checked = checked;
+    m_startX = checked ? width() - height() : 0;
+    update();
+}
+
+void SwitchButton::setShowText(bool show)
+{
+    store(this, m_showText, show);
+}
+
+void SwitchButton::setShowCircle(bool show)
+{
+    store(this, m_showCircle, show);
+}
+
+void SwitchButton::setAnimation(bool on)
+{
+    store(this, m_animation, on);
+}
+
+void SwitchButton::setBgZavedOn(const QColor& colour)
+{
+    store(this, m_bgColourOn, colour);
+}
+
+void SwitchButton::setBgZavedOff(const QColor& colour)
+{
+    store(this, m_bgColourOff, colour);
+}
+
+void SwitchButton::setSliderZavedOn(const QColor& colour)
+{
+    store(this, m_sliderColourOn, colour);
+}
+
+void SwitchButton::setSliderZavedOff(const QColor& colour)
+{
+    store(this, m_sliderColourOff, colour);
+}
+
+void SwitchButton::setTextZaved(const QColor& colour)
+{
+    store(this, m_textColour, colour);
+}
+
+void SwitchButton::setTextOn(const QString& text)
+{
+    store(this, m_textOn, text);
+}
+
+void SwitchButton::setTextOff(const QString& text)
+{
+    store(this, m_textOff, text);
+}
+
+void SwitchButton::mousePressEvent(QMouseEvent*)
+{
+    m_checked = !m_checked;
+    emit statusChanged(m_checked);
+    // At least a pixel: a switch narrower than ten would never reach its end.
+    m_step = std::max(1, width() / 10);
+    m_endX = m_checked ? width() - height() : 0;
+    if (m_animation) {
+        m_timer->start(UiTimings::current().switchSlideStep);
+    } else {
+        m_startX = m_endX;
+        update();
+    }
+}
+
+void SwitchButton::updateValue()
+{
+    if (m_checked && m_startX < m_endX) {
+        m_startX = std::min(m_startX + m_step, m_endX);
+    } else if (!m_checked && m_startX > m_endX) {
+        m_startX = std::max(m_startX - m_step, m_endX);
+    } else {
+        m_startX = m_endX;
+        m_timer->stop();
+    }
+    update();
+}
+
+void SwitchButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const int w = width();
+    const int h = height();
+    const int d = std::min(w, h);
+
+    QColor track = m_checked ? m_bgColourOn : m_bgColourOff;
+    if (!isEnabled())
+        track.setAlpha(60);
+    QPainterPath path;
+    path.addEllipse(0, 0, d, d);
+    path.addEllipse(w - d, 0, d, d);
+    path.addRect(d / 2.0, 0, w - d, h);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(track);
+    painter.drawPath(path.simplified());
+
+    const int g = d - 2 * m_space - 5;
+    painter.setPen(m_textColour);
+    if (m_checked)
+        painter.drawText(QRect(0, 0, w - g, h), Qt::AlignCenter, m_textOn);
+    else
+        painter.drawText(QRect(g, 0, w - g, h), Qt::AlignCenter, m_textOff);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_checked ? m_sliderColourOn : m_sliderColourOff);
+    const int slider = d - 2 * m_space;
+    painter.drawEllipse(m_space + m_startX, m_space, slider, slider);
+}
+
+StateSwitchWidget::StateSwitchWidget(bool newStyle, QWidget* parent)
+    : BaseWidget(parent)
+    , m_newStyle(newStyle)
+{
+    init();
+}
+
+void StateSwitchWidget::init()
+{
+    if (!m_layout)
+        initUi();
+    initForDpi();
+    m_state = 1;
+    changState("online");
+}
+
+void StateSwitchWidget::initUi()
+{
+    m_pillColour = QColor("#D8D8DF");
+    m_layout = new QHBoxLayout(this);
+    if (m_newStyle) {
+        m_statusIcon = new Label(this);
+        m_statusIcon->setObjectName("NewUserStateIcon");
+        m_layout->addWidget(m_statusIcon);
+    }
+    m_stateText = new Label(this);
+    m_stateText->setObjectName(m_newStyle ? "NewUserStateText" : "UserStateText");
+    m_stateText->setText(tr("offline"));
+    m_layout->addWidget(m_stateText);
+    m_arrow = new PushButton(this);
+    m_arrow->setObjectName(m_newStyle ? "NewDownIcon" : "DownIcon");
+    m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_layout->addWidget(m_arrow);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void StateSwitchWidget::initForDpi()
+{
+    if (m_newStyle)
+        m_layout->setContentsMargins(0, 0, 0, 0);
+    else
+        m_layout->setContentsMargins(DpiTool::scaleDefault(4), 0, DpiTool::scaleDefault(4), 0);
+    m_layout->setSpacing(DpiTool::scaleDefault(4));
+    if (m_statusIcon)
+        m_statusIcon->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
+    m_arrow->setFixedSize(DpiTool::scaleDefault(m_newStyle ? QSize(12, 12) : QSize(6, 6)));
+    m_stateText->setFixedSize(DpiTool::scaleDefault(m_newStyle ? QSize(25, 14) : QSize(20, 14)));
+    m_stateText->setFont(UiUtils::getDefaultFont(m_newStyle ? 12 : 10, 50));
+}
+
+void StateSwitchWidget::adjustForDpi()
+{
+    initForDpi();
+}
+
+void StateSwitchWidget::changeState(int state)
+{
+    m_state = state;
+    for (const PresenceRow& row : kPresenceRows) {
+        if (row.state == state)
+            changState(row.name);
+    }
+}
+
+void StateSwitchWidget::changState(const QString& name)
+{
+    for (const PresenceRow& row : kPresenceRows) {
+        if (name != QLatin1String(row.name))
+            continue;
+        if (m_statusIcon) {
+            m_statusIcon->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
+            m_statusIcon->showIcon(row.icon);
+        }
+        m_stateText->setText(tr(row.name));
+        m_pillColour = QColor(row.colour);
+    }
+    repaint();
+}
+
+void StateSwitchWidget::paintEvent(QPaintEvent* event)
+{
+    BaseWidget::paintEvent(event);
+    if (m_newStyle)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_pillColour);
+    const int radius = DpiTool::scaleDefault(2);
+    painter.drawRoundedRect(rect(), radius, radius);
+}
+
+void StateSwitchWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    BaseWidget::mouseReleaseEvent(event);
+    if (m_clickable)
+        emit clicked();
+}
+
+SwitchWidget::SwitchWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    init();
+}
+
+void SwitchWidget::init()
+{
+    if (!m_layout) {
+        m_iconButton = new PushButton(this);
+        m_iconButton->setObjectName("SwitchIconBtn");
+        m_iconButton->setCheckable(true);
+        m_underline = new Label(this);
+        m_underline->setObjectName("SwitchUnderline");
+        m_underline->hide();
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(0);
+        m_layout->addStretch();
+        m_layout->addWidget(m_iconButton, 0, Qt::AlignHCenter);
+        m_layout->addStretch();
+        m_layout->addWidget(m_underline);
+        m_alertDot = new InfoAlertDot(this);
+        m_alertDot->raise();
+        m_alertDot->hide();
+        connect(m_iconButton, &QPushButton::toggled, this, [this](bool checked) {
+            m_underline->hide();
+            if (checked)
+                emit sigSwitchChecked();
+        });
+    }
+    initForDpi();
+}
+
+void SwitchWidget::setBtnText(const QString& text)
+{
+    m_iconButton->setText(text);
+}
+
+void SwitchWidget::setSwitchToolTip(const QString& text)
+{
+    m_iconButton->setToolTip(text);
+}
+
+void SwitchWidget::drawInfoAlertDot(bool show)
+{
+    placeAlertDot();
+    m_alertDot->setVisible(show);
+}
+
+void SwitchWidget::adjustForDpi()
+{
+    initForDpi();
+}
+
+void SwitchWidget::initForDpi()
+{
+    setFixedSize(DpiTool::scaleDefault(m_widgetSize));
+    m_iconButton->setFixedSize(DpiTool::scaleDefault(m_buttonSize));
+    m_underline->setFixedSize(DpiTool::scaleDefault(m_underlineSize));
+    m_alertDot->setFixedSize(DpiTool::scaleDefault(QSize(6, 6)));
+    placeAlertDot();
+}
+
+void SwitchWidget::placeAlertDot()
+{
+    // Just right of the centred button's right edge, level with its top.
+    const QSize cell = DpiTool::scaleDefault(m_widgetSize);
+    const QSize button = DpiTool::scaleDefault(m_buttonSize);
+    m_alertDot->move(button.width() / 2 + cell.width() / 2 + DpiTool::scaleDefault(2),
+                     cell.height() / 2 - button.height() / 2);
+}
+
+} // namespace vorq

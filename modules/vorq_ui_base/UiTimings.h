@@ -1,0 +1,27 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+namespace vorq {
+
+// How long the library's timed behaviour waits, in milliseconds. Each control reads the
+// value when it starts its timer; tests shorten them to stay fast. GUI thread only.
+struct VORQ_UI_BASE_EXPORT UiTimings
+{
+    // A popup or auto-hide window arms itself this long after it shows, so that the click
+    // that opened it does not close it again.
+    int activationDelay = 200;
+    // A search box reports its text at most this often.
+    int searchDelay = 500;
+    // A switch's slider moves one step.
+    int switchSlideStep = 30;
+    // One second of a countdown.
+    int countdownSecond = 1000;
+    // A scrolling window title moves by one character.
+    int titleRollStep = 200;
+
+    static const UiTimings& current();
+    static void set(const UiTimings& timings);
+};
+
+} // namespace vorq

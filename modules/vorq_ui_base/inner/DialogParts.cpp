@@ -1,0 +1,169 @@
+#include "DialogParts.h"
+
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace vorq::inner {
+
+namespace {
+
+const int kShadowMargin = 8;
+const int kTitleHeight = 44;
+const int kIconSide = 16;
+
+PushButton* bottomButton(QWidget* window, const char* name, const QString& text)
+{
+    auto* button = new PushButton(window);
+    button->setObjectName(name);
+    button->setFont(UiUtils::getDefaultFont(14, 50));
+    button->setFixedSize(DpiTool::scaleDefault(QSize(60, 28)));
+    button->setText(text);
+    return button;
+}
+
+PushButton* titleButton(QWidget* parent, const char* name)
+{
+    auto* button = new PushButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(DpiTool::scaleDefault(QSize(kIconSide, kIconSide)));
+    return button;
+}
+
+} // namespace
+
+void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const QString& closeTip)
+{
+    auto* outer = new QVBoxLayout(window);
+    outer->setSpacing(0);
+    const int margin = shadow ? DpiTool::scaleDefault(kShadowMargin) : 0;
+    outer->setContentsMargins(margin, margin, margin, margin);
+    auto* panel = new BaseWidget;
+    panel->setObjectName("DlgInnerWidget");
+    outer->addWidget(panel);
+    mainLayout = new QVBoxLayout(panel);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(1, 1, 1, 1);
+
+    titleBar = new BaseWidget(panel);
+    titleBar->setObjectName("DlgTitleBar");
+    titleBar->setFixedHeight(DpiTool::scaleDefault(kTitleHeight));
+    auto* row = new QHBoxLayout(titleBar);
+    row->setSpacing(DpiTool::scaleDefault(10));
+    row->setContentsMargins(DpiTool::scaleDefault(16), 0, DpiTool::scaleDefault(16), 0);
+    if (showSmallIcon)
+        row->addWidget(titleButton(titleBar, "SmallMirtIcon"));
+    titleLabel = new Label(titleBar);
+    titleLabel->setObjectName("TitleLable");
+    titleLabel->setFixedHeight(DpiTool::scaleDefault(22));
+    titleLabel->setFont(UiUtils::getDefaultFont(14, 50));
+    titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(titleLabel);
+    functionButton = titleButton(titleBar, "RefreshBtn");
+    functionButton->hide();
+    row->addWidget(functionButton);
+    closeButton = titleButton(titleBar, "CloseBtn");
+    closeButton->setToolTip(closeTip);
+    row->addWidget(closeButton);
+    if (hideClose)
+        closeButton->hide();
+    mainLayout->addWidget(titleBar);
+
+    if (shadow) {
+        window->setWindowFlags(window->windowFlags() | Qt::Tool);
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        BorderUtils::setDefaultShandow(panel, 40, 10, false);
+    }
+}
+
+void DialogParts::addContentWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->setObjectName("DlgContentWidget");
+    mainLayout->addWidget(widget);
+}
+
+void DialogParts::addContentLayout(QLayout* layout)
+{
+    if (layout)
+        mainLayout->addLayout(layout);
+}
+
+void DialogParts::addBottomLayout(QWidget* window, int height, QLayout* layout)
+{
+    auto* bar = new BaseWidget(window);
+    bar->setObjectName("DlgBottomBar");
+    bar->setFixedHeight(DpiTool::scaleDefault(height));
+    if (layout)
+        bar->setLayout(layout);
+    mainLayout->addWidget(bar);
+    bottomBar = bar;
+}
+
+QLayout* DialogParts::bottomButtons(QWidget* window, int buttons, bool enterDisabled, const QString& confirmText,
+                                    const QString& cancelText)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(DpiTool::scaleDefault(8));
+    row->setContentsMargins(0, 0, DpiTool::scaleDefault(20), DpiTool::scaleDefault(16));
+    row->addStretch();
+    if (buttons == 0 || buttons == 2) {
+        confirmButton = bottomButton(window, "confirmBtn", confirmText);
+        if (enterDisabled)
+            confirmButton->SetEnterKeyDisable(true);
+        row->addWidget(confirmButton);
+    }
+    if (buttons == 1 || buttons == 2) {
+        cancelButton = bottomButton(window, "cancleBtn", cancelText);
+        row->addWidget(cancelButton);
+    }
+    return row;
+}
+
+void DialogParts::setTitleName(QWidget* window, const QString& title, int fontSize, int weight)
+{
+    titleLabel->setText(title);
+    titleLabel->setFont(UiUtils::getDefaultFont(fontSize, weight));
+    if (!title.isEmpty())
+        window->setWindowTitle(title);
+}
+
+void DialogParts::setFunctionBtnShow(bool show, const QString& objectName)
+{
+    functionButton->setObjectName(objectName);
+    // The skin picks the icon by the name.
+    UiUtils::updateStyle(functionButton);
+    functionButton->setVisible(show);
+}
+
+void DialogParts::setBottomBtnTxt(const QString& cancelText, const QString& confirmText)
+{
+    if (cancelButton)
+        cancelButton->setText(cancelText);
+    if (confirmButton)
+        confirmButton->setText(confirmText);
+}
+
+void DialogParts::setBottomBtnVisible(bool cancel, bool confirm)
+{
+    if (cancelButton)
+        cancelButton->setVisible(cancel);
+    if (confirmButton)
+        confirmButton->setVisible(confirm);
+}
+
+void DialogParts::setBottomBtnWidth(int cancelWidth, int confirmWidth)
+{
+    if (cancelButton)
+        cancelButton->setFixedWidth(cancelWidth);
+    if (confirmButton)
+        confirmButton->setFixedWidth(confirmWidth);
+}
+
+} // namespace vorq::inner

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class QLayout;
+class QVBoxLayout;
+class QWidget;
+
+namespace vorq {
+class BaseWidget;
+class Label;
+class PushButton;
+} // namespace vorq
+
+namespace vorq::inner {
+
+// The frame that the dialogs and the popup windows share: an inner panel "DlgInnerWidget"
+// (with the drop shadow in a transparent margin when asked), the title bar, the content
+// the owner adds and a bottom bar with confirm and cancel buttons. The owner connects the
+// buttons to its own actions. Sizes are design values, scaled here.
+struct DialogParts
+{
+    QVBoxLayout* mainLayout = nullptr;
+    Label* titleLabel = nullptr;
+    BaseWidget* titleBar = nullptr;
+    BaseWidget* bottomBar = nullptr;
+    PushButton* confirmButton = nullptr;
+    PushButton* cancelButton = nullptr;
+    PushButton* functionButton = nullptr;
+    PushButton* closeButton = nullptr;
+
+    // The panel and the title bar on the window; a shadow also makes it a translucent tool
+    // window.
+    void build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const QString& closeTip);
+    void addContentWidget(QWidget* widget);
+    void addContentLayout(QLayout* layout);
+    void addBottomLayout(QWidget* window, int height, QLayout* layout);
+    // The row of bottom buttons, made children of the window: 0 confirm, 1 cancel, 2 both,
+    // anything else none.
+    QLayout* bottomButtons(QWidget* window, int buttons, bool enterDisabled, const QString& confirmText,
+                           const QString& cancelText);
+    void setTitleName(QWidget* window, const QString& title, int fontSize, int weight);
+    void setFunctionBtnShow(bool show, const QString& objectName);
+    // Cancel first, then confirm; buttons that do not exist are skipped.
+    void setBottomBtnTxt(const QString& cancelText, const QString& confirmText);
+    void setBottomBtnVisible(bool cancel, bool confirm);
+    void setBottomBtnWidth(int cancelWidth, int confirmWidth);
+};
+
+} // namespace vorq::inner
