@@ -163,6 +163,7 @@ void SwitchButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         track.setAlpha(60);
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     path.addEllipse(0, 0, d, d);
     path.addEllipse(w - d, 0, d, d);
     path.addRect(d / 2.0, 0, w - d, h);

@@ -177,6 +177,9 @@ void UserHeadWidget::showAppIcon(const QString& imagePath)
     m_appIcon->move((width() - m_appIcon->width()) / 2, height() - m_appIcon->height());
     m_appIcon->show();
     m_appIcon->repaint();
+    // The presence button stays reachable above the icon.
+    if (m_statusButton)
+        m_statusButton->raise();
 }
 
 void UserHeadWidget::showMobileStatus(int status, int mobileStatus, const QString& toolTip)

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QImage>
@@ -28,40 +29,6 @@ QImage paint(const std::function<void(CustomPainter&)>& draw)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-bool close(QRgb pixel, const QColor& colour)
-{
-    return qAlpha(pixel) > 200 && std::abs(qRed(pixel) - colour.red()) < 40
-           && std::abs(qGreen(pixel) - colour.green()) < 40 && std::abs(qBlue(pixel) - colour.blue()) < 40;
-}
-
-// Where the picture holds the colour.
-QRect bounds(const QImage& image, const QColor& colour)
-{
-    QRect found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (close(image.pixel(x, y), colour))
-                found |= QRect(x, y, 1, 1);
-    return found;
-}
-
-int count(const QImage& image, const QColor& colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += close(image.pixel(x, y), colour) ? 1 : 0;
-    return n;
-}
-
-void expectNear(const QRect& actual, const QRect& expected, const std::string& what)
-{
-    EXPECT_LE(std::abs(actual.left() - expected.left()), 1) << what << " left " << actual.left();
-    EXPECT_LE(std::abs(actual.right() - expected.right()), 1) << what << " right " << actual.right();
-    EXPECT_LE(std::abs(actual.top() - expected.top()), 1) << what << " top " << actual.top();
-    EXPECT_LE(std::abs(actual.bottom() - expected.bottom()), 1) << what << " bottom " << actual.bottom();
-}
-
 const QColor kBadge("#FA4350");
 
 class CustomPainterTest : public UiTest
@@ -76,10 +43,10 @@ TEST_F(CustomPainterTest, BadgesInAnAreaGrowWithTheCount)
         const std::pair<int, int> cases[] = {{9, 16}, {10, DpiTool::scaleDefault(20)}, {100, DpiTool::scaleDefault(25)}};
         for (const auto& [number, width] : cases) {
             const QImage image = paint([n = number](CustomPainter& p) { p.drawUnreadCount(QRect(20, 5, 200, 40), 8, 16, n); });
-            expectNear(bounds(image, kBadge), QRect(kCell.left() + 220 - width, kCell.top() + 8, width, 16),
+            expectNearRect(colourBounds(image, kBadge), QRect(kCell.left() + 220 - width, kCell.top() + 8, width, 16),
                        std::to_string(dpi) + " dpi, count " + std::to_string(number));
         }
-        EXPECT_EQ(count(paint([](CustomPainter& p) { p.drawUnreadCount(QRect(20, 5, 200, 40), 8, 16, 0); }), kBadge), 0);
+        EXPECT_EQ(colourCount(paint([](CustomPainter& p) { p.drawUnreadCount(QRect(20, 5, 200, 40), 8, 16, 0); }), kBadge), 0);
     }
 }
 
@@ -91,10 +58,10 @@ TEST_F(CustomPainterTest, BadgesInTheCellAreCentredAndEndAtTheRight)
         for (const auto& [number, width] : cases) {
             const int w = DpiTool::scaleDefault(width);
             const QImage image = paint([n = number](CustomPainter& p) { p.drawUnreadCount(18, 250, n); });
-            expectNear(bounds(image, kBadge), QRect(kCell.left() + 250 - w, kCell.top() + (60 - 18) / 2, w, 18),
+            expectNearRect(colourBounds(image, kBadge), QRect(kCell.left() + 250 - w, kCell.top() + (60 - 18) / 2, w, 18),
                        std::to_string(dpi) + " dpi, count " + std::to_string(number));
         }
-        EXPECT_EQ(count(paint([](CustomPainter& p) { p.drawUnreadCount(18, 250, -1); }), kBadge), 0);
+        EXPECT_EQ(colourCount(paint([](CustomPainter& p) { p.drawUnreadCount(18, 250, -1); }), kBadge), 0);
     }
 }
 
@@ -108,9 +75,9 @@ TEST_F(CustomPainterTest, ProgressBarsFillTheirShare)
             QRect rect(0, 0, 100, 10);
             painter.drawProgress(p, rect, bar, track);
         });
-        const QRect filled = bounds(image, bar);
+        const QRect filled = colourBounds(image, bar);
         EXPECT_LE(std::abs(filled.width() - width), 1) << percent;
-        EXPECT_GT(count(image, track) + count(image, bar), 800) << percent;
+        EXPECT_GT(colourCount(image, track) + colourCount(image, bar), 800) << percent;
     }
 }
 
@@ -127,15 +94,15 @@ TEST_F(CustomPainterTest, HeadImagesCarryTheApplicationIconAtTheirBottom)
         p.drawHeadImage(rect, head, dir.filePath("app.png"));
         EXPECT_EQ(rect, QRect(10, 20, 40, 40));
     });
-    expectNear(bounds(image, Qt::blue), QRect(12, 46, 36, 14), "icon");
-    EXPECT_TRUE(close(image.pixel(30, 30), Qt::green));
-    EXPECT_TRUE(close(image.pixel(11, 55), Qt::green));
+    expectNearRect(colourBounds(image, Qt::blue), QRect(12, 46, 36, 14), "icon");
+    EXPECT_TRUE(nearColour(image.pixel(30, 30), Qt::green));
+    EXPECT_TRUE(nearColour(image.pixel(11, 55), Qt::green));
     // A missing icon leaves the head alone.
     const QImage alone = paint([&](CustomPainter& p) {
         QRect rect(0, 0, 40, 40);
         p.drawHeadImage(rect, head, dir.filePath("missing.png"));
     });
-    EXPECT_EQ(count(alone, Qt::green), 1600);
+    EXPECT_EQ(colourCount(alone, Qt::green), 1600);
 }
 
 TEST_F(CustomPainterTest, AKeywordIsDrawnInItsOwnColour)
@@ -149,17 +116,17 @@ TEST_F(CustomPainterTest, AKeywordIsDrawnInItsOwnColour)
         });
     };
     const QImage both = draw("order 20231102 shipped", "2023", 280);
-    EXPECT_GT(count(both, text), 20);
-    EXPECT_GT(count(both, keyword), 20);
+    EXPECT_GT(colourCount(both, text), 20);
+    EXPECT_GT(colourCount(both, keyword), 20);
     const QImage absent = draw("order shipped", "refund", 280);
-    EXPECT_EQ(count(absent, keyword), 0);
-    EXPECT_GT(count(absent, text), 20);
+    EXPECT_EQ(colourCount(absent, keyword), 0);
+    EXPECT_GT(colourCount(absent, text), 20);
     // A keyword as wide as the space is drawn alone.
     const QImage alone = draw("the order 20231102 shipped", "20231102", 40);
-    EXPECT_EQ(count(alone, text), 0);
-    EXPECT_GT(count(alone, keyword), 10);
+    EXPECT_EQ(colourCount(alone, text), 0);
+    EXPECT_GT(colourCount(alone, keyword), 10);
     // Case is ignored when finding it.
-    EXPECT_GT(count(draw("Order shipped", "ORDER", 280), keyword), 20);
+    EXPECT_GT(colourCount(draw("Order shipped", "ORDER", 280), keyword), 20);
 }
 
 TEST_F(CustomPainterTest, NamesAndSuffixesShareTheArea)
@@ -218,6 +185,28 @@ TEST_F(CustomPainterTest, WithoutAPainterNothingIsDrawn)
     painter.drawSvgImage(":/svg/base/red_dot.svg", rect);
     painter.drawProgress(50, rect, Qt::red, Qt::blue);
     EXPECT_EQ(rect, QRect(0, 0, 10, 10)); // nothing was even made absolute
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomPainterTest, ASvgPictureIsKeptPerSizeAndFollowsTheSkin)
+{
+    // The radio mark is drawn in each skin's accent colour.
+    auto centre = [](int side) {
+        QImage image = paint([side](CustomPainter& p) {
+            QRect rect(0, 0, side, side);
+            p.drawSvgImage(":/svg/base/radio_checked.svg", rect);
+        });
+        return image.pixelColor(kCell.left() + side / 2, kCell.top() + side / 2);
+    };
+    testsupport::useDpiAndSkin(96, "green");
+    EXPECT_TRUE(nearColour(centre(16).rgba(), QColor("#52C41A")));
+    EXPECT_TRUE(nearColour(centre(40).rgba(), QColor("#52C41A")));
+    vorq::GlobalSkinManager::Instance()->changeSkin("red");
+    EXPECT_TRUE(nearColour(centre(16).rgba(), QColor("#F5222D")));
+    EXPECT_TRUE(nearColour(centre(40).rgba(), QColor("#F5222D")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QResource>
@@ -23,6 +24,15 @@ QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every style file of the folder in name order, as one package holds them.
+QByteArray folderContent(const QString& folder)
+{
+    QByteArray text;
+    for (const QString& name : QDir(folder).entryList({"*.css"}, QDir::Files, QDir::Name))
+        text += contentOf(folder + "/" + name);
+    return text;
 }
 
 QString package(const QString& path)
@@ -78,13 +88,14 @@ TEST_F(SkinTest, TheStyleSheetIsMadeOfTheDensityClassSkinAndDefaults)
     for (const auto& [dpi, dpiClass] : cases) {
         testsupport::useDpiAndSkin(dpi, "green");
         const QString sheet = qApp->styleSheet();
-        const QString sizes = contentOf(staged(QString("dpi/%1/size.css").arg(dpiClass)));
-        ASSERT_FALSE(sizes.isEmpty());
+        const QString sizes = folderContent(staged(QString("dpi/%1").arg(dpiClass)));
+        ASSERT_TRUE(sizes.contains(contentOf(staged(QString("dpi/%1/size.css").arg(dpiClass)))));
         EXPECT_TRUE(sheet.startsWith(sizes)) << dpi;
-        // Then the skin, then the defaults in name order.
-        const QString skin = contentOf(staged("skin/green/css/skin.css"));
-        const QString defaults = contentOf(QString(VORQ_UI_RESOURCE_SOURCE) + "/css/default/base.css")
-                                 + contentOf(QString(VORQ_UI_RESOURCE_SOURCE) + "/css/default/controls.css");
+        // Then the skin, then the defaults, each in name order.
+        const QString skin = folderContent(staged("skin/green/css"));
+        ASSERT_TRUE(skin.contains(contentOf(staged("skin/green/css/skin.css"))));
+        const QString defaults = folderContent(QString(VORQ_UI_RESOURCE_SOURCE) + "/css/default");
+        ASSERT_TRUE(defaults.contains(contentOf(QString(VORQ_UI_RESOURCE_SOURCE) + "/css/default/base.css")));
         EXPECT_EQ(sheet, sizes + skin + defaults) << dpi;
     }
 }

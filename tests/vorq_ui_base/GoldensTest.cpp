@@ -22,19 +22,6 @@ namespace {
 
 const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
 
-QWidget* panel(QLayout* layout)
-{
-    auto* widget = new QWidget;
-    widget->setObjectName("GoldenPanel");
-    widget->setStyleSheet("#GoldenPanel { background: #FFFFFF; }");
-    widget->setAttribute(Qt::WA_StyledBackground);
-    layout->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(12),
-                               DpiTool::scaleDefault(12));
-    layout->setSpacing(DpiTool::scaleDefault(10));
-    widget->setLayout(layout);
-    return widget;
-}
-
 QWidget* buttons()
 {
     auto* row = new QHBoxLayout;
@@ -58,7 +45,7 @@ QWidget* buttons()
         radio->setFocusPolicy(Qt::NoFocus);
         row->addWidget(radio);
     }
-    return panel(row);
+    return goldenPanel(row);
 }
 
 // The toast on show: made through the one way there is, then handed over.
@@ -99,7 +86,7 @@ QWidget* lineEdits()
         edit->setFocusPolicy(Qt::NoFocus);
         column->addWidget(edit);
     }
-    return panel(column);
+    return goldenPanel(column);
 }
 
 // Unread badges of both forms for 9, 10 and 100 on cells of a list.

@@ -2,12 +2,21 @@
 
 #include "common/Goldens.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QDesktopServices>
+#include <QImage>
+#include <QLayout>
+#include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 // Widget tests start at 96 DPI with the default skin loaded, and leave no toast behind.
 class UiTest : public ::testing::Test
@@ -32,4 +41,79 @@ inline QList<vorq::Toast*> visibleToasts()
             toasts.append(toast);
     }
     return toasts;
+}
+
+// A white panel holding the layout with a margin, for goldens of several widgets.
+inline QWidget* goldenPanel(QLayout* layout)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName("GoldenPanel");
+    widget->setStyleSheet("#GoldenPanel { background: #FFFFFF; }");
+    widget->setAttribute(Qt::WA_StyledBackground);
+    const int margin = vorq::DpiTool::scaleDefault(12);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(vorq::DpiTool::scaleDefault(10));
+    widget->setLayout(layout);
+    return widget;
+}
+
+// Takes the addresses handed to the desktop for some schemes instead of opening them.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QStringList& schemes)
+        : m_schemes(schemes)
+    {
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    QStringList m_schemes;
+};
+
+// Whether the pixel is mostly opaque and of about the colour.
+inline bool nearColour(QRgb pixel, const QColor& colour)
+{
+    return qAlpha(pixel) > 200 && std::abs(qRed(pixel) - colour.red()) < 40
+           && std::abs(qGreen(pixel) - colour.green()) < 40 && std::abs(qBlue(pixel) - colour.blue()) < 40;
+}
+
+// Where the picture holds the colour.
+inline QRect colourBounds(const QImage& image, const QColor& colour)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (nearColour(image.pixel(x, y), colour))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+inline int colourCount(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += nearColour(image.pixel(x, y), colour) ? 1 : 0;
+    return n;
+}
+
+// Edges within a pixel: drawings are antialiased.
+inline void expectNearRect(const QRect& actual, const QRect& expected, const std::string& what)
+{
+    EXPECT_LE(std::abs(actual.left() - expected.left()), 1) << what << " left " << actual.left();
+    EXPECT_LE(std::abs(actual.right() - expected.right()), 1) << what << " right " << actual.right();
+    EXPECT_LE(std::abs(actual.top() - expected.top()), 1) << what << " top " << actual.top();
+    EXPECT_LE(std::abs(actual.bottom() - expected.bottom()), 1) << what << " bottom " << actual.bottom();
 }

@@ -24,31 +24,6 @@ using vorq::UiUtils;
 
 namespace {
 
-// Takes the addresses handed to the desktop for some schemes instead of opening them.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QStringList& schemes)
-        : m_schemes(schemes)
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-private:
-    QStringList m_schemes;
-};
-
 class StubDelegate : public vorq::IUiDelegate
 {
 public:
@@ -229,4 +204,3 @@ TEST_F(UiUtilsTest, TheMainWidgetRegister)
 
 } // namespace
 
-#include "UiUtilsTest.moc"
