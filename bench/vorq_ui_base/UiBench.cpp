@@ -3,7 +3,9 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/ListPopupWidget.h"
 #include "vorq_ui_base/PushButton.h"
@@ -18,6 +20,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -138,6 +141,118 @@ void BM_ListCells_BareQPainter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCells);
 }
 
+// The left bar of a crowded workbench: 50 buttons with icons, half with a count badge and
+// half with a red dot, and 50 alert dots on other controls.
+const int kLeftbarButtons = 50;
+const int kButtonSide = 60;
+const int kIconSide = 24;
+const int kDotSide = 8;
+const char* const kIcon = ":/svg/dialog/mascot.svg";
+const char* const kDot = ":/svg/base/red_dot.svg";
+
+QPixmap renderSvg(const char* path, int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer(QString::fromLatin1(path)).render(&painter, QRectF(0, 0, side, side));
+    return pixmap;
+}
+
+int badgeCount(int i)
+{
+    return i * 7 % 130 + 1;
+}
+
+struct LeftbarFixture
+{
+    QWidget window;
+    std::vector<LeftbarButton*> buttons;
+    std::vector<InfoAlertDot*> dots;
+    QPixmap icon = renderSvg(kIcon, kIconSide);
+    QPixmap dot = renderSvg(kDot, kDotSide);
+    // As large as the window, for the baseline.
+    QImage target{10 * kButtonSide, 10 * kButtonSide, QImage::Format_ARGB32_Premultiplied};
+
+    LeftbarFixture()
+    {
+        for (int i = 0; i < kLeftbarButtons; ++i) {
+            auto* button = new LeftbarButton(&window);
+            button->setGeometry((i % 10) * kButtonSide, (i / 10) * kButtonSide, kButtonSide, kButtonSide);
+            button->setItemID(QString("item%1").arg(i));
+            button->setImageWidth(kIconSide);
+            button->setNormalImage(kIcon);
+            button->setUnreadStyle(i % 2 ? 2 : 1);
+            button->setUnreadCount(badgeCount(i));
+            buttons.push_back(button);
+            auto* alert = new InfoAlertDot(&window);
+            alert->setGeometry((i % 10) * kButtonSide, 5 * kButtonSide + (i / 10) * kButtonSide, kDotSide, kDotSide);
+            dots.push_back(alert);
+        }
+        window.resize(target.size());
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<LeftbarFixture> g_leftbar;
+
+LeftbarFixture& leftbar()
+{
+    if (!g_leftbar)
+        g_leftbar = std::make_unique<LeftbarFixture>();
+    return *g_leftbar;
+}
+
+// The whole bar repainted as on screen, through the window's backing store.
+void BM_Leftbar_Widgets(benchmark::State& state)
+{
+    LeftbarFixture& f = leftbar();
+    for (auto _ : state)
+        f.window.repaint();
+    state.SetItemsProcessed(state.iterations() * 2 * kLeftbarButtons);
+}
+
+// The same pictures drawn by a bare painter: the icons, the badges and the dots.
+void BM_Leftbar_BareQPainter(benchmark::State& state)
+{
+    LeftbarFixture& f = leftbar();
+    const QColor red("#FA4350");
+    QFont font(UiUtils::getDefaultFontName());
+    font.setPixelSize(10);
+    font.setWeight(75);
+    for (auto _ : state) {
+        f.target.fill(Qt::transparent);
+        QPainter painter(&f.target);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setFont(font);
+        for (int i = 0; i < kLeftbarButtons; ++i) {
+            const int x = (i % 10) * kButtonSide;
+            const int y = (i / 10) * kButtonSide;
+            const int iconX = x + (kButtonSide - kIconSide) / 2;
+            painter.drawPixmap(QRect(iconX, y + (kButtonSide - kIconSide) / 2, kIconSide, kIconSide), f.icon);
+            if (i % 2) {
+                painter.drawPixmap(QRect(iconX + kIconSide - kDotSide - 1, y + 2, kDotSide, kDotSide), f.dot);
+            } else {
+                const int count = badgeCount(i);
+                const int width = count < 10 ? 14 : count < 100 ? 20 : 26;
+                const int margin = count < 10 ? 7 : 2;
+                const QRect badge(x + kButtonSide - margin - width, y + margin, width, 14);
+                painter.setPen(red);
+                painter.setBrush(red);
+                painter.drawRoundedRect(badge, 7, 7);
+                painter.setPen(Qt::white);
+                painter.drawText(badge, Qt::AlignCenter, count >= 100 ? QStringLiteral("99+") : QString::number(count));
+            }
+            painter.drawPixmap(QRect(x, 5 * kButtonSide + y, kDotSide, kDotSide), f.dot);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(f.target.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kLeftbarButtons);
+}
+
 // 500 live widgets of the library, 200 of them density adapters.
 struct ScreenFixture
 {
@@ -230,6 +345,8 @@ void BM_SkinChange_SetStyleSheetBaseline(benchmark::State& state)
 }
 
 BENCHMARK(BM_ListCells_BareQPainter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Leftbar_BareQPainter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Leftbar_Widgets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListCells_CustomPainter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DpiChange_SetStyleSheetBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DpiChange_500Widgets)->Unit(benchmark::kMillisecond);
@@ -252,6 +369,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_list.reset();
+    g_leftbar.reset();
     g_screen.reset();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStringBuilder>
 #include <QSvgRenderer>
 
 namespace vorq {
@@ -40,7 +41,9 @@ bool cachedSvg(const QString& path, const QSize& size, qreal ratio, QPixmap& out
 {
     if (size.isEmpty())
         return false;
-    const QString key = QString("vorq.svg|%1x%2@%3|%4").arg(size.width()).arg(size.height()).arg(ratio).arg(path);
+    const QString key = QLatin1String("vorq.svg|") % QString::number(size.width()) % QLatin1Char('x')
+                        % QString::number(size.height()) % QLatin1Char('@') % QString::number(qRound(ratio * 100))
+                        % QLatin1Char('|') % path;
     if (QPixmapCache::find(key, &out))
         return true;
     QSvgRenderer renderer;

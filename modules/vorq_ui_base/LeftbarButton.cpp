@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 namespace vorq {
@@ -175,43 +176,42 @@ void LeftbarButton::resizeEvent(QResizeEvent* event)
     update();
 }
 
-void LeftbarButton::paintEvent(QPaintEvent* event)
+void LeftbarButton::paintEvent(QPaintEvent*)
 {
-    PushButton::paintEvent(event);
+    QPainter painter(this);
+    // The flat button's style-sheet background (pressed and checked rules included); it has
+    // no text or icon of its own, and the whole button control costs three times the rest.
+    QStyleOption option;
+    option.initFrom(this);
+    if (isChecked())
+        option.state |= QStyle::State_On;
+    if (isDown())
+        option.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     if (m_itemId.isEmpty())
         return;
-    const qreal ratio = devicePixelRatioF();
-    if (m_buffer.size() != size() * ratio) {
-        m_buffer = QPixmap(size() * ratio);
-        m_buffer.setDevicePixelRatio(ratio);
+    // Straight onto the button: a picture of its own per paint composites to the same.
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QPixmap& icon = m_imageState == 1 && !m_hoverImage.isNull()     ? m_hoverImage
+                          : m_imageState == 2 && !m_checkedImage.isNull() ? m_checkedImage
+                                                                          : m_normalImage;
+    int anchorX = width();
+    if (!icon.isNull()) {
+        const int caption = m_text.isEmpty() ? 0 : QFontMetrics(m_textFont).height() + DpiTool::scaleDefault(4);
+        const int side = m_imageWidth;
+        const int x0 = (width() - side) / 2;
+        const int y0 = (height() - caption - side) / 2;
+        painter.drawPixmap(QRect(x0, y0, side, side), icon);
+        anchorX = x0 + side;
     }
-    m_buffer.fill(Qt::transparent);
-    {
-        QPainter painter(&m_buffer);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const QPixmap& icon = m_imageState == 1 && !m_hoverImage.isNull()     ? m_hoverImage
-                              : m_imageState == 2 && !m_checkedImage.isNull() ? m_checkedImage
-                                                                              : m_normalImage;
-        int anchorX = width();
-        if (!icon.isNull()) {
-            const int caption = m_text.isEmpty() ? 0 : QFontMetrics(m_textFont).height() + DpiTool::scaleDefault(4);
-            const int side = m_imageWidth;
-            const int x0 = (width() - side) / 2;
-            const int y0 = (height() - caption - side) / 2;
-            painter.drawPixmap(QRect(x0, y0, side, side), icon);
-            anchorX = x0 + side;
-        }
-        if (m_imageState != 0)
-            drawOverlay(painter);
-        if (m_borderEffect)
-            drawBorder(painter);
-        if (m_unreadCount != 0)
-            drawUnreadBadge(painter, anchorX);
-        if (!m_text.isEmpty())
-            drawText(painter);
-    }
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_buffer);
+    if (m_imageState != 0)
+        drawOverlay(painter);
+    if (m_borderEffect)
+        drawBorder(painter);
+    if (m_unreadCount != 0)
+        drawUnreadBadge(painter, anchorX);
+    if (!m_text.isEmpty())
+        drawText(painter);
 }
 
 void LeftbarButton::drawOverlay(QPainter& painter)

@@ -93,8 +93,6 @@ private:
     QString m_clickEventId;
     QString m_url;
     int m_jumpType = 0;
-    // The picture of the last paint, reused while the size stays.
-    QPixmap m_buffer;
 };
 
 } // namespace vorq
