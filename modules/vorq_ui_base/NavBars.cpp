@@ -7,6 +7,8 @@
 #include <QButtonGroup>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -106,9 +108,12 @@ void VerticalNavBar::paintEvent(QPaintEvent* event)
     if (m_drawCheckedLine && checked) {
         if (m_checkedLineHeight <= 0)
             m_checkedLineHeight = checked->height();
+        // Beside the button, in the layout's left margin: a checked button's own
+        // background would cover a marker drawn under it.
         painter.setPen(Qt::NoPen);
         painter.setBrush(lineZaved());
-        painter.drawRect(QRect(checked->pos(), QSize(m_checkedLineWidth, m_checkedLineHeight)));
+        painter.drawRect(std::max(0, checked->x() - m_checkedLineWidth), checked->y(), m_checkedLineWidth,
+                         m_checkedLineHeight);
     }
 }
 

@@ -118,7 +118,8 @@ TEST_F(NavigationTest, VerticalSeparatorsSitInTheGapsAndTheMarkerTakesTheButtons
     bar.setChecked(2);
     image = controls::paint(&bar);
     const QRect drawn = colourBounds(image, marker);
-    EXPECT_EQ(drawn, QRect(buttons.at(1)->x(), 50, 2, 40));
+    // In the margin beside the button, where its checked background cannot hide it.
+    EXPECT_EQ(drawn, QRect(buttons.at(1)->x() - 2, 50, 2, 40));
 }
 
 TEST_F(NavigationTest, TheHorizontalUnderlineIsHalfTheFirstCheckedButtonAndStays)
