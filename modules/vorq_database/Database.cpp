@@ -2,7 +2,9 @@
 
 #include "ResultSet.h"
 #include "Transaction.h"
+#include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/OSUtils.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +17,8 @@
 
 namespace {
 const int kBusyTimeoutMs = 5000;
+const int kOpenAttempts = 3;
+const int kAttemptPauseMs = 100;
 const char* const kCreateKeyValue = "CREATE TABLE IF NOT EXISTS \"DBKeyValue\" "
                                     "(\"key\" TEXT PRIMARY KEY, \"intValue\" INTEGER, \"textValue\" TEXT);";
 const char* const kCompanions[] = {"", "-wal", "-journal"};
@@ -148,6 +152,59 @@ bool Database::build(int version, const std::function<bool()>& fn)
 bool Database::close()
 {
     return detach();
+}
+
+bool Database::openStore(const std::string& path, const StoreFile& file)
+{
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (attempt > 0)
+            OSUtils::sleep(kAttemptPauseMs);
+        const DatabaseState state = open(path, file.key, file.openVersion, file.shared);
+        if (state == DatabaseNotWritable) {
+            // Not writable, or busy past the wait: the file stays as it is.
+            if (!FileUtils::updateFilePermissions(path))
+                LOG_WARN("set databse permissions failed");
+            continue;
+        }
+        if (state == DatabaseOpened) {
+            if (!build(file.schemaVersion, file.createTables)) {
+                LOG_ERROR("build db failed. " << path);
+                close();
+                continue;
+            }
+            if (!file.checkIntegrity || checkDatabaseIntegrity()) {
+                LOG_INFO("open databse complete");
+                break;
+            }
+        }
+        LOG_WARN("rebuild db " << path);
+        close();
+        removeDBFiles(path);
+    }
+    return isOpen();
+}
+
+bool Database::openStoreInFolder(const std::string& folder, const StoreFile& file)
+{
+    if (!FileUtils::directoryExists(folder)) {
+        LOG_ERROR("cache dir not exists, " << folder);
+        return false;
+    }
+    if (isOpen() && storeFolder() == folder)
+        return true;
+    if (isOpen())
+        close();
+    {
+        std::lock_guard<std::mutex> lock(m_folderMutex);
+        m_storeFolder = folder;
+    }
+    return openStore(FileUtils::appendComponent(folder, file.fileName), file);
+}
+
+std::string Database::storeFolder() const
+{
+    std::lock_guard<std::mutex> lock(m_folderMutex);
+    return m_storeFolder;
 }
 
 bool Database::checkDatabaseIntegrity()

@@ -5,7 +5,9 @@
 #include "vorq_database_export.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 
 // What open found. Only DatabaseDamaged may lead a caller to discard the file.
 enum DatabaseState {
@@ -15,6 +17,27 @@ enum DatabaseState {
     // Cannot write, busy, locked by another connection, or another passing fault
     // (I/O, no memory): the file is left as it was.
     DatabaseNotWritable = 4,
+};
+
+// What a store opens: its file, the key text, the open and schema versions (one
+// version for both unless set apart), and its tables, which the build runs inside one
+// transaction.
+struct StoreFile
+{
+    StoreFile(std::string name, std::string keyText, int version, std::function<bool()> tables)
+        : fileName(std::move(name)), key(std::move(keyText)), openVersion(version), schemaVersion(version),
+          createTables(std::move(tables))
+    {
+    }
+
+    std::string fileName;
+    std::string key;
+    int openVersion;
+    bool shared = false;
+    int schemaVersion;
+    std::function<bool()> createTables;
+    // Without it a file that opens and builds is taken as it is.
+    bool checkIntegrity = true;
 };
 
 // A database file: open states, schema build, integrity check, key-value entries.
@@ -39,6 +62,19 @@ public:
     bool build(int version, const std::function<bool()>& fn);
     bool close();
 
+    // The open routine of every store. Three attempts 100 ms apart: a file that cannot
+    // be written, or that another process holds busy or locked (state 4), is made
+    // writable and waited for, never discarded; state 1 is built and checked; only a
+    // damaged file (state 2, or one failing the integrity check) is moved aside and
+    // built again. A failed build keeps the file. True when open.
+    bool openStore(const std::string& path, const StoreFile& file);
+    // The folder steps around it: a missing folder fails and keeps an open file; the
+    // open folder again answers true at once; another folder closes the open file
+    // first. Then openStore on folder/fileName.
+    bool openStoreInFolder(const std::string& folder, const StoreFile& file);
+    // The folder of the last openStoreInFolder; empty before the first.
+    std::string storeFolder() const;
+
     // PRAGMA quick_check answering "ok". A check that cannot run (busy, locked, I/O)
     // answers true: only evidence of damage answers false.
     bool checkDatabaseIntegrity();
@@ -58,4 +94,6 @@ public:
 
 private:
     int m_busyTimeoutMs;
+    mutable std::mutex m_folderMutex;
+    std::string m_storeFolder;
 };

@@ -2,7 +2,6 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
-#include "vorq_base/OSUtils.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_database/Transaction.h"
 #include "vorq_database/inner/TableRows.h"
@@ -10,7 +9,7 @@
 namespace {
 
 const int kSchemaVersion = 1;
-const int kOpenAttempts = 3;
+const char kFileName[] = "analytics.db";
 
 } // namespace
 
@@ -25,43 +24,23 @@ bool ZorvanAnStorage::openDatabaseWithPath(const std::string& folder, const std:
     const std::string datas = folder + "/datas";
     if (!FileUtils::makeDirectory(datas))
         return false;
-    if (isOpen() && m_datasPath == datas)
+    if (isOpen() && storeFolder() == datas)
         return true;
-    if (isOpen())
-        close();
-    m_datasPath = datas;
-    return openDatabase(m_datasPath, TextUtils::hashString(name));
+    return openStoreInFolder(datas, storeFile(TextUtils::hashString(name))) && afterOpen();
 }
 
 bool ZorvanAnStorage::openDatabase(const std::string& datasFolder, const std::string& key)
 {
-    const std::string file = FileUtils::appendComponent(datasFolder, "analytics.db");
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (attempt > 0)
-            OSUtils::sleep(100);
-        const DatabaseState state = open(file, key, kSchemaVersion, false);
-        if (state == DatabaseNotWritable) {
-            if (!FileUtils::updateFilePermissions(file))
-                LOG_WARN("set databse permissions failed");
-            continue;
-        }
-        if (state == DatabaseOpened) {
-            if (!build(kSchemaVersion, [this] { return createTables(); })) {
-                LOG_ERROR("build db failed. " << file);
-                close();
-                continue;
-            }
-            if (checkDatabaseIntegrity()) {
-                LOG_INFO("open databse complete");
-                break;
-            }
-        }
-        LOG_WARN("rebuild db " << file);
-        close();
-        Database::removeDBFiles(file);
-    }
-    if (!isOpen())
-        return false;
+    return openStore(FileUtils::appendComponent(datasFolder, kFileName), storeFile(key)) && afterOpen();
+}
+
+StoreFile ZorvanAnStorage::storeFile(const std::string& key)
+{
+    return StoreFile(kFileName, key, kSchemaVersion, [this] { return createTables(); });
+}
+
+bool ZorvanAnStorage::afterOpen()
+{
     // A pass that never answered (the process ended first) left its mark behind.
     if (!db::updateRow(*this, DataModel(), {"uploadSeq"}, "uploadSeq<>?", u64(0)))
         LOG_WARN("analytics: marks of unanswered uploads not cleared");

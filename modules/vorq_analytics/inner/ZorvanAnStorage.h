@@ -36,9 +36,11 @@ public:
     int dataCount() const { return isOpen() ? m_count : 0; }
 
 private:
+    StoreFile storeFile(const std::string& key);
+    // Once open: unanswered upload marks cleared, rows counted.
+    bool afterOpen();
     void recount();
 
-    std::string m_datasPath;
     bool m_declared = false;
     int m_count = 0;
 };

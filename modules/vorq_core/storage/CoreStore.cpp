@@ -1,13 +1,6 @@
 #include "CoreStore.h"
 
 #include "vorq_base/FileUtils.h"
-#include "vorq_base/Logger.h"
-#include "vorq_base/OSUtils.h"
-
-namespace {
-const int kOpenAttempts = 3;
-const int kAttemptPauseMs = 100;
-} // namespace
 
 bool CoreStore::closeDatabase()
 {
@@ -16,58 +9,29 @@ bool CoreStore::closeDatabase()
 
 std::string CoreStore::folder() const
 {
-    std::lock_guard<std::mutex> lock(m_folderMutex);
-    return m_folder;
+    return storeFolder();
+}
+
+StoreFile CoreStore::storeFile(const std::string& fileName, const std::string& keyText, int openVersion,
+                               bool shared, int schemaVersion)
+{
+    StoreFile file(fileName, keyText, openVersion, [this] { return isOpen() && createTables(); });
+    file.shared = shared;
+    file.schemaVersion = schemaVersion;
+    return file;
 }
 
 bool CoreStore::openInFolder(const std::string& folder, const std::string& fileName, const std::string& keyText,
                              int openVersion, bool shared, int schemaVersion)
 {
-    if (!FileUtils::directoryExists(folder)) {
-        LOG_ERROR("cache dir not exists, " << folder);
-        return false;
-    }
-    if (isOpen() && this->folder() == folder)
-        return true;
-    if (isOpen())
-        close();
-    {
-        std::lock_guard<std::mutex> lock(m_folderMutex);
-        m_folder = folder;
-    }
-    return openFile(folder, fileName, keyText, openVersion, shared, schemaVersion);
+    return openStoreInFolder(folder, storeFile(fileName, keyText, openVersion, shared, schemaVersion));
 }
 
 bool CoreStore::openFile(const std::string& folder, const std::string& fileName, const std::string& keyText,
                          int openVersion, bool shared, int schemaVersion)
 {
-    const std::string path = FileUtils::appendComponent(folder, fileName);
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (attempt > 0)
-            OSUtils::sleep(kAttemptPauseMs);
-        const DatabaseState state = open(path, keyText, openVersion, shared);
-        if (state == DatabaseNotWritable) {
-            // Not writable, or busy past the layer's wait: the file stays as it is.
-            if (!FileUtils::updateFilePermissions(path))
-                LOG_WARN("set databse permissions failed");
-            continue;
-        }
-        if (state == DatabaseOpened) {
-            if (!build(schemaVersion, [this] { return isOpen() && createTables(); })) {
-                LOG_ERROR("build db failed. " << path);
-                close();
-                continue;
-            }
-            if (checkDatabaseIntegrity()) {
-                LOG_INFO("open databse complete");
-                break;
-            }
-        }
-        LOG_WARN("rebuild db " << path);
-        close();
-        removeDBFiles(path);
-    }
-    return isOpen();
+    return openStore(FileUtils::appendComponent(folder, fileName),
+                     storeFile(fileName, keyText, openVersion, shared, schemaVersion));
 }
 
 i64 CoreStore::intValue(const std::string& key, i64 defaultValue)

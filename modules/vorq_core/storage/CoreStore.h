@@ -4,14 +4,10 @@
 #include "vorq_core_export.h"
 #include "vorq_database/Database.h"
 
-#include <mutex>
 #include <string>
 
-// What the core's stores share: one connection, the folder of the open file, and the
-// open routine. Three attempts 100 ms apart: a file that cannot be written, or that
-// another account process holds busy or locked, is made writable and waited for,
-// never discarded; only a damaged file (or one failing the integrity check) is moved
-// aside and built again. A failed build keeps the file.
+// What the core's stores share: one connection, the folder of the open file, the
+// database layer's store-open routine over the store's tables, and key-value entries.
 class VORQ_CORE_EXPORT CoreStore : public Database
 {
 public:
@@ -30,9 +26,7 @@ public:
     bool setStringValue(const std::string& key, const std::string& text);
 
 protected:
-    // Steps shared by the stores' openDatabaseWithPath: a missing folder fails and
-    // keeps an open file; the open folder again answers true at once; another folder
-    // closes the open file first. Then the open routine on folder/fileName.
+    // Database::openStoreInFolder and Database::openStore with createTables.
     bool openInFolder(const std::string& folder, const std::string& fileName, const std::string& keyText,
                       int openVersion, bool shared, int schemaVersion);
     bool openFile(const std::string& folder, const std::string& fileName, const std::string& keyText,
@@ -43,6 +37,6 @@ protected:
     bool m_tablesDeclared = false;
 
 private:
-    mutable std::mutex m_folderMutex;
-    std::string m_folder;
+    StoreFile storeFile(const std::string& fileName, const std::string& keyText, int openVersion, bool shared,
+                        int schemaVersion);
 };

@@ -20,8 +20,7 @@ namespace chat {
 namespace {
 
 const int kSchemaVersion = 5;
-const int kOpenAttempts = 3;
-const u64 kAttemptPauseMs = 100;
+const char kFileName[] = "chat.db";
 
 // One table: created, given the columns older files lack, and its indexes. The added
 // columns and the indexes are best effort: a file that has them answers true anyway.
@@ -56,12 +55,9 @@ bool ChatStorage::openDatabaseWithPath(const std::string& folder, const std::str
     const std::string databaseFolder = FileUtils::appendComponent(folder, "database");
     if (!FileUtils::makeDirectory(databaseFolder))
         return false;
-    if (isOpen() && m_folder == databaseFolder)
+    if (isOpen() && storeFolder() == databaseFolder)
         return true;
-    if (isOpen())
-        close();
-    m_folder = databaseFolder;
-    const bool opened = openDatabase(m_folder, TextUtils::hashString(userText), checkIntegrity);
+    const bool opened = openStoreInFolder(databaseFolder, storeFile(TextUtils::hashString(userText), checkIntegrity));
     // The connection keeps one callback: this open's, or none with the integrity check.
     addErrorCallback(checkIntegrity ? DatabaseErrorCallback() : DatabaseErrorCallback(errorCallback));
     return opened;
@@ -69,33 +65,14 @@ bool ChatStorage::openDatabaseWithPath(const std::string& folder, const std::str
 
 bool ChatStorage::openDatabase(const std::string& databaseFolder, const std::string& key, bool checkIntegrity)
 {
-    const std::string path = FileUtils::appendComponent(databaseFolder, "chat.db");
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (attempt > 0)
-            OSUtils::sleep(kAttemptPauseMs);
-        const DatabaseState state = open(path, key, kSchemaVersion, false);
-        if (state == DatabaseOpened) {
-            if (!build(kSchemaVersion, [this] { return createTables(); })) {
-                LOG_ERROR("build db failed. " << path);
-                close();
-                continue;
-            }
-            if (!checkIntegrity || Database::checkDatabaseIntegrity()) {
-                LOG_INFO("open databse complete");
-                break;
-            }
-        } else if (state != DatabaseDamaged) {
-            // Not writable, or busy or locked by another process, or a passing I/O
-            // fault: the user's messages stay where they are.
-            if (!FileUtils::updateFilePermissions(path))
-                LOG_WARN("set databse permissions failed");
-            continue;
-        }
-        LOG_WARN("rebuild db " << path);
-        close();
-        Database::removeDBFiles(path);
-    }
-    return isOpen();
+    return openStore(FileUtils::appendComponent(databaseFolder, kFileName), storeFile(key, checkIntegrity));
+}
+
+StoreFile ChatStorage::storeFile(const std::string& key, bool checkIntegrity)
+{
+    StoreFile file(kFileName, key, kSchemaVersion, [this] { return createTables(); });
+    file.checkIntegrity = checkIntegrity;
+    return file;
 }
 
 void ChatStorage::declareTables()

@@ -43,9 +43,7 @@ public:
     // statement (it replaces the callback of an earlier open).
     bool openDatabaseWithPath(const std::string& folder, const std::string& userText, bool checkIntegrity,
                               const std::function<void(int)>& errorCallback);
-    // Three attempts 100 ms apart. A file that is busy, locked by another process or
-    // not writable is kept; only a damaged one (or one failing the integrity check) is
-    // moved aside and built anew.
+    // The store-open routine on databaseFolder/chat.db.
     bool openDatabase(const std::string& databaseFolder, const std::string& key, bool checkIntegrity);
     // The seven tables, their indexes and the columns older files lack.
     bool createTables();
@@ -241,8 +239,8 @@ public:
 
 private:
     void declareTables();
+    StoreFile storeFile(const std::string& key, bool checkIntegrity);
 
-    std::string m_folder; // the database folder of the last open request
     bool m_tablesDeclared = false;
 };
 
