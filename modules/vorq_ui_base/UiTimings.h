@@ -19,6 +19,8 @@ struct VORQ_UI_BASE_EXPORT UiTimings
     int countdownSecond = 1000;
     // A scrolling window title moves by one character.
     int titleRollStep = 200;
+    // The chat input ignores double clicks this long after a screenshot comes in.
+    int screenshotGuard = 1000;
 
     static const UiTimings& current();
     static void set(const UiTimings& timings);

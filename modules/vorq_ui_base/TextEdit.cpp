@@ -1,0 +1,613 @@
+#include "TextEdit.h"
+
+#include "DpiTool.h"
+#include "ImageUtils.h"
+#include "Menu.h"
+#include "UiTimings.h"
+#include "UiUtils.h"
+#include "inner/EditorHighlighter.h"
+#include "inner/EditorText.h"
+#include "inner/TextCopyHelper.h"
+#include "platform/linux/X11Keys.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <X11/keysym.h>
+
+#include <json/json.h>
+
+namespace vorq {
+
+namespace {
+
+using editortext::utf8;
+
+const int kTypeProperty = QTextFormat::UserProperty + 1;
+const int kExtraProperty = QTextFormat::UserProperty + 2;
+const int kUserJsonProperty = QTextFormat::UserProperty + 3;
+const int kUniqueProperty = QTextFormat::UserProperty + 4;
+const int kSlowLoadMs = 200;
+const QChar kSoftBreak(0x2028);
+const QChar kMentionSpace(0x2005);
+const QChar kIdeographicComma(0x3001);
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// An image character of the editor, or an invalid format for a text run.
+// Not an image format (isImageFormat() false) for text.
+QTextImageFormat imageOf(const QTextFragment& fragment)
+{
+    return fragment.charFormat().toImageFormat();
+}
+
+// The one picture that stands in for a resource the document would otherwise read from
+// a file of that name.
+const QImage& absentImage()
+{
+    static const QImage image = [] {
+        QImage transparent(1, 1, QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(Qt::transparent);
+        return transparent;
+    }();
+    return image;
+}
+
+// The image character under a point of the viewport, or an invalid format.
+QTextImageFormat imageAt(QTextEdit* edit, const QPoint& viewportPos)
+{
+    QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+    const int horizontal = edit->isRightToLeft()
+                               ? edit->horizontalScrollBar()->maximum() - edit->horizontalScrollBar()->value()
+                               : edit->horizontalScrollBar()->value();
+    const QPointF documentPos(viewportPos.x() + horizontal, viewportPos.y() + edit->verticalScrollBar()->value());
+    const QTextFormat format = layout->formatAt(documentPos);
+    return format.toImageFormat();
+}
+
+int typeOf(const QTextImageFormat& image)
+{
+    return image.property(kTypeProperty).toInt();
+}
+
+} // namespace
+
+TextEdit::TextEdit(QWidget* parent, bool nativeFilter, int imageTypes)
+    : QTextEdit(parent)
+    , m_highlighter(new EditorHighlighter(document()))
+    , m_nativeFilter(nativeFilter)
+    , m_imageTypes(imageTypes)
+{
+    setAcceptRichText(false);
+    setAutoFormatting(QTextEdit::AutoNone);
+    moveCursor(QTextCursor::Start);
+    if (m_nativeFilter)
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    connect(document(), &QTextDocument::contentsChange, this, &TextEdit::sigContentsChange);
+}
+
+TextEdit::~TextEdit()
+{
+    if (m_nativeFilter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+// ---- Content and message JSON ----
+
+bool TextEdit::content2Json(Json::Value& out, bool& hasImage)
+{
+    editortext::forEachFragment(*document(), [&](const QString& breaks, const QTextFragment& fragment) {
+        if (!breaks.isEmpty()) {
+            Json::Value item;
+            JSONUtils::put("type", "text", item);
+            JSONUtils::put("content", utf8(breaks), item);
+            out.append(item);
+        }
+        Json::Value item;
+        const QTextImageFormat image = imageOf(fragment);
+        if (image.isImageFormat()) {
+            const int type = typeOf(image);
+            if (type == Mention) {
+                Json::Value user;
+                if (!JSONUtils::parseJSON(utf8(image.property(kUserJsonProperty).toString()), user))
+                    return;
+                JSONUtils::put("type", "at", item);
+                JSONUtils::put("content", utf8(image.name()), item);
+                JSONUtils::put("user", user, item);
+            } else if (type == Emoji) {
+                JSONUtils::put("type", "emoji", item);
+                JSONUtils::put("content", utf8(image.name()), item);
+            } else {
+                JSONUtils::put("type", "image", item);
+                JSONUtils::put("path", utf8(image.name()), item);
+                hasImage = true;
+            }
+        } else {
+            QString text = fragment.text();
+            text.replace(kSoftBreak, '\n');
+            if (!editortext::hasVisibleText(text))
+                return;
+            JSONUtils::put("type", "text", item);
+            JSONUtils::put("content", utf8(safeRichText(text)), item);
+        }
+        out.append(item);
+    });
+    return JSONUtils::isJSONArray(out) && out.size() > 0;
+}
+
+bool TextEdit::insertJson(const Json::Value& items)
+{
+    if (!JSONUtils::isJSONArray(items) || items.empty())
+        return false;
+    for (const Json::Value& item : items) {
+        const std::string type = JSONUtils::optString("type", item, "");
+        if (type == "text" || type == "emoji")
+            insertText(qs(JSONUtils::optString("content", item, "")));
+        else if (type == "image")
+            insertImage(qs(JSONUtils::optString("path", item, "")), QString());
+        else if (type == "at")
+            insertAtImage(qs(JSONUtils::optString("content", item, "")),
+                          qs(JSONUtils::stringFromJSON(JSONUtils::optObject("user", item))), false);
+    }
+    return true;
+}
+
+void TextEdit::insertText(const QString& text)
+{
+    static const QRegularExpression emojiCode("#E-(a|b|j|n|s)[0-9][0-9]",
+                                              QRegularExpression::CaseInsensitiveOption);
+    int from = 0;
+    QRegularExpressionMatchIterator matches = emojiCode.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedStart() > from)
+            insertPlainText(text.mid(from, match.capturedStart() - from));
+        const QString code = match.captured();
+        insertEmoji(UiUtils::emojiDirPath() + "/" + code.mid(3) + ".png", code);
+        from = match.capturedEnd();
+    }
+    if (from < text.size())
+        insertPlainText(text.mid(from));
+}
+
+void TextEdit::insertEmoji(const QString& path, const QString& code)
+{
+    if (!accepts(Emoji))
+        return;
+    const int side = DpiTool::scaleDefault(24);
+    if (!hasImageResource(code)) {
+        const QImage image = ::ImageUtils::readImage(path, side);
+        if (image.isNull()) {
+            LOG_ERROR("emoji invalid" << utf8(path));
+            insertPlainText(code);
+            return;
+        }
+        document()->addResource(QTextDocument::ImageResource, QUrl(code), image);
+    }
+    insertImage(Emoji, code, side, side, QString(), QString());
+}
+
+void TextEdit::insertImage(const QString& path, const QString& extra)
+{
+    if (!accepts(Picture))
+        return;
+    LOG_INFO("vorq::TextEdit::insertImage enter");
+    QSize size;
+    if (!addImageResource(path, size)) {
+        LOG_ERROR("image path invalid," << utf8(path));
+        return;
+    }
+    insertImage(Picture, path, size.width(), size.height(), extra, QString());
+    LOG_INFO("vorq::TextEdit::insertImage leave");
+}
+
+void TextEdit::insertAtImage(const QString& name, const QString& userJson, bool addAt)
+{
+    if (!accepts(Mention))
+        return;
+    if (name.isEmpty() || userJson.isEmpty()) {
+        LOG_ERROR("@ invalid" << utf8(name) << ", " << utf8(userJson));
+        return;
+    }
+    const QString label = addAt ? "@" + name + kMentionSpace : name;
+    const QImage drawing = ImageUtils::drawText(label, UiUtils::getDefaultFont(13, 50), QColor(0, 141, 239));
+    if (drawing.isNull())
+        return;
+    document()->addResource(QTextDocument::ImageResource, QUrl(label), drawing);
+    insertImage(Mention, label, drawing.width(), drawing.height(), QString(), userJson);
+}
+
+void TextEdit::insertBlock()
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock();
+}
+
+void TextEdit::appendContent(QString& text)
+{
+    moveCursor(QTextCursor::End);
+    insertText(text);
+}
+
+void TextEdit::clearText()
+{
+    document()->clear();
+    QTextEdit::clear();
+}
+
+QString TextEdit::getContent()
+{
+    QString content;
+    editortext::forEachFragment(*document(), [&content](const QString& breaks, const QTextFragment& fragment) {
+        content += breaks;
+        const QTextImageFormat image = imageOf(fragment);
+        if (!image.isImageFormat())
+            content += fragment.text();
+        else if (typeOf(image) == Mention)
+            content += image.property(kUserJsonProperty).toString();
+        else
+            content += image.name();
+    });
+    return content;
+}
+
+bool TextEdit::isEmpty()
+{
+    return document()->isEmpty();
+}
+
+QString TextEdit::cursorPreviousText()
+{
+    const QTextCursor cursor = textCursor();
+    const int position = cursor.position();
+    QString collected;
+    int collectedStart = cursor.block().position();
+    for (QTextBlock::iterator it = cursor.block().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        if (fragment.position() >= position)
+            break;
+        if (imageOf(fragment).isImageFormat()) {
+            collected.clear();
+            collectedStart = fragment.position() + fragment.length();
+        } else {
+            if (collected.isEmpty())
+                collectedStart = fragment.position();
+            collected += fragment.text();
+        }
+    }
+    return collected.left(position - collectedStart);
+}
+
+QString TextEdit::qrAutoMatchingText()
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.atBlockEnd())
+        return QString();
+    const int position = cursor.position();
+    QString text;
+    for (QTextBlock::iterator it = cursor.block().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        if (fragment.position() >= position || fragment.position() + fragment.length() != position)
+            return QString();
+        text += fragment.text();
+    }
+    return text;
+}
+
+QString TextEdit::safeRichText(const QString& text)
+{
+    // A tag opener: "<" and, after an optional "/", a letter, "!" or "?"; its end is the
+    // next ">", or the end of the text for an opener left open.
+    static const QRegularExpression opener(R"(<\s*/?\s*[A-Za-z!?])");
+    static const QRegularExpression plainTag(R"(^<\s*/?\s*([A-Za-z][A-Za-z0-9]*)\s*/?\s*>$)");
+    static const QRegularExpression harmful(
+        "^(script|iframe|object|embed|form|input|button|select|textarea|link|meta|style|head|body|html|frame|"
+        "frameset|applet|base|basefont|bgsound|blink|layer|ilayer|marquee|param|plaintext|xml|xmp)$",
+        QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    int from = 0;
+    QRegularExpressionMatch match = opener.match(text);
+    while (match.hasMatch()) {
+        const int start = match.capturedStart();
+        const int close = text.indexOf('>', start);
+        const int end = close < 0 ? text.size() : close + 1;
+        const QString tag = text.mid(start, end - start);
+        const QRegularExpressionMatch plain = plainTag.match(tag);
+        result += text.mid(from, start - from);
+        result += plain.hasMatch() && !harmful.match(plain.captured(1)).hasMatch() ? tag : tag.toHtmlEscaped();
+        from = end;
+        match = opener.match(text, end);
+    }
+    return result + text.mid(from);
+}
+
+void TextEdit::resetFocus()
+{
+    clearFocus();
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Images ----
+
+void TextEdit::insertImage(TextImageType type, const QString& name, int width, int height, const QString& extra,
+                           const QString& userJson)
+{
+    if (!accepts(type))
+        return;
+    QTextImageFormat format;
+    format.setProperty(kTypeProperty, static_cast<int>(type));
+    format.setWidth(width);
+    format.setHeight(height);
+    format.setName(name);
+    format.setProperty(kUniqueProperty, QString::fromStdString(TextUtils::UUID_String()));
+    if (!extra.isEmpty())
+        format.setProperty(kExtraProperty, extra);
+    if (!userJson.isEmpty())
+        format.setProperty(kUserJsonProperty, userJson);
+    QTextCursor cursor = textCursor();
+    cursor.insertImage(format);
+}
+
+bool TextEdit::addImageResource(const QString& path, QSize& size)
+{
+    const u64 start = TimeCorrector::tickCount();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    // The reader scales before it turns the picture upright.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    size = reader.size();
+    if (turned)
+        size.transpose();
+    if (size.width() <= 0 || size.height() <= 0)
+        return false;
+    int width = size.width();
+    int height = size.height();
+    imageScaledSize(width, height);
+    size = QSize(width, height);
+    if (hasImageResource(path))
+        return true;
+    reader.setScaledSize(turned ? size.transposed() : size);
+    const QImage image = reader.read();
+    const u64 read = TimeCorrector::tickCount();
+    if (image.isNull()) {
+        size = QSize(0, 0);
+        LOG_ERROR("image invalid " << utf8(path));
+        return false;
+    }
+    document()->addResource(QTextDocument::ImageResource, QUrl(path), image);
+    const u64 end = TimeCorrector::tickCount();
+    if (end - start > static_cast<u64>(kSlowLoadMs))
+        LOG_WARN("add image resource " << start << ", " << read << ", " << end);
+    return true;
+}
+
+bool TextEdit::hasImageResource(const QString& name)
+{
+    const QVariant resource = document()->resource(QTextDocument::ImageResource, QUrl(name));
+    if (!resource.isValid())
+        return false;
+    return qvariant_cast<QImage>(resource).cacheKey() != absentImage().cacheKey();
+}
+
+void TextEdit::imageScaledSize(int& width, int& height)
+{
+    if (width == 0 || height == 0)
+        return;
+    const float maxHeight = static_cast<float>(DpiTool::scaleDefault(120) * 0.8);
+    const float maxWidth = static_cast<float>(DpiTool::scaleDefault(420) * 0.8);
+    const int least = DpiTool::scaleDefault(24);
+    const float widthRatio = maxWidth / static_cast<float>(width);
+    const float heightRatio = maxHeight / static_cast<float>(height);
+    if (widthRatio > heightRatio && height > maxHeight) {
+        width = std::max(static_cast<int>(static_cast<float>(width) * heightRatio), least);
+        height = static_cast<int>(maxHeight);
+    } else if (width > maxWidth) {
+        height = std::max(static_cast<int>(static_cast<float>(height) * widthRatio), least);
+        width = static_cast<int>(maxWidth);
+    }
+}
+
+QVariant TextEdit::loadResource(int type, const QUrl& name)
+{
+    if (type == QTextDocument::ImageResource)
+        return absentImage();
+    return QTextEdit::loadResource(type, name);
+}
+
+// ---- Input ----
+
+void TextEdit::insertMimeData(const QMimeData* mime)
+{
+    insertFromMimeData(mime);
+}
+
+void TextEdit::insertFromMimeData(const QMimeData* mime)
+{
+    if (!mime)
+        return;
+    TextCopyHelper helper(this);
+    if (!helper.pasteMimeData(mime))
+        QTextEdit::insertFromMimeData(mime);
+}
+
+bool TextEdit::canInsertFromMimeData(const QMimeData* mime) const
+{
+    if (mime && (mime->hasImage() || mime->hasUrls()))
+        return true;
+    return QTextEdit::canInsertFromMimeData(mime);
+}
+
+QMimeData* TextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return nullptr;
+    TextCopyHelper helper(const_cast<TextEdit*>(this));
+    return helper.mimeDataFromHtml(cursor.selection().toHtml());
+}
+
+bool TextEdit::insertClipboardImage(const QImage& image, const QString& format)
+{
+    if (!accepts(Picture) || image.isNull())
+        return false;
+    const QString suffix = format.isEmpty() ? QStringLiteral("jpg") : format;
+    const QString path = FileUtils::appTempPath() + "/" + QString::fromStdString(TextUtils::UUID_String()) + "."
+                         + suffix;
+    const u64 start = TimeCorrector::tickCount();
+    if (!image.save(path, suffix.toLatin1().constData(), -1)) {
+        LOG_ERROR("save clipboard image failed " << utf8(path));
+        return false;
+    }
+    const u64 end = TimeCorrector::tickCount();
+    if (end - start > static_cast<u64>(kSlowLoadMs))
+        LOG_WARN("save clipboard image " << start << ", " << end);
+    insertImage(path, QString());
+    return true;
+}
+
+void TextEdit::insertScreenshot(const QImage& image)
+{
+    if (!insertClipboardImage(image, "jpg"))
+        return;
+    if (!m_screenshotTimer) {
+        m_screenshotTimer = new QTimer(this);
+        m_screenshotTimer->setSingleShot(true);
+    }
+    m_screenshotTimer->start(UiTimings::current().screenshotGuard);
+}
+
+void TextEdit::dropFilePath(const QString& path)
+{
+    emit sigDropFilePath(path);
+}
+
+bool TextEdit::replaceCommaBeforeCursor()
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || cursor.atBlockStart())
+        return false;
+    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    if (cursor.selectedText() != QString(kIdeographicComma))
+        return false;
+    setTextCursor(cursor);
+    insertText("/");
+    return true;
+}
+
+bool TextEdit::event(QEvent* event)
+{
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::FocusIn)
+        activateWindow();
+    return handled;
+}
+
+void TextEdit::mousePressEvent(QMouseEvent* event)
+{
+    resetFocus();
+    QTextEdit::mousePressEvent(event);
+}
+
+void TextEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool selectedBefore = textCursor().hasSelection();
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || selectedBefore || textCursor().hasSelection())
+        return;
+    const QTextCursor cursor = textCursor();
+    const QString text = cursor.block().text();
+    const int position = cursor.positionInBlock();
+    QRegularExpressionMatchIterator links = EditorHighlighter::linkPattern().globalMatch(text);
+    while (links.hasNext()) {
+        const QRegularExpressionMatch link = links.next();
+        const int offset = position - link.capturedStart();
+        if (offset > 0 && offset < link.capturedLength()) {
+            emit sigOpenUrl(link.captured());
+            return;
+        }
+    }
+}
+
+void TextEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_screenshotTimer && m_screenshotTimer->isActive())
+        return;
+    const QTextImageFormat image = imageAt(this, event->pos());
+    if (image.isImageFormat() && typeOf(image) == Picture && !image.name().isEmpty()) {
+        emit sigShowImageViewer(image.name());
+        return;
+    }
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void TextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!event || !document())
+        return;
+    QString picture;
+    if (accepts(Picture)) {
+        const QTextImageFormat image = imageAt(this, event->pos());
+        if (image.isImageFormat() && typeOf(image) == Picture)
+            picture = image.name();
+    }
+    const bool editable = !isReadOnly();
+    const bool selected = textCursor().hasSelection();
+    Menu menu(100, 14);
+    if (editable)
+        menu.setAction(":/svg/menu/paste.svg", 14, tr("Paste"), [this](bool) { paste(); }, QKeySequence::Paste);
+    if (selected) {
+        menu.setAction(":/svg/menu/copy.svg", 14, tr("Copy"), [this](bool) { copy(); }, QKeySequence::Copy);
+        if (editable)
+            menu.setAction(":/svg/menu/cut.svg", 14, tr("Cut"), [this](bool) { cut(); }, QKeySequence::Cut);
+    } else if (!picture.isEmpty()) {
+        menu.setAction(":/svg/menu/copy.svg", tr("Copy"), [picture](bool) { UiUtils::copyImage(picture); });
+        if (editable)
+            menu.setAction(":/svg/menu/add_emoji.svg", tr("Add Emoji"),
+                           [this, picture](bool) { emit sigAddEmoji(picture); });
+        menu.setAction(":/svg/menu/save.svg", tr("Save As"), [picture](bool) { UiUtils::saveAs(picture, nullptr); });
+    }
+    menu.addSeparator();
+    menu.setAction(":/svg/menu/select_all.svg", 14, tr("Select"), [this](bool) { selectAll(); },
+                   QKeySequence::SelectAll);
+    if (editable)
+        menu.setAction(":/svg/menu/clear.svg", tr("Clear"), [this](bool) { clear(); });
+    menu.exec(event->globalPos());
+}
+
+void TextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    QTextEdit::inputMethodEvent(event);
+}
+
+bool TextEdit::nativeEventFilter(const QByteArray& eventType, void* message, long*)
+{
+    // An input method turns the "/" key into "、": the key's release puts the slash back,
+    // in the editor being typed in only.
+    if (hasFocus() && platform::isX11KeyRelease(eventType, message, XK_slash))
+        replaceCommaBeforeCursor();
+    return false;
+}
+
+} // namespace vorq

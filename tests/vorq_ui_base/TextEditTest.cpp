@@ -1,0 +1,531 @@
+#include "ControlTestSupport.h"
+#include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/inner/TextCopyHelper.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <json/json.h>
+
+using namespace vorq;
+
+namespace {
+
+const int kAllKinds = TextEdit::Picture | TextEdit::Emoji | TextEdit::Mention;
+const QString kMemberJson = R"({"appPin":"lin","name":"Lin"})";
+
+Json::Value parse(const std::string& text)
+{
+    Json::Value value;
+    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
+    return value;
+}
+
+Json::Value itemsOf(TextEdit& edit, bool* hasImage = nullptr)
+{
+    Json::Value out(Json::arrayValue);
+    bool image = false;
+    edit.content2Json(out, image);
+    if (hasImage)
+        *hasImage = image;
+    return out;
+}
+
+std::string compact(const Json::Value& value)
+{
+    return JSONUtils::stringFromJSON(value);
+}
+
+class TextEditTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        FileUtils::appCachePath(dir.path());
+    }
+
+    // A picture file of the size, in the test's folder.
+    QString picture(const QString& name, int width, int height, const QColor& colour = QColor(40, 120, 200))
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    // The image characters of the document: their names in order.
+    static QStringList imageNames(TextEdit& edit)
+    {
+        QStringList names;
+        for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().isImageFormat())
+                    names << it.fragment().charFormat().toImageFormat().name();
+            }
+        }
+        return names;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(TextEditTest, AMessageOfTextEmojiPictureAndMentionBecomesSevenItems)
+{
+    TextEdit edit(nullptr, false, kAllKinds);
+    const QString photo = picture("parcel.png", 200, 100);
+    edit.insertText("Hello #E-s01 how are you?");
+    edit.insertBlock();
+    edit.insertImage(photo, "extra");
+    edit.insertBlock();
+    edit.insertBlock();
+    edit.insertAtImage("Lin", kMemberJson, true);
+
+    bool hasImage = false;
+    const Json::Value items = itemsOf(edit, &hasImage);
+    EXPECT_TRUE(hasImage);
+    const Json::Value expected = parse(
+        R"([{"type":"text","content":"Hello "},{"type":"emoji","content":"#E-s01"},)"
+        R"({"type":"text","content":" how are you?"},{"type":"text","content":"\n"},)"
+        R"({"type":"image","path":")"
+        + photo.toStdString()
+        + R"("},{"type":"text","content":"\n\n"},)"
+          R"({"type":"at","content":"@Lin\u2005","user":{"appPin":"lin","name":"Lin"}}])");
+    EXPECT_EQ(items, expected) << compact(items);
+    EXPECT_EQ(edit.getContent(), "Hello #E-s01 how are you?\n" + photo + "\n\n" + kMemberJson);
+}
+
+TEST_F(TextEditTest, LineBreaksBlanksAndSoftBreaks)
+{
+    struct Case
+    {
+        QString typed; // "\n" is a paragraph break
+        std::string items;
+        QString content;
+    };
+    const Case cases[] = {
+        {"", "[]", ""},
+        {"   ", "[]", "   "},
+        {"\n\n   ", R"([{"type":"text","content":"\n\n"}])", "\n\n   "},
+        {"\nhi\n\n", R"([{"type":"text","content":"\n"},{"type":"text","content":"hi"}])", "\nhi"},
+        {QString("a") + QChar(0x2028) + "b", R"([{"type":"text","content":"a\nb"}])",
+         QString("a") + QChar(0x2028) + "b"},
+        {"  two words  ", R"([{"type":"text","content":"  two words  "}])", "  two words  "},
+    };
+    for (const Case& c : cases) {
+        TextEdit edit(nullptr, false, kAllKinds);
+        edit.insertText(c.typed);
+        Json::Value out(Json::arrayValue);
+        bool hasImage = false;
+        EXPECT_EQ(edit.content2Json(out, hasImage), c.items != "[]") << c.typed.toStdString();
+        EXPECT_EQ(out, parse(c.items)) << c.typed.toStdString() << " gave " << compact(out);
+        EXPECT_EQ(edit.getContent(), c.content) << c.typed.toStdString();
+        EXPECT_FALSE(hasImage);
+    }
+    // An empty editor leaves the caller's value as it was.
+    TextEdit empty;
+    Json::Value untouched("kept");
+    bool hasImage = false;
+    EXPECT_FALSE(empty.content2Json(untouched, hasImage));
+    EXPECT_EQ(untouched, Json::Value("kept"));
+}
+
+TEST_F(TextEditTest, AMentionWithBadMemberJsonIsLeftOutButShown)
+{
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.insertText("to ");
+    edit.insertAtImage("Lin", "{not json", true);
+    edit.insertAtImage("", kMemberJson, true);
+    edit.insertAtImage("Lin", "", true);
+    EXPECT_EQ(imageNames(edit).size(), 1);
+    EXPECT_EQ(itemsOf(edit), parse(R"([{"type":"text","content":"to "}])"));
+    EXPECT_EQ(edit.getContent(), "to {not json");
+}
+
+TEST_F(TextEditTest, InsertedJsonComesBackAsTheSameItems)
+{
+    const QString photo = picture("photo.jpg", 640, 480);
+    const Json::Value items = parse(
+        R"([{"type":"text","content":"Order "},{"type":"emoji","content":"#E-s02"},)"
+        R"({"type":"text","content":" is late"},{"type":"text","content":"\n"},)"
+        R"({"type":"image","path":")"
+        + photo.toStdString()
+        + R"("},{"type":"at","content":"@Lin\u2005","user":{"appPin":"lin"}},)"
+          R"({"type":"sticker","content":"skipped"}])");
+    TextEdit edit(nullptr, false, kAllKinds);
+    ASSERT_TRUE(edit.insertJson(items));
+    Json::Value expected = items;
+    expected.resize(items.size() - 1);
+    EXPECT_EQ(itemsOf(edit), expected) << compact(itemsOf(edit));
+
+    EXPECT_FALSE(edit.insertJson(Json::Value("text")));
+    EXPECT_FALSE(edit.insertJson(Json::Value(Json::arrayValue)));
+    TextEdit other;
+    EXPECT_TRUE(other.insertJson(parse(R"([{"type":"video"}])")));
+    EXPECT_TRUE(other.isEmpty());
+}
+
+TEST_F(TextEditTest, PicturesAreShrunkIntoTheirBoxAndNeverEnlarged)
+{
+    struct Case
+    {
+        QSize file;
+        QSize shown;
+    };
+    for (const Case& c : {Case{{1000, 200}, {336, 67}}, Case{{200, 1000}, {24, 96}}, Case{{2000, 10}, {336, 24}},
+                          Case{{100, 50}, {100, 50}}}) {
+        TextEdit edit(nullptr, false, kAllKinds);
+        edit.insertImage(picture(QString("p%1x%2.png").arg(c.file.width()).arg(c.file.height()), c.file.width(),
+                                 c.file.height()),
+                         QString());
+        const QTextImageFormat image = edit.document()->begin().begin().fragment().charFormat().toImageFormat();
+        EXPECT_EQ(QSize(qRound(image.width()), qRound(image.height())), c.shown) << c.file.width();
+        // Decoded once, at the size shown.
+        const QImage resource =
+            qvariant_cast<QImage>(edit.document()->resource(QTextDocument::ImageResource, QUrl(image.name())));
+        EXPECT_EQ(resource.size(), c.shown);
+    }
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.insertImage(dir.filePath("missing.png"), QString());
+    EXPECT_TRUE(edit.isEmpty());
+    // Without the picture kind nothing is inserted.
+    TextEdit emojiOnly(nullptr, false, TextEdit::Emoji);
+    emojiOnly.insertImage(picture("ok.png", 10, 10), QString());
+    EXPECT_TRUE(emojiOnly.isEmpty());
+}
+
+TEST_F(TextEditTest, DangerousMarkupIsEscapedPlainTagsPass)
+{
+    struct Case
+    {
+        QString text;
+        QString safe;
+    };
+    const Case cases[] = {
+        {"<b>bold</b> and <i>it</i><br/>", "<b>bold</b> and <i>it</i><br/>"},
+        {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+        {"<svg onload=alert(1)>", "&lt;svg onload=alert(1)&gt;"},
+        {R"html(<a href="javascript:alert(1)">x</a>)html", "&lt;a href=&quot;javascript:alert(1)&quot;&gt;x</a>"},
+        {"<SCRIPT >alert(1)</script >", "&lt;SCRIPT &gt;alert(1)&lt;/script &gt;"},
+        {"<!-- c --><?xml?>", "&lt;!-- c --&gt;&lt;?xml?&gt;"},
+        {"open <img src=x onerror=alert(1)", "open &lt;img src=x onerror=alert(1)"},
+        // Rich text reads "< b" as a tag (blanks after "<" are skipped); "< 2" is none.
+        {"a < b and 3 > 2", "a &lt; b and 3 &gt; 2"},
+        {"1 < 2 > 0", "1 < 2 > 0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextEdit::safeRichText(c.text), c.safe) << c.text.toStdString();
+
+    TextEdit edit;
+    edit.insertText("<svg onload=alert(1)>");
+    EXPECT_EQ(itemsOf(edit), parse(R"([{"type":"text","content":"&lt;svg onload=alert(1)&gt;"}])"));
+}
+
+TEST_F(TextEditTest, EmojiCodesBecomeEmojiWhateverTheirCase)
+{
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.insertText("#E-s01#E-s02 and #e-S03 or #E-s99 #E-x01");
+    // s99 has no picture: it stays text, as does a code of no group.
+    EXPECT_EQ(imageNames(edit), QStringList({"#E-s01", "#E-s02"}));
+    EXPECT_EQ(edit.getContent(), "#E-s01#E-s02 and #e-S03 or #E-s99 #E-x01");
+
+    // The folder holds s03.png: a code in other letter case finds it when the file
+    // system does, and keeps its case.
+    TextEdit lower(nullptr, false, kAllKinds);
+    lower.insertText("#E-s03");
+    EXPECT_EQ(imageNames(lower), QStringList({"#E-s03"}));
+    TextEdit textOnly(nullptr, false, 0);
+    textOnly.insertText("#E-s01");
+    EXPECT_TRUE(imageNames(textOnly).isEmpty());
+    EXPECT_TRUE(textOnly.isEmpty());
+}
+
+TEST_F(TextEditTest, TheTextBeforeTheCursorForThePopups)
+{
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.insertText("hello");
+    EXPECT_EQ(edit.qrAutoMatchingText(), "hello");
+    EXPECT_EQ(edit.cursorPreviousText(), "hello");
+    edit.insertText("#E-s01");
+    edit.insertText("wor");
+    EXPECT_EQ(edit.cursorPreviousText(), "wor");
+    EXPECT_EQ(edit.qrAutoMatchingText(), "");
+    edit.insertText("ld");
+    QTextCursor cursor = edit.textCursor();
+    cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 2);
+    edit.setTextCursor(cursor);
+    EXPECT_EQ(edit.cursorPreviousText(), "wor");
+    EXPECT_EQ(edit.qrAutoMatchingText(), "");
+
+    TextEdit lone(nullptr, false, kAllKinds);
+    lone.insertText("#E-s01");
+    EXPECT_EQ(lone.qrAutoMatchingText(), QString(QChar(0xFFFC)));
+    lone.insertBlock();
+    EXPECT_EQ(lone.qrAutoMatchingText(), "");
+}
+
+TEST_F(TextEditTest, PastedDataIsReadInItsOrderOfPreference)
+{
+    const QString photo = picture("a.png", 50, 40);
+    const QString second = picture("b.png", 60, 40);
+    const std::string own =
+        R"([{"type":"text","content":"own #E-s01"},{"type":"image","path":")" + photo.toStdString() + R"("}])";
+    struct Case
+    {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        QString content;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"the own format beats HTML",
+         [&](QMimeData& data) {
+             data.setHtml("<b>html</b>");
+             data.setData(TextCopyHelper::kEditFormat, QByteArray::fromStdString(own).toBase64());
+         },
+         "own #E-s01" + photo, 0},
+        {"another client's XML",
+         [&](QMimeData& data) {
+             data.setText("plain");
+             data.setData(TextCopyHelper::xmlRichEditFormat(),
+                          ("<msg><s type=\"0\">hi #E-s01</s><s type=\"1\" filepath=\"" + photo
+                           + "\"/><s type=\"2\" shortcut=\"[ok]\"/><s type=\"9\">x</s></msg>")
+                              .toUtf8());
+         },
+         "hi #E-s01" + photo + "[ok]", 0},
+        {"a file list with the marker inserts pictures",
+         [&](QMimeData& data) {
+             data.setUrls({QUrl::fromLocalFile(photo), QUrl::fromLocalFile(second)});
+             data.setData(TextCopyHelper::fileListRichEditFormat(), "x");
+         },
+         photo + second, 0},
+        {"a file list alone goes to the application",
+         [&](QMimeData& data) { data.setUrls({QUrl::fromLocalFile(photo), QUrl::fromLocalFile(second)}); }, "", 2},
+        {"HTML: emoji pictures, text, no files or web images",
+         [&](QMimeData& data) {
+             data.setHtml("<p>see <img src=\"" + dir.filePath("s01.png") + "\"> and <img src=\"" + photo
+                          + "\"><img src=\"https://example.com/x.png\"></p><p>end</p>");
+         },
+         "see #E-s01  and \nend", 0},
+        {"text that is not the first format comes through the fallback",
+         [&](QMimeData& data) {
+             data.setData("application/x-other", "x");
+             data.setText("late #E-s02");
+         },
+         "late #E-s02", 0},
+    };
+    picture("s01.png", 24, 24);
+    for (const Case& c : cases) {
+        TextEdit edit(nullptr, false, kAllKinds);
+        QSignalSpy dropped(&edit, &TextEdit::sigDropFilePath);
+        QMimeData data;
+        c.fill(data);
+        edit.insertMimeData(&data);
+        EXPECT_EQ(edit.getContent(), c.content) << c.name;
+        EXPECT_EQ(dropped.count(), c.dropped) << c.name;
+    }
+
+    // A file list with image data: the image, saved as a new file, and none of the files.
+    TextEdit edit(nullptr, false, kAllKinds);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photo)});
+    QImage bitmap(30, 20, QImage::Format_RGB32);
+    bitmap.fill(Qt::red);
+    data.setImageData(bitmap);
+    data.setData("text/image-format", "png");
+    edit.insertMimeData(&data);
+    const QStringList names = imageNames(edit);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names.first().startsWith(FileUtils::appTempPath() + "/"));
+    EXPECT_TRUE(names.first().endsWith(".png"));
+
+    // Own data that does not decode falls back to Qt's plain paste.
+    TextEdit broken(nullptr, false, kAllKinds);
+    QMimeData bad;
+    bad.setData(TextCopyHelper::kEditFormat, "!!!");
+    bad.setText("plain");
+    broken.insertMimeData(&bad);
+    EXPECT_EQ(broken.getContent(), "plain");
+}
+
+TEST_F(TextEditTest, ASelectionCopiesAsTheOwnFormatOrALonePicture)
+{
+    const QString photo = picture("copy.png", 40, 30, Qt::green);
+    auto copied = [&](const std::function<void(TextEdit&)>& fill) {
+        TextEdit edit(nullptr, false, kAllKinds);
+        fill(edit);
+        edit.selectAll();
+        TextCopyHelper helper(&edit);
+        return std::unique_ptr<QMimeData>(
+            helper.mimeDataFromHtml(edit.textCursor().selection().toHtml()));
+    };
+    const auto lone = copied([&](TextEdit& edit) {
+        edit.insertText("  ");
+        edit.insertImage(photo, QString());
+        edit.insertText(" ");
+    });
+    ASSERT_TRUE(lone);
+    EXPECT_TRUE(lone->hasImage());
+    EXPECT_FALSE(lone->hasText());
+    EXPECT_FALSE(lone->hasFormat(TextCopyHelper::kEditFormat));
+    EXPECT_EQ(qvariant_cast<QImage>(lone->imageData()).pixelColor(5, 5), QColor(Qt::green));
+
+    const auto mixed = copied([&](TextEdit& edit) {
+        edit.insertText("#E-s01");
+        edit.insertImage(photo, QString());
+        edit.insertBlock();
+        edit.insertText("words");
+    });
+    ASSERT_TRUE(mixed);
+    EXPECT_FALSE(mixed->hasImage());
+    EXPECT_EQ(mixed->text(), "#E-s01\nwords");
+    EXPECT_EQ(parse(QByteArray::fromBase64(mixed->data(TextCopyHelper::kEditFormat)).toStdString()),
+              parse(R"([{"type":"text","content":"#E-s01"},{"type":"image","path":")" + photo.toStdString()
+                    + R"("},{"type":"text","content":"\nwords"}])"));
+
+    // Pasted back, the emoji code becomes the emoji again and the mention stays text.
+    const auto mention = copied([&](TextEdit& edit) {
+        edit.insertText("#E-s02 ");
+        edit.insertAtImage("Lin", kMemberJson, true);
+    });
+    TextEdit target(nullptr, false, kAllKinds);
+    target.insertMimeData(mention.get());
+    EXPECT_EQ(imageNames(target), QStringList({"#E-s02"}));
+    EXPECT_EQ(target.getContent(), QString("#E-s02 @Lin") + QChar(0x2005));
+
+    TextCopyHelper helper(&target);
+    EXPECT_EQ(helper.mimeDataFromHtml(QString()), nullptr);
+}
+
+TEST_F(TextEditTest, ClipboardImagesAreSavedAsNewFiles)
+{
+    TextEdit edit(nullptr, false, kAllKinds);
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const int before = QDir(FileUtils::appTempPath()).entryList(QDir::Files).size();
+    EXPECT_FALSE(edit.insertClipboardImage(QImage(), "png"));
+    TextEdit noPictures(nullptr, false, TextEdit::Emoji);
+    EXPECT_FALSE(noPictures.insertClipboardImage(image, "png"));
+    EXPECT_EQ(QDir(FileUtils::appTempPath()).entryList(QDir::Files).size(), before);
+
+    ASSERT_TRUE(edit.insertClipboardImage(image, ""));
+    ASSERT_TRUE(edit.insertClipboardImage(image, "png"));
+    const QStringList names = imageNames(edit);
+    ASSERT_EQ(names.size(), 2);
+    const QRegularExpression saved("/[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(jpg|png)$");
+    EXPECT_TRUE(saved.match(names[0]).hasMatch() && names[0].endsWith(".jpg")) << names[0].toStdString();
+    EXPECT_TRUE(saved.match(names[1]).hasMatch() && names[1].endsWith(".png")) << names[1].toStdString();
+    EXPECT_TRUE(QFile::exists(names[0]) && QFile::exists(names[1]));
+}
+
+TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
+{
+    vorq::UiTimings timings;
+    timings.screenshotGuard = 60;
+    vorq::UiTimings::set(timings);
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.resize(400, 200);
+    edit.show();
+    QSignalSpy opened(&edit, &TextEdit::sigOpenUrl);
+    QSignalSpy viewed(&edit, &TextEdit::sigShowImageViewer);
+    edit.insertText("go to https://shop.example.com/a?b=1 now");
+    // At the link's first character boundary nothing opens; inside it, the whole link.
+    auto clickAt = [&](int position) {
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(position);
+        const QPoint point = edit.cursorRect(cursor).center();
+        QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    };
+    clickAt(6);
+    EXPECT_EQ(opened.count(), 0);
+    clickAt(12);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), "https://shop.example.com/a?b=1");
+
+    QImage shot(200, 80, QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    edit.clearText();
+    edit.insertScreenshot(shot);
+    const QString path = imageNames(edit).value(0);
+    ASSERT_FALSE(path.isEmpty());
+    QTextCursor start = edit.textCursor();
+    start.setPosition(0);
+    const QPoint onPicture = edit.cursorRect(start).topLeft() + QPoint(20, 20);
+    QTest::mouseDClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, onPicture);
+    EXPECT_EQ(viewed.count(), 0);
+    QTest::qWait(100);
+    QTest::mouseDClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, onPicture);
+    ASSERT_EQ(viewed.count(), 1);
+    EXPECT_EQ(viewed.at(0).at(0).toString(), path);
+    vorq::UiTimings::set(vorq::UiTimings());
+}
+
+TEST_F(TextEditTest, TheMenuOffersWhatTheEditorAndThePointerAllow)
+{
+    const QString photo = picture("menu.png", 100, 60);
+    auto entries = [](TextEdit& edit, const QPoint& at) {
+        QStringList seen;
+        // Fires inside the menu's own loop; gone with this call when no menu opened.
+        QTimer reader;
+        reader.setSingleShot(true);
+        QObject::connect(&reader, &QTimer::timeout, [&seen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                seen << (action->isSeparator() ? "|" : action->text());
+            menu->close();
+        });
+        reader.start(0);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(edit.viewport(), &event);
+        return seen;
+    };
+    TextEdit edit(nullptr, false, kAllKinds);
+    edit.resize(400, 200);
+    edit.show();
+    edit.insertImage(photo, QString());
+    QTextCursor start = edit.textCursor();
+    start.setPosition(0);
+    const QPoint onPicture = edit.cursorRect(start).topLeft() + QPoint(20, 20);
+    const QPoint elsewhere(380, 180);
+    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Paste", "|", "Select", "Clear"}));
+    EXPECT_EQ(entries(edit, onPicture), QStringList({"Paste", "Copy", "Add Emoji", "Save As", "|", "Select", "Clear"}));
+    edit.selectAll();
+    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Paste", "Copy", "Cut", "|", "Select", "Clear"}));
+    edit.setReadOnly(true);
+    EXPECT_EQ(entries(edit, elsewhere), QStringList({"Copy", "|", "Select"}));
+    edit.moveCursor(QTextCursor::End);
+    EXPECT_EQ(entries(edit, onPicture), QStringList({"Copy", "Save As", "|", "Select"}));
+}
+
+TEST_F(TextEditTest, TheSlashKeyPutsASlashBackOnlyForACommaJustBeforeTheCursor)
+{
+    TextEdit edit(nullptr, true, kAllKinds);
+    edit.insertText(QString("a") + QChar(0x3001) + "b");
+    EXPECT_FALSE(edit.replaceCommaBeforeCursor());
+    edit.insertText(QChar(0x3001));
+    EXPECT_TRUE(edit.replaceCommaBeforeCursor());
+    EXPECT_EQ(edit.toPlainText(), QString("a") + QChar(0x3001) + "b/");
+    // Without an X server the filter sees no key and changes nothing.
+    edit.insertText(QChar(0x3001));
+    long result = 0;
+    EXPECT_FALSE(edit.nativeEventFilter("xcb_generic_event_t", nullptr, &result));
+    EXPECT_TRUE(edit.toPlainText().endsWith(QChar(0x3001)));
+}
