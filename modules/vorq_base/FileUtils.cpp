@@ -252,6 +252,12 @@ std::string FileUtils::makeFileName(const std::string& extension)
     return fileName(TextUtils::UUID_String(), extension);
 }
 
+bool FileUtils::isPathComponent(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
 QString FileUtils::toLocalPath(const QString& path)
 {
     if (path.isEmpty())

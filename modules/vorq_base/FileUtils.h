@@ -58,6 +58,9 @@ public:
     static std::string fileDir(const std::string& path);
     static std::string fileName(const std::string& name, const std::string& extension);
     static std::string makeFileName(const std::string& extension);
+    // A file or folder name that comes from outside: one path component (no separator,
+    // no NUL), not "." or "..".
+    static bool isPathComponent(const std::string& name);
     static QString toLocalPath(const QString& path);
     // "Image(*.png)" and its kin for a save dialog; "" for other extensions.
     static QString fileSaveFilter(const QString& path);

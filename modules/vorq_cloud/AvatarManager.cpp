@@ -48,7 +48,7 @@ void AvatarManager::addListener(IAvatarManagerListener* listener)
 bool AvatarManager::createAvatarPath(const std::string& base, const std::string& sub)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    if (!cloud::isPathComponent(sub)) {
+    if (!FileUtils::isPathComponent(sub)) {
         LOG_ERROR("avatar folder name invaild, " << sub);
         return false;
     }

@@ -85,6 +85,15 @@ TEST(FileUtils, NamesOfUrlsAndLocalPaths)
     EXPECT_EQ(FileUtils::fileDir("a.txt"), QDir::currentPath().toStdString());
 }
 
+TEST(FileUtils, OnePathComponent)
+{
+    for (const char* name : {"a.png", "..a", "a..", ". a", "\xe8\xa1\xa8.png"})
+        EXPECT_TRUE(FileUtils::isPathComponent(name)) << name;
+    for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("a/b"),
+                                    std::string("/a"), std::string("a\\b"), std::string("a\0b", 3)})
+        EXPECT_FALSE(FileUtils::isPathComponent(name)) << name;
+}
+
 TEST(FileUtils, SaveFilters)
 {
     struct Case { const char* path; const char* filter; } cases[] = {

@@ -7,14 +7,9 @@
 
 namespace cloud {
 
-bool isPathComponent(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
 std::string pathInside(const std::string& folder, const std::string& name)
 {
-    if (folder.empty() || !isPathComponent(name))
+    if (folder.empty() || !FileUtils::isPathComponent(name))
         return std::string();
     const std::string path = FileUtils::appendComponent(folder, name);
     const QString cleanFolder = QDir::cleanPath(QString::fromStdString(folder));

@@ -17,13 +17,6 @@ namespace {
 const char kGroupsData[] = "groups.data";
 const char kEmojisData[] = "emojis.data";
 
-// One name inside its folder: no separator, not "." or "..".
-bool isPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
-}
-
 bool isFile(const std::string& path)
 {
     return QFileInfo(QString::fromStdString(path)).isFile();
@@ -80,7 +73,8 @@ bool EmojiPacket::writeEmojis(const EmojiGroup& group, const std::vector<EmojiMo
     Json::Value list(Json::arrayValue);
     for (const EmojiModel& emoji : emojis) {
         const std::string fileName = FileUtils::fileName(emoji.localName);
-        if (!isPlainName(fileName) || !m_zipWriter->addFileFromPath(dir + "/" + fileName, emoji.localName))
+        if (!FileUtils::isPathComponent(fileName) ||
+            !m_zipWriter->addFileFromPath(dir + "/" + fileName, emoji.localName))
             continue;
         Json::Value item(Json::objectValue);
         JSONUtils::put("fileName", fileName, item);
@@ -161,7 +155,7 @@ int EmojiPacket::readGroups(std::vector<EmojiGroup>& groups, std::vector<EmojiMo
 bool EmojiPacket::readEmojis(const EmojiGroup& group, const std::string& dir, std::vector<EmojiModel>& emojis)
 {
     const std::string folder = FileUtils::appendComponent(m_filePath, dir);
-    if (!isPlainName(dir) || !FileUtils::directoryExists(folder)) {
+    if (!FileUtils::isPathComponent(dir) || !FileUtils::directoryExists(folder)) {
         LOG_WARN("emoji import, group dir not exists," << dir);
         return false;
     }
@@ -189,7 +183,7 @@ bool EmojiPacket::readEmojis(const EmojiGroup& group, const std::string& dir, st
         ++position;
         const std::string fileName = JSONUtils::optString("fileName", item);
         const std::string path = FileUtils::appendComponent(folder, fileName);
-        if (!isPlainName(fileName) || !isFile(path))
+        if (!FileUtils::isPathComponent(fileName) || !isFile(path))
             continue;
         EmojiModel emoji;
         emoji.emojiType = CustomEmojiKind;
