@@ -433,6 +433,43 @@ TEST_F(EmojiStorageTest, DeletingAGroupTakesItsEmojisOrNothing)
     EXPECT_FALSE(storage.deleteGroup(group(0, "")));
 }
 
+TEST_F(EmojiStorageTest, ReplacingTheGroupsAndAGroupsEmojisIsAllOrNothing)
+{
+    ASSERT_TRUE(storage.insertGroups({group(1, "one", 1), group(2, "two", 2), group(3, "three", 3)}));
+    ASSERT_TRUE(storage.insertEmojis({emojiOf(1, 10, "a"), emojiOf(2, 20, "b"), emojiOf(3, 30, "c")}));
+    std::vector<u64> removed = {99};
+    ASSERT_TRUE(storage.replaceGroups({group(3, "three again", 1), group(4, "four", 2)}, removed));
+    EXPECT_EQ(removed, (std::vector<u64>{99, 1, 2}));
+    std::vector<EmojiGroup> groups;
+    storage.emojiGroups(groups);
+    EXPECT_EQ(mapped(groups, [](const EmojiGroup& g) { return g.groupName; }),
+              (std::vector<std::string>{"three again", "four"}));
+    EXPECT_EQ(storage.emojiCountOfGroup(1) + storage.emojiCountOfGroup(2), 0);
+    EXPECT_EQ(storage.emojiCountOfGroup(3), 1);
+
+    ASSERT_TRUE(storage.replaceGroupEmojis(3, {emojiOf(3, 31, "d", 1), emojiOf(3, 32, "e", 2)}));
+    std::vector<EmojiModel> rows;
+    storage.groupEmojis(3, rows);
+    EXPECT_EQ(codes(rows), (std::vector<std::string>{"d", "e"}));
+    EXPECT_FALSE(storage.replaceGroupEmojis(9, {emojiOf(9, 90, "x")})) << "a group not stored";
+    EXPECT_EQ(storage.emojiCountOfGroup(9), 0);
+
+    // A statement refused midway keeps everything as it was.
+    execOn(file(), "CREATE TRIGGER refuse BEFORE INSERT ON EmojiModel WHEN NEW.emojiID = 33 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(storage.replaceGroupEmojis(3, {emojiOf(3, 34, "f"), emojiOf(3, 33, "g")}));
+    rows.clear();
+    storage.groupEmojis(3, rows);
+    EXPECT_EQ(codes(rows), (std::vector<std::string>{"d", "e"}));
+    execOn(file(), "CREATE TRIGGER refuseGroup BEFORE INSERT ON EmojiGroup WHEN NEW.groupID = 5 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    removed.clear();
+    EXPECT_FALSE(storage.replaceGroups({group(5, "five")}, removed));
+    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(storage.groupExists(3) && storage.groupExists(4));
+    EXPECT_EQ(storage.emojiCountOfGroup(3), 2);
+}
+
 TEST_F(EmojiStorageTest, CustomEmojis)
 {
     EXPECT_FALSE(storage.insertEmoji(emojiOf(0, 1, "no group")));

@@ -6,6 +6,8 @@
 #include "vorq_database/inner/TableRows.h"
 #include "vorq_emoji/EmojiModel.h"
 
+#include <set>
+
 namespace emoji {
 
 namespace {
@@ -274,6 +276,33 @@ bool EmojiStorage::deleteAllGroups()
     return db::deleteAllRows<EmojiGroup>(*this);
 }
 
+bool EmojiStorage::replaceGroups(const std::vector<EmojiGroup>& groups, std::vector<u64>& removed)
+{
+    std::vector<EmojiGroup> stored;
+    if (!isOpen() || !emojiGroups(stored))
+        return false;
+    std::set<u64> listed;
+    for (const EmojiGroup& group : groups)
+        listed.insert(group.groupID);
+    std::vector<u64> gone;
+    for (const EmojiGroup& group : stored) {
+        if (!listed.count(group.groupID))
+            gone.push_back(group.groupID);
+    }
+    const bool replaced = executeInTransaction([&](Database& store) {
+        if (!db::deleteAllRows<EmojiGroup>(store) || (!groups.empty() && !db::insertRows(store, groups, false)))
+            return false;
+        for (u64 groupID : gone) {
+            if (!db::deleteRows<EmojiModel>(store, "groupID = ?", groupID))
+                return false;
+        }
+        return true;
+    });
+    if (replaced)
+        removed.insert(removed.end(), gone.begin(), gone.end());
+    return replaced;
+}
+
 // --- Custom emojis -------------------------------------------------------------------
 
 bool EmojiStorage::groupEmojis(u64 groupID, std::vector<EmojiModel>& emojis)
@@ -353,6 +382,17 @@ bool EmojiStorage::deleteEmojis(const std::vector<EmojiModel>& emojis)
 bool EmojiStorage::deleteGroupEmojis(u64 groupID)
 {
     return groupID != 0 && db::deleteRows<EmojiModel>(*this, "groupID = ?", groupID);
+}
+
+bool EmojiStorage::replaceGroupEmojis(u64 groupID, const std::vector<EmojiModel>& emojis)
+{
+    if (groupID == 0 || !isOpen())
+        return false;
+    return executeInTransaction([&](Database& store) {
+        return db::queryRow<EmojiGroup>(store, {"groupID"}, "groupID=?", groupID) != nullptr &&
+               db::deleteRows<EmojiModel>(store, "groupID = ?", groupID) &&
+               (emojis.empty() || db::insertRows(store, emojis, false));
+    });
 }
 
 // --- Recent emojis -------------------------------------------------------------------

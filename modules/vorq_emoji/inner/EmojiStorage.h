@@ -76,6 +76,9 @@ public:
     // The group's emojis and the group, or neither.
     bool deleteGroup(const EmojiGroup& group);
     bool deleteAllGroups();
+    // In one transaction: the stored groups become the list, and the emojis of the
+    // groups it leaves out go; their ids are appended to removed.
+    bool replaceGroups(const std::vector<EmojiGroup>& groups, std::vector<u64>& removed);
 
     // --- Custom emojis (guard: ids not 0, MD5 not empty, list not empty) -----------------
     bool groupEmojis(u64 groupID, std::vector<EmojiModel>& emojis);     // by orderID
@@ -94,6 +97,9 @@ public:
     bool deleteEmoji(const EmojiModel& emoji);
     bool deleteEmojis(const std::vector<EmojiModel>& emojis);
     bool deleteGroupEmojis(u64 groupID);
+    // In one transaction: the stored group's emojis become the list. False, nothing
+    // changed, when the group is not stored.
+    bool replaceGroupEmojis(u64 groupID, const std::vector<EmojiModel>& emojis);
 
     // --- Recent emojis ---------------------------------------------------------------
     // The 16 used last, newest first.
