@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <json/reader.h>
+#include <openssl/evp.h>
 #include <json/writer.h>
 
 #include <chrono>
@@ -41,6 +42,21 @@ unsigned long long nowMs()
 {
     using namespace std::chrono;
     return static_cast<unsigned long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+std::string md5Hex(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
+        return std::string();
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 15]);
+    }
+    return out;
 }
 
 Reply Reply::body(const Json::Value& body, const std::string& type)

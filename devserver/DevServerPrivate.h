@@ -25,6 +25,8 @@ namespace devserver {
 std::string compact(const Json::Value& value);
 bool parse(const std::string& text, Json::Value& out);
 unsigned long long nowMs();
+// 32 lower-case hexadecimal digits.
+std::string md5Hex(const std::string& bytes);
 
 // State shared by the test's thread and the server thread (under mutex); sockets and
 // servers live on the server thread only.

@@ -3,7 +3,6 @@
 #include "devserver/DevServerPrivate.h"
 #include "vorq_analytics/ZorvanAnalyticsConfig.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <mutex>
@@ -223,18 +222,7 @@ bool AnalyticsCollector::decode(const std::string& text, const std::string& alph
 
 std::string AnalyticsCollector::token(const std::string& reportTime, const std::string& secret)
 {
-    const std::string text = reportTime + secret;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        return std::string();
-    static const char* const hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 15]);
-    }
-    return out;
+    return md5Hex(reportTime + secret);
 }
 
 void installAnalyticsHandlers(DevServer& server)

@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/handlers/EmojiFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,6 +98,8 @@ public:
     unsigned long long nextGroupId = 100;
     unsigned long long nextEmojiId = 1000;
     std::deque<Fault> faults;
+    // The small-emoji package named by "getLittleEmojis" (see EmojiFiles.h).
+    std::string package = "emojihd.zip";
     std::mutex mutex;
 
     Group* find(const std::string& pin, unsigned long long id)
@@ -311,7 +314,7 @@ HttpAnswer faulted(const Fault& fault, const Json::Value& normal)
 // agent's "pin" required, the small-emoji package's address, and faults a test
 // scripts with POST /emoji/script {"faults": [{"call": "<method or function id>",
 // "kind", "code", "msg", "body", "delayMs", "times"}]}: the call is carried out, then
-// answered the scripted way.
+// answered the scripted way. The script's "package" names the small-emoji package.
 void installEmojiHandlers(DevServer& server)
 {
     auto state = std::make_shared<EmojiState>();
@@ -336,7 +339,7 @@ void installEmojiHandlers(DevServer& server)
                 Json::Value data(Json::objectValue);
                 auto host = request.headers.find("host");
                 data["hdUrl"] = "http://" + (host == request.headers.end() ? std::string() : host->second) +
-                                "/files/emojihd.zip";
+                                "/files/emoji/" + state->package;
                 normal = answer(0, "ok", data);
             }
             const std::string method = textOf(body, "method");
@@ -352,10 +355,12 @@ void installEmojiHandlers(DevServer& server)
 
     server.route("POST", "/emoji/script", [state](const HttpExchange& request) {
         Json::Value script;
-        if (!parse(request.body, script) || !memberOf(script, "faults").isArray())
-            return HttpAnswer::text("faults is not a list", 400);
+        if (!parse(request.body, script) || !script.isObject())
+            return HttpAnswer::text("the script is no object", 400);
         std::lock_guard<std::mutex> lock(state->mutex);
-        for (const Json::Value& item : script["faults"]) {
+        if (!textOf(script, "package").empty())
+            state->package = textOf(script, "package");
+        for (const Json::Value& item : memberOf(script, "faults")) {
             Fault fault;
             fault.call = textOf(item, "call");
             fault.kind = textOf(item, "kind");
@@ -368,6 +373,61 @@ void installEmojiHandlers(DevServer& server)
         }
         return HttpAnswer::json(answer(0, "scripted"));
     });
+
+    // An agent's custom emojis made at once: {"pin", "groups", "emojis"} gives that many
+    // groups of that many emojis, each image a PNG of its own in the file service; with
+    // "hostile" the first group also holds an emoji whose address ends in "/" and whose
+    // md5 climbs out of any folder. Answers {"groups": [{"id", "emojis": [ids]}]}.
+    DevServer* files = &server;
+    server.route("POST", "/emoji/seed", [state, files](const HttpExchange& request) {
+        Json::Value seed;
+        if (!parse(request.body, seed) || textOf(seed, "pin").empty())
+            return HttpAnswer::text("a pin is needed", 400);
+        const std::string base = files->httpBase() + "/files/";
+        std::lock_guard<std::mutex> lock(state->mutex);
+        std::vector<Group>& groups = state->groups[textOf(seed, "pin")];
+        Json::Value made(Json::arrayValue);
+        for (int g = 0; g < intOf(seed, "groups"); ++g) {
+            Group group;
+            group.id = state->nextGroupId++;
+            group.name = "group " + std::to_string(group.id);
+            group.order = int(groups.size()) + 1;
+            Json::Value ids(Json::arrayValue);
+            for (int e = 0; e < intOf(seed, "emojis"); ++e) {
+                Emoji emoji;
+                emoji.id = state->nextEmojiId++;
+                emoji.name = "emoji " + std::to_string(emoji.id);
+                emoji.lenovo = "word" + std::to_string(emoji.id);
+                emoji.order = e + 1;
+                const std::string image = pixelPng(unsigned(emoji.id));
+                const std::string name = "emoji/img-" + std::to_string(emoji.id) + ".png";
+                files->putFile(name, image);
+                emoji.url = base + name;
+                emoji.md5 = md5Hex(image);
+                group.emojis.push_back(emoji);
+                ids.append(static_cast<Json::UInt64>(emoji.id));
+            }
+            if (g == 0 && memberOf(seed, "hostile").asBool()) {
+                Emoji emoji;
+                emoji.id = state->nextEmojiId++;
+                emoji.lenovo = "hostile";
+                emoji.order = int(group.emojis.size()) + 1;
+                emoji.url = base + "emoji/";
+                emoji.md5 = "../../../outside";
+                group.emojis.push_back(emoji);
+                ids.append(static_cast<Json::UInt64>(emoji.id));
+            }
+            Json::Value item(Json::objectValue);
+            item["id"] = static_cast<Json::UInt64>(group.id);
+            item["emojis"] = ids;
+            made.append(item);
+            groups.push_back(group);
+        }
+        Json::Value body(Json::objectValue);
+        body["groups"] = made;
+        return HttpAnswer::json(body);
+    });
+    installEmojiFiles(server);
 }
 
 } // namespace devserver

@@ -384,7 +384,7 @@ TEST_F(EmojiNetworkTest, RepliesOfTheGateway)
     EXPECT_EQ(call([](EmojiNetwork& n, const std::shared_ptr<Results>& r) { n.delGroup(groupOf(100, "A"), answerTo(r)); }),
               "5|no such group|100:A");
     EXPECT_EQ(call([](EmojiNetwork& n, const std::shared_ptr<Results>& r) { n.getLittleEmojis(answerTo(r)); }),
-              "1|" + server->httpBase() + "/files/emojihd.zip");
+              "1|" + server->httpBase() + "/files/emoji/emojihd.zip");
 }
 
 TEST_F(EmojiNetworkTest, ScriptedReplies)
