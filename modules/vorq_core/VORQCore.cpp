@@ -84,6 +84,11 @@ std::shared_ptr<WaiterService> VORQCore::waiterService() const
     return m_context ? m_context->waiterService() : nullptr;
 }
 
+std::shared_ptr<EmojiService> VORQCore::emojiService() const
+{
+    return m_context ? m_context->emojiService() : nullptr;
+}
+
 std::shared_ptr<NetworkService> VORQCore::networkService() const
 {
     return m_context ? m_context->networkService() : nullptr;

@@ -14,6 +14,7 @@
 class ChatService;
 class CloudStorageService;
 class CoreContext;
+class EmojiService;
 class GroupService;
 class LoginService;
 class SessionService;
@@ -56,6 +57,8 @@ public:
     std::shared_ptr<SessionService> sessionService() const;
     // The agent's own workbench data; empty before initCore.
     std::shared_ptr<WaiterService> waiterService() const;
+    // The emoji panel; empty before initCore.
+    std::shared_ptr<EmojiService> emojiService() const;
     // Raw packets and pushes for web pages; empty before initCore.
     std::shared_ptr<NetworkService> networkService() const;
 

@@ -17,6 +17,7 @@
 #include "vorq_core/chat/ChatModule.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_emoji/EmojiModule.h"
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/SearchLogic.h"
 #include "vorq_core/storage/DataStorage.h"
@@ -334,6 +335,7 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     ASSERT_TRUE(context->sessionService() && context->sessionModule());
     ASSERT_TRUE(context->waiterService() && context->waiterModule());
     ASSERT_TRUE(context->groupService() && context->groupModule());
+    ASSERT_TRUE(context->emojiService() && context->emojiModule());
     ASSERT_TRUE(context->networkService() && context->coreNetwork() && context->searchLogic());
 
     const std::string folder = userFolder("alice");
@@ -342,6 +344,8 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
         [&] { return QFile::exists(QString::fromStdString(folder + "/session/database/Session.db")); }, 15000));
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return QFile::exists(QString::fromStdString(folder + "/group/database/Group.db")); }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return QFile::exists(QString::fromStdString(folder + "/emojis/database/emojis.db")); }, 15000));
     const auto chatFiles = [&] {
         int files = 0;
         QDirIterator it(QString::fromStdString(folder + "/chat"), {"chat.db"}, QDir::Files,
@@ -379,8 +383,10 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     std::atomic<int> sessionAnswers{0};
     std::atomic<int> chatAnswers{0};
     std::atomic<int> groupTasks{0};
+    std::atomic<int> emojiTasks{0};
     const auto ask = [&] {
         context->groupModule()->runOnQueue([&] { ++groupTasks; });
+        context->emojiModule()->runOnQueue([&] { ++emojiTasks; });
         context->sessionModule()->searchSessions(4, "a", 5, [&](std::vector<SessionModel>) { ++sessionAnswers; });
         context->chatModule()->searchMessage(
             4, "a", 5, [&](std::map<u64, chat::LocalSessionModel>, std::vector<chat::ChatMessageModel>) {
@@ -389,13 +395,14 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     };
     ask();
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return sessionAnswers == 1 && chatAnswers == 1 && groupTasks == 1; }, 15000));
+        [&] { return sessionAnswers == 1 && chatAnswers == 1 && groupTasks == 1 && emojiTasks == 1; }, 15000));
     context->quitApp();
     ask();
     testsupport::pumpFor(300);
     EXPECT_EQ(sessionAnswers.load(), 1);
     EXPECT_EQ(chatAnswers.load(), 1);
     EXPECT_EQ(groupTasks.load(), 1);
+    EXPECT_EQ(emojiTasks.load(), 1);
 }
 
 TEST_F(CoreContextTest, TheCoreObserverIsOwnedOnce)

@@ -12,6 +12,7 @@
 #include "vorq_business/login/LoginModule.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObserver.h"
+#include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
@@ -168,6 +169,11 @@ void CoreContext::initContext(const CoreConfig& config)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sessionService = sessionService;
+    }
+    auto emojiService = std::make_shared<EmojiService>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_emojiService = emojiService;
     }
     startNetworkServices(self);
 }
@@ -401,6 +407,24 @@ std::shared_ptr<session::SessionModule> CoreContext::sessionModule() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_sessionModule;
+}
+
+std::shared_ptr<EmojiService> CoreContext::emojiService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_emojiService;
+}
+
+void CoreContext::setEmojiModule(std::shared_ptr<EmojiModule> module)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_emojiModule = std::move(module);
+}
+
+std::shared_ptr<EmojiModule> CoreContext::emojiModule() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_emojiModule;
 }
 
 std::vector<CoreModuleHooks> CoreContext::moduleHooks() const

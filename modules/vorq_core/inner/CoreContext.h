@@ -18,6 +18,8 @@ class CloudStorageService;
 class CoreDelegate;
 class CoreNetwork;
 class DataStorage;
+class EmojiModule;
+class EmojiService;
 class GroupService;
 class LoginService;
 class NetworkService;
@@ -131,6 +133,11 @@ public:
     // modules reach it here.
     void setSessionModule(std::shared_ptr<session::SessionModule> module);
     std::shared_ptr<session::SessionModule> sessionModule() const;
+    std::shared_ptr<EmojiService> emojiService() const;
+    // The emoji module, set by the emoji service when it makes it; the waiter and
+    // settings services reach it here.
+    void setEmojiModule(std::shared_ptr<EmojiModule> module);
+    std::shared_ptr<EmojiModule> emojiModule() const;
     std::shared_ptr<NetworkService> networkService() const;
     std::shared_ptr<CoreNetwork> coreNetwork() const;
     std::shared_ptr<SearchLogic> searchLogic() const;
@@ -294,6 +301,8 @@ private:
     std::shared_ptr<chat::ChatModule> m_chatModule;
     std::shared_ptr<SessionService> m_sessionService;
     std::shared_ptr<session::SessionModule> m_sessionModule;
+    std::shared_ptr<EmojiService> m_emojiService;
+    std::shared_ptr<EmojiModule> m_emojiModule;
     std::vector<std::function<void(const std::string&)>> m_authHooks; // by CoreModule
     std::shared_ptr<NetworkService> m_networkService;
     std::shared_ptr<CoreNetwork> m_coreNetwork;
