@@ -78,8 +78,10 @@ TEST_F(PluginNetworkTest, TheOpenUrlDependsOnTheKindAndTheOrder)
     for (const auto& c : cases) {
         PluginModel plugin = makePlugin(c.pluginType, c.pluginID, 1);
         plugin.version = "1.4.0";
+        // Counted before asking: the answer may come before the wait starts.
+        const std::size_t before = urls->size();
         network->queryPluginOpenUrl(plugin, [urls](const std::string& url) { urls->add(url); });
-        ASSERT_TRUE(urls->waitFor(urls->size() + 1));
+        ASSERT_TRUE(urls->waitFor(before + 1));
         EXPECT_EQ(c.url, urls->all().back()) << c.pluginType << " " << c.pluginID;
     }
     EXPECT_EQ(1, testsupport::countOf(log.text(), "query parvu plugin info failed, "));
@@ -211,8 +213,9 @@ TEST_F(PluginNetworkTest, AWebPackageIsOfferedOnlyForTheModuleAsked)
     ASSERT_TRUE(log.ready());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
+        const std::size_t before = answers->size();
         network->queryH5Resource(c.module, "3.0.0", codeAnd<H5ResourceModel>(answers));
-        ASSERT_TRUE(answers->waitFor(answers->size() + 1));
+        ASSERT_TRUE(answers->waitFor(before + 1));
         const Answer got = answers->all().back();
         EXPECT_EQ(c.code, got.first);
         EXPECT_EQ(c.module, got.second.pkgName);
@@ -298,8 +301,9 @@ TEST_F(PluginNetworkTest, LeftbarItemsComeByAppType)
         script(c.script);
         LogCapture log;
         ASSERT_TRUE(log.ready());
+        const std::size_t before = answers->size();
         network->queryLeftbarItems("kiv", codeAnd<std::vector<LeftbarItem>>(answers));
-        ASSERT_TRUE(answers->waitFor(answers->size() + 1));
+        ASSERT_TRUE(answers->waitFor(before + 1));
         EXPECT_EQ(c.code, answers->all().back().first);
         EXPECT_TRUE(answers->all().back().second.empty());
         EXPECT_EQ(1, testsupport::countOf(log.text(), "query leftbar items failed, "));
