@@ -233,6 +233,18 @@ TEST_F(EmojiServiceTest, NothingRunsAfterTheQuit)
     EXPECT_EQ(ran->load(), 0);
 }
 
+TEST_F(EmojiServiceTest, TheServiceQuitsItsModuleWhenItEnds)
+{
+    changeUser();
+    drain();
+    service = EmojiService(std::shared_ptr<EmojiServicePrivate>());
+    d.reset();
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    module->runOnQueue([ran] { ++*ran; });
+    testsupport::pumpFor(300);
+    EXPECT_EQ(ran->load(), 0) << "the module outlives its service only stopped";
+}
+
 // As the core makes it, over the core's own client.
 TEST(EmojiServiceInTheCoreTest, AMessageEndsAtItsFirstNul)
 {

@@ -8,6 +8,7 @@
 #include "vorq_base/LogCapture.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
+#include "vorq_cloud/CloudStorageService.h"
 #include "vorq_emoji/inner/EmojiStorage.h"
 #include "vorq_emoji/inner/SmallProcessor.h"
 
@@ -151,6 +152,29 @@ protected:
             ASSERT_TRUE(storage->insertSmallEmojis(list));
             storage->setSetting(EmojiSetting::SmallEmojiGroup, i64(kPlaced));
         });
+    }
+
+    // The package download started and held half way until release("package").
+    void startHeldDownload()
+    {
+        devserver::DevServer* files = server.get();
+        server->route("GET", "/files/emoji/held.zip", [files](const devserver::HttpExchange& request) {
+            devserver::HttpAnswer answer = files->answerAs("/files/emoji/emojihd.zip", request);
+            answer.holdKey = "package";
+            return answer;
+        });
+        syncState(2);
+        changeUser();
+        usePackage("held.zip");
+        onQueue([this] { processor->applySyncState(); });
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                for (const devserver::HttpExchange& e : server->httpRequests())
+                    if (e.path == "/files/emoji/held.zip")
+                        return true;
+                return false;
+            },
+            15000));
     }
 
     std::string emojiDir;
@@ -362,25 +386,8 @@ TEST_F(SmallEmojiTest, FaultyAndHostilePackagesInstallNothing)
 
 TEST_F(SmallEmojiTest, ADownloadThatOutlivesItsUserIsDropped)
 {
-    devserver::DevServer* files = server.get();
-    server->route("GET", "/files/emoji/held.zip", [files](const devserver::HttpExchange& request) {
-        devserver::HttpAnswer answer = files->answerAs("/files/emoji/emojihd.zip", request);
-        answer.holdKey = "package";
-        return answer;
-    });
     LogCapture log(log4cplus::INFO_LOG_LEVEL);
-    syncState(2);
-    changeUser();
-    usePackage("held.zip");
-    onQueue([this] { processor->applySyncState(); });
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] {
-            for (const devserver::HttpExchange& e : server->httpRequests())
-                if (e.path == "/files/emoji/held.zip")
-                    return true;
-            return false;
-        },
-        15000));
+    ASSERT_NO_FATAL_FAILURE(startHeldDownload());
 
     const std::string otherDir = userFolder() + "/other/emojis";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(otherDir + "/temps")));
@@ -393,6 +400,23 @@ TEST_F(SmallEmojiTest, ADownloadThatOutlivesItsUserIsDropped)
     EXPECT_TRUE(filesBelow(tempDir).empty());
     EXPECT_TRUE(filesBelow(otherDir).empty());
     EXPECT_EQ(setting(EmojiSetting::SmallEmojiGroup), 0);
+}
+
+// The download's request text is its address: cancelling by the address stops it.
+TEST_F(SmallEmojiTest, APackageDownloadIsCancelledByItsAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(startHeldDownload());
+    cloud->cancelReqestWithID(packageUrl("held.zip"));
+    server->release("package");
+    testsupport::pumpFor(500);
+    onQueue([] {});
+    EXPECT_TRUE(packageFolders().empty());
+    EXPECT_EQ(setting(EmojiSetting::SmallEmojiGroup), 0);
+
+    // Not cancelled, the same download installs.
+    onQueue([this] { processor->applySyncState(); });
+    server->release("package");
+    ASSERT_TRUE(waitForFolder(packageFolder(packageUrl("held.zip"))));
 }
 
 } // namespace
