@@ -21,6 +21,8 @@ struct VORQ_UI_BASE_EXPORT UiTimings
     int titleRollStep = 200;
     // The chat input ignores double clicks this long after a screenshot comes in.
     int screenshotGuard = 1000;
+    // A tree asks its delegate about the area under the mouse once it rested this long.
+    int treeHoverRest = 200;
 
     static const UiTimings& current();
     static void set(const UiTimings& timings);

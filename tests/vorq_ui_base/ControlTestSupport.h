@@ -26,6 +26,7 @@ public:
         timings.switchSlideStep = 5;
         timings.countdownSecond = 20;
         timings.titleRollStep = 10;
+        timings.treeHoverRest = 20;
         vorq::UiTimings::set(timings);
     }
     ~ShortTimings() { vorq::UiTimings::set(vorq::UiTimings()); }

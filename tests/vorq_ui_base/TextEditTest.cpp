@@ -529,3 +529,43 @@ TEST_F(TextEditTest, TheSlashKeyPutsASlashBackOnlyForACommaJustBeforeTheCursor)
     EXPECT_FALSE(edit.nativeEventFilter("xcb_generic_event_t", nullptr, &result));
     EXPECT_TRUE(edit.toPlainText().endsWith(QChar(0x3001)));
 }
+
+namespace {
+
+class TextEditGoldenTest : public TextEditTest, public ::testing::WithParamInterface<int>
+{
+};
+
+} // namespace
+
+TEST_P(TextEditGoldenTest, AMessageOfTextEmojiPictureAndMentionLooksAsItsGolden)
+{
+    // A picture with something to see in it, shrunk into the editor's box.
+    QImage drawing(200, 100, QImage::Format_RGB32);
+    drawing.fill(QColor("#FFF7E6"));
+    QPainter painter(&drawing);
+    painter.fillRect(20, 20, 70, 60, QColor("#FA8C16"));
+    painter.fillRect(110, 20, 70, 60, QColor("#2F54EB"));
+    painter.end();
+    const QString photo = dir.filePath("golden.png");
+    ASSERT_TRUE(drawing.save(photo));
+
+    const QString name = QString("editor_%1").arg(GetParam());
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", name, GetParam(), "geekblue", [&] {
+            auto* edit = new TextEdit(nullptr, false, kAllKinds);
+            edit->resize(DpiTool::scaleDefault(QSize(380, 190)));
+            // No blinking caret in the picture.
+            edit->setFocusPolicy(Qt::NoFocus);
+            edit->insertText("Hello #E-s01 see www.example.com");
+            edit->insertBlock();
+            edit->insertImage(photo, QString());
+            edit->insertBlock();
+            edit->insertAtImage("Lin", kMemberJson, true);
+            edit->insertText("thanks");
+            return edit;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, TextEditGoldenTest, ::testing::Values(96, 144));

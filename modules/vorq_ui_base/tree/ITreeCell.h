@@ -1,0 +1,51 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace vorq {
+
+class TreeNode;
+
+// What a cell is told about the row it paints.
+struct TreeCellOption
+{
+    bool selected = false;
+    bool hovered = false;
+    bool expanded = false;
+    QRect rect;
+    // The mouse in the view's coordinates.
+    QPoint cursorPos;
+    int layoutMode = 0;
+};
+
+// The application's painter of rows. A cell is rebound to other nodes as the list
+// scrolls: setNode comes before drawing another node, resetNode when the cell goes.
+class VORQ_UI_BASE_EXPORT ITreeCell : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ITreeCell(QObject* parent = nullptr);
+
+    virtual void setNode(TreeNode* node) = 0;
+    virtual void resetNode() = 0;
+    virtual int drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option) = 0;
+    // The application's code of the area under pos in the row rect; negative for none.
+    virtual int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) = 0;
+    virtual QString tooltipText(int area) = 0;
+
+signals:
+    // What the cell draws changed on its own: its row is painted again.
+    void currentChanged();
+
+protected:
+    TreeNode* boundNode = nullptr;
+};
+
+} // namespace vorq

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+#include <memory>
+
+class QMimeData;
+
+namespace vorq {
+
+class ITreeCell;
+class TreeNode;
+
+// The application's side of a TreeWidget: it makes the cells, sizes the rows, releases
+// the nodes' data and hears clicks, hovers and keys. Owned by its TreeWidget.
+class VORQ_UI_BASE_EXPORT ITreeDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    using Cell = std::shared_ptr<ITreeCell>;
+
+    ITreeDelegate();
+
+    int layoutMode() const { return m_layoutMode; }
+    void layoutMode(int mode) { m_layoutMode = mode; }
+
+    virtual int cellHeight() = 0;
+    virtual QSize cellSizeHint(TreeNode* node, const QRect& rect) = 0;
+    virtual Cell createCell(TreeNode* node) = 0;
+    virtual Qt::ItemFlags nodeFlags(TreeNode* node) = 0;
+    virtual void releaseNodeData(int nodeType, void* data) = 0;
+    virtual void beforeDrawCell(Cell cell, TreeNode* node);
+    virtual void showTooltip(Cell cell, TreeNode* node, int area);
+    // Never called by the tree.
+    virtual void hoverEnter(Cell cell, TreeNode* node);
+    virtual void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect);
+    virtual void hoverLeave();
+    virtual void leftClicked(Cell cell, TreeNode* node, int area);
+    virtual void rightClicked(Cell cell, TreeNode* node, int area);
+    virtual void curNodeChanged(TreeNode* node);
+    virtual void escEventAction(TreeNode* node);
+    virtual void doubleClicked(Cell cell, TreeNode* node);
+    virtual QStringList mimeTypes() const;
+    virtual QMimeData* mimeData(TreeNode* node) const;
+    virtual bool canDropMimeData(const QMimeData* data, TreeNode* node) const;
+    virtual bool dropMimeData(const QMimeData* data, TreeNode* node);
+    virtual Qt::DropActions supportedDropActions() const;
+    virtual Qt::DropActions supportedDragActions() const;
+
+private:
+    int m_layoutMode = 0;
+};
+
+} // namespace vorq

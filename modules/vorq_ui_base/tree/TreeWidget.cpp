@@ -1,0 +1,472 @@
+#include "TreeWidget.h"
+
+#include "ITreeCell.h"
+#include "ITreeDelegate.h"
+#include "TreeNode.h"
+#include "inner/TreeItemDelegate.h"
+#include "inner/TreeModel.h"
+
+#include "vorq_ui_base/UiTimings.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
+
+#include <QCursor>
+#include <QHelpEvent>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+
+#include <utility>
+#include <vector>
+
+namespace vorq {
+
+namespace {
+
+const u64 kSlowRebuild = 200;
+
+bool isGroup(const TreeNode* node)
+{
+    return node && node->nodeType() == TreeNode::kGroupType;
+}
+
+bool hasGroupChild(const TreeNode* node)
+{
+    for (int row = 0; row < node->childCount(); ++row) {
+        if (isGroup(node->child(row)))
+            return true;
+    }
+    return false;
+}
+
+void hideShownTooltip()
+{
+    if (QToolTip::isVisible())
+        QToolTip::hideText();
+}
+
+QPoint positionOf(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->pos();
+    case QEvent::ToolTip:
+        return static_cast<QHelpEvent*>(event)->pos();
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+        return static_cast<QHoverEvent*>(event)->pos();
+    default:
+        return QPoint();
+    }
+}
+
+// Calls visit(node, index) for every group reached from the root through groups, in row
+// order, each before the groups inside it; without recursion.
+template <typename Visit>
+void forEachGroup(TreeModel* model, Visit visit)
+{
+    std::vector<std::pair<TreeNode*, QModelIndex>> pending;
+    auto addGroupsOf = [&](TreeNode* parent, const QModelIndex& parentIndex) {
+        for (int row = parent->childCount() - 1; row >= 0; --row) {
+            TreeNode* child = parent->child(row);
+            if (isGroup(child))
+                pending.emplace_back(child, model->index(row, 0, parentIndex));
+        }
+    };
+    addGroupsOf(model->rootNode(), QModelIndex());
+    while (!pending.empty()) {
+        const auto [group, index] = pending.back();
+        pending.pop_back();
+        visit(group, index);
+        addGroupsOf(group, index);
+    }
+}
+
+} // namespace
+
+TreeWidget::TreeWidget(ITreeDelegate* delegate, QWidget* parent)
+    : QTreeView(parent)
+    , m_treeDelegate(delegate)
+    , m_model(new TreeModel(delegate, this))
+    , m_itemDelegate(new TreeItemDelegate(this, delegate, this))
+{
+    // Before every reset the cells let go of nodes that may be deleted in it.
+    qRegisterMetaType<TreeNode*>();
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, m_itemDelegate, &TreeItemDelegate::clearCells);
+    applyViewSettings();
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+}
+
+TreeWidget::~TreeWidget()
+{
+    stopHoverTimer();
+    removeAll();
+    m_itemDelegate->dropTreeDelegate();
+    m_model->dropTreeDelegate();
+    delete m_treeDelegate;
+}
+
+void TreeWidget::init()
+{
+    applyViewSettings();
+}
+
+void TreeWidget::initUi()
+{
+    applyViewSettings();
+}
+
+void TreeWidget::applyViewSettings()
+{
+    setHeaderHidden(true);
+    setIndentation(0);
+    setAnimated(false);
+    setModel(m_model);
+    setItemDelegate(m_itemDelegate);
+    setExpandsOnDoubleClick(false);
+}
+
+void TreeWidget::appendNode(TreeNode* node)
+{
+    if (node)
+        m_model->rootNode()->appendChild(node);
+}
+
+void TreeWidget::replaceNodes(const QVector<TreeNode*>& nodes, bool keepState)
+{
+    LOG_INFO("vorq::TreeWidget::replaceNodes enter");
+    const u64 start = TimeCorrector::tickCount();
+    QStringList expanded;
+    QStringList currentPath;
+    if (keepState) {
+        expandNodeList(expanded);
+        m_model->nodeFromIndex(currentIndex())->parentKeys(currentPath);
+    }
+    rebuild(nodes);
+    if (keepState) {
+        setCurrentNode(currentPath);
+        restoreExpandState(expanded);
+    }
+    const u64 end = TimeCorrector::tickCount();
+    if (end - start > kSlowRebuild)
+        LOG_WARN("replace nodes " << nodes.size() << "," << start << "," << end);
+    LOG_INFO("vorq::TreeWidget::replaceNodes leave");
+}
+
+void TreeWidget::replaceNodes(const QVector<TreeNode*>& nodes, QStringList& expandedIds)
+{
+    const u64 start = TimeCorrector::tickCount();
+    rebuild(nodes);
+    restoreExpandState(expandedIds);
+    const u64 end = TimeCorrector::tickCount();
+    if (end - start > kSlowRebuild)
+        LOG_WARN("replace nodes " << nodes.size() << "," << start << "," << end);
+}
+
+void TreeWidget::rebuild(const QVector<TreeNode*>& nodes)
+{
+    // One reset; nodes given again are kept, every other node is deleted.
+    m_itemDelegate->clearCells();
+    m_model->rootNode()->replaceChilds(nodes);
+}
+
+void TreeWidget::removeAll()
+{
+    LOG_INFO("vorq::TreeWidget::removeAll enter");
+    m_itemDelegate->clearCells();
+    m_model->rootNode()->removeChilds();
+    LOG_INFO("vorq::TreeWidget::removeAll leave");
+}
+
+void TreeWidget::removeNode(QStringList path)
+{
+    TreeNode* found = m_model->rootNode()->child(path);
+    if (!found || !found->parentNode())
+        return;
+    m_itemDelegate->removeCell(found);
+    found->parentNode()->removeChild(found);
+}
+
+void TreeWidget::refreshData()
+{
+    LOG_INFO("vorq::TreeWidget::refreshData enter");
+    viewport()->update();
+    LOG_INFO("vorq::TreeWidget::refreshData leave");
+}
+
+TreeNode* TreeWidget::rootNode() const
+{
+    return m_model->rootNode();
+}
+
+int TreeWidget::nodeCount() const
+{
+    return m_model->rootNode()->childCount();
+}
+
+TreeNode* TreeWidget::node(int row) const
+{
+    return m_model->rootNode()->child(row);
+}
+
+TreeNode* TreeWidget::node(QStringList path) const
+{
+    return m_model->rootNode()->child(path);
+}
+
+TreeNode* TreeWidget::currentNode() const
+{
+    const QModelIndex current = currentIndex();
+    if (nodeCount() == 0 || !current.isValid())
+        return nullptr;
+    return m_model->nodeFromIndex(current);
+}
+
+void TreeWidget::setCurrentNode(TreeNode* node)
+{
+    const QModelIndex index = m_model->indexFromNode(node);
+    if (!index.isValid())
+        return;
+    selectionModel()->clear();
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select);
+}
+
+void TreeWidget::setCurrentNode(QStringList path)
+{
+    setCurrentNode(node(path));
+}
+
+void TreeWidget::selectNextNode()
+{
+    moveCurrent(1, false, false);
+}
+
+void TreeWidget::selectPrevNode()
+{
+    moveCurrent(-1, false, false);
+}
+
+void TreeWidget::switchNextNode()
+{
+    moveCurrent(1, true, true);
+}
+
+void TreeWidget::switchPrevNode()
+{
+    moveCurrent(-1, true, true);
+}
+
+void TreeWidget::moveCurrent(int step, bool wrap, bool tell)
+{
+    const int count = nodeCount();
+    if (count == 0)
+        return;
+    // The current row counts as a top-level row, whatever its level.
+    const TreeNode* current = currentNode();
+    int target = (current ? current->row() : 0) + step;
+    if (target < 0 || target >= count) {
+        if (!wrap)
+            return;
+        target = target < 0 ? count - 1 : 0;
+    }
+    TreeNode* next = node(target);
+    setCurrentNode(next);
+    if (tell)
+        m_itemDelegate->curNodeChanged(next);
+}
+
+void TreeWidget::escapeKeyEvent()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        m_itemDelegate->escEventAction(m_model->nodeFromIndex(current));
+}
+
+void TreeWidget::expandAllNode(bool expand)
+{
+    forEachGroup(m_model, [this, expand](TreeNode*, const QModelIndex& index) { setExpanded(index, expand); });
+}
+
+void TreeWidget::expandNodeList(QStringList& ids)
+{
+    ids.clear();
+    forEachGroup(m_model, [this, &ids](TreeNode*, const QModelIndex& index) {
+        if (!isExpanded(index))
+            return;
+        const QString id = m_model->data(index, Qt::UserRole).toString();
+        if (!id.isEmpty())
+            ids.append(id);
+    });
+}
+
+void TreeWidget::restoreExpandState(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return;
+    // For each saved identifier, the first row of a level whose identifier starts with it
+    // (without regard to case) is opened when it is a group, and its rows are searched
+    // in turn. Levels without groups open nothing and are skipped.
+    std::vector<std::pair<TreeNode*, QModelIndex>> pending{{m_model->rootNode(), QModelIndex()}};
+    while (!pending.empty()) {
+        const auto [parent, parentIndex] = pending.back();
+        pending.pop_back();
+        if (!hasGroupChild(parent))
+            continue;
+        for (const QString& id : ids) {
+            for (int row = 0; row < parent->childCount(); ++row) {
+                TreeNode* child = parent->child(row);
+                if (!child->nodeKey().startsWith(id, Qt::CaseInsensitive))
+                    continue;
+                const QModelIndex index = m_model->index(row, 0, parentIndex);
+                if (isGroup(child) && !isExpanded(index)) {
+                    expand(index);
+                    pending.emplace_back(child, index);
+                }
+                break;
+            }
+        }
+    }
+}
+
+int TreeWidget::scrollPos(bool vertical) const
+{
+    const QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    return bar ? bar->value() : 0;
+}
+
+void TreeWidget::scrollToPos(bool vertical, int pos)
+{
+    QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    if (bar)
+        bar->setValue(qBound(bar->minimum(), pos, bar->maximum()));
+}
+
+void TreeWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat()) {
+        if (event->key() == Qt::Key_Escape)
+            escapeKeyEvent();
+        else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+            m_itemDelegate->curNodeChanged(m_model->nodeFromIndex(currentIndex()));
+    }
+    QTreeView::keyReleaseEvent(event);
+}
+
+void TreeWidget::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    m_itemDelegate->resizeCache(event->size());
+}
+
+bool TreeWidget::viewportEvent(QEvent* event)
+{
+    const bool result = QTreeView::viewportEvent(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            stopHoverTimer();
+            m_itemDelegate->hoverLeave();
+            hideShownTooltip();
+        }
+        return result;
+    }
+    if (type == QEvent::HoverLeave) {
+        viewport()->update();
+        hideShownTooltip();
+        m_itemDelegate->hoverLeave();
+        return result;
+    }
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick && type != QEvent::ToolTip
+        && type != QEvent::HoverEnter && type != QEvent::HoverMove)
+        return result;
+
+    const QPoint pos = positionOf(event);
+    const QModelIndex row = indexAt(pos);
+    const TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
+    TreeNode* node = cell ? m_model->nodeFromIndex(row) : nullptr;
+    auto area = [&] { return cell->hitTest(node, pos, visualRect(row)); };
+    switch (type) {
+    case QEvent::MouseButtonRelease: {
+        if (!node)
+            break;
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button != Qt::LeftButton) {
+            m_itemDelegate->rightClicked(cell, node, area());
+        } else if (isGroup(node)) {
+            setExpanded(row, !isExpanded(row));
+            emit sigExpandedNode(node);
+        } else {
+            m_itemDelegate->leftClicked(cell, node, area());
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (node && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_itemDelegate->doubleClicked(cell, node);
+        break;
+    case QEvent::ToolTip:
+        if (node)
+            m_itemDelegate->showTooltip(cell, node, area());
+        break;
+    case QEvent::HoverEnter:
+        update(row);
+        hideShownTooltip();
+        break;
+    case QEvent::HoverMove:
+        update(row);
+        if (node) {
+            if (area() >= 0)
+                startHoverTimer();
+            else
+                stopHoverTimer();
+        } else {
+            stopHoverTimer();
+            m_itemDelegate->hoverLeave();
+        }
+        hideShownTooltip();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void TreeWidget::startHoverTimer()
+{
+    if (!m_hoverTimer) {
+        m_hoverTimer = new QTimer(this);
+        m_hoverTimer->setSingleShot(true);
+        connect(m_hoverTimer, &QTimer::timeout, this, &TreeWidget::hoverRested);
+    }
+    m_hoverTimer->start(UiTimings::current().treeHoverRest);
+}
+
+void TreeWidget::stopHoverTimer()
+{
+    if (m_hoverTimer)
+        m_hoverTimer->stop();
+}
+
+void TreeWidget::hoverRested()
+{
+    // The view's rows are placed in the viewport.
+    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+    const QModelIndex row = indexAt(pos);
+    const TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
+    if (!cell)
+        return;
+    TreeNode* node = m_model->nodeFromIndex(row);
+    const QRect rect = visualRect(row);
+    m_itemDelegate->hoverProcess(cell, node, cell->hitTest(node, pos, rect), rect);
+}
+
+} // namespace vorq

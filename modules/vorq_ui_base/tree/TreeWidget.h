@@ -1,0 +1,88 @@
+#pragma once
+
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base_export.h"
+
+#include <QStringList>
+#include <QTreeView>
+#include <QVector>
+
+class QTimer;
+
+namespace vorq {
+
+class ITreeDelegate;
+class TreeItemDelegate;
+class TreeModel;
+class TreeNode;
+
+// The one view of the generic tree: rows are TreeNode lists drawn by the delegate's
+// cells; clicks, hovers and keys go to the delegate. A rebuild keeps the open groups and
+// the current row. Owns its delegate.
+class VORQ_UI_BASE_EXPORT TreeWidget : public QTreeView, public IDpiAdapter
+{
+    Q_OBJECT
+public:
+    TreeWidget(ITreeDelegate* delegate, QWidget* parent = nullptr);
+    ~TreeWidget() override;
+
+    void init();
+    void initUi();
+    void adjustForDpi() override {}
+
+    void appendNode(TreeNode* node);
+    // Drops every node and cell and shows the new nodes in one model reset.
+    void replaceNodes(const QVector<TreeNode*>& nodes, bool keepState);
+    void replaceNodes(const QVector<TreeNode*>& nodes, QStringList& expandedIds);
+    void removeAll();
+    void removeNode(QStringList path);
+    // Paints again after the data behind the nodes changed.
+    void refreshData();
+    TreeNode* rootNode() const;
+    int nodeCount() const;
+    TreeNode* node(int row) const;
+    TreeNode* node(QStringList path) const;
+
+    TreeNode* currentNode() const;
+    void setCurrentNode(TreeNode* node);
+    void setCurrentNode(QStringList path);
+    // Moves over the top-level rows; the switch forms wrap around and tell the delegate.
+    void selectNextNode();
+    void selectPrevNode();
+    void switchNextNode();
+    void switchPrevNode();
+    void escapeKeyEvent();
+
+    // Groups reached from the root through groups only.
+    void expandAllNode(bool expand);
+    void expandNodeList(QStringList& ids);
+
+    int scrollPos(bool vertical) const;
+    void scrollToPos(bool vertical, int pos);
+
+signals:
+    // A left click opened or closed this group.
+    void sigExpandedNode(vorq::TreeNode* node);
+
+protected:
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void applyViewSettings();
+    void rebuild(const QVector<TreeNode*>& nodes);
+    void restoreExpandState(const QStringList& ids);
+    void moveCurrent(int step, bool wrap, bool tell);
+    void startHoverTimer();
+    void stopHoverTimer();
+    void hoverRested();
+
+    ITreeDelegate* m_treeDelegate;
+    TreeModel* m_model;
+    TreeItemDelegate* m_itemDelegate;
+    QTimer* m_hoverTimer = nullptr;
+};
+
+} // namespace vorq

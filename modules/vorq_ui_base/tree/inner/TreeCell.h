@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPersistentModelIndex>
+
+#include <memory>
+
+class QPainter;
+
+namespace vorq {
+
+class ITreeCell;
+class ITreeDelegate;
+class TreeNode;
+class TreeWidget;
+struct TreeCellOption;
+
+// One application cell in the cache, bound to the node it last drew.
+class TreeCell : public QObject
+{
+    Q_OBJECT
+public:
+    TreeCell(TreeWidget* view, ITreeDelegate* delegate, std::shared_ptr<ITreeCell> cell,
+             QObject* parent = nullptr);
+    // Unbinds the application cell.
+    ~TreeCell() override;
+
+    // -1 without node, painter or cell.
+    int drawCell(const QModelIndex& index, TreeNode* node, QPainter* painter, const TreeCellOption& option);
+    std::shared_ptr<ITreeCell> cell() const { return m_cell; }
+    TreeNode* node() const { return m_node; }
+
+public slots:
+    // Paints the row last drawn again.
+    void currentChanged();
+
+private:
+    TreeWidget* m_view;
+    ITreeDelegate* m_delegate;
+    std::shared_ptr<ITreeCell> m_cell;
+    TreeNode* m_node = nullptr;
+    // Follows its row until the model resets, when the cache is emptied.
+    QPersistentModelIndex m_index;
+};
+
+} // namespace vorq

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <memory>
+
+namespace vorq {
+
+class ITreeCell;
+class ITreeDelegate;
+class TreeNode;
+class TreeWidget;
+struct TreeItemDelegatePrivate;
+
+// Paints rows through the application's cells, kept in a small cache in the order they
+// were last used (twice the rows that fit, at least 10), and passes the view's events on
+// to the tree delegate.
+class TreeItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using Cell = std::shared_ptr<ITreeCell>;
+
+    TreeItemDelegate(TreeWidget* view, ITreeDelegate* delegate, QObject* parent);
+    ~TreeItemDelegate() override;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The cell last drawn for the index's node; empty when none is cached.
+    Cell cellForIndex(const QModelIndex& index) const;
+    void removeCell(TreeNode* node);
+    void clearCells();
+    void resizeCache(const QSize& size);
+    // Forgets the tree delegate before its owner deletes it.
+    void dropTreeDelegate();
+
+    void showTooltip(Cell cell, TreeNode* node, int area);
+    void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect);
+    void hoverLeave();
+    void leftClicked(Cell cell, TreeNode* node, int area);
+    void rightClicked(Cell cell, TreeNode* node, int area);
+    void curNodeChanged(TreeNode* node);
+    void escEventAction(TreeNode* node);
+    void doubleClicked(Cell cell, TreeNode* node);
+
+private:
+    TreeItemDelegatePrivate* d;
+};
+
+} // namespace vorq

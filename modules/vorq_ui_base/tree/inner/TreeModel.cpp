@@ -1,0 +1,129 @@
+#include "TreeModel.h"
+
+#include "vorq_ui_base/tree/ITreeDelegate.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+namespace vorq {
+
+TreeModel::TreeModel(ITreeDelegate* delegate, QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_delegate(delegate)
+    , m_root(new TreeNode(TreeNode::kGroupType, QString(), nullptr))
+{
+    m_root->setTreeModel(this);
+    m_root->setTreeDelegate(delegate);
+}
+
+TreeModel::~TreeModel()
+{
+    delete m_root;
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    return createIndex(row, column, nodeFromIndex(parent)->child(row));
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return QModelIndex();
+    TreeNode* parent = nodeFromIndex(index)->parentNode();
+    if (!parent || parent == m_root)
+        return QModelIndex();
+    return indexFromNode(parent);
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return nodeFromIndex(parent)->childCount();
+}
+
+int TreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::UserRole)
+        return QVariant();
+    return nodeFromIndex(index)->nodeKey();
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !m_delegate)
+        return Qt::NoItemFlags;
+    return m_delegate->nodeFlags(nodeFromIndex(index));
+}
+
+QStringList TreeModel::mimeTypes() const
+{
+    return m_delegate ? m_delegate->mimeTypes() : QStringList();
+}
+
+QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (indexes.isEmpty() || !m_delegate || !indexes.first().isValid())
+        return nullptr;
+    return m_delegate->mimeData(nodeFromIndex(indexes.first()));
+}
+
+bool TreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex& parent) const
+{
+    if (!m_delegate || !parent.isValid())
+        return false;
+    return m_delegate->canDropMimeData(data, nodeFromIndex(parent));
+}
+
+bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int column, const QModelIndex& parent)
+{
+    if (!m_delegate)
+        return false;
+    QModelIndex target = index(row, column, parent);
+    if (!target.isValid())
+        target = parent;
+    if (!target.isValid())
+        return false;
+    return m_delegate->dropMimeData(data, nodeFromIndex(target));
+}
+
+Qt::DropActions TreeModel::supportedDropActions() const
+{
+    return m_delegate ? m_delegate->supportedDropActions() : Qt::IgnoreAction;
+}
+
+Qt::DropActions TreeModel::supportedDragActions() const
+{
+    return m_delegate ? m_delegate->supportedDragActions() : Qt::IgnoreAction;
+}
+
+TreeNode* TreeModel::nodeFromIndex(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : m_root;
+}
+
+QModelIndex TreeModel::indexFromNode(TreeNode* node) const
+{
+    if (!node || node == m_root)
+        return QModelIndex();
+    // Only for a node of this tree: every ancestor up to the root lists the next one.
+    for (const TreeNode* n = node; n != m_root; n = n->parentNode()) {
+        if (!n->parentNode() || n->row() < 0)
+            return QModelIndex();
+    }
+    return createIndex(node->row(), 0, node);
+}
+
+void TreeModel::dropTreeDelegate()
+{
+    m_delegate = nullptr;
+    m_root->setTreeDelegate(nullptr);
+}
+
+} // namespace vorq

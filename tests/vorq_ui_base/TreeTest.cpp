@@ -1,0 +1,590 @@
+#include "ControlTestSupport.h"
+#include "vorq_ui_base/tree/ITreeCell.h"
+#include "vorq_ui_base/tree/ITreeDelegate.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QCursor>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+
+using namespace vorq;
+
+namespace {
+
+const int kLeaf = 0;
+
+// The application's record behind a node.
+struct Record
+{
+    QString name;
+};
+
+QString nameOf(const TreeNode* node)
+{
+    return node->userData ? static_cast<Record*>(node->userData)->name : node->nodeKey();
+}
+
+// What the cells and the delegate were asked, shared with cells that outlive a test's
+// checks.
+struct Log
+{
+    QStringList calls;
+    QStringList released;
+    int liveCells = 0;
+    int resets = 0;
+
+    QStringList take()
+    {
+        QStringList taken = calls;
+        calls.clear();
+        return taken;
+    }
+    // What the delegate was told, without the cells' binding and drawing.
+    QStringList takeTold()
+    {
+        QStringList told;
+        for (const QString& call : take()) {
+            if (!call.startsWith("set ") && !call.startsWith("draw ") && !call.startsWith("reset "))
+                told << call;
+        }
+        return told;
+    }
+};
+
+// Draws the name it was bound to; its left half is area 0, the right half no area.
+class RecordingCell : public ITreeCell
+{
+public:
+    explicit RecordingCell(std::shared_ptr<Log> log)
+        : m_log(std::move(log))
+    {
+        ++m_log->liveCells;
+    }
+    ~RecordingCell() override { --m_log->liveCells; }
+
+    void setNode(TreeNode* node) override
+    {
+        boundNode = node;
+        m_name = nameOf(node);
+        m_log->calls << "set " + m_name;
+    }
+    void resetNode() override
+    {
+        // Reads the node: it must still be alive.
+        m_log->calls << "reset " + (boundNode ? nameOf(boundNode) : QString());
+        ++m_log->resets;
+        boundNode = nullptr;
+    }
+    int drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option) override
+    {
+        m_log->calls << "draw " + m_name;
+        const bool group = node->nodeType() == TreeNode::kGroupType;
+        QColor background = option.hovered ? QColor("#E6F4FF") : QColor(Qt::white);
+        if (option.selected)
+            background = QColor("#BAE0FF");
+        painter->fillRect(option.rect, background);
+        painter->setPen(QColor("#1D2129"));
+        const int indent = 12 * (node->nodeLevel() - 1);
+        QRect text = option.rect.adjusted(10 + indent, 0, -10, 0);
+        if (group) {
+            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, option.expanded ? "v" : ">");
+            text.adjust(16, 0, 0, 0);
+        }
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_name);
+        return 0;
+    }
+    int hitTest(TreeNode*, const QPoint& pos, const QRect& rect) override
+    {
+        return pos.x() < rect.center().x() ? 0 : -1;
+    }
+    QString tooltipText(int area) override { return QString::number(area); }
+
+private:
+    std::shared_ptr<Log> m_log;
+    QString m_name;
+};
+
+class RecordingDelegate : public ITreeDelegate
+{
+public:
+    RecordingDelegate(std::shared_ptr<Log> log, int rowHeight)
+        : m_log(std::move(log))
+        , m_rowHeight(rowHeight)
+    {
+    }
+
+    int cellHeight() override { return m_rowHeight; }
+    QSize cellSizeHint(TreeNode*, const QRect& rect) override { return QSize(rect.width(), 32); }
+    Cell createCell(TreeNode*) override { return std::make_shared<RecordingCell>(m_log); }
+    Qt::ItemFlags nodeFlags(TreeNode*) override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+    void releaseNodeData(int, void* data) override { m_log->released << static_cast<Record*>(data)->name; }
+    void hoverProcess(Cell, TreeNode* node, int area, const QRect&) override
+    {
+        m_log->calls << QString("hover %1 %2").arg(nameOf(node)).arg(area);
+    }
+    void hoverLeave() override { m_log->calls << "leave"; }
+    void leftClicked(Cell, TreeNode* node, int area) override
+    {
+        m_log->calls << QString("left %1 %2").arg(nameOf(node)).arg(area);
+    }
+    void rightClicked(Cell, TreeNode* node, int area) override
+    {
+        m_log->calls << QString("right %1 %2").arg(nameOf(node)).arg(area);
+    }
+    void curNodeChanged(TreeNode* node) override { m_log->calls << "current " + nameOf(node); }
+    void escEventAction(TreeNode* node) override { m_log->calls << "escape " + nameOf(node); }
+    void doubleClicked(Cell, TreeNode* node) override { m_log->calls << "double " + nameOf(node); }
+
+private:
+    std::shared_ptr<Log> m_log;
+    int m_rowHeight;
+};
+
+TreeNode* group(const QString& id, const QVector<TreeNode*>& children = {})
+{
+    auto* node = new TreeNode(TreeNode::kGroupType, id, nullptr);
+    for (TreeNode* child : children)
+        node->appendChild(child);
+    return node;
+}
+
+TreeNode* leaf(const QString& id)
+{
+    return new TreeNode(kLeaf, id, nullptr);
+}
+
+QVector<TreeNode*> leaves(int count)
+{
+    QVector<TreeNode*> nodes;
+    for (int i = 0; i < count; ++i)
+        nodes << leaf(QString("n%1").arg(i));
+    return nodes;
+}
+
+class TreeWidgetTest : public UiTest
+{
+protected:
+    std::unique_ptr<TreeWidget> makeTree(int rowHeight = 32, QSize size = QSize(240, 200))
+    {
+        auto tree = std::make_unique<TreeWidget>(new RecordingDelegate(log, rowHeight));
+        tree->resize(size);
+        return tree;
+    }
+
+    // Paints the rows on show, as the screen would.
+    static void paintRows(TreeWidget& tree) { controls::paint(&tree); }
+
+    static QPoint centreOf(TreeWidget& tree, TreeNode* node, int dx = -40)
+    {
+        const QModelIndex index = tree.model()->match(tree.model()->index(0, 0), Qt::UserRole, node->nodeKey(), 1,
+                                                      Qt::MatchExactly | Qt::MatchRecursive)
+                                      .value(0);
+        return tree.visualRect(index).center() + QPoint(dx, 0);
+    }
+
+    static void release(TreeWidget& tree, const QPoint& at, Qt::MouseButton button)
+    {
+        controls::sendMouse(tree.viewport(), QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+
+    static void hover(TreeWidget& tree, const QPoint& at)
+    {
+        QCursor::setPos(tree.viewport()->mapToGlobal(at));
+        QHoverEvent event(QEvent::HoverMove, at, at);
+        QApplication::sendEvent(tree.viewport(), &event);
+    }
+
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    controls::ShortTimings timings;
+};
+
+} // namespace
+
+TEST(TreeNodeTest, LevelsRowsAndIdentifierPaths)
+{
+    TreeNode root(TreeNode::kGroupType, "", nullptr);
+    TreeNode* top = root.appendChild(TreeNode::kGroupType, "top", nullptr);
+    TreeNode* unnamed = top->appendChild(TreeNode::kGroupType, "", nullptr);
+    TreeNode* below = unnamed->appendChild(kLeaf, "below", nullptr);
+    TreeNode* first = top->appendChild(kLeaf, "twin", nullptr);
+    top->appendChild(kLeaf, "twin", nullptr);
+    TreeNode* deep = top;
+    for (int i = 0; i < 15; ++i)
+        deep = deep->appendChild(kLeaf, QString("d%1").arg(i), nullptr);
+
+    EXPECT_EQ(root.nodeLevel(), 0);
+    EXPECT_EQ(top->nodeLevel(), 1);
+    EXPECT_EQ(deep->nodeLevel(), 11);
+    EXPECT_EQ(root.row(), 0);
+    TreeNode unlisted(kLeaf, "x", top);
+    EXPECT_EQ(unlisted.row(), -1);
+    EXPECT_EQ(first->row(), 1);
+
+    EXPECT_EQ(root.child(QStringList()), nullptr);
+    EXPECT_EQ(root.child(QStringList{"top", "twin"}), first);
+    EXPECT_EQ(top->child("twin"), first);
+    EXPECT_EQ(root.child(QStringList{"top", "missing", "twin"}), nullptr);
+    EXPECT_EQ(root.child(-1), nullptr);
+    EXPECT_EQ(root.child(1), nullptr);
+
+    // The level without identifier is left out of the path, which then does not resolve.
+    QStringList keys{"kept"};
+    below->parentKeys(keys);
+    EXPECT_EQ(keys, QStringList({"kept", "top", "below"}));
+    EXPECT_EQ(root.child(QStringList{"top", "below"}), nullptr);
+}
+
+TEST(TreeNodeTest, ANodeIsNeverOwnedTwiceNorLinkedBelowItself)
+{
+    TreeNode root(TreeNode::kGroupType, "", nullptr);
+    TreeNode* a = root.appendChild(TreeNode::kGroupType, "a", nullptr);
+    TreeNode* b = root.appendChild(kLeaf, "b", nullptr);
+    a->appendChild(kLeaf, "inner", nullptr);
+
+    // Children given again stay alive; null and repeated entries are left out.
+    auto* fresh = new TreeNode(kLeaf, "fresh", nullptr);
+    root.replaceChilds({b, nullptr, fresh, b});
+    ASSERT_EQ(root.childCount(), 2);
+    EXPECT_EQ(root.child(0), b);
+    EXPECT_EQ(root.child(1), fresh);
+    EXPECT_EQ(b->nodeKey(), "b");
+    EXPECT_EQ(b->parentNode(), &root);
+
+    // Below itself or below a descendant: nothing changes.
+    fresh->appendChild(fresh);
+    TreeNode* grandchild = fresh->appendChild(kLeaf, "grandchild", nullptr);
+    grandchild->appendChild(fresh);
+    grandchild->insertChild(&root);
+    fresh->setParent(grandchild);
+    EXPECT_EQ(fresh->parentNode(), &root);
+    EXPECT_EQ(grandchild->childCount(), 0);
+    EXPECT_EQ(fresh->nodeLevel(), 1);
+
+    // A node linked elsewhere leaves its old list.
+    auto* other = new TreeNode(TreeNode::kGroupType, "other", nullptr);
+    other->appendChild(grandchild);
+    EXPECT_EQ(fresh->childCount(), 0);
+    EXPECT_EQ(grandchild->parentNode(), other);
+    root.insertChild(other);
+    EXPECT_EQ(root.child(0), other);
+
+    // A node deleted on its own leaves its parent's list.
+    delete b;
+    EXPECT_EQ(root.childCount(), 2);
+    EXPECT_EQ(root.child(QStringList{"other", "grandchild"}), grandchild);
+}
+
+TEST(TreeNodeTest, ADeepChainIsDeletedAndWalkedWithoutRecursion)
+{
+    auto* top = new TreeNode(kLeaf, "0", nullptr);
+    TreeNode* bottom = top;
+    for (int i = 1; i < 300000; ++i)
+        bottom = bottom->appendChild(kLeaf, "k", nullptr);
+    QStringList keys;
+    bottom->parentKeys(keys);
+    EXPECT_EQ(keys.size(), 300000);
+    EXPECT_EQ(bottom->nodeLevel(), 11);
+    delete top;
+}
+
+TEST_F(TreeWidgetTest, OnlyTheLinkedLevelReleasesItsDataAndEveryChangeResetsOnce)
+{
+    std::deque<Record> records{{"alice"}, {"bob"}, {"carol"}};
+    auto tree = makeTree();
+    QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
+    TreeNode* chats = group("chats");
+    chats->appendChild(kLeaf, "bob", &records[1]);
+    auto* alice = new TreeNode(kLeaf, "alice", &records[0], nullptr);
+    tree->replaceNodes({chats, alice}, false);
+    EXPECT_EQ(resets.count(), 1);
+
+    tree->rootNode()->appendChild(nullptr);
+    tree->rootNode()->insertChild(nullptr);
+    EXPECT_EQ(resets.count(), 1);
+    TreeNode stranger(kLeaf, "stranger", nullptr);
+    tree->rootNode()->removeChild(&stranger);
+    EXPECT_EQ(resets.count(), 2);
+    // A change below the linked level still tells the view.
+    chats->appendChild(kLeaf, "carol", &records[2]);
+    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(tree->model()->rowCount(tree->model()->index(0, 0)), 2);
+
+    // Only alice was linked by replaceChilds: bob and carol are the application's.
+    tree->removeAll();
+    EXPECT_EQ(log->released, QStringList({"alice"}));
+    EXPECT_EQ(tree->nodeCount(), 0);
+    tree->rootNode()->replaceChild(leaf("x"));
+    tree->rootNode()->replaceChild(nullptr);
+    EXPECT_EQ(tree->nodeCount(), 0);
+}
+
+TEST_F(TreeWidgetTest, TheModelGivesIdentifiersAndTheDelegatesFlags)
+{
+    auto tree = makeTree();
+    tree->replaceNodes({leaf("one")}, false);
+    QAbstractItemModel* model = tree->model();
+    const QModelIndex one = model->index(0, 0);
+    EXPECT_EQ(model->data(one, Qt::UserRole).toString(), "one");
+    EXPECT_FALSE(model->data(one, Qt::DisplayRole).isValid());
+    EXPECT_EQ(model->flags(QModelIndex()), Qt::NoItemFlags);
+    EXPECT_EQ(model->flags(one), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    EXPECT_FALSE(model->index(1, 0).isValid());
+    EXPECT_EQ(model->columnCount(), 1);
+    QMimeData data;
+    EXPECT_FALSE(model->canDropMimeData(&data, Qt::MoveAction, -1, -1, QModelIndex()));
+}
+
+TEST_F(TreeWidgetTest, TheCacheKeepsTwiceTheRowsThatFitAndAtLeastTen)
+{
+    struct Case
+    {
+        int rowHeight;
+        int viewHeight;
+        int cells;
+    };
+    for (const Case& c : {Case{32, 1000, 62}, Case{32, 100, 10}, Case{0, 1000, 10}}) {
+        auto tree = makeTree(c.rowHeight, QSize(240, c.viewHeight));
+        tree->replaceNodes(leaves(200), false);
+        tree->show();
+        for (int row = 0; row < 200; row += 10) {
+            tree->scrollToPos(true, row);
+            paintRows(*tree);
+        }
+        EXPECT_EQ(log->liveCells, c.cells) << c.rowHeight << " " << c.viewHeight;
+        tree.reset();
+        EXPECT_EQ(log->liveCells, 0);
+    }
+
+    // Shrinking lets the least recently used cells go, each unbound first.
+    auto tree = makeTree(32, QSize(240, 1000));
+    tree->replaceNodes(leaves(200), false);
+    tree->show();
+    for (int row = 0; row < 200; row += 10) {
+        tree->scrollToPos(true, row);
+        paintRows(*tree);
+    }
+    log->resets = 0;
+    tree->resize(240, 100);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return log->liveCells == 10; })) << log->liveCells;
+    EXPECT_EQ(log->resets, 52);
+}
+
+TEST_F(TreeWidgetTest, ACellIsBoundToANodeBeforeItDrawsIt)
+{
+    auto tree = makeTree(32, QSize(240, 100));
+    tree->replaceNodes(leaves(40), false);
+    tree->show();
+    paintRows(*tree);
+    const QStringList first = log->take();
+    ASSERT_GE(first.size(), 2);
+    EXPECT_EQ(first.mid(0, 2), QStringList({"set n0", "draw n0"}));
+
+    // Far down the cache is full: the least recently used cells are bound anew, and
+    // drawing a node they show already binds nothing.
+    for (int row = 4; row <= 36; row += 4) {
+        tree->scrollToPos(true, row);
+        paintRows(*tree);
+    }
+    QStringList later = log->take();
+    const int at = later.indexOf("draw n36");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(later.at(at - 1), "set n36");
+    EXPECT_FALSE(later.join(",").contains("reset"));
+    paintRows(*tree);
+    EXPECT_FALSE(log->take().join(",").contains("set"));
+}
+
+TEST_F(TreeWidgetTest, ANodeChangeDropsTheCellsWhileTheirNodesLive)
+{
+    std::deque<Record> records{{"alice"}, {"bob"}};
+    auto tree = makeTree();
+    tree->show();
+    tree->rootNode()->appendChild(kLeaf, "a", &records[0]);
+    paintRows(*tree);
+    const void* aliceAt = tree->node(0);
+    log->take();
+
+    // Straight through the nodes, past the widget: the cell lets go while alice lives.
+    tree->rootNode()->removeChilds();
+    EXPECT_EQ(log->take(), QStringList({"reset alice"}));
+    TreeNode* bob = tree->rootNode()->appendChild(kLeaf, "b", &records[1]);
+    paintRows(*tree);
+    // Where the allocator gave bob alice's place, a cell found by address would draw
+    // alice again.
+    EXPECT_EQ(log->take().mid(0, 2), QStringList({"set bob", "draw bob"})) << (bob == aliceAt ? "same address" : "");
+}
+
+TEST_F(TreeWidgetTest, ARebuildKeepsTheCurrentRowAndTheOpenGroups)
+{
+    auto build = [] {
+        return QVector<TreeNode*>{group("g1", {group("g1a", {leaf("x")}), leaf("y")}),
+                                  group("g2", {leaf("c0"), leaf("c1")}), group("G3b", {leaf("z")}),
+                                  group("g3", {leaf("w")})};
+    };
+    auto tree = makeTree(32, QSize(240, 400));
+    tree->replaceNodes(build(), false);
+    QAbstractItemModel* model = tree->model();
+    const QModelIndex g1 = model->index(0, 0);
+    tree->expand(g1);
+    tree->expand(model->index(0, 0, g1));
+    tree->expand(model->index(3, 0));
+    tree->setCurrentNode(QStringList{"g2", "c1"});
+    QStringList open;
+    tree->expandNodeList(open);
+    EXPECT_EQ(open, QStringList({"g1", "g1a", "g3"}));
+
+    // The current row is kept though its group is closed. "g3" opens "G3b", the first
+    // row that begins with it without regard to case.
+    tree->replaceNodes(build(), true);
+    EXPECT_EQ(tree->currentNode(), tree->node(QStringList{"g2", "c1"}));
+    tree->expandNodeList(open);
+    EXPECT_EQ(open, QStringList({"g1", "g1a", "G3b"}));
+
+    // Without g1, the group saved inside it stays closed; the current row is not kept.
+    QStringList saved{"g1", "g1a", "g2"};
+    tree->replaceNodes({group("h1", {group("g1a", {leaf("x")})}), group("g2", {leaf("c0")})}, saved);
+    tree->expandNodeList(open);
+    EXPECT_EQ(open, QStringList({"g2"}));
+    EXPECT_EQ(tree->currentNode(), nullptr);
+
+    tree->replaceNodes(leaves(3), false);
+    tree->expandNodeList(open);
+    EXPECT_TRUE(open.isEmpty());
+}
+
+TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
+{
+    auto tree = makeTree(32, QSize(240, 300));
+    TreeNode* chats = group("chats", {leaf("c0")});
+    TreeNode* alice = leaf("alice");
+    tree->replaceNodes({chats, alice}, false);
+    QSignalSpy expanded(tree.get(), &TreeWidget::sigExpandedNode);
+
+    // A row never painted has no cell: nothing is told.
+    release(*tree, centreOf(*tree, alice), Qt::LeftButton);
+    EXPECT_TRUE(log->take().isEmpty());
+
+    tree->show();
+    paintRows(*tree);
+    log->take();
+    release(*tree, centreOf(*tree, chats), Qt::LeftButton);
+    EXPECT_EQ(expanded.count(), 1);
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
+    release(*tree, centreOf(*tree, alice), Qt::LeftButton);
+    release(*tree, centreOf(*tree, alice, 40), Qt::MiddleButton);
+    controls::sendMouse(tree->viewport(), QEvent::MouseButtonDblClick, centreOf(*tree, alice), Qt::LeftButton,
+                        Qt::LeftButton);
+    controls::sendMouse(tree->viewport(), QEvent::MouseButtonDblClick, QPoint(20, 290), Qt::LeftButton,
+                        Qt::LeftButton);
+    EXPECT_EQ(log->take(), QStringList({"left alice 0", "right alice -1", "double alice"}));
+
+    tree->setCurrentNode(alice);
+    QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tree.get(), &escape);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(tree.get(), &repeated);
+    QKeyEvent down(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(tree.get(), &down);
+    EXPECT_EQ(log->take(), QStringList({"escape alice", "current alice"}));
+}
+
+TEST_F(TreeWidgetTest, TheMouseRestingOverAnAreaIsToldOnce)
+{
+    auto tree = makeTree(32, QSize(240, 200));
+    TreeNode* alice = leaf("alice");
+    tree->replaceNodes({alice}, false);
+    tree->show();
+    paintRows(*tree);
+    log->take();
+
+    hover(*tree, centreOf(*tree, alice));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return log->calls.contains("hover alice 0"); }));
+    EXPECT_EQ(log->takeTold(), QStringList({"hover alice 0"}));
+    // Moving on to no area stops the wait; below the last row the hover ends.
+    hover(*tree, centreOf(*tree, alice));
+    hover(*tree, centreOf(*tree, alice, 60));
+    QTest::qWait(60);
+    EXPECT_TRUE(log->takeTold().isEmpty());
+    hover(*tree, QPoint(20, 150));
+    QTest::qWait(60);
+    const QStringList told = log->takeTold();
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.filter("leave"), told);
+}
+
+TEST_F(TreeWidgetTest, NavigationMovesOverTheTopLevelRows)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList current;
+        void (TreeWidget::*move)();
+        int topRows;
+        QString expected;
+        bool told;
+    };
+    const Case cases[] = {
+        {"next without current", {}, &TreeWidget::selectNextNode, 4, "t1", false},
+        {"previous without current", {}, &TreeWidget::selectPrevNode, 4, "", false},
+        {"switch back without current", {}, &TreeWidget::switchPrevNode, 4, "t3", true},
+        {"next at the end", {"t3"}, &TreeWidget::selectNextNode, 4, "t3", false},
+        {"switch on from a child", {"t0", "c2"}, &TreeWidget::switchNextNode, 4, "t3", true},
+        {"switch on wraps", {"t0", "c2"}, &TreeWidget::switchNextNode, 3, "t0", true},
+    };
+    for (const Case& c : cases) {
+        auto tree = makeTree();
+        QVector<TreeNode*> nodes{group("t0", {leaf("c0"), leaf("c1"), leaf("c2")})};
+        for (int i = 1; i < c.topRows; ++i)
+            nodes << leaf(QString("t%1").arg(i));
+        tree->replaceNodes(nodes, false);
+        tree->expandAllNode(true);
+        tree->setCurrentNode(c.current);
+        log->take();
+        (tree.get()->*c.move)();
+        TreeNode* current = tree->currentNode();
+        EXPECT_EQ(current ? current->nodeKey() : QString(), c.expected) << c.name;
+        EXPECT_EQ(log->take(), c.told ? QStringList{"current " + c.expected} : QStringList()) << c.name;
+    }
+
+    auto tree = makeTree(32, QSize(240, 100));
+    tree->replaceNodes(leaves(50), false);
+    tree->show();
+    tree->scrollToPos(true, -5);
+    EXPECT_EQ(tree->scrollPos(true), 0);
+    tree->scrollToPos(true, 1000000);
+    EXPECT_EQ(tree->scrollPos(true), tree->verticalScrollBar()->maximum());
+    EXPECT_GT(tree->scrollPos(true), 0);
+}
+
+TEST_F(TreeWidgetTest, AnOpenGroupAndAHoveredRowLookAsTheirGolden)
+{
+    std::deque<Record> records{{"Alice Chen"}, {"Bob Li"}, {"Carol Wu"}, {"Dan Xu"}};
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", "tree_hovered_96", 96, "geekblue", [&] {
+            auto* tree = new TreeWidget(new RecordingDelegate(log, 32));
+            tree->resize(240, 200);
+            TreeNode* open = group("Chats");
+            open->appendChild(kLeaf, "a", &records[0]);
+            open->appendChild(kLeaf, "b", &records[1]);
+            tree->replaceNodes({open, group("Groups", {leaf("g")}), new TreeNode(kLeaf, "c", &records[2], nullptr),
+                                new TreeNode(kLeaf, "d", &records[3], nullptr)},
+                               false);
+            tree->expand(tree->model()->index(0, 0));
+            tree->setCurrentNode(QStringList{"c"});
+            // The mouse over Bob's row.
+            const QPoint over(60, 32 * 2 + 16);
+            QHoverEvent event(QEvent::HoverMove, over, over);
+            QApplication::sendEvent(tree->viewport(), &event);
+            return tree;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
+}
