@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <json/json.h>
@@ -432,6 +433,42 @@ TEST_F(TextEditTest, ClipboardImagesAreSavedAsNewFiles)
     EXPECT_TRUE(saved.match(names[0]).hasMatch() && names[0].endsWith(".jpg")) << names[0].toStdString();
     EXPECT_TRUE(saved.match(names[1]).hasMatch() && names[1].endsWith(".png")) << names[1].toStdString();
     EXPECT_TRUE(QFile::exists(names[0]) && QFile::exists(names[1]));
+}
+
+TEST_F(TextEditTest, LinksAreColouredAndKeepTheComposingTextsFormat)
+{
+    auto linkRanges = [](TextEdit& edit) {
+        QList<QPair<int, int>> ranges;
+        for (const QTextLayout::FormatRange& range : edit.document()->firstBlock().layout()->formats()) {
+            if (range.format.foreground().color() == QColor("#3768FA"))
+                ranges << qMakePair(range.start, range.length);
+        }
+        return ranges;
+    };
+    TextEdit edit;
+    edit.insertText("see www.example.com and ftp://files.example.org/x");
+    using Ranges = QList<QPair<int, int>>;
+    EXPECT_EQ(linkRanges(edit), Ranges({{4, 15}, {24, 25}}));
+    // Breaking a link takes its colour away.
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(15);
+    cursor.insertText(" ");
+    EXPECT_EQ(linkRanges(edit), Ranges({{25, 25}}));
+
+    // While an input method composes at the start, its underline stays and the links
+    // are placed after the composing text.
+    QTextLayout* layout = edit.document()->firstBlock().layout();
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    layout->setPreeditArea(0, "zh");
+    layout->setFormats({{0, 2, underline}});
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(" www.example.net");
+    EXPECT_EQ(linkRanges(edit), Ranges({{27, 25}, {53, 15}}));
+    const QVector<QTextLayout::FormatRange> formats = layout->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_TRUE(formats.first().format.fontUnderline());
+    EXPECT_EQ(formats.first().start, 0);
 }
 
 TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
