@@ -38,6 +38,26 @@ bool parse(const std::string& text, Json::Value& out)
     }
 }
 
+Json::Value gatewayAnswer(const char* member, const Json::Value& value)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["msg"] = "success";
+    if (member)
+        answer[member] = value;
+    return answer;
+}
+
+Json::Value gatewayRefusal(const std::string& subCode, const std::string& msg)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "1";
+    answer["subCode"] = subCode;
+    answer["msg"] = msg;
+    return answer;
+}
+
 unsigned long long nowMs()
 {
     using namespace std::chrono;
@@ -333,12 +353,7 @@ void DevServer::handleFunction(const std::string& functionId, GatewayHandler han
 void DevServer::answerFunction(const std::string& functionId, const Json::Value& body)
 {
     handleFunction(functionId, [body](const Json::Value&, const HttpExchange&) {
-        Json::Value answer(Json::objectValue);
-        answer["code"] = "0";
-        answer["subCode"] = "0";
-        answer["msg"] = "success";
-        answer["body"] = body;
-        return HttpAnswer::json(answer);
+        return HttpAnswer::json(gatewayAnswer("body", body));
     });
 }
 

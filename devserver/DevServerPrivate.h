@@ -27,6 +27,10 @@ bool parse(const std::string& text, Json::Value& out);
 unsigned long long nowMs();
 // 32 lower-case hexadecimal digits.
 std::string md5Hex(const std::string& bytes);
+// A gateway function's answer of success, the value under the member (none when null).
+Json::Value gatewayAnswer(const char* member, const Json::Value& value);
+// A gateway function's refusal with its sub-code and text.
+Json::Value gatewayRefusal(const std::string& subCode, const std::string& msg);
 
 // State shared by the test's thread and the server thread (under mutex); sockets and
 // servers live on the server thread only.

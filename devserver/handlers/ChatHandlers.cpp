@@ -51,26 +51,6 @@ bool samePin(const std::string& a, const std::string& b)
     return !a.empty() && lower(a) == lower(b);
 }
 
-Json::Value gatewayAnswer(const char* member, const Json::Value& value)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "0";
-    answer["subCode"] = "0";
-    answer["msg"] = "success";
-    if (member)
-        answer[member] = value;
-    return answer;
-}
-
-Json::Value gatewayRefusal(const std::string& msg)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "1";
-    answer["subCode"] = "1";
-    answer["msg"] = msg;
-    return answer;
-}
-
 // One message the stand-in accepted, in its stored (history) form.
 struct StoredMessage
 {
@@ -541,13 +521,13 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
     });
     server.handleFunction("reportOperation", [](const Json::Value& body, const HttpExchange&) {
         if (textOf(body, "venderId").empty() || textOf(body, "cpin").empty() || textOf(body, "pin").empty())
-            return HttpAnswer::json(gatewayRefusal("missing parameters"));
+            return HttpAnswer::json(gatewayRefusal("1", "missing parameters"));
         return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
     });
     // A reply reads as negative service when its text says "NEGATIVE".
     server.handleFunction("talloFlowEngineHttpExecute2", [](const Json::Value& body, const HttpExchange&) {
         if (textOf(body, "sceneId") != "NegativeServicePreCheck")
-            return HttpAnswer::json(gatewayRefusal("unknown scene"));
+            return HttpAnswer::json(gatewayRefusal("1", "unknown scene"));
         const Json::Value& msg = memberOf(memberOf(body, "params"), "msg");
         const bool negative = textOf(memberOf(msg, "body"), "content").find("NEGATIVE") != std::string::npos;
         Json::Value verdict(Json::objectValue);
@@ -584,7 +564,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
     });
     server.handleFunction("queryVenderAssistMode", [](const Json::Value& body, const HttpExchange&) {
         if (textOf(body, "cpin").empty())
-            return HttpAnswer::json(gatewayRefusal("no customer"));
+            return HttpAnswer::json(gatewayRefusal("1", "no customer"));
         Json::Value data(Json::objectValue);
         data["mode"] = 1;
         data["timestamp"] = static_cast<Json::UInt64>(nowMs());
@@ -605,7 +585,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
     server.handleFunction("talloSubmitInfo4B", [](const Json::Value& body, const HttpExchange&) {
         Json::Value content;
         if (textOf(body, "action") != "sdk_submit_form" || !parse(textOf(body, "content"), content)) {
-            Json::Value answer = gatewayRefusal("form refused");
+            Json::Value answer = gatewayRefusal("1", "form refused");
             answer["code"] = "0";
             return HttpAnswer::json(answer);
         }
@@ -617,12 +597,12 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
     // A plug-in page's message for the customer, sent by the server as the agent's.
     server.handleFunction("pluginSendMessage", [](const Json::Value& body, const HttpExchange&) {
         if (textOf(body, "cpin").empty() || !memberOf(body, "data").isObject())
-            return HttpAnswer::json(gatewayRefusal("no customer or no message"));
+            return HttpAnswer::json(gatewayRefusal("1", "no customer or no message"));
         return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
     });
     server.handleFunction("sendB2CRedPacket", [state](const Json::Value& body, const HttpExchange&) {
         if (textOf(body, "pin").empty() || textOf(body, "requestId").empty())
-            return HttpAnswer::json(gatewayRefusal("no sender"));
+            return HttpAnswer::json(gatewayRefusal("1", "no sender"));
         return HttpAnswer::json(gatewayAnswer("body", state->nextRedPacketId()));
     });
     // The assistant service: message notices and summaries (form posts).

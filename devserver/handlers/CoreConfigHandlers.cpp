@@ -1,18 +1,8 @@
-#include "devserver/DevServer.h"
+#include "devserver/DevServerPrivate.h"
 
 namespace devserver {
 
 namespace {
-
-Json::Value gatewayAnswer(const char* member, const Json::Value& value)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "0";
-    answer["subCode"] = "0";
-    answer["msg"] = "success";
-    answer[member] = value;
-    return answer;
-}
 
 // Configuration-centre values by key: a switch on for every id.
 Json::Value zuvoValue(const std::string& key)

@@ -39,25 +39,6 @@ bool isLoopback(const std::string& url)
     return url.compare(0, sizeof(kLoopbackPrefix) - 1, kLoopbackPrefix) == 0;
 }
 
-Json::Value gatewayAnswer(const char* member, const Json::Value& value)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "0";
-    answer["subCode"] = "0";
-    answer["msg"] = "success";
-    answer[member] = value;
-    return answer;
-}
-
-Json::Value gatewayRefusal(const std::string& subCode, const std::string& msg)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "1";
-    answer["subCode"] = subCode;
-    answer["msg"] = msg;
-    return answer;
-}
-
 // The passport's check: the HMAC-SHA256 of the values in key order joined by "&",
 // keys, the eids and the signature left out.
 bool signatureHolds(std::map<std::string, std::string> fields)

@@ -201,16 +201,6 @@ private:
     std::atomic<int> m_pushes{0};
 };
 
-Json::Value gatewayAnswer(const Json::Value& data)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "0";
-    answer["subCode"] = "0";
-    answer["msg"] = "success";
-    answer["data"] = data;
-    return answer;
-}
-
 } // namespace
 
 // The session server: the session-list sync in pages by version, the statuses with
@@ -231,7 +221,7 @@ void installSessionHandlers(DevServer& server)
     server.handle("chat_session_log",
                   [state](const Json::Value& request) { return Reply::body(state->sessionLog(request["body"])); });
     server.handleFunction("batchQueryNegativeReview", [state](const Json::Value& body, const HttpExchange&) {
-        return HttpAnswer::json(gatewayAnswer(state->tagsOf(body["items"])));
+        return HttpAnswer::json(gatewayAnswer("data", state->tagsOf(body["items"])));
     });
     server.route("POST", "/session/script", [state](const HttpExchange& request) {
         Json::Value script;
