@@ -57,7 +57,9 @@ Json::Value rosterEntry(const std::string& labelId, const Json::Value& contact)
 //    "rosters": {"<labelId>": [{"app", "pin", "note"}]},
 //    "cards": [user cards as "get_card" answers them], "statuses": [{"uid", "app", "inf", "ct"}],
 //    "org": an "org_new" answer body,
-//    "applies": [friend applications as "get_apply_rosters" lists them], "applyVer": n}
+//    "applies": [friend applications as "get_apply_rosters" lists them], "applyVer": n,
+//    "appInfos": [{"customerAppId", "bizName", "icon"}] of the customer applications,
+//    "jumps": {"<toPin>": {"success": bool, "msg": text}} (a jump not named passes)}
 class UserState
 {
 public:
@@ -71,6 +73,8 @@ public:
             m_statuses.clear();
             m_org = Json::Value(Json::objectValue);
             m_applies.clear();
+            m_appInfos = Json::Value(Json::arrayValue);
+            m_jumps = Json::Value(Json::objectValue);
         }
         for (const Json::Value& label : script["labels"]) {
             if (!textOf(label, "labelId").empty())
@@ -101,6 +105,37 @@ public:
         }
         if (script["applyVer"].isUInt64())
             m_applyVer = script["applyVer"].asUInt64();
+        if (script["appInfos"].isArray())
+            m_appInfos = script["appInfos"];
+        for (const std::string& pin : script["jumps"].getMemberNames())
+            m_jumps[pin] = script["jumps"][pin];
+    }
+
+    // The business information of the customer applications; other keys are not the
+    // contacts server's.
+    HttpAnswer config4B(const Json::Value& body)
+    {
+        if (textOf(body, "venderId").empty())
+            return HttpAnswer::json(gatewayRefusal("3", "venderId wanted"));
+        if (textOf(body, "configKey") != "customerAppBizInfo")
+            return HttpAnswer::json(gatewayRefusal("404", "unknown config key"));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value answer(Json::objectValue);
+        answer["customerAppBizInfo"]["data"] = m_appInfos;
+        return HttpAnswer::json(gatewayAnswer("body", answer));
+    }
+
+    HttpAnswer checkJump(const Json::Value& body)
+    {
+        if (textOf(body, "venderId").empty() || textOf(body, "toPin").empty() || !body["data"].isObject())
+            return HttpAnswer::json(gatewayRefusal("3", "venderId, toPin and data wanted"));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value verdict(Json::objectValue);
+        verdict["success"] = true;
+        const Json::Value& scripted = m_jumps[textOf(body, "toPin")];
+        if (scripted.isObject())
+            verdict = scripted;
+        return HttpAnswer::json(gatewayAnswer("data", verdict));
     }
 
     Reply labels()
@@ -390,6 +425,8 @@ private:
     std::map<std::string, Json::Value> m_statuses;
     Json::Value m_org = Json::Value(Json::objectValue);
     std::vector<Json::Value> m_applies;
+    Json::Value m_appInfos = Json::Value(Json::arrayValue);
+    Json::Value m_jumps = Json::Value(Json::objectValue);
     u64 m_labelsVer = 0;
     u64 m_applyVer = 0;
     u64 m_lastLabelId = 0;
@@ -403,7 +440,8 @@ private:
 // contact labels; kind 1, the group teams, is taken over by the group server; other
 // kinds answer a failure until their subsystem serves them), rosters, notes, the agent's profile, friend applications, the
 // organisation, cards and presence; and the thirteen user pushes on demand (POST
-// /user/push with {"type", "body"} sends one to every connection).
+// /user/push with {"type", "body"} sends one to every connection). On the gateway, the
+// customer applications' business information and the jump verification.
 void installUserHandlers(DevServer& server)
 {
     auto state = std::make_shared<UserState>();
@@ -434,6 +472,11 @@ void installUserHandlers(DevServer& server)
     server.handle("org_new", [state](const Json::Value&) { return state->org(); });
     server.handle("get_card", [state](const Json::Value& request) { return state->cards(request["body"]); });
     server.handle("status_sub", [state](const Json::Value& request) { return state->statuses(request["body"]); });
+
+    server.handleFunction("talloGetConfig4B",
+                          [state](const Json::Value& body, const HttpExchange&) { return state->config4B(body); });
+    server.handleFunction("unimessage_checkAuditRejectErpLegality",
+                          [state](const Json::Value& body, const HttpExchange&) { return state->checkJump(body); });
 
     server.route("POST", "/user/script", [state](const HttpExchange& request) {
         Json::Value script;

@@ -33,6 +33,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_items.at(i);
     }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_items.clear();
+    }
     // Generous on purpose: CI machines are loaded.
     bool waitFor(std::size_t n, int timeoutMs = 15000) const
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_business/user/UserCallbacks.h"
 #include "vorq_core_export.h"
 
 #include <functional>
@@ -11,7 +12,9 @@
 
 class SerialQueue;
 class TCPClient;
+class HttpResponse;
 class TCPPacket;
+struct AppInfoModel;
 struct ApplyRosterModel;
 struct ContactsTeam;
 struct OrgModel;
@@ -35,16 +38,18 @@ public:
     // The fields of the own card that modifyUserInfo sends, as mask bits.
     enum ProfileField { ProfileNickname = 1, ProfileAvatar = 2 };
 
-    using ResultCallback = std::function<void(int code, std::string message)>;
-    using LabelCallback = std::function<void(int code, std::string message, const ContactsTeam& label)>;
+    using ResultCallback = user::ResultCallback;
+    using LabelCallback = user::LabelCallback;
     using LabelsCallback = std::function<void(int code, u64 version, const std::vector<ContactsTeam>& labels)>;
-    using RosterCallback = std::function<void(int code, std::string message, const UserModel& user)>;
+    using RosterCallback = user::RosterCallback;
     using ApplyRostersCallback =
         std::function<void(int code, u64 version, const std::vector<ApplyRosterModel>& applies)>;
-    using OrgsCallback = std::function<void(int code, const std::vector<OrgModel>& orgs)>;
+    using OrgsCallback = user::OrgsCallback;
     using UserCallback = std::function<void(int code, const UserModel& user)>;
     using UsersCallback = std::function<void(int code, const std::vector<UserModel>& users)>;
     using StatusesCallback = std::function<void(int code, const std::vector<UserStatus>& statuses)>;
+    using AppInfosCallback =
+        std::function<void(int code, std::string message, const std::vector<AppInfoModel>& infos)>;
 
     UserNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
                 IUserNetworkListener* listener);
@@ -96,6 +101,17 @@ public:
 
     bool isLoginPin(const std::string& app, const std::string& pin) const;
 
+    // --- Gateway ----------------------------------------------------------------------------
+    // The business information of the merchant's customer applications; answered on the
+    // queue, or at once with -1 when nothing can be sent (not logged in).
+    void queryVenderBizInfo(const std::string& venderId, AppInfosCallback callback);
+    // Whether a jump into a chat with the account may go ahead, answered on the main
+    // thread: 1 yes; -1 not logged in, or data (a JSON object) without "source", nothing
+    // sent; -3 no readable answer; -4 refused, with the gateway's text; 0 an answer
+    // without its verdict. Only 1 lets the jump go ahead.
+    void p2pJumpVerification(const std::string& venderId, const std::string& toApp, const std::string& toPin,
+                             const std::string& data, ResultCallback callback);
+
     // Runs the task on the "contacts" queue while this network exists; without a
     // queue it never runs.
     void runOnQueue(std::function<void()> task);
@@ -124,6 +140,11 @@ private:
     void processUserCard(const std::shared_ptr<TCPPacket>& packet, const UserCallback& callback);
     void processUserInfos(const std::shared_ptr<TCPPacket>& packet, const UsersCallback& callback);
     void processStatusResult(const std::shared_ptr<TCPPacket>& packet, const StatusesCallback& callback);
+
+    // Gateway answers.
+    void parseBizInfoResponse(const std::shared_ptr<HttpResponse>& response, const AppInfosCallback& callback);
+    void parseP2pJumpVerificationResponse(const std::shared_ptr<HttpResponse>& response,
+                                          const ResultCallback& callback);
 
     // Pushes.
     void processRosters(const std::shared_ptr<TCPPacket>& packet);

@@ -1,5 +1,7 @@
 #include "UserStorage.h"
 
+#include "MergeByAppPin.h"
+
 #include "vorq_business/user/UserModel.h"
 #include "vorq_database/inner/TableRows.h"
 
@@ -46,6 +48,15 @@ std::shared_ptr<UserModel> UserStorage::fullUserModel(const std::string& appPin)
     if (appPin.empty())
         return nullptr;
     return db::queryRow<UserModel>(*this, {}, "appPin=?", appPin);
+}
+
+u64 UserStorage::namedCardTime(const std::string& appPin)
+{
+    if (appPin.empty())
+        return 0;
+    auto rs = db::querySQL(*this, "select lastTimestamp from UserModel where appPin=? and ifnull(nickname,'')<>'';",
+                           appPin);
+    return rs && rs->moveToNext() ? rs->optUInt64(0) : 0;
 }
 
 bool UserStorage::hasUserModel(const std::string& appPin)
@@ -127,19 +138,11 @@ template <class M> bool UserStorage::saveByAppPin(const std::vector<M>& rows)
 {
     if (!isOpen() || rows.empty())
         return false;
-    std::vector<M> merged;
-    std::map<std::string, size_t> position;
     for (const M& row : rows) {
         if (row.appPin.empty())
             return false;
-        auto known = position.find(row.appPin);
-        if (known == position.end()) {
-            position.emplace(row.appPin, merged.size());
-            merged.push_back(row);
-        } else {
-            merged[known->second] = row;
-        }
     }
+    std::vector<M> merged = mergedByAppPin(rows);
     return executeInTransaction([&merged](Database& db) {
         std::vector<M> inserts;
         std::vector<M> updates;

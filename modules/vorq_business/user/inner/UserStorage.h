@@ -4,6 +4,7 @@
 #include "vorq_core/storage/CoreStore.h"
 #include "vorq_core_export.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,11 +52,15 @@ public:
     bool createOrgTable();
     bool createApplyRosterTable();
     bool createAppInfoTable();
+    // Runs the work in one transaction: its writes stay only when it answers true.
+    bool transact(const std::function<bool()>& work);
 
     // --- Users -----------------------------------------------------------------------------
     // The card's 17 columns of display and bookkeeping.
     std::shared_ptr<UserModel> userModel(const std::string& appPin);
     std::shared_ptr<UserModel> fullUserModel(const std::string& appPin);
+    // When the card was stored; 0 when there is none or it has no nickname.
+    u64 namedCardTime(const std::string& appPin);
     bool hasUserModel(const std::string& appPin);
     bool teamUsers(const std::string& teamID, std::vector<UserModel>& users);
     // Users whose app ends with the text, teamID descending; limit <= 0 for all.

@@ -111,6 +111,11 @@ bool UserStorage::close()
     return closeDatabase();
 }
 
+bool UserStorage::transact(const std::function<bool()>& work)
+{
+    return work && executeInTransaction([&work](Database&) { return work(); });
+}
+
 void UserStorage::declareTables()
 {
     // The registry outlives reopening; a second declaration would only log a duplicate.

@@ -1,0 +1,259 @@
+// The user processor's contacts in their labels, and the cards.
+#include "UserProcessorPrivate.h"
+
+#include "MergeByAppPin.h"
+#include "UserBatchProcessor.h"
+#include "UserImageProcessor.h"
+#include "UserNetwork.h"
+#include "UserStorage.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_business/user/IUserDelegate.h"
+#include "vorq_business/user/UserModel.h"
+
+namespace user {
+
+namespace {
+
+const u64 kCardMaxAgeMs = 3600000;
+
+// A card carries no roster data: the stored label and note stay.
+void keepRosterData(UserModel& card, const UserModel& stored)
+{
+    card.namecard = stored.namecard;
+    card.namecard_qp = stored.namecard_qp;
+    card.namecard_jp = stored.namecard_jp;
+    card.teamID = stored.teamID;
+}
+
+void clearRosterData(UserModel& user)
+{
+    user.teamID.clear();
+    user.namecard.clear();
+    user.namecard_qp.clear();
+    user.namecard_jp.clear();
+}
+
+} // namespace
+
+// --- Contacts -----------------------------------------------------------------------------
+
+void UserProcessor::setRoster(const std::string& labelId, const std::string& app, const std::string& pin,
+                              RosterCallback callback)
+{
+    std::string label = labelId;
+    if (label.empty() && d->storage) {
+        if (auto last = d->storage->lastContactsTeam(kLabelTeams))
+            label = last->teamID;
+    }
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->network->setRoster(label, app, pin, [weak, callback](int code, std::string message, const UserModel& user) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (code == 1 && self->d->storage) {
+            if (auto stored = self->d->storage->userModel(user.appPin)) {
+                stored->teamID = user.teamID;
+                self->d->storage->updateUserTeamID(*stored);
+            } else {
+                self->d->storage->saveUserModel(user);
+            }
+            self->notifyUserChanged(user.app, user.pin);
+            self->scheduleContactsReport(false);
+        }
+        if (callback)
+            callback(code, message, user);
+    });
+}
+
+void UserProcessor::removeRoster(const std::string& labelId, const std::string& app, const std::string& pin,
+                                 RosterCallback callback)
+{
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->network->removeRoster(labelId, app, pin,
+                             [weak, callback](int code, std::string message, const UserModel& user) {
+                                 auto self = weak.lock();
+                                 if (!self)
+                                     return;
+                                 auto stored = code == 1 && self->d->storage
+                                                   ? self->d->storage->userModel(user.appPin)
+                                                   : nullptr;
+                                 if (stored) {
+                                     clearRosterData(*stored);
+                                     self->d->storage->updateUserTeam(*stored);
+                                     self->notifyUserChanged(stored->app, stored->pin);
+                                     self->scheduleContactsReport(false);
+                                 }
+                                 if (callback)
+                                     callback(code, message, user);
+                             });
+}
+
+void UserProcessor::modifyNote(const std::string& app, const std::string& pin, const std::string& note,
+                               RosterCallback callback)
+{
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->network->modifyNote(app, pin, note, [weak, callback](int code, std::string message, const UserModel& user) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (code == 1 && self->d->storage) {
+            self->d->storage->updateUserTeam(user);
+            self->notifyUserChanged(user.app, user.pin);
+        }
+        if (callback)
+            callback(code, message, user);
+    });
+}
+
+void UserProcessor::recvRosters(const std::string& labelId, u64 version, const std::vector<UserModel>& users)
+{
+    if (labelId.empty() || !d->storage)
+        return;
+    const std::vector<UserModel> roster = mergedByAppPin(users);
+    std::vector<UserModel> known;
+    std::vector<UserModel> fresh;
+    for (const UserModel& user : roster)
+        (d->storage->hasUserModel(user.appPin) ? known : fresh).push_back(user);
+    // The label's members and its version change together: a roster half written
+    // would keep a version whose contacts are not all stored.
+    d->storage->transact([&] {
+        return d->storage->clearTeamUsers(labelId) && (fresh.empty() || d->storage->saveUserModels(fresh)) &&
+               (known.empty() || d->storage->updateUserTeams(known)) &&
+               d->storage->updateTeamVer(version, labelId, kLabelTeams);
+    });
+    d->batch->addUsers(roster);
+    d->batch->subscribeUsers(roster);
+    scheduleContactsReport(true);
+}
+
+int UserProcessor::recvRosterChanged(int kind, const UserModel& user)
+{
+    if (!d->storage)
+        return 0;
+    UserModel record = user;
+    if (kind == 3)
+        clearRosterData(record);
+    bool written = false;
+    if (auto stored = d->storage->fullUserModel(record.appPin)) {
+        record.nickname = stored->nickname;
+        if (kind == 1)
+            written = record.teamID != stored->teamID && d->storage->updateUserTeamID(record);
+        else
+            written = d->storage->updateUserTeam(record);
+    } else {
+        written = d->storage->saveUserModel(record);
+    }
+    notifyUserChanged(record.app, record.pin);
+    scheduleContactsReport(false);
+    return written ? kind : 0;
+}
+
+// --- Cards --------------------------------------------------------------------------------------
+
+bool UserProcessor::saveCard(UserModel user)
+{
+    if (!d->storage)
+        return false;
+    user.lastTimestamp = TimeCorrector::currentTimestamp();
+    bool written = false;
+    if (auto stored = d->storage->fullUserModel(user.appPin)) {
+        keepRosterData(user, *stored);
+        // The avatar's download time belongs to the stored file, not to the card.
+        user.lastDownTime = stored->lastDownTime;
+        written = d->storage->updateUserModel(user);
+    } else {
+        written = d->storage->saveUserModel(user);
+    }
+    notifyUserChanged(user.app, user.pin);
+    return written;
+}
+
+void UserProcessor::saveCards(const std::vector<UserModel>& users)
+{
+    if (!d->storage)
+        return;
+    const u64 now = TimeCorrector::currentTimestamp();
+    std::vector<UserModel> inserts;
+    std::vector<UserModel> updates;
+    std::vector<UserModel> changed;
+    for (UserModel card : mergedByAppPin(users)) {
+        card.lastTimestamp = now;
+        if (auto stored = d->storage->fullUserModel(card.appPin)) {
+            keepRosterData(card, *stored);
+            if (card.nickname != stored->nickname || card.avatar != stored->avatar)
+                changed.push_back(card);
+            updates.push_back(std::move(card));
+        } else {
+            changed.push_back(card);
+            inserts.push_back(std::move(card));
+        }
+    }
+    if (!inserts.empty())
+        d->storage->saveUserModels(inserts);
+    if (!updates.empty())
+        d->storage->updateUserBases(updates);
+    for (const UserModel& card : changed)
+        notifyUserChanged(card.app, card.pin);
+}
+
+void UserProcessor::recvUserInfos(const std::vector<UserModel>& users)
+{
+    d->batch->removePullUsers(users);
+    saveCards(users);
+}
+
+void UserProcessor::usersPulled(const std::vector<UserModel>& users)
+{
+    saveCards(users);
+}
+
+void UserProcessor::queryUserBase(const std::string& app, const std::string& pin, bool force,
+                                  UserBaseCallback callback)
+{
+    if (!d->storage) {
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+    if (app.empty()) {
+        if (callback)
+            callback(d->storage->fullUserModel(pin));
+        return;
+    }
+    const std::string key = contactKey(pin, app);
+    auto stored = d->storage->fullUserModel(key);
+    const bool stale = force || !stored || stored->nickname.empty() ||
+                       TimeCorrector::currentTimestamp() - stored->lastTimestamp > kCardMaxAgeMs;
+    if (!stale) {
+        if (callback)
+            callback(stored);
+        return;
+    }
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->network->queryUserCard(app, pin, [weak, key, callback](int code, const UserModel& user) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (code == 1)
+            self->saveCard(user);
+        if (callback)
+            callback(self->d->storage->fullUserModel(key));
+    });
+}
+
+void UserProcessor::pullUserInfo(const std::string& app, const std::string& pin, UserInfoCallback callback)
+{
+    d->batch->addUser(app, pin);
+    if (!callback || !d->storage)
+        return;
+    const std::string key = contactKey(pin, app);
+    auto stored = d->storage->userModel(key);
+    if (!stored)
+        return;
+    const int status = statusOf(key);
+    d->images->downloadAvatar(*stored);
+    const std::string icon = d->images->downloadAppIcon(app);
+    callback(*stored, status, icon);
+}
+
+} // namespace user
