@@ -6,6 +6,7 @@
 #include "vorq_business/user/UserModel.h"
 #include "vorq_business/user/inner/UserSerializer.h"
 #include "vorq_business/user/inner/UserStorage.h"
+#include "RawSqlite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -42,18 +43,6 @@ const char kOrgMembers[] =
     " left join UserStatus um on om.appPin = um.appPin where om.orgKind = ? order by memberStatus, om.orgPin;";
 const char kInsertOrg[] = "INSERT INTO \"OrgModel\" (\"orgKind\",\"parentID\",\"orgPin\",\"appID\",\"appPin\","
                           "\"orgName\",\"groupID\") VALUES (?,?,?,?,?,?,?);";
-
-std::string textAt(sqlite3_stmt* statement, int column)
-{
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(statement, column)))
-                : std::string();
-}
-
-void bindText(sqlite3_stmt* statement, int index, const std::string& text)
-{
-    sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
-}
 
 std::vector<OrgModel> organisation()
 {
