@@ -1,5 +1,6 @@
 // Attachment transfers and the download list, against the stand-in's file service.
 #include "ProcessorTestSupport.h"
+#include "common/Pictures.h"
 
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_business/chat/inner/AttachmentProcessor.h"
@@ -13,10 +14,8 @@
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 
 namespace proctest {
 namespace {
@@ -24,18 +23,8 @@ namespace {
 using chat::AttachmentDownloadModel;
 using chat::AttachmentProcessor;
 using chat::ChatMessageModel;
+using testsupport::pngBytes;
 using Downloads = std::vector<AttachmentDownloadModel>;
-
-std::string pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 void writeFile(const std::string& path, const std::string& content)
 {

@@ -5,10 +5,8 @@
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_network/HttpClient.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QUrlQuery>
 
 namespace cloudtest {
@@ -192,17 +190,6 @@ std::vector<std::string> entriesOf(const std::string& folder)
     for (const QString& name : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         out.push_back(name.toStdString());
     return out;
-}
-
-std::string pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
 }
 
 } // namespace cloudtest

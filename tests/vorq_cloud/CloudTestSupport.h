@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Pictures.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/Types.h"
@@ -91,7 +92,6 @@ private:
 
 // Every entry of the folder, hidden ones included.
 std::vector<std::string> entriesOf(const std::string& folder);
-// A PNG of the size.
-std::string pngBytes(int width, int height);
+using testsupport::pngBytes;
 
 } // namespace cloudtest

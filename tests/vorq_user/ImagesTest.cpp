@@ -2,6 +2,7 @@
 // service into the user's folder.
 #include "ProcessorTestSupport.h"
 #include "StorageTestSupport.h"
+#include "common/Pictures.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
@@ -11,26 +12,14 @@
 #include "vorq_business/user/inner/UserProcessor.h"
 #include "vorq_business/user/inner/UserStorage.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
-#include <QImage>
 
+using testsupport::pngBytes;
 using usertest::Inbox;
 using usertest::UserProcessorTest;
 using usertest::userOf;
 
 namespace {
-
-std::string pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 std::string sha256(const std::string& text)
 {
