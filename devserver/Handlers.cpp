@@ -14,6 +14,7 @@ void installEmojiHandlers(DevServer& server);
 void installPluginHandlers(DevServer& server);
 void installGroupHandlers(DevServer& server);
 void installWaiterHandlers(DevServer& server);
+void installSupportHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -30,6 +31,7 @@ void installDefaultHandlers(DevServer& server)
     // After the contacts server: its labels handler takes the group teams' kind.
     installGroupHandlers(server);
     installWaiterHandlers(server);
+    installSupportHandlers(server);
 }
 
 } // namespace devserver

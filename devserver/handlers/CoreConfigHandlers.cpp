@@ -20,7 +20,7 @@ Json::Value zuvoValue(const std::string& key)
 } // namespace
 
 // The core's own requests: universal search, the configuration centre, the workbench
-// gray configuration and configuration, and the public-address service.
+// gray configuration and the public-address service.
 void installCoreConfigHandlers(DevServer& server)
 {
     // One customer, colleague, group and order customer named after the keyword.
@@ -63,15 +63,6 @@ void installCoreConfigHandlers(DevServer& server)
         data["FIXED_FLOAT_WINDOW"] = false;
         data["ADD_BLACKLIST_GRAY"] = false;
         return HttpAnswer::json(gatewayAnswer("data", data));
-    });
-    server.handleFunction("talloWorkbenchConfig", [](const Json::Value&, const HttpExchange&) {
-        Json::Value body(Json::objectValue);
-        body["redPacketSwitchToB"] = "true";
-        body["enableBlacklistAbility"] = "true";
-        body["bkChatJsUpdate"] = 0;
-        body["receptionJsUpdate"] = 0;
-        body["vorqRollbackList"] = "";
-        return HttpAnswer::json(gatewayAnswer("body", body));
     });
 
     // The client's public address, as plain text.

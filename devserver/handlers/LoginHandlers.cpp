@@ -120,28 +120,6 @@ void installLoginHandlers(DevServer& server)
         body["msg"] = signedData ? "" : "not signed";
         return Reply::body(body);
     });
-
-    // The client version is current.
-    server.route("POST", "/client/versionQuery.action", [](const HttpExchange& request) {
-        Json::Value answer(Json::objectValue);
-        auto version = request.form.find("versionNum");
-        answer["isObsolete"] = 0;
-        answer["versionNum"] = version != request.form.end() ? version->second : std::string();
-        answer["updateInfo"] = "";
-        answer["outLink"] = "";
-        answer["fileSize"] = 0;
-        return HttpAnswer::json(answer);
-    });
-    server.handleFunction("queryWorkbenchUpgradeNotice", [](const Json::Value&, const HttpExchange&) {
-        Json::Value answer(Json::objectValue);
-        answer["code"] = "0";
-        answer["subCode"] = "0";
-        answer["msg"] = "success";
-        answer["body"]["version"] = "1.0.0";
-        answer["body"]["silentDays"] = 0;
-        answer["body"]["upgradeContent"] = Json::Value(Json::arrayValue);
-        return HttpAnswer::json(answer);
-    });
 }
 
 } // namespace devserver

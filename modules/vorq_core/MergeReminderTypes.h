@@ -4,7 +4,9 @@
 #include "vorq_core_export.h"
 
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <string>
 
 // One merged reminder of an account of this computer, as the reminder window shows it.
@@ -52,4 +54,28 @@ public:
     std::string className;
     std::string title;
     int key = 0;
+};
+
+// What the merged-reminder logic tells the user interface, on the main thread; empty
+// members are skipped. Handed over to the logic, which deletes it when it is replaced
+// or removed.
+class VORQ_CORE_EXPORT QMergeReminderObserver
+{
+public:
+    QMergeReminderObserver();
+    QMergeReminderObserver(const QMergeReminderObserver& other);
+    QMergeReminderObserver(QMergeReminderObserver&& other) noexcept;
+    QMergeReminderObserver& operator=(const QMergeReminderObserver& other);
+    QMergeReminderObserver& operator=(QMergeReminderObserver&& other) noexcept;
+    ~QMergeReminderObserver();
+
+    // Merged mode of this process turned on or off.
+    std::function<void(bool merged)> settingChanged;
+    // This process shows the merged window: the whole table, customer reminders first;
+    // the receiver owns the reminders.
+    std::function<void(int accounts, int customerReminders, int ownReminders,
+                       const QVector<QMergeReminder*>& reminders, u64 refreshId)>
+        remindersChanged;
+    // Another account shows the window and must be woken with the refresh id.
+    std::function<void(int ownReminders, const MRAccountInfo& selected, u64 refreshId)> selectedAccountNotify;
 };

@@ -4,6 +4,8 @@
 
 VORQ_DEFAULT_VALUE_MEMBERS(QNoticeMessage)
 VORQ_DEFAULT_VALUE_MEMBERS(QUpgradeObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QNewNoticeObserver)
+VORQ_DEFAULT_VALUE_MEMBERS(QSettingValueObserver)
 VORQ_DEFAULT_VALUE_MEMBERS(QDremUpgradeObserver)
 
 // The layout records keep their constructors inline and export only the assignments.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 // One notice handed to the new-notice observers.
 class VORQ_CORE_EXPORT QNoticeMessage
@@ -23,6 +24,37 @@ public:
     QString content;
     QString msgID;
     u64 mid = 0;
+};
+
+// Observes new notices: registered with NoticeService::addNewMessageObserver, which
+// takes it over. Called on the main thread.
+class VORQ_CORE_EXPORT QNewNoticeObserver
+{
+public:
+    QNewNoticeObserver();
+    QNewNoticeObserver(const QNewNoticeObserver& other);
+    QNewNoticeObserver(QNewNoticeObserver&& other) noexcept;
+    QNewNoticeObserver& operator=(const QNewNoticeObserver& other);
+    QNewNoticeObserver& operator=(QNewNoticeObserver&& other) noexcept;
+    ~QNewNoticeObserver();
+
+    std::function<void(const QNoticeMessage& notice)> newNoticeCallback;
+};
+
+// Observes one setting key: registered with the settings service, which takes it over.
+// Called on the main thread with the value stored.
+class VORQ_CORE_EXPORT QSettingValueObserver
+{
+public:
+    QSettingValueObserver();
+    QSettingValueObserver(const QSettingValueObserver& other);
+    QSettingValueObserver(QSettingValueObserver&& other) noexcept;
+    QSettingValueObserver& operator=(const QSettingValueObserver& other);
+    QSettingValueObserver& operator=(QSettingValueObserver&& other) noexcept;
+    ~QSettingValueObserver();
+
+    std::function<void(const std::string& value)> stringChanged;
+    std::function<void(int value)> intChanged;
 };
 
 // The upgrade service takes a registered record over: allocate a new one for every

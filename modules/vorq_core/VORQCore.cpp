@@ -5,6 +5,8 @@
 #include "inner/CoreContext.h"
 #include "inner/CoreNetwork.h"
 #include "inner/SearchLogic.h"
+#include "chat/MergeReminderLogic.h"
+#include "SessionTypes.h"
 #include "vorq_base/Logger.h"
 #include "vorq_analytics/ZorvanAnalytics.h"
 #include "vorq_base/JSONUtils.h"
@@ -94,6 +96,26 @@ std::shared_ptr<NetworkService> VORQCore::networkService() const
     return m_context ? m_context->networkService() : nullptr;
 }
 
+std::shared_ptr<SettingService> VORQCore::settingService() const
+{
+    return m_context ? m_context->settingService() : nullptr;
+}
+
+std::shared_ptr<UpgradeService> VORQCore::upgradeService() const
+{
+    return m_context ? m_context->upgradeService() : nullptr;
+}
+
+std::shared_ptr<BuryingPointService> VORQCore::buryingPoint() const
+{
+    return m_context ? m_context->buryingPoint() : nullptr;
+}
+
+std::shared_ptr<PerformanceMonitor> VORQCore::performanceMonitor() const
+{
+    return m_context ? m_context->performanceMonitor() : nullptr;
+}
+
 void VORQCore::configProxy(int type, const std::string& host, int port, const std::string& userName,
                            const std::string& password)
 {
@@ -153,6 +175,99 @@ void VORQCore::clearSearchKey()
 {
     if (auto search = m_context ? m_context->searchLogic() : nullptr)
         search->clearSearchKey();
+}
+
+void VORQCore::addCurrentAccount(const std::string& className, const std::string& title)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->addCurrentAccount(className, title);
+}
+
+void VORQCore::quitCurrentAccount()
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->detachCurrentAccount(true);
+}
+
+void VORQCore::addObserver(QMergeReminderObserver* observer)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->addObserver(observer);
+    else
+        delete observer; // taken over either way
+}
+
+void VORQCore::removeObserver(QMergeReminderObserver* observer)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->removeObserver(observer);
+}
+
+void VORQCore::receivedNewMessage(const QSessionInfo& session, const std::string& text)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->receivedNewMessage(session, text);
+}
+
+void VORQCore::deleteMergeReminder(const QMergeReminder& reminder)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->deleteMergeReminder(reminder);
+}
+
+void VORQCore::queryMergeReminder(u64 mrID, std::function<void(const QMergeReminder&)> callback)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->queryMergeReminder(mrID, std::move(callback));
+}
+
+void VORQCore::queryReminderAccount(const QString& appID, const QString& pin,
+                                    std::function<void(const MRAccountInfo&)> callback)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->queryAccuont(appID.toStdString(), pin.toStdString(), std::move(callback));
+}
+
+void VORQCore::refreshMergeReminders()
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->refreshMergeReminders();
+}
+
+void VORQCore::remindDialogClosed()
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->remindDialogClosed();
+}
+
+void VORQCore::removeMergeReminderSessions()
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->removeCurrentAllSession();
+}
+
+void VORQCore::sessionRead(int sessionType, const std::string& sessionID)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->sessionRead(sessionType, sessionID);
+}
+
+void VORQCore::sessionReply(int sessionType, const std::string& sessionID)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->sessionReply(sessionType, sessionID);
+}
+
+void VORQCore::switchReminderAccount(const MRAccountInfo& account)
+{
+    if (auto logic = m_context ? m_context->mergeReminderLogic() : nullptr)
+        logic->switchReminderAccount(account);
+}
+
+bool VORQCore::supportMergeReminder() const
+{
+    auto logic = m_context ? m_context->mergeReminderLogic() : nullptr;
+    return logic && logic->isSupported();
 }
 
 void VORQCore::getZuvoConfig(const QString& configKey, std::function<void(int, const QString&)> callback)

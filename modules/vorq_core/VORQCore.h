@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_core/CoreConfig.h"
+#include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core_export.h"
 
@@ -11,17 +12,22 @@
 #include <memory>
 #include <string>
 
+class BuryingPointService;
 class ChatService;
 class CloudStorageService;
 class CoreContext;
 class EmojiService;
 class GroupService;
 class LoginService;
+class PerformanceMonitor;
 class SessionService;
+class SettingService;
+class UpgradeService;
 class NetworkService;
 class WaiterService;
 class QCoreObserver;
 class QSearchObserver;
+class QSessionInfo;
 
 // The core's process-wide entry object: start-up, the services, the logged-in agent's
 // identity and the machine-wide settings. Copies share one context. Callable from
@@ -61,6 +67,11 @@ public:
     std::shared_ptr<EmojiService> emojiService() const;
     // Raw packets and pushes for web pages; empty before initCore.
     std::shared_ptr<NetworkService> networkService() const;
+    // The auxiliary services; empty before initCore.
+    std::shared_ptr<SettingService> settingService() const;
+    std::shared_ptr<UpgradeService> upgradeService() const;
+    std::shared_ptr<BuryingPointService> buryingPoint() const;
+    std::shared_ptr<PerformanceMonitor> performanceMonitor() const;
 
     // The context's copy, completed at start-up (device id, all-users folder).
     CoreConfig getCoreConfig() const;
@@ -109,6 +120,25 @@ public:
     void addSearchKey(const std::string& keyword);
     void allSearchKey(std::function<void(const QVector<QString>& keys)> callback);
     void clearSearchKey();
+
+    // Merged reminders of the account processes (see MergeReminderLogic); nothing
+    // before initCore. The logic takes the observer over (freed when there is none).
+    void addCurrentAccount(const std::string& className, const std::string& title);
+    void quitCurrentAccount();
+    void addObserver(QMergeReminderObserver* observer);
+    void removeObserver(QMergeReminderObserver* observer);
+    void receivedNewMessage(const QSessionInfo& session, const std::string& text);
+    void deleteMergeReminder(const QMergeReminder& reminder);
+    void queryMergeReminder(u64 mrID, std::function<void(const QMergeReminder&)> callback);
+    void queryReminderAccount(const QString& appID, const QString& pin,
+                              std::function<void(const MRAccountInfo&)> callback);
+    void refreshMergeReminders();
+    void remindDialogClosed();
+    void removeMergeReminderSessions();
+    void sessionRead(int sessionType, const std::string& sessionID);
+    void sessionReply(int sessionType, const std::string& sessionID);
+    void switchReminderAccount(const MRAccountInfo& account);
+    bool supportMergeReminder() const;
 
     // The configuration centre's value of a key: (1, value) or (-1, ""), answered on
     // the core queue (at once when it cannot be asked).

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/NetworkConfig.h"
 #include "vorq_network/NetworkProxy.h"
@@ -51,6 +52,20 @@ std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server)
         return nullptr;
     }
     return client;
+}
+
+std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId)
+{
+    std::vector<Json::Value> out;
+    for (const devserver::HttpExchange& exchange : server.httpRequests()) {
+        auto id = exchange.form.find("functionId");
+        auto body = exchange.form.find("body");
+        Json::Value parsed;
+        if (id != exchange.form.end() && id->second == functionId && body != exchange.form.end()
+            && JSONUtils::parseJSON(body->second, parsed))
+            out.push_back(parsed);
+    }
+    return out;
 }
 
 } // namespace testsupport

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <json/value.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 class TCPClient;
 struct NetworkConfig;
@@ -22,6 +26,9 @@ bool authenticateAgent(TCPClient& client);
 // Points the client at the stand-in, connects it and authenticates it as that agent;
 // false when it does not get there in time.
 bool connectAgent(TCPClient& client, const devserver::DevServer& server);
+
+// The decoded "body" of every gateway call of the function the stand-in took, in order.
+std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId);
 
 // A new client connected and authenticated as that agent; null when it does not get
 // there in time.

@@ -116,16 +116,7 @@ std::vector<Json::Value> ChatNetworkTest::sent(const std::string& type) const
 
 std::vector<Json::Value> ChatNetworkTest::gatewayBodies(const std::string& functionId) const
 {
-    std::vector<Json::Value> out;
-    for (const devserver::HttpExchange& exchange : server->httpRequests()) {
-        auto id = exchange.form.find("functionId");
-        auto body = exchange.form.find("body");
-        Json::Value parsed;
-        if (id != exchange.form.end() && id->second == functionId && body != exchange.form.end()
-            && JSONUtils::parseJSON(body->second, parsed))
-            out.push_back(parsed);
-    }
-    return out;
+    return testsupport::gatewayBodies(*server, functionId);
 }
 
 chat::LocalSessionModel ChatNetworkTest::customerSession()

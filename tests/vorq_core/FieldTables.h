@@ -471,6 +471,15 @@ FIELDS_BEGIN(QDremUpgradeObserver)
     FIELD(std::function<void(const QString&, const QString&, int)>, showNewVersion)
 FIELDS_END
 
+FIELDS_BEGIN(QNewNoticeObserver)
+    FIELD(std::function<void(const QNoticeMessage&)>, newNoticeCallback)
+FIELDS_END
+
+FIELDS_BEGIN(QSettingValueObserver)
+    FIELD(std::function<void(const std::string&)>, stringChanged)
+    FIELD(std::function<void(int)>, intChanged)
+FIELDS_END
+
 FIELDS_BEGIN(QReceptionWindowLayout)
     FIELD(int, session)
     FIELD(int, chat)
@@ -545,6 +554,12 @@ FIELDS_BEGIN(MRAccountInfo)
     FIELD(std::string, className)
     FIELD(std::string, title)
     FIELD(int, key)
+FIELDS_END
+
+FIELDS_BEGIN(QMergeReminderObserver)
+    FIELD(std::function<void(bool)>, settingChanged)
+    FIELD(std::function<void(int, int, int, const QVector<QMergeReminder*>&, u64)>, remindersChanged)
+    FIELD(std::function<void(int, const MRAccountInfo&, u64)>, selectedAccountNotify)
 FIELDS_END
 
 FIELDS_BEGIN(QNetworkEnvelope)

@@ -21,6 +21,7 @@ TEST(CoreValueTypes, CoreRecords)
     CHECK_VALUE_TYPE(QLoginAccount);
     CHECK_VALUE_TYPE(QMergeReminder);
     CHECK_VALUE_TYPE(MRAccountInfo);
+    CHECK_VALUE_TYPE(QMergeReminderObserver);
     CHECK_VALUE_TYPE(QNetworkEnvelope);
 }
 
@@ -88,6 +89,8 @@ TEST(CoreValueTypes, NoticeUpgradeAndLayout)
     CHECK_VALUE_TYPE(QNoticeMessage);
     CHECK_VALUE_TYPE(QUpgradeObserver);
     CHECK_VALUE_TYPE(QDremUpgradeObserver);
+    CHECK_VALUE_TYPE(QNewNoticeObserver);
+    CHECK_VALUE_TYPE(QSettingValueObserver);
     CHECK_VALUE_TYPE(QReceptionWindowLayout);
     CHECK_VALUE_TYPE(QReceptionChatLayout);
     CHECK_VALUE_TYPE(QWindowLayout);

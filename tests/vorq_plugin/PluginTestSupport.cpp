@@ -244,16 +244,7 @@ std::vector<devserver::HttpExchange> PluginNetworkTest::requestsTo(const std::st
 
 std::vector<Json::Value> PluginNetworkTest::gatewayBodies(const std::string& functionId) const
 {
-    std::vector<Json::Value> out;
-    for (const devserver::HttpExchange& exchange : server->httpRequests()) {
-        auto id = exchange.form.find("functionId");
-        auto body = exchange.form.find("body");
-        Json::Value parsed;
-        if (id != exchange.form.end() && id->second == functionId && body != exchange.form.end() &&
-            JSONUtils::parseJSON(body->second, parsed))
-            out.push_back(parsed);
-    }
-    return out;
+    return testsupport::gatewayBodies(*server, functionId);
 }
 
 std::string formValue(const devserver::HttpExchange& exchange, const std::string& key)

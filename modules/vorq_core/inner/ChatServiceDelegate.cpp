@@ -10,7 +10,10 @@
 #include "vorq_business/session/ConsultSession.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
+#include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/PerformanceMonitor.h"
+#include "vorq_core/SettingService.h"
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/chat/ChatMessageModel.h"
@@ -394,18 +397,34 @@ std::string ChatServicePrivate::maskCustomerName(const std::string& appId, const
 }
 
 // --- Analytics and performance ----------------------------------------------------------
-// The tracking service and the performance monitor have not joined the core; their
-// points are dropped here.
 
-void ChatServicePrivate::performance(const std::string&, bool, const std::string&) {}
+namespace {
+
+std::shared_ptr<BuryingPointService> trackingOf(const std::shared_ptr<CoreContext>& context)
+{
+    return context ? context->buryingPoint() : nullptr;
+}
+
+} // namespace
+
+void ChatServicePrivate::performance(const std::string& kind, bool info, const std::string& message)
+{
+    if (auto tracking = trackingOf(context()))
+        tracking->performance(info ? "INFO" : "ERROR", kind, message, std::string());
+}
 
 void ChatServicePrivate::performance(bool info, const std::string& message)
 {
     performance("chat", info, message);
 }
 
-void ChatServicePrivate::performance(std::string, const std::string&, const std::string&) {}
+void ChatServicePrivate::performance(std::string level, const std::string& kind, const std::string& message)
+{
+    if (auto tracking = trackingOf(context()))
+        tracking->performance(level, kind, message, std::string());
+}
 
+// The tracking service records nothing of these points.
 void ChatServicePrivate::sendMessagePointer(const std::string&, const std::string&, const std::string&) {}
 
 void ChatServicePrivate::sendMessageAck(const std::string&, int, int, const std::string&) {}
@@ -419,12 +438,18 @@ void ChatServicePrivate::roamingMessagePointer(const std::string&, u64, int, int
 
 void ChatServicePrivate::showMessagePointer(const std::string&, const std::string&, const std::string&) {}
 
-void ChatServicePrivate::databasePerformance(int) {}
-
-// No feature is rolled back while the settings service has not joined the core.
-bool ChatServicePrivate::checkRollback(const std::string&)
+void ChatServicePrivate::databasePerformance(int state)
 {
-    return false;
+    auto context = this->context();
+    if (auto monitor = context ? context->performanceMonitor() : nullptr)
+        monitor->databasePerformance(state);
+}
+
+bool ChatServicePrivate::checkRollback(const std::string& item)
+{
+    auto context = this->context();
+    auto settings = context ? context->settingService() : nullptr;
+    return settings && settings->checkRollback(item);
 }
 
 void ChatServicePrivate::epPoint(const std::string& eventId, const std::string& page)

@@ -10,13 +10,18 @@
 #include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_business/login/LoginModule.h"
+#include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObserver.h"
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/PerformanceMonitor.h"
 #include "vorq_core/SessionService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UpgradeService.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_core/chat/MergeReminderLogic.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
 
@@ -122,8 +127,9 @@ void CoreContext::initContext(const CoreConfig& config)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_databaseCallback = [weak](int state) {
-            if (auto self = weak.lock())
-                self->dispatch([state] { LOG_WARN("a module database is in trouble, state " << state); });
+            auto self = weak.lock();
+            if (auto monitor = self ? self->performanceMonitor() : nullptr)
+                monitor->databasePerformance(state);
         };
     }
     std::shared_ptr<CoreContext> self = weak.lock();
@@ -171,11 +177,31 @@ void CoreContext::initContext(const CoreConfig& config)
         m_sessionService = sessionService;
     }
     auto emojiService = std::make_shared<EmojiService>(self);
+    auto settingService = std::make_shared<SettingService>(self);
+    auto upgradeService = std::make_shared<UpgradeService>(self);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_emojiService = emojiService;
+        m_settingService = settingService;
+        m_upgradeService = upgradeService;
     }
     startNetworkServices(self);
+    auto monitor = std::make_shared<PerformanceMonitor>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_performanceMonitor = monitor;
+    }
+
+    auto mergeReminders = std::make_shared<MergeReminderLogic>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_mergeReminderLogic = mergeReminders;
+    }
+    std::weak_ptr<MergeReminderLogic> weakReminders = mergeReminders;
+    onGraySwitch(GraySwitch::FixedFloatWindow, [weakReminders](bool on) {
+        if (auto reminders = weakReminders.lock())
+            reminders->setSupported(on);
+    });
 }
 
 void CoreContext::didChangeUser(const std::string& appId, const std::string& pin, bool flag,
@@ -190,6 +216,10 @@ void CoreContext::didChangeUser(const std::string& appId, const std::string& pin
         folderChanged = assignIfChanged(m_loginUserPath, userFolder);
         config = m_config;
     }
+    if (auto reminders = mergeReminderLogic())
+        reminders->didChangeUser(appId, pin);
+    if (auto tracking = buryingPoint())
+        tracking->didChangeUser(pin);
     if (folderChanged) {
         if (auto analytics = ZorvanAnalytics::instance())
             analytics->Initialize(config.analyticsAppKey, config.deviceId, config.appVersion, pin, userFolder, false);
@@ -425,6 +455,30 @@ std::shared_ptr<EmojiModule> CoreContext::emojiModule() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_emojiModule;
+}
+
+std::shared_ptr<SettingService> CoreContext::settingService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_settingService;
+}
+
+std::shared_ptr<UpgradeService> CoreContext::upgradeService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_upgradeService;
+}
+
+std::shared_ptr<PerformanceMonitor> CoreContext::performanceMonitor() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_performanceMonitor;
+}
+
+std::shared_ptr<MergeReminderLogic> CoreContext::mergeReminderLogic() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mergeReminderLogic;
 }
 
 std::vector<CoreModuleHooks> CoreContext::moduleHooks() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_core/CoreConfig.h"
+#include "vorq_base/Types.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core_export.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class BuryingPointService;
 class ChatService;
 class CloudStorageService;
 class CoreDelegate;
@@ -22,13 +24,17 @@ class EmojiModule;
 class EmojiService;
 class GroupService;
 class LoginService;
+class MergeReminderLogic;
 class NetworkService;
+class PerformanceMonitor;
 class QCoreObserver;
 class SearchLogic;
 class SerialQueue;
 class SessionService;
+class SettingService;
 class SharedStorage;
 class TCPClient;
+class UpgradeService;
 class WaiterService;
 struct LoginAccount;
 
@@ -63,6 +69,8 @@ struct CoreModuleHooks
     std::function<void(const std::string&, const std::string&, bool, const std::string&, const DatabaseCallback&)>
         changeUser;
     std::function<void()> quit;
+    // The settings' clean-up: the module's data older than the time (milliseconds).
+    std::function<void(u64 before)> cleanCache;
 };
 
 // Switches of the workbench gray configuration that other modules follow.
@@ -141,6 +149,14 @@ public:
     std::shared_ptr<NetworkService> networkService() const;
     std::shared_ptr<CoreNetwork> coreNetwork() const;
     std::shared_ptr<SearchLogic> searchLogic() const;
+    std::shared_ptr<SettingService> settingService() const;
+    std::shared_ptr<UpgradeService> upgradeService() const;
+    // Hears every module's database state (see databaseCallback).
+    std::shared_ptr<PerformanceMonitor> performanceMonitor() const;
+    // Made last at start-up; follows the user and the floating-window gray switch.
+    std::shared_ptr<MergeReminderLogic> mergeReminderLogic() const;
+    // Event tracking, made before the TCP client; the network layer's events reach it.
+    std::shared_ptr<BuryingPointService> buryingPoint() const;
     // The client's public address as the public-address service answered it; "" before.
     std::string publicIP() const;
 
@@ -161,6 +177,9 @@ public:
     bool offlinePresenceSync() const;
     bool showLeaveMsgFlag() const;
     bool addBlacklistGray() const;
+    // The workbench configuration's switch of the customers' presence query.
+    void setQueryCustomerImMotStat(bool on);
+    bool queryCustomerImMotStat() const;
     // A module follows a switch: told each change (the floating window at every apply),
     // on the core queue.
     void onGraySwitch(GraySwitch which, std::function<void(bool)> apply);
@@ -168,6 +187,8 @@ public:
     // A module joins the user change and the quit; a second call for a module
     // replaces its hooks.
     void attachModule(CoreModule module, CoreModuleHooks hooks);
+    // Every module's hooks, in the module order.
+    std::vector<CoreModuleHooks> moduleHooks() const;
     // A module starts its work after each successful authentication: its hook gets
     // the aid, on the "login" queue, and posts the work to its own queue. Hooks run in
     // the module order (user, group, session, chat, waiter, emoji, plug-in, notice);
@@ -177,8 +198,8 @@ public:
     void authSucceed(const std::string& aid);
     // Loads the user's settings on the core queue once the user's store is open.
     void setSettingsLoader(std::function<void(const std::string& userFolder)> loader);
-    // Handed to the modules: whatever state a module reports, the core queue records
-    // that its database is in trouble.
+    // Handed to the modules: every state a module reports reaches the performance
+    // monitor.
     DatabaseCallback databaseCallback() const;
 
     // The core observer, owned here. Registering the one already held changes
@@ -250,8 +271,8 @@ public:
     void setMultiAccountMerge(int on, std::function<void(int)> callback);
 
 private:
-    std::vector<CoreModuleHooks> moduleHooks() const;
-    // Start-up: the core delegate, the public-address query and initTCP.
+    // Start-up: event tracking and the core delegate, the public-address query and
+    // initTCP.
     void startTransport(const std::shared_ptr<CoreContext>& self);
     // The TCP client with the stored proxy, and the network monitor.
     void initTCP();
@@ -269,6 +290,7 @@ private:
     std::atomic<bool> m_offlinePresenceSync{false};
     std::atomic<bool> m_showLeaveMsgFlag{true};
     std::atomic<bool> m_addBlacklistGray{false};
+    std::atomic<bool> m_queryCustomerImMotStat{false};
 
     mutable std::mutex m_mutex; // guards every member below
     CoreConfig m_config;
@@ -289,6 +311,7 @@ private:
     DatabaseCallback m_databaseCallback;
     std::vector<CoreModuleHooks> m_modules;
     std::function<void(const std::string&)> m_settingsLoader;
+    std::shared_ptr<BuryingPointService> m_buryingPoint;
     std::shared_ptr<CoreDelegate> m_coreDelegate;
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<LoginService> m_loginService;
@@ -307,6 +330,10 @@ private:
     std::shared_ptr<NetworkService> m_networkService;
     std::shared_ptr<CoreNetwork> m_coreNetwork;
     std::shared_ptr<SearchLogic> m_searchLogic;
+    std::shared_ptr<SettingService> m_settingService;
+    std::shared_ptr<UpgradeService> m_upgradeService;
+    std::shared_ptr<PerformanceMonitor> m_performanceMonitor;
+    std::shared_ptr<MergeReminderLogic> m_mergeReminderLogic;
     std::string m_publicIP;
     std::function<void(bool)> m_grayHooks[3]; // by GraySwitch
 };

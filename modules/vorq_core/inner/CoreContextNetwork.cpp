@@ -11,6 +11,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_core/BuryingPointService.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
@@ -61,19 +62,30 @@ private:
 
 void CoreContext::startTransport(const std::shared_ptr<CoreContext>& self)
 {
+    const CoreConfig config = coreConfig();
+    auto tracking = std::make_shared<BuryingPointService>(self, config.appVersion, config.deviceId);
     std::weak_ptr<CoreContext> weak = self;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_buryingPoint = tracking;
+        m_coreDelegate = std::make_shared<CoreDelegate>([weak]() -> std::shared_ptr<ICoreTracking> {
+            auto context = weak.lock();
+            return context ? context->buryingPoint() : nullptr;
+        });
+    }
     // The public address, for the tracking records.
-    CoreNetwork::queryPublicAddress(coreConfig().publicAddressUrl, [weak](const std::string& address) {
+    CoreNetwork::queryPublicAddress(config.publicAddressUrl, [weak](const std::string& address) {
         if (auto context = weak.lock()) {
-            std::lock_guard<std::mutex> lock(context->m_mutex);
-            context->m_publicIP = address;
+            std::shared_ptr<BuryingPointService> tracking;
+            {
+                std::lock_guard<std::mutex> lock(context->m_mutex);
+                context->m_publicIP = address;
+                tracking = context->m_buryingPoint;
+            }
+            if (tracking)
+                tracking->setPublicIP(address);
         }
     });
-    {
-        // Tracking events are dropped until the tracking service joins.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_coreDelegate = std::make_shared<CoreDelegate>(nullptr);
-    }
     initTCP();
 }
 
@@ -133,6 +145,12 @@ std::shared_ptr<SearchLogic> CoreContext::searchLogic() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_searchLogic;
+}
+
+std::shared_ptr<BuryingPointService> CoreContext::buryingPoint() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_buryingPoint;
 }
 
 std::string CoreContext::publicIP() const
@@ -241,6 +259,16 @@ bool CoreContext::showLeaveMsgFlag() const
 bool CoreContext::addBlacklistGray() const
 {
     return m_addBlacklistGray;
+}
+
+void CoreContext::setQueryCustomerImMotStat(bool on)
+{
+    m_queryCustomerImMotStat = on;
+}
+
+bool CoreContext::queryCustomerImMotStat() const
+{
+    return m_queryCustomerImMotStat;
 }
 
 void CoreContext::onGraySwitch(GraySwitch which, std::function<void(bool)> apply)

@@ -9,6 +9,7 @@
 #include "vorq_business/login/LoginModule.h"
 #include "vorq_business/login/inner/LoginResult.h"
 #include "vorq_cloud/CloudStorageService.h"
+#include "vorq_core/BuryingPointService.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/storage/SharedStorage.h"
 
@@ -224,6 +225,13 @@ void LoginServicePrivate::authFailure(const std::string& pin, i64 code, const st
         if (o.onAuthFailure)
             o.onAuthFailure(pin, code, reason);
     });
+    auto context = this->context();
+    if (auto t = context ? context->buryingPoint() : nullptr) {
+        const std::string message = pin + ", code: " + std::to_string(code) + ", desc: " + reason;
+        t->performance("failure", "auth", message, std::string());
+        if (code != 5)
+            t->sendZpqInterfaceException(102, "auth", QString::fromStdString(message), QString());
+    }
 }
 
 void LoginServicePrivate::loginStateChanged(const std::string& pin, int loginState, int presence,
@@ -263,19 +271,35 @@ void LoginServicePrivate::mobileOffline(const std::string& pin, i64 serverTime)
     });
 }
 
-// The tracking records below go to the event-tracking service; until it exists they
-// have nowhere to go.
-void LoginServicePrivate::sendAuthResult(const std::string&, u64, const std::string&, const std::string&, int, int,
-                                         u64, u64, const std::string&)
+// The tracking service learns the agent from the login's points; it records nothing
+// of the authentication and logout points themselves.
+void LoginServicePrivate::sendAuthResult(const std::string&, u64, const std::string& pin, const std::string&, int,
+                                         int, u64, u64, const std::string&)
 {
+    tracking(pin);
 }
 
-void LoginServicePrivate::didLogout(const std::string&, const std::string&, int, int, u64, u64, const std::string&)
+void LoginServicePrivate::didLogout(const std::string& pin, const std::string&, int, int, u64, u64,
+                                    const std::string& text)
 {
+    if (auto t = tracking(pin))
+        t->performanceInfo("out", pin + " login out: " + text);
 }
 
-void LoginServicePrivate::performance(const std::string&, int, const std::string&, const std::string&)
+void LoginServicePrivate::performance(const std::string& pin, int level, const std::string& category,
+                                      const std::string& text)
 {
+    if (auto t = tracking(pin))
+        t->performance(level == 0 ? "INFO" : "ERROR", category, text, std::string());
+}
+
+std::shared_ptr<BuryingPointService> LoginServicePrivate::tracking(const std::string& pin)
+{
+    auto context = this->context();
+    auto service = context ? context->buryingPoint() : nullptr;
+    if (service && !pin.empty())
+        service->didChangeUser(pin);
+    return service;
 }
 
 void LoginServicePrivate::runReporter(const std::string& appId, const std::string& pin, const std::string& aid)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class BuryingPointService;
 class CoreContext;
 class QLoginObserver;
 
@@ -57,6 +58,8 @@ public:
     void runReporter(const std::string& appId, const std::string& pin, const std::string& aid) override;
 
 private:
+    // The context's tracking service, told the agent when the pin is not empty.
+    std::shared_ptr<BuryingPointService> tracking(const std::string& pin);
     // Calls every registered observer in order, on the main thread.
     void notifyObservers(std::function<void(QLoginObserver&)> call);
 

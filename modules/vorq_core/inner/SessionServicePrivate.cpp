@@ -14,6 +14,7 @@
 #include "vorq_business/session/SessionModule.h"
 #include "vorq_core/chat/ChatModule.h"
 #include "vorq_core/chat/LocalSessionModel.h"
+#include "vorq_core/BuryingPointService.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/SessionService.h"
 
@@ -322,6 +323,10 @@ void SessionServicePrivate::switchSession(QSessionInfo info, const QString& sour
         if (kind > 0 && contains(m_switchObservers, observer) && observer->panelSwitched)
             observer->panelSwitched(kind, info);
     }
+    // Later tracking records carry the customer of the conversation.
+    auto context = this->context();
+    if (auto tracking = context ? context->buryingPoint() : nullptr)
+        tracking->setSessionInfo(info.pin.toStdString(), info.appID.toStdString());
 }
 
 bool SessionServicePrivate::moveToConsulting(const QSessionInfo& info, bool designer)
@@ -460,8 +465,12 @@ void SessionServicePrivate::closeSession(int sessionType, const std::vector<Sess
 // The user module keeps the customers' status once it joins the core.
 void SessionServicePrivate::updateCustomerStatus(const std::vector<SessionModel>&) {}
 
-// Recorded by the tracking service once it joins the core.
-void SessionServicePrivate::performanceInfo(const std::string&, const std::string&) {}
+void SessionServicePrivate::performanceInfo(const std::string& kind, const std::string& text)
+{
+    auto context = this->context();
+    if (auto tracking = context ? context->buryingPoint() : nullptr)
+        tracking->performanceInfo(kind, text);
+}
 
 // The tracking service records nothing for it.
 void SessionServicePrivate::chatSessionLogPointer(const std::string&, u64, int, int, const std::string&) {}

@@ -63,6 +63,7 @@ bool LoginNetwork::parseUpgradeInfo(const Json::Value& value, UpgradeInfo& info)
     info.updateInfo = JSONUtils::optString("updateInfo", value);
     info.outLink = JSONUtils::optString("outLink", value);
     info.fileSize = JSONUtils::optUInt64("fileSize", value);
+    info.sha256 = JSONUtils::optLowerString("sha256", value);
     return true;
 }
 

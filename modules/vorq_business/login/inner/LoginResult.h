@@ -42,6 +42,7 @@ struct UpgradeInfo
     std::string updateInfo;
     std::string versionNum;
     u64 fileSize = 0;
+    std::string sha256; // of the package, lower-case hex; empty when the server gives none
 };
 
 } // namespace login

@@ -1,0 +1,501 @@
+#include "UpgradeService.h"
+
+#include "inner/AuxClock.h"
+#include "inner/CoreContext.h"
+#include "inner/ServiceHandle.h"
+#include "inner/UpgradeServicePrivate.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_business/login/LoginModule.h"
+#include "vorq_business/login/inner/LoginResult.h"
+#include "vorq_cloud/CloudStorageRequest.h"
+#include "vorq_cloud/CloudStorageService.h"
+#include "vorq_core/storage/SharedStorage.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const char kVersionKey[] = "UPGRADE_VERSION_NUM";
+const char kCheckTimeKey[] = "CHECK_UPGRADE_TIME";
+const char kPopCountdownKey[] = "UPGRADE_POP_COUNTDOWN";
+const char kPopTimeKey[] = "UPGRADE_POP_TIME";
+const u64 kFirstCheckMs = 100;
+const u64 kRetryMs = 3600000;   // an hour after nothing was offered
+const u64 kOfferedMs = 28800000; // eight hours after an offer
+const u64 kDayMs = 86400000;
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// Letters, digits, dots and dashes of a version, fit for a file name.
+std::string fileSafe(const std::string& version)
+{
+    std::string safe;
+    for (char c : version) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-')
+            safe += c;
+    }
+    return safe;
+}
+
+std::string fileSha256(const std::string& path)
+{
+    QFile file(text(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::string();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::string();
+    return hash.result().toHex().toStdString();
+}
+
+} // namespace
+
+// --- The facade ------------------------------------------------------------------------------
+
+UpgradeService::UpgradeService(std::shared_ptr<CoreContext> context)
+    : d(std::make_shared<UpgradeServicePrivate>(std::move(context)))
+{
+}
+
+VORQ_SERVICE_HANDLE_MEMBERS(UpgradeService)
+
+void UpgradeService::addUpgradeObserver(const QString& version, QUpgradeObserver* observer)
+{
+    const std::string running = version.toStdString();
+    d->runOnQueue([running, observer](UpgradeServicePrivate& self) { self.addUpgradeObserver(running, observer); });
+}
+
+void UpgradeService::addDremUpgradeObserver(QDremUpgradeObserver* observer)
+{
+    d->runOnQueue([observer](UpgradeServicePrivate& self) { self.addDremUpgradeObserver(observer); });
+}
+
+void UpgradeService::addNewVersionCallback(std::function<void(bool)> callback)
+{
+    d->setNewVersionCallback(std::move(callback));
+}
+
+bool UpgradeService::hasNewVersion() const
+{
+    return d->hasNewVersion();
+}
+
+void UpgradeService::parvuNewVersionReminder()
+{
+    d->raiseNewVersion();
+}
+
+void UpgradeService::manualCheckUpgrade(VersionCallback callback)
+{
+    if (callback)
+        d->runOnQueue([callback](UpgradeServicePrivate& self) { self.manualCheck(callback); });
+}
+
+std::string UpgradeService::downloadPackage(std::string version, std::string url, unsigned long long fileSize,
+                                            std::function<void(int)> progress, CompletionCallback completion)
+{
+    const std::string id = TextUtils::UUID_String();
+    d->runOnQueue([id, version, url, fileSize, progress, completion](UpgradeServicePrivate& self) {
+        self.startDownload(id, version, url, fileSize, progress, completion);
+    });
+    return id;
+}
+
+void UpgradeService::cancelDownload(const std::string& downloadId)
+{
+    auto context = d->context();
+    if (!context || downloadId.empty())
+        return;
+    std::weak_ptr<CloudStorageService> cloud = context->cloudStorage();
+    context->dispatch([cloud, downloadId] {
+        if (auto service = cloud.lock())
+            service->cancelReqestWithID(downloadId);
+    });
+}
+
+void UpgradeService::installUpgrade(const QString& packagePath)
+{
+    const std::string path = packagePath.toStdString();
+    d->runOnQueue([path](UpgradeServicePrivate& self) { self.install(path); });
+}
+
+// --- The private part ----------------------------------------------------------------------------
+
+UpgradeServicePrivate::UpgradeServicePrivate(std::shared_ptr<CoreContext> context)
+    : m_context(context)
+{
+}
+
+UpgradeServicePrivate::~UpgradeServicePrivate() = default;
+
+void UpgradeServicePrivate::runOnQueue(std::function<void(UpgradeServicePrivate&)> task)
+{
+    auto context = this->context();
+    auto queue = context ? context->coreQueue() : nullptr;
+    if (!queue)
+        return;
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    queue->dispatch([weak, task] {
+        if (auto self = weak.lock())
+            task(*self);
+    });
+}
+
+void UpgradeServicePrivate::addUpgradeObserver(std::string version, QUpgradeObserver* observer)
+{
+    m_currentVersion = std::move(version);
+    m_upgradeObserver.reset(observer);
+    startCheckTimer(kFirstCheckMs);
+    auto context = this->context();
+    if (!context)
+        return;
+    Json::Value stored;
+    if (!JSONUtils::parseJSON(context->sharedStorage()->stringValue(kVersionKey), stored))
+        return;
+    const std::string checked = JSONUtils::optString("checkVersion", stored);
+    const std::string offered = JSONUtils::optString("newVersion", stored);
+    // An offer made to this very version in an earlier run, not yet installed.
+    if (!checked.empty() && !offered.empty() && checked == m_currentVersion && offered != m_currentVersion) {
+        m_hasNewVersion = true;
+        notifyNewVersion();
+    }
+}
+
+void UpgradeServicePrivate::startCheckTimer(u64 ms)
+{
+    auto context = this->context();
+    if (!context || !m_upgradeObserver || m_checkTimerId != 0)
+        return;
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    m_checkTimerId = AuxClock::start(context->coreQueue(), ms, [weak](u64 timerId) {
+        if (auto self = weak.lock())
+            self->checkUpgrade(timerId);
+    });
+}
+
+void UpgradeServicePrivate::checkUpgrade(u64 timerId)
+{
+    if (timerId != m_checkTimerId)
+        return;
+    m_checkTimerId = 0;
+    auto context = this->context();
+    if (!context)
+        return;
+    const u64 last = u64(context->sharedStorage()->intValue(kCheckTimeKey));
+    const u64 now = AuxClock::timestamp();
+    if (last != 0 && now - last < kRetryMs) {
+        startCheckTimer(kRetryMs);
+        return;
+    }
+    auto login = context->loginModule();
+    if (!login)
+        return;
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    login->queryVersion(false, m_currentVersion, [weak](std::shared_ptr<login::UpgradeInfo> info) {
+        if (auto self = weak.lock())
+            self->runOnQueue([info](UpgradeServicePrivate& s) { s.handleUpgradeInfo(info); });
+    });
+}
+
+void UpgradeServicePrivate::handleUpgradeInfo(std::shared_ptr<login::UpgradeInfo> info)
+{
+    auto context = this->context();
+    if (!context)
+        return;
+    const bool offered = info && info->isObsolete != 3 && !info->outLink.empty();
+    if (offered && !acceptableLink(info->outLink))
+        LOG_WARN("upgrade offer refused, its package link is not secure");
+    if (!offered || !acceptableLink(info->outLink)) {
+        context->sharedStorage()->setIntValue(kCheckTimeKey, i64(AuxClock::timestamp()));
+        startCheckTimer(kRetryMs);
+        return;
+    }
+    remember(*info);
+    const std::string path = downloadedPackagePath(info->outLink);
+    if (m_upgradeObserver) {
+        const QString version = text(info->versionNum);
+        const u64 size = info->fileSize;
+        if (!path.empty() && m_upgradeObserver->showDownloadComplete) {
+            auto callback = m_upgradeObserver->showDownloadComplete;
+            MainQueue::asyncDispatch([callback, version, path, size] { callback(version, text(path), size); });
+        } else if (path.empty() && m_upgradeObserver->showUpgradeInfo) {
+            auto callback = m_upgradeObserver->showUpgradeInfo;
+            const int obsolete = info->isObsolete;
+            const QString notes = text(info->updateInfo);
+            const QString link = text(info->outLink);
+            MainQueue::asyncDispatch(
+                [callback, obsolete, notes, version, link, size] { callback(obsolete, notes, version, link, size); });
+        }
+    }
+    const std::string version = info->versionNum;
+    runOnQueue([version](UpgradeServicePrivate& self) { self.saveNewVersion(version); });
+    context->sharedStorage()->setIntValue(kCheckTimeKey, i64(AuxClock::timestamp()));
+    startCheckTimer(kOfferedMs);
+}
+
+void UpgradeServicePrivate::remember(const login::UpgradeInfo& info)
+{
+    if (!info.outLink.empty())
+        m_offers[info.outLink] = Offer{info.versionNum, info.fileSize, info.sha256};
+}
+
+void UpgradeServicePrivate::manualCheck(UpgradeService::VersionCallback callback)
+{
+    const auto failed = [callback] {
+        MainQueue::asyncDispatch([callback] { callback(-1, QString(), QString(), QString(), 0); });
+    };
+    auto context = this->context();
+    auto login = context ? context->loginModule() : nullptr;
+    if (!m_upgradeObserver || !login) {
+        failed();
+        return;
+    }
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    login->queryVersion(true, m_currentVersion, [weak, callback, failed](std::shared_ptr<login::UpgradeInfo> info) {
+        if (!info) {
+            failed();
+            return;
+        }
+        if (auto self = weak.lock()) {
+            self->runOnQueue([info](UpgradeServicePrivate& s) {
+                s.remember(*info);
+                s.saveNewVersion(info->versionNum);
+            });
+        }
+        const int obsolete = info->isObsolete;
+        const QString notes = text(info->updateInfo);
+        const QString version = text(info->versionNum);
+        const QString link = text(info->outLink);
+        const u64 size = info->fileSize;
+        MainQueue::asyncDispatch(
+            [callback, obsolete, notes, version, link, size] { callback(obsolete, notes, version, link, size); });
+    });
+}
+
+void UpgradeServicePrivate::saveNewVersion(const std::string& version)
+{
+    auto context = this->context();
+    if (!context)
+        return;
+    SharedStorage& store = *context->sharedStorage();
+    Json::Value stored;
+    if (!JSONUtils::parseJSON(store.stringValue(kVersionKey), stored) || !stored.isObject())
+        stored = Json::Value(Json::objectValue);
+    if (JSONUtils::optString("checkVersion", stored) == m_currentVersion
+        && JSONUtils::optString("newVersion", stored) == version)
+        return;
+    stored["checkVersion"] = m_currentVersion;
+    stored["newVersion"] = version;
+    store.setStringValue(kVersionKey, JSONUtils::stringFromJSON(stored));
+    if (!version.empty() && version != m_currentVersion) {
+        m_hasNewVersion = true;
+        notifyNewVersion();
+    }
+}
+
+void UpgradeServicePrivate::notifyNewVersion()
+{
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    MainQueue::asyncDispatch([weak] {
+        auto self = weak.lock();
+        if (self && self->m_newVersionCallback)
+            self->m_newVersionCallback(self->m_hasNewVersion);
+    });
+}
+
+void UpgradeServicePrivate::setNewVersionCallback(std::function<void(bool)> callback)
+{
+    m_newVersionCallback = std::move(callback);
+    if (m_hasNewVersion)
+        notifyNewVersion();
+}
+
+void UpgradeServicePrivate::raiseNewVersion()
+{
+    m_hasNewVersion = true;
+    notifyNewVersion();
+}
+
+bool UpgradeServicePrivate::acceptableLink(const std::string& url) const
+{
+    const QUrl link(text(url), QUrl::StrictMode);
+    if (!link.isValid() || link.host().isEmpty())
+        return false;
+    if (link.scheme() == QLatin1String("https"))
+        return true;
+    // The deployment's own upgrade server, whatever its scheme.
+    auto context = this->context();
+    const QUrl server(context ? text(context->coreConfig().upgradeUrl) : QString());
+    return server.isValid() && link.scheme() == server.scheme() && link.host() == server.host()
+        && link.port() == server.port();
+}
+
+std::string UpgradeServicePrivate::packagePath(const std::string& url, const std::string& version) const
+{
+    auto context = this->context();
+    if (!m_upgradeObserver || !context)
+        return std::string();
+    const std::string dir = context->allUserPath();
+    if (dir.empty())
+        return std::string();
+    const std::string folder = FileUtils::appendComponent(dir, "upgrade");
+    if (!FileUtils::makeDirectory(folder)) {
+        LOG_ERROR("make user directory failed, " << folder);
+        return std::string();
+    }
+    const std::string tag = fileSafe(version);
+    return FileUtils::appendComponent(folder, "kiv_tallo_workbench_" + (tag.empty() ? "" : tag + "_")
+                                                  + TextUtils::hashString(url) + ".exe");
+}
+
+bool UpgradeServicePrivate::packageCounts(const std::string& path, const Offer& offer) const
+{
+    if (path.empty() || offer.fileSize == 0 || FileUtils::fileSize(path) != offer.fileSize)
+        return false;
+    return offer.sha256.empty() || fileSha256(path) == offer.sha256;
+}
+
+std::string UpgradeServicePrivate::downloadedPackagePath(const std::string& url) const
+{
+    auto offer = m_offers.find(url);
+    if (offer == m_offers.end())
+        return std::string();
+    const std::string path = packagePath(url, offer->second.version);
+    return packageCounts(path, offer->second) ? path : std::string();
+}
+
+void UpgradeServicePrivate::startDownload(const std::string& id, const std::string& version, const std::string& url,
+                                          u64 fileSize, std::function<void(int)> progress,
+                                          UpgradeService::CompletionCallback completion)
+{
+    const auto complete = [completion](int code, const std::string& path) {
+        if (completion)
+            MainQueue::asyncDispatch([completion, code, path] { completion(code, path); });
+    };
+    auto context = this->context();
+    const std::string path = acceptableLink(url) ? packagePath(url, version) : std::string();
+    if (!context || path.empty()) {
+        complete(-1, std::string());
+        return;
+    }
+    Offer offer{version, fileSize, std::string()};
+    auto known = m_offers.find(url);
+    if (known != m_offers.end() && known->second.version == version)
+        offer.sha256 = known->second.sha256;
+    if (packageCounts(path, offer)) {
+        complete(1, path);
+        return;
+    }
+    FileUtils::removeFile(path); // what is there is not the package
+    auto request = std::make_shared<CloudStorageRequest>(false);
+    request->requestId = id;
+    request->kind = 2;
+    request->url = url;
+    request->directory = FileUtils::fileDir(path);
+    request->fileName = FileUtils::fileName(path);
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    request->progressCallback = [weak, progress](std::shared_ptr<CloudStorageRequest> r, int value) {
+        auto self = weak.lock();
+        if (!self || !r || value == 0 || !progress)
+            return;
+        self->runOnQueue([progress, value](UpgradeServicePrivate&) {
+            MainQueue::asyncDispatch([progress, value] { progress(value); });
+        });
+    };
+    request->stateCallback = [weak, url, offer, completion](std::shared_ptr<CloudStorageRequest> r, int state) {
+        auto self = weak.lock();
+        if (!self || !r || state != 3)
+            return;
+        self->runOnQueue([r, url, offer, completion](UpgradeServicePrivate& s) {
+            s.downloadFinished(r, url, offer, completion);
+        });
+    };
+    context->cloudStorage()->excuteRequest(request);
+}
+
+void UpgradeServicePrivate::downloadFinished(const std::shared_ptr<CloudStorageRequest>& request,
+                                             const std::string& url, const Offer& offer,
+                                             const UpgradeService::CompletionCallback& completion)
+{
+    if (request->resultCode == 3)
+        return; // cancelled
+    const std::string path = packagePath(url, offer.version);
+    const bool counts = request->resultCode == 2 && packageCounts(path, offer);
+    if (!counts && !path.empty() && FileUtils::fileExists(path)) {
+        LOG_WARN("downloaded package is not the one offered, removed");
+        FileUtils::removeFile(path);
+    }
+    if (completion) {
+        const int code = counts ? 1 : 0;
+        MainQueue::asyncDispatch([completion, code, path] { completion(code, path); });
+    }
+}
+
+void UpgradeServicePrivate::install(const std::string& path)
+{
+    auto context = this->context();
+    if (!m_upgradeObserver || !m_upgradeObserver->startInstall || !context)
+        return;
+    // Only a package of the upgrade folder goes to the installer.
+    const QFileInfo package(text(path));
+    const QFileInfo folder(text(FileUtils::appendComponent(context->allUserPath(), "upgrade")));
+    if (path.empty() || !package.isFile() || package.canonicalPath() != folder.canonicalFilePath()) {
+        LOG_WARN("install refused, not a downloaded package: " << path);
+        return;
+    }
+    auto callback = m_upgradeObserver->startInstall;
+    const QString packagePath = text(path);
+    MainQueue::asyncDispatch([callback, packagePath] { callback(packagePath); });
+}
+
+void UpgradeServicePrivate::addDremUpgradeObserver(QDremUpgradeObserver* observer)
+{
+    m_dremObserver.reset(observer);
+    auto context = this->context();
+    auto login = context ? context->loginModule() : nullptr;
+    if (!m_dremObserver || !m_dremObserver->showNewVersion || !login)
+        return;
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    login->queryUpgradeNotice(m_currentVersion, [weak](std::string version, std::string content, int silentDays) {
+        if (auto self = weak.lock()) {
+            self->runOnQueue([version, content, silentDays](UpgradeServicePrivate& s) {
+                s.handleUpgradeNotice(version, content, silentDays);
+            });
+        }
+    });
+}
+
+void UpgradeServicePrivate::handleUpgradeNotice(const std::string& version, const std::string& content,
+                                                int silentDays)
+{
+    auto context = this->context();
+    if (!context || !m_dremObserver || !m_dremObserver->showNewVersion)
+        return;
+    SharedStorage& store = *context->sharedStorage();
+    auto callback = m_dremObserver->showNewVersion;
+    const u64 now = AuxClock::localTimestamp();
+    const u64 silence = u64(std::max(silentDays, 0)) * kDayMs;
+    if (store.intValue(kPopCountdownKey) != 0 && now <= u64(store.intValue(kPopTimeKey)) + silence) {
+        MainQueue::asyncDispatch([callback] { callback(QString(), QString(), -1); });
+        return;
+    }
+    store.setIntValue(kPopCountdownKey, silentDays);
+    store.setIntValue(kPopTimeKey, i64(now));
+    const QString v = text(version);
+    const QString c = text(content);
+    MainQueue::asyncDispatch([callback, v, c, silentDays] { callback(v, c, silentDays); });
+}

@@ -1,0 +1,290 @@
+// The rows side of the merged reminders: the shared table, the changes of new
+// messages, reads and replies, and the merged list handed to the window.
+#include "MergeReminderLogic.h"
+
+#include "MergeReminderBlock.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SharedMemGuard.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/storage/MergeReminderStorage.h"
+
+#include <set>
+
+namespace {
+
+const char kReminderIdKey[] = "MERGE_REMINDER_ID";
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// Reminders travel to the main thread in this holder: the receiver takes them over
+// when it is called; a call that never runs frees them.
+struct ReminderBatch
+{
+    QVector<QMergeReminder*> reminders;
+    bool handedOver = false;
+    ~ReminderBatch()
+    {
+        if (!handedOver)
+            qDeleteAll(reminders);
+    }
+};
+
+} // namespace
+
+void MergeReminderLogic::sessionToModel(const QSessionInfo& session, MergeReminderModel& row) const
+{
+    row.loginApp = m_loginApp;
+    row.loginPin = m_loginPin;
+    row.sessionType = session.sessionType;
+    row.sessionID = session.sessionID.toStdString();
+    row.venderID = session.venderID.toStdString();
+    row.ownerType = session.ownerType;
+    row.appID = session.appID.toStdString();
+    row.pin = session.pin.toStdString();
+    row.unreadCount = session.unreadCount;
+    row.lastMsg = session.lastMsg.toStdString();
+    row.lastTimestamp = session.lastTimestamp;
+}
+
+void MergeReminderLogic::modelToReminder(const MergeReminderModel& row, QMergeReminder& reminder) const
+{
+    reminder.mrID = row.mrID;
+    reminder.venderID = text(row.venderID);
+    reminder.loginApp = text(row.loginApp);
+    reminder.loginPin = text(row.loginPin);
+    reminder.currentAccount = row.loginPin == m_loginPin && row.loginApp == m_loginApp;
+    reminder.sessionType = row.sessionType;
+    reminder.sessionID = text(row.sessionID);
+    reminder.ownerType = row.ownerType;
+    reminder.appID = text(row.appID);
+    reminder.pin = text(row.pin);
+    reminder.unreadCount = row.unreadCount;
+    reminder.lastMsg = text(row.lastMsg);
+    reminder.lastTimestamp = row.lastTimestamp;
+    reminder.noReplyTime = row.noReplyTime;
+}
+
+int MergeReminderLogic::modelsToReminders(bool multiAccount, const std::vector<MergeReminderModel>& rows,
+                                          QVector<QMergeReminder*>& out) const
+{
+    QVector<QMergeReminder*> others;
+    int customers = 0;
+    for (const MergeReminderModel& row : rows) {
+        auto* reminder = new QMergeReminder();
+        modelToReminder(row, *reminder);
+        reminder->extraFlag = multiAccount;
+        if (row.sessionType == 4) {
+            out.append(reminder);
+            ++customers;
+        } else {
+            others.append(reminder);
+        }
+    }
+    out += others;
+    return customers;
+}
+
+void MergeReminderLogic::receivedNewMessage(const QSessionInfo& session, const std::string& messageText)
+{
+    runOnQueue([this, session, messageText] {
+        if (!ready("unprocessed received new message"))
+            return;
+        MergeReminderModel incoming;
+        sessionToModel(session, incoming);
+        const u64 now = TimeCorrector::currentTimestamp();
+        if (incoming.lastTimestamp == 0)
+            incoming.lastTimestamp = now;
+        SharedMemGuard guard(m_block->memory());
+        incoming.refreshTime = now;
+        bool written = false;
+        if (auto stored = m_storage->queryMergeReminder(m_loginPin, incoming.sessionID)) {
+            incoming.noReplyTime = messageText.empty() ? stored->noReplyTime : 0;
+            incoming.hideFlag = 0;
+            written = m_storage->updateMergeReminder(incoming);
+        } else if (!incoming.sessionID.empty() && !m_loginPin.empty()) {
+            incoming.mrID = u64(m_storage->intValue(kReminderIdKey, 0) + 1);
+            m_storage->setIntValue(kReminderIdKey, i64(incoming.mrID));
+            written = m_storage->insertMergeReminder(incoming);
+        }
+        if (!written)
+            return;
+        if (incoming.sessionType == 4 && incoming.noReplyTime == 0)
+            querySessionNoReplyTime(incoming);
+        notifySelectedAccount();
+    });
+}
+
+void MergeReminderLogic::querySessionNoReplyTime(const MergeReminderModel& row)
+{
+    if (!m_places.noReplyTime)
+        return;
+    std::weak_ptr<MergeReminderLogic> weak = weak_from_this();
+    const std::string sessionID = row.sessionID;
+    m_places.noReplyTime(row.sessionType, row.sessionID, [weak, sessionID](u64 time) {
+        auto self = weak.lock();
+        if (self && time != 0)
+            self->saveNoReplyTime(sessionID, time);
+    });
+}
+
+void MergeReminderLogic::saveNoReplyTime(const std::string& sessionID, u64 time)
+{
+    runOnQueue([this, sessionID, time] {
+        if (!ready("unprocessed save no-reply time"))
+            return;
+        SharedMemGuard guard(m_block->memory());
+        MergeReminderModel row;
+        row.loginPin = m_loginPin;
+        row.sessionID = sessionID;
+        row.noReplyTime = time;
+        // Nobody is woken for a write that did not happen.
+        if (m_storage->queryMergeReminder(m_loginPin, sessionID) && m_storage->updateNoReplyTime(row))
+            notifySelectedAccount();
+    });
+}
+
+void MergeReminderLogic::sessionRead(int sessionType, const std::string& sessionID)
+{
+    runOnQueue([this, sessionType, sessionID] {
+        if (!ready("unprocessed session read"))
+            return;
+        SharedMemGuard guard(m_block->memory());
+        // A read customer session still waits for an answer; a read chat is done.
+        if (sessionType == 4)
+            clearSessionUnread(sessionID);
+        else
+            removeSessionReminder(sessionID);
+    });
+}
+
+void MergeReminderLogic::sessionReply(int, const std::string& sessionID)
+{
+    runOnQueue([this, sessionID] {
+        if (!ready("unprocessed session reply"))
+            return;
+        SharedMemGuard guard(m_block->memory());
+        removeSessionReminder(sessionID);
+    });
+}
+
+void MergeReminderLogic::clearSessionUnread(const std::string& sessionID)
+{
+    auto row = m_storage->queryMergeReminder(m_loginPin, sessionID);
+    if (!row || row->unreadCount <= 0)
+        return;
+    row->unreadCount = 0;
+    if (m_storage->updateMergeReminder(*row) && row->hideFlag == 0)
+        notifySelectedAccount();
+}
+
+void MergeReminderLogic::removeSessionReminder(const std::string& sessionID)
+{
+    auto row = m_storage->queryMergeReminder(m_loginPin, sessionID);
+    if (row && m_storage->deleteMergeReminder(m_loginPin, sessionID) && row->hideFlag == 0)
+        notifySelectedAccount();
+}
+
+void MergeReminderLogic::deleteMergeReminder(const QMergeReminder& reminder)
+{
+    const std::string loginPin = reminder.loginPin.toStdString();
+    const std::string sessionID = reminder.sessionID.toStdString();
+    runOnQueue([this, loginPin, sessionID] {
+        if (!ready("unprocessed delete merge reminder"))
+            return;
+        SharedMemGuard guard(m_block->memory());
+        if (m_storage->deleteMergeReminder(loginPin, sessionID))
+            notifySelectedAccount();
+    });
+}
+
+void MergeReminderLogic::removeCurrentAllSession()
+{
+    runOnQueue([this] {
+        if (!ready("unprocessed remove all session"))
+            return;
+        SharedMemGuard guard(m_block->memory());
+        if (m_storage->deleteMergeReminders(m_loginPin))
+            notifySelectedAccount();
+    });
+}
+
+void MergeReminderLogic::remindDialogClosed()
+{
+    runOnQueue([this] {
+        if (!ready("unprocessed reminder dialog closed"))
+            return;
+        SharedMemGuard guard(m_block->memory());
+        MRAccountInfo selected;
+        if (m_block->readSelectedAccount(selected) && isThisAccount(selected))
+            m_storage->updateHideFlag(1);
+    });
+}
+
+void MergeReminderLogic::refreshMergeReminders()
+{
+    runOnQueue([this] {
+        if (!ready("unprocessed refresh merge reminders"))
+            return;
+        SharedMemGuard guard(m_block->memory());
+        refreshReminders();
+    });
+}
+
+void MergeReminderLogic::queryMergeReminder(u64 mrID, std::function<void(const QMergeReminder&)> callback)
+{
+    if (!callback)
+        return;
+    runOnQueue([this, mrID, callback] {
+        if (!ready("unprocessed query merge reminder"))
+            return;
+        std::shared_ptr<MergeReminderModel> row;
+        {
+            SharedMemGuard guard(m_block->memory());
+            row = m_storage->queryMergeReminderById(mrID, m_loginPin);
+        }
+        if (!row)
+            return;
+        QMergeReminder reminder;
+        modelToReminder(*row, reminder);
+        MainQueue::asyncDispatch([callback, reminder] { callback(reminder); });
+    });
+}
+
+void MergeReminderLogic::refreshReminders()
+{
+    if (!m_observer || !m_observer->remindersChanged)
+        return;
+    std::vector<MergeReminderModel> rows;
+    if (!m_storage->queryMergeReminders(rows))
+        return;
+    m_storage->updateHideFlag(0);
+    std::list<MRAccountInfo> list;
+    m_block->readAllAccount(list);
+    const int listed = int(list.size());
+    auto batch = std::make_shared<ReminderBatch>();
+    const int customers = modelsToReminders(listed > 1, rows, batch->reminders);
+    int accounts = 0;
+    if (listed > 1 && customers == 0) {
+        accounts = listed;
+    } else if (listed > 1) {
+        std::set<std::string> pins;
+        for (const MergeReminderModel& row : rows) {
+            if (row.sessionType == 4)
+                pins.insert(row.loginPin);
+        }
+        accounts = int(pins.size());
+    }
+    const int own = batch->reminders.isEmpty() ? 0 : m_storage->mergeReminderCount(m_loginPin);
+    const u64 refreshId = nextRefreshId();
+    auto callback = m_observer->remindersChanged;
+    MainQueue::asyncDispatch([callback, accounts, customers, own, batch, refreshId] {
+        batch->handedOver = true;
+        callback(accounts, customers, own, batch->reminders, refreshId);
+    });
+}
