@@ -377,12 +377,13 @@ public:
         return pumpUntil([answered] { return *answered != 0; }, 120000) && *answered == 1;
     }
 
-    // The script that pushes the customers' messages in order, spread over the
-    // consultations.
-    static Json::Value messagesScript(int first, int count, int sessions, std::vector<std::string>* ids = nullptr)
+    // The script of the customers' messages, spread over the consultations; with push,
+    // the stand-in sends them in order as it keeps them.
+    static Json::Value messagesScript(int first, int count, int sessions, bool push,
+                                      std::vector<std::string>* ids = nullptr)
     {
         Json::Value script(Json::objectValue);
-        script["push"] = true;
+        script["push"] = push;
         script["messages"] = Json::Value(Json::arrayValue);
         for (int i = first; i < first + count; ++i) {
             const std::string id = "m-" + std::to_string(i);
@@ -395,7 +396,7 @@ public:
     }
     bool pushMessages(int first, int count, int sessions)
     {
-        return post("/chat/script", messagesScript(first, count, sessions));
+        return post("/chat/script", messagesScript(first, count, sessions, true));
     }
 
     std::unique_ptr<agent::Agent> newAgent()
@@ -613,9 +614,10 @@ double residentMiB()
 }
 
 // Customer messages from the stand-in's socket into chat.db and to the open pages: each
-// round pushes 10,000 text messages spread over the open consultations and ends when every
-// page was told its messages (a page is told a message only once it is stored). Beside
-// it, the raw SQLite insert rate of the same rows.
+// round has the stand-in keep 10,000 text messages spread over the open consultations
+// (outside the measure: the upload and reading of the script are the stand-in's), then
+// push them, and ends when every page was told its messages (a page is told a message
+// only once it is stored). Beside it, the raw SQLite insert rate of the same rows.
 void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
 {
     const int open = int(state.range(0));
@@ -628,15 +630,18 @@ void BM_CustomerMessagesToChatDbAndPages(benchmark::State& state)
     int next = 0;
     double cpuMicros = 0;
     for (auto _ : state) {
-        // The script is made outside the measure: the path starts at the stand-in.
+        // The path starts at the stand-in's socket.
         state.PauseTiming();
         std::vector<std::string> ids;
-        const Json::Value script = RemoteDesk::messagesScript(next, kMessagesPerRound, open, &ids);
+        const bool kept = desk.remote.post("/chat/script",
+                                           RemoteDesk::messagesScript(next, kMessagesPerRound, open, false, &ids));
         const std::size_t target = desk.appendedTotal + ids.size();
+        Json::Value push(Json::objectValue);
+        push["last"] = kMessagesPerRound;
         state.ResumeTiming();
         const double cpuBefore = processCpuMicros();
         // Told to the pages, counted as they are told; checked by id once all came.
-        if (!desk.remote.post("/chat/script", script) ||
+        if (!kept || !desk.remote.post("/chat/push", push) ||
             !pumpUntil([&] { return desk.appendedTotal >= target; }, 120000) || !desk.allSeen(ids)) {
             state.SkipWithError("the messages did not all reach the pages");
             break;

@@ -206,6 +206,17 @@ public:
         return 0;
     }
 
+    // The packets of the last count kept messages, oldest first.
+    std::vector<Json::Value> lastKept(std::size_t count) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> out;
+        const std::size_t first = m_order.size() > count ? m_order.size() - count : 0;
+        for (std::size_t i = first; i < m_order.size(); ++i)
+            out.push_back(m_byId.at(m_order[i]).packet);
+        return out;
+    }
+
     // Stored packets, oldest first, that pass the filter.
     std::vector<Json::Value> select(const std::function<bool(const StoredMessage&)>& keep) const
     {
@@ -394,6 +405,8 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
 //     "dropAfterStore", after they were kept but before the ack; the m after those get
 //     no answer at all; the messages after those are refused with the failures given,
 //     one each.
+//   POST /chat/push {"last": n} sends the last n kept messages to every connection in
+//     order, as "push" does, so that a burst can be kept first and sent on its own.
 //   POST /chat/revoke {"id", "pin"} the sender revokes a kept message: a "revoke_message"
 //     notice goes to every connection.
 //   GET /chat/message?id=<id> {"kept": 0 or 1, "packet", "sends"} what the server kept of
@@ -431,6 +444,18 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         answer["kept"] = kept;
+        return HttpAnswer::json(answer);
+    });
+    server.route("POST", "/chat/push", [s, state](const HttpExchange& request) {
+        Json::Value body;
+        if (!parse(request.body, body) || !body.isObject() || !memberOf(body, "last").isUInt())
+            return HttpAnswer::text("no count of messages to push", 400);
+        std::vector<Json::Value> burst = state->lastKept(body["last"].asUInt());
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        answer["pushed"] = static_cast<Json::UInt64>(burst.size());
+        if (!burst.empty())
+            s->pushAll(std::move(burst));
         return HttpAnswer::json(answer);
     });
     server.route("POST", "/chat/revoke", [s, state](const HttpExchange& request) {
