@@ -54,8 +54,8 @@ bool JSONUtils::parseJSON(const char* data, int length, Json::Value& out)
 {
     if (!data || length < 1)
         return false;
-    static const Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // A reader costs more to make than most texts to read: one per thread.
+    thread_local const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
     std::string errors;
     try {
         return reader->parse(data, data + length, &out, &errors);
@@ -271,6 +271,14 @@ bool JSONUtils::put(const std::string& key, const Json::Value& value, Json::Valu
     if (value.isNull() || !writableObject(key, target))
         return false;
     target[key] = value;
+    return true;
+}
+
+bool JSONUtils::put(const std::string& key, Json::Value&& value, Json::Value& target)
+{
+    if (value.isNull() || !writableObject(key, target))
+        return false;
+    target[key] = std::move(value);
     return true;
 }
 

@@ -51,6 +51,7 @@ public:
     static bool put(const std::string& key, i64 value, Json::Value& target);
     static bool put(const std::string& key, u64 value, Json::Value& target);
     static bool put(const std::string& key, const Json::Value& value, Json::Value& target);
+    static bool put(const std::string& key, Json::Value&& value, Json::Value& target);
     static bool put(const std::string& key, const std::vector<std::string>& value, Json::Value& target);
     static bool put(const std::string& key, const std::vector<u64>& value, Json::Value& target);
     static bool append(const std::vector<std::string>& values, Json::Value& target);

@@ -30,6 +30,7 @@ public:
     std::unordered_map<std::string, size_t> indexByName;
     std::string createSQL;
     std::string insertSQL;
+    std::string selectList; // every column, quoted, or "*" without columns
 
     // Rebuilt at each declaration, so that readers on several threads share no lazy state.
     void rebuildTexts()
@@ -49,6 +50,7 @@ public:
         }
         createSQL = "CREATE TABLE IF NOT EXISTS " + quotedName + " (" + defs + ");";
         insertSQL = "INSERT INTO " + quotedName + " (" + names + ") VALUES (" + marks + ");";
+        selectList = names.empty() ? "*" : names;
     }
 
     static bool listed(const std::vector<std::string>& names, const std::string& name)
@@ -153,13 +155,7 @@ std::string Table::selectSQL(const std::vector<std::string>& columns, const std:
 {
     std::string list;
     if (columns.empty()) {
-        for (const Column& c : d->columns) {
-            if (!list.empty())
-                list += ",";
-            list += quoteIdentifier(c.name);
-        }
-        if (list.empty())
-            list = "*";
+        list = d->selectList;
     } else {
         for (const std::string& name : columns) {
             if (!list.empty())

@@ -208,52 +208,68 @@ void TCPPacket::makeBody(const std::map<std::string, std::string>& values)
         body[kv.first] = kv.second;
 }
 
-Json::Value TCPPacket::packet2Value() const
+namespace {
+
+// Every member of the packet's JSON but its body.
+Json::Value headerValue(const TCPPacket& packet)
 {
     Json::Value json(Json::objectValue);
-    json["type"] = type;
-    json["id"] = id;
-    if (!ver.empty())
-        json["ver"] = ver;
-    if (!aid.empty())
-        json["aid"] = aid;
-    if (!from.empty())
-        json["from"] = from.source2JSON();
-    if (!to.empty())
-        json["to"] = to.source2JSON();
-    if (!gid.empty())
-        json["gid"] = gid;
-    if (mid != 0)
-        json["mid"] = static_cast<Json::UInt64>(mid);
-    if (timestamp != 0)
-        json["timestamp"] = static_cast<Json::UInt64>(timestamp);
-    if (revokeFlag != 0)
-        json["revokeFlag"] = revokeFlag;
-    if (offline != 0)
-        json["offline"] = offline;
-    if (!extra.empty())
-        json["extra"] = extra;
-    json["body"] = body.isNull() ? Json::Value(Json::objectValue) : body;
-    if (m_failure) {
+    json["type"] = packet.type;
+    json["id"] = packet.id;
+    if (!packet.ver.empty())
+        json["ver"] = packet.ver;
+    if (!packet.aid.empty())
+        json["aid"] = packet.aid;
+    if (!packet.from.empty())
+        json["from"] = packet.from.source2JSON();
+    if (!packet.to.empty())
+        json["to"] = packet.to.source2JSON();
+    if (!packet.gid.empty())
+        json["gid"] = packet.gid;
+    if (packet.mid != 0)
+        json["mid"] = static_cast<Json::UInt64>(packet.mid);
+    if (packet.timestamp != 0)
+        json["timestamp"] = static_cast<Json::UInt64>(packet.timestamp);
+    if (packet.revokeFlag != 0)
+        json["revokeFlag"] = packet.revokeFlag;
+    if (packet.offline != 0)
+        json["offline"] = packet.offline;
+    if (!packet.extra.empty())
+        json["extra"] = packet.extra;
+    if (packet.isFailure()) {
+        const FailureBody failure = packet.failureBody();
         Json::Value f(Json::objectValue);
-        f["code"] = m_failureBody.code;
-        f["msg"] = m_failureBody.msg;
-        if (!m_failureBody.type.empty())
-            f["type"] = m_failureBody.type;
-        if (!m_failureBody.text3.empty())
-            f["text3"] = m_failureBody.text3;
-        if (!m_failureBody.text4.empty())
-            f["text4"] = m_failureBody.text4;
-        if (!m_failureBody.text5.empty())
-            f["text5"] = m_failureBody.text5;
+        f["code"] = failure.code;
+        f["msg"] = failure.msg;
+        if (!failure.type.empty())
+            f["type"] = failure.type;
+        if (!failure.text3.empty())
+            f["text3"] = failure.text3;
+        if (!failure.text4.empty())
+            f["text4"] = failure.text4;
+        if (!failure.text5.empty())
+            f["text5"] = failure.text5;
         json["failure"] = f;
     }
     return json;
 }
 
+} // namespace
+
+Json::Value TCPPacket::packet2Value() const
+{
+    Json::Value json = headerValue(*this);
+    json["body"] = body.isNull() ? Json::Value(Json::objectValue) : body;
+    return json;
+}
+
 std::string TCPPacket::packet2JSON() const
 {
-    return vorqnet::compactJson(packet2Value());
+    // The body is written in place: a copy of it into the packet's value costs about
+    // as much as writing it.
+    static const std::string bodyKey = "body";
+    static const Json::Value emptyBody(Json::objectValue);
+    return vorqnet::compactJsonWith(headerValue(*this), bodyKey, body.isNull() ? emptyBody : body);
 }
 
 bool TCPPacket::json2Packet(const Json::Value& json)

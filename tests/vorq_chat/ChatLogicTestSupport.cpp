@@ -105,8 +105,8 @@ void PageListener::pullDownMessages(const std::vector<chat::SenderInfo>& senders
     events.add(e);
 }
 
-void PageListener::appendNewMessages(const std::vector<chat::SenderInfo>& senders, const Json::Value& messages,
-                                     int flag, const std::string& chatId)
+void PageListener::appendNewMessages(const std::vector<chat::SenderInfo>& senders, Json::Value messages, int flag,
+                                     const std::string& chatId)
 {
     PageEvent e = event("append", chatId);
     e.messages = messages;

@@ -195,7 +195,7 @@ TEST_F(RoamingTest, TheNewestPageAndPullDownsSkipWhatIsShown)
     Messages page;
     onQueue([&] { ASSERT_TRUE(roaming->localMessagesBefore(&chat, page, false, 20)); });
     EXPECT_EQ((std::vector<std::string>{"t1", "t2", "t3", "t4", "t5", "t6", "t7"}), ids(page));
-    EXPECT_EQ(ids(page), chat.shownMsgIds);
+    EXPECT_EQ(ids(page), std::vector<std::string>(chat.shownMsgIds.begin(), chat.shownMsgIds.end()));
 
     // Nothing new since: nothing shown again.
     Messages again;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <json/reader.h>
+#include <json/writer.h>
 
 namespace {
 
@@ -108,6 +109,47 @@ TEST(TCPPacket, RoundTripKeepsEveryHeaderMember)
     EXPECT_TRUE(back.body["flag"].isBool());
     EXPECT_EQ(back.to.ext["pin"].asString(), "ext");
     EXPECT_FALSE(back.isFailure());
+}
+
+// The wire text is JsonCpp's compact UTF-8 writing of the packet's value, character for
+// character: escapes, numbers, member order (the body among the header members), nesting.
+TEST(TCPPacket, WireTextIsTheCompactWritingOfThePacketValue)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    auto expected = [&](const TCPPacket& packet) { return Json::writeString(builder, packet.packet2Value()); };
+
+    TCPPacket packet;
+    packet.type = "msg_read_ack";
+    packet.id = "q\"uote\\d";
+    EXPECT_EQ(expected(packet), packet.packet2JSON()); // no body: an empty object
+
+    packet.aid = "a"; // the only header member before "body"
+    packet.gid = "g";
+    packet.mid = 18446744073709551615ull;
+    packet.revokeFlag = -3;
+    packet.body = Json::Value(Json::objectValue);
+    packet.body["text"] = std::string("tab\tline\nfeed\r\b\f ctl\x01\x1f nul") + std::string(1, '\0') + "\x7f end";
+    packet.body["utf8"] = "客服 \xF0\x9F\x98\x80 /slash";
+    packet.body["key \"quoted\"\n"] = 1;
+    packet.body["real"] = 0.1;
+    packet.body["whole"] = 3.0;
+    packet.body["min"] = static_cast<Json::Int64>(-9223372036854775807ll - 1);
+    packet.body["flags"].append(true);
+    packet.body["flags"].append(false);
+    packet.body["flags"].append(Json::Value());
+    packet.body["empty"]["list"] = Json::Value(Json::arrayValue);
+    packet.body["empty"]["object"] = Json::Value(Json::objectValue);
+    packet.body["nested"].append(Json::Value(Json::objectValue))[""] = "empty key";
+    EXPECT_EQ(expected(packet), packet.packet2JSON());
+
+    packet.aid.clear();
+    packet.body = Json::Value(Json::arrayValue);
+    for (int i = 0; i < 10; ++i)
+        packet.body.append(Json::Value(Json::objectValue))["id"] = "m-" + std::to_string(i);
+    packet.setFailure(FailureBody{7, "refused", "t", "3", "4", "5"});
+    EXPECT_EQ(expected(packet), packet.packet2JSON());
 }
 
 TEST(TCPPacket, ReadsFailuresAndRejectsNonObjects)

@@ -116,7 +116,7 @@ void ChatLogicPrivate::appendMessages(ChatContext* chat, const Messages& message
         return;
     std::vector<SenderInfo> senders;
     collectSenders(messages, senders);
-    chat->owner->appendNewMessages(senders, array, kind, chat->chatId);
+    chat->owner->appendNewMessages(senders, std::move(array), kind, chat->chatId);
 }
 
 void ChatLogicPrivate::appendMessagesToSession(const Messages& messages, int kind, u64 sessionNumber)

@@ -45,9 +45,10 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
             if (!session)
                 continue;
             ChatContext* chat = chatContextWithSessionID(session->sessionID);
-            Messages incoming = cache->messages;
+            // The batch is this logic's once handed over: its messages are taken, not copied.
+            Messages incoming = std::move(cache->messages);
+            total += incoming.size();
             Messages stored = m_chatProcessor->receivedChatMessages(incoming, false, *session, chat);
-            total += cache->messages.size();
             if (m_aiRecommendProcessor)
                 m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
             received.push_back(Received{session, chat, std::move(stored), cache});

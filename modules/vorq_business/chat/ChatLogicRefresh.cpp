@@ -15,6 +15,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 
 namespace chat {
@@ -26,7 +27,7 @@ const std::size_t kLinearFilterLimit = 8;
 
 // The messages whose msgID the chat shows, in list order. The shown list is read from
 // its end, where the messages that change are, and only until every one is found.
-ChatLogicPrivate::Messages shownOf(const ChatLogicPrivate::Messages& messages, const std::vector<std::string>& ids)
+ChatLogicPrivate::Messages shownOf(const ChatLogicPrivate::Messages& messages, const std::deque<std::string>& ids)
 {
     ChatLogicPrivate::Messages shown;
     if (messages.size() <= kLinearFilterLimit) {

@@ -87,21 +87,21 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, const LocalSessionM
             if (data[0].isObject())
                 data[0]["state"] = message.extraVal2;
         }
-        JSONUtils::put("data", data, body);
-        JSONUtils::put("body", body, out);
+        JSONUtils::put("data", std::move(data), body);
+        JSONUtils::put("body", std::move(body), out);
     } else if (!message.nativeID.empty()) {
         Json::Value change;
         if (parsed(message.extraStr3, change))
-            JSONUtils::put("change", change, out);
+            JSONUtils::put("change", std::move(change), out);
     }
 
     if (session.sessionType == 4) {
         Json::Value risk;
         if (parsed(message.riskData, risk))
-            JSONUtils::put("b_risk", risk, out);
+            JSONUtils::put("b_risk", std::move(risk), out);
         Json::Value recommendMsg;
         if (parsed(message.recommendMsg, recommendMsg))
-            JSONUtils::put("agent_recommend_msg", recommendMsg, bodyOf(out));
+            JSONUtils::put("agent_recommend_msg", std::move(recommendMsg), bodyOf(out));
         convertAgentRecommend(recommend, out);
     }
 
@@ -113,7 +113,7 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, const LocalSessionM
             JSONUtils::put("state", translate->state, translation);
             JSONUtils::put("content", translate->content, translation);
             JSONUtils::put("translateSysName", translate->translateSysName, translation);
-            JSONUtils::put("b_translate", translation, out);
+            JSONUtils::put("b_translate", std::move(translation), out);
         }
         break;
     case ContentImage:
@@ -146,7 +146,7 @@ bool ModelConverter::messagePacketJSON(const LocalSessionModel& session, const C
     Json::Value body;
     if (!m_serializer->chatMessageBody(message, false, body))
         return false;
-    out["body"] = body.isNull() ? Json::Value(Json::objectValue) : body;
+    out["body"] = body.isNull() ? Json::Value(Json::objectValue) : std::move(body);
     return true;
 }
 
@@ -160,11 +160,11 @@ void ModelConverter::convertAgentRecommend(const std::shared_ptr<AiRecommendMode
     JSONUtils::put("sessionId", recommend->sessionID, card);
     JSONUtils::put("countdown", recommend->countdown, card);
     JSONUtils::put("displayTime", recommend->displayTime, card);
-    JSONUtils::put("body", data, card);
+    JSONUtils::put("body", std::move(data), card);
     Json::Value extra;
     if (parsed(recommend->extra, extra))
-        JSONUtils::put("extra", extra, card);
-    JSONUtils::put("b_agent_recommend", card, out);
+        JSONUtils::put("extra", std::move(extra), card);
+    JSONUtils::put("b_agent_recommend", std::move(card), out);
 }
 
 void ModelConverter::convertChatInfo(IChatDelegate* delegate, const ChatMessageModel& message, Json::Value& out) const
@@ -185,7 +185,7 @@ void ModelConverter::convertChatInfo(IChatDelegate* delegate, const ChatMessageM
     }
     JSONUtils::put("sid", message.sid, info);
     if (!info.empty())
-        JSONUtils::put("chatinfo", info, bodyOf(out));
+        JSONUtils::put("chatinfo", std::move(info), bodyOf(out));
 }
 
 void ModelConverter::convertProductInfo(IChatDelegate* delegate, const LocalSessionModel& session,
@@ -271,7 +271,7 @@ void ModelConverter::convertSystemMessage(const ChatMessageModel& message, Json:
     }
     Json::Value localData;
     if (message.extraVal1 == 8 && parsed(message.localData, localData))
-        JSONUtils::put("localData", localData, body);
+        JSONUtils::put("localData", std::move(localData), body);
 }
 
 void ModelConverter::convertQuoteMessage(const LocalSessionModel& session, u64 quoteMid,
@@ -280,12 +280,12 @@ void ModelConverter::convertQuoteMessage(const LocalSessionModel& session, u64 q
     if (quoted) {
         Json::Value converted;
         if (convertMessage(nullptr, session, *quoted, nullptr, nullptr, -1, converted))
-            JSONUtils::put("quote_msg", converted, out);
+            JSONUtils::put("quote_msg", std::move(converted), out);
         return;
     }
     Json::Value reference(Json::objectValue);
     JSONUtils::put("mid", quoteMid, reference);
-    JSONUtils::put("quote_msg", reference, out);
+    JSONUtils::put("quote_msg", std::move(reference), out);
 }
 
 void ModelConverter::fillAttachmentPaths(std::vector<ChatMessageModel>& messages) const

@@ -3,6 +3,7 @@
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -43,7 +44,8 @@ public:
     u64 anchorTimestamp = 0;
     bool roamingHasMore = false;
     u64 lastKeyTypingTime = 0;
-    std::vector<std::string> shownMsgIds;
+    // Grows with every message shown: a deque never moves it all to grow.
+    std::deque<std::string> shownMsgIds;
     std::map<u64, std::vector<u64>> quoteLinks; // quoted mid -> mids on the page quoting it
     u64 displayTimerId = 0;
     std::string locateMsgId;

@@ -486,14 +486,14 @@ void ChatNetwork::msgReadAck(const LocalSessionModel& session, const std::vector
 {
     std::vector<Json::Value> entries;
     appendAckEntries(session, messages, true, entries);
-    sendAckEntries(true, entries);
+    sendAckEntries(true, std::move(entries));
 }
 
 void ChatNetwork::msgReceiveAck(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages)
 {
     std::vector<Json::Value> entries;
     appendAckEntries(session, messages, false, entries);
-    sendAckEntries(false, entries);
+    sendAckEntries(false, std::move(entries));
 }
 
 void ChatNetwork::appendAckEntries(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages,
@@ -512,7 +512,7 @@ void ChatNetwork::appendAckEntries(const LocalSessionModel& session, const std::
     }
 }
 
-void ChatNetwork::sendAckEntries(bool read, const std::vector<Json::Value>& entries)
+void ChatNetwork::sendAckEntries(bool read, std::vector<Json::Value> entries)
 {
     if (entries.empty() || !tcpClient)
         return;
@@ -527,7 +527,7 @@ void ChatNetwork::sendAckEntries(bool read, const std::vector<Json::Value>& entr
         }
         packet->body = Json::Value(Json::arrayValue);
         for (std::size_t i = first; i < entries.size() && i < first + kAckBatch; ++i)
-            packet->body.append(entries[i]);
+            packet->body.append(std::move(entries[i]));
         tcpClient->sendRequest(packet);
     }
 }

@@ -125,7 +125,7 @@ public:
     // read mark (of the peer's messages only), else a receipt.
     void appendAckEntries(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages, bool read,
                           std::vector<Json::Value>& entries) const;
-    void sendAckEntries(bool read, const std::vector<Json::Value>& entries);
+    void sendAckEntries(bool read, std::vector<Json::Value> entries);
 
     // Gateway and assistant requests.
     void aiRecommendOperate(const LocalSessionModel& session, Json::Value& params, CodeCallback callback);

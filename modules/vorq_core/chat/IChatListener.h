@@ -24,8 +24,9 @@ public:
                                  const std::string& keyword, const std::string& chatId) = 0;
     virtual void pullDownMessages(const std::vector<SenderInfo>& senders, const Json::Value& messages,
                                   bool flag, const std::string& chatId) = 0;
-    virtual void appendNewMessages(const std::vector<SenderInfo>& senders, const Json::Value& messages,
-                                   int flag, const std::string& chatId) = 0;
+    // The messages are the listener's: it may move them on instead of copying.
+    virtual void appendNewMessages(const std::vector<SenderInfo>& senders, Json::Value messages, int flag,
+                                   const std::string& chatId) = 0;
     virtual void statusChangeWithMessages(const Json::Value& messages, const std::string& chatId) = 0;
     virtual void revokedMessage(const Json::Value& messages, const std::string& chatId) = 0;
     virtual void keytypingMessage(const std::string& chatId) = 0;

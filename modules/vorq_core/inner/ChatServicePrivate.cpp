@@ -255,13 +255,13 @@ void ChatServicePrivate::pullDownMessages(const std::vector<chat::SenderInfo>& s
     });
 }
 
-void ChatServicePrivate::appendNewMessages(const std::vector<chat::SenderInfo>& senders, const Json::Value& messages,
+void ChatServicePrivate::appendNewMessages(const std::vector<chat::SenderInfo>& senders, Json::Value messages,
                                            int flag, const std::string& chatId)
 {
     if (!JSONUtils::isJSONArray(messages))
         return;
     const Json::Value entries = newSenders(chatId, senders);
-    deliver(chatId, [messages, flag, entries](IChatUIListener& page) {
+    deliver(chatId, [messages = std::move(messages), flag, entries](IChatUIListener& page) {
         page.appendNewMessages(messages, flag);
         if (JSONUtils::isJSONArray(entries))
             page.sendersAvatarPath(entries);

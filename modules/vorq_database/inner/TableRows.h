@@ -107,9 +107,11 @@ template <class... V> void bindValues(Statement& statement, int first, const V&.
 template <class M> class RowReader
 {
 public:
+    // By the names of the result's columns.
     RowReader(const ResultSet& rs, const Table_T<M>& table)
     {
         const int count = rs.columnCount();
+        m_fields.reserve(size_t(count));
         for (int i = 0; i < count; ++i) {
             const Column* column = table.findColumn(rs.columnName(i));
             if (!column)
@@ -117,6 +119,18 @@ public:
             const Property<M>* property = table.propertyAt(size_t(column - table.columns().data()));
             if (property)
                 m_fields.push_back(Field{i, column->type, property});
+        }
+    }
+
+    // A result of every declared column in declaration order (a select without a
+    // column list): no name to look up.
+    explicit RowReader(const Table_T<M>& table)
+    {
+        const std::vector<Column>& columns = table.columns();
+        m_fields.reserve(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (const Property<M>* property = table.propertyAt(i))
+                m_fields.push_back(Field{int(i), columns[i].type, property});
         }
     }
 
@@ -169,7 +183,7 @@ bool queryInto(SQLite& db, std::vector<M>& out, size_t maxRows, const std::vecto
         return false;
     const size_t before = out.size();
     if (!table->columns().empty()) {
-        const RowReader<M> reader(*rs, *table);
+        const RowReader<M> reader = columns.empty() ? RowReader<M>(*table) : RowReader<M>(*rs, *table);
         while ((maxRows == 0 || out.size() - before < maxRows) && rs->moveToNext()) {
             out.emplace_back();
             reader.read(*rs, out.back());

@@ -3,23 +3,122 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
-#include <sstream>
 
 namespace vorqnet {
 namespace {
 
-// Builders are not cheap; one per thread.
-Json::StreamWriter& writer()
+void appendQuoted(std::string& out, const char* text, const char* end)
 {
-    thread_local std::unique_ptr<Json::StreamWriter> w([] {
-        Json::StreamWriterBuilder b;
-        b["indentation"] = "";
-        b["emitUTF8"] = true;
-        return b.newStreamWriter();
-    }());
-    return *w;
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    const char* plain = text; // start of the run not yet appended
+    for (const char* c = text; c < end; ++c) {
+        const unsigned char ch = static_cast<unsigned char>(*c);
+        if (ch >= 0x20 && ch != '"' && ch != '\\')
+            continue;
+        out.append(plain, c);
+        plain = c + 1;
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hex[ch >> 4];
+            out += hex[ch & 0xf];
+        }
+    }
+    out.append(plain, end);
+    out += '"';
+}
+
+void appendJson(std::string& out, const Json::Value& value);
+
+void appendMember(std::string& out, bool& first, const char* key, const char* keyEnd, const Json::Value& value)
+{
+    if (!first)
+        out += ',';
+    first = false;
+    appendQuoted(out, key, keyEnd);
+    out += ':';
+    appendJson(out, value);
+}
+
+// Keys in the order of JsonCpp's member map: bytes first, then length.
+bool keyBefore(const char* a, std::size_t aSize, const char* b, std::size_t bSize)
+{
+    const int order = std::memcmp(a, b, std::min(aSize, bSize));
+    return order < 0 || (order == 0 && aSize < bSize);
+}
+
+void appendObject(std::string& out, const Json::Value& object, const std::string* extraKey,
+                  const Json::Value* extra)
+{
+    out += '{';
+    bool first = true;
+    bool extraDone = extraKey == nullptr;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* keyEnd = nullptr;
+        const char* key = it.memberName(&keyEnd);
+        if (!extraDone && !keyBefore(key, std::size_t(keyEnd - key), extraKey->data(), extraKey->size())) {
+            appendMember(out, first, extraKey->data(), extraKey->data() + extraKey->size(), *extra);
+            extraDone = true;
+        }
+        appendMember(out, first, key, keyEnd, *it);
+    }
+    if (!extraDone)
+        appendMember(out, first, extraKey->data(), extraKey->data() + extraKey->size(), *extra);
+    out += '}';
+}
+
+void appendJson(std::string& out, const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        out += "null";
+        break;
+    case Json::intValue:
+        out += std::to_string(value.asLargestInt());
+        break;
+    case Json::uintValue:
+        out += std::to_string(value.asLargestUInt());
+        break;
+    case Json::realValue:
+        out += Json::valueToString(value.asDouble());
+        break;
+    case Json::stringValue: {
+        const char* text = nullptr;
+        const char* end = nullptr;
+        if (value.getString(&text, &end))
+            appendQuoted(out, text, end);
+        break;
+    }
+    case Json::booleanValue:
+        out += value.asBool() ? "true" : "false";
+        break;
+    case Json::arrayValue: {
+        out += '[';
+        const Json::ArrayIndex size = value.size();
+        for (Json::ArrayIndex i = 0; i < size; ++i) {
+            if (i > 0)
+                out += ',';
+            appendJson(out, value[i]);
+        }
+        out += ']';
+        break;
+    }
+    case Json::objectValue:
+        appendObject(out, value, nullptr, nullptr);
+        break;
+    }
 }
 
 Json::CharReader& reader()
@@ -39,9 +138,16 @@ Json::CharReader& reader()
 
 std::string compactJson(const Json::Value& value)
 {
-    std::ostringstream out;
-    writer().write(value, &out);
-    return out.str();
+    std::string out;
+    appendJson(out, value);
+    return out;
+}
+
+std::string compactJsonWith(const Json::Value& object, const std::string& key, const Json::Value& member)
+{
+    std::string out;
+    appendObject(out, object.isObject() ? object : Json::Value(Json::objectValue), &key, &member);
+    return out;
 }
 
 bool parseJson(const char* data, std::size_t size, Json::Value& out)

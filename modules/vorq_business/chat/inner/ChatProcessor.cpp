@@ -337,7 +337,8 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
                 ++waiting;
         }
         session.unreadCount = waiting;
-        readMessages(session, read, true);
+        // The receiver refreshes the session's last message once the batch is shown.
+        readMessages(session, read, false);
     }
     m_storage->updateSessionUnread(session);
 
@@ -389,8 +390,8 @@ void ChatProcessor::releaseAcknowledgements(bool kept)
         return;
     }
     if (m_network) {
-        m_network->sendAckEntries(false, receipts);
-        m_network->sendAckEntries(true, readMarks);
+        m_network->sendAckEntries(false, std::move(receipts));
+        m_network->sendAckEntries(true, std::move(readMarks));
     }
 }
 
