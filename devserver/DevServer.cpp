@@ -17,19 +17,28 @@
 
 namespace devserver {
 
+// A writer and a reader cost more to make than a packet to write or read: one each per
+// thread, so that a burst of pushes is not made mostly of making them.
 std::string compact(const Json::Value& value)
 {
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    b["emitUTF8"] = true;
-    return Json::writeString(b, value);
+    thread_local const std::unique_ptr<Json::StreamWriter> writer([] {
+        Json::StreamWriterBuilder b;
+        b["indentation"] = "";
+        b["emitUTF8"] = true;
+        return b.newStreamWriter();
+    }());
+    std::ostringstream out;
+    writer->write(value, &out);
+    return out.str();
 }
 
 bool parse(const std::string& text, Json::Value& out)
 {
-    Json::CharReaderBuilder b;
-    b["failIfExtra"] = true;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    thread_local const std::unique_ptr<Json::CharReader> reader([] {
+        Json::CharReaderBuilder b;
+        b["failIfExtra"] = true;
+        return b.newCharReader();
+    }());
     std::string errors;
     try {
         return !text.empty() && reader->parse(text.data(), text.data() + text.size(), &out, &errors);
@@ -291,8 +300,9 @@ void DevServer::pushAll(std::vector<Json::Value> packets)
     auto burst = std::make_shared<std::vector<Json::Value>>(std::move(packets));
     p->post([p, burst] {
         for (const Json::Value& packet : *burst) {
+            const std::string frame = DevServerPrivate::frameOf(packet);
             for (QTcpSocket* s : p->imSockets)
-                p->sendPacket(s, packet);
+                p->sendFrame(s, frame);
         }
     });
 }

@@ -74,6 +74,9 @@ public:
     void acceptIm(QTcpSocket* socket);
     void onImFrame(QTcpSocket* socket, const std::string& payload);
     void sendPacket(QTcpSocket* socket, const Json::Value& packet);
+    // The frame of a packet, with the version and time a server puts in when missing.
+    static std::string frameOf(const Json::Value& packet);
+    void sendFrame(QTcpSocket* socket, const std::string& frame);
     void writeAll(const QByteArray& bytes);
     void closeAll();
     void acceptHttp(QTcpSocket* socket);

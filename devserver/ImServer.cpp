@@ -159,14 +159,25 @@ void DevServerPrivate::onImFrame(QTcpSocket* socket, const std::string& payload)
         send();
 }
 
-void DevServerPrivate::sendPacket(QTcpSocket* socket, const Json::Value& packet)
+std::string DevServerPrivate::frameOf(const Json::Value& packet)
 {
+    if (packet.isMember("ver") && packet.isMember("timestamp"))
+        return FrameCodec::encode(compact(packet));
     Json::Value p = packet;
     if (!p.isMember("ver"))
         p["ver"] = "4.4";
     if (!p.isMember("timestamp"))
         p["timestamp"] = static_cast<Json::UInt64>(nowMs());
-    const std::string frame = FrameCodec::encode(compact(p));
+    return FrameCodec::encode(compact(p));
+}
+
+void DevServerPrivate::sendPacket(QTcpSocket* socket, const Json::Value& packet)
+{
+    sendFrame(socket, frameOf(packet));
+}
+
+void DevServerPrivate::sendFrame(QTcpSocket* socket, const std::string& frame)
+{
     socket->write(frame.data(), static_cast<qint64>(frame.size()));
     // Bursts go out as they are made, as from a real server, not after the whole burst.
     if (socket->bytesToWrite() > 16 * 1024)

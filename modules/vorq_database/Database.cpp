@@ -111,9 +111,12 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
         return DatabaseNotWritable;
     }
     // The probe reads the header and the schema: a damaged file shows here, and so
-    // does a lock held by another connection (after the busy time-out).
+    // does a lock held by another connection (after the busy time-out). Savepoints
+    // nested in a transaction (a received batch has one per session) and statements
+    // journal the pages they first touch: in memory, not in temporary files written
+    // page by page.
     for (const char* sql : {"SELECT count(*) FROM sqlite_master;", "PRAGMA journal_mode=WAL;",
-                            "PRAGMA synchronous=NORMAL;"}) {
+                            "PRAGMA synchronous=NORMAL;", "PRAGMA temp_store=MEMORY;"}) {
         const int code = exec(sql, true);
         if (code != SQLITE_OK) {
             const DatabaseState state = stateFor(code);

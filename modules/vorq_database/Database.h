@@ -42,7 +42,7 @@ struct StoreFile
 
 // A database file: open states, schema build, integrity check, key-value entries.
 // Connections are serialized, wait up to 5 s on a busy file, use WAL and
-// synchronous NORMAL.
+// synchronous NORMAL, and keep their temporary journals in memory.
 class VORQ_DATABASE_EXPORT Database : public SQLite
 {
 public:

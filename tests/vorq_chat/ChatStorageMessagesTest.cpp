@@ -236,6 +236,14 @@ TEST_F(ChatStoragePagingTest, LastVisibleMessageAndMids)
     hidden.msgFlag = chat::MsgFlag::Mt60;
     ASSERT_TRUE(storage.updateMessageFlag(hidden));
     EXPECT_EQ(storage.lastVisibleMessage(1)->msgID, "m30");
+    // Within the newest time the largest mid wins, whatever order the rows came in; a
+    // newer time wins over any mid.
+    ASSERT_TRUE(storage.insertMessage(message(3, "tie-high", 1400, 900)));
+    ASSERT_TRUE(storage.insertMessage(message(3, "tie-low", 1400, 800)));
+    EXPECT_EQ(storage.lastVisibleMessage(3)->msgID, "tie-high");
+    ASSERT_TRUE(storage.insertMessage(message(3, "newer", 1401, 700)));
+    EXPECT_EQ(storage.lastVisibleMessage(3)->msgID, "newer");
+    EXPECT_FALSE(storage.lastVisibleMessage(4));
 
     // A repeated mid comes back once; mid 0 never; removed rows with their mark.
     ASSERT_TRUE(storage.insertMessage(message(1, "m30-again", 1300, 130)));

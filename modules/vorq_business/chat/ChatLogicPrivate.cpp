@@ -63,6 +63,7 @@ ChatLogicPrivate::~ChatLogicPrivate()
         delete context;
     }
     m_chatContexts.clear();
+    m_chatsBySessionNumber.clear();
     m_userPath.clear();
     m_scrollTargets.clear();
     m_aiRecommendProcessor.reset();
@@ -94,10 +95,14 @@ void ChatLogicPrivate::addChatContext(ChatContext* context)
     m_chatProcessor->removeDuplicates(session->sessionID, session->sessionNumber);
     context->sessionNumber = session->sessionNumber;
     context->sessionID = session->sessionID;
-    if (context->isHistoryView)
+    std::vector<ChatContext*>& sameSession = m_chatsBySessionNumber[context->sessionNumber];
+    if (context->isHistoryView) {
         m_chatContexts.push_back(context);
-    else
+        sameSession.push_back(context);
+    } else {
         m_chatContexts.insert(m_chatContexts.begin(), context);
+        sameSession.insert(sameSession.begin(), context);
+    }
     if (m_aiRecommendProcessor && m_sessionType == 4)
         m_aiRecommendProcessor->queryTrusteeshipMode(*session, context);
 }
@@ -111,6 +116,13 @@ void ChatLogicPrivate::removeChatContext(const std::string& chatId)
         return;
     ChatContext* context = *it;
     m_chatContexts.erase(it);
+    auto sameSession = m_chatsBySessionNumber.find(context->sessionNumber);
+    if (sameSession != m_chatsBySessionNumber.end()) {
+        std::vector<ChatContext*>& chats = sameSession->second;
+        chats.erase(std::remove(chats.begin(), chats.end(), context), chats.end());
+        if (chats.empty())
+            m_chatsBySessionNumber.erase(sameSession);
+    }
     delete context;
 }
 
@@ -136,11 +148,8 @@ ChatContext* ChatLogicPrivate::chatContextWithSessionID(const std::string& sessi
 
 std::vector<ChatContext*> ChatLogicPrivate::chatContextsWithSessionNumber(u64 sessionNumber) const
 {
-    std::vector<ChatContext*> out;
-    for (ChatContext* context : m_chatContexts)
-        if (context->sessionNumber == sessionNumber)
-            out.push_back(context);
-    return out;
+    auto found = m_chatsBySessionNumber.find(sessionNumber);
+    return found == m_chatsBySessionNumber.end() ? std::vector<ChatContext*>() : found->second;
 }
 
 void ChatLogicPrivate::authSucceed()

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CloudStorageService;
@@ -236,6 +237,9 @@ private:
     std::shared_ptr<TranslateProcessor> m_translateProcessor;
     std::shared_ptr<AiRecommendProcessor> m_aiRecommendProcessor;
     std::vector<ChatContext*> m_chatContexts; // owned; reception chats newest first, history views last
+    // The same chats by session number, in the same order: the receive path asks for a
+    // session's chats several times for every session of a batch.
+    std::unordered_map<u64, std::vector<ChatContext*>> m_chatsBySessionNumber;
     int m_currentSessionReminded = 1;
     std::map<u64, u64> m_scrollTargets; // sessionNumber -> timestamp (ms)
     std::string m_userPath;

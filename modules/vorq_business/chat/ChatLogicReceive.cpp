@@ -94,13 +94,14 @@ ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& in
     }
     incoming->sessionNumber = stored->sessionNumber;
     if (incoming->readMid > stored->readMid)
-        m_chatProcessor->readMessagesUpTo(*stored, incoming->readMid);
+        m_chatProcessor->readMessagesUpTo(*stored, incoming->readMid); // stores the read mark
     u64 previous = 0;
     if (incoming->peerReadMid > stored->peerReadMid) {
         previous = stored->peerReadMid;
         stored->peerReadMid = incoming->peerReadMid;
+        // Asked for every session of every batch: the row is written only when it changes.
+        m_storage->updateSessionReadMid(*stored);
     }
-    m_storage->updateSessionReadMid(*stored);
     refreshPeerReadMessages(*stored, previous);
     return stored;
 }

@@ -87,19 +87,20 @@ std::shared_ptr<ChatMessageModel> ChatStorage::lastVisibleMessage(u64 sessionNum
 {
     if (!isOpen() || sessionNumber == 0)
         return nullptr;
-    // Asked for every received batch of every session: the newest time comes straight
-    // from the index; only when several messages share it are they ordered by mid (an
-    // order over both columns would sort, with a temporary tree, every time).
-    std::shared_ptr<ChatMessageModel> newest = db::queryOrderedRow<ChatMessageModel>(
-        *this, {}, "sessionNumber=? and isRemoved=? and timestamp>=? and (msgFlag&? != ?)", "order by timestamp desc",
-        sessionNumber, kVisible, 0, 4, 4);
-    if (!newest)
+    // Asked for every received batch of every session: the two newest times come
+    // straight from the index; only when they are one time are the messages of that time
+    // ordered by mid (an order over both columns would sort, with a temporary tree, every
+    // time).
+    std::vector<ChatMessageModel> newest;
+    db::queryRows(*this, newest, {}, "sessionNumber=? and isRemoved=? and timestamp>=? and (msgFlag&? != ?)", "",
+                  "order by timestamp desc", "limit 2", sessionNumber, kVisible, 0, 4, 4);
+    if (newest.empty())
         return nullptr;
-    const char* const sameTime = "sessionNumber=? and isRemoved=? and timestamp=? and (msgFlag&? != ?)";
-    if (db::countRows<ChatMessageModel>(*this, sameTime, sessionNumber, kVisible, newest->timestamp, 4, 4) <= 1)
-        return newest;
-    return db::queryOrderedRow<ChatMessageModel>(*this, {}, sameTime, "order by mid desc", sessionNumber, kVisible,
-                                                 newest->timestamp, 4, 4);
+    if (newest.size() == 1 || newest[1].timestamp != newest[0].timestamp)
+        return std::make_shared<ChatMessageModel>(std::move(newest[0]));
+    return db::queryOrderedRow<ChatMessageModel>(*this, {},
+                                                 "sessionNumber=? and isRemoved=? and timestamp=? and (msgFlag&? != ?)",
+                                                 "order by mid desc", sessionNumber, kVisible, newest[0].timestamp, 4, 4);
 }
 
 // --- Lists ---------------------------------------------------------------------------
