@@ -367,6 +367,39 @@ void DevServer::answerFunction(const std::string& functionId, const Json::Value&
     });
 }
 
+void DevServer::handleFunctionBy(const std::string& functionId, const std::string& member, const std::string& value,
+                                 GatewayHandler handler)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->routedHandlers[functionId + '\n' + value] = std::move(handler);
+        if (!d->routedMembers.emplace(functionId, member).second)
+            return;
+    }
+    std::weak_ptr<DevServerPrivate> weak = d;
+    handleFunction(functionId, [weak, functionId, member](const Json::Value& body, const HttpExchange& request) {
+        GatewayHandler routed;
+        const Json::Value* given = body.isObject() ? body.find(member.data(), member.data() + member.size()) : nullptr;
+        const std::string value = given && given->isString() ? given->asString() : std::string();
+        if (auto p = weak.lock()) {
+            std::lock_guard<std::mutex> lock(p->mutex);
+            auto found = p->routedHandlers.find(functionId + '\n' + value);
+            if (found == p->routedHandlers.end() && !value.empty())
+                found = p->routedHandlers.find(functionId + '\n');
+            if (found != p->routedHandlers.end())
+                routed = found->second;
+        }
+        if (routed)
+            return routed(body, request);
+        return HttpAnswer::json(gatewayRefusal("1", "unknown " + member));
+    });
+}
+
+void DevServer::handleScene(const std::string& sceneId, GatewayHandler handler)
+{
+    handleFunctionBy("talloFlowEngineHttpExecute2", "sceneId", sceneId, std::move(handler));
+}
+
 int DevServer::gatewayCalls(const std::string& functionId) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);

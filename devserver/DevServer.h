@@ -123,6 +123,13 @@ public:
     void answerFunction(const std::string& functionId, const Json::Value& body);
     // Calls of the function whose answer was made.
     int gatewayCalls(const std::string& functionId) const;
+    // A function whose calls are answered by the text of one member of their body:
+    // each value its handler, the empty value for any other; a call that none takes
+    // is refused.
+    void handleFunctionBy(const std::string& functionId, const std::string& member, const std::string& value,
+                          GatewayHandler handler);
+    // The flow engine's scenes, by "sceneId".
+    void handleScene(const std::string& sceneId, GatewayHandler handler);
     void route(const std::string& method, const std::string& path, HttpHandler handler);
     // The answer the request would get at another path: a route checks a request and
     // hands it on, e.g. to the built-in file service.
@@ -150,5 +157,7 @@ void installDefaultHandlers(DevServer& server);
 
 // The key the stand-in's passport service checks signatures with.
 const char* passportSignKey();
+// The key the stand-in's API gateway checks the click logs' signatures with.
+const char* clickLogSignKey();
 
 } // namespace devserver

@@ -52,6 +52,8 @@ public:
     mutable std::condition_variable changed;
     std::map<std::string, PacketHandler> packetHandlers;
     std::map<std::string, GatewayHandler> gatewayHandlers;
+    std::map<std::string, GatewayHandler> routedHandlers; // "functionId\nvalue"
+    std::map<std::string, std::string> routedMembers;    // function id to its member
     std::map<std::string, int> gatewayCallCount;
     std::map<std::string, HttpHandler> routes; // "METHOD path"
     std::map<std::string, std::string> files;

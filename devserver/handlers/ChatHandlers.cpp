@@ -550,9 +550,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
     });
     // A reply reads as negative service when its text says "NEGATIVE".
-    server.handleFunction("talloFlowEngineHttpExecute2", [](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "sceneId") != "NegativeServicePreCheck")
-            return HttpAnswer::json(gatewayRefusal("1", "unknown scene"));
+    server.handleScene("NegativeServicePreCheck", [](const Json::Value& body, const HttpExchange&) {
         const Json::Value& msg = memberOf(memberOf(body, "params"), "msg");
         const bool negative = textOf(memberOf(msg, "body"), "content").find("NEGATIVE") != std::string::npos;
         Json::Value verdict(Json::objectValue);
@@ -607,18 +605,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         data["data"]["source"] = textOf(memberOf(body, "body"), "source");
         return HttpAnswer::json(gatewayAnswer("data", data));
     });
-    server.handleFunction("talloSubmitInfo4B", [](const Json::Value& body, const HttpExchange&) {
-        Json::Value content;
-        if (textOf(body, "action") != "sdk_submit_form" || !parse(textOf(body, "content"), content)) {
-            Json::Value answer = gatewayRefusal("1", "form refused");
-            answer["code"] = "0";
-            return HttpAnswer::json(answer);
-        }
-        Json::Value result(Json::objectValue);
-        result["requestId"] = textOf(body, "requestId");
-        result["result"] = "submitted";
-        return HttpAnswer::json(gatewayAnswer("body", result));
-    });
+    // "talloSubmitInfo4B", the order assistant's form, is the waiter gateway's.
     // A plug-in page's message for the customer, sent by the server as the agent's.
     server.handleFunction("pluginSendMessage", [](const Json::Value& body, const HttpExchange&) {
         if (textOf(body, "cpin").empty() || !memberOf(body, "data").isObject())

@@ -473,8 +473,8 @@ void installUserHandlers(DevServer& server)
     server.handle("get_card", [state](const Json::Value& request) { return state->cards(request["body"]); });
     server.handle("status_sub", [state](const Json::Value& request) { return state->statuses(request["body"]); });
 
-    server.handleFunction("talloGetConfig4B",
-                          [state](const Json::Value& body, const HttpExchange&) { return state->config4B(body); });
+    server.handleFunctionBy("talloGetConfig4B", "configKey", "customerAppBizInfo",
+                            [state](const Json::Value& body, const HttpExchange&) { return state->config4B(body); });
     server.handleFunction("unimessage_checkAuditRejectErpLegality",
                           [state](const Json::Value& body, const HttpExchange&) { return state->checkJump(body); });
 

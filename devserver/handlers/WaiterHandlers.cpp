@@ -1,3 +1,5 @@
+#include "WaiterStandIn.h"
+
 #include "devserver/DevServerPrivate.h"
 
 #include <algorithm>
@@ -13,7 +15,24 @@
 
 namespace devserver {
 
+const Json::Value& waiterstandin::memberOf(const Json::Value& object, const char* key)
+{
+    if (!object.isObject())
+        return Json::Value::nullSingleton();
+    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+    return found ? *found : Json::Value::nullSingleton();
+}
+
+std::string waiterstandin::textOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = memberOf(object, key);
+    return value.isString() ? value.asString() : std::string();
+}
+
 namespace {
+
+using waiterstandin::memberOf;
+using waiterstandin::textOf;
 
 const int kMaxBlackListPage = 100;
 const unsigned kStarredPage = 20;
@@ -34,20 +53,6 @@ const std::set<std::string> kWaiterEventTypes = {"black_list",
                                                  "tallo_waiter_todo_notice",
                                                  "agent_todo_event",
                                                  "ms_platform_tips_to_waiter"};
-
-const Json::Value& memberOf(const Json::Value& object, const char* key)
-{
-    if (!object.isObject())
-        return Json::Value::nullSingleton();
-    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
-    return found ? *found : Json::Value::nullSingleton();
-}
-
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = memberOf(object, key);
-    return value.isString() ? value.asString() : std::string();
-}
 
 std::string keyOf(const std::string& app, const std::string& pin)
 {
@@ -346,6 +351,7 @@ private:
 // carry a waiter event type, any sub-type).
 void installWaiterHandlers(DevServer& server)
 {
+    waiterstandin::installGatewayHandlers(server);
     auto state = std::make_shared<WaiterState>();
     using Answer = std::function<Reply(WaiterState&, const Json::Value& body)>;
     const auto serve = [&server, state](const std::string& type, Answer answer) {

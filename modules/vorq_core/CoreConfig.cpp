@@ -111,12 +111,15 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/passportUrl", config.passportUrl);
     keep(settings, "TestUrlCfg/assistantUrl", config.assistantUrl);
     keep(settings, "TestUrlCfg/summaryUrl", config.summaryUrl);
+    keep(settings, "TestUrlCfg/apiGatewayUrl", config.apiGatewayUrl);
+    keep(settings, "TestUrlCfg/consultEntryUrl", config.consultEntryUrl);
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
 
     keep(settings, "CipherCfg/CipherKey", config.cipherKey);
     keep(settings, "CipherCfg/DefaultConnectKey", config.defaultConnectKey);
     keep(settings, "CipherCfg/DefaultPasswordKey", config.defaultPasswordKey);
     keep(settings, "CipherCfg/PassportSignKey", config.passportSignKey);
+    keep(settings, "CipherCfg/ClickLogSignKey", config.clickLogSignKey);
     keep(settings, "CipherCfg/PinKey", config.pinKey);
     keep(settings, "CipherCfg/AccessTextKey", config.accessTextKey);
     keep(settings, "CipherCfg/SecondTextKey", config.secondTextKey);

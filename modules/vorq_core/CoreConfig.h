@@ -69,6 +69,9 @@ public:
     // The chat assistant and summary services; empty keeps the chat network's own.
     std::string assistantUrl;
     std::string summaryUrl;
+    // The API gateway of the assistant's click logs and the consult-entrance service.
+    std::string apiGatewayUrl = "https://api.zorvan.com/api";
+    std::string consultEntryUrl = "https://entry.zorvan.com/entry/getinfo.do";
     // Application key of the analytics service (13 characters).
     std::string analyticsAppKey = "KivWorkbench1";
 
@@ -78,6 +81,9 @@ public:
     std::string defaultPasswordKey = "A63E1F9C0B5D7248E3C96A0F1D4B8E27C5093AF6E1B27D4C";
     // The passport's signing key of the web tokens; none is built in.
     std::string passportSignKey;
+    // The signing key of the assistant's click logs; none is built in, and without it
+    // none is sent.
+    std::string clickLogSignKey;
 
     // Keys and chaining values of the base library's ciphers (CipherUtils), applied
     // at start-up. Empty keeps the built-in value, and so does a value of the wrong

@@ -24,6 +24,11 @@ struct VORQ_NETWORK_EXPORT NetworkConfig
     bool testEnvEnable = false;
     std::string talloCallSmsUrl;
     std::string talloPluginUrl;
+    // The API gateway of the assistant's click logs and the consult-entrance service,
+    // whole URLs; the click logs' signing key (none built in, never logged).
+    std::string apiGatewayUrl = "https://api.zorvan.com/api";
+    std::string consultEntryUrl = "https://entry.zorvan.com/entry/getinfo.do";
+    std::string clickLogSignKey;
 
     // Gateway settings: the profiles sent as "appid" and the signing secret (never logged).
     std::string gatewayAppId = "pc_tallo_workbench";

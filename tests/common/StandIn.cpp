@@ -26,6 +26,8 @@ NetworkConfig useStandIn(const devserver::DevServer& server)
     config.tcpPort = server.imPort();
     config.sslEnable = false;
     config.talloGateWayUrl = server.gatewayUrl();
+    config.apiGatewayUrl = server.httpBase() + "/api";
+    config.consultEntryUrl = server.httpBase() + "/entry/getinfo.do";
     HttpClient::configNetwork(config);
     HttpClient::configProxy(NetworkProxy());
     return config;

@@ -34,4 +34,8 @@ std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const
 // there in time.
 std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server);
 
+// The decoded "body" parameters of the gateway calls of the function the stand-in
+// received, in order.
+std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId);
+
 } // namespace testsupport

@@ -90,7 +90,8 @@ void useLoopbackEndpoints(CoreConfig& config)
     for (std::string* url : {&config.locateUrl,
                              &config.fileServiceUrl, &config.analyticsUrl, &config.analyticsPolicyUrl,
                              &config.upgradeUrl, &config.publicAddressUrl, &config.pluginHostUrl,
-                             &config.assistantUrl, &config.summaryUrl, &config.pluginLogUrl, &config.passportUrl})
+                             &config.assistantUrl, &config.summaryUrl, &config.pluginLogUrl, &config.passportUrl,
+                             &config.apiGatewayUrl, &config.consultEntryUrl})
         *url = closed + "/";
     config.tcpServer = "127.0.0.1";
     config.tcpPort = 9;

@@ -11,9 +11,6 @@
 #include "vorq_network/TCPPacket.h"
 #include "vorq_waiter/inner/WaiterNetwork.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -21,17 +18,12 @@
 using waiter::CustomerModel;
 using waiter::WaiterNetwork;
 using waitertest::Texts;
+using waitertest::where;
 using waitertest::WaiterNetworkTest;
 
 namespace {
 
 using Results = std::shared_ptr<Texts>;
-
-// Where a callback ran: on the test's thread ("main"), or elsewhere (the queue).
-std::string where()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread() ? "main" : "queue";
-}
 
 CustomerModel customer(const std::string& pin, int flag = 1)
 {

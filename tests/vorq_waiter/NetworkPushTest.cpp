@@ -9,17 +9,11 @@
 #include "vorq_network/TCPPacket.h"
 #include "vorq_waiter/inner/WaiterNetwork.h"
 
+using waitertest::json;
 using waitertest::Texts;
 using waitertest::WaiterNetworkTest;
 
 namespace {
-
-Json::Value json(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 struct PushCase
 {

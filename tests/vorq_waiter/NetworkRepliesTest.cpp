@@ -8,17 +8,11 @@
 #include "vorq_waiter/inner/WaiterNetwork.h"
 
 using waiter::CustomerModel;
+using waitertest::json;
 using waitertest::Texts;
 using waitertest::WaiterNetworkTest;
 
 namespace {
-
-Json::Value json(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 // "<code> <appPin>/<appID>/<blacklist>,..."
 using Lists = std::shared_ptr<Texts>;

@@ -9,6 +9,10 @@
 #include "vorq_waiter/WaiterModels.h"
 #include "vorq_waiter/inner/WaiterNetwork.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
 
 namespace waitertest {
@@ -21,6 +25,55 @@ std::string starText(const waiter::CustomerModel& c)
 }
 
 } // namespace
+
+Json::Value json(const std::string& text)
+{
+    Json::Value value;
+    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
+    return value;
+}
+
+std::string shown(const Json::Value& value)
+{
+    if (value.isNull())
+        return "null";
+    return value.isObject() || value.isArray() ? JSONUtils::stringFromJSON(value) : value.asString();
+}
+
+Json::Value envelope(const char* member, const Json::Value& value)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer[member] = value;
+    return answer;
+}
+
+Json::Value answerOf(const Json::Value& json, int status)
+{
+    Json::Value answer(Json::objectValue);
+    answer["status"] = status;
+    answer["json"] = json;
+    return answer;
+}
+
+Json::Value textAnswer(const std::string& text, int status)
+{
+    Json::Value answer(Json::objectValue);
+    answer["status"] = status;
+    answer["text"] = text;
+    return answer;
+}
+
+bool isDecimal(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string where()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread() ? "main" : "queue";
+}
 
 void RecordingListener::recvVenderInfo(const waiter::VenderModel& vender)
 {
@@ -139,10 +192,28 @@ void WaiterNetworkTest::TearDown()
 
 void WaiterNetworkTest::script(const Json::Value& state)
 {
+    ASSERT_EQ(200, postTo("/waiter/script", state).status);
+}
+
+void WaiterNetworkTest::scriptGateway(const Json::Value& answers)
+{
+    Json::Value state(Json::objectValue);
+    state["clear"] = true;
+    state["answers"] = answers;
+    ASSERT_EQ(200, postTo("/waiter/gateway", state).status);
+}
+
+devserver::HttpAnswer WaiterNetworkTest::postTo(const std::string& path, const Json::Value& request) const
+{
     devserver::HttpExchange exchange;
     exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(state);
-    ASSERT_EQ(200, server->answerAs("/waiter/script", exchange).status);
+    exchange.body = JSONUtils::stringFromJSON(request);
+    return server->answerAs(path, exchange);
+}
+
+std::vector<Json::Value> WaiterNetworkTest::gatewayBodies(const std::string& functionId) const
+{
+    return testsupport::gatewayBodies(*server, functionId);
 }
 
 void WaiterNetworkTest::push(const std::string& type, const Json::Value& body, const Json::Value& extra)
@@ -150,10 +221,7 @@ void WaiterNetworkTest::push(const std::string& type, const Json::Value& body, c
     Json::Value request = extra.isObject() ? extra : Json::Value(Json::objectValue);
     request["type"] = type;
     request["body"] = body;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(request);
-    const devserver::HttpAnswer answer = server->answerAs("/waiter/push", exchange);
+    const devserver::HttpAnswer answer = postTo("/waiter/push", request);
     ASSERT_EQ(200, answer.status) << type << ": " << answer.body;
 }
 

@@ -24,6 +24,20 @@ namespace waitertest {
 using testsupport::Inbox;
 using Texts = Inbox<std::string>;
 
+// The JSON value of a text that must parse.
+Json::Value json(const std::string& text);
+// A value as a callback's text: "null", the compact text of an object or array, or
+// the scalar's text.
+std::string shown(const Json::Value& value);
+// A gateway answer in the common envelope, the value under the member.
+Json::Value envelope(const char* member, const Json::Value& value);
+// A scripted answer of the stand-in's waiter gateway: a JSON value or a text.
+Json::Value answerOf(const Json::Value& json, int status = 200);
+Json::Value textAnswer(const std::string& text, int status = 200);
+bool isDecimal(const std::string& text);
+// Where a callback ran: on the test's thread ("main"), or elsewhere (the queue).
+std::string where();
+
 // The listener's calls as short texts, in order:
 //   "vender <venderID> <venderName> <avatar>", "starred <appPin> <flag> <time>",
 //   "customers <appPin>/<flag>/<time>,...", "settings <code> <settings>",
@@ -77,6 +91,12 @@ protected:
 
     // Runs on the stand-in's waiter script route.
     void script(const Json::Value& state);
+    // Scripts the waiter's gateway on the stand-in, after clearing what was scripted
+    // and stored: answers by function or scene id, each {"status": n, "json": value}
+    // or {"status": n, "text": "..."}.
+    void scriptGateway(const Json::Value& answers = Json::Value(Json::objectValue));
+    // The decoded bodies of the gateway calls of the function, in order.
+    std::vector<Json::Value> gatewayBodies(const std::string& functionId) const;
     // Sends one waiter push to every connection; extra may carry "from", "to" and
     // "timestamp".
     void push(const std::string& type, const Json::Value& body, const Json::Value& extra = Json::Value());
@@ -90,6 +110,8 @@ protected:
     bool settle(const std::string& type = "invite_message_get");
     // Returns once everything queued on the "waiter" queue before it has run.
     void flushQueue();
+    // The stand-in's answer to a POST of the JSON to one of its routes.
+    devserver::HttpAnswer postTo(const std::string& path, const Json::Value& request) const;
 
     std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<RecordingReports> reports = std::make_shared<RecordingReports>();

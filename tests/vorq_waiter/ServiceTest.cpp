@@ -103,7 +103,8 @@ TEST_F(WaiterServiceTest, ProductCardKeptWithAMessage)
         EXPECT_EQ(data["tags"].asString(), "[\"new\"]");
         EXPECT_TRUE(data["updateTimestamp"].isUInt64());
         EXPECT_EQ(data.isMember("buttons"), c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(data["buttons"][0]["text"].asString(), "buy");
+        }
     }
 }

@@ -116,6 +116,8 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "summaryUrl=" << http << "\n"
         << "pluginLogUrl=" << http << "\n"
         << "passportUrl=" << http << "\n"
+        << "apiGatewayUrl=" << http << "/api\n"
+        << "consultEntryUrl=" << http << "/entry/getinfo.do\n"
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"

@@ -43,6 +43,9 @@ login::LoginConfig loginConfig(const CoreConfig& core)
     config.talloGateWayUrl = core.talloGateWayUrl;
     config.talloCallSmsUrl = core.talloCallSmsUrl;
     config.talloPluginUrl = core.talloPluginUrl;
+    config.apiGatewayUrl = core.apiGatewayUrl;
+    config.consultEntryUrl = core.consultEntryUrl;
+    config.clickLogSignKey = core.clickLogSignKey;
     config.defaultConnectKey = core.defaultConnectKey;
     config.defaultPasswordKey = core.defaultPasswordKey;
     if (!core.upgradeUrl.empty())

@@ -25,9 +25,11 @@ const int kBlackListPageSize = 100;
 // A server that keeps answering full pages must not keep the queue busy forever.
 const int kBlackListMaxPages = 100;
 const unsigned kStarFlagsPerPacket = 20;
-const int kFailureReportTcp = 102;
 // Answers and pushes waiting for the queue; far more than any burst.
 const std::size_t kInboxLimit = 100000;
+// Of a text from outside, a log line takes this much.
+const std::size_t kLoggedTextLimit = 1024;
+const char kFlowEngine[] = "talloFlowEngineHttpExecute2";
 
 } // namespace
 
@@ -175,6 +177,57 @@ void WaiterNetwork::reportFailure(int kind, const std::string& name, const std::
 {
     if (m_tcpClient)
         m_tcpClient->networkZpqReport(kind, name, detail, std::string());
+}
+
+std::string WaiterNetwork::loggedText(const std::string& text)
+{
+    if (text.size() <= kLoggedTextLimit)
+        return text;
+    // Cut at the start of a UTF-8 character.
+    std::size_t cut = kLoggedTextLimit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string WaiterNetwork::loggedText(const std::shared_ptr<HttpResponse>& response)
+{
+    return response ? loggedText(response->text) : std::string();
+}
+
+bool WaiterNetwork::rawAnswer(const std::shared_ptr<HttpResponse>& response, Json::Value& root)
+{
+    return response && response->code == HttpResponse::Ok && JSONUtils::parseJSON(response->text, root)
+        && JSONUtils::isJSONObject(root);
+}
+
+bool WaiterNetwork::isZero(const std::string& key, const Json::Value& json)
+{
+    return JSONUtils::optString(key, json) == "0";
+}
+
+Json::Value WaiterNetwork::identityParams() const
+{
+    Json::Value params(Json::objectValue);
+    if (!m_tcpClient)
+        return params;
+    JSONUtils::put("appId", m_tcpClient->appID(), params);
+    JSONUtils::put("aid", m_tcpClient->aid(), params);
+    JSONUtils::put("pin", m_tcpClient->loginPin(), params);
+    JSONUtils::put("clientType", "pc", params);
+    return params;
+}
+
+bool WaiterNetwork::postScene(const std::string& sceneId, const Json::Value& sceneParams, ResponseTask read)
+{
+    Json::Value request;
+    if (!gatewayParams(request))
+        return false;
+    request["sceneId"] = sceneId;
+    request["requestId"] = TextUtils::UUID_String();
+    request["params"] = sceneParams.isObject() ? sceneParams : Json::Value(Json::objectValue);
+    postGateway(kFlowEngine, request, std::move(read));
+    return true;
 }
 
 int WaiterNetwork::failureCode(const std::shared_ptr<TCPPacket>& packet)
@@ -399,7 +452,7 @@ void WaiterNetwork::processWaiterInfo(const std::shared_ptr<TCPPacket>& packet, 
     if (!packet || packet->isFailure()) {
         const std::string message = packet ? packet->failureBody().msg : std::string();
         LOG_ERROR("get waiter info failed." << message);
-        reportFailure(kFailureReportTcp, "get_waiter_info", message);
+        reportFailure(kTcpReport, "get_waiter_info", message);
     } else if (WaiterSerializer::waiterInfo(packet->body, info)) {
         code = 1;
     } else {

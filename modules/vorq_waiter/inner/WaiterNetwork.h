@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class SerialQueue;
@@ -24,6 +26,14 @@ class Value;
 namespace waiter {
 
 class IWaiterNetworkListener;
+
+// Calls the callback, when it is set, with the values.
+template <class Callback, class... Values>
+void respond(const Callback& callback, Values&&... values)
+{
+    if (callback)
+        callback(std::forward<Values>(values)...);
+}
 
 // The waiter's TCP packets and gateway requests. Requests are built on the calling
 // thread; a request that cannot start answers there before it returns, or not at
@@ -130,38 +140,49 @@ public:
     // 102 a TCP answer (packet type, failure message). Nothing without a client.
     void reportFailure(int kind, const std::string& name, const std::string& detail) const;
 
-    // --- Gateway requests -------------------------------------------------------------
-    void queryVenderName(const std::string& venderId, std::function<void(int code, const VenderModel&)> callback);
-    void queryCustomerLang(
-        const std::string& appID, const std::string& pin,
-        std::function<void(int code, const std::string& appID, const std::string& pin, const std::string& lang)>
-            callback);
-    void getCAABConfigUrl(const std::string& venderId,
-                          std::function<void(int code, const std::string& msg, const std::string& value)> callback);
-    // Nothing at all for an empty xid or appKey; (-1, xid) at once without login.
-    void queryPinByXid(const std::string& xid, const std::string& appKey,
-                       std::function<void(int code, const std::string& pin)> callback);
-    void reportSlowReply(const std::string& sid, const std::string& venderId, const std::string& customerPin);
-    // The signed click log; its signing key is a setting, never logged.
-    void postVELMORBurypoint(const std::string& venderId, const std::string& details);
-    // (-1001, "") without login; else the JSON text of the reasons of the type.
-    void queryFeedbackConfig(const std::string& type, const std::string& venderId, CodeTextCallback callback);
-    // Answered on the main thread.
-    void submitFunFeedback(const std::string& type, const std::string& venderId, const std::string& feedback,
-                           const std::vector<FeedbackReason>& reasons, CodeTextCallback callback);
-    void magicianSubmit(const std::string& toPin, const std::string& toApp, const std::string& reserved,
-                        const std::string& body, CodeTextResultCallback callback);
-    void magicianUrgeOrder(const std::string& customerAppId, const std::string& customerPin,
-                           const std::string& venderId, const std::string& orderId, int reminderCause, int option,
-                           const std::string& estimateTime, CodeTextCallback callback);
-    void deliverUrgeAction(const std::string& body, CodeTextCallback callback);
-    void sendOrderListCard(const std::string& cAppId, const std::string& customerPin, const std::string& venderId,
-                           const std::string& sid, CodeTextResultCallback callback);
+    // --- Gateway and plain HTTP requests ----------------------------------------------
+    // Each answers once: on the queue, or before it returns when it cannot start (-1,
+    // or -1001 where said, with empty values). An empty callback is never called. Texts
+    // handed back whole are compact JSON with sorted keys.
+    using WriteCallback = std::function<void(int code, const std::string& message, const Json::Value& data)>;
+    using JsonCallback = std::function<void(int code, const Json::Value& data)>;
+    // Setting code to the JSON text of its settings.
+    using SettingsCallback = std::function<void(int code, const std::map<std::string, std::string>& settings)>;
+    using ProductCallback = std::function<void(int code, const ProductModel& product)>;
 
-    // Flow-engine scenes ("talloFlowEngineHttpExecute2"); -1 at once without login.
+    // Agent settings. data: the answer's "pluginInfo" (null without).
+    void setWaiterSettings(const std::string& venderId, const std::string& settingCode, const Json::Value& settings,
+                           WriteCallback callback);
+    void setSessionRobotStatus(const std::string& venderId, const std::string& sessionId,
+                               const std::string& customerPin, int statusCode, WriteCallback callback);
+    void queryWaiterSettings(const std::string& venderId, const std::string& settingCode, SettingsCallback callback);
+    // The six settings of the start-up pull.
+    void queryAllWaiterSettings(const std::string& venderId, SettingsCallback callback);
+    void queryRobotSessionStatus(const std::string& venderId, const std::string& sessionId,
+                                 const std::string& customerPin, SettingsCallback callback);
+    // The server's code: 1, or 2 with its "failures"; -1001 when it cannot start. An
+    // empty list of waiters stands for the agent alone.
+    void setWaitersOfflineSync(bool isOpen, const Json::Value& waiters, JsonCallback callback);
+    // data: the setting ("timeGap", "startTime", "endTime").
+    void querySlowReplySetting(const std::string& venderId, JsonCallback callback);
+    void reportSlowReply(const std::string& sid, const std::string& venderId, const std::string& customerPin);
+
+    // Switches, configuration and robot binding.
+    void setAgentSwitch(const std::string& venderId, const std::string& settingCode, const Json::Value& settings,
+                        CodeTextCallback callback);
+    void queryAgentSwitchList(const std::string& venderId, CodeTextCallback callback);
+    // data: the configuration's value under the key, null when it has none.
+    void queryConfig4B(const std::string& venderId, const std::string& configKey, WriteCallback callback);
+    // The assistant's page address.
+    void getCAABConfigUrl(const std::string& venderId, CodeTextResultCallback callback);
+    // The binding's JSON text when it has a hint to show; empty when there is none.
+    void queryBindRobotInfo(const std::string& venderId, CodeTextCallback callback);
+
+    // Flow-engine scenes: success is 0 (the update's 1).
     void checkWaiterTalloopen(const std::string& pin,
                               std::function<void(int code, bool hasPermission, const std::string& hitCode)> callback);
-    void checkVelmor6Enabled(const std::string& venderId,
+    // The second text is not sent.
+    void checkVelmor6Enabled(const std::string& venderId, const std::string& unsent,
                              std::function<void(int code, bool openStatus, bool opened, bool enabled)> callback);
     void checkVelmor6OpenStatus(const std::string& venderId, const std::string& grayConfigName, const std::string& pin,
                                 std::function<void(int code, bool talloOpen, const std::string& serviceCode,
@@ -171,10 +192,89 @@ public:
                                 std::function<void(int code, bool velmor6Open)> callback);
     void updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status,
                                  CodeTextCallback callback);
+    // -1 when the mall names no master.
     void queryMasterAccount(const std::string& mallMark,
                             std::function<void(int code, const std::string& masterPin)> callback);
 
+    // The signed click log of an assistant answer; nothing without the signing key.
+    void postVELMORBurypoint(const std::string& venderId, const std::string& clickJson);
+    // The entrance's display name, empty unless the code is 1.
+    void queryEntryInfo(const std::string& entry, std::function<void(int code, ConsultEntrance& entrance)> callback);
+
+    // Order urging and order-list cards.
+    void magicianUrgeOrder(const std::string& customerAppId, const std::string& customerPin,
+                           const std::string& venderId, const std::string& orderId, int reminderCause, int option,
+                           const std::string& estimateTime, CodeTextCallback callback);
+    // cbData: a JSON object of the page; the agent's identity is written over it.
+    void deliverUrgeAction(const std::string& cbData, CodeTextCallback callback);
+    // The form travels as an "event_message" to the customer, param its body.
+    void magicianSubmit(const std::string& customerApp, const std::string& customerPin,
+                        const std::string& actionCode, const std::string& param, CodeTextResultCallback callback);
+    void sendOrderListCard(const std::string& cAppId, const std::string& customerPin, const std::string& venderId,
+                           const std::string& sid, CodeTextResultCallback callback);
+
+    // Orders and products.
+    void queryOrderNewestStatus(const std::string& venderId, const std::string& customerAppId, const std::string& pin,
+                                std::function<void(int code, const CustomerModel& customer)> callback);
+    void queryOrderStatusCount(std::function<void(int code, const OrderStatusLists& lists)> callback);
+    void queryProduct(const std::string& pid, const std::string& buId, const std::string& channelTag,
+                      const std::string& venderId, ProductCallback callback);
+    // The product with its card's buttons.
+    void queryProductCardFunctions(const ProductModel& product, ProductCallback callback);
+
+    // The customer: pins, language, how often they came.
+    void queryPinByXid(const std::string& xid, const std::string& appKey, CodeTextCallback callback);
+    // Fails with the customer pin as the text.
+    void queryQtInfoPin(const std::string& venderId, const std::string& customerPin, const std::string& qtInfo,
+                        CodeTextCallback callback);
+    void queryCustomerLang(
+        const std::string& appID, const std::string& pin,
+        std::function<void(int code, const std::string& appID, const std::string& pin, const std::string& lang)>
+            callback);
+    // The session with incomingCtn: the count when 2 or more, else empty.
+    void queryIncomingCtn(ConsultSession session,
+                          std::function<void(int code, const ConsultSession& session)> callback);
+
+    // The store: the designer store's entry, a vender's name, the payment tip.
+    void queryStoreVenderInfo(CodeTextCallback callback);
+    void queryVenderName(const std::string& venderId, std::function<void(int code, VenderModel& vender)> callback);
+    void checkPaymentHandle(const std::string& venderId, CodeTextCallback callback);
+
+    // The 13 reception figures, and the three "kc" ones when the answer has them.
+    void queryWaiterReceptionData(std::function<void(int code, WaiterReceptionData& data)> callback);
+    // The exam's JSON text while the agent has one to take.
+    void queryWaiterExam(CodeTextCallback callback);
+
+    // Resources, new features, message feedback.
+    void queryNewFeatures(const std::string& venderId,
+                          std::function<void(int code, std::vector<NewFeaturesModel>& features)> callback);
+    void queryResourcesConfigData(const std::string& venderId, const std::string& platform, CodeTextCallback callback);
+    // The JSON text of the reasons under the key; -1001 when it cannot start.
+    void queryFeedbackConfig(const std::string& reasonKey, const std::string& venderId, CodeTextCallback callback);
+    // Answered on the main thread; -1001 when it cannot start.
+    void submitFunFeedback(const std::string& type, const std::string& venderId, const std::string& feedback,
+                           const std::vector<FeedbackReason>& reasons, CodeTextCallback callback);
+
+    // What a log line takes of a text from outside: its start, and its length.
+    static std::string loggedText(const std::string& text);
+    static std::string loggedText(const std::shared_ptr<HttpResponse>& response);
+    // An answer read from its own text: the exchange succeeded and the text is a JSON
+    // object.
+    static bool rawAnswer(const std::shared_ptr<HttpResponse>& response, Json::Value& root);
+    // The member reads exactly "0" (the number 0 included).
+    static bool isZero(const std::string& key, const Json::Value& json);
+    static const int kGatewayReport = 101;
+    static const int kTcpReport = 102;
+
 private:
+    // The agent's "appId", "aid", "pin" and "clientType" "pc", those that are set; {}
+    // without a client. For the requests that carry no gateway parameters.
+    Json::Value identityParams() const;
+    // A scene of the flow engine, with a new request id; false when it cannot start.
+    bool postScene(const std::string& sceneId, const Json::Value& sceneParams, ResponseTask read);
+    void readReceptionData(const std::shared_ptr<HttpResponse>& response,
+                           const std::function<void(int, WaiterReceptionData&)>& callback);
+
     // Pushes: checked on the network layer's thread, read on the queue.
     using PushReader = void (WaiterNetwork::*)(const std::shared_ptr<TCPPacket>&);
     void observe(const std::string& type, PushReader read);

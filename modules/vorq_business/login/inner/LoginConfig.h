@@ -51,6 +51,9 @@ struct LoginConfig
     std::string talloGateWayUrl;
     std::string talloCallSmsUrl;
     std::string talloPluginUrl;
+    std::string apiGatewayUrl;
+    std::string consultEntryUrl;
+    std::string clickLogSignKey;
 
     // Deployment settings of the core configuration. The default keys stand in when
     // connectKey or tokenKey is empty.

@@ -68,6 +68,9 @@ void LoginNetwork::configClient()
     network.testEnvEnable = m_config.testEnvEnable;
     network.talloCallSmsUrl = m_config.talloCallSmsUrl;
     network.talloPluginUrl = m_config.talloPluginUrl;
+    network.apiGatewayUrl = m_config.apiGatewayUrl;
+    network.consultEntryUrl = m_config.consultEntryUrl;
+    network.clickLogSignKey = m_config.clickLogSignKey;
     m_client->configNetwork(network);
 }
 
