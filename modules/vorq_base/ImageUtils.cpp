@@ -84,7 +84,11 @@ bool ImageUtils::readImage(const QString& path, int maxEdge, QPixmap& out)
     Guard guard(imageLock());
     if (path.isEmpty())
         return false;
-    out = QPixmap::fromImage(readImage(path, maxEdge));
+    // A failed read leaves the caller's picture as it was.
+    const QImage image = readImage(path, maxEdge);
+    if (image.isNull())
+        return false;
+    out = QPixmap::fromImage(image);
     return !out.isNull();
 }
 

@@ -63,6 +63,10 @@ TEST_F(Images, ReadScaled)
     EXPECT_TRUE(ImageUtils::readImage(QString::fromStdString(file), 33, 44, pixmap));
     EXPECT_EQ(pixmap.size(), QSize(33, 44));
     EXPECT_FALSE(ImageUtils::readImage(qpath("missing.png"), 33, 44, pixmap));
+    EXPECT_FALSE(ImageUtils::readImage(qpath("missing.png"), 100, pixmap));
+    EXPECT_FALSE(ImageUtils::readImage(QString(), 100, pixmap));
+    // A failed read leaves the picture read before.
+    EXPECT_EQ(pixmap.size(), QSize(33, 44));
     EXPECT_EQ(ImageUtils::readImage(QString::fromStdString(file), QStringLiteral("png"), 10, 20).size(), QSize(10, 20));
 
     EXPECT_TRUE(ImageUtils::scaleImage(100, file, path("s.png")));
