@@ -1,9 +1,12 @@
 #include "BaseWidget.h"
 
+#include "DpiTool.h"
+
 #include <QCursor>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QStyleOption>
+#include <QVBoxLayout>
 
 namespace vorq {
 
@@ -40,6 +43,19 @@ void BorderUtils::setDefaultShandow(QWidget* widget, int alpha, int blurRadius, 
     if (translucent)
         widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setGraphicsEffect(effect);
+}
+
+BaseWidget* BorderUtils::addShadowedPanel(QWidget* window, const QString& objectName)
+{
+    auto* layout = new QVBoxLayout(window);
+    layout->setSpacing(0);
+    const int margin = DpiTool::scaleDefault(4);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    auto* panel = new BaseWidget(window);
+    panel->setObjectName(objectName);
+    setDefaultShandow(panel, 40, 10, false);
+    layout->addWidget(panel);
+    return panel;
 }
 
 } // namespace vorq

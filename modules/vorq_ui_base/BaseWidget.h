@@ -28,6 +28,9 @@ class VORQ_UI_BASE_EXPORT BorderUtils
 public:
     // Black of the alpha, no offset; replaces an effect installed before.
     static void setDefaultShandow(QWidget* widget, int alpha = 40, int blurRadius = 10, bool translucent = false);
+    // The panel of a translucent popup: one BaseWidget of that name filling the window
+    // but a design margin of 4 in which its default shadow falls.
+    static BaseWidget* addShadowedPanel(QWidget* window, const QString& objectName);
 };
 
 } // namespace vorq

@@ -31,6 +31,8 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -85,6 +87,17 @@ QTextImageFormat imageAt(QTextEdit* edit, const QPoint& viewportPos)
 int typeOf(const QTextImageFormat& image)
 {
     return image.property(kTypeProperty).toInt();
+}
+
+// What the fragment adds to the editor's content text.
+QString contentOf(const QTextFragment& fragment)
+{
+    const QTextImageFormat image = imageOf(fragment);
+    if (!image.isImageFormat())
+        return fragment.text();
+    if (typeOf(image) == TextEdit::Mention)
+        return image.property(kUserJsonProperty).toString();
+    return image.name();
 }
 
 } // namespace
@@ -256,16 +269,42 @@ QString TextEdit::getContent()
 {
     QString content;
     editortext::forEachFragment(*document(), [&content](const QString& breaks, const QTextFragment& fragment) {
-        content += breaks;
-        const QTextImageFormat image = imageOf(fragment);
-        if (!image.isImageFormat())
-            content += fragment.text();
-        else if (typeOf(image) == Mention)
-            content += image.property(kUserJsonProperty).toString();
-        else
-            content += image.name();
+        content += breaks + contentOf(fragment);
     });
     return content;
+}
+
+bool TextEdit::truncateContent(int maxLength)
+{
+    maxLength = std::max(maxLength, 0);
+    int kept = 0;
+    int cut = -1;
+    editortext::forEachFragment(*document(), [&](const QString& breaks, const QTextFragment& fragment) {
+        if (cut >= 0)
+            return;
+        // The paragraph ends just before the fragment, one character each.
+        const int breaksKept = maxLength - kept;
+        if (breaks.size() > breaksKept) {
+            cut = fragment.position() - breaks.size() + breaksKept;
+            return;
+        }
+        kept += breaks.size();
+        const QString content = contentOf(fragment);
+        if (kept + content.size() <= maxLength) {
+            kept += content.size();
+            return;
+        }
+        // Text is cut inside the run; an image goes whole.
+        const bool image = imageOf(fragment).isImageFormat();
+        cut = fragment.position() + (image ? 0 : maxLength - kept);
+    });
+    if (cut < 0)
+        return false;
+    QTextCursor cursor(document());
+    cursor.setPosition(cut);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return true;
 }
 
 bool TextEdit::isEmpty()

@@ -54,6 +54,9 @@ public:
     void clearText();
     // The content as one text: emoji codes, picture paths and the mentions' member JSON.
     QString getContent();
+    // Keeps the first maxLength characters of getContent, cut inside text but never
+    // through an image; true when it took something away.
+    bool truncateContent(int maxLength);
     bool isEmpty();
     // The text between the last image before the cursor (or the block's start) and it.
     QString cursorPreviousText();

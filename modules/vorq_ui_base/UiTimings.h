@@ -23,6 +23,8 @@ struct VORQ_UI_BASE_EXPORT UiTimings
     int screenshotGuard = 1000;
     // A tree asks its delegate about the area under the mouse once it rested this long.
     int treeHoverRest = 200;
+    // A broadcast bar shows each of its announcements this long.
+    int broadcastPeriod = 5000;
 
     static const UiTimings& current();
     static void set(const UiTimings& timings);

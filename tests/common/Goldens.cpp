@@ -89,8 +89,12 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->show();
     QApplication::processEvents();
-    const QImage actual = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    return matchesGoldenImage(folder, name, widget->grab().toImage());
+}
 
+GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture)
+{
+    const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
     const QString goldenPath = folder + "/" + name + ".png";
     if (updatingGoldens()) {
         GoldenResult written;

@@ -34,4 +34,8 @@ void useDpiAndSkin(int dpi, const QString& skin);
 GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, const QString& skin,
                            const std::function<QWidget*()>& make);
 
+// The same comparison (and update) for a picture made by the test, for widgets whose
+// every paint moves them on, painted exactly once.
+GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture);
+
 } // namespace testsupport

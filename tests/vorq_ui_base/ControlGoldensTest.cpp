@@ -32,19 +32,8 @@ namespace {
 
 const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
 
-int s(int value)
-{
-    return DpiTool::scaleDefault(value);
-}
-
-// No focus anywhere: a focused field would blink its cursor into the picture.
-QWidget* steady(QWidget* widget)
-{
-    widget->setFocusPolicy(Qt::NoFocus);
-    for (QWidget* child : widget->findChildren<QWidget*>())
-        child->setFocusPolicy(Qt::NoFocus);
-    return widget;
-}
+using controls::s;
+using controls::steady;
 
 Label* text(const QString& value, int size = 12)
 {

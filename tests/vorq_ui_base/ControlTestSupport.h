@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "common/TestSupport.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/UiTimings.h"
 
 #include <QApplication>
@@ -93,6 +94,31 @@ inline QImage paint(QWidget* widget)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// A design size at the DPI in use.
+inline int s(int value)
+{
+    return vorq::DpiTool::scaleDefault(value);
+}
+
+// No focus anywhere: a focused field would blink its cursor into the picture.
+inline QWidget* steady(QWidget* widget)
+{
+    widget->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+// A hidden widget resized, its resize handler run now rather than when it shows.
+inline void resizeNow(QWidget* widget, const QSize& size)
+{
+    const QSize old = widget->size();
+    widget->resize(size);
+    QResizeEvent event(size, old);
+    QApplication::sendEvent(widget, &event);
+    widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+}
+
 inline bool near(const QColor& a, const QColor& b, int tolerance = 24)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -106,3 +132,15 @@ inline QString shown(const char* context, const char* source)
 }
 
 } // namespace controls
+
+// Widget tests whose texts are the English ones.
+class EnglishUiTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
+        vorq::LanguageManager::Instance()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    }
+};

@@ -3,8 +3,10 @@
 #include "vorq_ui_base/QHotkey.h"
 #include "vorq_ui_base/QHotkeyPrivate.h"
 #include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include "X11Clients.h"
@@ -341,4 +343,28 @@ TEST_F(RealWindowsHotkeyTest, TheSlashKeyReachesOnlyTheFocusedEditor)
         << focused->toPlainText().toStdString() << " / " << other->toPlainText().toStdString();
     EXPECT_EQ(focused->toPlainText(), "a" + comma + "/");
     EXPECT_EQ(other->toPlainText(), "b" + comma);
+}
+
+// Keys typed into a page's widget reach Qt, so the window's shortcut fires for them.
+TEST_F(RealWindowsHotkeyTest, TypedKeysFireTheWindowsShortcut)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    layout->addWidget(field);
+    ZorvanShortcut shortcuts(&window, Qt::WindowShortcut);
+    shortcuts.addShortcut(Qt::Key_W, Qt::ControlModifier);
+    QSignalSpy activated(&shortcuts, &ZorvanShortcut::SigActivated);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return field->hasFocus(); }));
+    keyboard.press(XK_Control_L);
+    keyboard.press(XK_w);
+    keyboard.release(XK_w);
+    keyboard.release(XK_Control_L);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return activated.count() == 1; }));
+    EXPECT_EQ(activated.at(0).at(0).toUInt(), uint(Qt::Key_W));
+    EXPECT_EQ(activated.at(0).at(1).toUInt(), uint(Qt::ControlModifier));
+    EXPECT_TRUE(field->text().isEmpty());
 }

@@ -157,4 +157,26 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ShortcutKeyInfo</name>
+    <message>
+        <source>nothing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DateTimePicker</name>
+    <message>
+        <source>time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

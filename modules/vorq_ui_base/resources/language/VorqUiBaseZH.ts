@@ -157,4 +157,26 @@
         <translation>清空</translation>
     </message>
 </context>
+<context>
+    <name>ShortcutKeyInfo</name>
+    <message>
+        <source>nothing</source>
+        <translation>无</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DateTimePicker</name>
+    <message>
+        <source>time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
 </TS>

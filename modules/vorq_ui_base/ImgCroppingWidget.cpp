@@ -1,0 +1,67 @@
+#include "ImgCroppingWidget.h"
+
+#include "inner/CutImg.h"
+
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/Logger.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vorq {
+
+ImgCroppingWidget::ImgCroppingWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    init();
+}
+
+void ImgCroppingWidget::init()
+{
+    if (m_frame)
+        return;
+    m_frame = new CutImg(this);
+    connect(m_frame, &CutImg::sigMouseRelease, this, &ImgCroppingWidget::slotCutImg);
+    connect(this, &ImgCroppingWidget::sigUpdate, this, &ImgCroppingWidget::slotUpdateWidget, Qt::QueuedConnection);
+}
+
+bool ImgCroppingWidget::updateImage(const QString& path, int size)
+{
+    const bool read = ::ImageUtils::readImage(path, size, m_picture);
+    if (!read)
+        LOG_ERROR("read avatar path failed");
+    emit sigUpdate();
+    return read;
+}
+
+void ImgCroppingWidget::slotCutImg()
+{
+    if (m_picture.isNull())
+        return;
+    // As an image with alpha: a pixmap's copy would shrink to the part inside the
+    // picture, and what lies outside it comes out transparent.
+    const QImage picture = m_picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    emit sigCutImg(QPixmap::fromImage(picture.copy(m_frame->geometry())));
+}
+
+void ImgCroppingWidget::slotUpdateWidget()
+{
+    repaint();
+}
+
+void ImgCroppingWidget::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(m_picture.rect(), m_picture);
+    QPainterPath dimmed;
+    dimmed.addRect(QRect(0, 0, width(), height()));
+    QPainterPath frame;
+    frame.addRect(m_frame->geometry());
+    painter.setOpacity(0.5);
+    painter.fillPath(dimmed.subtracted(frame), Qt::black);
+}
+
+} // namespace vorq

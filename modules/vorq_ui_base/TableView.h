@@ -1,0 +1,23 @@
+#pragma once
+
+#include "vorq_ui_base_export.h"
+
+#include <QTableView>
+
+namespace vorq {
+
+// The library's table view; SigMouseClicked is for owners to emit.
+class VORQ_UI_BASE_EXPORT TableView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TableView(QWidget* parent = nullptr)
+        : QTableView(parent)
+    {
+    }
+
+signals:
+    void SigMouseClicked();
+};
+
+} // namespace vorq

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFrame>
+
+namespace vorq {
+
+// The square selection frame of ImgCroppingWidget, in its parent's coordinates: dragged
+// inside it moves, dragged at an edge or corner it resizes and stays square, never
+// narrower than 15 pixels and never outside the parent.
+class CutImg : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CutImg(QWidget* parent);
+
+signals:
+    void sigMouseRelease();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void hover(const QPoint& position);
+    void drag(const QPoint& position);
+    // The geometry after an edge or corner drag by delta; the current one when refused.
+    QRect resized(const QPoint& delta) const;
+
+    QPoint m_pressPoint;
+    bool m_leftDown = false;
+    bool m_left = false;
+    bool m_right = false;
+    bool m_bottom = false;
+    bool m_top = false;
+};
+
+} // namespace vorq
