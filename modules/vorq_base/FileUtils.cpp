@@ -5,6 +5,7 @@
 #include "TextUtils.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -256,6 +257,32 @@ bool FileUtils::isPathComponent(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string FileUtils::safeFileName(const std::string& name)
+{
+    return isPathComponent(name) ? name : TextUtils::UUID_String();
+}
+
+std::string FileUtils::safeExtension(const std::string& extension)
+{
+    if (extension.empty() || extension.size() > 10)
+        return std::string();
+    for (const char c : extension) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum)
+            return std::string();
+    }
+    return extension;
+}
+
+std::string FileUtils::cachePathForUrl(const std::string& folder, const std::string& url)
+{
+    if (folder.empty() || url.empty())
+        return std::string();
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(url.data(), int(url.size())), QCryptographicHash::Sha256).toHex();
+    return appendComponent(folder, fileName(digest.toStdString(), safeExtension(fileExtension(url))));
 }
 
 QString FileUtils::toLocalPath(const QString& path)

@@ -61,6 +61,15 @@ public:
     // A file or folder name that comes from outside: one path component (no separator,
     // no NUL), not "." or "..".
     static bool isPathComponent(const std::string& name);
+    // The name when it is one path component, else a new UUID text.
+    static std::string safeFileName(const std::string& name);
+    // The extension when it is 1 to 10 ASCII letters and digits, else "".
+    static std::string safeExtension(const std::string& extension);
+    // Where the folder keeps a copy of what the URL names: the SHA-256 of the whole URL
+    // in hexadecimal, so that nothing of the URL reaches the path and two URLs never
+    // share a file, with the URL's extension when it is safe. "" for an empty folder
+    // or URL.
+    static std::string cachePathForUrl(const std::string& folder, const std::string& url);
     static QString toLocalPath(const QString& path);
     // "Image(*.png)" and its kin for a save dialog; "" for other extensions.
     static QString fileSaveFilter(const QString& path);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <regex>
 
 namespace {
@@ -92,6 +94,35 @@ TEST(FileUtils, OnePathComponent)
     for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("a/b"),
                                     std::string("/a"), std::string("a\\b"), std::string("a\0b", 3)})
         EXPECT_FALSE(FileUtils::isPathComponent(name)) << name;
+}
+
+// A copy of what a URL names stays in its folder under a name of its own.
+TEST(FileUtils, CachePathsOfUrls)
+{
+    const std::string folder = "/cache/avatars";
+    const std::vector<std::string> urls = {"https://img.example/a/logo.png", "https://img.example/b/logo.png",
+                                           "https://img.example/..%2F..%2Fx.png", "https://img.example/../../x.png",
+                                           "https://img.example/", "https://img.example/x.sh%20x",
+                                           "https://img.example/pic.PNG?w=1"};
+    std::set<std::string> paths;
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const std::string path = FileUtils::cachePathForUrl(folder, url);
+        ASSERT_EQ(path.rfind(folder + "/", 0), 0u) << path;
+        const std::string name = path.substr(folder.size() + 1);
+        EXPECT_TRUE(FileUtils::isPathComponent(name)) << name;
+        EXPECT_EQ(name.find(".."), std::string::npos) << name;
+        const std::string digest = name.substr(0, name.find('.'));
+        EXPECT_EQ(digest.size(), 64u) << name;
+        EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+        paths.insert(path);
+    }
+    EXPECT_EQ(paths.size(), urls.size()) << "two URLs share a file";
+    EXPECT_EQ(FileUtils::cachePathForUrl(folder, urls[0]), FileUtils::cachePathForUrl(folder, urls[0]));
+    EXPECT_EQ(FileUtils::fileExtension(FileUtils::cachePathForUrl(folder, urls[0])), "png");
+    EXPECT_EQ(FileUtils::fileExtension(FileUtils::cachePathForUrl(folder, urls[4])), "");
+    EXPECT_EQ(FileUtils::cachePathForUrl("", urls[0]), "");
+    EXPECT_EQ(FileUtils::cachePathForUrl(folder, ""), "");
 }
 
 TEST(FileUtils, SaveFilters)

@@ -222,7 +222,7 @@ TEST(WireCacheNames, HostileNamesStayInTheirFolder)
     const std::vector<std::string> hostile = {"../../etc/passwd", "..\\..\\boot.ini", "a/b", "/abs", "..", ".",
                                               "", std::string("a\0b", 3)};
     for (const std::string& name : hostile) {
-        const std::string safe = ChatMessageBuilder::safeFileName(name);
+        const std::string safe = FileUtils::safeFileName(name);
         EXPECT_EQ(safe.find_first_of(std::string("/\\\0", 3)), std::string::npos) << name;
         EXPECT_NE(safe, "..");
         EXPECT_NE(safe, ".");
@@ -230,7 +230,7 @@ TEST(WireCacheNames, HostileNamesStayInTheirFolder)
         EXPECT_EQ(chat::CacheDirectory::fileInFolder("/cache/files", name), "") << name;
     }
     for (const std::string name : {"Report(1234)", "a..b", "...x", "名字"})
-        EXPECT_EQ(ChatMessageBuilder::safeFileName(name), name);
+        EXPECT_EQ(FileUtils::safeFileName(name), name);
     EXPECT_EQ(chat::CacheDirectory::fileInFolder("/cache/files/", "a.txt"), "/cache/files/a.txt");
 
     const std::vector<std::pair<std::string, std::string>> extensions = {
@@ -238,7 +238,7 @@ TEST(WireCacheNames, HostileNamesStayInTheirFolder)
         {"../x", ""},   {"a/b", ""},      {"sh x", ""},   {"tar.gz", ""},               {"", ""},
     };
     for (const auto& row : extensions)
-        EXPECT_EQ(ChatMessageBuilder::safeExtension(row.first), row.second) << row.first;
+        EXPECT_EQ(FileUtils::safeExtension(row.first), row.second) << row.first;
 
     QTemporaryDir user;
     auto folders = std::make_shared<chat::CacheDirectory>(4);

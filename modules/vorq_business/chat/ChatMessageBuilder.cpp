@@ -63,8 +63,8 @@ int ChatMessageBuilder::imageMessage(const std::string& path, const std::string&
     if (picture.fileSize >= kMaxPictureSize)
         return fileMessage(path, folders, model);
 
-    model->extraStr1 = safeExtension(picture.format);
-    model->localName = safeFileName(model->msgID);
+    model->extraStr1 = FileUtils::safeExtension(picture.format);
+    model->localName = FileUtils::safeFileName(model->msgID);
     const std::string destination = CacheDirectory::fileInFolder(
         folders->imagesPath(), FileUtils::fileName(model->localName, model->extraStr1));
     if (destination.empty() || !FileUtils::copyFile(path, destination)) {
@@ -96,8 +96,8 @@ int ChatMessageBuilder::fileMessage(const std::string& path, const Folders& fold
         return BuildTooLarge;
     }
     model->content = nameWithoutExtension(path);
-    model->extraStr1 = safeExtension(FileUtils::fileExtension(path));
-    model->localName = safeFileName(model->content) + "(" + TextUtils::hashString(model->msgID) + ")";
+    model->extraStr1 = FileUtils::safeExtension(FileUtils::fileExtension(path));
+    model->localName = FileUtils::safeFileName(model->content) + "(" + TextUtils::hashString(model->msgID) + ")";
     const std::string destination = CacheDirectory::fileInFolder(
         folders->filesPath(), FileUtils::fileName(model->localName, model->extraStr1));
     if (destination.empty() || !FileUtils::copyFile(path, destination)) {
@@ -125,7 +125,7 @@ int ChatMessageBuilder::videoMessage(const std::string& path, const Folders& fol
     }
     model->content = nameWithoutExtension(path);
     model->contentType = ContentVideo;
-    model->localName = safeFileName(model->msgID);
+    model->localName = FileUtils::safeFileName(model->msgID);
     const std::string destination = folders->attachmentPath(*model);
     if (destination.empty() || !FileUtils::copyFile(path, destination)) {
         LOG_ERROR("copy video file failed");
@@ -154,7 +154,7 @@ int ChatMessageBuilder::mediaMessage(const std::string& kind, const Json::Value&
         LOG_WARN("send media message failed, url is empty");
         return BuildNoSource;
     }
-    model->localName = safeFileName(model->msgID);
+    model->localName = FileUtils::safeFileName(model->msgID);
     model->extraVal1 = JSONUtils::optInt("time", options);
     model->extraVal2 = JSONUtils::optInt("width", options);
     model->extraVal3 = JSONUtils::optInt("height", options);

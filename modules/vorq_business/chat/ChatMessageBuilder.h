@@ -76,11 +76,6 @@ public:
     static bool writeTemplateBody(const ChatMessageModel& model, Json::Value& body);
     static bool writeSystemBody(const ChatMessageModel& model, Json::Value& body);
 
-    // The name when it is one plain path component (no separator, not "", "." or ".."),
-    // else a new UUID text.
-    static std::string safeFileName(const std::string& name);
-    // The extension when it is 1 to 10 ASCII letters and digits, else "".
-    static std::string safeExtension(const std::string& extension);
     // Marks a text that is a product link: extraVal1 1 and the ids in localData.
     static void detectProductLink(ChatMessageModel& model);
 };

@@ -116,8 +116,8 @@ bool ChatMessageBuilder::readImageBody(const Json::Value& body, ChatMessageModel
     model.extraVal2 = JSONUtils::optInt("width", body);
     model.extraVal3 = JSONUtils::optInt("height", body);
     model.fileSize = JSONUtils::optUInt64("size", body);
-    model.localName = safeFileName(model.msgID);
-    model.extraStr1 = safeExtension(FileUtils::fileExtension(model.extraStr0));
+    model.localName = FileUtils::safeFileName(model.msgID);
+    model.extraStr1 = FileUtils::safeExtension(FileUtils::fileExtension(model.extraStr0));
     return !model.extraStr0.empty();
 }
 
@@ -140,9 +140,9 @@ bool ChatMessageBuilder::readVoiceBody(const Json::Value& body, ChatMessageModel
     std::string format = JSONUtils::optString("format", body);
     if (format.empty())
         format = FileUtils::fileExtension(model.extraStr0);
-    model.extraStr2 = safeExtension(format);
+    model.extraStr2 = FileUtils::safeExtension(format);
     model.extraVal1 = JSONUtils::optInt("duration", body);
-    model.localName = safeFileName(model.msgID);
+    model.localName = FileUtils::safeFileName(model.msgID);
     return !model.extraStr0.empty();
 }
 
@@ -162,9 +162,9 @@ bool ChatMessageBuilder::readFileBody(const Json::Value& body, ChatMessageModel&
     model.extraStr0 = JSONUtils::optString("url", body);
     model.fileSize = JSONUtils::optUInt64("size", body);
     model.content = JSONUtils::optString("name", body);
-    model.extraStr1 = safeExtension(FileUtils::checkFileExtension(JSONUtils::optString("fileType", body)));
+    model.extraStr1 = FileUtils::safeExtension(FileUtils::checkFileExtension(JSONUtils::optString("fileType", body)));
     model.extraStr2 = JSONUtils::optString("desc", body);
-    model.localName = safeFileName(model.content) + "(" + TextUtils::hashString(model.msgID) + ")";
+    model.localName = FileUtils::safeFileName(model.content) + "(" + TextUtils::hashString(model.msgID) + ")";
     return true;
 }
 
@@ -182,7 +182,7 @@ bool ChatMessageBuilder::writeFileBody(const ChatMessageModel& model, bool check
 
 bool ChatMessageBuilder::readVideoBody(const Json::Value& body, ChatMessageModel& model)
 {
-    model.localName = safeFileName(model.msgID);
+    model.localName = FileUtils::safeFileName(model.msgID);
     model.extraStr0 = JSONUtils::optString("url", body);
     model.extraStr1 = JSONUtils::optString("thumbnail", body);
     model.extraVal1 = JSONUtils::optInt("duration", body);
@@ -278,26 +278,6 @@ bool ChatMessageBuilder::writeSystemBody(const ChatMessageModel& model, Json::Va
     JSONUtils::put("flag", model.extraVal1, body);
     JSONUtils::put("originType", model.extraVal2, body);
     return true;
-}
-
-std::string ChatMessageBuilder::safeFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".."
-        || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-        return TextUtils::UUID_String();
-    return name;
-}
-
-std::string ChatMessageBuilder::safeExtension(const std::string& extension)
-{
-    if (extension.empty() || extension.size() > 10)
-        return std::string();
-    for (const char c : extension) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alnum)
-            return std::string();
-    }
-    return extension;
 }
 
 void ChatMessageBuilder::detectProductLink(ChatMessageModel& model)

@@ -1,21 +1,87 @@
 #include "WaiterStorage.h"
 
+#include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_database/ResultSet.h"
 #include "vorq_database/inner/TableRows.h"
+
+#include <set>
 
 namespace waiter {
 
 namespace {
 
-template <class M> bool createLogged(WaiterStorage& db, const char* failure)
+const char kFolder[] = "waiter/database";
+const char kFileName[] = "waiter.db";
+const int kVersion = 9;
+
+// An index of a table: the statement before the table's name and after it.
+struct Index
 {
-    if (db::createTable<M>(db))
-        return true;
-    LOG_ERROR(failure);
-    return false;
+    const char* before;
+    const char* after;
+};
+
+// Creates the table, adds the columns an older file lacks and runs its indexes; only
+// the creation can fail.
+template <class M>
+bool createTable(WaiterStorage& db, const char* failure, std::initializer_list<const char*> addedColumns,
+                 std::initializer_list<Index> indexes)
+{
+    if (!db::createTable<M>(db)) {
+        LOG_ERROR(failure);
+        return false;
+    }
+    const std::string table = db.tableFactory().tableByType<M>()->name();
+    if (addedColumns.size() != 0) {
+        // One look at the columns the file has, not one per column.
+        std::set<std::string> present;
+        auto rs = db::querySQL(db, "PRAGMA table_info(" + table + ")");
+        while (rs && rs->moveToNext())
+            present.insert(TextUtils::tolower(rs->optString(1)));
+        for (const char* column : addedColumns) {
+            if (!present.count(TextUtils::tolower(column)))
+                db::addField<M>(db, column);
+        }
+    }
+    for (const Index& index : indexes)
+        db::executeUpdateSQL(db, index.before + table + index.after);
+    return true;
 }
 
 } // namespace
+
+bool WaiterStorage::openDatabaseWithPath(const std::string& userPath, const std::string& pin,
+                                         std::function<void(int)> errorCallback)
+{
+    const std::string folder = FileUtils::appendComponent(userPath, kFolder);
+    const bool userFolder = FileUtils::directoryExists(userPath);
+    if (!userFolder)
+        LOG_ERROR("cache dir not exists, " << userPath);
+    if (!userFolder || !FileUtils::makeDirectory(folder)) {
+        // The next user's rows must not land in the previous user's file.
+        if (isOpen() && CoreStore::folder() != folder)
+            close();
+        return false;
+    }
+    if (isOpen() && CoreStore::folder() == folder)
+        return true;
+    const bool opened = openInFolder(folder, kFileName, TextUtils::hashString(pin), kVersion, false, kVersion);
+    addErrorCallback(errorCallback);
+    return opened;
+}
+
+bool WaiterStorage::closeDatabase()
+{
+    return CoreStore::closeDatabase();
+}
+
+void WaiterStorage::checkIntegrity(std::function<void(bool)> callback)
+{
+    if (callback)
+        callback(!checkDatabaseIntegrity());
+}
 
 void WaiterStorage::declareTables()
 {
@@ -145,17 +211,55 @@ bool WaiterStorage::createTables()
     if (!isOpen())
         return false;
     declareTables();
-    return createLogged<VenderModel>(*this, "create vender table failed") &&
-        createLogged<CustomerModel>(*this, "create customer table failed") &&
-        createLogged<TransferGroup>(*this, "create transfer group table failed") &&
-        createLogged<QRGroup>(*this, "create qr group table failed") &&
-        createLogged<QRPhrase>(*this, "create qr phrase table failed") &&
-        createLogged<ConsultSession>(*this, "create session table failed") &&
-        createLogged<ConsultEntrance>(*this, "create entrance table failed") &&
-        createLogged<ProductModel>(*this, "create product table failed") &&
-        createLogged<NewFeaturesModel>(*this, "create new features table failed") &&
-        createLogged<TodoTypeModel>(*this, "create todo type table failed") &&
-        createLogged<TodoTaskModel>(*this, "create todo task table failed");
+    return createTable<VenderModel>(*this, "create vender table failed", {"timestamp"},
+                                    {{"CREATE INDEX IF NOT EXISTS IDX_Vender_ID ON ", " (venderID);"}})
+        && createTable<CustomerModel>(*this, "create customer table failed", {},
+                                      {{"CREATE INDEX IF NOT EXISTS IDX_Customer_appPin ON ", " (appPin);"}})
+        && createTable<TransferGroup>(*this, "create transfer group table failed", {},
+                                      {{"CREATE INDEX IF NOT EXISTS IDX_TG_venderID ON ", " (venderID);"}})
+        && createTable<QRGroup>(*this, "create qr group table failed", {},
+                                {{"CREATE INDEX IF NOT EXISTS IDX_QRGroup_type ON ", " (qrType);"},
+                                 {"CREATE INDEX IF NOT EXISTS IDX_QRGroup_type_id ON ", " (qrType,groupID);"}})
+        && createTable<QRPhrase>(
+               *this, "create qr phrase table failed", {"name"},
+               {{"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type ON ", " (qrType);"},
+                {"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type_gid ON ", " (qrType,groupID);"},
+                {"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type_gid_id ON ", " (qrType,groupID,phraseID);"}})
+        && createTable<ConsultSession>(*this, "create session table failed",
+                                       {"incomingCtn", "incomingCtnTime", "inspectSkuId", "qtInfo"},
+                                       {{"CREATE INDEX IF NOT EXISTS IDX_Session_customer ON ", " (appID,pin);"}})
+        && createTable<ConsultEntrance>(*this, "create entrance table failed", {},
+                                        {{"CREATE INDEX IF NOT EXISTS IDX_Entrance_key ON ", " (entryKey);"}})
+        && createTable<ProductModel>(*this, "create product table failed", {"buttons", "productType"},
+                                     {{"CREATE INDEX IF NOT EXISTS IDX_Product_pid ON ", " (pid);"}})
+        && createTable<NewFeaturesModel>(*this, "create new features table failed", {},
+                                         {{"CREATE INDEX IF NOT EXISTS IDX_NewFeatures_nfID ON ", " (nfID);"}})
+        && createTable<TodoTypeModel>(
+               *this, "create todo type table failed", {},
+               {{"CREATE INDEX IF NOT EXISTS IDX_TodoTypeModel_parentIdx ON ", " (parentIdx);"}})
+        && createTable<TodoTaskModel>(
+               *this, "create todo task table failed", {"createdStatus", "createTip", "countdown", "isAutoCreate"},
+               {{"CREATE INDEX IF NOT EXISTS IDX_TodoTaskModel_c ON ", " (cPin,cApp,venderId);"}});
+}
+
+std::string WaiterStorage::textValueWithKey(const std::string& key)
+{
+    return stringValue(key);
+}
+
+i64 WaiterStorage::int64ValueWithKey(const std::string& key)
+{
+    return intValue(key);
+}
+
+bool WaiterStorage::updateValueWithKey(const std::string& key, const std::string& text)
+{
+    return setStringValue(key, text);
+}
+
+bool WaiterStorage::updateValueWithKey(const std::string& key, i64 value)
+{
+    return setIntValue(key, value);
 }
 
 bool WaiterStorage::saveQuickReply(int qrType, const std::vector<QRGroup>& groups, const std::vector<QRPhrase>& phrases)

@@ -23,7 +23,8 @@ public:
     ~WaiterStorage() override = default;
 
     // The eleven tables, each named as its row, declared once per connection and
-    // created vendors first and to-do tasks last; false at the first that fails.
+    // created vendors first and to-do tasks last, then the columns that older files
+    // lack and the indexes; false at the first table that fails.
     bool createTables() override;
 
     // The quick replies of the type become the given ones, in one transaction; those
@@ -33,21 +34,30 @@ public:
     // then every notice marked removed goes. A failing step keeps nothing.
     bool saveNewFeatures(const std::vector<NewFeaturesModel>& updates, const std::vector<NewFeaturesModel>& additions);
 
-    // Opens the account's file under the user folder; an open file of that folder
-    // stays as it is, another one is closed first. False when the user folder is
-    // missing.
+    // Opens "waiter/database/waiter.db" under the user folder, its key from the pin;
+    // an open file of that folder stays as it is (the callback kept as it was),
+    // another one is closed first. The callback hears the connection's errors. False
+    // when the user folder is missing or the file cannot be opened.
     virtual bool openDatabaseWithPath(const std::string& userPath, const std::string& pin,
-                                      std::function<void(int)> errorCallback) = 0;
-    virtual bool closeDatabase() = 0;
+                                      std::function<void(int)> errorCallback);
+    virtual bool closeDatabase();
     // When the callback is set: runs the check and calls it at once, true when damaged.
-    virtual void checkIntegrity(std::function<void(bool damaged)> callback) = 0;
+    virtual void checkIntegrity(std::function<void(bool damaged)> callback);
 
     // The clean-up: customers with no mark at all, and the products and consult
-    // sessions stored before the time (0 deletes nothing).
-    virtual bool deleteUnmarkedCustomers() = 0;
-    virtual bool deleteProducts(u64 beforeTime) = 0;
-    virtual bool deleteSessions(u64 beforeTime) = 0;
+    // sessions stored after 0 and before the time (0 deletes nothing).
+    virtual bool deleteUnmarkedCustomers();
+    virtual bool deleteProducts(u64 beforeTime);
+    virtual bool deleteSessions(u64 beforeTime);
 
+    // Customers by appPin. Updates write the four marks (or the refresh time).
+    std::shared_ptr<CustomerModel> customer(const std::string& appPin);
+    bool insertCustomer(const CustomerModel& customer);
+    bool insertCustomers(const std::vector<CustomerModel>& customers);
+    bool updateCustomer(const CustomerModel& customer);
+    bool updateCustomers(const std::vector<CustomerModel>& customers);
+    bool updateCustomersTimestamp(const std::vector<CustomerModel>& customers);
+    bool deleteCustomer(const std::string& appPin);
     // Customer lists: blacklist ascending; starred by time (flag 0 or less: every
     // starred customer; above 0: those whose flags hold all its bits); one order state.
     bool blacklistCustomers(std::vector<CustomerModel>& out);
@@ -56,12 +66,38 @@ public:
     int starredCount(int flag);
     int blacklistCount();
     int orderStatusCount(int orderStatus);
+    // Every mark of the kind back to 0.
+    bool resetBlacklist();
+    bool resetOrderStatus();
+
+    // Vendors, entrance names and product cards, each by its key columns.
+    std::shared_ptr<VenderModel> vender(const std::string& venderID);
+    bool insertVender(const VenderModel& vender);
+    bool updateVender(const VenderModel& vender);
+    std::shared_ptr<ConsultEntrance> consultEntrance(const std::string& entryKey);
+    bool insertEntrance(const ConsultEntrance& entrance);
+    bool updateEntrance(const ConsultEntrance& entrance);
+    std::shared_ptr<ProductModel> product(const std::string& pid, const std::string& buId,
+                                          const std::string& channelTag, const std::string& venderID);
+    bool insertProduct(const ProductModel& product);
+    bool updateProductChannelTag(const ProductModel& product);
+    bool updateProductButtons(const ProductModel& product);
+
+    // Consult sessions by customer and vendor (an empty vendor matches empty ones).
+    std::shared_ptr<ConsultSession> consultSession(const std::string& venderId, const std::string& appID,
+                                                   const std::string& pin);
+    bool insertSession(const ConsultSession& session);
+    bool updateSession(const ConsultSession& session);
+    bool updateSessionIncomingCtn(const ConsultSession& session);
 
     // Transfer targets in orderID order: the shops, and one shop's groups.
     bool allTransferGroups(std::vector<TransferGroup>& out);
     bool transferGroups(const std::string& venderId, std::vector<TransferGroup>& out);
-    // Groups whose name or pinyin holds the keyword; false for an empty keyword.
+    // Groups whose name or pinyin holds the keyword, taken literally; false for an
+    // empty keyword.
     bool searchTransferGroup(const std::string& keyword, std::vector<TransferGroup>& out);
+    // The table becomes the list, in one transaction.
+    bool saveTransferGroups(const std::vector<TransferGroup>& groups);
 
     bool updateTodoCountdown(const TodoTaskModel& task);
 

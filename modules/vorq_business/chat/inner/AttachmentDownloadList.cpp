@@ -143,7 +143,7 @@ void AttachmentProcessor::downloadAttachments(Downloads entries)
             entry.contentType = message->contentType;
             entry.pin = message->senderPin;
             entry.msgTime = message->timestamp;
-            entry.suffix = ChatMessageBuilder::safeExtension(
+            entry.suffix = FileUtils::safeExtension(
                 m_folders ? FileUtils::fileExtension(m_folders->attachmentPath(*message)) : std::string());
             entry.fileName = downloadFileName(entry.pin, date, entry.downloadID);
             if (hasThumbnail(entry.contentType))
@@ -152,7 +152,7 @@ void AttachmentProcessor::downloadAttachments(Downloads entries)
             entry.downloadID = ++highest;
             if (entry.suffix.empty())
                 entry.suffix = FileUtils::fileExtension(entry.sourceUrl);
-            entry.suffix = ChatMessageBuilder::safeExtension(entry.suffix);
+            entry.suffix = FileUtils::safeExtension(entry.suffix);
             const std::string ending = "." + entry.suffix;
             if (!entry.suffix.empty() && entry.fileName.size() > ending.size()
                 && entry.fileName.compare(entry.fileName.size() - ending.size(), ending.size(), ending) == 0)

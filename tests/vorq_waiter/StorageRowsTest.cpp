@@ -1,0 +1,245 @@
+// The rows the waiter processor keeps in waiter.db, on a real file: customers' marks
+// and their lists, vendors, products, consult sessions and transfer groups, and the
+// clean-up by time.
+#include "FileStorage.h"
+
+#include "vorq_waiter/WaiterModels.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace waiter;
+using waitertest::FileStorage;
+
+namespace {
+
+class WaiterRowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(storage.openIn(dir.path().toStdString()));
+    }
+    void TearDown() override { storage.closeDatabase(); }
+
+    void addCustomer(const std::string& pin, int starredFlag, u64 starredTime, u64 blacklist = 0, int orderStatus = 0)
+    {
+        CustomerModel c;
+        c.pin = pin;
+        c.appID = "im.customer";
+        c.appPin = pin + ":im.customer";
+        c.starredFlag = starredFlag;
+        c.starredTime = starredTime;
+        c.blacklist = blacklist;
+        c.orderStatus = orderStatus;
+        ASSERT_TRUE(storage.insertCustomer(c));
+    }
+
+    static std::vector<std::string> pins(const std::vector<CustomerModel>& customers)
+    {
+        std::vector<std::string> out;
+        for (const CustomerModel& c : customers)
+            out.push_back(c.pin);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    FileStorage storage;
+};
+
+TransferGroup group(int type, const std::string& venderID, const std::string& name, int orderID)
+{
+    TransferGroup g;
+    g.type = type;
+    g.venderID = venderID;
+    g.name = name;
+    g.orderID = orderID;
+    return g;
+}
+
+} // namespace
+
+TEST_F(WaiterRowsTest, CustomerListsSelectByTheirMarks)
+{
+    // Flags as bits; the times order the starred list newest first.
+    addCustomer("f2", 2, 10);
+    addCustomer("f4", 4, 20);
+    addCustomer("f6", 6, 30);
+    addCustomer("f7", 7, 50);
+    addCustomer("f14", 14, 40);
+    addCustomer("none", 0, 0, 5);
+    addCustomer("black", 0, 0, 3, 2);
+    struct Case
+    {
+        int flag;
+        std::vector<std::string> starred;
+    };
+    const std::vector<Case> cases = {
+        {6, {"f7", "f14", "f6"}},
+        {2, {"f7", "f14", "f6", "f2"}},
+        {0, {"f7", "f14", "f6", "f4", "f2"}},
+        {-1, {"f7", "f14", "f6", "f4", "f2"}},
+        {8, {"f14"}},
+        {16, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        std::vector<CustomerModel> out;
+        ASSERT_TRUE(storage.starredCustomers(c.flag, out));
+        EXPECT_EQ(pins(out), c.starred);
+        EXPECT_EQ(storage.starredCount(c.flag), int(c.starred.size()));
+    }
+    std::vector<CustomerModel> blacklisted;
+    ASSERT_TRUE(storage.blacklistCustomers(blacklisted));
+    EXPECT_EQ(pins(blacklisted), (std::vector<std::string>{"black", "none"}));
+    EXPECT_EQ(storage.blacklistCount(), 2);
+    EXPECT_EQ(storage.orderStatusCount(2), 1);
+
+    // The resets clear one mark each; what has no mark left goes with the clean-up.
+    ASSERT_TRUE(storage.resetOrderStatus());
+    EXPECT_EQ(storage.orderStatusCount(2), 0);
+    ASSERT_TRUE(storage.resetBlacklist());
+    EXPECT_EQ(storage.blacklistCount(), 0);
+    ASSERT_TRUE(storage.deleteUnmarkedCustomers());
+    EXPECT_FALSE(storage.customer("none:im.customer"));
+    EXPECT_FALSE(storage.customer("black:im.customer"));
+    EXPECT_TRUE(storage.customer("f2:im.customer"));
+
+    // An update writes the marks of the row found by its key.
+    CustomerModel changed = *storage.customer("f2:im.customer");
+    changed.starredFlag = 0;
+    changed.blacklist = 9;
+    ASSERT_TRUE(storage.updateCustomer(changed));
+    EXPECT_EQ(storage.customer("f2:im.customer")->blacklist, 9u);
+    EXPECT_EQ(storage.starredCount(0), 4);
+}
+
+TEST_F(WaiterRowsTest, CleanUpByTimeKeepsRowsAtZeroAndAtTheTimeItself)
+{
+    const u64 t = 1000;
+    for (const u64 time : {u64(0), u64(1), t - 1, t, t + 1}) {
+        ProductModel p;
+        p.pid = "p" + std::to_string(time);
+        p.timestamp = time;
+        ASSERT_TRUE(storage.insertProduct(p));
+        ConsultSession s;
+        s.appID = "im.customer";
+        s.pin = "s" + std::to_string(time);
+        s.incomingTime = time;
+        ASSERT_TRUE(storage.insertSession(s));
+    }
+    EXPECT_FALSE(storage.deleteProducts(0));
+    EXPECT_FALSE(storage.deleteSessions(0));
+    ASSERT_TRUE(storage.deleteProducts(t));
+    ASSERT_TRUE(storage.deleteSessions(t));
+    for (const u64 time : {u64(0), t, t + 1}) {
+        SCOPED_TRACE(time);
+        EXPECT_TRUE(storage.product("p" + std::to_string(time), "", "", ""));
+        EXPECT_TRUE(storage.consultSession("", "im.customer", "s" + std::to_string(time)));
+    }
+    for (const u64 time : {u64(1), t - 1}) {
+        SCOPED_TRACE(time);
+        EXPECT_FALSE(storage.product("p" + std::to_string(time), "", "", ""));
+        EXPECT_FALSE(storage.consultSession("", "im.customer", "s" + std::to_string(time)));
+    }
+}
+
+TEST_F(WaiterRowsTest, RowsAreFoundByAllTheirKeyColumns)
+{
+    ProductModel tea;
+    tea.pid = "p1";
+    tea.buId = "bu";
+    tea.channelTag = "ch";
+    tea.venderID = "v1";
+    tea.name = "Tea";
+    ASSERT_TRUE(storage.insertProduct(tea));
+    EXPECT_FALSE(storage.product("p1", "bu", "", "v1"));
+    EXPECT_FALSE(storage.product("", "bu", "ch", "v1"));
+    tea.buttons = R"([{"text":"buy"}])";
+    tea.name = "not written";
+    ASSERT_TRUE(storage.updateProductButtons(tea));
+    EXPECT_EQ(storage.product("p1", "bu", "ch", "v1")->buttons, tea.buttons);
+    EXPECT_EQ(storage.product("p1", "bu", "ch", "v1")->name, "Tea");
+    ProductModel missing = tea;
+    missing.pid = "p2";
+    EXPECT_TRUE(storage.updateProductButtons(missing)) << "an update that matches no row";
+    EXPECT_FALSE(storage.product("p2", "bu", "ch", "v1"));
+
+    ConsultSession session;
+    session.appID = "im.customer";
+    session.pin = "buyer1";
+    session.venderId = "v1";
+    session.sid = "s1";
+    ASSERT_TRUE(storage.insertSession(session));
+    session.incomingCtn = "3";
+    session.incomingCtnTime = 7;
+    session.sid = "not written";
+    ASSERT_TRUE(storage.updateSessionIncomingCtn(session));
+    const auto stored = storage.consultSession("v1", "im.customer", "buyer1");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->incomingCtn, "3");
+    EXPECT_EQ(stored->sid, "s1");
+    EXPECT_FALSE(storage.consultSession("v2", "im.customer", "buyer1"));
+    EXPECT_FALSE(storage.consultSession("v1", "", "buyer1"));
+
+    VenderModel vender;
+    vender.venderID = "v1";
+    vender.venderName = "Shop";
+    ASSERT_TRUE(storage.insertVender(vender));
+    vender.avatar = "a.png";
+    ASSERT_TRUE(storage.updateVender(vender));
+    EXPECT_EQ(storage.vender("v1")->avatar, "a.png");
+    EXPECT_FALSE(storage.insertVender(VenderModel()));
+
+    ConsultEntrance entrance;
+    entrance.entryKey = "e1";
+    entrance.entryName = "Front";
+    ASSERT_TRUE(storage.insertEntrance(entrance));
+    entrance.entryName = "Shop front";
+    ASSERT_TRUE(storage.updateEntrance(entrance));
+    EXPECT_EQ(storage.consultEntrance("e1")->entryName, "Shop front");
+    EXPECT_FALSE(storage.consultEntrance(""));
+}
+
+TEST_F(WaiterRowsTest, TransferGroupsAreReplacedWholeAndSearchedLiterally)
+{
+    ASSERT_TRUE(storage.saveTransferGroups({group(1, "v1", "Shop one", 2), group(1, "v2", "Shop two", 1),
+                                            group(2, "v1", "5% off", 3), group(2, "v1", "50 items", 1),
+                                            group(2, "v1", "a_b", 2), group(2, "v2", "axb", 4)}));
+    const auto names = [](const std::vector<TransferGroup>& groups) {
+        std::vector<std::string> out;
+        for (const TransferGroup& g : groups)
+            out.push_back(g.name);
+        return out;
+    };
+    std::vector<TransferGroup> shops;
+    ASSERT_TRUE(storage.allTransferGroups(shops));
+    EXPECT_EQ(names(shops), (std::vector<std::string>{"Shop two", "Shop one"}));
+    std::vector<TransferGroup> groups;
+    ASSERT_TRUE(storage.transferGroups("v1", groups));
+    EXPECT_EQ(names(groups), (std::vector<std::string>{"50 items", "a_b", "5% off"}));
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> searches = {
+        {"5%", {"5% off"}}, {"5", {"50 items", "5% off"}}, {"a_b", {"a_b"}}, {"OFF", {"5% off"}},
+        {"Shop", {}},
+    };
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.first);
+        std::vector<TransferGroup> found;
+        ASSERT_TRUE(storage.searchTransferGroup(search.first, found));
+        EXPECT_EQ(names(found), search.second);
+    }
+    std::vector<TransferGroup> none;
+    EXPECT_FALSE(storage.searchTransferGroup("", none));
+
+    ASSERT_TRUE(storage.saveTransferGroups({}));
+    shops.clear();
+    ASSERT_TRUE(storage.allTransferGroups(shops));
+    EXPECT_TRUE(shops.empty());
+}
