@@ -66,6 +66,11 @@ std::shared_ptr<LoginService> VORQCore::loginService() const
     return m_context ? m_context->loginService() : nullptr;
 }
 
+std::shared_ptr<UserService> VORQCore::userService() const
+{
+    return m_context ? m_context->userService() : nullptr;
+}
+
 std::shared_ptr<ChatService> VORQCore::chatService() const
 {
     return m_context ? m_context->chatService() : nullptr;

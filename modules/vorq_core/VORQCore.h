@@ -24,6 +24,7 @@ class SessionService;
 class SettingService;
 class UpgradeService;
 class NetworkService;
+class UserService;
 class WaiterService;
 class QCoreObserver;
 class QSearchObserver;
@@ -55,6 +56,8 @@ public:
     std::shared_ptr<CloudStorageService> cloudStorage() const;
     // The agent's login; empty before initCore.
     std::shared_ptr<LoginService> loginService() const;
+    // Users, contacts and the organisation; empty before initCore.
+    std::shared_ptr<UserService> userService() const;
     // The chat; empty before initCore.
     std::shared_ptr<ChatService> chatService() const;
     // The groups; empty before initCore.

@@ -331,6 +331,7 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     auto context = start();
     ASSERT_TRUE(context->tcpClient());
     ASSERT_TRUE(context->loginService() && context->loginModule());
+    ASSERT_TRUE(context->userService() && context->userModule());
     ASSERT_TRUE(context->chatService() && context->chatModule());
     ASSERT_TRUE(context->sessionService() && context->sessionModule());
     ASSERT_TRUE(context->waiterService() && context->waiterModule());
@@ -342,6 +343,8 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     context->didChangeUser("vi.ridiru", "alice", true, folder);
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return QFile::exists(QString::fromStdString(folder + "/session/database/Session.db")); }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return QFile::exists(QString::fromStdString(folder + "/contacts/database/contacts.db")); }, 15000));
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return QFile::exists(QString::fromStdString(folder + "/group/database/Group.db")); }, 15000));
     EXPECT_TRUE(testsupport::pumpUntil(
@@ -358,8 +361,8 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     };
     EXPECT_TRUE(testsupport::pumpUntil([&] { return chatFiles() >= 2; }, 15000)) << "the customer and group chats";
 
-    // The chats and the server answer the search; the customers, groups and colleagues
-    // join with their modules.
+    // The chats, the stored customers, the colleagues and the server answer the search;
+    // the groups join with their module.
     std::map<std::string, int> lists;
     auto* observer = new QSearchObserver;
     const auto count = [&lists](const char* name) {
@@ -375,9 +378,9 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     observer->mateResult = count("mate");
     context->searchLogic()->addSearchObserver(observer);
     context->searchLogic()->search(1, "nobody");
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return lists["message"] == 1 && lists["order"] == 1; }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return lists.size() == 4; }, 15000));
     testsupport::pumpFor(200);
-    EXPECT_EQ(lists, (std::map<std::string, int>{{"message", 1}, {"order", 1}}));
+    EXPECT_EQ(lists, (std::map<std::string, int>{{"customer", 1}, {"mate", 1}, {"message", 1}, {"order", 1}}));
 
     // The modules answer until the quit, and run nothing after it.
     std::atomic<int> sessionAnswers{0};

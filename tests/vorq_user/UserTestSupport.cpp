@@ -107,15 +107,15 @@ void UserNetworkTest::TearDown()
     server.reset();
 }
 
-void UserNetworkTest::script(const Json::Value& state)
+void scriptStandIn(devserver::DevServer& server, const Json::Value& state)
 {
     devserver::HttpExchange exchange;
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(state);
-    ASSERT_EQ(200, server->answerAs("/user/script", exchange).status);
+    ASSERT_EQ(200, server.answerAs("/user/script", exchange).status);
 }
 
-void UserNetworkTest::push(const std::string& type, const Json::Value& body)
+void pushFromStandIn(devserver::DevServer& server, const std::string& type, const Json::Value& body)
 {
     Json::Value request(Json::objectValue);
     request["type"] = type;
@@ -123,7 +123,17 @@ void UserNetworkTest::push(const std::string& type, const Json::Value& body)
     devserver::HttpExchange exchange;
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(request);
-    ASSERT_EQ(200, server->answerAs("/user/push", exchange).status) << type;
+    ASSERT_EQ(200, server.answerAs("/user/push", exchange).status) << type;
+}
+
+void UserNetworkTest::script(const Json::Value& state)
+{
+    scriptStandIn(*server, state);
+}
+
+void UserNetworkTest::push(const std::string& type, const Json::Value& body)
+{
+    pushFromStandIn(*server, type, body);
 }
 
 std::vector<Json::Value> UserNetworkTest::sent(const std::string& type) const

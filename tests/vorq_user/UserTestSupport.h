@@ -30,6 +30,11 @@ std::shared_ptr<TCPPacket> packetOf(const Json::Value& json);
 // A packet of the type whose body is the value.
 std::shared_ptr<TCPPacket> packetWithBody(const std::string& type, const Json::Value& body);
 
+// The stand-in's user routes: the scripted state, and one user push of the type to
+// every connection.
+void scriptStandIn(devserver::DevServer& server, const Json::Value& state);
+void pushFromStandIn(devserver::DevServer& server, const std::string& type, const Json::Value& body);
+
 // The listener's calls as short texts, in order:
 //   "rosters:<labelId>:<ver>:<appPin>/<teamID>,...", "label:<kind>:<teamID>:<name>",
 //   "roster:<kind>:<appPin>:<teamID>:<namecard>", "apply:<applyID>:<appPin>", "applyUpdate",

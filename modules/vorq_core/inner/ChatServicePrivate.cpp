@@ -24,6 +24,8 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_business/user/UserModel.h"
+#include "vorq_business/user/UserModule.h"
 
 #include <json/value.h>
 
@@ -38,6 +40,46 @@ QString text(const std::string& s)
 {
     return QString::fromStdString(s);
 }
+
+// The senders' cards and avatar downloads from the user module of the moment. The
+// shop's avatar joins with the waiter module that keeps it.
+class UserSenderDirectory : public ISenderDirectory
+{
+public:
+    explicit UserSenderDirectory(std::weak_ptr<CoreContext> context)
+        : m_context(std::move(context))
+    {
+    }
+
+    void pullUser(const std::string& app, const std::string& pin,
+                  std::function<void(const SenderRecord& user)> reply) override
+    {
+        if (auto module = userModule()) {
+            module->pullUserInfo(app, pin, [reply = std::move(reply)](const UserModel& user, int, const std::string&) {
+                reply(SenderRecord::of(user));
+            });
+        }
+    }
+
+    void addAvatarListener(std::function<void(const SenderRecord& user)> listener) override
+    {
+        if (auto module = userModule()) {
+            module->addImageListener(
+                [listener = std::move(listener)](const UserModel& user) { listener(SenderRecord::of(user)); });
+        }
+    }
+
+    void addShopAvatarListener(std::function<void(const std::string&, const std::string&)>) override {}
+
+private:
+    std::shared_ptr<user::UserModule> userModule() const
+    {
+        auto context = m_context.lock();
+        return context ? context->userModule() : nullptr;
+    }
+
+    std::weak_ptr<CoreContext> m_context;
+};
 
 } // namespace
 
@@ -90,8 +132,7 @@ void ChatServicePrivate::init()
     context->setChatModule(m_chatModule);
 
     std::weak_ptr<ChatServicePrivate> weakSelf = weak_from_this();
-    // No user or waiter directory yet: senders are shown with what the pages know.
-    m_senderAvatarCache = std::make_shared<SenderAvatarCache>(nullptr);
+    m_senderAvatarCache = std::make_shared<SenderAvatarCache>(std::make_shared<UserSenderDirectory>(m_context));
     m_senderAvatarCache->attach([weakSelf](const std::string& chatId, Json::Value entries) {
         std::shared_ptr<ChatServicePrivate> self = weakSelf.lock();
         if (!self || !JSONUtils::isJSONArray(entries))

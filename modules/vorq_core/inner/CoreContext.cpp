@@ -20,6 +20,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UpgradeService.h"
+#include "vorq_core/UserService.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/chat/MergeReminderLogic.h"
 #include "vorq_core/storage/DataStorage.h"
@@ -155,6 +156,11 @@ void CoreContext::initContext(const CoreConfig& config)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_loginService = loginService;
+    }
+    auto userService = std::make_shared<UserService>(self);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_userService = userService;
     }
     auto groupService = std::make_shared<GroupService>(self);
     {
@@ -367,6 +373,24 @@ std::shared_ptr<login::LoginModule> CoreContext::loginModule() const
     return m_loginModule;
 }
 
+std::shared_ptr<UserService> CoreContext::userService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_userService;
+}
+
+void CoreContext::setUserModule(std::shared_ptr<user::UserModule> module)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_userModule = std::move(module);
+}
+
+std::shared_ptr<user::UserModule> CoreContext::userModule() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_userModule;
+}
+
 std::shared_ptr<GroupService> CoreContext::groupService() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -520,6 +544,12 @@ QUserInfo CoreContext::currentUser() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_currentUser;
+}
+
+void CoreContext::setCurrentUser(const QUserInfo& user)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_currentUser = user;
 }
 
 std::string CoreContext::loginUserPath() const

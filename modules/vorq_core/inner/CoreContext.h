@@ -35,6 +35,7 @@ class SettingService;
 class SharedStorage;
 class TCPClient;
 class UpgradeService;
+class UserService;
 class WaiterService;
 struct LoginAccount;
 
@@ -49,6 +50,9 @@ class LoginModule;
 }
 namespace session {
 class SessionModule;
+}
+namespace user {
+class UserModule;
 }
 namespace waiter {
 class WaiterModule;
@@ -121,6 +125,11 @@ public:
     // before the other modules.
     void setLoginModule(std::shared_ptr<login::LoginModule> module);
     std::shared_ptr<login::LoginModule> loginModule() const;
+    std::shared_ptr<UserService> userService() const;
+    // The user module, set by the user service when it makes it; the other services
+    // reach it here.
+    void setUserModule(std::shared_ptr<user::UserModule> module);
+    std::shared_ptr<user::UserModule> userModule() const;
     std::shared_ptr<GroupService> groupService() const;
     // The group module, set by the group service when it makes it; the other services
     // reach it here.
@@ -210,6 +219,8 @@ public:
 
     // Identity of the logged-in agent. Setters of texts ignore the text already kept.
     QUserInfo currentUser() const;
+    // The agent's card as the user module last read it.
+    void setCurrentUser(const QUserInfo& user);
     std::string loginUserPath() const;
     bool isLogged() const;
     void setLogged(bool logged);
@@ -316,6 +327,8 @@ private:
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<LoginService> m_loginService;
     std::shared_ptr<login::LoginModule> m_loginModule;
+    std::shared_ptr<UserService> m_userService;
+    std::shared_ptr<user::UserModule> m_userModule;
     std::shared_ptr<GroupService> m_groupService;
     std::shared_ptr<group::GroupModule> m_groupModule;
     std::shared_ptr<WaiterService> m_waiterService;

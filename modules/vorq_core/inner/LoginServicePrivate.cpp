@@ -8,6 +8,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_business/login/LoginModule.h"
 #include "vorq_business/login/inner/LoginResult.h"
+#include "vorq_business/user/UserModule.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/CoreObservers.h"
@@ -244,6 +245,8 @@ void LoginServicePrivate::loginStateChanged(const std::string& pin, int loginSta
     if (!context)
         return;
     context->setLogged(loginState == 2);
+    if (auto userModule = context->userModule())
+        userModule->didSwitchStatus(presence);
     notifyObservers([pin, loginState, presence, aid](QLoginObserver& o) {
         if (o.onLoginStateChanged)
             o.onLoginStateChanged(pin, loginState, presence, aid);

@@ -85,7 +85,8 @@ bool isEimCustomerApp(const QString& app)
 
 QString maskCustomerName(const QString& app, const QString& pin)
 {
-    const bool ostra = app == QLatin1String("Ostra.customer");
+    // Both spellings of the marketplace's customer app are in use.
+    const bool ostra = app == QLatin1String("Ostra.customer") || app == QLatin1String("ostra.customer");
     if ((!isEimCustomerApp(app) && !ostra) || pin.isEmpty())
         return pin;
     if (ostra) {

@@ -59,9 +59,10 @@ std::string messageSummaryText(const LocalSession& session, const Message& messa
                               message.extraVal1, message.content, message.nativeID, message.extraStr4, atMe);
 }
 
-// Fills a QUserInfo; false (info untouched) for a record without pin.
-template <class UserRecord, class UserInfo>
-bool userModelToUserInfo(const UserRecord& record, UserInfo& info)
+// Fills a QUserInfo, the avatar only when avatarExists(path) says its file is there;
+// false (info untouched) for a record without pin.
+template <class UserRecord, class UserInfo, class AvatarExists>
+bool userModelToUserInfo(const UserRecord& record, UserInfo& info, const AvatarExists& avatarExists)
 {
     if (record.pin.empty())
         return false;
@@ -73,7 +74,7 @@ bool userModelToUserInfo(const UserRecord& record, UserInfo& info)
     info.rawPin = info.pin;
     info.talloId = text(record.talloId);
     info.talloAccount = text(record.talloAccount);
-    if (avatarFileExists(record.avatar))
+    if (avatarExists(record.avatar))
         info.avatar = text(record.avatar);
     info.nickname = text(record.nickname);
     info.namecard = text(record.namecard);
@@ -89,6 +90,12 @@ bool userModelToUserInfo(const UserRecord& record, UserInfo& info)
     if (info.showName.isEmpty())
         info.showName = info.maskedPin.isEmpty() ? maskCustomerName(info.app, info.pin) : info.maskedPin;
     return true;
+}
+
+template <class UserRecord, class UserInfo>
+bool userModelToUserInfo(const UserRecord& record, UserInfo& info)
+{
+    return userModelToUserInfo(record, info, avatarFileExists);
 }
 
 // Fills a QSessionInfo from a local chat session and its last message.

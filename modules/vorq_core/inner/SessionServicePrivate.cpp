@@ -12,6 +12,8 @@
 #include "vorq_business/group/GroupModule.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
+#include "vorq_business/user/UserModel.h"
+#include "vorq_business/user/UserModule.h"
 #include "vorq_core/chat/ChatModule.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_core/BuryingPointService.h"
@@ -462,8 +464,28 @@ void SessionServicePrivate::closeSession(int sessionType, const std::vector<Sess
     chatModule->closeSession(sessionType, records);
 }
 
-// The user module keeps the customers' status once it joins the core.
-void SessionServicePrivate::updateCustomerStatus(const std::vector<SessionModel>&) {}
+// The customers' consultations (kind 4) to the user module, which keeps them with the
+// customers' presence.
+void SessionServicePrivate::updateCustomerStatus(const std::vector<SessionModel>& sessions)
+{
+    auto context = this->context();
+    auto userModule = context ? context->userModule() : nullptr;
+    if (!userModule)
+        return;
+    std::vector<UserStatus> statuses;
+    for (const SessionModel& session : sessions) {
+        if (session.sessionType != 4)
+            continue;
+        UserStatus status;
+        status.app = session.appID;
+        status.pin = session.pin;
+        status.consultingStatus = session.consultingStatus;
+        status.activeTime = session.customerSendTime;
+        statuses.push_back(std::move(status));
+    }
+    if (!statuses.empty())
+        userModule->updateCustomerStatus(statuses);
+}
 
 void SessionServicePrivate::performanceInfo(const std::string& kind, const std::string& text)
 {
