@@ -67,44 +67,6 @@ private:
 
 // --- The store ---------------------------------------------------------------------------------
 
-// Every column of a user, in the table's order.
-const char kUserColumns[] =
-    "contactType,appPin,app,pin,realPin,talloId,talloAccount,nickname,nickname_qp,nickname_jp,namecard,"
-    "namecard_qp,namecard_jp,avatar,intro,userName,shopName,plusFlag,encourage,flag,maskFlag,fields,ver,teamID,"
-    "lastTimestamp,lastDownTime";
-
-UserModel userRow(sqlite3_stmt* statement)
-{
-    UserModel user;
-    user.contactType = sqlite3_column_int(statement, 0);
-    user.appPin = textAt(statement, 1);
-    user.app = textAt(statement, 2);
-    user.pin = textAt(statement, 3);
-    user.realPin = textAt(statement, 4);
-    user.talloId = textAt(statement, 5);
-    user.talloAccount = textAt(statement, 6);
-    user.nickname = textAt(statement, 7);
-    user.nickname_qp = textAt(statement, 8);
-    user.nickname_jp = textAt(statement, 9);
-    user.namecard = textAt(statement, 10);
-    user.namecard_qp = textAt(statement, 11);
-    user.namecard_jp = textAt(statement, 12);
-    user.avatar = textAt(statement, 13);
-    user.intro = textAt(statement, 14);
-    user.userName = textAt(statement, 15);
-    user.shopName = textAt(statement, 16);
-    user.plusFlag = sqlite3_column_int(statement, 17);
-    user.encourage = u64(sqlite3_column_int64(statement, 18));
-    user.flag = sqlite3_column_int(statement, 19);
-    user.maskFlag = sqlite3_column_int(statement, 20);
-    user.fields = textAt(statement, 21);
-    user.ver = u64(sqlite3_column_int64(statement, 22));
-    user.teamID = textAt(statement, 23);
-    user.lastTimestamp = u64(sqlite3_column_int64(statement, 24));
-    user.lastDownTime = u64(sqlite3_column_int64(statement, 25));
-    return user;
-}
-
 // Nobody watches a user: the reports stop at the delegate's question.
 class UnwatchedDelegate : public IUserDelegate
 {
@@ -351,50 +313,15 @@ void BM_AllContacts(benchmark::State& state)
 void BM_AllContactsRaw(benchmark::State& state)
 {
     Contacts& c = contacts();
-    sqlite3_stmt* teams = nullptr;
-    sqlite3_stmt* members = nullptr;
-    sqlite3_prepare_v2(c.raw,
-                       "SELECT teamType,teamID,teamName,seq,sttr,teamVer,removed FROM ContactsTeam WHERE teamType=? "
-                       "order by teamID asc",
-                       -1, &teams, nullptr);
-    sqlite3_prepare_v2(c.raw, (std::string("SELECT ") + kUserColumns + " FROM UserModel WHERE teamID=?").c_str(), -1,
-                       &members, nullptr);
+    RawContacts raw(c.raw);
     size_t listed = 0;
-    {
-        StatementCount count(state);
-        for (auto _ : state) {
-            std::vector<ContactsTeam> labels;
-            std::map<std::string, std::vector<UserModel>> users;
-            sqlite3_exec(c.raw, "BEGIN;", nullptr, nullptr, nullptr);
-            sqlite3_reset(teams);
-            sqlite3_bind_int(teams, 1, 1);
-            while (sqlite3_step(teams) == SQLITE_ROW) {
-                ContactsTeam label;
-                label.teamType = sqlite3_column_int(teams, 0);
-                label.teamID = textAt(teams, 1);
-                label.teamName = textAt(teams, 2);
-                label.seq = sqlite3_column_int(teams, 3);
-                label.sttr = sqlite3_column_int(teams, 4);
-                label.teamVer = u64(sqlite3_column_int64(teams, 5));
-                label.removed = sqlite3_column_int(teams, 6);
-                labels.push_back(std::move(label));
-            }
-            for (const ContactsTeam& label : labels) {
-                std::vector<UserModel>& labelUsers = users[label.teamID];
-                sqlite3_reset(members);
-                bindText(members, 1, label.teamID);
-                while (sqlite3_step(members) == SQLITE_ROW)
-                    labelUsers.push_back(userRow(members));
-            }
-            sqlite3_exec(c.raw, "COMMIT;", nullptr, nullptr, nullptr);
-            listed = 0;
-            for (const auto& label : users)
-                listed += label.second.size();
-            benchmark::DoNotOptimize(users);
-        }
+    StatementCount count(state);
+    for (auto _ : state) {
+        std::vector<ContactsTeam> labels;
+        std::map<std::string, std::vector<UserModel>> users;
+        listed = raw.read(labels, users);
+        benchmark::DoNotOptimize(users);
     }
-    sqlite3_finalize(teams);
-    sqlite3_finalize(members);
     state.counters["contacts"] = double(listed);
 }
 

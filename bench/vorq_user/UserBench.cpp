@@ -36,11 +36,6 @@ const char kSearchOrgUsers[] =
     "om.appPin = um.appPin  where om.orgKind = ? and (om.orgPin like ? escape '\\' or om.orgName like ? escape '\\' "
     "or um.nickname like ? escape '\\' or um.nickname_qp like ? escape '\\' or um.namecard like ? escape '\\' or "
     "um.namecard_qp like ? escape '\\') group by om.orgPin order by om.orgPin  limit 20";
-const char kOrgGroups[] = "SELECT \"orgKind\",\"parentID\",\"orgPin\",\"appID\",\"appPin\",\"orgName\",\"groupID\" "
-                          "FROM \"OrgModel\" WHERE orgKind=?";
-const char kOrgMembers[] =
-    "select om.parentID, om.orgPin, om.orgName, ifnull(um.status, 6) as memberStatus from OrgModel om"
-    " left join UserStatus um on om.appPin = um.appPin where om.orgKind = ? order by memberStatus, om.orgPin;";
 const char kInsertOrg[] = "INSERT INTO \"OrgModel\" (\"orgKind\",\"parentID\",\"orgPin\",\"appID\",\"appPin\","
                           "\"orgName\",\"groupID\") VALUES (?,?,?,?,?,?,?);";
 
@@ -248,44 +243,14 @@ void BM_OrgTree(benchmark::State& state)
 void BM_OrgTreeRaw(benchmark::State& state)
 {
     Contacts& c = contacts();
-    sqlite3_stmt* groups = nullptr;
-    sqlite3_stmt* members = nullptr;
-    sqlite3_prepare_v2(c.raw, kOrgGroups, -1, &groups, nullptr);
-    sqlite3_prepare_v2(c.raw, kOrgMembers, -1, &members, nullptr);
+    RawOrgTree raw(c.raw);
     size_t listed = 0;
     for (auto _ : state) {
         std::vector<OrgModel> orgs;
-        sqlite3_reset(groups);
-        sqlite3_bind_int(groups, 1, 1);
-        while (sqlite3_step(groups) == SQLITE_ROW) {
-            OrgModel group;
-            group.orgKind = sqlite3_column_int(groups, 0);
-            group.parentID = textAt(groups, 1);
-            group.orgPin = textAt(groups, 2);
-            group.appID = textAt(groups, 3);
-            group.appPin = textAt(groups, 4);
-            group.orgName = textAt(groups, 5);
-            group.groupID = u64(sqlite3_column_int64(groups, 6));
-            orgs.push_back(std::move(group));
-        }
-        sqlite3_reset(members);
-        sqlite3_bind_int(members, 1, 10);
-        while (sqlite3_step(members) == SQLITE_ROW) {
-            OrgModel member;
-            member.orgKind = 10;
-            member.parentID = textAt(members, 0);
-            member.orgPin = textAt(members, 1);
-            if (member.orgPin == "waiter")
-                continue;
-            member.orgName = textAt(members, 2);
-            member.status = sqlite3_column_int(members, 3);
-            orgs.push_back(std::move(member));
-        }
+        raw.read("waiter", orgs);
         listed = orgs.size();
         benchmark::DoNotOptimize(orgs.data());
     }
-    sqlite3_finalize(groups);
-    sqlite3_finalize(members);
     state.counters["listed"] = double(listed);
 }
 

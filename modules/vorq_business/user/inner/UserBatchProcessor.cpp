@@ -242,8 +242,8 @@ std::vector<UserStatus> UserBatchProcessor::nextStatusBatch()
     std::vector<PendingUser> stale;
     scanStore([&] {
         stale = d->pendingStatuses.batch(kStatusBatch, [this, now](const PendingUser& entry) {
-            auto stored = d->storage ? d->storage->userStatus(entry.appPin) : nullptr;
-            return stored && now - stored->lastTimestamp < kStatusFreshMs;
+            const u64 stored = d->storage ? d->storage->statusTime(entry.appPin) : 0;
+            return stored != 0 && now - stored < kStatusFreshMs;
         });
     });
     std::vector<UserStatus> batch;

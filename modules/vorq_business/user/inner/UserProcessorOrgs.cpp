@@ -34,11 +34,12 @@ void UserProcessor::queryOrgs(bool pullFromServer, bool excludeSelf, OrgsCallbac
     const u64 start = TimeCorrector::tickCount();
     int code = -1;
     std::vector<OrgModel> orgs;
-    if (d->storage && d->storage->orgTree(d->ownStatus, excludedPin(excludeSelf), orgs)) {
-        d->batch->subscribeOrgStatus(orgs);
+    if (d->storage && d->storage->orgTree(d->ownStatus, excludedPin(excludeSelf), orgs))
         code = 1;
-    }
     callback(code, orgs);
+    // After the answer: the presences' scan does not hold it up.
+    if (code == 1)
+        d->batch->subscribeOrgStatus(orgs);
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (elapsed > kSlowMs)
         LOG_WARN("query org users " << orgs.size() << "," << elapsed);

@@ -233,6 +233,14 @@ std::shared_ptr<UserStatus> UserStorage::userStatus(const std::string& appPin)
     return db::queryRow<UserStatus>(*this, {}, "appPin=?", appPin);
 }
 
+u64 UserStorage::statusTime(const std::string& appPin)
+{
+    if (appPin.empty())
+        return 0;
+    auto rs = db::querySQL(*this, "select lastTimestamp from UserStatus where appPin=?;", appPin);
+    return rs && rs->moveToNext() ? rs->optUInt64(0) : 0;
+}
+
 bool UserStorage::userStatuses(int consultingStatus, std::vector<UserStatus>& statuses)
 {
     return consultingStatus != 0 && db::queryRows(*this, statuses, {}, "consultingStatus=?", std::string(),

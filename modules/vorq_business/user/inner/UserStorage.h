@@ -96,6 +96,8 @@ public:
 
     // --- Presence ------------------------------------------------------------------------------
     std::shared_ptr<UserStatus> userStatus(const std::string& appPin);
+    // When the presence was stored; 0 when there is none.
+    u64 statusTime(const std::string& appPin);
     // consultingStatus 0 answers false.
     bool userStatuses(int consultingStatus, std::vector<UserStatus>& statuses);
     bool hasConsultingStatus(int consultingStatus);
