@@ -7,7 +7,6 @@
 #include "GroupTestSupport.h"
 #include "common/TestSupport.h"
 #include "vorq_base/MainQueue.h"
-#include "vorq_base/TimeCorrector.h"
 #include "vorq_business/session/ISessionDelegate.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
@@ -20,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace {
@@ -143,18 +143,23 @@ TEST_F(GroupServicePrivateTest, TheCacheKeepsTheFortyNineMostRecentlyUsedGroups)
 
 TEST_F(GroupServicePrivateTest, AnEntryOlderThanAnHourIsRefreshedAndHandedOutEntriesNeverChange)
 {
-    if (TimeCorrector::tickCount() <= GroupServicePrivate::kRefreshAfterMs + 1)
-        GTEST_SKIP() << "the clock started less than an hour ago";
+    // A clock that started moments ago, as on a machine just booted.
+    auto now = std::make_shared<std::atomic<u64>>(10000);
+    d->setTickSource([now] { return now->load(); });
     scriptGroup(named("g1", "Shop"), 2);
     EXPECT_FALSE(d->groupCacheInfo(1, "g1")); // not filled: null, and asked for
     ASSERT_TRUE(settle());
     auto held = d->groupCacheInfo(1, "g1");
     ASSERT_TRUE(held);
     EXPECT_EQ(held->selfIdentity, 2);
-    EXPECT_EQ(asked("groupInfo 0 1 g1"), 1); // young: no refresh
+    EXPECT_EQ(held->updateTick, 10000u);
 
-    held->updateTick = TimeCorrector::tickCount() - GroupServicePrivate::kRefreshAfterMs - 1;
-    const u64 setBack = held->updateTick;
+    *now += GroupServicePrivate::kRefreshAfterMs; // an hour exactly: still young
+    EXPECT_EQ(d->groupCacheInfo(1, "g1"), held);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(asked("groupInfo 0 1 g1"), 1);
+
+    *now += 1;
     scriptGroup(named("g1", "Shop renamed"), 1);
     EXPECT_EQ(d->groupCacheInfo(1, "g1"), held); // old: answered, and refreshed with kind 0
     ASSERT_TRUE(settle());
@@ -166,8 +171,11 @@ TEST_F(GroupServicePrivateTest, AnEntryOlderThanAnHourIsRefreshedAndHandedOutEnt
     EXPECT_NE(fresh, held);
     EXPECT_EQ(fresh->info.nickname, QString("Shop renamed"));
     EXPECT_EQ(fresh->selfIdentity, 1);
+    EXPECT_EQ(fresh->updateTick, now->load());
     EXPECT_EQ(held->info.nickname, QString("Shop"));
-    EXPECT_EQ(held->updateTick, setBack);
+    EXPECT_EQ(held->updateTick, 10000u);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(asked("groupInfo 0 1 g1"), 2) << "the fresh entry is young";
 }
 
 TEST_F(GroupServicePrivateTest, ObserversAskUnlessAFilledEntryMayAnswer)

@@ -48,6 +48,7 @@ GroupMembersHandover::~GroupMembersHandover()
 
 GroupServicePrivate::GroupServicePrivate(std::shared_ptr<CoreContext> context)
     : m_context(context)
+    , m_ticks(&TimeCorrector::tickCount)
 {
 }
 
@@ -90,6 +91,12 @@ void GroupServicePrivate::init(group::GroupModule::ProcessorFactory makeProcesso
         if (auto module = weakModule.lock())
             module->authSucceed();
     });
+}
+
+void GroupServicePrivate::setTickSource(std::function<u64()> ticks)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ticks = ticks ? std::move(ticks) : std::function<u64()>(&TimeCorrector::tickCount);
 }
 
 // --- Observers and the cache -----------------------------------------------------------------
@@ -209,7 +216,7 @@ std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::addGroupCache(int groupTyp
     if (entry->info.nickname.isEmpty())
         return nullptr;
     // Only posts: the answer takes the lock later, on the "group logic" queue.
-    if (TimeCorrector::tickCount() - entry->updateTick > kRefreshAfterMs)
+    if (m_ticks() - entry->updateTick > kRefreshAfterMs)
         requestGroupInfo(0, groupType, groupId, nullptr);
     return entry;
 }
@@ -222,7 +229,7 @@ void GroupServicePrivate::updateGroupCache(int identity, const QGroupInfo& group
         return;
     // The user interface may hold the old entry and read it on the main thread.
     auto fresh = std::make_shared<QGroupCacheInfo>();
-    fresh->updateTick = TimeCorrector::tickCount();
+    fresh->updateTick = m_ticks();
     fresh->selfIdentity = identity;
     fresh->info = group;
     *found = std::move(fresh);

@@ -63,6 +63,9 @@ public:
     // and authentication; once.
     void init(group::GroupModule::ProcessorFactory makeProcessor = nullptr);
 
+    // The clock the cache's ages are read on: the system's stopwatch unless set.
+    void setTickSource(std::function<u64()> ticks);
+
     std::shared_ptr<CoreContext> context() const { return m_context.lock(); }
     std::shared_ptr<group::GroupModule> module() const { return m_module; }
 
@@ -124,4 +127,5 @@ private:
     std::set<QGroupObserver*> m_registered;
     std::deque<std::shared_ptr<QGroupCacheInfo>> m_groupCaches; // most recently used first
     std::string m_userKey;
+    std::function<u64()> m_ticks;
 };
