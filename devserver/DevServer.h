@@ -19,6 +19,9 @@ struct Reply
     // Sent in order; a packet without "type" or "id" takes the request's, one without
     // "timestamp" gets the server's time.
     std::vector<Json::Value> packets;
+    // Pushed to every other open connection after them, as a server tells the other
+    // members (and the account's other clients) of a change.
+    std::vector<Json::Value> others;
     int delayMs = 0;
 
     static Reply body(const Json::Value& body, const std::string& type = std::string());

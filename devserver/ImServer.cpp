@@ -152,6 +152,12 @@ void DevServerPrivate::onImFrame(QTcpSocket* socket, const std::string& payload)
                 packet["id"] = request["id"];
             sendPacket(target.data(), packet);
         }
+        for (const Json::Value& packet : reply.others) {
+            for (QTcpSocket* other : imSockets) {
+                if (other != target.data())
+                    sendPacket(other, packet);
+            }
+        }
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, socket, send);

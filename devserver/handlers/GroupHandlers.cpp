@@ -59,8 +59,9 @@ Json::Value rosterItem(const std::string& app, const std::string& pin, const std
 //    "rosters": {"<gid>": {"ver": n, "items": [roster entries]}},
 //    "labels": ["get_labels" entries],
 //    "fail": {"<type>": {"code": n, "msg": text, "body": {...}}},
-//    "silent": ["<type>"]}
-// A failed or silent type stays so until "clear".
+//    "silent": ["<type>"],
+//    "delayMs": {"<type>": n}}
+// A failed, silent or delayed type stays so until "clear".
 class GroupState {
 public:
     Json::Value script(const Json::Value& script)
@@ -72,6 +73,7 @@ public:
             m_labels = Json::Value(Json::arrayValue);
             m_failures.clear();
             m_silent.clear();
+            m_delays.clear();
         }
         for (const Json::Value& group : script["groups"]) {
             const std::string gid = textOf(group, "gid");
@@ -94,10 +96,23 @@ public:
             if (type.isString())
                 m_silent.insert(type.asString());
         }
+        const Json::Value& delays = script["delayMs"];
+        if (delays.isObject()) {
+            for (const std::string& type : delays.getMemberNames())
+                m_delays[type] = intOf(delays, type.c_str());
+        }
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
         answer["groups"] = static_cast<Json::UInt>(m_groups.size());
         return answer;
+    }
+
+    // How long answers of the type wait.
+    int delayOf(const std::string& type)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_delays.find(type);
+        return found == m_delays.end() ? 0 : found->second;
     }
 
     // A scripted failure or silence of the type, if any.
@@ -153,26 +168,25 @@ public:
         return answer;
     }
 
-    // One "get_groups" push per asked team, with the groups scripted under it.
+    // One "get_groups" push with the groups scripted under the asked teams: the push
+    // names no team, every ordinary group lands in the default one.
     std::vector<Json::Value> teamPushes(const Json::Value& labels)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::vector<Json::Value> pushes;
-        for (const Json::Value& label : labels) {
-            const std::string team = textOf(label, "labelId");
-            Json::Value groups(Json::arrayValue);
-            for (const auto& entry : m_groups) {
-                if (textOf(entry.second, "labelId") == team)
-                    groups.append(withSize(entry.first, entry.second));
-            }
-            Json::Value push(Json::objectValue);
-            push["type"] = "get_groups";
-            push["id"] = nextPushId();
-            push["body"]["ver"] = 1;
-            push["body"]["groups"] = groups;
-            pushes.push_back(push);
+        std::set<std::string> teams;
+        for (const Json::Value& label : labels)
+            teams.insert(textOf(label, "labelId"));
+        Json::Value groups(Json::arrayValue);
+        for (const auto& entry : m_groups) {
+            if (teams.count(textOf(entry.second, "labelId")))
+                groups.append(withSize(entry.first, entry.second));
         }
-        return pushes;
+        Json::Value push(Json::objectValue);
+        push["type"] = "get_groups";
+        push["id"] = nextPushId();
+        push["body"]["ver"] = 1;
+        push["body"]["groups"] = groups;
+        return {push};
     }
 
     Reply create(const Json::Value& request)
@@ -285,6 +299,14 @@ public:
         return answer;
     }
 
+    // The group as answers carry it; null when there is none.
+    Json::Value groupObject(const std::string& gid)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_groups.find(gid);
+        return found == m_groups.end() ? Json::Value() : withSize(gid, found->second);
+    }
+
     void removeGroup(const std::string& gid)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -332,6 +354,7 @@ private:
     Json::Value m_labels = Json::Value(Json::arrayValue);
     std::map<std::string, Json::Value> m_failures;
     std::set<std::string> m_silent;
+    std::map<std::string, int> m_delays;
     int m_created = 0;
     std::atomic<int> m_pushes{0};
 };
@@ -341,14 +364,132 @@ Json::Value ack()
     return Json::Value(Json::objectValue);
 }
 
+bool failed(const Reply& reply)
+{
+    return reply.kind != Reply::Packets || reply.packets.empty() || reply.packets.front().isMember("failure");
+}
+
+// The push that tells the other connections of the change a request made: from the
+// member who asked, addressed as the request was (a sale group's to the customer
+// application).
+Json::Value pushOf(GroupState& state, const std::string& type, const Json::Value& request, const Json::Value& body)
+{
+    Json::Value push(Json::objectValue);
+    push["type"] = type;
+    push["id"] = state.nextPushId();
+    push["from"]["app"] = textOf(request["from"], "app");
+    push["from"]["pin"] = textOf(request["from"], "pin");
+    if (textOf(request["to"], "app") == kCustomerApp)
+        push["to"]["app"] = kCustomerApp;
+    push["body"] = body;
+    return push;
+}
+
+// The sale groups of the marketing gateway ("talloMarketingZavedApi", the operation in
+// "uri"), scripted by tests through POST /group/sale/script:
+//   {"clear": true,
+//    "chatGroups": ["getChatGroupList" entries {"groupId", "groupName", "groupType"}],
+//    "waiterGroups": ["getWaiterGroups" teams {"groupId", "name", "groups": [...]}],
+//    "subGroups": {"<team id>": ["getSubGroupList" entries {"gid", "name", ...}]},
+//    "fail": {"<uri>": {"code": "<sub-code>", "msg": text} or {"body": whole answer}}}
+// Every call is kept, in order, for GET /group/sale/calls.
+class SaleGroupState {
+public:
+    Json::Value script(const Json::Value& script)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (script["clear"].asBool()) {
+            m_chatGroups = m_waiterGroups = Json::Value(Json::arrayValue);
+            m_subGroups = Json::Value(Json::objectValue);
+            m_failures.clear();
+            m_calls = Json::Value(Json::arrayValue);
+        }
+        if (script["chatGroups"].isArray())
+            m_chatGroups = script["chatGroups"];
+        if (script["waiterGroups"].isArray())
+            m_waiterGroups = script["waiterGroups"];
+        const Json::Value& subGroups = script["subGroups"];
+        if (subGroups.isObject()) {
+            for (const std::string& team : subGroups.getMemberNames())
+                m_subGroups[team] = subGroups[team];
+        }
+        const Json::Value& failures = script["fail"];
+        if (failures.isObject()) {
+            for (const std::string& uri : failures.getMemberNames())
+                m_failures[uri] = failures[uri];
+        }
+        return gatewayAnswer(nullptr, Json::Value());
+    }
+
+    Json::Value calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Json::Value answer(Json::objectValue);
+        answer["calls"] = m_calls;
+        return answer;
+    }
+
+    Json::Value call(const Json::Value& body)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.append(body);
+        const std::string uri = textOf(body, "uri");
+        auto failure = m_failures.find(uri);
+        if (failure != m_failures.end()) {
+            const Json::Value& whole = memberOf(failure->second, "body");
+            return whole.isNull() ? gatewayRefusal(textOf(failure->second, "code"), textOf(failure->second, "msg"))
+                                  : whole;
+        }
+        if (textOf(body, "pin").empty())
+            return gatewayRefusal("401", "pin missing");
+        if (uri == "getChatGroupList") {
+            Json::Value data(Json::objectValue);
+            data["data"].append(Json::Value(Json::objectValue))["groupData"] = m_chatGroups;
+            return gatewayAnswer("data", data);
+        }
+        if (uri == "getWaiterGroups") {
+            return gatewayAnswer("data", m_waiterGroups);
+        }
+        if (uri == "getSubGroupList") {
+            const std::string team = textOf(body, "groupId");
+            Json::Value data(Json::objectValue);
+            const Json::Value& groups = m_subGroups.isMember(team) ? m_subGroups[team] : Json::Value(Json::arrayValue);
+            data["data"]["subGroupData"] = groups;
+            return gatewayAnswer("data", data);
+        }
+        if (uri == "deleteChatGroupMember") {
+            if (textOf(body, "gid").empty() || textOf(body, "member").empty())
+                return gatewayRefusal("2", "gid or member missing");
+            return gatewayAnswer(nullptr, Json::Value());
+        }
+        if (uri == "setOrCancelChatGroupSuperAdmin") {
+            const int operation = intOf(body, "operation");
+            if (textOf(body, "gid").empty() || textOf(body, "adminPin").empty() || (operation != 1 && operation != 2))
+                return gatewayRefusal("2", "gid, adminPin or operation missing");
+            return gatewayAnswer(nullptr, Json::Value());
+        }
+        return gatewayRefusal("404", "unknown uri");
+    }
+
+private:
+    std::mutex m_mutex;
+    Json::Value m_chatGroups = Json::Value(Json::arrayValue);
+    Json::Value m_waiterGroups = Json::Value(Json::arrayValue);
+    Json::Value m_subGroups = Json::Value(Json::objectValue);
+    std::map<std::string, Json::Value> m_failures;
+    Json::Value m_calls = Json::Value(Json::arrayValue);
+};
+
 } // namespace
 
 // The group server: groups, rosters and ordinary-group teams in memory; creating,
 // changing, inviting to, joining, leaving and dissolving groups; "get_groups" answered
-// by one push per team; the member limit (236000 with "max" or "remain"); scripted
-// failures and silence per type; and the ten group pushes on demand (POST /group/push
-// with {"type", "body", "from": {"app", "pin"}, "kind"}: "from" is the acting member;
-// kind 2 addresses the push to the customer application, as sale groups are).
+// by one push; the member limit (236000 with "max" or "remain"); scripted
+// failures and silence per type; every accepted change pushed to the other
+// connections; the sale groups of the marketing gateway; and the ten group pushes on
+// demand (POST /group/push with {"type", "body", "from": {"app", "pin"}, "kind"}:
+// "from" is the acting member; kind 2 addresses the push to the customer application,
+// as sale groups are).
 void installGroupHandlers(DevServer& server)
 {
     auto state = std::make_shared<GroupState>();
@@ -358,7 +499,7 @@ void installGroupHandlers(DevServer& server)
             Reply scripted;
             if (state->scripted(type, scripted))
                 return scripted;
-            return answer(request);
+            return answer(request).after(state->delayOf(type));
         });
     };
     handle("group_get", [state](const Json::Value& request) {
@@ -379,34 +520,82 @@ void installGroupHandlers(DevServer& server)
         reply.packets = state->teamPushes(memberOf(request["body"], "labels"));
         return reply;
     });
+    // A change the server accepts is pushed to the other connections too.
     handle("group_set", [state](const Json::Value& request) {
-        if (intOf(request["body"], "modifyFiled") & 1)
-            return state->create(request);
-        return state->change(request["body"]);
+        const bool creating = intOf(request["body"], "modifyFiled") & 1;
+        Reply reply = creating ? state->create(request) : state->change(request["body"]);
+        if (!failed(reply))
+            reply.others.push_back(
+                pushOf(*state, "group_set", request, creating ? reply.packets.front()["body"] : request["body"]));
+        return reply;
     });
-    handle("group_invite", [state](const Json::Value& request) { return state->invite(request["body"]); });
-    handle("group_in", [state](const Json::Value& request) { return Reply::body(state->join(request)); });
+    handle("group_invite", [state](const Json::Value& request) {
+        Reply reply = state->invite(request["body"]);
+        if (!failed(reply)) {
+            Json::Value joined(Json::objectValue);
+            joined["nickName"] = textOf(request["body"], "nickName");
+            joined["group"] = state->groupObject(textOf(request["body"], "gid"));
+            joined["invitees"] = reply.packets.front()["body"]["invitees"];
+            reply.others.push_back(pushOf(*state, "group_member_in", request, joined));
+        }
+        return reply;
+    });
+    handle("group_in", [state](const Json::Value& request) {
+        Reply reply = Reply::body(state->join(request));
+        const Json::Value& answer = reply.packets.front()["body"];
+        if (intOf(answer, "code") == 1) {
+            Json::Value member(Json::objectValue);
+            member["app"] = textOf(request["from"], "app");
+            member["pin"] = textOf(request["from"], "pin");
+            member["nickName"] = textOf(request["body"], "nickName");
+            Json::Value joined(Json::objectValue);
+            joined["nickName"] = member["nickName"];
+            joined["group"] = answer["group"];
+            joined["invitees"].append(member);
+            reply.others.push_back(pushOf(*state, "group_member_in", request, joined));
+        }
+        return reply;
+    });
     handle("group_delete", [state](const Json::Value& request) {
         state->removeGroup(textOf(request["body"], "gid"));
-        return Reply::body(ack());
+        Reply reply = Reply::body(ack());
+        reply.others.push_back(pushOf(*state, "group_delete", request, request["body"]));
+        return reply;
     });
     handle("group_out", [state](const Json::Value& request) {
         state->removeMembers(textOf(request["body"], "gid"), {textOf(request["from"], "pin")});
-        return Reply::body(ack());
+        Reply reply = Reply::body(ack());
+        reply.others.push_back(pushOf(*state, "group_out", request, request["body"]));
+        return reply;
     });
     handle("group_member_delete", [state](const Json::Value& request) {
         std::set<std::string> pins;
         for (const Json::Value& member : memberOf(request["body"], "members"))
             pins.insert(textOf(member, "pin"));
         state->removeMembers(textOf(request["body"], "gid"), pins);
-        return Reply::body(ack());
+        Reply reply = Reply::body(ack());
+        reply.others.push_back(pushOf(*state, "group_member_delete", request, request["body"]));
+        return reply;
     });
-    for (const char* type : {"group_admin_set", "group_banned_post", "group_file_delete"})
-        handle(type, [](const Json::Value&) { return Reply::body(ack()); });
-    handle("group_user_info_set", [](const Json::Value&) {
+    for (const char* type : {"group_admin_set", "group_banned_post"}) {
+        const std::string pushed = type;
+        handle(type, [state, pushed](const Json::Value& request) {
+            Reply reply = Reply::body(ack());
+            reply.others.push_back(pushOf(*state, pushed, request, request["body"]));
+            return reply;
+        });
+    }
+    handle("group_file_delete", [](const Json::Value&) { return Reply::body(ack()); });
+    handle("group_user_info_set", [state](const Json::Value& request) {
         Json::Value answer(Json::objectValue);
         answer["code"] = 1;
-        return Reply::body(answer);
+        Reply reply = Reply::body(answer);
+        Json::Value changed(Json::objectValue);
+        changed["gid"] = textOf(request["body"], "gid");
+        changed["uid"] = memberOf(request["body"], "uid");
+        changed["uid"]["nickName"] = textOf(request["body"], "alias");
+        reply.others.push_back(pushOf(*state, "group_user_info_set", request, changed));
+        return reply;
     });
     handle("group_file_get", [](const Json::Value& request) {
         Json::Value answer(Json::objectValue);
@@ -417,6 +606,18 @@ void installGroupHandlers(DevServer& server)
         answer["files"] = Json::Value(Json::arrayValue);
         return Reply::body(answer);
     });
+
+    auto sale = std::make_shared<SaleGroupState>();
+    server.handleFunction("talloMarketingZavedApi", [sale](const Json::Value& body, const HttpExchange&) {
+        return HttpAnswer::json(sale->call(body));
+    });
+    server.route("POST", "/group/sale/script", [sale](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !script.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        return HttpAnswer::json(sale->script(script));
+    });
+    server.route("GET", "/group/sale/calls", [sale](const HttpExchange&) { return HttpAnswer::json(sale->calls()); });
 
     server.route("POST", "/group/script", [state](const HttpExchange& request) {
         Json::Value script;

@@ -107,8 +107,10 @@ public:
     // least time between two encouragements); 0 keeps the built-in 5000 ms.
     int waiterDelayPullMs = 0;
     int waiterEncourageIntervalMs = 0;
-    // The time-out of the group requests; 0 keeps the built-in 15 s.
+    // The time-out of the group requests, and how long the group lists' changes gather
+    // before the lists are told; 0 keeps the built-in 15 s and 1000 ms.
     int groupRequestTimeoutSec = 0;
+    int groupTeamsDelayMs = 0;
 
     // The chat's sends: how long one waits for the server's answer, and how many times
     // a send that got none goes out again before it fails; 0 keeps the built-in value.

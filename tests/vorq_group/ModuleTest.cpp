@@ -54,7 +54,9 @@ protected:
 
     void make(std::shared_ptr<TCPClient> client = nullptr, int timeoutSec = 0)
     {
-        module = std::make_shared<group::GroupModule>(std::move(client), nullptr, nullptr, timeoutSec,
+        group::GroupTimings timings;
+        timings.requestTimeoutSec = timeoutSec;
+        module = std::make_shared<group::GroupModule>(std::move(client), nullptr, nullptr, timings,
                                                       RecordingProcessor::factory(calls, script));
     }
 
@@ -237,7 +239,7 @@ TEST_F(GroupModuleTest, NoTaskRunsOnceTheModuleIsReleased)
     std::weak_ptr<group::GroupProcessor> processor;
     auto makeProcessor = RecordingProcessor::factory(calls, script);
     module = std::make_shared<group::GroupModule>(
-        nullptr, nullptr, nullptr, 0,
+        nullptr, nullptr, nullptr, group::GroupTimings(),
         [&processor, makeProcessor](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
                                     std::shared_ptr<group::GroupNetwork> n, std::shared_ptr<group::GroupStorage> s,
                                     group::IGroupDelegate* d) {

@@ -125,26 +125,39 @@ Json::Value GroupNetworkTest::post(const std::string& path, const Json::Value& b
 
 Json::Value GroupNetworkTest::post(const std::string& path, const std::string& body)
 {
+    return routeAnswer(*server, "POST", path, body);
+}
+
+Json::Value routeAnswer(const devserver::DevServer& server, const std::string& method, const std::string& path,
+                        const std::string& body)
+{
     devserver::HttpExchange exchange;
-    exchange.method = "POST";
+    exchange.method = method;
     exchange.body = body;
     Json::Value answer;
-    JSONUtils::parseJSON(server->answerAs(path, exchange).body, answer);
+    JSONUtils::parseJSON(server.answerAs(path, exchange).body, answer);
     return answer;
 }
 
 std::vector<Json::Value> GroupNetworkTest::sentBy(const std::function<void()>& work)
 {
-    const std::size_t mark = server->receivedCount();
-    onQueue(work);
-    auto probe = client->makePacket("group_probe");
-    const std::string id = "probe-" + std::to_string(++m_probes);
+    return packetsSentBy(*server, *client, [&] { onQueue(work); });
+}
+
+std::vector<Json::Value> packetsSentBy(const devserver::DevServer& server, TCPClient& client,
+                                       const std::function<void()>& work)
+{
+    static std::atomic<int> probes{0};
+    const std::size_t mark = server.receivedCount();
+    work();
+    auto probe = client.makePacket("group_probe");
+    const std::string id = "probe-" + std::to_string(++probes);
     probe->id = id;
-    client->sendRequest(probe);
+    client.sendRequest(probe);
     std::vector<Json::Value> sent;
-    const bool seen = server->waitUntil(
+    const bool seen = server.waitUntil(
         [&] {
-            const std::vector<Json::Value> all = server->received();
+            const std::vector<Json::Value> all = server.received();
             for (std::size_t i = mark; i < all.size(); ++i) {
                 if (all[i]["id"].asString() == id) {
                     sent.assign(all.begin() + long(mark), all.begin() + long(i));

@@ -58,8 +58,7 @@ protected:
     // A route of the stand-in, answered in process.
     Json::Value post(const std::string& path, const Json::Value& body);
     Json::Value post(const std::string& path, const std::string& body);
-    // The packets the stand-in received while the work ran on the queue: a probe sent
-    // after it marks the end, since the connection keeps the order.
+    // The packets the stand-in received while the work ran on the queue.
     std::vector<Json::Value> sentBy(const std::function<void()>& work);
 
     std::unique_ptr<devserver::DevServer> server;
@@ -70,10 +69,16 @@ protected:
     std::shared_ptr<Calls> gatewayCalls = std::make_shared<Calls>();
     std::shared_ptr<RecordingListener> listener;
     std::shared_ptr<group::GroupNetwork> network;
-
-private:
-    int m_probes = 0;
 };
+
+// The stand-in's answer of one of its routes, in process; null when it is not JSON.
+Json::Value routeAnswer(const devserver::DevServer& server, const std::string& method, const std::string& path,
+                        const std::string& body = std::string());
+
+// The packets the stand-in received while the work ran: a probe the client sends after
+// it marks the end, since the connection keeps the order.
+std::vector<Json::Value> packetsSentBy(const devserver::DevServer& server, TCPClient& client,
+                                       const std::function<void()>& work);
 
 // Callbacks that write what they are given as one line on the calls.
 group::ResultCallback recordResult(std::shared_ptr<Calls> calls);

@@ -136,6 +136,39 @@ TEST_F(GroupStorageTest, PartialReadsFillOnlyTheirColumns)
     EXPECT_FALSE(storage.groupExists("missing"));
 }
 
+// More pins than one statement takes, among them unknown and repeated ones.
+TEST_F(GroupStorageTest, TheVersionsOfManyPinsComeByPinForTheStoredOnes)
+{
+    std::vector<GroupModel> groups;
+    std::vector<std::string> pins;
+    for (int n = 0; n < 900; ++n) {
+        GroupModel g = makeGroup("g" + std::to_string(n));
+        g.groupVer = u64(n);
+        g.memberVer = u64(n) + 1;
+        groups.push_back(g);
+        pins.push_back(g.pin);
+    }
+    ASSERT_TRUE(storage.insertGroups(groups));
+    for (int n = 0; n < 100; ++n)
+        pins.push_back("unknown" + std::to_string(n));
+    pins.push_back("g899");
+
+    std::map<std::string, GroupModel> versions;
+    ASSERT_TRUE(storage.groupVersionsWithPins(pins, versions));
+    ASSERT_EQ(versions.size(), 900u);
+    GroupModel last;
+    last.pin = "g899";
+    last.groupVer = 899;
+    last.memberVer = 900;
+    EXPECT_EQ(describe(versions["g899"]), describe(last));
+    EXPECT_EQ(versions["g0"].memberVer, 1u);
+    EXPECT_EQ(versions.count("unknown0"), 0u);
+
+    std::map<std::string, GroupModel> none;
+    EXPECT_TRUE(storage.groupVersionsWithPins({}, none));
+    EXPECT_TRUE(none.empty());
+}
+
 TEST_F(GroupStorageTest, TeamGroupsAndTheMapOfGroupsInTeams)
 {
     GroupModel a = makeGroup("a", 1);

@@ -20,13 +20,15 @@ const int kOrdinaryGroup = 1;
 
 GroupModulePrivate::GroupModulePrivate(std::shared_ptr<TCPClient> tcpClient,
                                        std::shared_ptr<CloudStorageService> cloudStorage, IGroupDelegate* delegate,
-                                       int requestTimeoutSec, const GroupModule::ProcessorFactory& make)
+                                       const GroupTimings& timings, const GroupModule::ProcessorFactory& make)
     : queue(std::make_shared<SerialQueue>("group logic"))
     , storage(std::make_shared<GroupStorage>())
-    , network(std::make_shared<GroupNetwork>(queue, std::move(tcpClient), this, requestTimeoutSec))
+    , network(std::make_shared<GroupNetwork>(queue, std::move(tcpClient), this, timings.requestTimeoutSec))
     , processor(make ? make(queue, cloudStorage, network, storage, delegate)
                      : std::make_shared<GroupProcessor>(queue, cloudStorage, network, storage, delegate))
 {
+    if (processor && timings.teamsDelayMs > 0)
+        processor->setTeamsDelay(u64(timings.teamsDelayMs));
 }
 
 GroupModulePrivate::~GroupModulePrivate()
@@ -98,8 +100,8 @@ void GroupModulePrivate::recvGroupInfos(const std::vector<GroupModel>& groups)
 // --- The module -----------------------------------------------------------------------------
 
 GroupModule::GroupModule(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,
-                         IGroupDelegate* delegate, int requestTimeoutSec, ProcessorFactory makeProcessor)
-    : d(std::make_shared<GroupModulePrivate>(std::move(tcpClient), std::move(cloudStorage), delegate, requestTimeoutSec,
+                         IGroupDelegate* delegate, GroupTimings timings, ProcessorFactory makeProcessor)
+    : d(std::make_shared<GroupModulePrivate>(std::move(tcpClient), std::move(cloudStorage), delegate, timings,
                                              makeProcessor))
 {
 }

@@ -22,6 +22,12 @@ class GroupProcessor;
 class GroupStorage;
 class IGroupDelegate;
 
+// The waits of the group module; 0 keeps the built-in one.
+struct GroupTimings {
+    int requestTimeoutSec = 0; // of every group request (15 s)
+    int teamsDelayMs = 0;      // that delayed team notifications gather (1000 ms)
+};
+
 // The group module: Group.db, the group protocol and the group processor, on its own
 // "group logic" queue. Every operation copies its arguments into a task for that queue
 // and returns; the processor answers the callbacks there, and reports changes through
@@ -34,10 +40,9 @@ public:
         std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
         std::shared_ptr<GroupNetwork> network, std::shared_ptr<GroupStorage> storage, IGroupDelegate* delegate)>;
 
-    // The delegate is not owned and must outlive the module. requestTimeoutSec is the
-    // time-out of the group requests (0 keeps the protocol's 15 s).
+    // The delegate is not owned and must outlive the module.
     GroupModule(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,
-                IGroupDelegate* delegate, int requestTimeoutSec = 0, ProcessorFactory makeProcessor = nullptr);
+                IGroupDelegate* delegate, GroupTimings timings = {}, ProcessorFactory makeProcessor = nullptr);
     ~GroupModule();
 
     GroupModule(const GroupModule&) = delete;

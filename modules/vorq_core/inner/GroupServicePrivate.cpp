@@ -68,9 +68,11 @@ void GroupServicePrivate::init(group::GroupModule::ProcessorFactory makeProcesso
     auto context = m_context.lock();
     if (!context || m_module)
         return;
-    m_module
-        = std::make_shared<group::GroupModule>(context->tcpClient(), context->cloudStorage(), this,
-                                               context->coreConfig().groupRequestTimeoutSec, std::move(makeProcessor));
+    group::GroupTimings timings;
+    timings.requestTimeoutSec = context->coreConfig().groupRequestTimeoutSec;
+    timings.teamsDelayMs = context->coreConfig().groupTeamsDelayMs;
+    m_module = std::make_shared<group::GroupModule>(context->tcpClient(), context->cloudStorage(), this, timings,
+                                                    std::move(makeProcessor));
     context->setGroupModule(m_module);
     std::weak_ptr<group::GroupModule> weakModule = m_module;
     std::weak_ptr<GroupServicePrivate> weakSelf = weak_from_this();

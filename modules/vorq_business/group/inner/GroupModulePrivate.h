@@ -14,7 +14,7 @@ namespace group {
 class GroupModulePrivate : public IGroupNetworkListener {
 public:
     GroupModulePrivate(std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<CloudStorageService> cloudStorage,
-                       IGroupDelegate* delegate, int requestTimeoutSec, const GroupModule::ProcessorFactory& make);
+                       IGroupDelegate* delegate, const GroupTimings& timings, const GroupModule::ProcessorFactory& make);
     // Stops the queue first: nothing queued reaches a part released here.
     ~GroupModulePrivate();
 

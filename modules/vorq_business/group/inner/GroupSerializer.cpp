@@ -24,11 +24,6 @@ struct AdminAction
 };
 const AdminAction kAdminActions[] = {{1, "SET_OWNER"}, {2, "ADD_ADMIN"}, {3, "DELETE_ADMIN"}};
 
-std::string memberKey(const std::string& pin, const std::string& app)
-{
-    return TextUtils::mergeString(pin, app, ":");
-}
-
 } // namespace
 
 bool GroupSerializer::groupModelWithJSON(int type, const Json::Value& json, GroupModel& group)
@@ -140,7 +135,7 @@ bool GroupSerializer::groupMemberWithJSON(const Json::Value& json, GroupMember& 
     member.app = JSONUtils::optString("app", json);
     member.pin = JSONUtils::optLowerString("pin", json);
     member.nickname = JSONUtils::optString("nickName", json);
-    member.memberAppPin = memberKey(member.pin, member.app);
+    member.memberAppPin = memberKey(member);
     return true;
 }
 
@@ -170,7 +165,7 @@ bool GroupSerializer::groupRosterWithJSON(int type, const std::string& groupPin,
         const Json::Value& user = JSONUtils::optObject("user", element);
         member.app = JSONUtils::optString("app", user);
         member.pin = JSONUtils::optLowerString("pin", user);
-        member.memberAppPin = memberKey(member.pin, member.app);
+        member.memberAppPin = memberKey(member);
         if (member.memberAppPin.empty())
             continue;
         member.nickname = JSONUtils::optString("alias", element);
@@ -285,6 +280,11 @@ int GroupSerializer::subTypeWithBusType(int busType)
     default:
         return 0;
     }
+}
+
+std::string GroupSerializer::memberKey(const GroupMember& member)
+{
+    return TextUtils::mergeString(member.pin, member.app, ":");
 }
 
 } // namespace group

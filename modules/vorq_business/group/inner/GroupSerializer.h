@@ -83,6 +83,8 @@ public:
     static int identityWithString(const std::string& identity);
     // 1, 2, 5 and 6 kept, else 0.
     static int subTypeWithBusType(int busType);
+    // A member's key in its group: "pin:app".
+    static std::string memberKey(const GroupMember& member);
 
     // --- Writers ----------------------------------------------------------------------
     // The inverse of adminActionWithString; empty for another code.

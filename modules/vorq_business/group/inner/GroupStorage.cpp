@@ -5,6 +5,8 @@
 #include "vorq_business/group/GroupModel.h"
 #include "vorq_database/inner/TableRows.h"
 
+#include <algorithm>
+
 namespace group {
 
 namespace {
@@ -15,6 +17,8 @@ const char kFolder[] = "group/database";
 const int kJoined = 3;
 
 const std::vector<std::string> kPinKey = {"pin"};
+// Well below SQLite's limit of bound values per statement.
+const std::size_t kPinsPerQuery = 400;
 const std::vector<std::string> kInfoColumns = {"nickname", "nickname_qp", "avatar", "intro"};
 
 const char* const kGroupIndexes[] = {
@@ -194,6 +198,39 @@ std::shared_ptr<GroupModel> GroupStorage::groupVersionsWithPin(const std::string
     if (pin.empty())
         return nullptr;
     return db::queryRow<GroupModel>(*this, {"pin", "groupVer", "memberVer"}, "pin=?", pin);
+}
+
+bool GroupStorage::groupVersionsWithPins(const std::vector<std::string>& pins,
+                                         std::map<std::string, GroupModel>& versions)
+{
+    Table_T<GroupModel>* table = isOpen() ? tableFactory().tableByType<GroupModel>() : nullptr;
+    if (!table)
+        return false;
+    for (std::size_t first = 0; first < pins.size(); first += kPinsPerQuery) {
+        const std::size_t count = std::min(kPinsPerQuery, pins.size() - first);
+        std::string marks = "?";
+        for (std::size_t i = 1; i < count; ++i)
+            marks += ",?";
+        Statement statement(*this);
+        if (!statement.prepare(table->selectSQL({"pin", "groupVer", "memberVer"}, "pin in (" + marks + ")",
+                                                std::string(), std::string(), std::string())))
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            statement.bindTextRef(int(i) + 1, pins[first + i]);
+        auto rs = statement.executeQuery();
+        if (!rs)
+            return false;
+        while (rs->moveToNext()) {
+            GroupModel row;
+            row.pin = rs->optString(0);
+            row.groupVer = rs->optUInt64(1);
+            row.memberVer = rs->optUInt64(2);
+            versions.emplace(row.pin, std::move(row));
+        }
+        if (rs->hasError())
+            return false;
+    }
+    return true;
 }
 
 bool GroupStorage::groupExists(const std::string& pin)

@@ -52,6 +52,8 @@ public:
     std::shared_ptr<GroupModel> groupBriefWithPin(const std::string& pin);
     // pin and the versions only.
     std::shared_ptr<GroupModel> groupVersionsWithPin(const std::string& pin);
+    // The same for each stored group of the pins, by pin, read in a few queries.
+    bool groupVersionsWithPins(const std::vector<std::string>& pins, std::map<std::string, GroupModel>& versions);
     bool groupExists(const std::string& pin);
     // Newest timestamp first.
     bool groupsOfTeam(int groupType, const std::string& teamID, std::vector<GroupModel>& rows);

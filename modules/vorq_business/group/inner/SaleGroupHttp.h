@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+namespace Json {
+class Value;
+}
 class SerialQueue;
 class TCPClient;
 struct GroupModel;
+struct HttpResponse;
 struct GroupTeam;
 
 namespace group {
@@ -21,8 +25,11 @@ namespace group {
 // the removal of a member and the super administrator of a sale group. The account
 // parameters come from the TCP client. Answers are read and called back on the given
 // queue, at most once per request, with code 1 or -1; one that arrives after the object
-// is gone is dropped. Must be owned by a std::shared_ptr. The entries are virtual so
-// that a test can stand in for the gateway.
+// is gone is dropped. A list is a success only when its answer holds the list (so that
+// a malformed answer never empties the stored sale groups); entries without an id are
+// skipped. Without a client the lists answer nothing and the actions (-1, "") at once.
+// Must be owned by a std::shared_ptr. The entries are virtual so that a test can stand
+// in for the gateway.
 class VORQ_CORE_EXPORT SaleGroupHttp : public std::enable_shared_from_this<SaleGroupHttp>
 {
 public:
@@ -51,6 +58,13 @@ public:
                                                 const std::string& adminPin, ResultCallback callback);
 
 private:
+    using Reader = std::function<void(const std::shared_ptr<HttpResponse>& response)>;
+
+    // The account parameters and "uri"; false without a client.
+    bool requestParams(const std::string& uri, Json::Value& params) const;
+    // Posts the call; the reader runs on the queue while this object lives.
+    void post(const Json::Value& params, Reader read);
+
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<TCPClient> m_tcpClient;
 };

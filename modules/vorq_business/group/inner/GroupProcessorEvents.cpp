@@ -1,0 +1,243 @@
+#include "GroupProcessor.h"
+
+#include "GroupNetwork.h"
+#include "GroupSerializer.h"
+#include "GroupStorage.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_business/group/GroupResults.h"
+
+namespace group {
+
+void GroupProcessor::processGroupCreated(const GroupSet& created)
+{
+    if (created.code != 1 || created.group.groupType == 0)
+        return;
+    GroupModel group = created.group;
+    group.nickname_qp = TextUtils::pinyinWithString(group.nickname);
+    group.memberVer = 0;
+    saveGroupInfo(group);
+    m_storage->resetGroupVersions(group.pin);
+    groupInfo(1, group.groupType, group.pin, nullptr);
+    GroupMember owner;
+    owner.groupType = group.groupType;
+    owner.groupPin = group.pin;
+    owner.app = group.ownerApp;
+    owner.pin = group.ownerPin;
+    owner.memberAppPin = GroupSerializer::memberKey(owner);
+    addGroupMembers(group.groupType, group.pin, created.invitees);
+    m_tipBuilder.invitedTip(group, created.invitees, m_currentMember, owner);
+    refreshGroupTeams(true);
+}
+
+void GroupProcessor::processGroupModified(const GroupModel& changed, int modifyFiled)
+{
+    auto stored = m_storage->groupWithPin(changed.pin);
+    if (GroupSerializer::applyModifiedFields(stored, changed, modifyFiled) && m_storage->updateGroup(*stored))
+        notifyGroupInfo(*stored);
+}
+
+void GroupProcessor::processGroupBanned(const std::string& groupId, int operation, std::vector<GroupMember> members,
+                                        const GroupMember& acting)
+{
+    auto group = m_storage->groupWithPin(groupId);
+    if (!group)
+        return;
+    switch (operation) {
+    case 1:
+    case 3:
+        group->banned = operation == 1 ? 1 : 0;
+        if (m_storage->updateGroupBanned(*group)) {
+            m_tipBuilder.bannedTip(operation, *group, members, m_currentMember, acting);
+            notifyGroupInfo(*group);
+        }
+        break;
+    case 2:
+    case 4:
+        if (members.empty()) {
+            LOG_ERROR("group banned action, " << operation << ", members is empty");
+            break;
+        }
+        for (GroupMember& member : members) {
+            member.groupPin = groupId;
+            member.memberAppPin = GroupSerializer::memberKey(member);
+            member.banned = operation == 2 ? 1 : 0;
+        }
+        if (m_storage->updateMembersBanned(members)) {
+            notifyGroupMembers(group->groupType, groupId);
+            m_tipBuilder.bannedTip(operation, *group, members, m_currentMember, acting);
+        }
+        break;
+    default:
+        LOG_ERROR("unsupported action");
+        break;
+    }
+}
+
+void GroupProcessor::processGroupAdminChanged(const std::string& groupId, int action, const GroupMember& acting,
+                                              const GroupMember& target)
+{
+    auto group = m_storage->groupWithPin(groupId);
+    if (!group)
+        return;
+    m_storage->resetGroupVersions(groupId);
+    groupInfo(1, group->groupType, group->pin, nullptr);
+    switch (action) {
+    case 2:
+    case 3:
+        if (m_storage->updateMemberIdentity(action == 2 ? 1 : 0, GroupSerializer::memberKey(target), groupId)) {
+            m_tipBuilder.adminTip(*group, action, m_currentMember, target, acting);
+            notifyGroupMembers(group->groupType, groupId);
+        }
+        break;
+    case 1:
+        // The owner hands the group over: the old owner becomes a member.
+        if (m_storage->updateMemberIdentity(0, GroupSerializer::memberKey(acting), groupId))
+            m_storage->updateMemberIdentity(2, GroupSerializer::memberKey(target), groupId);
+        group->ownerApp = target.app;
+        group->ownerPin = target.pin;
+        if (m_storage->updateGroupOwner(*group)) {
+            notifyGroupInfo(*group);
+            notifyGroupMembers(group->groupType, groupId);
+        }
+        break;
+    default:
+        LOG_ERROR("unsupported administrator action");
+        break;
+    }
+}
+
+void GroupProcessor::processMembersJoined(GroupModel group, const GroupMember& acting,
+                                          const std::vector<GroupMember>& members)
+{
+    if (members.empty() || group.pin.empty())
+        return;
+    group.groupVer = 0;
+    group.memberVer = 0;
+    auto stored = m_storage->groupBriefWithPin(group.pin);
+    if (stored) {
+        stored->groupVer = 0;
+        stored->memberVer = 0;
+        m_storage->updateGroupVersions(*stored);
+    } else if (group.groupType == 0) {
+        // A group of unknown kind not stored: a sale group the sale lists bring.
+        if (m_saleSwitch)
+            querySaleGroups();
+        else
+            querySaleGroupTeams();
+        return;
+    } else {
+        m_storage->insertGroup(group);
+    }
+    refreshGroupTeams(true);
+    m_storage->resetGroupVersions(group.pin);
+    groupInfo(2, group.groupType, group.pin, nullptr);
+    addGroupMembers(group.groupType, group.pin, members);
+    m_tipBuilder.invitedTip(group, members, m_currentMember, acting);
+    notifyGroupMembers(group.groupType, group.pin);
+}
+
+void GroupProcessor::processMembersRemoved(const std::string& groupId, const std::vector<GroupMember>& members,
+                                           const GroupMember& acting)
+{
+    if (groupId.empty() || members.empty())
+        return;
+    std::vector<std::string> keys;
+    for (const GroupMember& member : members) {
+        // The agent is out: the group goes with its members.
+        if (m_network->isLoginPin(member.app, member.pin)) {
+            removeGroup(groupId);
+            return;
+        }
+        if (!member.pin.empty())
+            keys.push_back(GroupSerializer::memberKey(member));
+    }
+    if (m_storage->deleteGroupMembers(groupId, keys)) {
+        auto group = m_storage->groupWithPin(groupId);
+        if (group) {
+            m_tipBuilder.removedTip(*group, members, m_currentMember, acting);
+            notifyGroupMembers(group->groupType, groupId);
+        }
+    }
+    m_storage->resetGroupVersions(groupId);
+}
+
+void GroupProcessor::processMemberInfoChanged(const std::string& groupId, GroupMember member)
+{
+    auto group = m_storage->groupWithPin(groupId);
+    if (!group || member.pin.empty())
+        return;
+    m_storage->resetGroupVersions(groupId);
+    groupInfo(2, group->groupType, group->pin, nullptr);
+    member.groupPin = groupId;
+    member.memberAppPin = GroupSerializer::memberKey(member);
+    if (m_storage->updateMemberNicknames(member))
+        notifyGroupMembers(group->groupType, groupId);
+}
+
+// --- The listener slots ---------------------------------------------------------------------
+
+void GroupProcessor::recvGroups(const std::string& teamId, const std::vector<GroupModel>& groups, u64)
+{
+    processNormalGroupList(1, teamId, groups);
+}
+
+void GroupProcessor::recvGroupCreated(const GroupSet& created)
+{
+    processGroupCreated(created);
+}
+
+void GroupProcessor::recvGroupModified(const GroupModel& group, int modifyFiled, const GroupMember&)
+{
+    processGroupModified(group, modifyFiled);
+}
+
+void GroupProcessor::recvGroupBanned(const std::string& groupId, int operation,
+                                     const std::vector<GroupMember>& members, const GroupMember& actor)
+{
+    processGroupBanned(groupId, operation, members, actor);
+}
+
+void GroupProcessor::recvGroupDeleted(const std::vector<std::string>& groupIds)
+{
+    for (const std::string& groupId : groupIds)
+        removeGroup(groupId);
+}
+
+void GroupProcessor::recvGroupAdminChanged(int action, const std::string& groupId, const GroupMember& target,
+                                           const GroupMember& actor)
+{
+    processGroupAdminChanged(groupId, action, actor, target);
+}
+
+void GroupProcessor::recvGroupMemberIn(const GroupModel& group, const GroupMember& actor,
+                                       const std::vector<GroupMember>& invitees)
+{
+    processMembersJoined(group, actor, invitees);
+}
+
+void GroupProcessor::recvGroupMemberDeleted(const std::string& groupId, const std::vector<GroupMember>& members,
+                                            const GroupMember& actor)
+{
+    processMembersRemoved(groupId, members, actor);
+}
+
+void GroupProcessor::recvGroupMemberInfo(const std::string& groupId, const GroupMember& member)
+{
+    processMemberInfoChanged(groupId, member);
+}
+
+void GroupProcessor::recvGroupInfos(const std::vector<GroupModel>& groups)
+{
+    std::vector<GroupModel> kept;
+    for (const GroupModel& group : groups) {
+        if (group.flag == 1 || group.flag == 2)
+            removeGroup(group.pin);
+        else
+            kept.push_back(group);
+    }
+    if (!kept.empty())
+        processGroupResults(kept);
+}
+
+} // namespace group
