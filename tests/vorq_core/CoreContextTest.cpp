@@ -361,8 +361,8 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     };
     EXPECT_TRUE(testsupport::pumpUntil([&] { return chatFiles() >= 2; }, 15000)) << "the customer and group chats";
 
-    // The chats, the stored customers, the colleagues and the server answer the search;
-    // the groups join with their module.
+    // The chats, the stored customers, the colleagues, the groups and the server answer
+    // the search.
     std::map<std::string, int> lists;
     auto* observer = new QSearchObserver;
     const auto count = [&lists](const char* name) {
@@ -378,9 +378,10 @@ TEST_F(CoreContextTest, TheServicesThatExistStartSwitchSearchAndQuit)
     observer->mateResult = count("mate");
     context->searchLogic()->addSearchObserver(observer);
     context->searchLogic()->search(1, "nobody");
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return lists.size() == 4; }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return lists.size() == 5; }, 15000));
     testsupport::pumpFor(200);
-    EXPECT_EQ(lists, (std::map<std::string, int>{{"customer", 1}, {"mate", 1}, {"message", 1}, {"order", 1}}));
+    EXPECT_EQ(lists, (std::map<std::string, int>{
+                         {"customer", 1}, {"group", 1}, {"mate", 1}, {"message", 1}, {"order", 1}}));
 
     // The modules answer until the quit, and run nothing after it.
     std::atomic<int> sessionAnswers{0};

@@ -4,6 +4,8 @@
 #include "SearchConverters.h"
 #include "SearchLogic.h"
 
+#include "vorq_business/group/GroupModel.h"
+#include "vorq_business/group/GroupModule.h"
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
 #include "vorq_business/user/UserModel.h"
@@ -110,6 +112,20 @@ void searchColleagues(CoreContext& context, const std::string& keyword, int limi
     }
 }
 
+// Joined groups whose id or names hold the keyword, newest first.
+void searchGroups(CoreContext& context, const std::string& keyword, int limit, ISearchSource::Found found)
+{
+    if (auto module = context.groupModule()) {
+        module->searchGroup(keyword, limit, [keyword, found](const std::vector<GroupModel>& groups) {
+            // on the group logic queue
+            std::vector<QSearchInfo> entries(groups.size());
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                ::search::entryOfGroup(groups[i], keyword, entries[i]);
+            found(std::move(entries));
+        });
+    }
+}
+
 // Stored messages of one chat kind holding the keyword, newest first, each with the
 // local session it belongs to.
 class ChatSource : public ISearchSource
@@ -157,6 +173,7 @@ void attachModuleSearchSources(SearchLogic& search, const std::weak_ptr<CoreCont
     search.setSource(SearchSource::Customers, std::make_shared<ContextSource>(context, searchCustomers));
     search.setSource(SearchSource::CustomerSessions, std::make_shared<SessionSource>(context));
     search.setSource(SearchSource::Colleagues, std::make_shared<ContextSource>(context, searchColleagues));
+    search.setSource(SearchSource::Groups, std::make_shared<ContextSource>(context, searchGroups));
     search.setSource(SearchSource::CustomerChats, std::make_shared<ChatSource>(context, 4));
     search.setSource(SearchSource::GroupChats, std::make_shared<ChatSource>(context, 2));
     search.setSessionIdMaker([context](const std::string& venderId, int sessionType, const std::string& app,
