@@ -6,6 +6,7 @@
 // the same connection (or as a bare JsonCpp parse of the body). Run by hand:
 //   vorq_group_bench --benchmark_min_time=1
 
+#include "GroupBenchSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_business/group/GroupModel.h"
 #include "vorq_business/group/inner/GroupSerializer.h"
@@ -14,7 +15,6 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <map>
 #include <memory>
@@ -31,49 +31,9 @@ const int kListGroups = 1000;
 const char kSearchKeyword[] = "vip 1";
 const char kMemberKeyword[] = "buyer_12";
 
-std::string groupPin(int n)
-{
-    return "10166" + std::to_string(100000 + n);
-}
-
-GroupModel storedGroup(int n)
-{
-    GroupModel g;
-    g.groupType = n % 10 == 0 ? 2 : 1;
-    g.pin = groupPin(n);
-    g.nickname = (n % 4 == 0 ? "VIP " : "Customers ") + std::to_string(n) + " 春季";
-    g.nickname_qp = (n % 4 == 0 ? "vip " : "customers ") + std::to_string(n) + " chunji";
-    g.ownerApp = "im.waiter";
-    g.ownerPin = "shop_owner";
-    g.avatar = "https://img.zorvan.com/group/" + g.pin + ".png";
-    g.intro = "Customers of the spring campaign, group " + std::to_string(n);
-    g.notice = "Coupons go out every Friday at 10:00";
-    g.timestamp = 1690000000000ull + u64(n) * 1000;
-    g.maxMember = 500;
-    g.memberCount = kMembersPerGroup;
-    g.groupVer = u64(n);
-    g.memberVer = u64(n);
-    g.flag = n % 50 == 0 ? 1 : 3;
-    g.teamID = "0";
-    return g;
-}
-
-GroupMember storedMember(const std::string& gid, int n)
-{
-    GroupMember m;
-    m.groupType = 1;
-    m.groupPin = gid;
-    m.app = n % 20 == 0 ? "im.waiter" : "im.customer";
-    m.pin = "buyer_" + std::to_string(n);
-    m.memberAppPin = m.pin + ":" + m.app;
-    m.nickname = "Buyer " + std::to_string(n);
-    m.nickname_qp = m.nickname;
-    m.gnamecard = "card " + std::to_string(n);
-    m.gnamecard_qp = m.gnamecard;
-    m.joinTime = 1690000000000ull + u64(n);
-    m.identity = n == 0 ? 2 : (n % 100 == 1 ? 1 : 0);
-    return m;
-}
+using groupbench::groupPin;
+using groupbench::storedGroup;
+using groupbench::storedMember;
 
 // A user's Group.db with the groups and the members of the member groups.
 class BenchStore
@@ -112,92 +72,6 @@ BenchStore& store()
     return instance;
 }
 
-// --- The same statements on bare sqlite3 --------------------------------------------
-
-class RawStatement
-{
-public:
-    RawStatement(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr); }
-    ~RawStatement() { sqlite3_finalize(m_stmt); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-    sqlite3_stmt* get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-void bindText(sqlite3_stmt* stmt, int index, const std::string& text)
-{
-    sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
-}
-
-std::string textAt(sqlite3_stmt* stmt, int i)
-{
-    const unsigned char* text = sqlite3_column_text(stmt, i);
-    return text ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(stmt, i)))
-                : std::string();
-}
-
-void bindMember(sqlite3_stmt* stmt, const GroupMember& m)
-{
-    int i = 1;
-    sqlite3_bind_int(stmt, i++, m.groupType);
-    for (const std::string* s : {&m.groupPin, &m.memberAppPin, &m.app, &m.pin, &m.nickname, &m.nickname_qp,
-                                 &m.nickname_jp, &m.gnamecard, &m.gnamecard_qp, &m.gnamecard_jp})
-        bindText(stmt, i++, *s);
-    sqlite3_bind_int64(stmt, i++, sqlite3_int64(m.joinTime));
-    sqlite3_bind_int(stmt, i++, m.banned);
-    sqlite3_bind_int(stmt, i++, m.identity);
-    sqlite3_bind_int(stmt, i++, m.removed);
-}
-
-void readMember(sqlite3_stmt* stmt, GroupMember& m)
-{
-    int i = 0;
-    m.groupType = sqlite3_column_int(stmt, i++);
-    for (std::string* s : {&m.groupPin, &m.memberAppPin, &m.app, &m.pin, &m.nickname, &m.nickname_qp, &m.nickname_jp,
-                           &m.gnamecard, &m.gnamecard_qp, &m.gnamecard_jp})
-        *s = textAt(stmt, i++);
-    m.joinTime = u64(sqlite3_column_int64(stmt, i++));
-    m.banned = sqlite3_column_int(stmt, i++);
-    m.identity = sqlite3_column_int(stmt, i++);
-    m.removed = sqlite3_column_int(stmt, i++);
-}
-
-void readGroup(sqlite3_stmt* stmt, GroupModel& g)
-{
-    int i = 0;
-    g.groupType = sqlite3_column_int(stmt, i++);
-    g.subType = sqlite3_column_int(stmt, i++);
-    for (std::string* s : {&g.pin, &g.nickname, &g.nickname_qp, &g.nickname_jp, &g.namecard, &g.namecard_qp,
-                           &g.namecard_jp, &g.ownerApp, &g.ownerPin})
-        *s = textAt(stmt, i++);
-    g.identity = sqlite3_column_int(stmt, i++);
-    for (std::string* s : {&g.avatar, &g.sCode, &g.approvalRule, &g.intro, &g.notice, &g.tips, &g.threshold,
-                           &g.autoReply, &g.belong})
-        *s = textAt(stmt, i++);
-    g.timestamp = u64(sqlite3_column_int64(stmt, i++));
-    for (int* v : {&g.banned, &g.canSearch, &g.maxMember, &g.memberCount})
-        *v = sqlite3_column_int(stmt, i++);
-    g.groupVer = u64(sqlite3_column_int64(stmt, i++));
-    g.memberVer = u64(sqlite3_column_int64(stmt, i++));
-    g.flag = sqlite3_column_int(stmt, i++);
-    g.teamID = textAt(stmt, i++);
-    g.lastTimestamp = u64(sqlite3_column_int64(stmt, i++));
-}
-
-template <class M, class Read> bool readAll(sqlite3_stmt* stmt, std::vector<M>& out, Read read)
-{
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        out.emplace_back();
-        read(stmt, out.back());
-    }
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE;
-}
-
 // --- Benchmarks -----------------------------------------------------------------------
 
 // A member list stored over the old one: delete the group's members, insert the new,
@@ -215,19 +89,19 @@ void BM_ReplaceGroupMembers(benchmark::State& state)
     for (int n = 0; n < kReplacedMembers; ++n)
         members.push_back(storedMember(gid, n));
     sqlite3* db = s.storage.handle();
-    const RawStatement remove(db, s.memberTable().deleteSQL("groupPin=?"));
-    const RawStatement insert(db, s.memberTable().insertSQL());
+    const groupbench::Statement remove(db, s.memberTable().deleteSQL("groupPin=?"));
+    const groupbench::Statement insert(db, s.memberTable().insertSQL());
     for (auto _ : state) {
         bool ok;
         if (raw) {
             ok = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
-            bindText(remove.get(), 1, gid);
+            groupbench::bindText(remove.get(), 1, gid);
             ok = ok && sqlite3_step(remove.get()) == SQLITE_DONE;
             sqlite3_reset(remove.get());
             for (const GroupMember& m : members) {
                 if (!ok)
                     break;
-                bindMember(insert.get(), m);
+                groupbench::bindMember(insert.get(), m);
                 ok = sqlite3_step(insert.get()) == SQLITE_DONE;
                 sqlite3_reset(insert.get());
             }
@@ -255,7 +129,7 @@ void BM_SearchGroups(benchmark::State& state)
     }
     const bool raw = state.range(0) != 0;
     const int limit = int(state.range(1));
-    const RawStatement query(
+    const groupbench::Statement query(
         s.storage.handle(),
         s.groupTable().selectSQL({},
                                  "flag = ? and (pin like ? escape '\\' or nickname like ? escape '\\' or "
@@ -269,8 +143,8 @@ void BM_SearchGroups(benchmark::State& state)
         if (raw) {
             sqlite3_bind_int(query.get(), 1, 3);
             for (int i = 2; i <= 5; ++i)
-                bindText(query.get(), i, pattern);
-            ok = readAll(query.get(), rows, readGroup);
+                groupbench::bindText(query.get(), i, pattern);
+            ok = groupbench::readAll(query.get(), rows, groupbench::readGroup);
         } else {
             ok = s.storage.searchGroups(kSearchKeyword, limit, rows);
         }
@@ -304,7 +178,7 @@ void BM_GroupMembers(benchmark::State& state)
     const bool raw = state.range(0) != 0;
     const bool search = state.range(1) != 0;
     const std::string gid = groupPin(kMemberGroups / 2);
-    const RawStatement query(s.storage.handle(),
+    const groupbench::Statement query(s.storage.handle(),
                              s.memberTable().selectSQL({}, search ? "groupPin=? and pin like ? escape '\\'" : "groupPin=?",
                                                        "", "order by identity desc, pin asc", ""));
     const std::string pattern = db::containsPattern(kMemberKeyword);
@@ -313,10 +187,10 @@ void BM_GroupMembers(benchmark::State& state)
         std::vector<GroupMember> rows;
         bool ok;
         if (raw) {
-            bindText(query.get(), 1, gid);
+            groupbench::bindText(query.get(), 1, gid);
             if (search)
-                bindText(query.get(), 2, pattern);
-            ok = readAll(query.get(), rows, readMember);
+                groupbench::bindText(query.get(), 2, pattern);
+            ok = groupbench::readAll(query.get(), rows, groupbench::readMember);
         } else {
             ok = search ? s.storage.searchGroupMembers(gid, kMemberKeyword, 0, rows) : s.storage.membersOfGroup(gid, rows);
         }
@@ -347,24 +221,7 @@ const std::string& groupListText()
         body["labelId"] = "0";
         Json::Value& groups = body["groups"];
         for (int n = 0; n < kListGroups; ++n) {
-            const GroupModel g = storedGroup(n);
-            Json::Value item;
-            item["gid"] = g.pin;
-            item["name"] = g.nickname;
-            item["busType"] = 1;
-            item["max"] = g.maxMember;
-            item["intro"] = g.intro;
-            item["notice"] = g.notice;
-            item["owner"]["app"] = g.ownerApp;
-            item["owner"]["pin"] = "Shop_Owner";
-            item["avatar"] = g.avatar;
-            item["created"] = Json::UInt64(g.timestamp);
-            item["rosterSize"] = g.memberCount;
-            item["gVer"] = Json::UInt64(g.groupVer);
-            item["mVer"] = Json::UInt64(g.memberVer);
-            item["flag"] = g.flag;
-            item["marketGroupFlag"] = g.groupType == 2;
-            groups.append(item);
+            groups.append(groupbench::listItem(storedGroup(n)));
         }
         return JSONUtils::stringFromJSON(body);
     }();

@@ -5,7 +5,7 @@
 // threads beside a bare locked map. The processor stands in for the group processor,
 // reporting what the pushes say. Run by hand:
 //   vorq_group_front_bench --benchmark_min_time=1
-#include "common/StandIn.h"
+#include "StandInRig.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/MainQueue.h"
@@ -113,44 +113,11 @@ Json::Value changePush(int n)
     return push;
 }
 
-// One stand-in and a started core whose client is logged in to it, for every benchmark.
-struct Rig
-{
-    static Rig& get()
-    {
-        static Rig rig;
-        return rig;
-    }
-
-    Rig()
-    {
-        if (!server.start())
-            return;
-        CoreConfig config;
-        config.dataRoot = root.path().toStdString();
-        config.tcpServer = "127.0.0.1";
-        config.tcpPort = server.imPort();
-        config.sslEnable = false;
-        for (std::string* url : {&config.locateUrl, &config.upgradeUrl, &config.publicAddressUrl,
-                                 &config.pluginHostUrl, &config.analyticsUrl, &config.analyticsPolicyUrl})
-            *url = "http://127.0.0.1:9";
-        context->initContext(config);
-        client = context->tcpClient();
-        ok = client && testsupport::connectAgent(*client, server);
-    }
-
-    devserver::DevServer server;
-    QTemporaryDir root;
-    std::shared_ptr<CoreContext> context = std::make_shared<CoreContext>();
-    std::shared_ptr<TCPClient> client;
-    bool ok = false;
-};
-
 // The group service's private part over the rig's client, with three observers of
 // group 0 counting what they are told; lives for one benchmark.
 struct Front
 {
-    explicit Front(Rig& rig)
+    explicit Front(StandInRig& rig)
         : d(std::make_shared<GroupServicePrivate>(rig.context))
     {
         d->init([](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
@@ -178,7 +145,7 @@ struct Front
     ~Front()
     {
         d.reset();
-        Rig::get().context->setGroupModule(nullptr);
+        StandInRig::get().context->setGroupModule(nullptr);
     }
 
     QTemporaryDir folder;
@@ -190,7 +157,7 @@ struct Front
 // A bare observer of the client that hands each packet to the main thread.
 struct Bare
 {
-    Bare(Rig& rig, const std::string& type)
+    Bare(StandInRig& rig, const std::string& type)
         : client(rig.client)
         , type(type)
     {
@@ -209,7 +176,7 @@ struct Bare
     std::shared_ptr<std::atomic<long long>> seen = std::make_shared<std::atomic<long long>>(0);
 };
 
-template <class Ready> bool deliver(benchmark::State& state, Rig& rig, const std::vector<Json::Value>& pushes, Ready ready)
+template <class Ready> bool deliver(benchmark::State& state, StandInRig& rig, const std::vector<Json::Value>& pushes, Ready ready)
 {
     for (const Json::Value& push : pushes)
         rig.server.push(push);
@@ -222,7 +189,7 @@ template <class Ready> bool deliver(benchmark::State& state, Rig& rig, const std
 
 void BM_MemberPushToThreeObservers(benchmark::State& state)
 {
-    Rig& rig = Rig::get();
+    StandInRig& rig = StandInRig::get();
     if (!rig.ok) {
         state.SkipWithError("stand-in not reachable");
         return;
@@ -240,7 +207,7 @@ BENCHMARK(BM_MemberPushToThreeObservers)->UseRealTime()->Unit(benchmark::kMillis
 
 void BM_MemberPushToBareObserver(benchmark::State& state)
 {
-    Rig& rig = Rig::get();
+    StandInRig& rig = StandInRig::get();
     if (!rig.ok) {
         state.SkipWithError("stand-in not reachable");
         return;
@@ -266,7 +233,7 @@ std::vector<Json::Value> burst()
 
 void BM_ChangeBurstToThreeObservers(benchmark::State& state)
 {
-    Rig& rig = Rig::get();
+    StandInRig& rig = StandInRig::get();
     if (!rig.ok) {
         state.SkipWithError("stand-in not reachable");
         return;
@@ -284,7 +251,7 @@ BENCHMARK(BM_ChangeBurstToThreeObservers)->UseRealTime()->Unit(benchmark::kMilli
 
 void BM_ChangeBurstToBareObserver(benchmark::State& state)
 {
-    Rig& rig = Rig::get();
+    StandInRig& rig = StandInRig::get();
     if (!rig.ok) {
         state.SkipWithError("stand-in not reachable");
         return;

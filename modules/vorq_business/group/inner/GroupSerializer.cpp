@@ -97,6 +97,7 @@ bool GroupSerializer::teamGroupsWithJSON(int type, const std::string& teamID, co
 {
     if (!JSONUtils::isJSONArray(groups))
         return false;
+    out.reserve(out.size() + groups.size());
     for (const Json::Value& element : groups) {
         GroupModel group;
         if (!groupModelWithJSON(type, element, group))
