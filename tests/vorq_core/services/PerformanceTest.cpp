@@ -94,9 +94,11 @@ TEST_F(PerformanceTest, DiskTestWritesInTheUsersTempsFolder)
     EXPECT_GT(fine.second, 0);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(root.path("waiter/temps/performance_3451A05F399C.dat"))));
 
-    // A file where the folder belongs: not writable.
-    changeUser("blocked");
+    // A file where the folder belongs: not writable. It is there before the user comes,
+    // since the modules make their own folders under "temps" as the user changes.
+    ::mkdir(root.path("blocked").c_str(), 0700);
     coretest::writeFile(root.path("blocked/temps"), "not a folder");
+    changeUser("blocked");
     EXPECT_FALSE(test().first);
 
     monitor->testingDiskPerformance(nullptr); // checks, posts nothing
