@@ -1,9 +1,9 @@
 // The user service of a started core whose TCP client is logged in to the stand-in:
-// after the login the server's card of the agent, its contacts, organisation and a
-// colleague's card reach the service's listeners on the main thread, a user nobody
-// knows comes as asked, the search finds
-// stored customers and colleagues through the user module, and the session service's
-// consultations reach the customers' status and the settings' clean-up its store.
+// after the login the server's card of the agent, its contacts, organisation and the
+// cards of a colleague and a customer reach the service's listeners on the main thread,
+// a user nobody knows comes as asked, the search finds stored customers and colleagues
+// through the user module, and the session service's consultations reach the
+// customers' status and the settings' clean-up its store.
 #include "ServiceTestSupport.h"
 #include "StorageTestSupport.h"
 #include "UserTestSupport.h"
@@ -71,7 +71,8 @@ protected:
         ASSERT_TRUE(server->start());
         usertest::scriptStandIn(*server, parsed(R"({
             "cards": [{"app": "vi.ridiru", "pin": "waiter", "nickname": "Agent From Server"},
-                      {"app": "vi.ridiru", "pin": "bob", "nickname": "Bob"}],
+                      {"app": "vi.ridiru", "pin": "bob", "nickname": "Bob"},
+                      {"app": "im.customer", "pin": "buyer1", "nickname": "Buyer One"}],
             "labels": [{"labelId": "1", "name": "Friends", "seq": 1, "ver": 2}],
             "rosters": {"1": [{"app": "im.customer", "pin": "buyer1", "note": "Regular"}]},
             "org": {"group": [{"groupid": 2, "groupname": "Service",
@@ -150,6 +151,12 @@ TEST_F(UserWiringTest, TheServersDataReachesTheListenersAfterTheLogin)
     auto* bob = new QUserObserver;
     bob->userInfoChanged = [colleague](const QUserInfo& user) { colleague->add(user.showName.toStdString()); };
     service->addUserObserver("vi.ridiru", "bob", bob, false, false);
+    auto customer = std::make_shared<Inbox<std::string>>();
+    auto* buyer = new QUserObserver;
+    buyer->userInfoChanged = [customer](const QUserInfo& user) {
+        customer->add(user.nickname.toStdString() + (onMainThread() ? " main" : " elsewhere"));
+    };
+    service->addUserObserver("im.customer", "buyer1", buyer, false, false);
 
     context->authSucceed("aid-1");
     ASSERT_TRUE(testsupport::pumpUntil([&] {
@@ -165,6 +172,10 @@ TEST_F(UserWiringTest, TheServersDataReachesTheListenersAfterTheLogin)
         const std::vector<std::string> all = colleague->all();
         return std::find(all.begin(), all.end(), "Bob") != all.end();
     }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const std::vector<std::string> all = customer->all();
+        return std::find(all.begin(), all.end(), "Buyer One main") != all.end();
+    }, 15000)) << "the contact's card from the server";
 
     auto groups = std::make_shared<Inbox<std::string>>();
     ASSERT_TRUE(testsupport::pumpUntil([&] {
