@@ -15,6 +15,7 @@ void installPluginHandlers(DevServer& server);
 void installGroupHandlers(DevServer& server);
 void installWaiterHandlers(DevServer& server);
 void installSupportHandlers(DevServer& server);
+void installPageImageHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -32,6 +33,7 @@ void installDefaultHandlers(DevServer& server)
     installGroupHandlers(server);
     installWaiterHandlers(server);
     installSupportHandlers(server);
+    installPageImageHandlers(server);
 }
 
 } // namespace devserver

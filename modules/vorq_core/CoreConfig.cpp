@@ -140,6 +140,13 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "ChatCfg/TimeoutResends", config.chatTimeoutResends);
     keep(settings, "ChatCfg/PluginMessageFunctions", config.pluginMessageFunctions);
 
+    keep(settings, "WebCfg/HomeDomain", config.homeDomain);
+    keep(settings, "WebCfg/GatewayHosts", config.gatewayHosts);
+    keep(settings, "WebCfg/GatewayOrigin", config.gatewayOrigin);
+    keep(settings, "WebCfg/TargetCookieHost", config.targetCookieHost);
+    keep(settings, "WebCfg/LoginCookieNames", config.loginCookieNames);
+    config.homeDomainPlainHttp = text(settings, "WebCfg/HomeDomainPlainHttp") == "true";
+
     LOG_INFO("tester config applied, " << path);
     return true;
 }

@@ -119,6 +119,20 @@ public:
     // The gateway functions through which plug-in pages may send a message, separated
     // by commas; none unless the deployment names them.
     std::string pluginMessageFunctions;
+
+    // The web pages' settings, which the program copies into the engine settings: the
+    // maker's registered domain (lower case, no leading dot), the production and test
+    // hosts of its HTTP gateway and the origin of gateway requests, the workbench's own
+    // host for the marker cookie, and the two login cookie names; lists separated by
+    // commas.
+    std::string homeDomain = "zorvan.com";
+    std::string gatewayHosts;
+    std::string gatewayOrigin;
+    std::string targetCookieHost;
+    std::string loginCookieNames;
+    // Plain http pages of the home domain count as its pages. Only the test override
+    // file turns it on, for the stand-in, which speaks plain http.
+    bool homeDomainPlainHttp = false;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

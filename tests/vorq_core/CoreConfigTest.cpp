@@ -218,3 +218,28 @@ TEST(CoreConfigTest, DefaultsAndCopies)
     CoreConfig moved(std::move(config));
     EXPECT_EQ(moved.debugPluginUrl, "http://h/p");
 }
+
+TEST(TesterConfigTest, WebSettingsComeFromTheirSectionAndPlainHttpOnlyFromTrue)
+{
+    TesterFile file("[WebCfg]\nHomeDomain=example.test\nGatewayHosts=api.example.test, api-pre.example.test\n"
+                    "GatewayOrigin=https://chat.example.test\nTargetCookieHost=desk.example.test\n"
+                    "LoginCookieNames=first-cookie-01, second-cookie02\nHomeDomainPlainHttp=true\n");
+    CoreConfig config;
+    std::string version;
+    ASSERT_TRUE(file.apply(config, version));
+    EXPECT_EQ(config.homeDomain, "example.test");
+    EXPECT_EQ(config.gatewayHosts, "api.example.test,api-pre.example.test");
+    EXPECT_EQ(config.gatewayOrigin, "https://chat.example.test");
+    EXPECT_EQ(config.targetCookieHost, "desk.example.test");
+    EXPECT_EQ(config.loginCookieNames, "first-cookie-01,second-cookie02");
+    EXPECT_TRUE(config.homeDomainPlainHttp);
+
+    for (const char* value : {"1", "yes", "TRUE", ""}) {
+        TesterFile other(std::string("[WebCfg]\nHomeDomainPlainHttp=") + value + "\n");
+        CoreConfig kept;
+        ASSERT_TRUE(other.apply(kept, version));
+        EXPECT_FALSE(kept.homeDomainPlainHttp) << value;
+        EXPECT_EQ(kept.homeDomain, "zorvan.com");
+    }
+    EXPECT_FALSE(CoreConfig().homeDomainPlainHttp);
+}

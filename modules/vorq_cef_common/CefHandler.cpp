@@ -1,0 +1,109 @@
+#include "CefHandler.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+const auto FormatAttribute = QNetworkRequest::Attribute(QNetworkRequest::User);
+const auto TagAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+} // namespace
+
+const char CefHandler::ClipboardCopyTag[] = "plugin_image_copy";
+
+CefHandler* CefHandler::Instance()
+{
+    static CefHandler* const handler = new CefHandler;
+    return handler;
+}
+
+CefHandler::CefHandler()
+    : m_network(new QNetworkAccessManager(this))
+{
+    connect(this, &CefHandler::SigCopyUrl, this, &CefHandler::SlotCopyUrl, Qt::QueuedConnection);
+    connect(this, &CefHandler::SigCopyImage, this, &CefHandler::SlotCopyImage, Qt::QueuedConnection);
+    connect(this, &CefHandler::SigCopyImageFormat, this, &CefHandler::SlotCopyImageFormat);
+    connect(m_network, &QNetworkAccessManager::finished, this, &CefHandler::SlotReplyFinished);
+}
+
+void CefHandler::CopyUrl(const QString& url)
+{
+    emit SigCopyUrl(url);
+}
+
+void CefHandler::CopyImage(const QString& url)
+{
+    emit SigCopyImage(url);
+}
+
+void CefHandler::SetFocus()
+{
+    // The web view takes the keyboard through its focus proxy, so nothing clears the Qt
+    // focus here; the signal is for whoever wants to know.
+    emit SigSetFocus();
+}
+
+void CefHandler::CopyImageFormat(const QString& url, const QString& format, const std::string& chatId)
+{
+    emit SigCopyImageFormat(url, format, chatId);
+}
+
+void CefHandler::SlotCopyUrl(const QString& strUrl)
+{
+    if (QClipboard* const clipboard = QGuiApplication::clipboard())
+        clipboard->setText(strUrl);
+}
+
+void CefHandler::SlotCopyImage(const QString& strImageUrl)
+{
+    Fetch(strImageUrl, QString(), QString::fromLatin1(ClipboardCopyTag));
+}
+
+void CefHandler::SlotCopyImageFormat(const QString& strImageUrl, const QString& strImageFormat,
+                                     const std::string& chatId)
+{
+    Fetch(strImageUrl, strImageFormat, QString::fromStdString(chatId));
+}
+
+void CefHandler::Fetch(const QString& url, const QString& format, const QString& tag)
+{
+    const QUrl address(url);
+    const QString scheme = address.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        emit SigCopyFinish(tag.toStdString(), QByteArray(), QNetworkReply::ProtocolUnknownError, format);
+        return;
+    }
+    QNetworkRequest request(address);
+    request.setAttribute(FormatAttribute, format);
+    request.setAttribute(TagAttribute, tag);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(m_timeoutMs);
+    QNetworkReply* const reply = m_network->get(request);
+    // Stop once the announced or received size passes the cap.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > MaxImageBytes || total > MaxImageBytes)
+            reply->abort();
+    });
+}
+
+void CefHandler::SlotReplyFinished(QNetworkReply* reply)
+{
+    const QString format = reply->request().attribute(FormatAttribute).toString();
+    const QString tag = reply->request().attribute(TagAttribute).toString();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QByteArray bytes = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (error == QNetworkReply::NoError && tag == QLatin1String(ClipboardCopyTag)) {
+        QImage image;
+        QClipboard* const clipboard = QGuiApplication::clipboard();
+        if (clipboard && image.loadFromData(bytes))
+            clipboard->setImage(image);
+    }
+    emit SigCopyFinish(tag.toStdString(), bytes, int(error), format);
+    reply->deleteLater();
+}
