@@ -25,6 +25,9 @@ struct VORQ_UI_BASE_EXPORT UiTimings
     int treeHoverRest = 200;
     // A broadcast bar shows each of its announcements this long.
     int broadcastPeriod = 5000;
+    // After a tab closed by its close button the tab widths hold until the pointer has
+    // been out of the tab strip this long.
+    int tabCloseHold = 200;
 
     static const UiTimings& current();
     static void set(const UiTimings& timings);

@@ -28,6 +28,7 @@ public:
         timings.countdownSecond = 20;
         timings.titleRollStep = 10;
         timings.treeHoverRest = 20;
+        timings.tabCloseHold = 20;
         vorq::UiTimings::set(timings);
     }
     ~ShortTimings() { vorq::UiTimings::set(vorq::UiTimings()); }

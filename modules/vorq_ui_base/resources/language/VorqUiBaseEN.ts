@@ -179,4 +179,34 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>vorq::BrowserTabBar</name>
+    <message>
+        <source>Close tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close right tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close other tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close left tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover recently closed tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>New tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

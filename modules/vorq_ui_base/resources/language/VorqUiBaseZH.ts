@@ -179,4 +179,34 @@
         <translation>清除</translation>
     </message>
 </context>
+<context>
+    <name>vorq::BrowserTabBar</name>
+    <message>
+        <source>Close tab</source>
+        <translation>关闭标签页</translation>
+    </message>
+    <message>
+        <source>Close right tabs</source>
+        <translation>关闭右侧标签页</translation>
+    </message>
+    <message>
+        <source>Close other tabs</source>
+        <translation>关闭其他标签页</translation>
+    </message>
+    <message>
+        <source>Close left tabs</source>
+        <translation>关闭左侧标签页</translation>
+    </message>
+    <message>
+        <source>Recover recently closed tabs</source>
+        <translation>恢复最近关闭的标签页</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>New tab</source>
+        <translation>新标签页</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,244 @@
+#include "BrowserTabButton.h"
+
+#include "vorq_ui_base/BrowserTabBar.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LoadingWidgets.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QWindow>
+
+namespace vorq {
+
+namespace {
+
+int s(int value)
+{
+    return DpiTool::scaleDefault(value);
+}
+
+} // namespace
+
+BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, bool loading, BrowserTabBar* strip,
+                                   QWidget* parent)
+    : BaseWidget(parent)
+    , m_loading(loading)
+    , m_loadingLabel(new LoadingLabelEx(this))
+    , m_text(new Label(this))
+    , m_close(new PushButton(this))
+    , m_strip(strip)
+    , m_data(data)
+    , m_iconPath(iconPath)
+{
+    setObjectName(QStringLiteral("BrowserTabButton"));
+    setFixedHeight(s(38));
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setWindowTitle(QStringLiteral("BrowserTabButtonBase"));
+    setAutoFillBackground(false);
+    m_loadingLabel->setObjectName(QStringLiteral("TabButtonLoading"));
+    m_text->setObjectName(QStringLiteral("TabButtonText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_close->setObjectName(QStringLiteral("TabButtonCloseBtn"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    auto* const layout = new QHBoxLayout(this);
+    layout->setSpacing(s(2));
+    layout->setContentsMargins(s(8), 0, s(8), 0);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_loadingLabel);
+    layout->addWidget(m_close);
+    setChecked(false);
+
+    setToolTip(m_data->GetTitle().toHtmlEscaped());
+    setCursor(Qt::ArrowCursor);
+    if (m_data->GetTitle().isEmpty())
+        m_data->SetTitle(TabData::GetNewTabName());
+    if (!m_data->IsHomePage())
+        connect(m_close, &QPushButton::clicked, this, &BrowserTabButton::SlotCloseClicked);
+    m_loadingLabel->SetImage(QStringLiteral(":/png/tabBar/tab_button_loading.png"));
+    m_loadingLabel->hide();
+    if (m_loading)
+        m_loadingLabel->StartAnimation(25);
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_data->IsPlugin() && m_strip)
+        m_iconUrl = m_strip->GetPluginIconUrl(m_data->GetTitle());
+    else if ((m_data->IsWeb() || m_data->IsWebPopup()) && !iconPath.isEmpty())
+        m_iconUrl = iconPath;
+    adjustForDpi();
+    showTitle();
+    applyCloseVisibility();
+    show();
+}
+
+void BrowserTabButton::adjustForDpi()
+{
+    m_loadingLabel->setFixedSize(s(14), s(14));
+    m_close->setFixedSize(s(14), s(14));
+    m_text->setFont(UiUtils::getDefaultFont(14, QFont::Normal));
+}
+
+void BrowserTabButton::showTitle()
+{
+    const QString title = m_data->GetTitle();
+    m_text->setText(m_text->width() > 0 ? m_text->fontMetrics().elidedText(title, Qt::ElideRight, m_text->width())
+                                        : title);
+}
+
+void BrowserTabButton::setState(const char* state)
+{
+    setProperty("state", QString::fromLatin1(state));
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+void BrowserTabButton::setChecked(bool checked)
+{
+    m_checked = checked;
+    if (checked) {
+        setState("checked");
+        raise();
+    } else {
+        setState(m_hover ? "hover" : "normal");
+    }
+    applyCloseVisibility();
+    update();
+}
+
+void BrowserTabButton::applyCloseVisibility()
+{
+    if (m_data->IsHomePage())
+        m_close->hide();
+    else if (m_checked)
+        m_close->show();
+    else
+        m_close->setVisible(m_strip && m_strip->NoCloseButtonWidth() < m_strip->ButtonWidth());
+}
+
+void BrowserTabButton::loadStart()
+{
+    m_loading = true;
+    m_loadingLabel->show();
+    m_loadingLabel->StartAnimation(25);
+}
+
+void BrowserTabButton::loadFinished()
+{
+    m_loading = false;
+    m_loadingLabel->hide();
+    m_loadingLabel->StopAnimation();
+}
+
+void BrowserTabButton::SlotCloseClicked()
+{
+    emit SigCloseClicked(m_data);
+}
+
+void BrowserTabButton::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        m_pressGlobalPos = event->globalPos();
+        emit SigChangeClicked(m_data);
+        if (!m_data->IsHomePage())
+            emit SigButtonPressed();
+    } else if (event->button() == Qt::RightButton && !m_dragging) {
+        emit SigMenuClicked(m_data);
+    }
+}
+
+void BrowserTabButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && m_strip && m_strip->IsDoubleCloseTab())
+        emit SigCloseClicked(m_data);
+}
+
+void BrowserTabButton::enterEvent(QEvent* event)
+{
+    BaseWidget::enterEvent(event);
+    if (!m_data->IsHomePage())
+        m_close->show();
+    m_hover = true;
+    if (!m_checked)
+        setState("hover");
+    update();
+}
+
+void BrowserTabButton::leaveEvent(QEvent* event)
+{
+    BaseWidget::leaveEvent(event);
+    if (!m_dragging)
+        applyCloseVisibility();
+    m_hover = false;
+    if (!m_checked)
+        setState("normal");
+    update();
+}
+
+void BrowserTabButton::resizeEvent(QResizeEvent* event)
+{
+    BaseWidget::resizeEvent(event);
+    showTitle();
+    applyCloseVisibility();
+    update();
+}
+
+BrowserTabMoveProxy::BrowserTabMoveProxy()
+    : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("BrowserTabMoveProxy"));
+    setWindowOpacity(0);
+    setMouseTracking(false);
+    setGeometry(0, 0, 1, 1);
+}
+
+void BrowserTabMoveProxy::start(QWidget* strip, const QPoint& pressPos)
+{
+    m_pressPos = pressPos;
+    m_lastPos = pressPos;
+    m_moved = false;
+    // A popup without a transient parent may be placed or stacked anywhere.
+    create();
+    if (QWindow* const window = strip->window()->windowHandle())
+        windowHandle()->setTransientParent(window);
+    show();
+}
+
+void BrowserTabMoveProxy::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void BrowserTabMoveProxy::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_lastPos = event->globalPos();
+    if (!m_moved && event->globalPos() != m_pressPos)
+        m_moved = true;
+    if (m_moved)
+        emit SigButtonMove();
+}
+
+void BrowserTabMoveProxy::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_lastPos = event->globalPos();
+    if (event->button() == Qt::LeftButton) {
+        hide();
+        m_moved = false;
+    }
+}
+
+void BrowserTabMoveProxy::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    emit SigButtonRelease();
+}
+
+} // namespace vorq
