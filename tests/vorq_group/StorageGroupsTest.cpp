@@ -136,37 +136,45 @@ TEST_F(GroupStorageTest, PartialReadsFillOnlyTheirColumns)
     EXPECT_FALSE(storage.groupExists("missing"));
 }
 
-// More pins than one statement takes, among them unknown and repeated ones.
-TEST_F(GroupStorageTest, TheVersionsOfManyPinsComeByPinForTheStoredOnes)
+// Many pins, among them unknown and repeated ones and one that needs quoting.
+TEST_F(GroupStorageTest, TheTeamColumnsOfManyPinsComeForTheStoredOnes)
 {
     std::vector<GroupModel> groups;
     std::vector<std::string> pins;
     for (int n = 0; n < 900; ++n) {
-        GroupModel g = makeGroup("g" + std::to_string(n));
+        GroupModel g = makeGroup(n == 899 ? "g\\\"899" : "g" + std::to_string(n));
         g.groupVer = u64(n);
         g.memberVer = u64(n) + 1;
+        g.teamID = "t" + std::to_string(n % 3);
+        g.namecard = "card " + std::to_string(n);
+        g.intro = "not read";
         groups.push_back(g);
         pins.push_back(g.pin);
     }
     ASSERT_TRUE(storage.insertGroups(groups));
     for (int n = 0; n < 100; ++n)
         pins.push_back("unknown" + std::to_string(n));
-    pins.push_back("g899");
+    pins.push_back("g0");
 
-    std::map<std::string, GroupModel> versions;
-    ASSERT_TRUE(storage.groupVersionsWithPins(pins, versions));
-    ASSERT_EQ(versions.size(), 900u);
+    std::vector<GroupModel> rows;
+    ASSERT_TRUE(storage.teamColumnsWithPins(pins, rows));
+    ASSERT_EQ(rows.size(), 900u);
+    std::map<std::string, GroupModel> byPin;
+    for (const GroupModel& row : rows)
+        byPin[row.pin] = row;
     GroupModel last;
-    last.pin = "g899";
+    last.pin = "g\\\"899";
+    last.teamID = "t2";
+    last.namecard = "card 899";
     last.groupVer = 899;
     last.memberVer = 900;
-    EXPECT_EQ(describe(versions["g899"]), describe(last));
-    EXPECT_EQ(versions["g0"].memberVer, 1u);
-    EXPECT_EQ(versions.count("unknown0"), 0u);
+    ASSERT_EQ(byPin.count(last.pin), 1u);
+    EXPECT_EQ(describe(byPin[last.pin]), describe(last));
+    EXPECT_EQ(byPin.count("unknown0"), 0u);
 
-    std::map<std::string, GroupModel> none;
-    EXPECT_TRUE(storage.groupVersionsWithPins({}, none));
-    EXPECT_TRUE(none.empty());
+    rows.clear();
+    EXPECT_TRUE(storage.teamColumnsWithPins({}, rows));
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST_F(GroupStorageTest, TeamGroupsAndTheMapOfGroupsInTeams)
@@ -320,9 +328,15 @@ TEST_F(GroupStorageTest, VersionResetsAndTeamClearing)
     EXPECT_EQ(row->memberVer, 0u);
     EXPECT_FALSE(storage.resetGroupVersions(""));
 
-    ASSERT_TRUE(storage.clearGroupsTeam(1, "t1"));
+    GroupModel kept = makeGroup("k\"1");
+    kept.teamID = "t1";
+    ASSERT_TRUE(storage.insertGroup(kept));
+    ASSERT_TRUE(storage.clearGroupsTeam(1, "t1", {"k\"1", "not stored"}));
     EXPECT_EQ(storage.groupWithPin("a")->teamID, "");
+    EXPECT_EQ(storage.groupWithPin("k\"1")->teamID, "t1") << "kept, its pin quoted in the list";
     EXPECT_EQ(storage.groupWithPin("s")->teamID, "t1") << "only the groups of that type leave the team";
+    ASSERT_TRUE(storage.clearGroupsTeam(1, "t1"));
+    EXPECT_EQ(storage.groupWithPin("k\"1")->teamID, "");
     EXPECT_FALSE(storage.clearGroupsTeam(1, ""));
 }
 

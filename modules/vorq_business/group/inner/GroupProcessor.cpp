@@ -148,20 +148,24 @@ void GroupProcessor::processNormalGroupList(int groupType, const std::string& te
         return;
     LOG_INFO("GroupProcessor::processNormalGroupList"
              << " enter");
-    // One transaction: the team is never seen emptied, and the reads share one lock.
+    // One transaction: the team is never seen emptied. Its groups the list leaves out lose
+    // the team; the listed ones are written only where they differ from the stored row.
     Transaction batch(*m_storage, m_storage->isOpen());
-    m_storage->clearGroupsTeam(groupType, teamID);
     std::vector<std::string> pins;
     pins.reserve(groups.size());
     for (const GroupModel& pushed : groups) {
         if (!pushed.pin.empty())
             pins.push_back(pushed.pin);
     }
-    std::map<std::string, GroupModel> stored;
-    if (!m_storage->groupVersionsWithPins(pins, stored)) {
+    std::vector<GroupModel> storedRows;
+    if (!m_storage->teamColumnsWithPins(pins, storedRows)
+        || !m_storage->clearGroupsTeam(groupType, teamID, pins)) {
         LOG_ERROR("save groups failed");
         return;
     }
+    std::map<std::string, const GroupModel*> stored;
+    for (const GroupModel& row : storedRows)
+        stored.emplace(row.pin, &row);
     std::vector<GroupModel> known;
     std::vector<GroupModel> fresh;
     for (const GroupModel& pushed : groups) {
@@ -172,17 +176,22 @@ void GroupProcessor::processNormalGroupList(int groupType, const std::string& te
         if (group.namecard_qp.empty())
             group.namecard_qp = TextUtils::pinyinWithString(group.namecard);
         auto found = stored.find(group.pin);
-        if (found != stored.end()) {
-            if (found->second.groupVer != group.groupVer)
-                group.groupVer = 0;
-            if (found->second.memberVer != group.memberVer)
-                group.memberVer = 0;
-            known.push_back(std::move(group));
-        } else {
+        if (found == stored.end()) {
             group.groupVer = 0;
             group.memberVer = 0;
             fresh.push_back(std::move(group));
+            continue;
         }
+        const GroupModel& row = *found->second;
+        if (row.groupVer != group.groupVer)
+            group.groupVer = 0;
+        if (row.memberVer != group.memberVer)
+            group.memberVer = 0;
+        const bool same = row.teamID == teamID && row.namecard == group.namecard
+                          && row.namecard_qp == group.namecard_qp && row.groupVer == group.groupVer
+                          && row.memberVer == group.memberVer;
+        if (!same)
+            known.push_back(std::move(group));
     }
     if (!m_storage->saveTeamGroups(teamID, fresh, known) || (batch.isActive() && !batch.commit()))
         LOG_ERROR("save groups failed");

@@ -1,11 +1,12 @@
 #include "GroupStorage.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/group/GroupModel.h"
 #include "vorq_database/inner/TableRows.h"
 
-#include <algorithm>
+#include <json/value.h>
 
 namespace group {
 
@@ -17,8 +18,19 @@ const char kFolder[] = "group/database";
 const int kJoined = 3;
 
 const std::vector<std::string> kPinKey = {"pin"};
-// Well below SQLite's limit of bound values per statement.
-const std::size_t kPinsPerQuery = 400;
+// What a group list writes of a known group, and its key.
+const std::vector<std::string> kTeamListColumns = {"pin", "teamID", "namecard", "namecard_qp", "groupVer",
+                                                   "memberVer"};
+// The pins of a JSON array bound as one value, however many there are.
+const std::string kPinsOfList = "(select value from json_each(?))";
+
+std::string pinList(const std::vector<std::string>& pins)
+{
+    Json::Value list(Json::arrayValue);
+    for (const std::string& pin : pins)
+        list.append(pin);
+    return JSONUtils::stringFromJSON(list);
+}
 const std::vector<std::string> kInfoColumns = {"nickname", "nickname_qp", "avatar", "intro"};
 
 const char* const kGroupIndexes[] = {
@@ -200,37 +212,12 @@ std::shared_ptr<GroupModel> GroupStorage::groupVersionsWithPin(const std::string
     return db::queryRow<GroupModel>(*this, {"pin", "groupVer", "memberVer"}, "pin=?", pin);
 }
 
-bool GroupStorage::groupVersionsWithPins(const std::vector<std::string>& pins,
-                                         std::map<std::string, GroupModel>& versions)
+bool GroupStorage::teamColumnsWithPins(const std::vector<std::string>& pins, std::vector<GroupModel>& rows)
 {
-    Table_T<GroupModel>* table = isOpen() ? tableFactory().tableByType<GroupModel>() : nullptr;
-    if (!table)
-        return false;
-    for (std::size_t first = 0; first < pins.size(); first += kPinsPerQuery) {
-        const std::size_t count = std::min(kPinsPerQuery, pins.size() - first);
-        std::string marks = "?";
-        for (std::size_t i = 1; i < count; ++i)
-            marks += ",?";
-        Statement statement(*this);
-        if (!statement.prepare(table->selectSQL({"pin", "groupVer", "memberVer"}, "pin in (" + marks + ")",
-                                                std::string(), std::string(), std::string())))
-            return false;
-        for (std::size_t i = 0; i < count; ++i)
-            statement.bindTextRef(int(i) + 1, pins[first + i]);
-        auto rs = statement.executeQuery();
-        if (!rs)
-            return false;
-        while (rs->moveToNext()) {
-            GroupModel row;
-            row.pin = rs->optString(0);
-            row.groupVer = rs->optUInt64(1);
-            row.memberVer = rs->optUInt64(2);
-            versions.emplace(row.pin, std::move(row));
-        }
-        if (rs->hasError())
-            return false;
-    }
-    return true;
+    if (pins.empty())
+        return isOpen();
+    return db::queryRows(*this, rows, kTeamListColumns, "pin in " + kPinsOfList, std::string(), std::string(),
+                         std::string(), pinList(pins));
 }
 
 bool GroupStorage::groupExists(const std::string& pin)
@@ -345,12 +332,15 @@ bool GroupStorage::resetGroupVersions(const std::string& pin)
     return db::updateRow(*this, stale, {"groupVer", "memberVer"}, "pin=?", pin);
 }
 
-bool GroupStorage::clearGroupsTeam(int groupType, const std::string& teamID)
+bool GroupStorage::clearGroupsTeam(int groupType, const std::string& teamID, const std::vector<std::string>& keptPins)
 {
     if (teamID.empty())
         return false;
     const GroupModel noTeam;
-    return db::updateRow(*this, noTeam, {"teamID"}, "groupType=? and teamID=?", groupType, teamID);
+    if (keptPins.empty())
+        return db::updateRow(*this, noTeam, {"teamID"}, "groupType=? and teamID=?", groupType, teamID);
+    return db::updateRow(*this, noTeam, {"teamID"}, "groupType=? and teamID=? and pin not in " + kPinsOfList,
+                         groupType, teamID, pinList(keptPins));
 }
 
 bool GroupStorage::deleteGroup(const std::string& pin)

@@ -52,8 +52,9 @@ public:
     std::shared_ptr<GroupModel> groupBriefWithPin(const std::string& pin);
     // pin and the versions only.
     std::shared_ptr<GroupModel> groupVersionsWithPin(const std::string& pin);
-    // The same for each stored group of the pins, by pin, read in a few queries.
-    bool groupVersionsWithPins(const std::vector<std::string>& pins, std::map<std::string, GroupModel>& versions);
+    // pin, teamID, namecard, namecard_qp and the versions of the stored groups among the
+    // pins (what a group list writes), in one statement.
+    bool teamColumnsWithPins(const std::vector<std::string>& pins, std::vector<GroupModel>& rows);
     bool groupExists(const std::string& pin);
     // Newest timestamp first.
     bool groupsOfTeam(int groupType, const std::string& teamID, std::vector<GroupModel>& rows);
@@ -81,8 +82,8 @@ public:
     bool updateGroupVersions(const GroupModel& group);       // groupVer, memberVer
     // Both versions 0: the next read fetches the group and its members again.
     bool resetGroupVersions(const std::string& pin);
-    // The team's groups lose their team.
-    bool clearGroupsTeam(int groupType, const std::string& teamID);
+    // The team's groups lose their team, but for the kept ones; one statement.
+    bool clearGroupsTeam(int groupType, const std::string& teamID, const std::vector<std::string>& keptPins = {});
     // The group and its members.
     bool deleteGroup(const std::string& pin);
     // Changed groups take teamID, namecard, namecard_qp and the versions, then the new
