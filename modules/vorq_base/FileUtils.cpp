@@ -276,13 +276,15 @@ std::string FileUtils::safeExtension(const std::string& extension)
     return extension;
 }
 
-std::string FileUtils::cachePathForUrl(const std::string& folder, const std::string& url)
+std::string FileUtils::cachePathForUrl(const std::string& folder, const std::string& url,
+                                       const std::string& extension)
 {
     if (folder.empty() || url.empty())
         return std::string();
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray(url.data(), int(url.size())), QCryptographicHash::Sha256).toHex();
-    return appendComponent(folder, fileName(digest.toStdString(), safeExtension(fileExtension(url))));
+    const std::string type = extension.empty() ? fileExtension(url) : extension;
+    return appendComponent(folder, fileName(digest.toStdString(), safeExtension(type)));
 }
 
 QString FileUtils::toLocalPath(const QString& path)

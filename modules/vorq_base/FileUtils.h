@@ -67,9 +67,10 @@ public:
     static std::string safeExtension(const std::string& extension);
     // Where the folder keeps a copy of what the URL names: the SHA-256 of the whole URL
     // in hexadecimal, so that nothing of the URL reaches the path and two URLs never
-    // share a file, with the URL's extension when it is safe. "" for an empty folder
-    // or URL.
-    static std::string cachePathForUrl(const std::string& folder, const std::string& url);
+    // share a file, with the URL's extension when it is safe, or the given one for a
+    // file stored in a format of its own. "" for an empty folder or URL.
+    static std::string cachePathForUrl(const std::string& folder, const std::string& url,
+                                       const std::string& extension = std::string());
     static QString toLocalPath(const QString& path);
     // "Image(*.png)" and its kin for a save dialog; "" for other extensions.
     static QString fileSaveFilter(const QString& path);

@@ -121,6 +121,9 @@ TEST(FileUtils, CachePathsOfUrls)
     EXPECT_EQ(FileUtils::cachePathForUrl(folder, urls[0]), FileUtils::cachePathForUrl(folder, urls[0]));
     EXPECT_EQ(FileUtils::fileExtension(FileUtils::cachePathForUrl(folder, urls[0])), "png");
     EXPECT_EQ(FileUtils::fileExtension(FileUtils::cachePathForUrl(folder, urls[4])), "");
+    // A format of its own: same digest, its extension.
+    EXPECT_EQ(FileUtils::cachePathForUrl(folder, urls[4], "png"), FileUtils::cachePathForUrl(folder, urls[4]) + ".png");
+    EXPECT_EQ(FileUtils::fileExtension(FileUtils::cachePathForUrl(folder, urls[0], "jpg")), "jpg");
     EXPECT_EQ(FileUtils::cachePathForUrl("", urls[0]), "");
     EXPECT_EQ(FileUtils::cachePathForUrl(folder, ""), "");
 }

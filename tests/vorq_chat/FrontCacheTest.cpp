@@ -1,6 +1,6 @@
 // The cache folders of a chat kind: the folder layout, the paths of cached files,
 // thumbnails made from real pictures, and the clean-up window.
-#include "FileTimes.h"
+#include "common/FileTimes.h"
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_core/chat/ChatMessageModel.h"

@@ -2,7 +2,7 @@
 // routing by kind, the user change and its clean-ups, the answers of the maintenance
 // operations, and enterprise messages.
 #include "ChatNetworkTestSupport.h"
-#include "FileTimes.h"
+#include "common/FileTimes.h"
 
 #include "common/TestSupport.h"
 #include "vorq_core/chat/ChatLogic.h"

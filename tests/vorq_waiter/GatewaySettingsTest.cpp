@@ -219,6 +219,8 @@ TEST_F(WaiterNetworkTest, OfflineSyncAndSlowRepliesAnswerWithTheServersCode)
         {"a slow reply sub-code", "getSlowReplySetting",
          answerOf(json(R"({"code":0,"subCode":3,"data":{"timeGap":1}})")), "0 null"},
         {"a slow reply code as text", "getSlowReplySetting", answerOf(json(R"({"code":"7"})")), "7 null"},
+        {"a slow reply failing with code 1", "getSlowReplySetting", answerOf(json(R"({"code":1,"subCode":4})")),
+         "-1 null"},
         {"a slow reply that is not JSON", "getSlowReplySetting", textAnswer("busy"), "-1 null"},
         {"a slow reply that is an array", "getSlowReplySetting", answerOf(json("[0]")), "-1 null"},
     };

@@ -3,7 +3,7 @@
 // encouragement throttle.
 #include "WaiterTestSupport.h"
 
-#include "../vorq_chat/FileTimes.h"
+#include "common/FileTimes.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/inner/WaiterCall.h"

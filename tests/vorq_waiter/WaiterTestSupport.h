@@ -129,6 +129,17 @@ public:
     void processRobotActivation(int kind, const std::string& json) override;
     void recvUnableReception(const std::string& json) override;
     void saveCustomerOrderStatus(const waiter::OrderStatusLists& lists) override;
+    // The start-up pull's topics, which the front never reaches.
+    void refreshWaiterReceptionData() override {}
+    void saveStarredCustomers(int, u64, int, const std::vector<waiter::CustomerModel>&) override {}
+    void saveBlackList(int, const std::vector<waiter::CustomerModel>&) override {}
+    void applyAtmosphereIcon(int, const std::string&) override {}
+    void saveBadgeConfig(int, const Json::Value&) override {}
+    void processInviteMessage(int, const std::string&) override {}
+    void processCheckPaymentHandle(int, const std::string&) override {}
+    void notifyRobotAssistance() override {}
+    void notifyCloseInviteEvaluate() override {}
+    void saveOfflineSync(const std::string&) override {}
 
     // Scripted: the vendor didChangeUser answers and the cache folder.
     std::string heldVender;

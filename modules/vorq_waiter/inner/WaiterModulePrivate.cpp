@@ -2,6 +2,7 @@
 
 #include "BizTagHttp.h"
 #include "CustomerStarredProcessor.h"
+#include "MainThreadCall.h"
 #include "MaterialSpaceHttp.h"
 #include "NewFeaturesProcessor.h"
 #include "OCProcessor.h"
@@ -34,15 +35,6 @@ const int kBlackListDeleted = 3;
 bool hasQuickCards(int mallType)
 {
     return mallType == 22 || mallType == 33 || mallType == 44;
-}
-
-// A module observer told on the main thread; a later change of the member does not
-// stop a call already posted.
-template <class Observer, class... Values> void deliver(const Observer& observer, Values... values)
-{
-    if (!observer)
-        return;
-    MainQueue::asyncDispatch([observer, values...] { observer(values...); });
 }
 
 } // namespace

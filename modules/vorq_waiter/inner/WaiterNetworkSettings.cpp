@@ -213,6 +213,8 @@ void WaiterNetwork::querySlowReplySetting(const std::string& venderId, JsonCallb
             if (code == 0 && JSONUtils::optInt("subCode", root, 0) == 0) {
                 data = JSONUtils::optObject("data", root);
                 code = 1;
+            } else if (code == 1) {
+                code = -1; // the server's failure must not read as success
             }
         }
         respond(callback, code, data);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
 #include "vorq_waiter/WaiterRecords.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,13 @@ class WaiterNetwork;
 class WaiterStorage;
 
 // Agent and shop information, settings and assistance, badges, images, customers,
-// consult sessions and transfer groups, on the "waiter" queue. A "posted" answer goes
-// to the main thread; answers are dropped once the processor is gone. The operations
-// that the module front calls are virtual, so that a test stands in a recording
-// processor for them.
-class WaiterProcessor : public std::enable_shared_from_this<WaiterProcessor>
+// consult sessions and transfer groups, on the "waiter" queue; needs a queue, a
+// network and a storage, while the cloud service and the delegate may be missing. A
+// callback for the user interface is called on the main thread with copies of the
+// values. Every reply, download and timer holds a weak pointer and does nothing once
+// the processor is gone. The operations that the module front calls are virtual, so
+// that a test stands in a recording processor for them.
+class VORQ_CORE_EXPORT WaiterProcessor : public std::enable_shared_from_this<WaiterProcessor>
 {
 public:
     using CodeCallback = std::function<void(int code)>;
@@ -35,30 +39,32 @@ public:
                                                    const std::string& pluginId)>;
     using StarCallback = std::function<void(int code, int flag)>;
 
+    // Also fills the built-in consult-entrance names, once per process.
     WaiterProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                     std::shared_ptr<WaiterNetwork> network, std::shared_ptr<WaiterStorage> storage,
-                    IWaiterDelegate* delegate)
-        : m_queue(std::move(queue))
-        , m_cloudStorage(std::move(cloudStorage))
-        , m_network(std::move(network))
-        , m_storage(std::move(storage))
-        , m_delegate(delegate)
-    {
-    }
-    virtual ~WaiterProcessor() = default;
+                    IWaiterDelegate* delegate);
+    // Releases the network, the storage and the queue first.
+    virtual ~WaiterProcessor();
+
+    WaiterProcessor(const WaiterProcessor&) = delete;
+    WaiterProcessor& operator=(const WaiterProcessor&) = delete;
 
     // --- Lifecycle (module front) ---------------------------------------------------------
-    // Points the image folders at the user, reloads the stored agent and store
-    // information when no vendor is known; answers the vendor id held afterwards.
-    virtual std::string didChangeUser(const std::string& userPath) = 0;
-    // Asks for the agent and store information; once the agent's answer is stored
-    // and reported, the callback gets it on the queue.
-    virtual void pullWaiterInfo(std::function<void(const WaiterInfo& info)> callback) = 0;
-    // The start-up pull: atmosphere icon, badge, configuration, slow-reply setting,
-    // exam, reception data and the agent's settings.
-    virtual void delayPullData() = 0;
+    // After the user's waiter.db is open: makes the image folders under the user folder,
+    // resets the order states, reloads the stored agent and store information while no
+    // vendor is known, and forgets an earlier reception banner. Another user folder than
+    // the last one first drops what the processor held of the previous user (but its
+    // callbacks). Answers the vendor id held afterwards.
+    virtual std::string didChangeUser(const std::string& userPath);
+    // Asks for the agent and store information; once the agent's answer is applied, the
+    // callback gets the record on the queue, whatever the answer.
+    virtual void pullWaiterInfo(std::function<void(const WaiterInfo& info)> callback);
+    // The start-up pull: customers, order states, reception figures, black list, exam,
+    // settings, switches, icon, badge, slow reply, invitation, robot and payment check.
+    virtual void delayPullData();
     virtual void refreshBadgeInfo() = 0;
-    virtual std::string waiterCachePath() = 0;
+    // The product images' folder; empty until made.
+    virtual std::string waiterCachePath();
     // From the stored product or the server.
     virtual void queryProduct(const std::string& productId, const std::string& buId, const std::string& channelTag,
                               const std::string& venderId, std::function<void(const ProductModel&)> callback) = 0;
@@ -66,14 +72,15 @@ public:
     virtual void consultEntrances(std::vector<ConsultSession>& sessions) = 0;
 
     // --- Pushes (network listener) ------------------------------------------------------------
-    virtual void recvStoreVenderInfo(const VenderModel& vender) = 0;
+    // A changed vendor row; stored when its name or avatar differs.
+    virtual void recvStoreVenderInfo(const VenderModel& vender);
     virtual void recvSetStarredFlag(const CustomerModel& customer) = 0;
     virtual void recvCustomers(const std::vector<CustomerModel>& customers) = 0;
     virtual void recvSettingsResult(const std::string& settingCode, const std::string& settings) = 0;
     virtual void updateBlackListCustomer(const CustomerModel& customer) = 0;
     // Stored under "OVER_SHOP_TYPE_KEY".
     virtual void recvOverShopType(int overShopType) = 0;
-    virtual void processRobotActivation(int kind, const std::string& json) = 0;
+    virtual void processRobotActivation(int code, const std::string& json) = 0;
     // An empty text cancels the banner.
     virtual void recvUnableReception(const std::string& json) = 0;
     virtual void saveCustomerOrderStatus(const OrderStatusLists& lists) = 0;
@@ -90,6 +97,7 @@ public:
         std::function<void(const std::string&, const std::string&, const std::string&)> observer);
     void addCheckPaymentObserver(std::function<void(int, const std::string&)> observer);
     void addCloseInviteEvaluateObserver(std::function<void(int)> observer);
+    // (status, message); re-sent at once from the stored agent (status -1) when a vendor is known.
     void addMallStatusObserver(std::function<void(int, const std::string&)> observer);
     void addReceptionBannerObserver(
         std::function<void(int, int, const std::string&, const std::string&)> observer);
@@ -97,6 +105,7 @@ public:
     void addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&,
                                                        const std::string&, const std::string&)> observer);
     void addSessionRobotObserver(std::function<void(int statusCode)> observer);
+    // Called on the queue at each avatar report; nothing is re-sent.
     void addVenderAvatarObserver(std::function<void(const std::string& url, const std::string& path)> observer);
     // (starred, blacklisted, order status 1, order status 2)
     void customerCountCallback(std::function<void(unsigned, unsigned, unsigned, unsigned)> callback);
@@ -117,6 +126,8 @@ public:
                           std::function<void(const std::string& params, const std::string& value)> callback);
     // Synchronous, on the caller's thread.
     std::string querySkuIdBySid(const std::string& sid);
+    // The stored name at once (1) and, when it is four hours old, a new one from the
+    // server when it differs; -1 when neither has a name. At most one request a minute.
     void queryVenderName(const std::string& venderId, std::function<void(int code, const VenderModel&)> callback);
     // (code, shops, groups by shop vendor id)
     void overTransferGroup(std::function<void(int, std::vector<TransferGroup>&,
@@ -161,23 +172,118 @@ public:
     void queryWaiterReceptionData(std::function<void(int roleType, const std::vector<WaiterDataItem>&)> callback);
     void queryWaiterReceptionData(bool force);
     void sortWaiterReceptionData(const std::string& sortKeys, CodeCallback callback);
-    void refreshWaiterReceptionData();
+    // Reports the cached statistics.
+    virtual void refreshWaiterReceptionData() = 0;
     void queryResourcesConfigData(const std::string& platform, CodeTextCallback callback);
+    // (1, id) when the designer store is known, after asking the server when not; else (0, "").
     void queryDesignerVenderID(std::function<void(int found, const std::string& venderId)> callback);
     void queryMasterAccount(const std::string& mallMark,
                             std::function<void(int code, const std::string& masterPin)> callback);
 
-    // Slow-reply values, read on the caller's thread.
+    // Slow-reply values, read on any thread: 180, "9:00" and "23:00" until the server's.
     int querySlowReplyTime() const;
     std::string querySlowReplyStartTime() const;
     std::string querySlowReplyEndTime() const;
 
 protected:
+    // Runs the work on the queue while this processor exists; without a queue never.
+    void dispatch(std::function<void(WaiterProcessor&)> work);
+    // A callback for a network reply or a timer: the work runs with this processor and
+    // the values while it exists.
+    template <class Work> auto guarded(Work work)
+    {
+        std::weak_ptr<WaiterProcessor> weak = weak_from_this();
+        return [weak, work](auto&&... values) {
+            if (auto self = weak.lock())
+                work(*self, std::forward<decltype(values)>(values)...);
+        };
+    }
+    // Downloads an image to the path (kind 1, request id as given); done runs on the
+    // queue with true for a file received, at once with false when none can start.
+    void downloadImage(const std::string& requestId, const std::string& url, const std::string& path,
+                       std::function<void(WaiterProcessor&, bool downloaded)> done);
+
+    // Agent information and the start-up pull.
+    void processWaiterInfo(int code, WaiterInfo& info);
+    void notifyMallStatus(const WaiterInfo& info);
+    // The stored agent, parsed; false when none is stored.
+    bool storedWaiterInfo(WaiterInfo& info);
+    // The pull's requests; an unforced pull waits out its pause since the last store.
+    void pullStarredCustomers(u64 startTime);
+    void pullOrderStatusCount(bool force);
+    void pullBlackList(bool force);
+    void queryWaiterExam();
+    void queryWaiterSettings();
+    void queryNewManualAssistance();
+    void queryAgentSwitchList();
+    void queryAtmosphereIcon();
+    void queryBadgeConfig();
+    void querySlowReplySetting();
+    // Their answers. The topics' own handling is theirs; the rest is done here.
+    virtual void saveStarredCustomers(int code, u64 startTime, int end, const std::vector<CustomerModel>& customers) = 0;
+    virtual void saveBlackList(int code, const std::vector<CustomerModel>& customers) = 0;
+    virtual void applyAtmosphereIcon(int code, const std::string& url) = 0;
+    virtual void saveBadgeConfig(int code, const Json::Value& config) = 0;
+    virtual void processInviteMessage(int code, const std::string& message) = 0;
+    virtual void processCheckPaymentHandle(int code, const std::string& result) = 0;
+    virtual void notifyRobotAssistance() = 0;
+    virtual void notifyCloseInviteEvaluate() = 0;
+    virtual void saveOfflineSync(const std::string& setting) = 0;
+    // Code 1 clears the exam flag; an exam to take is reported.
+    virtual void processWaiterExam(int code, const std::string& exam);
+    // Code 1: each known setting stored under its key, then its topic told.
+    virtual void processWaiterSettings(int code, const std::map<std::string, std::string>& settings);
+    virtual void saveAgentSwitchList(int code, const std::string& list);
+    virtual void processSlowReplySetting(int code, const Json::Value& setting);
+    void notifyViolation(const std::string& value);
+
+    // Store, vendors and the merchant avatar.
+    void processStoreVenderInfo(int code, const std::string& storeInfo);
+    // The designer store's id when its "relMark" is of this vendor's form, else empty;
+    // reported when it changes.
+    void refreshStoreVenderID(const std::string& storeInfo);
+    void saveVenderName(const VenderModel& vender, bool answered,
+                        const std::function<void(int, const VenderModel&)>& callback);
+    void downloadVenderImage(const WaiterInfo& info);
+    // Inside the avatars folder, named by the URL's digest, ".png"; the download's file
+    // has "temp_" before that name. Empty without folder or URL.
+    std::string venderAvatarPath(const std::string& url, bool temporary) const;
+    void refreshVenderAvatar(const WaiterInfo& info);
+
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::shared_ptr<WaiterNetwork> m_network;
     std::shared_ptr<WaiterStorage> m_storage;
-    IWaiterDelegate* m_delegate; // not owned
+    IWaiterDelegate* m_delegate; // not owned; may be null
+
+private:
+    // What belongs to one user; another user starts from the defaults.
+    void resetUserState();
+    // Makes "waiter/<name>" under the user folder; the path, or empty on failure.
+    static std::string makeCacheFolder(const std::string& userPath, const char* name, const char* failure);
+
+    std::function<void(int, const std::string&)> m_mallStatusObserver;
+    std::function<void(const std::string&, const std::string&)> m_venderAvatarObserver;
+    std::shared_ptr<ConsultSession> m_currentConsultSession;
+    std::string m_venderId;
+    std::string m_mallName;
+    std::string m_designerVenderID;
+    WaiterReceptionData m_receptionData;
+    bool m_examPending = true;
+    std::string m_userPath;
+    std::string m_productImagePath;
+    std::string m_venderAvatarPath;
+    std::string m_agentImagePath;
+    std::string m_sessionMarkSetting;
+    // Consult session id to its product id, and qtInfo to its pin: read from other threads.
+    std::map<std::string, std::string> m_sessionSkuIds;
+    std::mutex m_sessionSkuMutex;
+    std::map<std::string, std::string> m_qtInfoPins;
+    // The slow-reply setting: written on the queue, read from other threads.
+    mutable std::mutex m_slowReplyMutex;
+    int m_slowReplyTime = 180;
+    std::string m_slowReplyStart = "9:00";
+    std::string m_slowReplyEnd = "23:00";
 };
 
 } // namespace waiter

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "NetworkTestSupport.h"
+#include "WaiterTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+class CloudStorageService;
+
+namespace waitertest {
+
+// The delegate's reports of the processor, as texts into the calls:
+//   "waiterInfo <fromCache 0/1> <venderId> <mallName> <status>", "designer <id>",
+//   "avatar <url> <path>", "exam <json>".
+class ProcessorDelegate : public RecordingDelegate
+{
+public:
+    explicit ProcessorDelegate(std::shared_ptr<Calls> reports) : RecordingDelegate(reports), m_reports(reports) {}
+    void refreshWaiterInfo(bool fromCache, const waiter::WaiterInfo& info) override;
+    void designerVenderIDChanged(const std::string& designerVenderId) override;
+    void venderAvatarChanged(const std::string& url, const std::string& localPath) override;
+    void waiterExamReceived(const std::string& examJson) override;
+
+private:
+    std::shared_ptr<Calls> m_reports;
+};
+
+// The processor with its topics recorded: each answer the start-up pull hands them
+// becomes a text of the calls, and the answers handled here are recorded too before
+// they are applied:
+//   "starred <code> <startTime> <end> <count>", "orderStatus <notYetOrder>",
+//   "reception", "blackList <code> <count>", "icon <code> <url>", "badge <code> <value>",
+//   "invite <code> <text>", "robot <code> <text>", "payment <code> <text>",
+//   "robotAssistance", "closeInvite", "offlineSync <value>", "exam <code>",
+//   "settings <code> <codes,...>", "switches <code>", "slowReply <code>", "delayPullData".
+class RecordingProcessor : public waiter::WaiterProcessor
+{
+public:
+    RecordingProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,
+                       std::shared_ptr<waiter::WaiterNetwork> network, std::shared_ptr<waiter::WaiterStorage> storage,
+                       IWaiterDelegate* delegate, std::shared_ptr<Calls> calls);
+
+    // Public, so that a test hands it a map of its own.
+    void processWaiterSettings(int code, const std::map<std::string, std::string>& settings) override;
+
+    void delayPullData() override;
+    void refreshBadgeInfo() override {}
+    void queryProduct(const std::string&, const std::string&, const std::string&, const std::string&,
+                      std::function<void(const waiter::ProductModel&)>) override
+    {
+    }
+    void consultEntrances(std::vector<waiter::ConsultSession>&) override {}
+    void recvSetStarredFlag(const waiter::CustomerModel&) override {}
+    void recvCustomers(const std::vector<waiter::CustomerModel>&) override {}
+    void recvSettingsResult(const std::string&, const std::string&) override {}
+    void updateBlackListCustomer(const waiter::CustomerModel&) override {}
+    void recvOverShopType(int) override {}
+    void processRobotActivation(int code, const std::string& json) override;
+    void recvUnableReception(const std::string&) override {}
+    void saveCustomerOrderStatus(const waiter::OrderStatusLists& lists) override;
+    void refreshWaiterReceptionData() override;
+
+    // Ticks (TimeCorrector::tickCount) of each start-up pull.
+    testsupport::Inbox<u64> pullTicks;
+
+protected:
+    void saveStarredCustomers(int code, u64 startTime, int end,
+                              const std::vector<waiter::CustomerModel>& customers) override;
+    void saveBlackList(int code, const std::vector<waiter::CustomerModel>& customers) override;
+    void applyAtmosphereIcon(int code, const std::string& url) override;
+    void saveBadgeConfig(int code, const Json::Value& config) override;
+    void processInviteMessage(int code, const std::string& message) override;
+    void processCheckPaymentHandle(int code, const std::string& result) override;
+    void notifyRobotAssistance() override;
+    void notifyCloseInviteEvaluate() override;
+    void saveOfflineSync(const std::string& setting) override;
+    void processWaiterExam(int code, const std::string& exam) override;
+    void saveAgentSwitchList(int code, const std::string& list) override;
+    void processSlowReplySetting(int code, const Json::Value& setting) override;
+
+private:
+    std::shared_ptr<Calls> m_calls;
+};
+
+// The stand-in and the waiter network of WaiterNetworkTest, with a user's waiter.db, a
+// file service on the stand-in and a processor over them; the agent is "10001".
+class ProcessorTest : public WaiterNetworkTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the work on the waiter queue and returns once it has run.
+    void onQueue(const std::function<void()>& work);
+    std::string switchUser(const std::string& userPath);
+    // The agent's information pulled and applied.
+    void pullAgent();
+    // The stored text of the key, read on the queue.
+    std::string storedText(const std::string& key);
+    std::string userFolder(const std::string& name);
+
+    QTemporaryDir dir;
+    std::string userPath;
+    std::shared_ptr<Calls> calls = std::make_shared<Calls>();
+    std::shared_ptr<Calls> delegateCalls = std::make_shared<Calls>();
+    ProcessorDelegate delegate{delegateCalls};
+    std::shared_ptr<waiter::WaiterStorage> storage;
+    std::shared_ptr<CloudStorageService> cloud;
+    std::shared_ptr<RecordingProcessor> processor;
+};
+
+} // namespace waitertest
