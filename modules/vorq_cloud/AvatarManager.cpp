@@ -103,12 +103,7 @@ std::string AvatarManager::downloadAvatar(const std::string& key, const std::str
     FileUtils::removeFile(temp); // a leftover: no download of this manager writes it now
     d->pendingDownloads[url] = key;
 
-    auto request = std::make_shared<CloudStorageRequest>(false);
-    request->requestId = key;
-    request->kind = 1;
-    request->url = url;
-    request->directory = FileUtils::fileDir(temp);
-    request->fileName = FileUtils::fileName(temp);
+    auto request = CloudStorageRequest::download(key, 1, url, temp);
     // The URL and the files are those of this call: a retry may rewrite the request's url.
     std::weak_ptr<AvatarManager> weak = weak_from_this();
     request->stateCallback = [weak, url, temp, path](std::shared_ptr<CloudStorageRequest> r, int state) {

@@ -22,6 +22,10 @@ public:
     CloudStorageRequest& operator=(CloudStorageRequest&& other) noexcept;
     ~CloudStorageRequest();
 
+    // A download of the kind at the URL into the path (its folder and file name).
+    static std::shared_ptr<CloudStorageRequest> download(const std::string& requestId, int kind,
+                                                         const std::string& url, const std::string& path);
+
     i64 userData = 0;          // the caller's, never read
     std::string requestId;     // cancels find requests by it, byte for byte
     int kind = 0;              // 1 image, 2 file, 3 video (uploads only); 0 is refused

@@ -401,12 +401,7 @@ void UpgradeServicePrivate::startDownload(const std::string& id, const std::stri
         return;
     }
     FileUtils::removeFile(path); // what is there is not the package
-    auto request = std::make_shared<CloudStorageRequest>(false);
-    request->requestId = id;
-    request->kind = 2;
-    request->url = url;
-    request->directory = FileUtils::fileDir(path);
-    request->fileName = FileUtils::fileName(path);
+    auto request = CloudStorageRequest::download(id, 2, url, path);
     std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
     request->progressCallback = [weak, progress](std::shared_ptr<CloudStorageRequest> r, int value) {
         auto self = weak.lock();

@@ -146,12 +146,7 @@ void WaiterProcessor::recvStoreVenderInfo(const VenderModel& vender)
 void WaiterProcessor::downloadImage(const std::string& requestId, const std::string& url, const std::string& path,
                                     std::function<void(WaiterProcessor&, bool downloaded)> done)
 {
-    auto request = std::make_shared<CloudStorageRequest>(false);
-    request->requestId = requestId;
-    request->kind = 1;
-    request->url = url;
-    request->directory = FileUtils::fileDir(path);
-    request->fileName = FileUtils::fileName(path);
+    auto request = CloudStorageRequest::download(requestId, 1, url, path);
     std::weak_ptr<WaiterProcessor> weak = weak_from_this();
     // Runs on the cloud queue: only the result is read there.
     request->stateCallback = [weak, done](std::shared_ptr<CloudStorageRequest> ended, int state) {
