@@ -33,6 +33,58 @@ void ProcessorDelegate::waiterExamReceived(const std::string& examJson)
     m_reports->add("exam " + examJson);
 }
 
+void ProcessorDelegate::receptionDataChanged(int roleType, const std::vector<waiter::WaiterDataItem>& items,
+                                             bool isNew)
+{
+    std::string text = "reception " + std::to_string(roleType) + " " + std::to_string(isNew) + " ";
+    for (const waiter::WaiterDataItem& item : items)
+        text += (&item == &items.front() ? "" : ",") + item.key + "=" + item.value;
+    m_topics->add(text);
+}
+
+void ProcessorDelegate::overShopInviteChanged(int overShopType, const std::string& inviteMessage)
+{
+    m_topics->add("overShop " + std::to_string(overShopType) + " " + inviteMessage);
+}
+
+void ProcessorDelegate::robotAssistanceStatusChanged(int status)
+{
+    m_topics->add("robotState " + std::to_string(status));
+}
+
+void ProcessorDelegate::offlineSyncChanged(int state)
+{
+    m_topics->add("offlineSync " + std::to_string(state));
+}
+
+namespace {
+
+std::string appPins(const std::vector<waiter::CustomerModel>& customers)
+{
+    std::string pins;
+    for (const waiter::CustomerModel& customer : customers)
+        pins += (pins.empty() ? "" : ",") + customer.appPin;
+    return pins;
+}
+
+} // namespace
+
+void ProcessorDelegate::customerChanged(const waiter::CustomerModel& customer)
+{
+    m_topics->add("customer " + customer.appPin + " " + std::to_string(customer.starredFlag) + " " +
+                  std::to_string(customer.blacklist) + " " + std::to_string(customer.orderStatus));
+}
+
+void ProcessorDelegate::customersChanged(const std::vector<waiter::CustomerModel>& customers)
+{
+    m_topics->add("customers " + appPins(customers));
+}
+
+void ProcessorDelegate::customerListChanged(int listType, const std::vector<waiter::CustomerModel>& customers)
+{
+    m_topics->add("list" + std::to_string(listType) + " " + appPins(customers));
+}
+
 // --- The processor ------------------------------------------------------------------------------------
 
 RecordingProcessor::RecordingProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,
@@ -54,16 +106,20 @@ void RecordingProcessor::delayPullData()
 void RecordingProcessor::processRobotActivation(int code, const std::string& json)
 {
     m_calls->add("robot " + std::to_string(code) + " " + json);
+    WaiterProcessor::processRobotActivation(code, json);
 }
 
 void RecordingProcessor::saveCustomerOrderStatus(const waiter::OrderStatusLists& lists)
 {
+    // Only recorded: the lists stored would stamp the sync time, and the second
+    // order-state row of every later pull would wait a minute.
     m_calls->add("orderStatus " + std::to_string(lists.notYetOrder));
 }
 
 void RecordingProcessor::refreshWaiterReceptionData()
 {
     m_calls->add("reception");
+    WaiterProcessor::refreshWaiterReceptionData();
 }
 
 void RecordingProcessor::saveStarredCustomers(int code, u64 startTime, int end,
@@ -71,46 +127,55 @@ void RecordingProcessor::saveStarredCustomers(int code, u64 startTime, int end,
 {
     m_calls->add("starred " + std::to_string(code) + " " + std::to_string(startTime) + " " + std::to_string(end) + " " +
                  std::to_string(customers.size()));
+    WaiterProcessor::saveStarredCustomers(code, startTime, end, customers);
 }
 
 void RecordingProcessor::saveBlackList(int code, const std::vector<waiter::CustomerModel>& customers)
 {
     m_calls->add("blackList " + std::to_string(code) + " " + std::to_string(customers.size()));
+    WaiterProcessor::saveBlackList(code, customers);
 }
 
 void RecordingProcessor::applyAtmosphereIcon(int code, const std::string& url)
 {
     m_calls->add("icon " + std::to_string(code) + " " + url);
+    WaiterProcessor::applyAtmosphereIcon(code, url);
 }
 
 void RecordingProcessor::saveBadgeConfig(int code, const Json::Value& config)
 {
     m_calls->add("badge " + std::to_string(code) + " " + shown(config));
+    WaiterProcessor::saveBadgeConfig(code, config);
 }
 
 void RecordingProcessor::processInviteMessage(int code, const std::string& message)
 {
     m_calls->add("invite " + std::to_string(code) + " " + message);
+    WaiterProcessor::processInviteMessage(code, message);
 }
 
 void RecordingProcessor::processCheckPaymentHandle(int code, const std::string& result)
 {
     m_calls->add("payment " + std::to_string(code) + " " + result);
+    WaiterProcessor::processCheckPaymentHandle(code, result);
 }
 
 void RecordingProcessor::notifyRobotAssistance()
 {
     m_calls->add("robotAssistance");
+    WaiterProcessor::notifyRobotAssistance();
 }
 
 void RecordingProcessor::notifyCloseInviteEvaluate()
 {
     m_calls->add("closeInvite");
+    WaiterProcessor::notifyCloseInviteEvaluate();
 }
 
 void RecordingProcessor::saveOfflineSync(const std::string& setting)
 {
     m_calls->add("offlineSync " + setting);
+    WaiterProcessor::saveOfflineSync(setting);
 }
 
 void RecordingProcessor::processWaiterExam(int code, const std::string& exam)
@@ -172,6 +237,19 @@ void ProcessorTest::TearDown()
         cloud->cancelAllReqest();
     cloud.reset();
     WaiterNetworkTest::TearDown();
+}
+
+void AgentProcessorTest::SetUp()
+{
+    ProcessorTest::SetUp();
+    switchUser(userPath);
+    pullAgent();
+}
+
+void AgentProcessorTest::TearDown()
+{
+    TimeCorrector::calibrateTimestamp(0);
+    ProcessorTest::TearDown();
 }
 
 void ProcessorTest::onQueue(const std::function<void()>& work)

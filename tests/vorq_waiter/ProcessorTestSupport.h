@@ -14,23 +14,38 @@ namespace waitertest {
 
 // The delegate's reports of the processor, as texts into the calls:
 //   "waiterInfo <fromCache 0/1> <venderId> <mallName> <status>", "designer <id>",
-//   "avatar <url> <path>", "exam <json>".
+//   "avatar <url> <path>", "exam <json>";
+// and those of the topics into their own calls:
+//   "reception <roleType> <isNew 0/1> <key>=<value>,...", "overShop <type> <message>",
+//   "robotState <status>", "offlineSync <state>",
+//   "customer <appPin> <flag> <blacklist> <orderStatus>", "customers <appPin>,...",
+//   "list<type> <appPin>,...".
 class ProcessorDelegate : public RecordingDelegate
 {
 public:
-    explicit ProcessorDelegate(std::shared_ptr<Calls> reports) : RecordingDelegate(reports), m_reports(reports) {}
+    ProcessorDelegate(std::shared_ptr<Calls> reports, std::shared_ptr<Calls> topics)
+        : RecordingDelegate(reports), m_reports(std::move(reports)), m_topics(std::move(topics))
+    {
+    }
     void refreshWaiterInfo(bool fromCache, const waiter::WaiterInfo& info) override;
     void designerVenderIDChanged(const std::string& designerVenderId) override;
     void venderAvatarChanged(const std::string& url, const std::string& localPath) override;
     void waiterExamReceived(const std::string& examJson) override;
+    void receptionDataChanged(int roleType, const std::vector<waiter::WaiterDataItem>& items, bool isNew) override;
+    void overShopInviteChanged(int overShopType, const std::string& inviteMessage) override;
+    void robotAssistanceStatusChanged(int status) override;
+    void offlineSyncChanged(int state) override;
+    void customerChanged(const waiter::CustomerModel& customer) override;
+    void customersChanged(const std::vector<waiter::CustomerModel>& customers) override;
+    void customerListChanged(int listType, const std::vector<waiter::CustomerModel>& customers) override;
 
 private:
     std::shared_ptr<Calls> m_reports;
+    std::shared_ptr<Calls> m_topics;
 };
 
-// The processor with its topics recorded: each answer the start-up pull hands them
-// becomes a text of the calls, and the answers handled here are recorded too before
-// they are applied:
+// The processor with the answers of the start-up pull recorded before they are
+// applied (the order-state lists only recorded):
 //   "starred <code> <startTime> <end> <count>", "orderStatus <notYetOrder>",
 //   "reception", "blackList <code> <count>", "icon <code> <url>", "badge <code> <value>",
 //   "invite <code> <text>", "robot <code> <text>", "payment <code> <text>",
@@ -43,23 +58,20 @@ public:
                        std::shared_ptr<waiter::WaiterNetwork> network, std::shared_ptr<waiter::WaiterStorage> storage,
                        IWaiterDelegate* delegate, std::shared_ptr<Calls> calls);
 
-    // Public, so that a test hands it a map of its own.
+    // Public, so that a test hands them answers of its own.
     void processWaiterSettings(int code, const std::map<std::string, std::string>& settings) override;
+    void applyAtmosphereIcon(int code, const std::string& url) override;
+    void saveBadgeConfig(int code, const Json::Value& config) override;
+    void processInviteMessage(int code, const std::string& message) override;
+    void processCheckPaymentHandle(int code, const std::string& result) override;
 
     void delayPullData() override;
-    void refreshBadgeInfo() override {}
     void queryProduct(const std::string&, const std::string&, const std::string&, const std::string&,
                       std::function<void(const waiter::ProductModel&)>) override
     {
     }
     void consultEntrances(std::vector<waiter::ConsultSession>&) override {}
-    void recvSetStarredFlag(const waiter::CustomerModel&) override {}
-    void recvCustomers(const std::vector<waiter::CustomerModel>&) override {}
-    void recvSettingsResult(const std::string&, const std::string&) override {}
-    void updateBlackListCustomer(const waiter::CustomerModel&) override {}
-    void recvOverShopType(int) override {}
     void processRobotActivation(int code, const std::string& json) override;
-    void recvUnableReception(const std::string&) override {}
     void saveCustomerOrderStatus(const waiter::OrderStatusLists& lists) override;
     void refreshWaiterReceptionData() override;
 
@@ -70,10 +82,6 @@ protected:
     void saveStarredCustomers(int code, u64 startTime, int end,
                               const std::vector<waiter::CustomerModel>& customers) override;
     void saveBlackList(int code, const std::vector<waiter::CustomerModel>& customers) override;
-    void applyAtmosphereIcon(int code, const std::string& url) override;
-    void saveBadgeConfig(int code, const Json::Value& config) override;
-    void processInviteMessage(int code, const std::string& message) override;
-    void processCheckPaymentHandle(int code, const std::string& result) override;
     void notifyRobotAssistance() override;
     void notifyCloseInviteEvaluate() override;
     void saveOfflineSync(const std::string& setting) override;
@@ -106,10 +114,20 @@ protected:
     std::string userPath;
     std::shared_ptr<Calls> calls = std::make_shared<Calls>();
     std::shared_ptr<Calls> delegateCalls = std::make_shared<Calls>();
-    ProcessorDelegate delegate{delegateCalls};
+    std::shared_ptr<Calls> topicCalls = std::make_shared<Calls>();
+    ProcessorDelegate delegate{delegateCalls, topicCalls};
     std::shared_ptr<waiter::WaiterStorage> storage;
     std::shared_ptr<CloudStorageService> cloud;
     std::shared_ptr<RecordingProcessor> processor;
+};
+
+// The processor after the user change and the agent's information, with the clock
+// set back to the system's at the end.
+class AgentProcessorTest : public ProcessorTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 } // namespace waitertest

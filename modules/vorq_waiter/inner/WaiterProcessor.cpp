@@ -71,6 +71,13 @@ void WaiterProcessor::resetUserState()
     }
     m_receptionData = WaiterReceptionData();
     m_currentConsultSession.reset();
+    if (m_customerBatchTimer && m_queue)
+        m_queue->stopTimer(m_customerBatchTimer);
+    m_customerBatchTimer = 0;
+    m_pendingCustomers.clear();
+    m_lastStarSwitchTime = 0;
+    m_listCount10 = 0;
+    m_listCount12 = 0;
     m_examPending = true;
     m_productImagePath.clear();
     m_venderAvatarPath.clear();
@@ -104,6 +111,7 @@ std::string WaiterProcessor::didChangeUser(const std::string& userPath)
 
     m_storage->resetOrderStatus();
     if (m_venderId.empty()) {
+        refreshWaiterConfig();
         WaiterInfo info;
         if (storedWaiterInfo(info)) {
             m_venderId = info.venderId;

@@ -62,7 +62,8 @@ public:
     // The start-up pull: customers, order states, reception figures, black list, exam,
     // settings, switches, icon, badge, slow reply, invitation, robot and payment check.
     virtual void delayPullData();
-    virtual void refreshBadgeInfo() = 0;
+    // Reports the badge once its images are on disk, downloading those missing.
+    virtual void refreshBadgeInfo();
     // The product images' folder; empty until made.
     virtual std::string waiterCachePath();
     // From the stored product or the server.
@@ -74,16 +75,21 @@ public:
     // --- Pushes (network listener) ------------------------------------------------------------
     // A changed vendor row; stored when its name or avatar differs.
     virtual void recvStoreVenderInfo(const VenderModel& vender);
-    virtual void recvSetStarredFlag(const CustomerModel& customer) = 0;
-    virtual void recvCustomers(const std::vector<CustomerModel>& customers) = 0;
-    virtual void recvSettingsResult(const std::string& settingCode, const std::string& settings) = 0;
-    virtual void updateBlackListCustomer(const CustomerModel& customer) = 0;
-    // Stored under "OVER_SHOP_TYPE_KEY".
-    virtual void recvOverShopType(int overShopType) = 0;
-    virtual void processRobotActivation(int code, const std::string& json) = 0;
+    // One pushed star flag; a flag 0 for an unknown customer stores nothing.
+    virtual void recvSetStarredFlag(const CustomerModel& customer);
+    // Star flags asked in a batch or confirmed by the server; stamps the customers.
+    virtual void recvCustomers(const std::vector<CustomerModel>& customers);
+    // A setting changed elsewhere: the assistance and offline-sync ones are stored as pushed.
+    virtual void recvSettingsResult(const std::string& settingCode, const std::string& settings);
+    virtual void updateBlackListCustomer(const CustomerModel& customer);
+    // Stored under "OVER_SHOP_TYPE_KEY"; a change is told to the delegate.
+    virtual void recvOverShopType(int overShopType);
+    // Code 1: the robot-activation notice stored and the banner worked out again.
+    virtual void processRobotActivation(int code, const std::string& json);
     // An empty text cancels the banner.
-    virtual void recvUnableReception(const std::string& json) = 0;
-    virtual void saveCustomerOrderStatus(const OrderStatusLists& lists) = 0;
+    virtual void recvUnableReception(const std::string& json);
+    // The three lists in one transaction; a pin keeps paid, then waiting, then not ordered.
+    virtual void saveCustomerOrderStatus(const OrderStatusLists& lists);
     void processCustomerTags(const std::string& venderId, const std::string& sid,
                              const std::vector<CustomerBizTagItem>& tags);
 
@@ -107,15 +113,20 @@ public:
     void addSessionRobotObserver(std::function<void(int statusCode)> observer);
     // Called on the queue at each avatar report; nothing is re-sent.
     void addVenderAvatarObserver(std::function<void(const std::string& url, const std::string& path)> observer);
-    // (starred, blacklisted, order status 1, order status 2)
+    // (starred, blacklisted, order status 1, order status 2), posted at once and with
+    // every list report.
     void customerCountCallback(std::function<void(unsigned, unsigned, unsigned, unsigned)> callback);
 
     // --- Queries and changes -------------------------------------------------------------------
     // (title, animation path, badgeName, body, desc), once, when a badge is stored.
     void queryBadgeInfo(std::function<void(const std::string&, const std::string&, const std::string&,
                                            const std::string&, const std::string&)> callback);
+    // The stored record, or a new empty one, at once on the queue; flags older than half
+    // an hour are asked in batches of 20, or after the batch delay.
     void queryCustomerInfo(const std::string& unused, const std::string& appID, const std::string& pin,
                            std::function<void(CustomerModel&)> callback);
+    // The wait before a batch of fewer than 20 customers is asked: 1000 ms.
+    void setCustomerBatchDelay(u64 milliseconds);
     void queryCustomerList(int listType);
     void filterCustomerStarred(int flag);
     void modifyCustomerStarredFlag(const std::string& appID, const std::string& pin, int flag, StarCallback callback);
@@ -149,12 +160,14 @@ public:
     void queryRobotSessionStatus(const std::string& sessionId, const std::string& customerPin);
     void switchSessionRobotStatus(const std::string& sessionId, const std::string& customerPin, int status,
                                   RobotSwitchCallback callback);
-    // The cached state at once, then the fresh one when it differs.
-    void offlineSyncSetting(bool refresh, std::function<void(int state)> callback);
+    // State 0 unknown, 1 open, 2 closed: the stored one within four hours of the last
+    // save, else the server's.
+    void offlineSyncSetting(bool force, std::function<void(int state)> callback);
     void settingOfflineSync(bool isOpen, const Json::Value& waiters,
                             std::function<void(int code, const Json::Value& failures)> callback);
-    // Synchronous, on the caller's thread.
+    // Synchronous, on any thread.
     std::string getSettingMark();
+    // Renames one mark; (code, data) of the server's answer, -1 before any marks are known.
     void settingMarkSync(const Json::Value& mark, std::function<void(int code, const Json::Value& result)> callback);
     void inviteMessageSetting(const std::string& content, CodeCallback callback);
     void queryVelmor6OpenStatus(const std::string& venderId, const std::string& venderType,
@@ -172,8 +185,8 @@ public:
     void queryWaiterReceptionData(std::function<void(int roleType, const std::vector<WaiterDataItem>&)> callback);
     void queryWaiterReceptionData(bool force);
     void sortWaiterReceptionData(const std::string& sortKeys, CodeCallback callback);
-    // Reports the cached statistics.
-    virtual void refreshWaiterReceptionData() = 0;
+    // Reports the cached statistics to the delegate.
+    virtual void refreshWaiterReceptionData();
     void queryResourcesConfigData(const std::string& platform, CodeTextCallback callback);
     // (1, id) when the designer store is known, after asking the server when not; else (0, "").
     void queryDesignerVenderID(std::function<void(int found, const std::string& venderId)> callback);
@@ -220,15 +233,17 @@ protected:
     void queryBadgeConfig();
     void querySlowReplySetting();
     // Their answers. The topics' own handling is theirs; the rest is done here.
-    virtual void saveStarredCustomers(int code, u64 startTime, int end, const std::vector<CustomerModel>& customers) = 0;
-    virtual void saveBlackList(int code, const std::vector<CustomerModel>& customers) = 0;
-    virtual void applyAtmosphereIcon(int code, const std::string& url) = 0;
-    virtual void saveBadgeConfig(int code, const Json::Value& config) = 0;
-    virtual void processInviteMessage(int code, const std::string& message) = 0;
-    virtual void processCheckPaymentHandle(int code, const std::string& result) = 0;
-    virtual void notifyRobotAssistance() = 0;
-    virtual void notifyCloseInviteEvaluate() = 0;
-    virtual void saveOfflineSync(const std::string& setting) = 0;
+    // A page of starred customers; an older page is asked while the server has more.
+    virtual void saveStarredCustomers(int code, u64 startTime, int end, const std::vector<CustomerModel>& customers);
+    // The whole black list: the marks cleared and set again in one transaction.
+    virtual void saveBlackList(int code, const std::vector<CustomerModel>& customers);
+    virtual void applyAtmosphereIcon(int code, const std::string& url);
+    virtual void saveBadgeConfig(int code, const Json::Value& config);
+    virtual void processInviteMessage(int code, const std::string& message);
+    virtual void processCheckPaymentHandle(int code, const std::string& result);
+    virtual void notifyRobotAssistance();
+    virtual void notifyCloseInviteEvaluate();
+    virtual void saveOfflineSync(const std::string& setting);
     // Code 1 clears the exam flag; an exam to take is reported.
     virtual void processWaiterExam(int code, const std::string& exam);
     // Code 1: each known setting stored under its key, then its topic told.
@@ -250,6 +265,54 @@ protected:
     std::string venderAvatarPath(const std::string& url, bool temporary) const;
     void refreshVenderAvatar(const WaiterInfo& info);
 
+    // Customer flags and lists.
+    void processStarredFlag(const std::string& appID, const std::string& pin, int flag, u64 time);
+    void flushPendingCustomers();
+    // Splits flags into new starred customers and changed stored ones.
+    void applyStarredFlags(const std::vector<CustomerModel>& customers, std::vector<CustomerModel>& added,
+                           std::vector<CustomerModel>& changed);
+    // List 2 reported once after this turn of the queue.
+    void reportStarredListSoon();
+    // The counts, then the list of the type (1, 2, 10, 11, 12) to the delegate.
+    void refreshCustomerList(int listType);
+    void reportCustomerCounts();
+
+    // Badge and atmosphere icon. Images are named by their URL's digest, in
+    // "waiter/badge" and "waiter/atmospheres"; empty without URL or folder.
+    std::string badgeImagePath(const std::string& url) const;
+    std::string atmosphereIconPath(const std::string& url) const;
+    void refreshBadge(bool download);
+    void downloadBadgeImage(const std::string& url, const std::string& path);
+    // The observer hears of a download under way with the path it writes.
+    void refreshAtmosphereIcon(bool download);
+    void downloadAtmosphereIcon(const std::string& url, const std::string& path);
+
+    // Reception statistics in display order; answers the "kcSaleNum" new flag.
+    bool sortedReceptionData(std::vector<WaiterDataItem>& list);
+    // The notice banner before the robot-activation one, posted to the observer.
+    void notifyReceptionBanner();
+
+    // Switches, feedback reasons, payment check.
+    std::string agentImagePath(const std::string& url) const;
+    void processFeedbackConfig(const std::string& key, int code, const std::string& text,
+                               const std::function<void(int code, const std::vector<FeedbackReason>&)>& callback);
+    void notifyCheckPayment();
+
+    // Robot and AI assistance. The newer setting's state, -1 unless it has two items.
+    int robotAssistanceState();
+    void switchRobotAssistance(const std::string& itemCode, int code, const std::string& message,
+                               const Json::Value& data, const RobotSwitchCallback& callback);
+    void saveRobotAssistanceSettings(int status, int code);
+    void saveAiAssistanceSettings(bool isOpen, int code);
+
+    // Offline sync, session marks, the over-shop type and the invitation message.
+    // An empty setting means the stored one.
+    int offlineSyncState(const std::string& setting);
+    void saveOfflineSyncSettings(int code, const std::map<std::string, std::string>& settings,
+                                 const std::function<void(int state)>& callback);
+    void storeSessionMark(const std::string& setting);
+    void refreshWaiterConfig();
+
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::shared_ptr<WaiterNetwork> m_network;
@@ -264,17 +327,40 @@ private:
 
     std::function<void(int, const std::string&)> m_mallStatusObserver;
     std::function<void(const std::string&, const std::string&)> m_venderAvatarObserver;
+    std::function<void(const std::string&, const std::string&, const std::string&)> m_badgeInfoObserver;
+    std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
+                       const std::string&)> m_badgeAnimationObserver;
+    std::function<void(const std::string&)> m_atmosphereIconObserver;
+    std::function<void(int, int, const std::string&, const std::string&)> m_receptionBannerObserver;
+    std::function<void(int, const std::string&)> m_checkPaymentObserver;
+    std::function<void(bool, bool, bool, int, const std::string&, const std::string&, const std::string&)>
+        m_robotAssistanceObserver;
+    std::function<void(int)> m_sessionRobotObserver;
+    std::function<void(int)> m_closeInviteEvaluateObserver;
+    std::function<void(unsigned, unsigned, unsigned, unsigned)> m_customerCountCallback;
+    std::vector<CustomerModel> m_pendingCustomers;
+    u64 m_customerBatchTimer = 0;
+    u64 m_customerBatchDelayMs = 1000;
+    int m_starredFilterType = 0;
+    u64 m_lastStarSwitchTime = 0;
+    bool m_starredListReportQueued = false;
     std::shared_ptr<ConsultSession> m_currentConsultSession;
     std::string m_venderId;
     std::string m_mallName;
     std::string m_designerVenderID;
     WaiterReceptionData m_receptionData;
+    // Sizes of customer lists 10 and 12 when last reported: two of the statistics.
+    int m_listCount10 = 0;
+    int m_listCount12 = 0;
+    u64 m_offlineSyncTime = 0;
     bool m_examPending = true;
     std::string m_userPath;
     std::string m_productImagePath;
     std::string m_venderAvatarPath;
     std::string m_agentImagePath;
+    // Written on the queue, read from any thread.
     std::string m_sessionMarkSetting;
+    std::mutex m_sessionMarkMutex;
     // Consult session id to its product id, and qtInfo to its pin: read from other threads.
     std::map<std::string, std::string> m_sessionSkuIds;
     std::mutex m_sessionSkuMutex;

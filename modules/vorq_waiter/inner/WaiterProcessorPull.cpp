@@ -6,7 +6,6 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
-#include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/IWaiterDelegate.h"
 
 #include <algorithm>
@@ -16,10 +15,6 @@ namespace waiter {
 
 namespace {
 
-const char kOrderStatusSyncTime[] = "ORDER_STATUS_COUNT_SYNC_TIME";
-const char kBlackListSyncTime[] = "BLACK_LIST_SYNC_TIME";
-const u64 kOrderStatusPause = 60000;
-const u64 kBlackListPause = 300000;
 
 // Where each setting of the agent is stored; "violateStatus" is only shown.
 struct SettingKey
@@ -33,27 +28,13 @@ const SettingKey kSettingKeys[] = {
     {"offlineSync", "OFFLINE_SYNC_SETTING"},             {"sessionMark", "SESSION_MARK_SETTING"},
 };
 
-// A sync time at least the pause back, or ahead of the clock (the clock was set back).
-bool pauseOver(i64 syncTime, u64 pause)
-{
-    const u64 now = TimeCorrector::currentTimestamp();
-    const u64 at = syncTime > 0 ? static_cast<u64>(syncTime) : 0;
-    return at > now || now - at >= pause;
-}
-
 } // namespace
 
 void WaiterProcessor::delayPullData()
 {
     pullStarredCustomers(0);
     pullOrderStatusCount(true);
-    m_network->queryWaiterReceptionData(guarded([](WaiterProcessor& self, int code, WaiterReceptionData& data) {
-        if (code != 1)
-            return;
-        self.m_receptionData = data;
-        self.refreshWaiterReceptionData();
-    }));
-    pullOrderStatusCount(false);
+    queryWaiterReceptionData(false); // and the order states again, unless just stored
     pullBlackList(true);
     if (m_examPending)
         queryWaiterExam();
@@ -70,34 +51,6 @@ void WaiterProcessor::delayPullData()
     }));
     m_network->checkPaymentHandle(m_venderId, guarded([](WaiterProcessor& self, int code, const std::string& result) {
         self.processCheckPaymentHandle(code, result);
-    }));
-}
-
-void WaiterProcessor::pullStarredCustomers(u64 startTime)
-{
-    m_network->queryCustomerStarredList(
-        startTime, guarded([startTime](WaiterProcessor& self, int code, int end, const std::vector<CustomerModel>& list) {
-            self.saveStarredCustomers(code, startTime, end, list);
-        }));
-}
-
-void WaiterProcessor::pullOrderStatusCount(bool force)
-{
-    if (!force && !pauseOver(m_storage->int64ValueWithKey(kOrderStatusSyncTime), kOrderStatusPause))
-        return;
-    m_network->queryOrderStatusCount(guarded([](WaiterProcessor& self, int code, const OrderStatusLists& lists) {
-        if (code == 1)
-            self.saveCustomerOrderStatus(lists);
-    }));
-}
-
-void WaiterProcessor::pullBlackList(bool force)
-{
-    if (!force && !pauseOver(m_storage->int64ValueWithKey(kBlackListSyncTime), kBlackListPause))
-        return;
-    m_network->getBlackList(m_venderId, guarded([](WaiterProcessor& self, int code,
-                                                   const std::vector<CustomerModel>& customers) {
-        self.saveBlackList(code, customers);
     }));
 }
 
@@ -160,8 +113,23 @@ void WaiterProcessor::processWaiterSettings(int code, const std::map<std::string
         else if (name == "offlineSync")
             saveOfflineSync(setting.second);
         else if (name == "sessionMark")
-            m_sessionMarkSetting = setting.second;
+            storeSessionMark(setting.second);
     }
+}
+
+void WaiterProcessor::recvSettingsResult(const std::string& settingCode, const std::string& settings)
+{
+    // What another connection changed: stored as pushed, without telling the
+    // offline-sync change as the agent's own.
+    static const char* const kPushed[] = {"sceneRecommend", "manualAssistance", "newManualAssistance", "offlineSync"};
+    if (std::find(std::begin(kPushed), std::end(kPushed), settingCode) == std::end(kPushed))
+        return;
+    const auto entry = std::find_if(std::begin(kSettingKeys), std::end(kSettingKeys),
+                                    [&settingCode](const SettingKey& known) { return settingCode == known.code; });
+    if (!m_storage->updateValueWithKey(entry->key, settings))
+        LOG_WARN("store setting " << settingCode << " failed");
+    if (settingCode == "manualAssistance" || settingCode == "newManualAssistance")
+        notifyRobotAssistance();
 }
 
 void WaiterProcessor::notifyViolation(const std::string& value)

@@ -58,6 +58,10 @@ public:
     bool updateCustomers(const std::vector<CustomerModel>& customers);
     bool updateCustomersTimestamp(const std::vector<CustomerModel>& customers);
     bool deleteCustomer(const std::string& appPin);
+    // Inserts and updates of the four marks, in one transaction; nothing to do is true.
+    bool saveCustomers(const std::vector<CustomerModel>& added, const std::vector<CustomerModel>& changed);
+    // Every blacklist mark cleared, then the inserts and updates, in one transaction.
+    bool replaceBlacklist(const std::vector<CustomerModel>& added, const std::vector<CustomerModel>& changed);
     // Customer lists: blacklist ascending; starred by time (flag 0 or less: every
     // starred customer; above 0: those whose flags hold all its bits); one order state.
     bool blacklistCustomers(std::vector<CustomerModel>& out);

@@ -70,6 +70,32 @@ int WaiterStorage::blacklistCount()
     return db::countRows<CustomerModel>(*this, "blacklist>?", 0);
 }
 
+namespace {
+
+bool writeCustomers(Database& db, const std::vector<CustomerModel>& added, const std::vector<CustomerModel>& changed)
+{
+    return (added.empty() || db::insertRows(db, added, true))
+        && (changed.empty() || db::updateRows(db, changed, kCustomerMarks, {"appPin"}, true));
+}
+
+} // namespace
+
+bool WaiterStorage::saveCustomers(const std::vector<CustomerModel>& added, const std::vector<CustomerModel>& changed)
+{
+    if (added.empty() && changed.empty())
+        return true;
+    return isOpen()
+        && executeInTransaction([&](Database& db) { return writeCustomers(db, added, changed); });
+}
+
+bool WaiterStorage::replaceBlacklist(const std::vector<CustomerModel>& added, const std::vector<CustomerModel>& changed)
+{
+    return isOpen() && executeInTransaction([&](Database& db) {
+        CustomerModel cleared;
+        return db::updateRow(db, cleared, {"blacklist"}, "blacklist > ?", 0) && writeCustomers(db, added, changed);
+    });
+}
+
 bool WaiterStorage::resetBlacklist()
 {
     CustomerModel cleared;
