@@ -413,6 +413,13 @@ void DevServer::route(const std::string& method, const std::string& path, HttpHa
     d->routes[method + " " + path] = std::move(handler);
 }
 
+void DevServer::routeHost(const std::string& method, const std::string& host, const std::string& path,
+                          HttpHandler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->routes[method + " //" + host + path] = std::move(handler);
+}
+
 HttpAnswer DevServer::answerAs(const std::string& path, HttpExchange request) const
 {
     request.path = path;

@@ -41,6 +41,7 @@ struct HttpExchange
     std::string method;
     std::string path;
     std::string query;
+    std::string host; // of the absolute address a proxy is sent, else of "Host"; lower case, no port
     std::map<std::string, std::string> headers; // lower-case names
     std::string body;
     std::map<std::string, std::string> form;    // the decoded query and form body
@@ -134,6 +135,9 @@ public:
     // The flow engine's scenes, by "sceneId".
     void handleScene(const std::string& sceneId, GatewayHandler handler);
     void route(const std::string& method, const std::string& path, HttpHandler handler);
+    // A route of one host only, for the pages of a browser that has the HTTP port as its
+    // proxy; it comes before the route of the path alone.
+    void routeHost(const std::string& method, const std::string& host, const std::string& path, HttpHandler handler);
     // The answer the request would get at another path: a route checks a request and
     // hands it on, e.g. to the built-in file service.
     HttpAnswer answerAs(const std::string& path, HttpExchange request) const;

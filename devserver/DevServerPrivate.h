@@ -55,7 +55,7 @@ public:
     std::map<std::string, GatewayHandler> routedHandlers; // "functionId\nvalue"
     std::map<std::string, std::string> routedMembers;    // function id to its member
     std::map<std::string, int> gatewayCallCount;
-    std::map<std::string, HttpHandler> routes; // "METHOD path"
+    std::map<std::string, HttpHandler> routes; // "METHOD path" or "METHOD //host path"
     std::map<std::string, std::string> files;
     std::vector<Json::Value> received;
     std::vector<HttpExchange> httpLog;

@@ -16,6 +16,7 @@ void installGroupHandlers(DevServer& server);
 void installWaiterHandlers(DevServer& server);
 void installSupportHandlers(DevServer& server);
 void installPageImageHandlers(DevServer& server);
+void installWebPageHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -34,6 +35,7 @@ void installDefaultHandlers(DevServer& server)
     installWaiterHandlers(server);
     installSupportHandlers(server);
     installPageImageHandlers(server);
+    installWebPageHandlers(server);
 }
 
 } // namespace devserver

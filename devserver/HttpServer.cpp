@@ -158,8 +158,12 @@ void DevServerPrivate::acceptHttp(QTcpSocket* socket)
             request.method = line.substr(0, s1);
             std::string target = line.substr(s1 + 1, s2 - s1 - 1);
             const std::size_t scheme = target.find("://");
-            if (scheme != std::string::npos) // absolute form, as sent to a proxy
-                target = target.substr(std::min(target.size(), target.find('/', scheme + 3)));
+            std::string authority;
+            if (scheme != std::string::npos) { // absolute form, as sent to a proxy
+                const std::size_t pathStart = std::min(target.size(), target.find('/', scheme + 3));
+                authority = target.substr(scheme + 3, pathStart - scheme - 3);
+                target = target.substr(pathStart);
+            }
             const std::size_t q = target.find('?');
             request.path = target.substr(0, q);
             request.query = q == std::string::npos ? std::string() : target.substr(q + 1);
@@ -175,6 +179,9 @@ void DevServerPrivate::acceptHttp(QTcpSocket* socket)
                 }
                 pos = e + 2;
             }
+            if (authority.empty() && request.headers.count("host"))
+                authority = request.headers["host"];
+            request.host = lower(authority.substr(0, authority.find(':')));
             if (request.headers.count("transfer-encoding")) {
                 socket->write("HTTP/1.1 411 Length Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 socket->disconnectFromHost();
@@ -289,7 +296,9 @@ HttpAnswer DevServerPrivate::answerHttp(const HttpExchange& request)
     HttpHandler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        auto it = routes.find(request.method + " " + request.path);
+        auto it = routes.find(request.method + " //" + request.host + request.path);
+        if (it == routes.end())
+            it = routes.find(request.method + " " + request.path);
         if (it != routes.end())
             handler = it->second;
     }

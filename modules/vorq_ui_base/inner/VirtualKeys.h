@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_ui_base_export.h"
+
 #include <QtGlobal>
 
 namespace vorq::inner {
@@ -9,7 +11,7 @@ namespace vorq::inner {
 Qt::Key virtualKeyToQt(quint32 virtualKey);
 Qt::KeyboardModifiers virtualModifiersToQt(quint32 modifiers);
 // ok is false for a key that has no code.
-quint32 qtToVirtualKey(Qt::Key key, bool& ok);
-quint32 qtToVirtualModifiers(Qt::KeyboardModifiers modifiers);
+VORQ_UI_BASE_EXPORT quint32 qtToVirtualKey(Qt::Key key, bool& ok);
+VORQ_UI_BASE_EXPORT quint32 qtToVirtualModifiers(Qt::KeyboardModifiers modifiers);
 
 } // namespace vorq::inner

@@ -1,0 +1,115 @@
+#include "devserver/DevServer.h"
+
+#include <json/json.h>
+
+#include <string>
+
+namespace devserver {
+namespace {
+
+std::string htmlPage(const std::string& title, const std::string& body)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
+           + "</body></html>";
+}
+
+HttpAnswer html(const std::string& title, const std::string& body)
+{
+    return HttpAnswer::text(htmlPage(title, body), 200, "text/html; charset=utf-8");
+}
+
+std::string attribute(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Every page function once, with the values whose kinds the bridge must keep apart.
+const char callsScript[] = R"(<script>
+ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'message');
+ZorvanOnlineClientApp.RequestDataByType(3000000000, -5, 2.5, [1, null, {}]);
+ZorvanOnlineClientApp.sendToMaster('{"type":"master"}');
+ZorvanOnlineClientApp.httpRequest('{"reqId":"h1"}');
+ZorvanOnlineClientApp.tcpRequest('{"reqId":"t1"}');
+ZorvanOnlineClientApp.tcpSubscribe('{"subId":"s1"}');
+ZorvanOnlineClientApp.tcpUnsubscribe('{"subId":"s1"}');
+ZorvanOnlineClientPluginApp.RequestDataByTypeEx('plugin', 'message', {n: 5, text: 'x', yes: true, inner: {}});
+</script>)";
+
+// A kept callback that tells, by a second call, what it was given.
+const char callbackScript[] = R"(<script>
+ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'callback', function (first, second) {
+    ZorvanOnlineClientApp.sendToMaster('callback:' + JSON.stringify([first, second]));
+    return true;
+});
+</script>)";
+
+} // namespace
+
+// The web pages of the browser tests, on any host the browser asks its proxy for:
+// /web/calls.html and /web/callback.html call the page functions, /web/frame.html?src=
+// (and &src2=) frames other pages after one call of its own, /web/plain.html has a picture that is missing, /web/busy.html
+// stops answering once loaded, /web/mail.html is one big mail link; /web/headers
+// echoes the request's headers, /web/cookies sets the login cookies, /web/download is
+// an attachment and /web/dropped closes the connection unanswered.
+void installWebPageHandlers(DevServer& server)
+{
+    server.route("GET", "/web/calls.html", [](const HttpExchange&) { return html("calls", callsScript); });
+    server.route("GET", "/web/callback.html", [](const HttpExchange&) { return html("callback", callbackScript); });
+    server.route("GET", "/web/frame.html", [](const HttpExchange& request) {
+        std::string body = "<script>ZorvanOnlineClientApp.sendToMaster('top');</script>";
+        for (const char* name : {"src", "src2"}) {
+            const auto src = request.form.find(name);
+            if (src != request.form.end())
+                body += "<iframe src=\"" + attribute(src->second) + "\"></iframe>";
+        }
+        return html("frame", body);
+    });
+    server.route("GET", "/web/plain.html", [](const HttpExchange& request) {
+        return html("plain " + request.host, "<p>plain page</p><img src=\"/web/missing.png\">");
+    });
+    server.route("GET", "/web/busy.html", [](const HttpExchange&) {
+        return html("busy", "<script>window.onload = function () { setTimeout(function () { for (;;) {} }, 100); };"
+                            "</script>");
+    });
+    server.route("GET", "/web/mail.html", [](const HttpExchange&) {
+        return html("mail", "<a href=\"mailto:agent@zorvan.test\" style=\"position:fixed;left:0;top:0;"
+                            "width:100%;height:100%;display:block\">mail</a>");
+    });
+    server.route("GET", "/web/headers", [](const HttpExchange& request) {
+        Json::Value headers(Json::objectValue);
+        for (const auto& header : request.headers)
+            headers[header.first] = header.second;
+        return HttpAnswer::json(headers);
+    });
+    server.route("GET", "/web/cookies", [](const HttpExchange&) {
+        HttpAnswer answer = html("cookies", "<p>cookies set</p>");
+        answer.headers = {{"Set-Cookie", "LOGINFIRST=first-value; Domain=.zorvan.test; Path=/; HttpOnly"},
+                          {"Set-Cookie", "LOGINSECOND=second-value; Domain=.zorvan.test; Path=/"},
+                          {"Set-Cookie", "session=kept; Domain=.zorvan.test; Path=/; HttpOnly"},
+                          {"Set-Cookie", "visible=not-kept; Domain=.zorvan.test; Path=/"},
+                          {"Set-Cookie", "shop=not-kept; Path=/; HttpOnly"}};
+        return answer;
+    });
+    server.route("GET", "/web/download", [](const HttpExchange&) {
+        HttpAnswer answer = HttpAnswer::text("the report\n", 200, "application/octet-stream");
+        answer.headers = {{"Content-Disposition", "attachment; filename=\"report.txt\""}};
+        return answer;
+    });
+    server.route("GET", "/web/dropped", [](const HttpExchange&) {
+        HttpAnswer answer;
+        answer.drop = true;
+        return answer;
+    });
+}
+
+} // namespace devserver

@@ -1,0 +1,106 @@
+#include "CefModulePlugin.h"
+
+#include "QCefWebView.h"
+#include "VORQCefCookieManager.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_common/JavaScriptManager.h"
+#include "vorq_cef_common/UrlFilterManager.h"
+#include "vorq_cef_core/CefLogger.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <unistd.h>
+
+CefModulePlugin::CefModulePlugin()
+{
+    CefCommon::Instance();
+}
+
+CefModulePlugin::~CefModulePlugin() = default;
+
+QByteArray CefModulePlugin::ChromiumFlags(const CefSetting& setting, const QByteArray& flagsVariable,
+                                          const QStringList& arguments)
+{
+    QByteArrayList flags;
+    if (!flagsVariable.trimmed().isEmpty()) {
+        flags.append(flagsVariable.trimmed());
+    } else {
+        for (int i = 1; i < arguments.size(); ++i) {
+            if (arguments.at(i).startsWith(QLatin1String("--")))
+                flags.append(arguments.at(i).toLocal8Bit());
+        }
+    }
+    flags.append(setting.GetTypeSubProcess() == CefProcessPerSite ? "--process-per-site" : "--process-per-tab");
+    if (!setting.GetSupportGPU())
+        flags.append({"--disable-gpu", "--disable-gpu-compositing", "--disable-gpu-shader-disk-cache"});
+    flags.append("--disable-gpu-process-crash-limit");
+    if (setting.GetRemoteDebuggingPort() > 0)
+        flags.append("--remote-debugging-port=" + QByteArray::number(setting.GetRemoteDebuggingPort()));
+    return flags.join(' ');
+}
+
+void CefModulePlugin::SetCefSetting(const CefSetting& setting)
+{
+    CefCommon::Instance()->SetCefSetting(setting);
+}
+
+CefSetting CefModulePlugin::GetCefSetting() const
+{
+    return CefCommon::Instance()->GetCefSetting();
+}
+
+int CefModulePlugin::Init(bool, int, char**, const QString&)
+{
+    CefLogger::Instance()->Info(QStringLiteral("init CEF!"));
+    CefCommon::Instance()->InitializeForBrowser();
+    const CefSetting setting = CefCommon::Instance()->GetCefSetting();
+    if (!setting.GetWebSecurity())
+        qWarning() << "web security stays on: pages never reach other origins unchecked";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            ChromiumFlags(setting, qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QCoreApplication::arguments()));
+    // The engine's renderers run sandboxed; it cannot start that way for root alone.
+    if (geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        CefLogger::Instance()->Warn(QStringLiteral("the engine's sandbox is off: the program runs as root"));
+    }
+    VORQCefCookieManager::Instance();
+    JavaScriptManager::Instance();
+    return -1;
+}
+
+void CefModulePlugin::Shutdown()
+{
+    CefCommon::Instance()->quitCef();
+}
+
+IUrlFilterManager* CefModulePlugin::GetUrlFilterManager()
+{
+    return CefCommon::Instance()->GetUrlFilterManager();
+}
+
+ICookieManager* CefModulePlugin::GetCookieManager()
+{
+    return VORQCefCookieManager::Instance();
+}
+
+ICefRequestHandler* CefModulePlugin::GetRequestHandler() const
+{
+    return CefCommon::Instance()->GetRequestHandler();
+}
+
+void CefModulePlugin::SetRequestHandler(ICefRequestHandler* handler)
+{
+    CefCommon::Instance()->SetRequestHandler(handler);
+}
+
+ICefWebView* CefModulePlugin::CreateWebView(QWeakPointer<ICefWebViewDelegate> delegate, QWidget* parent,
+                                            BrowserType type) const
+{
+    return new QCefWebView(std::move(delegate), parent, type);
+}
+
+ICefJavaScriptManager* CefModulePlugin::GetJavaScriptManager()
+{
+    return JavaScriptManager::Instance();
+}

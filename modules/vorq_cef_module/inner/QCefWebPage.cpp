@@ -1,0 +1,275 @@
+#include "QCefWebPage.h"
+
+#include "vorq_cef_module/ClientBinding.h"
+#include "vorq_cef_module/ClientHandler.h"
+#include "vorq_cef_module/QCefWebListener.h"
+#include "vorq_cef_module/ZorvanBlocker.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_common/CefHandler.h"
+#include "vorq_ui_base/inner/VirtualKeys.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QWebChannel>
+#include <QWebEngineContextMenuData>
+#include <QWebEngineHistory>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace {
+
+QString newToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString token;
+    for (quint32 word : words)
+        token += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+    return token;
+}
+
+QWebEngineScript documentScript(const QString& name, const QString& source, bool subFrames)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(subFrames);
+    return script;
+}
+
+} // namespace
+
+BridgeEndpoint::BridgeEndpoint(Receiver receiver, QObject* parent)
+    : QObject(parent)
+    , m_receiver(std::move(receiver))
+{
+}
+
+void BridgeEndpoint::call(const QString& name, const QString& args, double frameId, const QString& origin)
+{
+    const double largestId = 9007199254740991.0;
+    if (!(frameId >= -1 && frameId <= largestId))
+        return;
+    m_receiver(name, args, qint64(frameId), origin);
+}
+
+QCefWebPage::QCefWebPage(QWebEngineProfile* profile, QCefWebListener* listener, QSharedPointer<ClientHandler> handler,
+                         const QStringList& injectedScripts, QObject* parent)
+    : QWebEnginePage(profile, parent)
+    , m_listener(listener)
+    , m_handler(std::move(handler))
+{
+    scripts().insert(documentScript(QStringLiteral("vorq-bridge"), client_binding::BridgeScript(newToken()), true));
+    for (int i = 0; i < injectedScripts.size(); ++i)
+        scripts().insert(documentScript(QStringLiteral("vorq-inject-%1").arg(i), injectedScripts.at(i), false));
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("vorqBridge"),
+                            new BridgeEndpoint(
+                                [this](const QString& name, const QString& args, qint64 frameId, const QString& origin) {
+                                    emit SigPageCall(name, args, frameId, origin);
+                                },
+                                this));
+    setWebChannel(channel);
+    setUrlRequestInterceptor(m_handler->GetRequestInterceptor());
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+}
+
+QCefWebPage::~QCefWebPage()
+{
+    if (m_dialogBlocker)
+        m_dialogBlocker->Continue();
+}
+
+void QCefWebPage::OnDownloadRequested(QWebEngineDownloadItem* download)
+{
+    m_handler->OnBeforeDownload(download);
+}
+
+void QCefWebPage::LoadByView(const QUrl& url)
+{
+    m_viewStarted = true;
+    load(url);
+}
+
+bool QCefWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    const bool startedByView = isMainFrame
+                               && (m_viewStarted || type == NavigationTypeReload || type == NavigationTypeBackForward);
+    if (isMainFrame)
+        m_viewStarted = false;
+    return !m_handler->OnBeforeBrowse(m_listener, url, startedByView);
+}
+
+QWebEnginePage* QCefWebPage::createWindow(WebWindowType type)
+{
+    const bool active = type != WebBrowserBackgroundTab;
+    QPointer<QCefWebPage> opener(this);
+    return new PopupProbePage(
+        profile(),
+        [opener, active](const QUrl& url) {
+            if (opener)
+                emit opener->SigPopupRequested(url, active);
+        },
+        this);
+}
+
+QVariantList QCefWebPage::AskView(const std::function<void()>& report)
+{
+    if (m_dialogWaiting)
+        return {};
+    m_dialogWaiting = true;
+    m_dialogAnswer.clear();
+    report();
+    QPointer<QCefWebPage> self(this);
+    ZorvanBlocker blocker;
+    m_dialogBlocker = &blocker;
+    if (m_dialogAnswer.isEmpty())
+        blocker.Block(DialogWaitMs);
+    if (!self)
+        return {};
+    m_dialogWaiting = false;
+    return m_dialogAnswer;
+}
+
+void QCefWebPage::javaScriptAlert(const QUrl&, const QString& message)
+{
+    AskView([&] { m_listener->OnJsDialogAlert(message); });
+}
+
+bool QCefWebPage::javaScriptConfirm(const QUrl&, const QString& message)
+{
+    const QVariantList answer = AskView([&] { m_listener->OnJsDialogConfirm(message); });
+    return !answer.isEmpty() && answer.first().toBool();
+}
+
+bool QCefWebPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& defaultValue, QString* result)
+{
+    const QVariantList answer = AskView([&] { m_listener->OnJsDialogPrompt(message, defaultValue); });
+    if (answer.size() < 2 || !answer.first().toBool())
+        return false;
+    *result = answer.at(1).toString();
+    return true;
+}
+
+QStringList QCefWebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                     const QStringList& acceptedMimeTypes)
+{
+    if (!CefCommon::Instance()->GetRpa())
+        return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+    const QVariantList answer = AskView([&] {
+        m_listener->OnOpenFileDialog(mode == FileSelectOpenMultiple ? CefFileDialogOpenMultiple : CefFileDialogOpen,
+                                     QString(), oldFiles.value(0), acceptedMimeTypes, 0);
+    });
+    if (answer.size() < 2 || !answer.first().toBool())
+        return {};
+    return answer.at(1).toStringList();
+}
+
+void QCefWebPage::ContinueDialog(bool success, const QString& input)
+{
+    Answer({success, input});
+}
+
+void QCefWebPage::ContinueFileDialog(bool accept, const QStringList& paths)
+{
+    Answer({accept, paths});
+}
+
+void QCefWebPage::Answer(const QVariantList& answer)
+{
+    if (!m_dialogWaiting || !m_dialogAnswer.isEmpty())
+        return;
+    m_dialogAnswer = answer;
+    if (m_dialogBlocker)
+        m_dialogBlocker->Continue();
+}
+
+PopupProbePage::PopupProbePage(QWebEngineProfile* profile, std::function<void(const QUrl&)> onTarget, QObject* parent)
+    : QWebEnginePage(profile, parent)
+    , m_onTarget(std::move(onTarget))
+{
+}
+
+bool PopupProbePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+{
+    if (isMainFrame && m_onTarget) {
+        const auto onTarget = std::move(m_onTarget);
+        m_onTarget = nullptr;
+        onTarget(url);
+        deleteLater();
+    }
+    return false;
+}
+
+QCefBrowserWidget::QCefBrowserWidget(QCefWebListener* listener, QSharedPointer<ClientHandler> handler, QWidget* parent)
+    : QWebEngineView(parent)
+    , m_listener(listener)
+    , m_handler(std::move(handler))
+{
+}
+
+void QCefBrowserWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QWebEngineContextMenuData& data = page()->contextMenuData();
+    ClientHandler::MenuParams params;
+    params.onImage = data.mediaType() == QWebEngineContextMenuData::MediaTypeImage;
+    params.hasSelection = !data.selectedText().isEmpty();
+    params.sourceUrl = data.mediaUrl();
+    params.canGoBack = history()->canGoBack();
+    params.canGoForward = history()->canGoForward();
+    const std::vector<ClientHandler::MenuItem> items = m_handler->OnBeforeContextMenu(m_listener, params);
+    if (items.empty())
+        return;
+    QMenu menu(this);
+    for (const ClientHandler::MenuItem& item : items) {
+        if (item.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.label);
+        action->setData(item.id);
+        action->setShortcut(item.accelerator);
+        action->setEnabled(item.enabled);
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (!chosen)
+        return;
+    const int id = chosen->data().toInt();
+    if (m_handler->OnContextMenuCommand(m_listener, page(), id, params))
+        return;
+    switch (id) {
+    case ClientHandler::MenuBack: page()->triggerAction(QWebEnginePage::Back); break;
+    case ClientHandler::MenuForward: page()->triggerAction(QWebEnginePage::Forward); break;
+    case ClientHandler::MenuCopy: page()->triggerAction(QWebEnginePage::Copy); break;
+    default: break;
+    }
+}
+
+bool QCefBrowserWidget::event(QEvent* event)
+{
+    // The engine's render widget arrives as a child; its keys pass here first.
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        CefHandler::Instance()->SetFocus();
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        bool known = false;
+        const uint code = vorq::inner::qtToVirtualKey(Qt::Key(key->key()), known);
+        const uint modifiers = vorq::inner::qtToVirtualModifiers(key->modifiers()) & 0x7;
+        if (known && !key->isAutoRepeat() && m_handler->OnKeyEvent(m_listener, code, modifiers))
+            return true;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "vorq_cef_core/ICefWebView.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QTimer>
+#include <QUrl>
+
+class ClientHandler;
+class QCefBrowserWidget;
+class QCefWebPage;
+class QCefWebView;
+class QNetworkReply;
+class QWebEngineProfile;
+class QWebEngineView;
+class ZorvanBlocker;
+
+// A view's state; every part of it lives on the main thread.
+class QCefWebViewPrivate : public QObject
+{
+    Q_OBJECT
+public:
+    QCefWebViewPrivate(QCefWebView* view, QWeakPointer<ICefWebViewDelegate> viewDelegate);
+    ~QCefWebViewPrivate() override;
+
+    QCefWebView* q;
+    QWeakPointer<ICefWebViewDelegate> delegate;
+    QSharedPointer<ClientHandler> handler;
+    QWebEngineProfile* profile = nullptr;
+    QPointer<QCefWebPage> page;
+    QPointer<QCefBrowserWidget> widget;
+    QPointer<QWebEngineView> devToolsWindow;
+    QTimer createTimer;
+    // 0 none, 1 being made, 2 made.
+    int createState = 0;
+    int browserId = 0;
+    bool closing = false;
+    bool popup = false;
+    bool enableFlag = true;
+    bool enableGesture = false;
+    bool reloadPending = false;
+    bool closeRequested = false;
+    bool loadFailed = false;
+    bool internalIdRequested = false;
+    bool goodsView = false;
+    QUrl sourceUrl;
+    QUrl requestedUrl;
+    QUrl currentUrl;
+    QString pluginId;
+    QString internalId;
+    ICefWebView::Callback callback;
+    int findIdentifier = 0;
+    // The top frame's id, from the page's last call or answer.
+    qint64 mainFrameId = -1;
+    // Ended by the renderer's end as well as by the answer.
+    QPointer<ZorvanBlocker> textWait;
+
+    void AttachPage(QCefWebPage* newPage);
+    void PageCall(const QString& name, const QString& args, qint64 frameId, const QString& origin);
+    void LoadFinished(bool ok);
+    void OpenPopup(const QUrl& url, bool active);
+
+public slots:
+    void SlotJsMessage(qint64 frameId, const QString& pluginId, const QString& name, const QVariantList& args);
+    void SlotHandleShortcut(uint keyCode, uint modifier);
+    void SlotGetInternalId();
+    void SlotParseId(QNetworkReply* reply);
+};
