@@ -60,7 +60,8 @@ ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'callback', function (firs
 // (and &src2=) frames other pages after one call of its own, /web/plain.html has a picture that is missing, /web/busy.html
 // stops answering once loaded, /web/mail.html is one big mail link; /web/headers
 // echoes the request's headers, /web/cookies sets the login cookies, /web/download is
-// an attachment and /web/dropped closes the connection unanswered.
+// an attachment, /web/dropped closes the connection unanswered and /json lists two
+// debugging targets.
 void installWebPageHandlers(DevServer& server)
 {
     server.route("GET", "/web/calls.html", [](const HttpExchange&) { return html("calls", callsScript); });
@@ -104,6 +105,17 @@ void installWebPageHandlers(DevServer& server)
         HttpAnswer answer = HttpAnswer::text("the report\n", 200, "application/octet-stream");
         answer.headers = {{"Content-Disposition", "attachment; filename=\"report.txt\""}};
         return answer;
+    });
+    // The engine's list of debugging targets, as its debugging port answers it.
+    server.route("GET", "/json", [](const HttpExchange&) {
+        Json::Value targets(Json::arrayValue);
+        for (const char* id : {"first-target", "second-target"}) {
+            Json::Value target;
+            target["id"] = id;
+            target["url"] = std::string("http://www.zorvan.test/") + id;
+            targets.append(target);
+        }
+        return HttpAnswer::json(targets);
     });
     server.route("GET", "/web/dropped", [](const HttpExchange&) {
         HttpAnswer answer;

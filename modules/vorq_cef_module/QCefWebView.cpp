@@ -277,14 +277,12 @@ QWeakPointer<ICefWebViewDelegate> QCefWebView::GetDelegate()
 
 void QCefWebView::LoadUrl(const QUrl& url, const QString& pluginId)
 {
-    d->requestedUrl = url;
-    d->currentUrl = url;
+    // An address without scheme is read as the user would type it: http.
+    const QUrl address = url.scheme().isEmpty() ? QUrl::fromUserInput(url.toString()) : url;
+    d->requestedUrl = address;
+    d->currentUrl = address;
     d->pluginId = pluginId;
     d->goodsView = pluginId.startsWith(QLatin1String("FW_GOODS"));
-    if (url.scheme().isEmpty()) {
-        d->requestedUrl.setScheme(QStringLiteral("http"));
-        d->currentUrl.setScheme(QStringLiteral("http"));
-    }
     switch (d->createState) {
     case 0:
         if (!d->popup)
@@ -295,7 +293,7 @@ void QCefWebView::LoadUrl(const QUrl& url, const QString& pluginId)
         if (pluginId == QLatin1String("101"))
             d->reloadPending = true;
         if (d->page)
-            d->page->LoadByView(url);
+            d->page->LoadByView(address);
     }
 }
 
@@ -460,12 +458,13 @@ void QCefWebView::AttachDevTools(ICefWebView* inspected)
     auto* target = qobject_cast<QCefWebView*>(inspected);
     if (!target || !target->d->page || d->popup)
         return;
-    if (!d->page) {
-        d->handler = target->d->handler;
-        CreateBrowser();
+    // The tools get a plain page of their own: neither the bridge nor a policy of pages.
+    if (!d->devToolsHost) {
+        d->devToolsHost = new QWebEngineView(this);
+        d->devToolsHost->setPage(new QWebEnginePage(target->d->profile, d->devToolsHost));
+        layout()->addWidget(d->devToolsHost);
     }
-    if (d->page)
-        target->d->page->setDevToolsPage(d->page);
+    target->d->page->setDevToolsPage(d->devToolsHost->page());
 }
 
 void QCefWebView::ShowDevTools(ICefWebView* inspected)

@@ -32,8 +32,11 @@
     }
     var frameId = newFrameId();
 
-    function post(target, message) {
-        apply(postMessage, target, [message, '*']);
+    // Messages carry the token: each goes only to the origin its receiver showed.
+    var ancestors = location.ancestorOrigins;
+    var topOrigin = ancestors && ancestors.length ? ancestors[ancestors.length - 1] : '*';
+    function post(target, message, targetOrigin) {
+        apply(postMessage, target, [message, targetOrigin]);
     }
 
     function isInt32(value) {
@@ -171,12 +174,12 @@
 
     var bridge = null;
     var pending = [];
-    // Sub-frames by id, each tied to the first window that used the id.
+    // Sub-frames by id, each tied to the first window (and its origin) that used the id.
     var frames = {};
 
     function toNative(name, argsJson, callerFrameId, origin) {
         if (bridge)
-            bridge.call(name, argsJson, callerFrameId, origin);
+            bridge.call(token, name, argsJson, callerFrameId, origin);
         else
             pending.push([name, argsJson, callerFrameId, origin]);
     }
@@ -190,17 +193,18 @@
         if (isTop)
             toNative(name, argsJson, frameId, '');
         else
-            post(topWindow, {vorq: token, kind: 'call', frame: frameId, name: String(name), args: argsJson});
+            post(topWindow, {vorq: token, kind: 'call', frame: frameId, name: String(name), args: argsJson}, topOrigin);
         return undefined;
     }
 
-    if (isTop) {
+    // Pages the engine shows itself have no transport; the page objects are still made.
+    if (isTop && typeof qt === 'object' && qt && qt.webChannelTransport) {
         new QWebChannel(qt.webChannelTransport, function (channel) {
             bridge = channel.objects.vorqBridge;
             var queued = pending;
             pending = [];
             for (var i = 0; i < queued.length; ++i)
-                bridge.call(queued[i][0], queued[i][1], queued[i][2], queued[i][3]);
+                bridge.call(token, queued[i][0], queued[i][1], queued[i][2], queued[i][3]);
         });
         addListener.call(window, 'message', function (event) {
             var data = event.data;
@@ -210,15 +214,15 @@
                 return;
             var known = frames[data.frame];
             if (known === undefined)
-                frames[data.frame] = event.source;
-            else if (known !== event.source)
+                frames[data.frame] = {window: event.source, origin: event.origin};
+            else if (known.window !== event.source)
                 return;
             if (data.kind === 'call')
                 toNative(String(data.name), data.args, data.frame, event.origin);
             else if (data.kind === 'resource')
                 resourceFailed(String(data.args), data.frame, event.origin);
         }, false);
-    } else {
+    } else if (!isTop) {
         addListener.call(window, 'message', function (event) {
             var data = event.data;
             if (data === null || typeof data !== 'object' || data.vorq !== token || event.source !== topWindow
@@ -229,7 +233,7 @@
             else if (data.kind === 'invoke' && isArray(data.list))
                 runCallback(data.list);
         }, false);
-        post(topWindow, {vorq: token, kind: 'hello', frame: frameId, args: ''});
+        post(topWindow, {vorq: token, kind: 'hello', frame: frameId, args: ''}, topOrigin);
     }
 
     // Failed pictures, scripts and style sheets of the frame.
@@ -244,7 +248,7 @@
         if (isTop)
             resourceFailed(String(url), frameId, '');
         else
-            post(topWindow, {vorq: token, kind: 'resource', frame: frameId, args: String(url)});
+            post(topWindow, {vorq: token, kind: 'resource', frame: frameId, args: String(url)}, topOrigin);
     }, true);
 
     function inFrame(id, kind, payload) {
@@ -268,7 +272,8 @@
             message.code = payload;
         else
             message.list = payload;
-        post(target, message);
+        // An opaque origin ("null") cannot be named; such a frame is sent to by its window.
+        post(target.window, message, target.origin === 'null' ? '*' : target.origin);
     }
 
     Object.defineProperty(window, '__vorq', {

@@ -9,8 +9,12 @@
 #include "vorq_ui_base/inner/VirtualKeys.h"
 
 #include <QContextMenuEvent>
+#include <QDebug>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
@@ -43,17 +47,21 @@ QWebEngineScript documentScript(const QString& name, const QString& source, bool
 
 } // namespace
 
-BridgeEndpoint::BridgeEndpoint(Receiver receiver, QObject* parent)
+BridgeEndpoint::BridgeEndpoint(const QString& token, Receiver receiver, QObject* parent)
     : QObject(parent)
+    , m_token(token)
     , m_receiver(std::move(receiver))
 {
 }
 
-void BridgeEndpoint::call(const QString& name, const QString& args, double frameId, const QString& origin)
+void BridgeEndpoint::call(const QString& token, const QString& name, const QString& args, double frameId,
+                          const QString& origin)
 {
     const double largestId = 9007199254740991.0;
-    if (!(frameId >= -1 && frameId <= largestId))
+    if (token != m_token || !(frameId >= -1 && frameId <= largestId)) {
+        qWarning() << "refused a page call without the bridge's token";
         return;
+    }
     m_receiver(name, args, qint64(frameId), origin);
 }
 
@@ -63,12 +71,14 @@ QCefWebPage::QCefWebPage(QWebEngineProfile* profile, QCefWebListener* listener, 
     , m_listener(listener)
     , m_handler(std::move(handler))
 {
-    scripts().insert(documentScript(QStringLiteral("vorq-bridge"), client_binding::BridgeScript(newToken()), true));
+    const QString token = newToken();
+    scripts().insert(documentScript(QStringLiteral("vorq-bridge"), client_binding::BridgeScript(token), true));
     for (int i = 0; i < injectedScripts.size(); ++i)
         scripts().insert(documentScript(QStringLiteral("vorq-inject-%1").arg(i), injectedScripts.at(i), false));
     auto* channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("vorqBridge"),
                             new BridgeEndpoint(
+                                token,
                                 [this](const QString& name, const QString& args, qint64 frameId, const QString& origin) {
                                     emit SigPageCall(name, args, frameId, origin);
                                 },
@@ -106,6 +116,10 @@ bool QCefWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 
 QWebEnginePage* QCefWebPage::createWindow(WebWindowType type)
 {
+    if (findChildren<PopupProbePage*>(QString(), Qt::FindDirectChildrenOnly).size() >= PopupProbePage::MaxWaiting) {
+        qWarning() << "refused a new window: too many wait for their address";
+        return nullptr;
+    }
     const bool active = type != WebBrowserBackgroundTab;
     QPointer<QCefWebPage> opener(this);
     return new PopupProbePage(
@@ -192,6 +206,7 @@ PopupProbePage::PopupProbePage(QWebEngineProfile* profile, std::function<void(co
     : QWebEnginePage(profile, parent)
     , m_onTarget(std::move(onTarget))
 {
+    QTimer::singleShot(ProbeLifeMs, this, &QObject::deleteLater);
 }
 
 bool PopupProbePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
@@ -249,6 +264,18 @@ void QCefBrowserWidget::contextMenuEvent(QContextMenuEvent* event)
     }
 }
 
+void QCefBrowserWidget::dropEvent(QDropEvent* event)
+{
+    if (!TakeDrop(event)) {
+        QWebEngineView::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    // The page saw the drag come in; it leaves without a drop.
+    QDragLeaveEvent leave;
+    QWebEngineView::dragLeaveEvent(&leave);
+}
+
 bool QCefBrowserWidget::event(QEvent* event)
 {
     // The engine's render widget arrives as a child; its keys pass here first.
@@ -257,6 +284,25 @@ bool QCefBrowserWidget::event(QEvent* event)
             child->installEventFilter(this);
     }
     return QWebEngineView::event(event);
+}
+
+bool QCefBrowserWidget::TakeDrop(const QDropEvent* drop)
+{
+    const BrowserType type = m_handler->GetBrowserType();
+    if ((type != ChatPage && type != MainWebPage) || !drop->mimeData()->hasUrls())
+        return false;
+    const QUrl file = drop->mimeData()->urls().value(0);
+    if (!file.isLocalFile() || !m_listener->HasDelegate())
+        return false;
+    qDebug().noquote() << "drag name is: " + file.toLocalFile();
+    if (type == MainWebPage) {
+        m_listener->OnOpenOutsideUrl(file.toString());
+        return true;
+    }
+    m_droppedData.reset(new QMimeData);
+    m_droppedData->setUrls({file});
+    m_listener->OnDragFile(m_droppedData.get());
+    return true;
 }
 
 bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)

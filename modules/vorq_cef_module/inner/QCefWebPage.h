@@ -1,29 +1,36 @@
 #pragma once
 
+#include <QMimeData>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 class ClientHandler;
+class QDropEvent;
 class QCefWebListener;
 class QWebEngineDownloadItem;
 class ZorvanBlocker;
 
-// The page's end of the web channel: the one call the bridge script makes.
+// The page's end of the web channel: the one call the bridge script makes, with the
+// page's token, which only the bridge's own scripts know (any frame that reached the
+// channel's transport could otherwise speak for the top frame).
 class BridgeEndpoint : public QObject
 {
     Q_OBJECT
 public:
     using Receiver = std::function<void(const QString& name, const QString& args, qint64 frameId,
                                         const QString& origin)>;
-    BridgeEndpoint(Receiver receiver, QObject* parent);
+    BridgeEndpoint(const QString& token, Receiver receiver, QObject* parent);
 
-    Q_INVOKABLE void call(const QString& name, const QString& args, double frameId, const QString& origin);
+    Q_INVOKABLE void call(const QString& token, const QString& name, const QString& args, double frameId,
+                          const QString& origin);
 
 private:
+    QString m_token;
     Receiver m_receiver;
 };
 
@@ -78,11 +85,15 @@ private:
 };
 
 // A page the engine opens for a new window, kept only until its first navigation tells
-// where the window wants to go.
+// where the window wants to go, or for ProbeLifeMs at most.
 class PopupProbePage : public QWebEnginePage
 {
     Q_OBJECT
 public:
+    static constexpr int ProbeLifeMs = 10000;
+    // New windows a page may have waiting for their address at once.
+    static constexpr int MaxWaiting = 8;
+
     PopupProbePage(QWebEngineProfile* profile, std::function<void(const QUrl&)> onTarget, QObject* parent);
 
 protected:
@@ -102,10 +113,17 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Drops reach the view itself, the widget that takes them.
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A file dropped on the view that the view's kind keeps from the page.
+    bool TakeDrop(const QDropEvent* drop);
+
     QCefWebListener* m_listener;
     QSharedPointer<ClientHandler> m_handler;
+    // The last dropped file's data, valid until the next drop.
+    std::unique_ptr<QMimeData> m_droppedData;
 };

@@ -30,7 +30,9 @@ public:
     QWebEngineProfile* profile = nullptr;
     QPointer<QCefWebPage> page;
     QPointer<QCefBrowserWidget> widget;
+    // The tools of this view's page in a window of their own, or of another's inside it.
     QPointer<QWebEngineView> devToolsWindow;
+    QPointer<QWebEngineView> devToolsHost;
     QTimer createTimer;
     // 0 none, 1 being made, 2 made.
     int createState = 0;

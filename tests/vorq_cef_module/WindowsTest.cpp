@@ -1,0 +1,153 @@
+#include "Engine.h"
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_module/QCefWebView.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+using namespace cefengine;
+using testsupport::pumpFor;
+using testsupport::pumpUntil;
+
+namespace {
+
+QWidget* renderWidget(QCefWebView& view)
+{
+    auto* browser = view.findChild<QWebEngineView*>();
+    return browser ? browser->focusProxy() : nullptr;
+}
+
+void dropFile(QWidget* target, const QUrl& file)
+{
+    QMimeData data;
+    data.setUrls({file});
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// The settings for one scope, as they were at its end.
+struct Settings
+{
+    CefSetting saved = CefCommon::Instance()->GetCefSetting();
+    ~Settings() { CefCommon::Instance()->SetCefSetting(saved); }
+};
+
+} // namespace
+
+TEST(WindowsTest, ADroppedFileGoesToTheViewThatKeepsItFromThePage)
+{
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/dropped report.txt"));
+    for (BrowserType type : {ChatPage, MainWebPage, PanelPage}) {
+        ViewUnderTest page(type);
+        int dragged = 0;
+        QSignalSpy outside(page.view.get(), &ICefWebView::SigOpenOutsideUrl);
+        QList<QUrl> draggedUrls;
+        QObject::connect(page.view.get(), &ICefWebView::SigDragFile, page.view.get(),
+                         [&draggedUrls, &dragged](const QMimeData* data) {
+                             draggedUrls = data->urls();
+                             ++dragged;
+                         });
+        ASSERT_TRUE(page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+        QWidget* render = renderWidget(*page.view);
+        ASSERT_NE(render, nullptr);
+        dropFile(render, file);
+        pumpFor(300);
+        EXPECT_EQ(draggedUrls, type == ChatPage ? QList<QUrl>{file} : QList<QUrl>{}) << type;
+        EXPECT_EQ(dragged, type == ChatPage ? 1 : 0);
+        // Other views leave the drop to the engine, which opens the file as a new window.
+        if (type == PanelPage)
+            continue;
+        EXPECT_EQ(outside.count(), type == MainWebPage ? 1 : 0) << type;
+        if (type == MainWebPage) {
+            EXPECT_EQ(outside.first().at(0).toString(), file.toString());
+        }
+        EXPECT_EQ(page.view->GetUrl().path(), QStringLiteral("/web/plain.html"));
+    }
+}
+
+TEST(WindowsTest, AViewOfAnotherKindGetsNewWindowsAsPopupViews)
+{
+    ViewUnderTest page(BrowserType(6));
+    ASSERT_TRUE(page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+    const QString target = pageUrl(foreignHost, QStringLiteral("/web/headers"));
+    page.view->ExecuteJavaScript(QStringLiteral("window.open('%1');").arg(target));
+    ASSERT_TRUE(pumpUntil([&] { return !page.delegate->popups.isEmpty(); }, 10000));
+    std::unique_ptr<ICefWebView> popup(page.delegate->popups.first());
+    EXPECT_EQ(page.delegate->popupUrls, QStringList{target});
+    EXPECT_TRUE(popup->IsPopup());
+    EXPECT_EQ(popup->parentWidget(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return popup->GetUrl().toString() == target; }, 10000));
+
+    // A view marked as a popup waits for the page it is given and never makes one.
+    QCefWebView marked(QSharedPointer<Delegate>(new Delegate), nullptr, PanelPage);
+    marked.SetPopup(true);
+    marked.LoadUrl(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html"))), QStringLiteral("p"));
+    pumpFor(400);
+    EXPECT_EQ(marked.GetBrowserId(), 0);
+}
+
+TEST(WindowsTest, DeveloperToolsOpenBesideOrInsideAndClose)
+{
+    ViewUnderTest inspected(PanelPage);
+    ASSERT_TRUE(inspected.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+    QWebEnginePage* page = inspected.view->GetPage();
+    inspected.view->ShowDevTools(inspected.view.get());
+    ASSERT_NE(page->devToolsPage(), nullptr);
+    QWidget* window = page->devToolsPage()->view();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("DevTools"));
+    EXPECT_TRUE(window->isVisible());
+    inspected.view->CloseDevTools();
+    EXPECT_EQ(page->devToolsPage(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+
+    ViewUnderTest host(PanelPage);
+    host.view->AttachDevTools(inspected.view.get());
+    ASSERT_NE(page->devToolsPage(), nullptr);
+    EXPECT_TRUE(host.view->isAncestorOf(page->devToolsPage()->view()));
+    EXPECT_EQ(host.view->GetPage(), nullptr) << "the host's own page stays as it was";
+}
+
+TEST(WindowsTest, TheInternalIdIsTheFirstDebuggingTargetsAskedOnce)
+{
+    Settings settings;
+    CefSetting setting = settings.saved;
+    setting.SetInternalId(true);
+    // The stand-in answers for the engine's debugging port.
+    setting.SetRemoteDebuggingPort(standIn().httpPort());
+    CefCommon::Instance()->SetCefSetting(setting);
+    const auto asked = [] {
+        int count = 0;
+        for (const devserver::HttpExchange& request : standIn().httpRequests())
+            count += request.path == "/json" ? 1 : 0;
+        return count;
+    };
+    const int before = asked();
+    ViewUnderTest page(PanelPage);
+    ASSERT_TRUE(page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+    ASSERT_TRUE(page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/headers")))));
+    ASSERT_TRUE(pumpUntil([&] { return !page.view->GetInternalId().isEmpty(); }, 10000));
+    EXPECT_EQ(page.view->GetInternalId(), QStringLiteral("first-target"));
+    EXPECT_EQ(asked() - before, 1);
+}
+
+TEST(WindowsTest, AnAddressWithoutSchemeIsReadAsHttp)
+{
+    ViewUnderTest page(PanelPage);
+    ASSERT_TRUE(page.load(QUrl(QStringLiteral("www.zorvan.test/web/plain.html"))));
+    EXPECT_EQ(page.view->GetOriginalUrl(), QUrl(QStringLiteral("http://www.zorvan.test/web/plain.html")));
+    EXPECT_EQ(page.view->GetUrl().host(), QStringLiteral("www.zorvan.test"));
+}
