@@ -37,55 +37,71 @@ struct Samples
     }
 };
 
-// The flag the page's last call sets; kept by the handlers, not by a benchmark's stack.
+// What the handlers see; kept by them, not by a benchmark's stack.
+struct Trips
+{
+    bool done = false;
+    bool answering = true;
+    int arrivals = 0;
+    Clock::time_point lastArrival;
+    // The callback id of the last call, which waits for its answer.
+    QVariant lastId;
+};
+
 struct Bench
 {
     ViewUnderTest page{PanelPage};
-    std::shared_ptr<bool> done = std::make_shared<bool>(false);
+    std::shared_ptr<Trips> trips = std::make_shared<Trips>();
     qint64 topFrame = -1;
 
     Bench()
     {
         JavaScriptChannel* channel = CefCommon::Instance()->GetJavaScriptChannel();
         QCefWebView* view = page.view.get();
-        auto done = this->done;
+        auto trips = this->trips;
         auto* topFrame = &this->topFrame;
-        // A call with a callback is answered at once; the callback's own call ends the trip.
+        // A call with a callback is answered at once: the page's callback calls again.
         channel->RegisterJSExtensionFunc(QStringLiteral("RequestDataByType"),
-                                         [view, topFrame](ICefWebView*, qint64 frameId, const QString&,
-                                                          const QVariantList& args) {
+                                         [view, topFrame, trips](ICefWebView*, qint64 frameId, const QString&,
+                                                                 const QVariantList& args) {
+                                             trips->lastArrival = Clock::now();
+                                             ++trips->arrivals;
+                                             trips->lastId = args.value(3);
                                              *topFrame = frameId;
-                                             view->SendProcessMessage(frameId,
-                                                                      QStringLiteral("process_message_javascript"),
-                                                                      {QStringLiteral("ok"), args.value(3)});
+                                             if (trips->answering)
+                                                 view->SendProcessMessage(frameId,
+                                                                          QStringLiteral("process_message_javascript"),
+                                                                          {QStringLiteral("ok"), args.value(3)});
                                          });
         channel->RegisterJSExtensionFunc(QStringLiteral("RequestDataByTypeEx"),
                                          [](ICefWebView*, qint64, const QString&, const QVariantList&) {});
         channel->RegisterJSExtensionFunc(QStringLiteral("sendToMaster"),
-                                         [done](ICefWebView*, qint64, const QString&, const QVariantList&) {
-                                             *done = true;
+                                         [trips](ICefWebView*, qint64, const QString&, const QVariantList&) {
+                                             trips->done = true;
                                          });
         if (!page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))))
             qFatal("the bench page did not load");
         page.view->ExecuteJavaScript(QStringLiteral(
             "window.pushes = 0; window.onTcpPush = function (body) {"
-            " if (++window.pushes % 1000 === 0) ZorvanOnlineClientApp.sendToMaster('pushed'); };"));
-        callAndWait();
+            " if (++window.pushes % 1000 === 0) ZorvanOnlineClientApp.sendToMaster('pushed'); };"
+            "window.callAgain = function () {"
+            " ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'bench', window.callAgain); };"));
+        trips->answering = false;
+        page.view->ExecuteJavaScript(QStringLiteral("window.callAgain();"));
+        waitFor([trips] { return trips->arrivals > 0; });
+    }
+
+    template<typename Done>
+    void waitFor(Done done)
+    {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 
     void wait()
     {
-        while (!*done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        *done = false;
-    }
-
-    void callAndWait()
-    {
-        page.view->ExecuteJavaScript(QStringLiteral(
-            "ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'bench', function (text) {"
-            " ZorvanOnlineClientApp.sendToMaster(text); });"));
-        wait();
+        waitFor([this] { return trips->done; });
+        trips->done = false;
     }
 };
 
@@ -95,17 +111,28 @@ Bench& bench()
     return *shared;
 }
 
-// A page call, its handler's answer, the callback and its call back: four hops between
-// the processes.
+// A page call, its handler's answer and the page's callback, measured between two calls
+// of a page whose callback calls again at once: two hops between the processes.
 void BM_PageCallToCallback(benchmark::State& state)
 {
     Bench& b = bench();
     Samples samples;
+    b.trips->answering = true;
+    int seen = b.trips->arrivals;
+    Clock::time_point previous;
+    bool first = true;
+    // The loop starts from the call that waits unanswered since the last run.
+    b.page.view->SendProcessMessage(b.topFrame, QStringLiteral("process_message_javascript"),
+                                    {QStringLiteral("ok"), b.trips->lastId});
     for (auto _ : state) {
-        const auto start = Clock::now();
-        b.callAndWait();
-        samples.add(start);
+        b.waitFor([&] { return b.trips->arrivals > seen; });
+        seen = b.trips->arrivals;
+        if (!first)
+            samples.micros.push_back(std::chrono::duration<double, std::micro>(b.trips->lastArrival - previous).count());
+        first = false;
+        previous = b.trips->lastArrival;
     }
+    b.trips->answering = false;
     samples.report(state);
 }
 BENCHMARK(BM_PageCallToCallback)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -118,8 +145,8 @@ void BM_EmptyScriptRoundTrip(benchmark::State& state)
     QWebEnginePage* page = b.page.view->GetPage();
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto done = b.done;
-        page->runJavaScript(QStringLiteral("0"), [done](const QVariant&) { *done = true; });
+        auto trips = b.trips;
+        page->runJavaScript(QStringLiteral("0"), [trips](const QVariant&) { trips->done = true; });
         b.wait();
         samples.add(start);
     }

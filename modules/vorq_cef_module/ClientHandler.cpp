@@ -235,6 +235,18 @@ void ClientHandler::OnBeforeResourceLoad(QWebEngineUrlRequestInfo& info)
         info.setHttpHeader("Origin", setting.GetGatewayOrigin().toUtf8());
 }
 
+bool ClientHandler::OnPermissionRequest(const QUrl& securityOrigin, int feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MediaAudioCapture:
+    case QWebEnginePage::MediaVideoCapture:
+    case QWebEnginePage::MediaAudioVideoCapture:
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture: return client_binding::IsHomeDomainUrl(securityOrigin);
+    default: return false;
+    }
+}
+
 std::vector<ClientHandler::MenuItem> ClientHandler::OnBeforeContextMenu(QCefWebListener* listener,
                                                                         const MenuParams& params)
 {

@@ -3,12 +3,14 @@
 #include "common/TestSupport.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_module/CefModulePlugin.h"
+#include "vorq_cef_module/ClientHandler.h"
 #include "vorq_cef_module/ClientBinding.h"
 #include "vorq_cef_module/LoadErrors.h"
 #include "vorq_cef_module/ValueConversion.h"
 #include "vorq_cef_module/ZorvanBlocker.h"
 
 #include <QElapsedTimer>
+#include <QWebEnginePage>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -192,4 +194,20 @@ TEST(ZorvanBlockerTest, WaitsEndByContinueTimeOutOrDestruction)
     clock.restart();
     doomed->Block(0);
     EXPECT_LT(clock.elapsed(), 30000);
+}
+
+TEST(PermissionTest, CaptureOnlyForHomePagesAndNothingElse)
+{
+    cefengine::standIn();
+    const QUrl home(QStringLiteral("http://shop.zorvan.test"));
+    const QUrl foreign(QStringLiteral("http://www.evilzorvan.test"));
+    for (QWebEnginePage::Feature capture : {QWebEnginePage::MediaAudioCapture, QWebEnginePage::MediaVideoCapture,
+                                            QWebEnginePage::MediaAudioVideoCapture, QWebEnginePage::DesktopVideoCapture,
+                                            QWebEnginePage::DesktopAudioVideoCapture}) {
+        EXPECT_TRUE(ClientHandler::OnPermissionRequest(home, capture)) << capture;
+        EXPECT_FALSE(ClientHandler::OnPermissionRequest(foreign, capture)) << capture;
+    }
+    for (QWebEnginePage::Feature other : {QWebEnginePage::Geolocation, QWebEnginePage::Notifications,
+                                          QWebEnginePage::MouseLock})
+        EXPECT_FALSE(ClientHandler::OnPermissionRequest(home, other)) << other;
 }

@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -397,4 +398,36 @@ TEST(ViewTest, ZoomStepsThroughTheTableAndResets)
     EXPECT_DOUBLE_EQ(percents.at(0).at(0).toDouble(), 1.0);
     EXPECT_GT(percents.at(1).at(0).toDouble(), 1.0);
     EXPECT_LT(percents.at(2).at(0).toDouble(), 1.0);
+}
+
+TEST(ViewTest, FindReportsTheMatchesOfItsSearch)
+{
+    ViewUnderTest page(PanelPage);
+    ASSERT_TRUE(page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+    QSignalSpy results(page.view.get(), &ICefWebView::SigFindResult);
+    page.view->Find(7, QStringLiteral("PAGE"), true, false, false);
+    ASSERT_TRUE(pumpUntil([&] { return results.count() > 0; }, 5000));
+    EXPECT_EQ(results.first().at(0).toInt(), 7);
+    EXPECT_EQ(results.first().at(1).toInt(), 1);
+    EXPECT_TRUE(results.first().at(3).toBool());
+    page.view->StopFinding(true);
+    page.view->Find(8, QStringLiteral("PLAIN"), true, true, false);
+    ASSERT_TRUE(pumpUntil([&] { return results.count() > 1; }, 5000));
+    EXPECT_EQ(results.last().at(1).toInt(), 0) << "case counts when asked to";
+}
+
+TEST(ViewTest, APageIsDrawnInItsView)
+{
+    ViewUnderTest page(PanelPage);
+    ASSERT_TRUE(page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+    page.view->ExecuteJavaScript(QStringLiteral("document.body.style.background = 'rgb(51, 102, 204)';"));
+    // Drawn a little after the script ran; the picture is written for a look by eye.
+    QImage shot;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            shot = page.view->grab().toImage();
+            return !shot.isNull() && shot.pixelColor(shot.width() - 10, shot.height() - 10) == QColor(51, 102, 204);
+        },
+        10000));
+    shot.save(QStringLiteral("cef_view_plain.png"));
 }

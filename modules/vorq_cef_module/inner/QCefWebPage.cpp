@@ -85,6 +85,11 @@ QCefWebPage::QCefWebPage(QWebEngineProfile* profile, QCefWebListener* listener, 
                                 this));
     setWebChannel(channel);
     setUrlRequestInterceptor(m_handler->GetRequestInterceptor());
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature,
+                             ClientHandler::OnPermissionRequest(origin, feature) ? PermissionGrantedByUser
+                                                                                : PermissionDeniedByUser);
+    });
     settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
 }
 
