@@ -94,7 +94,9 @@ void installWebPageHandlers(DevServer& server)
     });
     server.route("GET", "/web/cookies", [](const HttpExchange&) {
         HttpAnswer answer = html("cookies", "<p>cookies set</p>");
-        answer.headers = {{"Set-Cookie", "LOGINFIRST=first-value; Domain=.zorvan.test; Path=/; HttpOnly"},
+        // A nameless cookie first: the login cookies after it still count.
+        answer.headers = {{"Set-Cookie", "=nameless; Domain=.zorvan.test; Path=/; HttpOnly"},
+                          {"Set-Cookie", "LOGINFIRST=first-value; Domain=.zorvan.test; Path=/; HttpOnly"},
                           {"Set-Cookie", "LOGINSECOND=second-value; Domain=.zorvan.test; Path=/"},
                           {"Set-Cookie", "session=kept; Domain=.zorvan.test; Path=/; HttpOnly"},
                           {"Set-Cookie", "visible=not-kept; Domain=.zorvan.test; Path=/"},
