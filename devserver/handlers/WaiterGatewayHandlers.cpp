@@ -179,6 +179,10 @@ void installGatewayHandlers(DevServer& server)
     const auto common = [](const char* member, const Json::Value& value) {
         return HttpAnswer::json(gatewayAnswer(member, value));
     };
+    const ServeFunction serveBody = [serve](const std::string& id, GatewayAnswer answer) {
+        serve(id, [answer](GatewayState&, const Json::Value& body) { return answer(body); });
+    };
+    installTodoHandlers(serveBody);
 
     // Settings and switches.
     serve("talloSetWaiterSettings", [](GatewayState& s, const Json::Value& body) {

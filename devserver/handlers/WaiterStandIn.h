@@ -4,6 +4,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <string>
 
 // What the stand-in's waiter servers share.
@@ -18,6 +19,14 @@ std::string textOf(const Json::Value& object, const char* key);
 // The waiter's gateway functions, the flow-engine scenes, the click log and the
 // consult entrance.
 void installGatewayHandlers(DevServer& server);
+
+// Serves a gateway function: an answer scripted through POST /waiter/gateway first,
+// else the function's own answer to the request's body.
+using GatewayAnswer = std::function<HttpAnswer(const Json::Value& body)>;
+using ServeFunction = std::function<void(const std::string& functionId, GatewayAnswer answer)>;
+
+// The customers' to-do tasks, kept per vender id, and their orders.
+void installTodoHandlers(const ServeFunction& serve);
 
 } // namespace waiterstandin
 } // namespace devserver

@@ -142,6 +142,7 @@ struct TodoSessionModel
 {
     std::string customerPin;
     std::string customerAppId;
+    std::string cid;           // the conversation, "pin:app"
     std::string sessionVenderId;
     int pendingCount = 0;
     u64 nearestDeadlineTime = 0;
