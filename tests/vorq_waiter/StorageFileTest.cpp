@@ -73,6 +73,7 @@ TEST_F(WaiterFileTest, AFreshFileHoldsTheElevenTablesTheirIndexesAndVersionNine)
                            "CREATE INDEX IDX_QRPhrase_type ON QRPhrase (qrType)",
                            "CREATE INDEX IDX_QRPhrase_type_gid ON QRPhrase (qrType,groupID)",
                            "CREATE INDEX IDX_QRPhrase_type_gid_id ON QRPhrase (qrType,groupID,phraseID)",
+                           "CREATE INDEX IDX_QRPhrase_type_order ON QRPhrase (qrType,groupOrder,orderID)",
                            "CREATE INDEX IDX_Session_customer ON ConsultSession (appID,pin)",
                            "CREATE INDEX IDX_TG_venderID ON TransferGroup (venderID)",
                            "CREATE INDEX IDX_TodoTaskModel_c ON TodoTaskModel (cPin,cApp,venderId)",
@@ -133,7 +134,7 @@ TEST_F(WaiterFileTest, AnOlderFileKeepsItsRowsAndGainsTheColumnsItLacks)
     EXPECT_EQ(column(filePath(), "SELECT todoID FROM TodoTaskModel"), std::vector<std::string>{"77"});
     EXPECT_EQ(column(filePath(), "SELECT content FROM QRPhrase"), std::vector<std::string>{"hello"});
     EXPECT_EQ(column(filePath(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
-              std::vector<std::string>{"14"});
+              std::vector<std::string>{"15"});
 }
 
 TEST_F(WaiterFileTest, EachUserHasItsOwnFileAndTheSameUserAgainKeepsItOpen)

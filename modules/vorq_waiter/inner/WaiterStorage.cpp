@@ -224,7 +224,9 @@ bool WaiterStorage::createTables()
                *this, "create qr phrase table failed", {"name"},
                {{"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type ON ", " (qrType);"},
                 {"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type_gid ON ", " (qrType,groupID);"},
-                {"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type_gid_id ON ", " (qrType,groupID,phraseID);"}})
+                {"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type_gid_id ON ", " (qrType,groupID,phraseID);"},
+                // The searches read a kind in group then phrase order without sorting.
+                {"CREATE INDEX IF NOT EXISTS IDX_QRPhrase_type_order ON ", " (qrType,groupOrder,orderID);"}})
         && createTable<ConsultSession>(*this, "create session table failed",
                                        {"incomingCtn", "incomingCtnTime", "inspectSkuId", "qtInfo"},
                                        {{"CREATE INDEX IF NOT EXISTS IDX_Session_customer ON ", " (appID,pin);"}})

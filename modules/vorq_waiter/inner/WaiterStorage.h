@@ -103,7 +103,72 @@ public:
     // The table becomes the list, in one transaction.
     bool saveTransferGroups(const std::vector<TransferGroup>& groups);
 
+    // --- Quick replies: kind 0 is refused where the kind is an argument --------------
+    bool groups(int qrType, std::vector<QRGroup>& out);
+    std::shared_ptr<QRGroup> groupWithID(int qrType, u64 groupID);
+    std::shared_ptr<QRGroup> groupWithName(int qrType, const std::string& groupName);
+    int groupCount(int qrType);
+    // The largest orderID, its low 32 bits; 0 for none.
+    int lastGroupOrder(int qrType);
+    bool insertQRGroup(const QRGroup& group);
+    bool updateQRGroupName(const QRGroup& group);
+    bool updateQRGroupOrder(const std::vector<QRGroup>& groups);
+    // The group and its phrases, in one transaction.
+    bool deleteQRGroup(int qrType, u64 groupID);
+    bool phrases(int qrType, u64 groupID, std::vector<QRPhrase>& out);
+    // Every phrase of the kind by orderID, in one query.
+    bool phrases(int qrType, std::vector<QRPhrase>& out);
+    std::shared_ptr<QRPhrase> phraseWithID(int qrType, u64 groupID, u64 phraseID);
+    std::shared_ptr<QRPhrase> phraseWithContent(int qrType, u64 groupID, const std::string& content);
+    std::shared_ptr<QRPhrase> phraseWithContentAndCode(int qrType, u64 groupID, const std::string& content,
+                                                       const std::string& quickCode);
+    int phraseCount(int qrType, u64 groupID);
+    int lastPhraseOrder(int qrType, u64 groupID);
+    bool insertQRPhrase(const QRPhrase& phrase);
+    bool insertQRPhrases(const std::vector<QRPhrase>& phrases);
+    // content, quickCode, url and localName; refused for an empty content.
+    bool updateQRPhrase(const QRPhrase& phrase);
+    bool updateQRPhrasesOrder(const std::vector<QRPhrase>& phrases);
+    // The groupOrder of every phrase of each group given.
+    bool updatePhrasesGroupOrder(const std::vector<QRGroup>& groups);
+    // The phrase found by its old place takes the record's group, orders and id.
+    bool movePhrase(int qrType, u64 oldGroupID, u64 oldPhraseID, const QRPhrase& phrase);
+    bool deleteQRPhrase(int qrType, u64 groupID, u64 phraseID);
+    bool deleteAllQR(int qrType);
+    // Phrases whose code or content holds the keyword, taken literally: the kind's in
+    // group then phrase order; searchPhrases at most 100, every phrase of the kind for
+    // an empty keyword.
+    bool searchGroupPhrases(int qrType, const std::string& keyword, std::vector<QRPhrase>& out);
+    bool searchPhrases(int qrType, const std::string& keyword, std::vector<QRPhrase>& out);
+
+    // --- To-do tasks by (cPin, cApp, venderId, createdStatus), types, notices ----------
+    std::shared_ptr<TodoTaskModel> todoTask(const std::string& venderId, const std::string& cApp,
+                                            const std::string& cPin, int createdStatus);
+    // Server tasks (todoID above 0, createdStatus 0) in the state.
+    int todoTaskCount(const std::string& todoItemStatus);
+    bool insertTodoTask(const TodoTaskModel& task);
+    bool insertTodoTasks(const std::vector<TodoTaskModel>& tasks);
+    // Every column of the task stored under the same key.
+    bool updateTodoCreatedStatus(const TodoTaskModel& task);
     bool updateTodoCountdown(const TodoTaskModel& task);
+    bool updateTodoRefreshTime(const TodoTaskModel& task);
+    // todoID, todoItemStatus, overdueStatus and refreshTime of each.
+    bool updateTodoTasks(const std::vector<TodoTaskModel>& tasks);
+    bool deleteTodoTask(const std::string& venderId, const std::string& cApp, const std::string& cPin,
+                        int createdStatus);
+    // The tasks refreshed before the time; 0 deletes nothing.
+    bool deleteTodoTasks(u64 beforeTime);
+    bool todoTypes(int parentIdx, std::vector<TodoTypeModel>& out);
+    bool insertTodoTypes(const std::vector<TodoTypeModel>& types);
+    bool deleteAllTodoTypes();
+    std::shared_ptr<NewFeaturesModel> newFeature(u64 nfID);
+    // Unexpired notices at state 0, newest first; the count takes those below 2.
+    bool validNewFeatures(u64 now, std::vector<NewFeaturesModel>& out);
+    int newFeaturesCount(u64 now);
+    bool updateNewFeatureDlState(const NewFeaturesModel& feature);
+    // Raises every notice below the state to it.
+    bool updateNewFeaturesState(int state);
+    bool removeAllNewFeatures();
 
     // The key-value settings: a key holds a text or an integer; writing one resets
     // the other. An empty key is neither read nor written.
