@@ -183,6 +183,7 @@ void installGatewayHandlers(DevServer& server)
         serve(id, [answer](GatewayState&, const Json::Value& body) { return answer(body); });
     };
     installTodoHandlers(serveBody);
+    installQuickReplyHandlers(serveBody);
 
     // Settings and switches.
     serve("talloSetWaiterSettings", [](GatewayState& s, const Json::Value& body) {

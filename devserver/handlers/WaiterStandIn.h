@@ -27,6 +27,9 @@ using ServeFunction = std::function<void(const std::string& functionId, GatewayA
 
 // The customers' to-do tasks, kept per vender id, and their orders.
 void installTodoHandlers(const ServeFunction& serve);
+// Quick replies: the team's per vender id, the agent's personal ones per pin, and
+// the vender's quick cards.
+void installQuickReplyHandlers(const ServeFunction& serve);
 
 } // namespace waiterstandin
 } // namespace devserver

@@ -1,11 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class SerialQueue;
 struct HttpResponse;
 
+namespace Json {
+class Value;
+}
+
 namespace waiter {
+
+// Posts the gateway function; the reader runs on the queue, and only while the owner
+// lives (checked on the network thread and again on the queue).
+void postGatewayOnQueue(std::weak_ptr<const void> owner, std::shared_ptr<SerialQueue> queue,
+                        const std::string& functionId, const Json::Value& params,
+                        std::function<void(const std::shared_ptr<HttpResponse>&)> read);
 
 // What a failure's log line tells of a gateway reply: its transport result, HTTP
 // status, gateway code and size, never its body, which may carry customers' data.

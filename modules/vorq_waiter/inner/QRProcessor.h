@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_base/Types.h"
+#include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
 
 #include <functional>
@@ -16,7 +17,9 @@ class TCPClient;
 
 namespace waiter {
 
+class QRHttp;
 class WaiterStorage;
+struct QuickReplyResponse;
 
 // A phrase edit on its way: the phrase, whether it is new, and the result callback.
 // Made by the waiter-queue task, owned by the quick-reply processor until the request
@@ -32,7 +35,7 @@ struct QRPhraseEditParam
 // and refreshed from the servers, on the "waiter" queue. Without login a request
 // answers -100, an unknown type -1. The operations that the module front calls are
 // virtual, so that a test stands in a recording processor for them.
-class QRProcessor : public std::enable_shared_from_this<QRProcessor>
+class VORQ_CORE_EXPORT QRProcessor : public std::enable_shared_from_this<QRProcessor>
 {
 public:
     using GroupsAndPhrases =
@@ -42,25 +45,19 @@ public:
     using PhraseCallback = std::function<void(int code, std::string message, const QRPhrase& phrase)>;
     using CodeTextCallback = std::function<void(int code, const std::string& message)>;
 
+    // Makes the requests object over the queue and the client.
     QRProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                 std::shared_ptr<TCPClient> tcpClient, std::shared_ptr<WaiterStorage> storage,
-                IWaiterDelegate* delegate)
-        : m_queue(std::move(queue))
-        , m_cloudStorage(std::move(cloudStorage))
-        , m_tcpClient(std::move(tcpClient))
-        , m_storage(std::move(storage))
-        , m_delegate(delegate)
-    {
-    }
+                IWaiterDelegate* delegate);
     virtual ~QRProcessor() = default;
 
     // Keeps a vendor id that is not empty.
-    virtual void changeUser(const std::string& venderId) = 0;
+    virtual void changeUser(const std::string& venderId);
     // The phrase-image folder under the user folder.
-    virtual void createQRPath(const std::string& userPath) = 0;
+    virtual void createQRPath(const std::string& userPath);
     // Asks the server for the type; the callback (may be empty) gets the answer's
     // code first, then a code-1 answer replaces the type's rows and reloads it.
-    virtual void refreshQR(int qrType, std::function<void(int code)> callback) = 0;
+    virtual void refreshQR(int qrType, std::function<void(int code)> callback);
 
     // Team and personal replies, and the quick cards for mall types 22, 33 and 44.
     void refreshByMallType(int mallType);
@@ -91,12 +88,28 @@ public:
                         int qrType, u64 groupID, u64 phraseID, CodeTextCallback callback);
     void teamQRAuth(std::function<void(int flag)> callback);
 
+    // A type from waiter.db: its groups in order and each group's phrases, a phrase's
+    // cached image as its localName.
+    void loadQR(int qrType, std::vector<QRGroup>& groups, std::map<u64, std::vector<QRPhrase>>& phrases);
+    // A successful answer replaces the type's rows and is reported; a failure keeps them.
+    void saveQuickReply(int qrType, const QuickReplyResponse& response);
+
 protected:
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::shared_ptr<TCPClient> m_tcpClient;
     std::shared_ptr<WaiterStorage> m_storage;
     IWaiterDelegate* m_delegate; // not owned
+
+private:
+    // Where the phrase image of the URL is kept; empty without the image folder.
+    std::string qrImagePath(const std::string& url) const;
+    // The cached image of each phrase that has one, as its localName.
+    void findCachedImages(std::vector<QRPhrase>& phrases) const;
+    bool showQuickCardReminder();
+
+    std::shared_ptr<QRHttp> m_http;
+    std::string m_imageFolder;
 };
 
 } // namespace waiter

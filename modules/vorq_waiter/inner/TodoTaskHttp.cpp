@@ -1,13 +1,11 @@
 #include "TodoTaskHttp.h"
 
-#include "ReplySummary.h"
+#include "GatewayReply.h"
 #include "WaiterNetwork.h"
 #include "WaiterSerializer.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
-#include "vorq_base/SerialQueue.h"
-#include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/TCPClient.h"
 
@@ -156,20 +154,7 @@ bool TodoTaskHttp::requestParams(const std::string& venderId, Json::Value& param
 void TodoTaskHttp::post(const std::string& functionId, const Json::Value& params,
                         std::function<void(const std::shared_ptr<HttpResponse>&)> read)
 {
-    std::weak_ptr<TodoTaskHttp> weak = weak_from_this();
-    HttpGateway::postTALLOWorkbench(
-        functionId, params,
-        [weak, read = std::move(read)](std::shared_ptr<HttpResponse> response) {
-            // On a network thread: only the hand-over to the queue.
-            auto self = weak.lock();
-            if (!self || !self->m_queue)
-                return;
-            self->m_queue->dispatch([weak, read, response] {
-                if (auto alive = weak.lock())
-                    read(response);
-            });
-        },
-        false);
+    postGatewayOnQueue(weak_from_this(), m_queue, functionId, params, std::move(read));
 }
 
 void TodoTaskHttp::createTodo(const std::string& sid, const std::string& venderId, const TodoTaskModel& task,

@@ -69,6 +69,8 @@ public:
     static bool quickCardList(const Json::Value& body, std::vector<QRGroup>& groups, std::vector<QRPhrase>& phrases);
     static bool quickCardGroup(const Json::Value& group, QRGroup& out, std::vector<QRPhrase>& phrases);
     static bool quickCard(u64 groupID, u64 groupOrder, const Json::Value& card, QRPhrase& out);
+    // The content as sent: a phrase with an image carries the picture marker after it.
+    static std::string sentContent(const QRPhrase& phrase);
     static bool teamQRList(const Json::Value& body, std::vector<QRGroup>& groups, std::vector<QRPhrase>& phrases);
     static bool teamQRPhrases(u64 groupID, u64 groupOrder, const Json::Value& replyList,
                               std::vector<QRPhrase>& phrases);

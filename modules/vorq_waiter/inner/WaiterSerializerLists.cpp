@@ -171,7 +171,8 @@ bool WaiterSerializer::personalQRGroup(const Json::Value& element, const std::ve
     if (!JSONUtils::isJSONObject(element))
         return false;
     out.qrType = 1;
-    out.groupID = JSONUtils::optUInt64("groupId", element);
+    // The personal server names the group "groupid", all lower case.
+    out.groupID = JSONUtils::optUInt64("groupid", element);
     out.orderID = orderIndex(out.groupID, groupOrder);
     out.groupName = text("groupName", element);
     const Json::Value& list = JSONUtils::optObject("sps", element);
@@ -252,6 +253,11 @@ bool WaiterSerializer::quickCard(u64 groupID, u64 groupOrder, const Json::Value&
     out.quickCode = text("quickCode", card);
     out.url = text("imagesURL", card);
     return true;
+}
+
+std::string WaiterSerializer::sentContent(const QRPhrase& phrase)
+{
+    return phrase.url.empty() ? phrase.content : phrase.content + kPictureMarker;
 }
 
 // --- Team replies -----------------------------------------------------------------------------------
