@@ -102,6 +102,13 @@ protected:
     IWaiterDelegate* m_delegate; // not owned
 
 private:
+    void storeEditedPhrase(QRPhrase phrase);
+    // Renumbers the group's phrases with the phrase before or after the target.
+    void movePhraseInGroup(int qrType, u64 groupID, u64 phraseID, u64 targetPhraseID, CodeTextCallback callback);
+    void movePersonalPhrase(u64 fromGroupID, u64 phraseID, u64 toGroupID, u64 targetPhraseID,
+                            CodeTextCallback callback);
+    // The phrase comes last in its new group.
+    void moveTeamPhrase(u64 fromGroupID, u64 phraseID, u64 toGroupID, CodeTextCallback callback);
     // Where the phrase image of the URL is kept; empty without the image folder.
     std::string qrImagePath(const std::string& url) const;
     // The cached image of each phrase that has one, as its localName.

@@ -1,0 +1,237 @@
+// The quick-reply processor's changes against the stand-in on 127.0.0.1 over waiter.db
+// on a real file: each change goes to the server first, is stored only once the server
+// took it, and is told once to the delegate; the renumbering of a move, moves to
+// another group, the team edit right, and the changes refused before any request.
+#include "FileStorage.h"
+#include "NetworkTestSupport.h"
+#include "WaiterTestSupport.h"
+
+#include "vorq_base/SerialQueue.h"
+#include "vorq_waiter/inner/QRProcessor.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+using waiter::QRGroup;
+using waiter::QRPhrase;
+using waiter::QRPhraseEditParam;
+using waiter::QRProcessor;
+using waitertest::Texts;
+using waitertest::WaiterNetworkTest;
+using waitertest::where;
+
+namespace {
+
+using Phrases = std::map<u64, std::vector<QRPhrase>>;
+
+// Slot 20 as "<type>: <group>[<phrase id>:<content>@<order> ...] ...".
+class ListDelegate : public waitertest::RecordingDelegate
+{
+public:
+    ListDelegate() : RecordingDelegate(std::make_shared<waitertest::Calls>()) {}
+    void quickReplyChanged(int qrType, const std::vector<QRGroup>& groups, const Phrases& phrases, bool) override
+    {
+        std::string text = std::to_string(qrType) + ":";
+        for (const QRGroup& group : groups) {
+            text += " " + group.groupName + "[";
+            for (const QRPhrase& p : phrases.at(group.groupID))
+                text += std::to_string(p.phraseID) + ":" + p.content + "@" + std::to_string(p.orderID) + " ";
+            text += "]";
+        }
+        reports->add(text);
+    }
+
+    std::shared_ptr<Texts> reports = std::make_shared<Texts>();
+};
+
+class QREditTest : public WaiterNetworkTest
+{
+protected:
+    void SetUp() override
+    {
+        WaiterNetworkTest::SetUp();
+        scriptGateway();
+        ASSERT_TRUE(user.isValid());
+        ASSERT_TRUE(storage->openIn(user.path().toStdString()));
+        processor = std::make_shared<QRProcessor>(queue, nullptr, client, storage, &delegate);
+        processor->changeUser("10001");
+    }
+    void TearDown() override
+    {
+        processor.reset();
+        WaiterNetworkTest::TearDown();
+        storage->closeDatabase();
+    }
+
+    // Runs the change on the queue and answers its result.
+    std::string change(const std::function<void(const std::shared_ptr<Texts>&)>& work)
+    {
+        auto results = std::make_shared<Texts>();
+        queue->sync([&] { work(results); });
+        EXPECT_TRUE(results->waitFor(1));
+        flushQueue();
+        return results->size() ? results->at(0) : std::string();
+    }
+    std::string addGroup(int qrType, const std::string& name)
+    {
+        QRGroup group;
+        group.qrType = qrType;
+        group.groupName = name;
+        return change([&](const std::shared_ptr<Texts>& r) {
+            processor->editQRGroup(group, true, [r](int code, const std::string& message, const QRGroup& g) {
+                r->add(std::to_string(code) + " " + message + " " + std::to_string(g.groupID));
+            });
+        });
+    }
+    std::string addPhrase(int qrType, u64 groupID, const std::string& content, const std::string& localName = "")
+    {
+        auto* param = new QRPhraseEditParam;
+        param->phrase.qrType = qrType;
+        param->phrase.groupID = groupID;
+        param->phrase.content = content;
+        param->phrase.localName = localName;
+        param->isNew = 1;
+        return change([&](const std::shared_ptr<Texts>& r) {
+            param->callback = [r](int code, const std::string& message) { r->add(std::to_string(code) + " " + message); };
+            processor->editQRPhrase(param);
+        });
+    }
+    std::string move(int qrType, u64 from, u64 phraseID, u64 to, u64 target)
+    {
+        return change([&](const std::shared_ptr<Texts>& r) {
+            processor->moveQRPhrase(qrType, from, phraseID, to, target, [r](int code, const std::string& message) {
+                r->add(std::to_string(code) + " " + message);
+            });
+        });
+    }
+    std::string lastReport() const { return delegate.reports->size() ? delegate.reports->all().back() : ""; }
+
+    QTemporaryDir user;
+    std::shared_ptr<waitertest::FileStorage> storage = std::make_shared<waitertest::FileStorage>();
+    ListDelegate delegate;
+    std::shared_ptr<QRProcessor> processor;
+};
+
+std::vector<u64> sentOrder(const Json::Value& body, const char* member = "replyList")
+{
+    std::vector<u64> ids;
+    for (const Json::Value& element : body[member])
+        ids.push_back(element["id"].asUInt64() * 10 + element["num"].asUInt64());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(QREditTest, TeamChangesGoToTheServerFirstAndAreToldOnceEach)
+{
+    EXPECT_EQ(addGroup(2, "Shipping"), "1  1001");
+    EXPECT_EQ(addGroup(2, "Shipping"), "-1 分组名已存在 0") << "refused before any request";
+    EXPECT_EQ(gatewayBodies("addVenderQRGroup").size(), 1u);
+    EXPECT_EQ(addGroup(2, "Returns"), "1  1002");
+    for (const char* content : {"one", "two", "three", "four", "five"})
+        EXPECT_EQ(addPhrase(2, 1001, content), "1 ");
+    EXPECT_EQ(lastReport(), "2: Shipping[1003:one@0 1004:two@1 1005:three@2 1006:four@3 1007:five@4 ] Returns[]");
+    EXPECT_EQ(delegate.reports->size(), 7u) << "once per change";
+
+    // The 2nd onto the 4th sends the old 1st, 3rd, 4th, 2nd and 5th numbered 1 to 5; the
+    // 4th onto the 2nd the old 1st, 4th, 2nd, 3rd and 5th.
+    EXPECT_EQ(move(2, 1001, 1004, 1001, 1006), "1 ");
+    EXPECT_EQ(sentOrder(gatewayBodies("updateVenderQROrder").back()),
+              (std::vector<u64>{10031, 10052, 10063, 10044, 10075}));
+    EXPECT_EQ(lastReport(), "2: Shipping[1003:one@1 1005:three@2 1006:four@3 1004:two@4 1007:five@5 ] Returns[]");
+    EXPECT_EQ(move(2, 1001, 1004, 1001, 1005), "1 ");
+    EXPECT_EQ(sentOrder(gatewayBodies("updateVenderQROrder").back()),
+              (std::vector<u64>{10031, 10042, 10053, 10064, 10075}));
+    const std::size_t sorts = gatewayBodies("updateVenderQROrder").size();
+    EXPECT_EQ(move(2, 1001, 1004, 1001, 1004), "-1 ") << "onto itself: refused unsent";
+    EXPECT_EQ(move(2, 1001, 99, 1001, 1004), "-1 ");
+    EXPECT_EQ(gatewayBodies("updateVenderQROrder").size(), sorts);
+
+    // To another group it comes last; the groups renumbered; deletes.
+    EXPECT_EQ(move(2, 1001, 1003, 1002, 0), "1 ");
+    EXPECT_EQ(lastReport(), "2: Shipping[1004:two@2 1005:three@3 1006:four@4 1007:five@5 ] Returns[1003:one@1 ]");
+    EXPECT_EQ(change([&](const std::shared_ptr<Texts>& r) {
+                  processor->sortQRGroup(2, 1002, 1001, [r](int code, const std::string&) { r->add(std::to_string(code)); });
+              }),
+              "1");
+    EXPECT_EQ(lastReport(), "2: Returns[1003:one@1 ] Shipping[1004:two@2 1005:three@3 1006:four@4 1007:five@5 ]");
+    EXPECT_EQ(storage->phraseWithID(2, 1002, 1003)->groupOrder, 1u) << "the phrases follow their group";
+    QRPhrase two = *storage->phraseWithID(2, 1001, 1004);
+    EXPECT_EQ(change([&](const std::shared_ptr<Texts>& r) {
+                  processor->deleteQRPhrase(two, [r](int code, const std::string&, const QRPhrase&) {
+                      r->add(std::to_string(code));
+                  });
+              }),
+              "1");
+    QRGroup shipping = *storage->groupWithID(2, 1001);
+    EXPECT_EQ(change([&](const std::shared_ptr<Texts>& r) {
+                  processor->deleteQRGroup(shipping, [r](int code, const std::string&, const QRGroup&) {
+                      r->add(std::to_string(code));
+                  });
+              }),
+              "1");
+    EXPECT_EQ(lastReport(), "2: Returns[1003:one@1 ]");
+    EXPECT_EQ(storage->phraseCount(2, 1001), 0) << "the group's phrases went with it";
+
+    // A change the server refuses stores nothing and tells nothing.
+    const std::size_t told = delegate.reports->size();
+    Json::Value answers(Json::objectValue);
+    answers["renameVenderQRGroup"] = waitertest::answerOf(waitertest::json(R"({"code":"1","subCode":"2","msg":"locked"})"));
+    scriptGateway(answers);
+    QRGroup renamed = *storage->groupWithID(2, 1002);
+    renamed.groupName = "Later";
+    EXPECT_EQ(change([&](const std::shared_ptr<Texts>& r) {
+                  processor->editQRGroup(renamed, false, [r](int code, const std::string& message, const QRGroup&) {
+                      r->add(std::to_string(code) + " " + message);
+                  });
+              }),
+              "-1 locked");
+    EXPECT_EQ(storage->groupWithID(2, 1002)->groupName, "Returns");
+    EXPECT_EQ(delegate.reports->size(), told);
+}
+
+TEST_F(QREditTest, PersonalMovesNameWhereThePhraseGoes)
+{
+    EXPECT_EQ(addGroup(1, "Mine"), "1  1001");
+    EXPECT_EQ(addGroup(1, "Other"), "1  1002");
+    EXPECT_EQ(addGroup(1, "Empty"), "1  1003");
+    for (const char* content : {"a", "b"})
+        EXPECT_EQ(addPhrase(1, 1001, content), "1 ");
+    EXPECT_EQ(addPhrase(1, 1002, "c"), "1 ");
+    const auto moveBody = [&] { return gatewayBodies("shortcut_web_api").back(); };
+    EXPECT_EQ(move(1, 1001, 1004, 1002, 1006), "1 ");
+    EXPECT_EQ(moveBody()["phrasesort"].asString(), "#1004,1006");
+    EXPECT_EQ(moveBody()["srcphrasesort"].asString(), "1004,1005");
+    EXPECT_EQ(move(1, 1001, 1005, 1002, 99), "1 ");
+    EXPECT_EQ(moveBody()["phrasesort"].asString(), "1007,1006,#1005") << "an absent target: last";
+    EXPECT_EQ(move(1, 1002, 1006, 1003, 0), "1 ");
+    EXPECT_EQ(moveBody()["phrasesort"].asString(), "#1006");
+    const std::size_t calls = gatewayBodies("shortcut_web_api").size();
+    EXPECT_EQ(move(3, 1, 2, 3, 4), "-1 ") << "quick cards are not moved";
+    EXPECT_EQ(gatewayBodies("shortcut_web_api").size(), calls);
+
+    // An image the agent picked that is not on the file service yet.
+    const std::string picked = user.path().toStdString() + "/picked.png";
+    std::ofstream(picked) << "png";
+    EXPECT_EQ(addPhrase(1, 1001, "with image", picked), "-101 ");
+    EXPECT_EQ(gatewayBodies("shortcut_web_api").size(), calls);
+}
+
+TEST_F(QREditTest, TheTeamEditRightIsKeptForWhenTheServerFails)
+{
+    auto flags = std::make_shared<Texts>();
+    const auto ask = [&] {
+        const std::size_t before = flags->size();
+        queue->sync([&] { processor->teamQRAuth([flags](int flag) { flags->add(where() + " " + std::to_string(flag)); }); });
+        EXPECT_TRUE(flags->waitFor(before + 1));
+    };
+    ask();
+    EXPECT_EQ(flags->at(0), "main 1");
+    EXPECT_EQ(storage->int64ValueWithKey("TEAM_QR_EDIT_FLAG"), 1);
+    Json::Value answers(Json::objectValue);
+    answers["hasAuthQR"] = waitertest::answerOf(waitertest::json(R"({"code":"1","subCode":"1"})"));
+    scriptGateway(answers);
+    ask();
+    EXPECT_EQ(flags->at(1), "main 1") << "the stored right";
+}
