@@ -1,15 +1,19 @@
 // The quick-reply processor's changes against the stand-in on 127.0.0.1 over waiter.db
 // on a real file: each change goes to the server first, is stored only once the server
 // took it, and is told once to the delegate; the renumbering of a move, moves to
-// another group, the team edit right, and the changes refused before any request.
+// another group, the team edit right, the changes refused before any request, and the
+// export and import of a type's replies.
 #include "FileStorage.h"
 #include "NetworkTestSupport.h"
 #include "WaiterTestSupport.h"
 
+#include "vorq_base/CsvReader.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_waiter/inner/QRProcessor.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <fstream>
 
@@ -234,4 +238,124 @@ TEST_F(QREditTest, TheTeamEditRightIsKeptForWhenTheServerFails)
     scriptGateway(answers);
     ask();
     EXPECT_EQ(flags->at(1), "main 1") << "the stored right";
+}
+
+TEST_F(QREditTest, AnExportWritesEachGroupsPhrasesInOrderInGbk)
+{
+    EXPECT_EQ(addGroup(2, "发货"), "1  1001");
+    EXPECT_EQ(addGroup(2, "Empty"), "1  1002");
+    EXPECT_EQ(addGroup(2, "Returns"), "1  1003");
+    EXPECT_EQ(addPhrase(2, 1001, "您好"), "1 ");
+    EXPECT_EQ(addPhrase(2, 1001, "two\r\nlines\rend"), "1 ");
+    EXPECT_EQ(addPhrase(2, 1003, "three"), "1 ");
+    const auto exported = [&](int qrType, const std::string& path) {
+        return change([&](const std::shared_ptr<Texts>& r) {
+            processor->exportQuickReply(qrType, path, [r](int code) { r->add(where() + " " + std::to_string(code)); });
+        });
+    };
+    const std::string path = user.path().toStdString() + "/replies.csv";
+    EXPECT_EQ(exported(2, path), "main 1");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\xe5\x8f\x91")) << "not UTF-8";
+    const QList<QStringList> rows =
+        csv::Reader::readToList(QString::fromStdString(path), ",", "\"", QTextCodec::codecForName("GBK"));
+    const QList<QStringList> expected{{"快捷短语编码", "快捷短语", "快捷短语分组", "快捷短语图片"},
+                                      {"", "您好", "发货", ""},
+                                      {"", "two\nlines\nend", "发货", ""},
+                                      {"", "three", "Returns", ""}};
+    EXPECT_EQ(rows, expected);
+
+    EXPECT_EQ(exported(1, path), "main 1");
+    EXPECT_EQ(csv::Reader::readToList(QString::fromStdString(path)).size(), 1) << "the title row alone";
+    for (const std::string& refused : {std::string("replies.csv"), std::string(), user.path().toStdString()})
+        EXPECT_EQ(exported(2, refused), "main -1") << refused;
+}
+
+TEST_F(QREditTest, AnImportAddsTheNewPhrasesOfAGroupWithinItsLimits)
+{
+    const auto phrase = [](const std::string& content, const std::string& code) {
+        QRPhrase p;
+        p.content = content;
+        p.quickCode = code;
+        return p;
+    };
+    const auto import = [&](int qrType, const std::string& groupName, const std::vector<QRPhrase>& phrases) {
+        QRGroup group;
+        group.groupName = groupName;
+        return change([&](const std::shared_ptr<Texts>& r) {
+            processor->importQuickReply(qrType, group, phrases, [r](int code, const std::string& message) {
+                r->add(where() + " " + std::to_string(code) + " " + message);
+            });
+        });
+    };
+    const std::vector<QRPhrase> file{phrase("a", "1"), phrase("b", "2")};
+    EXPECT_EQ(import(2, "Imported", file), "main 1 success") << "the server's text";
+    EXPECT_EQ(storage->phraseCount(2, 1001), 2);
+    EXPECT_EQ(import(2, "Imported", file), "main 1 ") << "again: nothing new";
+    EXPECT_EQ(gatewayBodies("addVenderQR").size(), 1u);
+    EXPECT_EQ(import(2, "Imported", {phrase("a", "9")}), "main 1 success") << "another code is another phrase";
+    EXPECT_EQ(storage->phraseCount(2, 1001), 3);
+    EXPECT_EQ(import(3, "Cards", file), "main -1 ");
+
+    // 97 stored and 5 given, 3 of them already stored, is over 100; so are 101 given
+    // for a new group, refused before the group is made.
+    std::vector<QRPhrase> stored;
+    for (int i = 0; i < 94; ++i) {
+        stored.push_back(phrase("p" + std::to_string(i), ""));
+        stored.back().qrType = 2;
+        stored.back().groupID = 1001;
+        stored.back().phraseID = 5000 + i;
+    }
+    ASSERT_TRUE(storage->insertQRPhrases(stored));
+    EXPECT_EQ(import(2, "Imported", {file[0], file[1], phrase("a", "9"), phrase("c", ""), phrase("d", "")}),
+              "main 213 ");
+    EXPECT_EQ(import(2, "Big", std::vector<QRPhrase>(101, phrase("x", ""))), "main 213 ");
+    EXPECT_FALSE(storage->groupWithName(2, "Big"));
+    EXPECT_EQ(gatewayBodies("addVenderQRGroup").size(), 1u);
+
+    // Group limits: 200 team groups, 100 personal ones.
+    for (u64 id = 2000; id < 2199; ++id)
+        ASSERT_TRUE(storage->insertQRGroup(QRGroup{2, id, id, "g" + std::to_string(id)}));
+    EXPECT_EQ(import(2, "One too many", file), "main 213 ");
+    EXPECT_EQ(import(2, "Imported", {phrase("e", "")}), "main 1 success") << "a stored group: no group count";
+
+    // Personal phrases come back without ids: the type is read again, so that the same
+    // file a second time adds nothing.
+    const std::size_t told = delegate.reports->size();
+    EXPECT_EQ(import(1, "Mine", file), "main 1 ");
+    ASSERT_TRUE(delegate.reports->waitFor(told + 2)) << "the new group, then the type read again";
+    flushQueue();
+    ASSERT_TRUE(storage->groupWithName(1, "Mine"));
+    EXPECT_EQ(storage->phraseCount(1, storage->groupWithName(1, "Mine")->groupID), 2);
+    const std::size_t calls = gatewayBodies("shortcut_web_api").size();
+    EXPECT_EQ(import(1, "Mine", file), "main 1 ");
+    EXPECT_EQ(gatewayBodies("shortcut_web_api").size(), calls);
+    for (u64 id = 3000; id < 3099; ++id)
+        ASSERT_TRUE(storage->insertQRGroup(QRGroup{1, id, id, "m" + std::to_string(id)}));
+    EXPECT_EQ(import(1, "Over", file), "main 213 ");
+}
+
+TEST_F(QREditTest, ClearingBeforeAnImportTakesTheTeamRepliesOnlyWhenTheServerDid)
+{
+    const auto clear = [&](int qrType, bool clearFirst) {
+        return change([&](const std::shared_ptr<Texts>& r) {
+            processor->imoprtPreprocess(qrType, clearFirst, [r](int code) { r->add(where() + " " + std::to_string(code)); });
+        });
+    };
+    EXPECT_EQ(addGroup(2, "Shipping"), "1  1001");
+    EXPECT_EQ(addPhrase(2, 1001, "one"), "1 ");
+    EXPECT_EQ(clear(1, true), "main 1");
+    EXPECT_EQ(clear(2, false), "main 1");
+    EXPECT_TRUE(gatewayBodies("deleteVenderQRGroup").empty());
+
+    Json::Value answers(Json::objectValue);
+    answers["deleteVenderQRGroup"] = waitertest::answerOf(waitertest::json(R"({"code":"1","subCode":"2"})"));
+    scriptGateway(answers);
+    EXPECT_EQ(clear(2, true), "main -1") << "the caller learns the old replies stay";
+    EXPECT_EQ(storage->groupCount(2), 1);
+    scriptGateway();
+    EXPECT_EQ(clear(2, true), "main 1");
+    EXPECT_EQ(storage->groupCount(2), 0);
+    EXPECT_EQ(storage->phraseCount(2, 1001), 0);
 }

@@ -114,6 +114,11 @@ private:
     // The cached image of each phrase that has one, as its localName.
     void findCachedImages(std::vector<QRPhrase>& phrases) const;
     bool showQuickCardReminder();
+    static void postResult(int code, const std::string& message, const CodeTextCallback& callback);
+    // Sends the phrases that the group does not hold yet, within its limit.
+    void importPhrases(const QRGroup& group, const std::vector<QRPhrase>& phrases, const CodeTextCallback& callback);
+    // Stores the answered phrases that carry an id.
+    void saveImportedPhrases(const QRGroup& group, const std::vector<QRPhrase>& answered);
 
     std::shared_ptr<QRHttp> m_http;
     std::string m_imageFolder;
