@@ -182,6 +182,8 @@ TEST_F(ChatStorageTest, FirstOpenMakesTheSchema)
         {"IDX_MSG_sid_type_timestamp", "ChatMessageModel", "sessionNumber,contentType,timestamp"},
         // Red-packet notices by packet id (partial: messages without one stay out).
         {"IDX_MSG_extraStr2", "ChatMessageModel", "extraStr2"},
+        // The agent's messages by time within a session (partial: customers' stay out).
+        {"IDX_MSG_out_sid_timestamp", "ChatMessageModel", "sessionNumber,timestamp"},
     };
     for (const auto& i : indexes) {
         EXPECT_EQ(column(db, std::string("SELECT tbl_name FROM sqlite_master WHERE type='index' AND name='") +
@@ -460,6 +462,10 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
         const char* index; // where the plan must go, when one index is meant for it
     } operations[] = {
         {"messageWithMsgID", [&] { storage.messageWithMsgID("m3"); }, "IDX_msgID"},
+        {"messagesWithMsgIDs", [&] { std::map<std::string, chat::ChatMessageModel> found;
+                                     storage.messagesWithMsgIDs({"m3", "m4"}, found); }, "IDX_msgID"},
+        {"outgoingMessagesInMidRange", [&] { storage.outgoingMessagesInMidRange(1, 1000, 0, 40, out); },
+         "IDX_MSG_out_sid_timestamp"},
         {"messageWithMid", [&] { storage.messageWithMid(1, 3); }, nullptr},
         {"lastVisibleMessage", [&] { storage.lastVisibleMessage(1); }, nullptr},
         {"first page", [&] { storage.pageMessages(1, 0, 0, 20, true, out); }, "IDX_MSG_sid_timestamp"},
@@ -493,6 +499,9 @@ TEST_F(ChatStorageTest, HotStatementsUseIndexes)
             EXPECT_NE(joined(plans).find(o.index), std::string::npos) << o.name << ": " << joined(plans);
         }
         for (const std::string& plan : plans) {
+            // A list bound as one value is walked; the table is not.
+            if (plan.rfind("SCAN json_each", 0) == 0)
+                continue;
             EXPECT_EQ(plan.find("SCAN "), std::string::npos) << o.name << ": " << plan;
             EXPECT_EQ(plan.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << o.name << ": " << plan;
         }

@@ -2,6 +2,8 @@
 
 #include "ChatStorageTestSupport.h"
 
+#include <map>
+
 using chattest::exec;
 using chattest::message;
 using chattest::msgIDs;
@@ -135,6 +137,44 @@ TEST_F(ChatStorageTest, InsertRefusalsAndTheProbe)
     EXPECT_EQ(storage.messageCountBefore(0), 0);
     ASSERT_TRUE(storage.deleteMessage(0, "probe"));
     EXPECT_EQ(storage.messageCountSince(0), 0);
+}
+
+// What a received batch asks of the store at once: which of its msgIDs are stored, and
+// the agent's messages a peer read mark covers.
+TEST_F(ChatStorageTest, BatchLookupsByMsgIDsAndTheAgentsMessagesInAMidRange)
+{
+    std::vector<chat::ChatMessageModel> rows;
+    for (int i = 1; i <= 4; ++i) {
+        rows.push_back(message(1, "out" + std::to_string(i), 1000 + 10 * u64(i - 1), 10 * u64(i)));
+        rows.back().direction = chat::DirectionOut;
+    }
+    rows.push_back(message(1, "in \"quoted\"", 1025, 25));
+    rows.back().direction = chat::DirectionIn;
+    rows.push_back(message(2, "other session", 1020, 30));
+    rows.back().direction = chat::DirectionOut;
+    rows.push_back(message(1, "removed", 1021, 31));
+    rows.back().direction = chat::DirectionOut;
+    rows.back().isRemoved = 1;
+    ASSERT_TRUE(storage.insertMessages(rows));
+
+    std::map<std::string, chat::ChatMessageModel> found;
+    ASSERT_TRUE(storage.messagesWithMsgIDs({"out2", "unknown", "in \"quoted\"", "out2", ""}, found));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found["out2"].content, "text of out2");
+    EXPECT_EQ(found["out2"].mid, 20u);
+    EXPECT_EQ(found["in \"quoted\""].direction, chat::DirectionIn);
+    found.clear();
+    EXPECT_TRUE(storage.messagesWithMsgIDs({}, found));
+    EXPECT_TRUE(found.empty());
+
+    std::vector<chat::ChatMessageModel> out;
+    ASSERT_TRUE(storage.outgoingMessagesInMidRange(1, 1010, 15, 40, out));
+    std::vector<std::string> ids;
+    for (const auto& m : out)
+        ids.push_back(m.msgID);
+    EXPECT_EQ(ids, (std::vector<std::string>{"out4", "out3", "out2"}))
+        << "newest first; not before the time, below the range, incoming, removed or of another session";
+    EXPECT_FALSE(storage.outgoingMessagesInMidRange(0, 0, 0, 40, out));
 }
 
 TEST_F(ChatStorageTest, AListInsertKeepsAllOrNone)

@@ -9,6 +9,8 @@
 #include "vorq_business/chat/inner/RecommendModel.h"
 #include "vorq_core/chat/TranslateModel.h"
 
+#include <map>
+
 using chattest::exec;
 using chattest::session;
 using chattest::ChatStorageTest;
@@ -166,9 +168,15 @@ TEST_F(ChatStorageTest, AiRecommendations)
 
     EXPECT_EQ(storage.lastAiRecommend("s")->agentID, "other-sid");
     EXPECT_EQ(storage.lastAiRecommendWithSid("s", "sid")->agentID, "agent7");
-    EXPECT_EQ(storage.aiRecommendWithMsgID("s", "msg-agent2")->agentID, "agent2");
+    std::map<std::string, chat::AiRecommendModel> answering;
+    ASSERT_TRUE(storage.aiRecommendsWithMsgIDs("s", {"msg-agent2", "msg-agent5", "unknown", ""}, answering));
+    ASSERT_EQ(answering.size(), 2u);
+    EXPECT_EQ(answering["msg-agent2"].agentID, "agent2");
+    EXPECT_EQ(answering["msg-agent5"].agentID, "agent5");
+    answering.clear();
+    ASSERT_TRUE(storage.aiRecommendsWithMsgIDs("other session", {"msg-agent2"}, answering));
+    EXPECT_TRUE(answering.empty()) << "only the session's own";
     EXPECT_EQ(storage.aiRecommendWithAgentID("agent4")->timestamp, 400u);
-    EXPECT_FALSE(storage.aiRecommendWithMsgID("s", ""));
     EXPECT_FALSE(storage.lastAiRecommend(""));
 
     chat::AiRecommendModel shown = aiRecommend("agent2", 0);

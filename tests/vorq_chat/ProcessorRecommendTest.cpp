@@ -217,7 +217,10 @@ TEST_F(RecommendTest, ACustomerMessageExpiresEveryEarlierRecommendation)
     storeRecommends({old});
     std::shared_ptr<AiRecommendModel> shown;
     ChatMessageModel question = incoming("q-old", 3, now());
-    onQueue([&] { shown = processor->markAiRecommendShown(*session, question); });
+    onQueue([&] {
+        const auto recommends = processor->recommendsOfMessages(*session, {question});
+        shown = processor->markAiRecommendShown(*session, question, recommends);
+    });
     EXPECT_FALSE(shown);
     EXPECT_EQ(1, recommendRow("old")->isExpired);
 }

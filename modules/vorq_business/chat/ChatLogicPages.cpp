@@ -41,14 +41,15 @@ const int kScrollPageMax = 200;
 // --- Conversion ---------------------------------------------------------------------
 
 void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
-                                   const std::map<u64, const ChatMessageModel*>& byMid, Json::Value& out,
+                                   const std::map<u64, const ChatMessageModel*>& byMid,
+                                   const std::map<std::string, AiRecommendModel>& recommends, Json::Value& out,
                                    Json::Value& missingQuotes)
 {
     const int progress = m_attachmentProcessor ? m_attachmentProcessor->downloadProgress(message.msgID) : -1;
     std::shared_ptr<TranslateModel> translate =
         m_translateProcessor ? m_translateProcessor->checkTranslate(session, message) : nullptr;
     std::shared_ptr<AiRecommendModel> recommend =
-        m_aiRecommendProcessor ? m_aiRecommendProcessor->markAiRecommendShown(session, message) : nullptr;
+        m_aiRecommendProcessor ? m_aiRecommendProcessor->markAiRecommendShown(session, message, recommends) : nullptr;
     Json::Value item;
     if (!m_modelConverter->convertMessage(m_delegate, session, message, translate, recommend, progress, item)) {
         LOG_ERROR("convert message failed " << message.msgID);
@@ -80,9 +81,12 @@ bool ChatLogicPrivate::convertMessages(ChatContext* chat, u64 sessionNumber, con
     for (const ChatMessageModel& message : messages)
         if (message.mid != 0 && message.sessionNumber == sessionNumber)
             byMid.emplace(message.mid, &message);
+    const AiRecommendProcessor::Recommends recommends = m_aiRecommendProcessor
+        ? m_aiRecommendProcessor->recommendsOfMessages(*session, messages)
+        : AiRecommendProcessor::Recommends();
     Json::Value missing(Json::arrayValue);
     for (const ChatMessageModel& message : messages)
-        convertInto(chat, *session, message, byMid, out, missing);
+        convertInto(chat, *session, message, byMid, recommends, out, missing);
     if (m_roaming)
         m_roaming->queryMissingMessages(*session, missing);
     return true;

@@ -152,6 +152,12 @@ std::vector<ChatContext*> ChatLogicPrivate::chatContextsWithSessionNumber(u64 se
     return found == m_chatsBySessionNumber.end() ? std::vector<ChatContext*>() : found->second;
 }
 
+ChatContext* ChatLogicPrivate::firstChatOfSession(u64 sessionNumber) const
+{
+    auto found = m_chatsBySessionNumber.find(sessionNumber);
+    return found == m_chatsBySessionNumber.end() || found->second.empty() ? nullptr : found->second.front();
+}
+
 void ChatLogicPrivate::authSucceed()
 {
     if (m_sendQueue)

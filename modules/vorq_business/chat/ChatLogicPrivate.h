@@ -34,6 +34,7 @@ class HistoryMessageQuery;
 class IChatDelegate;
 class ModelConverter;
 class TranslateProcessor;
+struct AiRecommendModel;
 struct ReadAckEntry;
 struct ReceiveCache;
 struct RecommendModel;
@@ -94,6 +95,8 @@ public:
     void addChatContext(ChatContext* context);
     void removeChatContext(const std::string& chatId);
     std::vector<ChatContext*> chatContextsWithSessionNumber(u64 sessionNumber) const;
+    // The first of them (what chatContextWithSessionID finds), without a walk over every chat.
+    ChatContext* firstChatOfSession(u64 sessionNumber) const;
     void authSucceed();
     void changeApplicationActive(bool active);
     // loginTime: server time of the login answer, 0 without one. callback: the database's
@@ -209,8 +212,10 @@ private:
     void negativeCheckTimedOut(const std::shared_ptr<NegativeCheck>& check);
     // The per-message steps of convertMessages, appended to out; byMid: the page's own
     // messages; the missing quotes are collected for one server query.
+    // recommends: the stored recommendations of the page's messages, by msgID.
     void convertInto(ChatContext* chat, const LocalSessionModel& session, const ChatMessageModel& message,
-                     const std::map<u64, const ChatMessageModel*>& byMid, Json::Value& out,
+                     const std::map<u64, const ChatMessageModel*>& byMid,
+                     const std::map<std::string, AiRecommendModel>& recommends, Json::Value& out,
                      Json::Value& missingQuotes);
     void markOldest(ChatContext& chat, const Messages& page) const;
     void showFirstPage(const Session& session, const Messages& page, ChatContext* chat);

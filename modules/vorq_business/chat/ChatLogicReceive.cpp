@@ -44,7 +44,7 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
             Session session = receiveChatSession(cache->session);
             if (!session)
                 continue;
-            ChatContext* chat = chatContextWithSessionID(session->sessionID);
+            ChatContext* chat = firstChatOfSession(session->sessionNumber);
             // The batch is this logic's once handed over: its messages are taken, not copied.
             Messages incoming = std::move(cache->messages);
             total += incoming.size();

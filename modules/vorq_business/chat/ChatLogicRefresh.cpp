@@ -90,13 +90,12 @@ void ChatLogicPrivate::refreshPeerReadMessages(const LocalSessionModel& session,
 {
     if (session.sessionType != 4 || session.peerReadMid <= previousPeerReadMid)
         return;
-    const std::vector<ChatContext*> chats = chatContextsWithSessionNumber(session.sessionNumber);
-    if (chats.empty() || chats.front()->isHistoryView)
+    ChatContext* chat = firstChatOfSession(session.sessionNumber);
+    if (!chat || chat->isHistoryView)
         return;
-    ChatContext* chat = chats.front();
     Messages read;
-    m_storage->messagesInMidRange(session.sessionNumber, DirectionOut, chat->anchorTimestamp, previousPeerReadMid,
-                                  session.peerReadMid, read);
+    m_storage->outgoingMessagesInMidRange(session.sessionNumber, chat->anchorTimestamp, previousPeerReadMid,
+                                          session.peerReadMid, read);
     if (!read.empty() && chat->owner)
         refreshMessagesStatus(read, chat);
 }

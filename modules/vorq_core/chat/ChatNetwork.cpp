@@ -532,6 +532,22 @@ void ChatNetwork::sendAckEntries(bool read, std::vector<Json::Value> entries)
     }
 }
 
+void ChatNetwork::sendAckEntriesLater(std::vector<Json::Value> receipts, std::vector<Json::Value> readMarks)
+{
+    if (receipts.empty() && readMarks.empty())
+        return;
+    if (!queue) {
+        sendAckEntries(false, std::move(receipts));
+        sendAckEntries(true, std::move(readMarks));
+        return;
+    }
+    // runOnQueue runs the task only while this network lives.
+    runOnQueue([this, receipts = std::move(receipts), readMarks = std::move(readMarks)]() mutable {
+        sendAckEntries(false, std::move(receipts));
+        sendAckEntries(true, std::move(readMarks));
+    });
+}
+
 // ---- gateway and assistant requests ----
 
 void ChatNetwork::aiRecommendOperate(const LocalSessionModel& session, Json::Value& params, CodeCallback callback)

@@ -126,6 +126,9 @@ public:
     void appendAckEntries(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages, bool read,
                           std::vector<Json::Value>& entries) const;
     void sendAckEntries(bool read, std::vector<Json::Value> entries);
+    // Receipts, then read marks, made into packets and sent on the "chat module" queue
+    // (at once without one): the queue that gathered them goes on with its batch.
+    void sendAckEntriesLater(std::vector<Json::Value> receipts, std::vector<Json::Value> readMarks);
 
     // Gateway and assistant requests.
     void aiRecommendOperate(const LocalSessionModel& session, Json::Value& params, CodeCallback callback);

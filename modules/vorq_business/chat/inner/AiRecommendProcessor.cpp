@@ -34,6 +34,12 @@ bool timedOut(const AiRecommendModel& recommend, u64 now)
         && now - recommend.displayTime > static_cast<u64>(recommend.countdown) * 1000;
 }
 
+// Only a customer's text in a consultation is answered by a recommendation.
+bool canShowRecommend(const LocalSessionModel& session, const ChatMessageModel& message)
+{
+    return session.sessionType == 4 && message.contentType == ContentText && message.direction == DirectionIn;
+}
+
 } // namespace
 
 AiRecommendProcessor::AiRecommendProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<ChatNetwork> network,
@@ -265,15 +271,29 @@ void AiRecommendProcessor::expireOnCustomerMessages(const LocalSessionModel& ses
     m_storage->expireAiRecommendsBefore(expired);
 }
 
-std::shared_ptr<AiRecommendModel> AiRecommendProcessor::markAiRecommendShown(const LocalSessionModel& session,
-                                                                             const ChatMessageModel& message)
+AiRecommendProcessor::Recommends
+AiRecommendProcessor::recommendsOfMessages(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages)
 {
-    if (session.sessionType != 4 || message.contentType != ContentText || message.direction != DirectionIn
-        || !m_storage)
+    Recommends recommends;
+    std::vector<std::string> msgIDs;
+    for (const ChatMessageModel& message : messages)
+        if (canShowRecommend(session, message) && !message.msgID.empty())
+            msgIDs.push_back(message.msgID);
+    if (m_storage && !msgIDs.empty())
+        m_storage->aiRecommendsWithMsgIDs(session.sessionID, msgIDs, recommends);
+    return recommends;
+}
+
+std::shared_ptr<AiRecommendModel> AiRecommendProcessor::markAiRecommendShown(const LocalSessionModel& session,
+                                                                             const ChatMessageModel& message,
+                                                                             const Recommends& recommends)
+{
+    if (!canShowRecommend(session, message) || !m_storage)
         return nullptr;
-    std::shared_ptr<AiRecommendModel> recommend = m_storage->aiRecommendWithMsgID(session.sessionID, message.msgID);
-    if (!recommend || recommend->isExpired > 0)
+    auto found = recommends.find(message.msgID);
+    if (found == recommends.end() || found->second.isExpired > 0)
         return nullptr;
+    auto recommend = std::make_shared<AiRecommendModel>(found->second);
     const u64 now = TimeCorrector::currentTimestamp();
     if (isLive(*recommend, now)) {
         if (recommend->displayTime == 0) {

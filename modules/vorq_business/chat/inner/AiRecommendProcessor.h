@@ -4,6 +4,7 @@
 #include "vorq_core_export.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +57,13 @@ public:
     bool showAiRecommends(ChatContext* chat);
     // Opening a chat: expiry, recommend answers and the notice.
     bool showAiRecommends(const LocalSessionModel& session, ChatContext* chat);
+    using Recommends = std::map<std::string, AiRecommendModel>;
+    // The stored recommendations of the messages that can show one, read in one statement.
+    Recommends recommendsOfMessages(const LocalSessionModel& session, const std::vector<ChatMessageModel>& messages);
+    // recommends: recommendsOfMessages of the list the message is shown with.
     std::shared_ptr<AiRecommendModel> markAiRecommendShown(const LocalSessionModel& session,
-                                                           const ChatMessageModel& message);
+                                                           const ChatMessageModel& message,
+                                                           const Recommends& recommends);
     // The callback runs on the main thread.
     void aiRecommendOperate(const std::string& chatId, const std::string& operation, const std::string& sessionID,
                             const std::string& json, OperateCallback callback);

@@ -203,7 +203,7 @@ void ChatProcessor::markMentionOfMe(ChatMessageModel& message, const LocalSessio
 }
 
 bool ChatProcessor::prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session,
-                                           const ChatContext* chat)
+                                           const ChatContext* chat, ChatMessageModel* stored)
 {
     const bool system = isSystem(message);
     if (!system) {
@@ -218,7 +218,6 @@ bool ChatProcessor::prepareReceivedMessage(ChatMessageModel& message, LocalSessi
     if (system && message.extraVal1 == 5 && !message.extraStr2.empty() && m_storage)
         m_storage->updateExtraVal2ByExtraStr2(message);
 
-    std::shared_ptr<ChatMessageModel> stored = m_storage ? m_storage->messageWithMsgID(message.msgID) : nullptr;
     if (stored) {
         if (stored->mid == 0 && message.mid != 0) {
             stored->mid = message.mid;
@@ -272,6 +271,14 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
     bool newSid = false;
     std::set<std::string> seen;
     Messages revokes;
+    // Which of them are stored already, in one statement for the batch.
+    std::vector<std::string> msgIDs;
+    msgIDs.reserve(messages.size());
+    for (const ChatMessageModel& message : messages)
+        if (!message.msgID.empty())
+            msgIDs.push_back(message.msgID);
+    std::map<std::string, ChatMessageModel> stored;
+    m_storage->messagesWithMsgIDs(msgIDs, stored);
     for (ChatMessageModel& message : messages) {
         message.sessionNumber = session.sessionNumber;
         if (!message.msgID.empty() && !seen.insert(message.msgID).second)
@@ -283,7 +290,8 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
             snapshot.trusteeshipTime = 0;
             newSid = true;
         }
-        if (prepareReceivedMessage(message, session, chat)) {
+        auto known = message.msgID.empty() ? stored.end() : stored.find(message.msgID);
+        if (prepareReceivedMessage(message, session, chat, known == stored.end() ? nullptr : &known->second)) {
             fresh.push_back(message);
             if (!message.isRead)
                 ++unread;
@@ -389,10 +397,8 @@ void ChatProcessor::releaseAcknowledgements(bool kept)
                                                   << " acknowledgement(s) not sent");
         return;
     }
-    if (m_network) {
-        m_network->sendAckEntries(false, std::move(receipts));
-        m_network->sendAckEntries(true, std::move(readMarks));
-    }
+    if (m_network)
+        m_network->sendAckEntriesLater(std::move(receipts), std::move(readMarks));
 }
 
 void ChatProcessor::acknowledge(bool read, const LocalSessionModel& session, const Messages& messages)

@@ -67,7 +67,9 @@ public:
     void holdAcknowledgements();
     void releaseAcknowledgements(bool kept);
     bool autoReadCurrentSession(const ChatContext* chat);
-    bool prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session, const ChatContext* chat);
+    // stored: the row of the same msgID, when there is one; the message is then no new one.
+    bool prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session, const ChatContext* chat,
+                                ChatMessageModel* stored);
     void markMentionOfMe(ChatMessageModel& message, const LocalSessionModel& session);
     bool isAwaitingReply(const ChatMessageModel& lastMessage, const LocalSessionModel& session, int& unreadCount);
     void refreshRecentSession(u64 sessionNumber, const std::string& msgID, bool notify);

@@ -219,6 +219,10 @@ bool ChatStorage::createTables()
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_timestamp ON ChatMessageModel (timestamp);",
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_sid_type_timestamp ON ChatMessageModel "
                 "(sessionNumber, contentType, timestamp);",
+                // The agent's messages a peer read mark re-shows; customers' messages
+                // stay out of it.
+                "CREATE INDEX IF NOT EXISTS IDX_MSG_out_sid_timestamp ON ChatMessageModel "
+                "(sessionNumber, timestamp) WHERE direction = 1;",
                 // Red-packet notices find their packet by its id; most messages have
                 // none and stay out of the index.
                 "CREATE INDEX IF NOT EXISTS IDX_MSG_extraStr2 ON ChatMessageModel (extraStr2) "

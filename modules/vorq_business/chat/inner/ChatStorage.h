@@ -65,6 +65,8 @@ public:
     bool insertProbeMessage(const ChatMessageModel& message);
 
     std::shared_ptr<ChatMessageModel> messageWithMsgID(const std::string& msgID);
+    // The same for many msgIDs in one statement: the stored ones, by msgID.
+    bool messagesWithMsgIDs(const std::vector<std::string>& msgIDs, std::map<std::string, ChatMessageModel>& out);
     std::shared_ptr<ChatMessageModel> messageWithMid(u64 sessionNumber, u64 mid);
     // The newest visible message without msgFlag bit 0x4.
     std::shared_ptr<ChatMessageModel> lastVisibleMessage(u64 sessionNumber);
@@ -85,8 +87,10 @@ public:
     bool lastMessages(u64 sessionNumber, int count, std::vector<ChatMessageModel>& out);
     // contentType, direction, isRead, msgFlag and extraVal1 of messages after the time.
     bool messagesSinceForRead(u64 sessionNumber, u64 timestamp, int count, std::vector<ChatMessageModel>& out);
-    bool messagesInMidRange(u64 sessionNumber, int direction, u64 timestamp, u64 fromMid, u64 toMid,
-                            std::vector<ChatMessageModel>& out);
+    // The agent's visible messages at or after the time with a mid in [fromMid, toMid],
+    // newest first; through an index of the outgoing messages only.
+    bool outgoingMessagesInMidRange(u64 sessionNumber, u64 timestamp, u64 fromMid, u64 toMid,
+                                    std::vector<ChatMessageModel>& out);
     // Visible messages of every session with the status, oldest first.
     bool messagesWithStatus(int status, std::vector<ChatMessageModel>& out);
     // Unread visible messages above the mid, newest mid first (sender, direction, ids,
@@ -162,7 +166,9 @@ public:
 
     // --- AI recommendations ---------------------------------------------------------
 
-    std::shared_ptr<AiRecommendModel> aiRecommendWithMsgID(const std::string& sessionID, const std::string& msgID);
+    // The session's recommendations answering the msgIDs, by msgID, in one statement.
+    bool aiRecommendsWithMsgIDs(const std::string& sessionID, const std::vector<std::string>& msgIDs,
+                                std::map<std::string, AiRecommendModel>& out);
     std::shared_ptr<AiRecommendModel> aiRecommendWithAgentID(const std::string& agentID);
     // The newest five of the session and sid (after the time), newest first.
     bool latestAiRecommends(const std::string& sessionID, const std::string& sid, std::vector<AiRecommendModel>& out);

@@ -5,6 +5,7 @@
 #include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/chat/LocalSessionModel.h"
 #include "vorq_database/inner/TableRows.h"
+#include "vorq_database/inner/TextList.h"
 
 namespace chat {
 
@@ -76,6 +77,23 @@ std::shared_ptr<ChatMessageModel> ChatStorage::messageWithMsgID(const std::strin
     return db::queryRow<ChatMessageModel>(*this, {}, "msgID=?", msgID);
 }
 
+bool ChatStorage::messagesWithMsgIDs(const std::vector<std::string>& msgIDs,
+                                     std::map<std::string, ChatMessageModel>& out)
+{
+    if (!isOpen())
+        return false;
+    if (msgIDs.empty())
+        return true;
+    std::vector<ChatMessageModel> rows;
+    if (!db::queryRows(*this, rows, {}, std::string("msgID in ") + db::kListedTexts, "", "", "",
+                       db::listedTexts(msgIDs)))
+        return false;
+    // Like messageWithMsgID, the first row of a msgID stored twice.
+    for (ChatMessageModel& row : rows)
+        out.emplace(row.msgID, std::move(row));
+    return true;
+}
+
 std::shared_ptr<ChatMessageModel> ChatStorage::messageWithMid(u64 sessionNumber, u64 mid)
 {
     if (!isOpen() || sessionNumber == 0 || mid == 0)
@@ -92,6 +110,7 @@ std::shared_ptr<ChatMessageModel> ChatStorage::lastVisibleMessage(u64 sessionNum
     // ordered by mid (an order over both columns would sort, with a temporary tree, every
     // time).
     std::vector<ChatMessageModel> newest;
+    newest.reserve(2); // one allocation of these large rows, not two and a move
     db::queryRows(*this, newest, {}, "sessionNumber=? and isRemoved=? and timestamp>=? and (msgFlag&? != ?)", "",
                   "order by timestamp desc", "limit 2", sessionNumber, kVisible, 0, 4, 4);
     if (newest.empty())
@@ -186,15 +205,17 @@ bool ChatStorage::messagesSinceForRead(u64 sessionNumber, u64 timestamp, int cou
                          limitText(count > 0 ? count : 10), sessionNumber, timestamp, kVisible);
 }
 
-bool ChatStorage::messagesInMidRange(u64 sessionNumber, int direction, u64 timestamp, u64 fromMid, u64 toMid,
-                                     std::vector<ChatMessageModel>& out)
+bool ChatStorage::outgoingMessagesInMidRange(u64 sessionNumber, u64 timestamp, u64 fromMid, u64 toMid,
+                                             std::vector<ChatMessageModel>& out)
 {
     if (!isOpen() || sessionNumber == 0)
         return false;
-    return db::queryRows(*this, out, {},
-                         "sessionNumber=? and isRemoved=? and direction=? and timestamp >= ? and mid>=? and mid <=? ",
-                         "", "order by timestamp desc", "", sessionNumber, kVisible, direction, timestamp, fromMid,
-                         toMid);
+    // The direction is written into the text: only then can the partial index of the
+    // outgoing messages serve (asked for every received batch of an open consultation).
+    static const std::string condition = "sessionNumber=? and isRemoved=? and direction=" + std::to_string(DirectionOut)
+                                         + " and timestamp >= ? and mid>=? and mid <=? ";
+    return db::queryRows(*this, out, {}, condition, "", "order by timestamp desc", "", sessionNumber, kVisible,
+                         timestamp, fromMid, toMid);
 }
 
 bool ChatStorage::messagesWithStatus(int status, std::vector<ChatMessageModel>& out)

@@ -8,6 +8,7 @@
 #include "RecommendModel.h"
 #include "vorq_core/chat/TranslateModel.h"
 #include "vorq_database/inner/TableRows.h"
+#include "vorq_database/inner/TextList.h"
 
 namespace chat {
 
@@ -45,12 +46,21 @@ const Columns& downloadStateColumns()
 
 // --- AI recommendations --------------------------------------------------------------
 
-std::shared_ptr<AiRecommendModel> ChatStorage::aiRecommendWithMsgID(const std::string& sessionID,
-                                                                    const std::string& msgID)
+bool ChatStorage::aiRecommendsWithMsgIDs(const std::string& sessionID, const std::vector<std::string>& msgIDs,
+                                         std::map<std::string, AiRecommendModel>& out)
 {
-    if (!isOpen() || sessionID.empty() || msgID.empty())
-        return nullptr;
-    return db::queryRow<AiRecommendModel>(*this, {}, "sessionID=? and msgID=?", sessionID, msgID);
+    if (!isOpen())
+        return false;
+    if (sessionID.empty() || msgIDs.empty())
+        return true;
+    std::vector<AiRecommendModel> rows;
+    if (!db::queryRows(*this, rows, {}, std::string("sessionID=? and msgID in ") + db::kListedTexts, "", "", "",
+                       sessionID, db::listedTexts(msgIDs)))
+        return false;
+    for (AiRecommendModel& row : rows)
+        if (!row.msgID.empty())
+            out.emplace(row.msgID, std::move(row));
+    return true;
 }
 
 std::shared_ptr<AiRecommendModel> ChatStorage::aiRecommendWithAgentID(const std::string& agentID)

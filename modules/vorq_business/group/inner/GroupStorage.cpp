@@ -1,12 +1,10 @@
 #include "GroupStorage.h"
 
 #include "vorq_base/FileUtils.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/group/GroupModel.h"
 #include "vorq_database/inner/TableRows.h"
-
-#include <json/value.h>
+#include "vorq_database/inner/TextList.h"
 
 namespace group {
 
@@ -21,16 +19,6 @@ const std::vector<std::string> kPinKey = {"pin"};
 // What a group list writes of a known group, and its key.
 const std::vector<std::string> kTeamListColumns = {"pin", "teamID", "namecard", "namecard_qp", "groupVer",
                                                    "memberVer"};
-// The pins of a JSON array bound as one value, however many there are.
-const std::string kPinsOfList = "(select value from json_each(?))";
-
-std::string pinList(const std::vector<std::string>& pins)
-{
-    Json::Value list(Json::arrayValue);
-    for (const std::string& pin : pins)
-        list.append(pin);
-    return JSONUtils::stringFromJSON(list);
-}
 const std::vector<std::string> kInfoColumns = {"nickname", "nickname_qp", "avatar", "intro"};
 
 const char* const kGroupIndexes[] = {
@@ -216,8 +204,8 @@ bool GroupStorage::teamColumnsWithPins(const std::vector<std::string>& pins, std
 {
     if (pins.empty())
         return isOpen();
-    return db::queryRows(*this, rows, kTeamListColumns, "pin in " + kPinsOfList, std::string(), std::string(),
-                         std::string(), pinList(pins));
+    return db::queryRows(*this, rows, kTeamListColumns, std::string("pin in ") + db::kListedTexts, std::string(),
+                         std::string(), std::string(), db::listedTexts(pins));
 }
 
 bool GroupStorage::groupExists(const std::string& pin)
@@ -339,8 +327,9 @@ bool GroupStorage::clearGroupsTeam(int groupType, const std::string& teamID, con
     const GroupModel noTeam;
     if (keptPins.empty())
         return db::updateRow(*this, noTeam, {"teamID"}, "groupType=? and teamID=?", groupType, teamID);
-    return db::updateRow(*this, noTeam, {"teamID"}, "groupType=? and teamID=? and pin not in " + kPinsOfList,
-                         groupType, teamID, pinList(keptPins));
+    return db::updateRow(*this, noTeam, {"teamID"},
+                         std::string("groupType=? and teamID=? and pin not in ") + db::kListedTexts, groupType, teamID,
+                         db::listedTexts(keptPins));
 }
 
 bool GroupStorage::deleteGroup(const std::string& pin)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "vorq_database_export.h"
+
+#include <string>
+#include <vector>
+
+namespace db {
+
+// Many texts bound as one value: a condition "pin in " + kListedTexts with the bound
+// value listedTexts(pins) matches every listed pin, however many there are (no limit
+// of bound values per statement applies, and the statement text stays the same).
+extern VORQ_DATABASE_EXPORT const char kListedTexts[];
+VORQ_DATABASE_EXPORT std::string listedTexts(const std::vector<std::string>& texts);
+
+} // namespace db
