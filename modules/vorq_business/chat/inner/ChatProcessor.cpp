@@ -334,6 +334,7 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
         m_storage->updateSessionUnread(snapshot);
     }
     session.unreadCount = unread;
+    bool rowStored = false;
     if (!history && chat && !chat->isHistoryView && autoReadCurrentSession(chat)) {
         // What arrived read is acknowledged; a notice that waits for the agent stays unread.
         Messages read;
@@ -346,9 +347,13 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
         }
         session.unreadCount = waiting;
         // The receiver refreshes the session's last message once the batch is shown.
+        const u64 readBefore = session.readMid;
         readMessages(session, read, false);
+        // A risen read mark was stored with the count, as below.
+        rowStored = session.readMid != readBefore;
     }
-    m_storage->updateSessionUnread(session);
+    if (!rowStored)
+        m_storage->updateSessionUnread(session);
 
     if (m_callback) {
         if (chat && session.peerReadMid > snapshot.peerReadMid)
