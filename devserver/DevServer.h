@@ -56,6 +56,7 @@ struct HttpAnswer
     int stallMs = 0;  // sends the head and half the body, waits, then the rest
     bool drop = false; // closes the connection without answering
     std::string holdKey; // sends the head and half the body, the rest once DevServer::release(holdKey)
+    bool closeDelimited = false; // no Content-Length: the body ends as the connection closes (not held)
     std::vector<std::pair<std::string, std::string>> headers; // further header lines
 
     static HttpAnswer json(const Json::Value& value, int status = 200);

@@ -235,17 +235,21 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
         }
         std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
         out += "Content-Type: " + answer.contentType + "\r\n";
-        out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        if (!answer.closeDelimited)
+            out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
         for (const auto& header : answer.headers)
             out += header.first + ": " + header.second + "\r\n";
-        out += "Connection: keep-alive\r\n\r\n";
+        out += answer.closeDelimited ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
         if (head) {
             target->write(out.data(), static_cast<qint64>(out.size()));
             return;
         }
+        const bool closeAfter = answer.closeDelimited;
         if (answer.stallMs <= 0 && answer.holdKey.empty()) {
             out += answer.body;
             target->write(out.data(), static_cast<qint64>(out.size()));
+            if (closeAfter)
+                target->disconnectFromHost();
             return;
         }
         const std::size_t half = answer.body.size() / 2;
@@ -256,9 +260,12 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
             holdBody(answer.holdKey, target, rest);
             return;
         }
-        QTimer::singleShot(answer.stallMs, target.data(), [target, rest] {
-            if (target)
-                target->write(rest.data(), static_cast<qint64>(rest.size()));
+        QTimer::singleShot(answer.stallMs, target.data(), [target, rest, closeAfter] {
+            if (!target)
+                return;
+            target->write(rest.data(), static_cast<qint64>(rest.size()));
+            if (closeAfter)
+                target->disconnectFromHost();
         });
     };
     if (answer.delayMs > 0)

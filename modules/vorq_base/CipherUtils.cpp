@@ -203,7 +203,10 @@ std::string CipherUtils::md5Encrypt(const std::string& text)
     return std::string(reinterpret_cast<const char*>(digest), strnlen(reinterpret_cast<const char*>(digest), 16));
 }
 
-std::string CipherUtils::fileMD5(const std::string& path)
+namespace {
+
+// Lower-case hexadecimal digest of the whole file; "" when it cannot be read.
+std::string fileDigest(const std::string& path, const EVP_MD* kind)
 {
     QFile file(QString::fromUtf8(path.c_str()));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -211,9 +214,9 @@ std::string CipherUtils::fileMD5(const std::string& path)
         return std::string();
     }
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), kind, nullptr) != 1)
         return std::string();
-    char buffer[16384];
+    char buffer[65536];
     for (;;) {
         const qint64 read = file.read(buffer, sizeof buffer);
         if (read < 0)
@@ -225,9 +228,21 @@ std::string CipherUtils::fileMD5(const std::string& path)
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length != 16)
+    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length != unsigned(EVP_MD_size(kind)))
         return std::string();
     return toLowerHex(digest, length);
+}
+
+} // namespace
+
+std::string CipherUtils::fileMD5(const std::string& path)
+{
+    return fileDigest(path, EVP_md5());
+}
+
+std::string CipherUtils::fileSHA256(const std::string& path)
+{
+    return fileDigest(path, EVP_sha256());
 }
 
 std::string CipherUtils::secret_key(const std::string& app, const std::string& pin, const std::string& aid,

@@ -37,6 +37,8 @@ public:
     static std::string md5Encrypt(const std::string& text);
     // 32 lower-case digits; "" when the file cannot be opened or read.
     static std::string fileMD5(const std::string& path);
+    // 64 lower-case digits; "" when the file cannot be opened or read.
+    static std::string fileSHA256(const std::string& path);
     // The encrypted JSON access text ("expiration" is time + 60000) under the
     // access-text key, upper-case hexadecimal.
     static std::string secret_key(const std::string& app, const std::string& pin, const std::string& aid,

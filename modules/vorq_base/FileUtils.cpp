@@ -287,6 +287,28 @@ std::string FileUtils::cachePathForUrl(const std::string& folder, const std::str
     return appendComponent(folder, fileName(digest.toStdString(), safeExtension(type)));
 }
 
+bool FileUtils::isBelowFolder(const std::string& folder, const std::string& path)
+{
+    if (folder.empty() || path.empty())
+        return false;
+    const QString root = QFileInfo(qs(folder)).canonicalFilePath();
+    if (root.isEmpty())
+        return false;
+    const QFileInfo info(qs(path));
+    QString resolved;
+    if (info.exists()) {
+        resolved = info.canonicalFilePath();
+    } else {
+        // Missing, or a link to nothing: placed by its folder.
+        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (parent.isEmpty() || !isPathComponent(utf8(info.fileName())))
+            return false;
+        resolved = parent + QLatin1Char('/') + info.fileName();
+    }
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return resolved.size() > prefix.size() && resolved.startsWith(prefix);
+}
+
 QString FileUtils::toLocalPath(const QString& path)
 {
     if (path.isEmpty())

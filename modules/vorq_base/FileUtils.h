@@ -71,6 +71,9 @@ public:
     // file stored in a format of its own. "" for an empty folder or URL.
     static std::string cachePathForUrl(const std::string& folder, const std::string& url,
                                        const std::string& extension = std::string());
+    // The path, its links resolved, lies strictly below the folder (a missing path, or
+    // a link to nothing, by the folder that holds it); false when either is unresolved.
+    static bool isBelowFolder(const std::string& folder, const std::string& path);
     static QString toLocalPath(const QString& path);
     // "Image(*.png)" and its kin for a save dialog; "" for other extensions.
     static QString fileSaveFilter(const QString& path);

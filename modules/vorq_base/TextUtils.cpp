@@ -84,6 +84,12 @@ bool TextUtils::hasPrefix(const std::string& text, const std::string& prefix)
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool TextUtils::isHttpUrl(const std::string& url)
+{
+    const std::string head = tolower(url.substr(0, 8));
+    return hasPrefix(head, "http://") || hasPrefix(head, "https://");
+}
+
 bool TextUtils::hasMultiBytes(const std::string& text)
 {
     for (unsigned char c : text)

@@ -26,6 +26,8 @@ public:
     static bool isEqual(const QString& a, const QString& b);
     static bool isEquals(const std::string& a, const std::string& b);
     static bool hasPrefix(const std::string& text, const std::string& prefix);
+    // The text opens with "http://" or "https://", in any case.
+    static bool isHttpUrl(const std::string& url);
     static bool hasMultiBytes(const std::string& text);
     static bool isNumber(const std::string& text);
     static bool isWaiterAppID(const std::string& appId);

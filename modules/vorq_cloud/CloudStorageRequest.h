@@ -37,6 +37,7 @@ public:
     std::string fileName;      // one path component
     std::string fileType;      // upload extension; empty: the one of fileName
     i64 fileSize = 0;          // set by uploads when they start
+    u64 maxBytes = 0;          // download: fails (-5) past this many bytes; 0 for no limit
     std::string localPath;     // the caller's, never read
     std::string source;        // the caller's, never read
     int resultCode = 1;        // 1 while queued or running, then 2 success, 3 cancelled, < 0 failure

@@ -4,6 +4,9 @@
 #include "vorq_network/inner/HttpEngine.h"
 #include "vorq_network/inner/NetworkThread.h"
 
+#include <algorithm>
+#include <limits>
+
 using vorqnet::HttpEngine;
 using vorqnet::HttpJob;
 
@@ -102,10 +105,16 @@ std::string HttpClient::executeRequest(std::shared_ptr<HttpRequest> request)
 }
 
 std::string HttpClient::downloadFile(const std::string& url, const std::string& path,
-                                     ProgressHandler progress, Handler done)
+                                     ProgressHandler progress, Handler done, std::uint64_t maxBytes)
 {
-    return submit(HttpJob::Download, makeRequest(HttpRequestMethod::Get, url, {}), std::move(done),
-                  path, std::move(progress));
+    HttpJob job;
+    job.kind = HttpJob::Download;
+    job.request = makeRequest(HttpRequestMethod::Get, url, {});
+    job.done = std::move(done);
+    job.path = path;
+    job.progress = std::move(progress);
+    job.maxBytes = qint64(std::min<std::uint64_t>(maxBytes, std::uint64_t(std::numeric_limits<qint64>::max())));
+    return HttpEngine::submit(std::move(job));
 }
 
 std::string HttpClient::uploadFile(const std::string& url, const std::string& path,

@@ -4,6 +4,7 @@
 #include "vorq_network/HttpRequest.h"
 #include "vorq_network_export.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,9 +45,10 @@ public:
     // Sends a prepared request; its responseHandler gets the completion.
     static std::string executeRequest(std::shared_ptr<HttpRequest> request);
 
-    // Streams into a temporary file beside the path, renamed into place on 2xx.
+    // Streams into a temporary file beside the path, renamed into place on 2xx. With
+    // maxBytes, a Content-Length or a body past it fails the download (TooLarge).
     static std::string downloadFile(const std::string& url, const std::string& path,
-                                    ProgressHandler progress, Handler done);
+                                    ProgressHandler progress, Handler done, std::uint64_t maxBytes = 0);
     // PUT of the whole file.
     static std::string uploadFile(const std::string& url, const std::string& path,
                                   ProgressHandler progress, Handler done);

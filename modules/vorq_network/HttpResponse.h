@@ -17,7 +17,8 @@ struct VORQ_NETWORK_EXPORT HttpResponse
         Timeout = 3,
         TransportError = 4, // connection, TLS or proxy failure
         FileError = 5,     // a local file could not be read or written
-        InvalidRequest = 6
+        InvalidRequest = 6,
+        TooLarge = 7       // a download passed its byte limit; nothing kept
     };
 
     int code = InvalidRequest;

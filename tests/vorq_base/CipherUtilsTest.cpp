@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "common/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -187,12 +188,15 @@ TEST(CipherUtils, Md5)
     file.write(big);
     file.close();
     EXPECT_EQ(CipherUtils::fileMD5(path.toStdString()), CipherUtils::md5AndBase16(big.toStdString()));
+    EXPECT_EQ(CipherUtils::fileSHA256(path.toStdString()),
+              QCryptographicHash::hash(big, QCryptographicHash::Sha256).toHex().toStdString());
 
     LogCapture log;
     ASSERT_TRUE(log.ready());
     const std::string missing = dir.filePath(QStringLiteral("missing")).toStdString();
     EXPECT_EQ(CipherUtils::fileMD5(missing), "");
-    EXPECT_EQ(testsupport::countOf(log.text(), "fail to open file " + missing), 1) << log.text();
+    EXPECT_EQ(CipherUtils::fileSHA256(missing), "");
+    EXPECT_EQ(testsupport::countOf(log.text(), "fail to open file " + missing), 2) << log.text();
 }
 
 TEST(CipherUtils, PinCipher)

@@ -128,6 +128,51 @@ TEST(FileUtils, CachePathsOfUrls)
     EXPECT_EQ(FileUtils::cachePathForUrl(folder, ""), "");
 }
 
+TEST(FileUtils, BelowAFolderWithLinksResolved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    const std::string box = root + "/box";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(box + "/sub")));
+    for (const std::string& file : {box + "/in.txt", root + "/out.txt"}) {
+        QFile made(QString::fromStdString(file));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(QString::fromStdString(root + "/out.txt"), QString::fromStdString(box + "/out-link")));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(box + "/in.txt"), QString::fromStdString(root + "/in-link")));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(root), QString::fromStdString(box + "/up")));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(box), QString::fromStdString(root + "/box-link")));
+    const struct
+    {
+        std::string folder;
+        std::string path;
+        bool below;
+    } cases[] = {
+        {box, box + "/in.txt", true},
+        {box, box + "/sub", true},
+        {box, box + "/missing.zip", true},
+        {box, box + "/sub/../in.txt", true},
+        {box + "/", box + "/in.txt", true},
+        {root + "/box-link", box + "/in.txt", true},
+        {box, box, false},
+        {box, box + "/", false},
+        {box, box + "/..", false},
+        {box, box + "/../out.txt", false},
+        {box, box + "/out-link", false},
+        {box, box + "/up/out.txt", false},
+        {box, box + "/up/missing", false},
+        {box, box + "/no/such/file", false},
+        {box, root + "/in-link", true}, // resolves into the folder
+        {box, root + "/box-other", false},
+        {root + "/nowhere", root + "/nowhere/a", false},
+        {"", box + "/in.txt", false},
+        {box, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.below, FileUtils::isBelowFolder(c.folder, c.path)) << c.folder << " " << c.path;
+}
+
 TEST(FileUtils, SaveFilters)
 {
     struct Case { const char* path; const char* filter; } cases[] = {

@@ -74,6 +74,23 @@ TEST_F(DownloadTest, HttpStatusesGiveTheirResultCodes)
     EXPECT_EQ(record->count(), std::size(cases));
 }
 
+TEST_F(DownloadTest, ADownloadPastItsByteLimitEndsWithMinusFiveAndNoFile)
+{
+    server.putFile("sized.bin", bytes(1000));
+    const std::string target = folder("target");
+    std::shared_ptr<CloudStorageRequest> exact = download("exact", downloadUrl("sized.bin"), target, "exact.bin");
+    exact->maxBytes = 1000;
+    std::shared_ptr<CloudStorageRequest> over = download("over", downloadUrl("sized.bin"), target, "over.bin");
+    over->maxBytes = 999;
+    run(exact);
+    run(over);
+    ASSERT_TRUE(record->waitFor(2));
+    EXPECT_EQ(record->endOf("exact").code, 2);
+    EXPECT_EQ(record->endOf("over").code, -5);
+    EXPECT_EQ(entriesOf(target), std::vector<std::string>{"exact.bin"});
+    EXPECT_EQ(entriesOf(cacheFolder()), std::vector<std::string>());
+}
+
 TEST_F(DownloadTest, CancelStopsARunningDownloadAndLeavesNoFile)
 {
     server.putFile("slow.bin", bytes(200000));

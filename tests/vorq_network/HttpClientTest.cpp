@@ -219,6 +219,36 @@ TEST_F(HttpClientTest, FailedOrCancelledDownloadLeavesNoFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+TEST_F(HttpClientTest, ADownloadPastItsByteLimitFailsAndKeepsNothing)
+{
+    const std::string content(100000, 'x');
+    for (bool announced : {true, false}) {
+        server.route("GET", "/limited", [content, announced](const HttpExchange&) {
+            HttpAnswer a = HttpAnswer::text(content, 200, "application/octet-stream");
+            a.closeDelimited = !announced;
+            a.stallMs = 300; // half the body arrives under any of the limits
+            return a;
+        });
+        const struct
+        {
+            std::uint64_t maxBytes;
+            int code;
+        } cases[] = {{0, HttpResponse::Ok}, {100000, HttpResponse::Ok}, {99999, HttpResponse::TooLarge},
+                     {60000, HttpResponse::TooLarge}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(announced ? "announced " : "close-delimited ") + std::to_string(c.maxBytes));
+            const std::string target = path("limited.bin");
+            Inbox<ResponsePtr> done;
+            HttpClient::downloadFile(server.httpBase() + "/limited", target, {}, into(done), c.maxBytes);
+            ASSERT_TRUE(done.waitFor(1));
+            EXPECT_EQ(c.code, done.at(0)->code);
+            EXPECT_EQ(c.code == HttpResponse::Ok ? content : std::string(), testsupport::readFile(target));
+            QFile::remove(QString::fromStdString(target));
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file left";
+        }
+    }
+}
+
 TEST_F(HttpClientTest, UploadsSendTheFileWholeOrAsMultipart)
 {
     const std::string source = path("note.txt");

@@ -1,7 +1,6 @@
 #include "vorq_cloud/inner/TransferNames.h"
 
 #include "vorq_base/FileUtils.h"
-#include "vorq_base/TextUtils.h"
 
 #include <QDir>
 
@@ -18,12 +17,6 @@ std::string pathInside(const std::string& folder, const std::string& name)
     if (!cleanPath.startsWith(prefix) || cleanPath.size() == prefix.size())
         return std::string();
     return path;
-}
-
-bool isHttpUrl(const std::string& url)
-{
-    const std::string head = TextUtils::tolower(url.substr(0, 8));
-    return TextUtils::hasPrefix(head, "http://") || TextUtils::hasPrefix(head, "https://");
 }
 
 } // namespace cloud

@@ -7,7 +7,5 @@ namespace cloud {
 // The folder joined with the name when the name is one component and the result stays
 // inside the folder; empty otherwise.
 std::string pathInside(const std::string& folder, const std::string& name);
-// Only http and https URLs are fetched or sent to.
-bool isHttpUrl(const std::string& url);
 
 } // namespace cloud

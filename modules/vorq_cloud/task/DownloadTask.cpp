@@ -32,7 +32,7 @@ bool DownloadTask::startWithConfig(CloudStorageConfig* config)
         LOG_ERROR("download task type error, type:" << m_type);
         return false;
     }
-    if (m_request->url.empty() || !isHttpUrl(m_request->url)) {
+    if (m_request->url.empty() || !TextUtils::isHttpUrl(m_request->url)) {
         failTask("download url invaild", false);
         LOG_ERROR("download url invaild");
         return false;
@@ -72,6 +72,8 @@ void DownloadTask::startDownload()
             code = 2;
         else if (result == HttpResponse::Cancelled)
             code = 3;
+        else if (result == HttpResponse::TooLarge)
+            code = -5;
         else if (status == 400)
             code = -4;
         else if (status == 403)
@@ -85,7 +87,8 @@ void DownloadTask::startDownload()
             static_cast<DownloadTask&>(task).processDownloadCompletion(code, message);
         });
     };
-    m_networkRequestId = HttpClient::downloadFile(m_request->url, m_tempFilePath, progressHandler(), done);
+    m_networkRequestId =
+        HttpClient::downloadFile(m_request->url, m_tempFilePath, progressHandler(), done, m_request->maxBytes);
     if (m_networkRequestId.empty()) {
         LOG_ERROR("download request not started");
         failTask("download request invaild", false);

@@ -215,7 +215,7 @@ void UploadTask::processSignature(const std::shared_ptr<HttpResponse>& response,
                 uploadUrl = JSONUtils::optString(video ? "uploadUrl" : "uploadPath", json);
                 resultUrl = completeUrl(JSONUtils::optString(video ? "payUrl" : "path", json));
                 // The file goes only where a web address says.
-                if (!uploadUrl.empty() && !resultUrl.empty() && isHttpUrl(uploadUrl))
+                if (!uploadUrl.empty() && !resultUrl.empty() && TextUtils::isHttpUrl(uploadUrl))
                     code = 2;
                 else
                     message = "signature response data invaild";

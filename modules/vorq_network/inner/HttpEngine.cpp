@@ -52,9 +52,22 @@ struct Active
     bool cancelled = false;
     bool timedOut = false;
     bool fileFailed = false;
+    bool tooLarge = false;
     qint64 received = 0;
     QByteArray body;
 };
+
+// A download with a byte limit: its announced length, or what it received with the
+// bytes coming in, passes the limit.
+bool passesLimit(const Active& a, qint64 incoming)
+{
+    const qint64 limit = a.job.maxBytes;
+    if (limit <= 0 || !a.reply)
+        return false;
+    bool known = false;
+    const qint64 announced = a.reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return (known && announced > limit) || a.received + incoming > limit;
+}
 
 // Network thread only.
 class Engine
@@ -329,6 +342,11 @@ void Engine::start(HttpJob job)
         const QByteArray chunk = a.reply->readAll();
         const int status = a.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (a.file && status >= 200 && status < 300) {
+            if (passesLimit(a, chunk.size())) {
+                a.tooLarge = true;
+                a.reply->abort();
+                return;
+            }
             if (a.file->write(chunk) != chunk.size() && !a.fileFailed) {
                 a.fileFailed = true;
                 a.reply->abort();
@@ -342,6 +360,16 @@ void Engine::start(HttpJob job)
             a.body.append(chunk);
         }
     });
+    if (job.maxBytes > 0) {
+        // An announced length past the limit stops the transfer before its body.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, id] {
+            auto it = m_active.find(id);
+            if (it == m_active.end() || !it->second.reply || it->second.tooLarge || !passesLimit(it->second, 0))
+                return;
+            it->second.tooLarge = true;
+            it->second.reply->abort();
+        });
+    }
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, id] { finish(id); });
     active.job = std::move(job);
     m_active.emplace(id, std::move(active));
@@ -363,15 +391,20 @@ void Engine::finish(const std::string& id)
     response->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     const bool ok2xx = response->status >= 200 && response->status < 300;
-    if (a.file && ok2xx && !a.fileFailed) {
-        if (a.file->write(rest) != rest.size())
+    if (a.file && ok2xx && !a.fileFailed && !a.tooLarge) {
+        if (passesLimit(a, rest.size()))
+            a.tooLarge = true;
+        else if (a.file->write(rest) != rest.size())
             a.fileFailed = true;
     } else {
         a.body.append(rest);
     }
     response->text = a.body.toStdString();
     const QNetworkReply::NetworkError error = reply->error();
-    if (a.fileFailed) {
+    if (a.tooLarge) {
+        response->code = HttpResponse::TooLarge;
+        response->error = "more than " + std::to_string(a.job.maxBytes) + " bytes";
+    } else if (a.fileFailed) {
         response->code = HttpResponse::FileError;
         response->error = "cannot write " + a.job.path;
     } else if (a.cancelled) {

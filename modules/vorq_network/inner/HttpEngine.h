@@ -21,6 +21,7 @@ struct HttpJob
     std::string id;
     std::shared_ptr<HttpRequest> request;
     std::string path; // download target or uploaded file
+    qint64 maxBytes = 0; // downloads: fail past this many bytes; 0 for no limit
     std::vector<HttpPartData> parts;
     HttpClient::ProgressHandler progress;
     HttpRequest::Handler done;
