@@ -73,11 +73,13 @@ unsigned long long nowMs()
     return static_cast<unsigned long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-std::string md5Hex(const std::string& bytes)
+namespace {
+
+std::string digestHex(const std::string& bytes, const EVP_MD* kind)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr) != 1)
         return std::string();
     static const char* const hex = "0123456789abcdef";
     std::string out;
@@ -86,6 +88,18 @@ std::string md5Hex(const std::string& bytes)
         out.push_back(hex[digest[i] & 15]);
     }
     return out;
+}
+
+} // namespace
+
+std::string md5Hex(const std::string& bytes)
+{
+    return digestHex(bytes, EVP_md5());
+}
+
+std::string sha256Hex(const std::string& bytes)
+{
+    return digestHex(bytes, EVP_sha256());
 }
 
 Reply Reply::body(const Json::Value& body, const std::string& type)

@@ -27,6 +27,8 @@ bool parse(const std::string& text, Json::Value& out);
 unsigned long long nowMs();
 // 32 lower-case hexadecimal digits.
 std::string md5Hex(const std::string& bytes);
+// 64 lower-case hexadecimal digits.
+std::string sha256Hex(const std::string& bytes);
 // A gateway function's answer of success, the value under the member (none when null).
 Json::Value gatewayAnswer(const char* member, const Json::Value& value);
 // A gateway function's refusal with its sub-code and text.

@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/handlers/PluginFiles.h"
 
 #include "vorq_network/HttpGateway.h"
 
@@ -39,6 +40,42 @@ bool isLoopback(const std::string& url)
     return url.compare(0, sizeof(kLoopbackPrefix) - 1, kLoopbackPrefix) == 0;
 }
 
+// Scripts name the stand-in's own files as "/files/..."; answers carry them whole.
+Json::Value withFileAddresses(Json::Value value, const HttpExchange& request)
+{
+    static const std::string prefix = "/files/";
+    if (value.isString()) {
+        const std::string text = value.asString();
+        if (text.compare(0, prefix.size(), prefix) == 0)
+            value = "http://" + headerOf(request, "host") + text;
+    } else if (value.isArray() || value.isObject()) {
+        for (Json::Value& member : value)
+            member = withFileAddresses(member, request);
+    }
+    return value;
+}
+
+// A package offer of one of the stand-in's own archives gets its digest and size,
+// unless the script gives them, or says "digest": false.
+Json::Value withPackageDigest(Json::Value package)
+{
+    const bool wanted = !package.isMember("digest") || package["digest"].asBool();
+    package.removeMember("digest");
+    const std::string url = textOf(package, "downloadUrl");
+    const std::string marker = "/files/h5/";
+    const std::string::size_type at = url.find(marker);
+    if (!wanted || at == std::string::npos || package.isMember("sha256") || package.isMember("size") ||
+        url.size() < 4 || url.compare(url.size() - 4, 4, ".zip") != 0)
+        return package;
+    const std::string variant = url.substr(at + marker.size(), url.size() - 4 - at - marker.size());
+    const std::string archive = webPackageArchive(variant);
+    if (archive.empty())
+        return package;
+    package["sha256"] = sha256Hex(archive);
+    package["size"] = Json::UInt64(archive.size());
+    return package;
+}
+
 // The passport's check: the HMAC-SHA256 of the values in key order joined by "&",
 // keys, the eids and the signature left out.
 bool signatureHolds(std::map<std::string, std::string> fields)
@@ -62,7 +99,7 @@ Json::Value passportAnswer(const std::string& code, const std::string& msg)
     return answer;
 }
 
-Json::Value hostPlugin(const std::string& name, const std::string& serialNo, int sort, int openLocation)
+Json::Value hostPlugin(const std::string& name, const std::string& serialNo, int sort, int openLocation, int logo)
 {
     Json::Value config(Json::objectValue);
     config["serialNo"] = serialNo;
@@ -73,7 +110,7 @@ Json::Value hostPlugin(const std::string& name, const std::string& serialNo, int
     item["name"] = name;
     item["request_url"] = "https://plugins.zorvan.com/" + serialNo;
     item["desc"] = name + " for the agents";
-    item["icon_url"] = "https://img.zorvan.com/plugin/" + serialNo + ".png";
+    item["icon_url"] = "/files/plugin/logos/logo-" + std::to_string(logo) + ".png";
     item["sort"] = sort;
     item["config_args"] = compact(config);
     return item;
@@ -87,8 +124,12 @@ Json::Value hostPlugin(const std::string& name, const std::string& serialNo, int
 //    "parvu": {"code", "items"}, "isv": {"code", "items"},   blocks of getOtherPluginInfoList
 //    "openUrls": {pluginCode: {"isOrder", "pluginOpenUrl", "orderUrl"}},
 //    "isvUrls": {appKey: url}, "packages": {moduleName: data}, "leftbar": [...],
+//    (a text "/files/..." becomes an address of the stand-in's file service; an offer of
+//    its "/files/h5/<variant>.zip" gets "sha256" and "size" unless it has them or
+//    "digest": false)
 //    "robots": {robotCode: body},
 //    "failures": {functionId: {"code", "subCode", "msg", "status"}},   gateway failures
+//    "holds": {functionId: key},   answers held halfway until DevServer::release(key)
 //    (in the keyed entries a null removes the entry)
 //    "passportReply": {...},                                          every get_token instead
 //    "loginToken": {"reply": "token" | "failure" | "silence", "token": text}}
@@ -106,7 +147,7 @@ public:
             if (script.isMember(key))
                 m_values[key] = script[key];
         }
-        for (const char* key : {"positionPlugins", "openUrls", "isvUrls", "packages", "robots", "failures"}) {
+        for (const char* key : {"positionPlugins", "openUrls", "isvUrls", "packages", "robots", "failures", "holds"}) {
             const Json::Value& entries = script[key];
             if (!entries.isObject())
                 continue;
@@ -179,10 +220,10 @@ private:
     void reset()
     {
         m_values = Json::Value(Json::objectValue);
-        m_values["hostPlugins"].append(hostPlugin("Order helper", "host-order-helper", 2, 3));
-        m_values["hostPlugins"].append(hostPlugin("Delivery tracker", "host-delivery", 1, 3));
-        m_values["positionPlugins"]["9"].append(hostPlugin("Spring banner", "banner-spring", 1, 9));
-        m_values["positionPlugins"]["10"].append(hostPlugin("Recommended tool", "recommended-tool", 1, 10));
+        m_values["hostPlugins"].append(hostPlugin("Order helper", "host-order-helper", 2, 3, 2));
+        m_values["hostPlugins"].append(hostPlugin("Delivery tracker", "host-delivery", 1, 3, 3));
+        m_values["positionPlugins"]["9"].append(hostPlugin("Spring banner", "banner-spring", 1, 9, 4));
+        m_values["positionPlugins"]["10"].append(hostPlugin("Recommended tool", "recommended-tool", 1, 10, 5));
 
         Json::Value parvuItem(Json::objectValue);
         parvuItem["pluginCode"] = "parvu-orders";
@@ -206,13 +247,13 @@ private:
         m_values["openUrls"]["parvu-orders"]["orderUrl"] = "https://plugins.zorvan.com/order/parvu-orders";
         m_values["isvUrls"]["isv-coupons"] = "https://isv.zorvan.com/start/isv-coupons";
         m_values["packages"]["reception"]["moduleName"] = "reception";
-        m_values["packages"]["reception"]["resourceVersion"] = "3.2.0";
-        m_values["packages"]["reception"]["downloadUrl"] = "https://static.zorvan.com/h5/reception-3.2.0.zip";
+        m_values["packages"]["reception"]["resourceVersion"] = "3.3.0";
+        m_values["packages"]["reception"]["downloadUrl"] = "/files/h5/reception-3.3.0.zip";
 
         Json::Value style(Json::objectValue);
         style["theme"] = "default";
-        style["normal"] = "https://img.zorvan.com/leftbar/orders.png";
-        style["checked"] = "https://img.zorvan.com/leftbar/orders-on.png";
+        style["normal"] = "/files/plugin/icons/icon-0.png";
+        style["checked"] = "/files/plugin/icons/icon-1.png";
         Json::Value item(Json::objectValue);
         item["type"] = 1;
         item["id"] = "leftbar-orders";
@@ -228,6 +269,7 @@ private:
         m_values["robots"]["robot-1"]["name"] = "Night robot";
         m_values["robots"]["robot-1"]["url"] = "https://robot.zorvan.com/robot-1";
         m_values["failures"] = Json::Value(Json::objectValue);
+        m_values["holds"] = Json::Value(Json::objectValue);
         m_loginTokenReply = "token";
         m_loginToken = "login-token-1";
     }
@@ -271,7 +313,7 @@ HttpAnswer hostList(const PluginState& state, const HttpExchange& request, const
         return HttpAnswer::json(answer);
     }
     answer["code"] = 1;
-    answer["data"] = items;
+    answer["data"] = withFileAddresses(items, request);
     return HttpAnswer::json(answer);
 }
 
@@ -324,7 +366,12 @@ void handlePluginFunction(DevServer& server, const std::shared_ptr<PluginState>&
             refusal["msg"] = failure["msg"];
             return HttpAnswer::json(refusal, failure["status"].isInt() ? failure["status"].asInt() : 200);
         }
-        return answer(body, request);
+        HttpAnswer made = answer(body, request);
+        // Held halfway until DevServer::release of the scripted key.
+        const Json::Value hold = state->entry("holds", functionId);
+        if (hold.isString())
+            made.holdKey = hold.asString();
+        return made;
     });
 }
 
@@ -349,22 +396,24 @@ void installGatewayFunctions(DevServer& server, const std::shared_ptr<PluginStat
         return HttpAnswer::json(gatewayAnswer("data", data));
     });
     handlePluginFunction(server, state, "getOtherPluginInfoList",
-                         [state](const Json::Value& body, const HttpExchange&) {
+                         [state](const Json::Value& body, const HttpExchange& request) {
                              if (textOf(body, "platform") != "pc-win")
                                  return HttpAnswer::json(gatewayRefusal("2", "unknown platform"));
                              Json::Value data(Json::objectValue);
                              data["Parvu"] = state->value("parvu");
                              data["ISV"] = state->value("isv");
-                             return HttpAnswer::json(gatewayAnswer("data", data));
+                             return HttpAnswer::json(gatewayAnswer("data", withFileAddresses(data, request)));
                          });
-    handlePluginFunction(server, state, "workbenchHotUpdate", [state](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "platform") != "parvu-pc")
-            return HttpAnswer::json(gatewayRefusal("2", "unknown platform"));
-        const Json::Value package = state->entry("packages", textOf(body, "moduleName"));
-        if (!package.isObject())
-            return HttpAnswer::json(gatewayRefusal("404", "unknown module"));
-        return HttpAnswer::json(gatewayAnswer("data", package));
-    });
+    handlePluginFunction(server, state, "workbenchHotUpdate",
+                         [state](const Json::Value& body, const HttpExchange& request) {
+                             if (textOf(body, "platform") != "parvu-pc")
+                                 return HttpAnswer::json(gatewayRefusal("2", "unknown platform"));
+                             const Json::Value package = state->entry("packages", textOf(body, "moduleName"));
+                             if (!package.isObject())
+                                 return HttpAnswer::json(gatewayRefusal("404", "unknown module"));
+                             return HttpAnswer::json(
+                                 gatewayAnswer("data", withPackageDigest(withFileAddresses(package, request))));
+                         });
     handlePluginFunction(server, state, "getSdxUrl", [](const Json::Value& body, const HttpExchange& request) {
         const std::string original = textOf(body, "originalUrl");
         if (textOf(body, "venderId").empty() || original.empty())
@@ -373,11 +422,11 @@ void installGatewayFunctions(DevServer& server, const std::shared_ptr<PluginStat
         result["sdxUrl"] = "http://" + headerOf(request, "host") + "/sdx?venderId=" + textOf(body, "venderId");
         return HttpAnswer::json(gatewayAnswer("body", result));
     });
-    handlePluginFunction(server, state, "workbenchWebInfo", [state](const Json::Value& body, const HttpExchange&) {
+    handlePluginFunction(server, state, "workbenchWebInfo", [state](const Json::Value& body, const HttpExchange& request) {
         if (textOf(body, "appType").empty())
             return HttpAnswer::json(gatewayRefusal("3", "appType wanted"));
         Json::Value data(Json::objectValue);
-        data["workbenchWebResultList"] = state->value("leftbar");
+        data["workbenchWebResultList"] = withFileAddresses(state->value("leftbar"), request);
         return HttpAnswer::json(gatewayAnswer("data", data));
     });
     handlePluginFunction(server, state, "queryRobotInfo", [state](const Json::Value& body, const HttpExchange&) {
@@ -424,6 +473,17 @@ void installPassport(DevServer& server, const std::shared_ptr<PluginState>& stat
             return HttpAnswer::text("not a page of this host", 400);
         return HttpAnswer::redirect(target);
     });
+    // The token way of the free login: a login token the server issued opens its page
+    // of the stand-in.
+    server.route("GET", "/uc/nplogin", [state](const HttpExchange& request) {
+        const std::string token = formOf(request, "t");
+        if (token.empty() || token != state->loginToken().second)
+            return HttpAnswer::text("unknown token", 403);
+        const std::string target = formOf(request, "ReturnUrl");
+        if (!isLoopback(target))
+            return HttpAnswer::text("not a page of this host", 400);
+        return HttpAnswer::redirect(target);
+    });
     server.handle("get_login_token", [state](const Json::Value&) {
         const auto token = state->loginToken();
         if (token.first == "silence")
@@ -452,6 +512,7 @@ const char* passportSignKey()
 void installPluginHandlers(DevServer& server)
 {
     auto state = std::make_shared<PluginState>();
+    installPluginFiles(server);
     installHostRoutes(server, state);
     installGatewayFunctions(server, state);
     installPassport(server, state);

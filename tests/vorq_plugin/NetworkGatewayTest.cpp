@@ -1,10 +1,13 @@
 // The plug-in gateway functions against the stand-in.
 #include "PluginTestSupport.h"
 
+#include "devserver/handlers/PluginFiles.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_network/TCPClient.h"
 
 #include <gtest/gtest.h>
+
+#include <QCryptographicHash>
 
 using namespace plugintest;
 
@@ -30,6 +33,16 @@ plugin::PluginNetwork::GatewayListsCallback into(const std::shared_ptr<Inbox<Lis
 template <class T> std::function<void(int, T)> codeAnd(const std::shared_ptr<Inbox<std::pair<int, T>>>& inbox)
 {
     return [inbox](int code, T value) { inbox->add({code, std::move(value)}); };
+}
+
+// The offer, its digest's size and SHA-256 appended to the resourceId after "|".
+plugin::PluginNetwork::H5ResourceCallback offerInto(const std::shared_ptr<Inbox<std::pair<int, H5ResourceModel>>>& inbox)
+{
+    return [inbox](int code, H5ResourceModel resource, const H5PackageDigest& digest) {
+        if (digest.size != 0 || !digest.sha256.empty())
+            resource.resourceId += "|" + std::to_string(digest.size) + "|" + digest.sha256;
+        inbox->add({code, std::move(resource)});
+    };
 }
 
 std::vector<int> sortIndexesOf(const std::vector<PluginModel>& plugins)
@@ -139,7 +152,7 @@ TEST_F(PluginNetworkTest, TheGatewayListsReadEachBlockOnItsOwn)
         LogCapture log;
         ASSERT_TRUE(log.ready());
         auto lists = std::make_shared<Inbox<Lists>>();
-        network->queryGatewayPlugins(into(lists));
+        EXPECT_TRUE(network->queryGatewayPlugins(into(lists)));
         ASSERT_TRUE(lists->waitFor(1));
         const Lists got = lists->at(0);
         EXPECT_EQ(c.parvuCode, got.parvuCode);
@@ -184,8 +197,8 @@ TEST_F(PluginNetworkTest, AFailedListAnswerCarriesItsCodes)
     // Without the gateway's authentication nothing is sent and nothing answers.
     const size_t sent = gatewayBodies("getOtherPluginInfoList").size();
     auto never = std::make_shared<Inbox<Lists>>();
-    networkOver(std::make_shared<TCPClient>())->queryGatewayPlugins(into(never));
-    networkOver(nullptr)->queryGatewayPlugins(into(never));
+    EXPECT_FALSE(networkOver(std::make_shared<TCPClient>())->queryGatewayPlugins(into(never)));
+    EXPECT_FALSE(networkOver(nullptr)->queryGatewayPlugins(into(never)));
     testsupport::pumpFor(300);
     EXPECT_EQ(0u, never->size());
     EXPECT_EQ(sent, gatewayBodies("getOtherPluginInfoList").size());
@@ -194,27 +207,34 @@ TEST_F(PluginNetworkTest, AFailedListAnswerCarriesItsCodes)
 TEST_F(PluginNetworkTest, AWebPackageIsOfferedOnlyForTheModuleAsked)
 {
     script(json(R"({"packages":{"history":{"moduleName":"chat","resourceVersion":"1.0","downloadUrl":"https://h"},
-                                "notice":{"moduleName":"notice","resourceVersion":"2.0"}}})"));
+                                "notice":{"moduleName":"notice","resourceVersion":"2.0"},
+                                "checked":{"moduleName":"checked","resourceVersion":"1.1","downloadUrl":"https://c",
+                                           "sha256":"ab12","size":4096}}})"));
     using Answer = std::pair<int, H5ResourceModel>;
     auto answers = std::make_shared<Inbox<Answer>>();
+    // The stand-in's own archive comes with its size and SHA-256.
+    const QByteArray archive = QByteArray::fromStdString(devserver::webPackageArchive("reception-3.3.0"));
+    const std::string digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex().toStdString();
     const struct
     {
-        const char* module;
+        std::string module;
         int code;
-        const char* resourceId;
-        const char* url;
+        std::string resourceId;
+        std::string url;
     } cases[] = {
-        {"reception", 1, "reception_3.2.0", "https://static.zorvan.com/h5/reception-3.2.0.zip"},
+        {"reception", 1, "reception_3.3.0|" + std::to_string(archive.size()) + "|" + digest,
+         server->httpBase() + "/files/h5/reception-3.3.0.zip"},
         {"history", -1, "", ""}, // another module's answer
         {"notice", 1, "notice_2.0", ""},
         {"unknown", -1, "", ""},
+        {"checked", 1, "checked_1.1|4096|ab12", "https://c"},
     };
     LogCapture log;
     ASSERT_TRUE(log.ready());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
         const std::size_t before = answers->size();
-        network->queryH5Resource(c.module, "3.0.0", codeAnd<H5ResourceModel>(answers));
+        network->queryH5Resource(c.module, "3.0.0", offerInto(answers));
         ASSERT_TRUE(answers->waitFor(before + 1));
         const Answer got = answers->all().back();
         EXPECT_EQ(c.code, got.first);
@@ -226,23 +246,23 @@ TEST_F(PluginNetworkTest, AWebPackageIsOfferedOnlyForTheModuleAsked)
     }
     EXPECT_EQ(3, testsupport::countOf(log.text(), "query h5 resource failed, "));
     const auto bodies = gatewayBodies("workbenchHotUpdate");
-    ASSERT_EQ(4u, bodies.size());
+    ASSERT_EQ(5u, bodies.size());
     EXPECT_EQ("reception", bodies[0]["moduleName"].asString());
     EXPECT_EQ("1.0.0", bodies[0]["nativeVersion"].asString());
     EXPECT_EQ("3.0.0", bodies[0]["currentH5Version"].asString());
     EXPECT_EQ("parvu-pc", bodies[0]["platform"].asString());
 
     // Without authentication: -1 with the record at once; without a callback nothing.
-    networkOver(std::make_shared<TCPClient>())->queryH5Resource("reception", "3.0.0", codeAnd<H5ResourceModel>(answers));
-    networkOver(nullptr)->queryH5Resource("reception", "3.0.0", codeAnd<H5ResourceModel>(answers));
-    ASSERT_EQ(6u, answers->size());
-    for (size_t i : {4u, 5u}) {
+    networkOver(std::make_shared<TCPClient>())->queryH5Resource("reception", "3.0.0", offerInto(answers));
+    networkOver(nullptr)->queryH5Resource("reception", "3.0.0", offerInto(answers));
+    ASSERT_EQ(7u, answers->size());
+    for (size_t i : {5u, 6u}) {
         EXPECT_EQ(-1, answers->at(i).first);
         EXPECT_EQ("reception", answers->at(i).second.pkgName);
     }
     network->queryH5Resource("reception", "3.0.0", nullptr);
     testsupport::pumpFor(200);
-    EXPECT_EQ(4u, gatewayBodies("workbenchHotUpdate").size());
+    EXPECT_EQ(5u, gatewayBodies("workbenchHotUpdate").size());
 }
 
 TEST_F(PluginNetworkTest, AJumpUrlIsAskedOnlyWithBothTexts)
@@ -372,7 +392,7 @@ TEST_F(PluginNetworkTest, ReadersWithoutAnAnswerStaySilent)
     network->parseIsvPluginInfo(nullptr, [calls](const std::string&) { calls->add(2); });
     network->parsePluginList(nullptr, [calls](int, std::vector<PluginModel>, int, std::vector<PluginModel>,
                                               const std::string&) { calls->add(3); });
-    network->parseH5ResourceResp(nullptr, H5ResourceModel(), [calls](int, H5ResourceModel) { calls->add(4); });
+    network->parseH5ResourceResp(nullptr, H5ResourceModel(), [calls](int, H5ResourceModel, const H5PackageDigest&) { calls->add(4); });
     network->parseJumpUrl(nullptr, [calls](int, const std::string&) { calls->add(5); });
     network->parseLeftbarItemsResp(nullptr, [calls](int, std::vector<LeftbarItem>) { calls->add(6); });
     network->parseRobotResp(nullptr, "r", [calls](int, RobotModel) { calls->add(7); });

@@ -87,6 +87,14 @@ struct H5ResourceModel
     u64 timestamp = 0;          // corrected-clock ms of the first offer
 };
 
+// What an offer of a web package says of its archive besides its row, when the
+// gateway sends it: the SHA-256 (lower-case hex) and the size in bytes.
+struct H5PackageDigest
+{
+    std::string sha256;
+    u64 size = 0;
+};
+
 // A robot's description, one row per robotCode.
 struct RobotModel
 {

@@ -12,6 +12,7 @@ class CoreConfig;
 class SerialQueue;
 class TCPClient;
 class TCPPacket;
+struct H5PackageDigest;
 struct H5ResourceModel;
 struct HttpResponse;
 struct LeftbarItem;
@@ -59,7 +60,9 @@ public:
     using GatewayListsCallback =
         std::function<void(int parvuCode, std::vector<PluginModel> parvuPlugins, int isvCode,
                            std::vector<PluginModel> isvPlugins, const std::string& message)>;
-    using H5ResourceCallback = std::function<void(int code, H5ResourceModel resource)>;
+    // The offer, with the archive's digest when the answer holds one.
+    using H5ResourceCallback =
+        std::function<void(int code, H5ResourceModel resource, const H5PackageDigest& digest)>;
     using CodeTextCallback = std::function<void(int code, const std::string& text)>;
     using LeftbarCallback = std::function<void(int code, std::vector<LeftbarItem> items)>;
     using RobotCallback = std::function<void(int code, RobotModel robot)>;
@@ -89,8 +92,8 @@ public:
     // --- The gateway ------------------------------------------------------------------
     // Kinds 1 and 5 only; "" for any failure.
     void queryPluginOpenUrl(const PluginModel& plugin, TextCallback callback);
-    // Without the gateway's authentication the callback is dropped uncalled.
-    void queryGatewayPlugins(GatewayListsCallback callback);
+    // False, and the callback dropped uncalled, without the gateway's authentication.
+    bool queryGatewayPlugins(GatewayListsCallback callback);
     void queryH5Resource(const std::string& moduleName, const std::string& currentVersion,
                          H5ResourceCallback callback);
     // False, and the callback dropped uncalled, when nothing was sent.

@@ -137,14 +137,15 @@ void PluginNetwork::parseIsvPluginInfo(Response response, TextCallback callback)
 
 // --- The gateway's plug-in lists -------------------------------------------------------------
 
-void PluginNetwork::queryGatewayPlugins(GatewayListsCallback callback)
+bool PluginNetwork::queryGatewayPlugins(GatewayListsCallback callback)
 {
     Json::Value params(Json::objectValue);
     if (!gatewayPluginParams(params))
-        return;
+        return false;
     postGateway("getOtherPluginInfoList", params, [callback](PluginNetwork& self, Response response) {
         self.parsePluginList(response, callback);
     });
+    return true;
 }
 
 void PluginNetwork::parsePluginList(Response response, GatewayListsCallback callback)
@@ -184,7 +185,7 @@ void PluginNetwork::queryH5Resource(const std::string& moduleName, const std::st
     resource.pkgName = moduleName;
     Json::Value params(Json::objectValue);
     if (!tcpClient || !tcpClient->httpGatewayParams(params)) {
-        callback(-1, resource);
+        callback(-1, resource, H5PackageDigest());
         return;
     }
     JSONUtils::put("moduleName", moduleName, params);
@@ -202,6 +203,7 @@ void PluginNetwork::parseH5ResourceResp(Response response, H5ResourceModel resou
         return;
     runOnQueue([response, resource, callback]() mutable {
         int code = -1;
+        H5PackageDigest digest;
         Json::Value answer;
         if (response->parseZavedResponse(answer)) {
             const Json::Value& data = JSONUtils::optObject("data", answer);
@@ -209,13 +211,15 @@ void PluginNetwork::parseH5ResourceResp(Response response, H5ResourceModel resou
                 resource.version = JSONUtils::optString("resourceVersion", data);
                 resource.resourceId = resource.pkgName + "_" + resource.version;
                 resource.url = JSONUtils::optString("downloadUrl", data);
+                digest.sha256 = JSONUtils::optString("sha256", data);
+                digest.size = JSONUtils::optUInt64("size", data);
                 code = 1;
             }
         }
         if (code != 1 || resource.url.empty())
             LOG_ERROR("query h5 resource failed, " << response->text);
         if (callback)
-            callback(code, resource);
+            callback(code, resource, digest);
     });
 }
 
