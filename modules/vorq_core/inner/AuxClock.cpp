@@ -26,6 +26,7 @@ AuxClock AuxClock::standard()
     AuxClock clock;
     clock.now = [] { return TimeCorrector::currentTimestamp(); };
     clock.localNow = [] { return TimeCorrector::localTimestamp(); };
+    clock.tick = [] { return TimeCorrector::tickCount(); };
     clock.startTimer = [](const std::shared_ptr<SerialQueue>& queue, u64 ms, TimerCallback callback) -> u64 {
         return queue ? queue->startTimer(ms, std::move(callback)) : 0;
     };
@@ -49,6 +50,8 @@ void AuxClock::set(AuxClock clock)
         clock.now = fallback.now;
     if (!clock.localNow)
         clock.localNow = fallback.localNow;
+    if (!clock.tick)
+        clock.tick = fallback.tick;
     if (!clock.startTimer)
         clock.startTimer = fallback.startTimer;
     if (!clock.stopTimer)
@@ -65,6 +68,11 @@ u64 AuxClock::timestamp()
 u64 AuxClock::localTimestamp()
 {
     return current().localNow();
+}
+
+u64 AuxClock::tickCount()
+{
+    return current().tick();
 }
 
 u64 AuxClock::start(const std::shared_ptr<SerialQueue>& queue, u64 ms, TimerCallback callback)

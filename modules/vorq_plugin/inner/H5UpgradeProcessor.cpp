@@ -1,0 +1,507 @@
+#include "H5UpgradeProcessor.h"
+
+#include "PluginNetwork.h"
+#include "PluginStorage.h"
+#include "vorq_base/CipherUtils.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/ZipReader.h"
+#include "vorq_cloud/CloudStorageRequest.h"
+#include "vorq_cloud/CloudStorageService.h"
+#include "vorq_core/inner/AuxClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace plugin {
+
+namespace {
+
+const int kInvalid = 0;
+const int kInstalled = 2;
+const int kFileDownload = 2;
+const int kTransferEnded = 3;
+const int kTransferSucceeded = 2;
+const u64 kCheckIntervalTicks = 600000; // ten minutes
+const char kConfigFile[] = "config.json";
+const char kStagingPrefix[] = "~staging-"; // "~" is in no package folder's name
+const std::size_t kMaxNameLength = 64;
+const qint64 kMaxConfigBytes = 8 << 20;
+
+// A package name or version from outside: 1 to 64 of [0-9A-Za-z._-], never "..".
+bool isCleanName(const std::string& text, std::size_t maxLength = kMaxNameLength)
+{
+    if (text.empty() || text.size() > maxLength || text.find("..") != std::string::npos)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+               c == '_' || c == '-';
+    });
+}
+
+bool isLowerHex(const std::string& text, std::size_t length)
+{
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// A "fileList" path: relative, with no "..", backslash or NUL.
+bool isPackagePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path.find_first_of(std::string("\\\0", 2)) != std::string::npos)
+        return false;
+    std::string::size_type start = 0;
+    while (start <= path.size()) {
+        std::string::size_type end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool readJsonFile(const std::string& path, Json::Value& value)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR("fail to open file, " << path);
+        return false;
+    }
+    if (file.size() > kMaxConfigBytes) {
+        LOG_ERROR("package description too large, " << path);
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    return JSONUtils::parseJSON(text.constData(), text.size(), value);
+}
+
+std::string urlForLog(const std::string& url)
+{
+    return QUrl(QString::fromStdString(url)).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
+}
+
+} // namespace
+
+H5UpgradeProcessor::H5UpgradeProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<PluginNetwork> network,
+                                       std::shared_ptr<PluginStorage> storage,
+                                       std::shared_ptr<CloudStorageService> cloudStorage, H5UpgradeSettings settings)
+    : m_queue(std::move(queue))
+    , m_network(std::move(network))
+    , m_storage(std::move(storage))
+    , m_cloudStorage(std::move(cloudStorage))
+    , m_settings(std::move(settings))
+{
+}
+
+H5UpgradeProcessor::~H5UpgradeProcessor() = default;
+
+void H5UpgradeProcessor::runOnQueue(std::function<void()> task)
+{
+    if (!m_queue || !task)
+        return;
+    std::weak_ptr<H5UpgradeProcessor> weak = weak_from_this();
+    m_queue->dispatch([weak, task = std::move(task)] {
+        if (std::shared_ptr<H5UpgradeProcessor> self = weak.lock())
+            task();
+    });
+}
+
+bool H5UpgradeProcessor::createCachePath(const std::string& userFolder)
+{
+    // What was handed out, asked and awaited belongs to the previous user's cache.
+    m_defaultVersions.clear();
+    m_usedVersions.clear();
+    m_lastCheckTicks.clear();
+    m_expectedDigests.clear();
+    const std::string path = FileUtils::appendComponent(userFolder, "plugin/H5Resource");
+    if (path.empty() || !FileUtils::makeDirectory(path)) {
+        LOG_ERROR("make user directory failed, " << path);
+        m_cachePath.clear();
+        return true;
+    }
+    m_cachePath = path;
+    // Left by an install that did not end.
+    const QDir folder(QString::fromStdString(path));
+    for (const QString& name :
+         folder.entryList(QStringList() << QString::fromLatin1(kStagingPrefix) + QLatin1Char('*'),
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        removeInCache(FileUtils::appendComponent(path, name.toStdString()));
+    return true;
+}
+
+std::string H5UpgradeProcessor::packageFolder(const std::string& resourceId) const
+{
+    if (m_cachePath.empty() || !isCleanName(resourceId, 2 * kMaxNameLength + 1))
+        return std::string();
+    return FileUtils::appendComponent(m_cachePath, resourceId);
+}
+
+bool H5UpgradeProcessor::removeInCache(const std::string& path) const
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!FileUtils::isBelowFolder(m_cachePath, path)) {
+        LOG_ERROR("remove refused, not below the web package cache, " << path);
+        return false;
+    }
+    if (info.isDir() && !info.isSymLink())
+        return FileUtils::removeDirectory(path);
+    return FileUtils::removeFile(path);
+}
+
+// --- Handing out a folder ------------------------------------------------------------------
+
+void H5UpgradeProcessor::h5ResourcePath(const std::string& pkgName, const std::string& shippedFolder,
+                                        PathCallback callback)
+{
+    const auto answer = [callback](const std::string& folder) {
+        if (callback)
+            MainQueue::asyncDispatch([callback, folder] { callback(folder); });
+    };
+    if (!isCleanName(pkgName)) {
+        LOG_WARN("h5 package name refused, " << pkgName);
+        answer(shippedFolder);
+        return;
+    }
+    Json::Value unchecked;
+    const std::string shipped = shippedVersion(pkgName, shippedFolder, unchecked);
+    std::shared_ptr<H5ResourceModel> latest = m_storage ? m_storage->queryLatestH5Resource(pkgName) : nullptr;
+    if (latest && TextUtils::compareVersions(shipped, latest->version) < 0 && checkH5Cache(*latest)) {
+        m_usedVersions[pkgName] = latest->version;
+        answer(packageFolder(latest->resourceId));
+        requestH5Update(pkgName, latest->version);
+    } else {
+        m_usedVersions[pkgName] = std::string();
+        answer(shippedFolder);
+        requestH5Update(pkgName, shipped);
+    }
+    // The shipped folder's files only earn a warning: checked once, after the answer.
+    if (!unchecked.isNull() && !checkH5Files(shippedFolder, unchecked))
+        LOG_WARN("file incomplete,  " << pkgName);
+}
+
+std::string H5UpgradeProcessor::shippedVersion(const std::string& pkgName, const std::string& shippedFolder,
+                                               Json::Value& unchecked)
+{
+    const auto known = m_defaultVersions.find(pkgName);
+    if (known != m_defaultVersions.end())
+        return known->second;
+    if (!QFileInfo(QString::fromStdString(shippedFolder)).isDir()) {
+        LOG_WARN("h5 directory does not exist, " << pkgName);
+        return std::string();
+    }
+    const std::string config = FileUtils::appendComponent(shippedFolder, kConfigFile);
+    if (!FileUtils::fileExists(config)) {
+        LOG_WARN("resource file configuration does not exist, " << pkgName);
+        return std::string();
+    }
+    Json::Value description;
+    if (!readJsonFile(config, description))
+        return std::string();
+    const std::string version = JSONUtils::optString("pkgVersion", description);
+    if (m_checkedShipped.insert(shippedFolder).second)
+        unchecked = description;
+    if (version.empty())
+        return version;
+    m_defaultVersions[pkgName] = version;
+    std::vector<H5ResourceModel> stale;
+    if (m_storage) {
+        m_storage->queryH5Resources(pkgName, kInvalid, stale);
+        m_storage->queryOlderH5Resources(pkgName, version, stale);
+    }
+    for (const H5ResourceModel& resource : stale)
+        removeH5Cache(resource);
+    return version;
+}
+
+bool H5UpgradeProcessor::checkH5Cache(H5ResourceModel& resource)
+{
+    const auto save = [this, &resource](int state) {
+        resource.state = state;
+        if (m_storage)
+            m_storage->updateH5Resource(resource);
+    };
+    const std::string folder = packageFolder(resource.resourceId);
+    if (folder.empty() || !QFileInfo(QString::fromStdString(folder)).isDir() ||
+        !FileUtils::isBelowFolder(m_cachePath, folder)) {
+        LOG_WARN("cache directory does not exist, " << resource.resourceId);
+        save(kInvalid);
+        return false;
+    }
+    const std::string config = FileUtils::appendComponent(folder, kConfigFile);
+    if (!QFileInfo(QString::fromStdString(config)).isFile()) {
+        LOG_WARN("resource file configuration does not exist, " << resource.resourceId);
+        save(kInvalid);
+        return false;
+    }
+    const std::string digest = CipherUtils::fileMD5(config);
+    if (!resource.filesMd5.empty() && resource.filesMd5 != digest) {
+        // Changed since it was verified.
+        removeH5Cache(resource);
+        save(kInvalid);
+        return false;
+    }
+    if (resource.filesMd5.empty() && !digest.empty()) {
+        resource.filesMd5 = digest;
+        save(resource.state);
+    }
+    Json::Value description;
+    if (readJsonFile(config, description) && checkH5Files(folder, description)) {
+        if (resource.state != kInstalled)
+            save(kInstalled);
+        return true;
+    }
+    LOG_WARN("file incomplete, remove h5 cache " << resource.resourceId);
+    removeH5Cache(resource);
+    save(kInvalid);
+    return false;
+}
+
+bool H5UpgradeProcessor::checkH5Files(const std::string& folder, const Json::Value& description)
+{
+    const Json::Value& files = JSONUtils::optObject("fileList", description);
+    if (!JSONUtils::isJSONObject(description) || !JSONUtils::isJSONArray(files))
+        return false;
+    for (const Json::Value& entry : files) {
+        const std::string path = JSONUtils::optString("path", entry);
+        if (!path.empty() && !isPackagePath(path)) {
+            LOG_ERROR("Verify failed, path outside the package " << path);
+            return false;
+        }
+        const std::string file = FileUtils::appendComponent(folder, path);
+        if (path.empty() || !QFileInfo(QString::fromStdString(file)).isFile() ||
+            !FileUtils::isBelowFolder(folder, file)) {
+            LOG_ERROR("Verify failed, file not exists " << file);
+            return false;
+        }
+        if (JSONUtils::hasKey("md5", entry) && CipherUtils::fileMD5(file) != JSONUtils::optString("md5", entry)) {
+            LOG_ERROR("Verify failed, Md5 Error, " << file);
+            return false;
+        }
+    }
+    return true;
+}
+
+void H5UpgradeProcessor::removeH5Cache(const H5ResourceModel& resource)
+{
+    const std::string folder = packageFolder(resource.resourceId);
+    if (!folder.empty())
+        removeInCache(folder);
+    if (m_storage)
+        m_storage->deleteH5Resource(resource.resourceId);
+}
+
+// --- Offers ---------------------------------------------------------------------------------
+
+void H5UpgradeProcessor::checkH5Updates()
+{
+    const std::map<std::string, std::string> used = m_usedVersions;
+    for (const auto& package : used)
+        requestH5Update(package.first, package.second);
+}
+
+void H5UpgradeProcessor::requestH5Update(const std::string& pkgName, const std::string& version)
+{
+    if (pkgName.empty() || version.empty() || !m_network)
+        return;
+    const u64 tick = AuxClock::tickCount();
+    const auto last = m_lastCheckTicks.find(pkgName);
+    if (last == m_lastCheckTicks.end()) {
+        m_lastCheckTicks.emplace(pkgName, tick);
+    } else {
+        if (tick - last->second < kCheckIntervalTicks)
+            return;
+        last->second = tick;
+    }
+    std::weak_ptr<H5UpgradeProcessor> weak = weak_from_this();
+    m_network->queryH5Resource(pkgName, version,
+                               [weak, pkgName](int code, H5ResourceModel offer, const H5PackageDigest& digest) {
+                                   if (std::shared_ptr<H5UpgradeProcessor> self = weak.lock())
+                                       self->checkUpdatePackage(pkgName, code, std::move(offer), digest);
+                               });
+}
+
+bool H5UpgradeProcessor::offerAcceptable(const H5ResourceModel& offer, const H5PackageDigest& digest) const
+{
+    if (!isCleanName(offer.pkgName) || !isCleanName(offer.version) ||
+        offer.resourceId != offer.pkgName + "_" + offer.version) {
+        LOG_ERROR("h5 package offer refused, version " << offer.version);
+        return false;
+    }
+    const QUrl url(QString::fromStdString(offer.url), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool secure = scheme == QLatin1String("https") && !url.host().isEmpty();
+    const std::string service = m_settings.fileServiceUrl;
+    const bool fromFileService = !service.empty() && (scheme == QLatin1String("http") || secure) &&
+                                 TextUtils::hasPrefix(offer.url, service.back() == '/' ? service : service + "/");
+    if (!url.isValid() || (!secure && !fromFileService)) {
+        LOG_ERROR("h5 package offer refused, address " << urlForLog(offer.url));
+        return false;
+    }
+    if ((!digest.sha256.empty() || digest.size != 0) && (!isLowerHex(digest.sha256, 64) || digest.size == 0)) {
+        LOG_ERROR("h5 package offer refused, digest of " << offer.resourceId);
+        return false;
+    }
+    if (digest.size > m_settings.maxPackageBytes) {
+        LOG_ERROR("h5 package offer refused, " << digest.size << " bytes for " << offer.resourceId);
+        return false;
+    }
+    return true;
+}
+
+void H5UpgradeProcessor::checkUpdatePackage(const std::string& pkgName, int code, H5ResourceModel offer,
+                                            const H5PackageDigest& digest)
+{
+    if (code != 1) {
+        m_lastCheckTicks.erase(pkgName);
+        return;
+    }
+    if (!m_storage || offer.url.empty() || !offerAcceptable(offer, digest))
+        return;
+    const auto shipped = m_defaultVersions.find(pkgName);
+    if (shipped != m_defaultVersions.end() && TextUtils::compareVersions(offer.version, shipped->second) < 0) {
+        LOG_WARN("invalid version number, " << pkgName << " " << shipped->second << " > " << offer.version);
+        return;
+    }
+    std::shared_ptr<H5ResourceModel> stored = m_storage->queryH5Resource(offer.resourceId);
+    if (stored && stored->state == kInstalled)
+        return;
+    offer.timestamp = AuxClock::timestamp();
+    if (!stored)
+        m_storage->insertH5Resource(offer);
+    else
+        offer.filesMd5 = stored->filesMd5;
+    if (!checkH5Cache(offer))
+        downloadPackage(offer, digest);
+}
+
+// --- Download and install ------------------------------------------------------------------------
+
+void H5UpgradeProcessor::downloadPackage(const H5ResourceModel& resource, const H5PackageDigest& digest)
+{
+    if (!m_cloudStorage || resource.resourceId.empty() || m_cachePath.empty())
+        return;
+    const std::string fileName = resource.resourceId + ".zip";
+    if (!removeInCache(FileUtils::appendComponent(m_cachePath, fileName)))
+        return;
+    auto request = std::make_shared<CloudStorageRequest>(false);
+    request->requestId = resource.resourceId;
+    request->kind = kFileDownload;
+    request->url = resource.url;
+    request->directory = m_cachePath;
+    request->fileName = fileName;
+    // An archive announced with its size may be exactly that long.
+    request->maxBytes = digest.size != 0 ? digest.size : m_settings.maxPackageBytes;
+    if (digest.size != 0)
+        m_expectedDigests[resource.resourceId] = digest;
+    else
+        m_expectedDigests.erase(resource.resourceId);
+    std::weak_ptr<H5UpgradeProcessor> weak = weak_from_this();
+    request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
+        std::shared_ptr<H5UpgradeProcessor> self = weak.lock();
+        if (!self || !finished || state != kTransferEnded)
+            return;
+        self->runOnQueue([weak, finished] {
+            if (std::shared_ptr<H5UpgradeProcessor> self = weak.lock())
+                self->packageDownloaded(finished);
+        });
+    };
+    m_cloudStorage->excuteRequest(request);
+}
+
+void H5UpgradeProcessor::packageDownloaded(const std::shared_ptr<CloudStorageRequest>& request)
+{
+    if (request->directory != m_cachePath) {
+        // Asked for the previous user; nothing of it is kept.
+        LOG_INFO("h5 package dropped, asked for before a change of user " << request->requestId);
+        return;
+    }
+    if (request->resultCode != kTransferSucceeded) {
+        LOG_ERROR("h5 package download failed, " << request->requestId << " " << request->resultCode);
+        m_expectedDigests.erase(request->requestId);
+        return;
+    }
+    downloadComplete(request->requestId, request->url,
+                     FileUtils::appendComponent(request->directory, request->fileName));
+}
+
+void H5UpgradeProcessor::downloadComplete(const std::string& resourceId, const std::string& url,
+                                          const std::string& zipPath)
+{
+    if (!FileUtils::fileExists(zipPath)) {
+        LOG_ERROR("error downloading h5 package");
+        return;
+    }
+    H5PackageDigest expected;
+    const auto awaited = m_expectedDigests.find(resourceId);
+    if (awaited != m_expectedDigests.end()) {
+        expected = awaited->second;
+        m_expectedDigests.erase(awaited);
+    }
+    std::shared_ptr<H5ResourceModel> stored = m_storage ? m_storage->queryH5Resource(resourceId) : nullptr;
+    if (!stored || stored->url != url)
+        return;
+    if (expected.size != 0 &&
+        (FileUtils::fileSize(zipPath) != expected.size || CipherUtils::fileSHA256(zipPath) != expected.sha256)) {
+        LOG_ERROR("h5 package refused, its digest does not match the offer, " << resourceId);
+        removeInCache(zipPath);
+        return;
+    }
+    const std::string configDigest = installPackage(zipPath, resourceId);
+    removeInCache(zipPath);
+    stored->state = configDigest.empty() ? kInvalid : kInstalled;
+    if (!configDigest.empty()) {
+        stored->filesMd5 = configDigest;
+        LOG_INFO("h5 package installed, " << resourceId);
+    }
+    m_storage->updateH5Resource(*stored);
+}
+
+std::string H5UpgradeProcessor::installPackage(const std::string& zipPath, const std::string& resourceId)
+{
+    const std::string target = packageFolder(resourceId);
+    if (target.empty())
+        return std::string();
+    const std::string staging = FileUtils::appendComponent(m_cachePath, kStagingPrefix + TextUtils::UUID_String());
+    bool unpacked = false;
+    {
+        zip::ZipReader reader(zipPath);
+        unpacked = reader.isReadable() && reader.extractAll(staging);
+        reader.close();
+    }
+    std::string configDigest;
+    Json::Value description;
+    const std::string config = FileUtils::appendComponent(staging, kConfigFile);
+    if (!unpacked) {
+        LOG_ERROR("h5 package cannot be unpacked, " << resourceId);
+    } else if (!readJsonFile(config, description) || !checkH5Files(staging, description)) {
+        LOG_WARN("file incomplete, remove h5 cache " << resourceId);
+    } else {
+        configDigest = CipherUtils::fileMD5(config);
+    }
+    // Put in place whole, or not at all.
+    if (!configDigest.empty() && (!removeInCache(target) || !FileUtils::moveDirectory(staging, target))) {
+        LOG_ERROR("h5 package not put in place, " << resourceId);
+        configDigest.clear();
+    }
+    if (configDigest.empty())
+        removeInCache(staging);
+    return configDigest;
+}
+
+} // namespace plugin
