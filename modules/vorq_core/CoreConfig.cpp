@@ -139,6 +139,9 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "ChatCfg/MessageTimeoutMs", config.chatMessageTimeoutMs);
     keep(settings, "ChatCfg/TimeoutResends", config.chatTimeoutResends);
     keep(settings, "ChatCfg/PluginMessageFunctions", config.pluginMessageFunctions);
+    keep(settings, "PluginCfg/TrustedLinkDomains", config.trustedLinkDomains);
+    keep(settings, "PluginCfg/FreeLoginExcludedHost", config.freeLoginExcludedHost);
+    keep(settings, "PluginCfg/WebPackageMaxMiB", config.webPackageMaxMiB);
 
     keep(settings, "WebCfg/HomeDomain", config.homeDomain);
     keep(settings, "WebCfg/GatewayHosts", config.gatewayHosts);

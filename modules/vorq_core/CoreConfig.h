@@ -133,6 +133,13 @@ public:
     // Plain http pages of the home domain count as its pages. Only the test override
     // file turns it on, for the stand-in, which speaks plain http.
     bool homeDomainPlainHttp = false;
+    // Outside links: the marketplace's domains (separated by commas) whose pages open
+    // in the browser signed in with the agent's login, and the host name that never
+    // does, even below them.
+    std::string trustedLinkDomains = "zorvan.com,zorvanmall.com";
+    std::string freeLoginExcludedHost = "passport.zorvan.com";
+    // The largest web package archive downloaded, in MiB; 0 or less takes 100.
+    int webPackageMaxMiB = 100;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

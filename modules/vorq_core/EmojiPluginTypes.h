@@ -71,6 +71,22 @@ public:
     int position = 0;
 };
 
+// Hears the plug-in list of the tool area on the main thread; the list's objects
+// belong to the receiver. The plug-in service takes the registered record over and
+// deletes it when it is removed.
+class VORQ_CORE_EXPORT QPluginListObserver
+{
+public:
+    QPluginListObserver();
+    QPluginListObserver(const QPluginListObserver& other);
+    QPluginListObserver(QPluginListObserver&& other) noexcept;
+    QPluginListObserver& operator=(const QPluginListObserver& other);
+    QPluginListObserver& operator=(QPluginListObserver&& other) noexcept;
+    ~QPluginListObserver();
+
+    std::function<void(const QVector<QPluginInfo*>& plugins)> pluginListChanged;
+};
+
 // One value that a plug-in page keeps per session.
 class VORQ_CORE_EXPORT QPluginCache
 {
@@ -110,6 +126,25 @@ public:
     QString normalIcon;
     QString checkedIcon;
     QString clickEventID;      // tracking event of a click
+};
+
+// Hears the left bar of a theme on the main thread: its items of type 1, then of type
+// 2 (objects belonging to the receiver), or one changed item. The plug-in service
+// takes the registered record over and deletes it when it is replaced or removed.
+class VORQ_CORE_EXPORT QLeftbarObserver
+{
+public:
+    QLeftbarObserver();
+    QLeftbarObserver(const QLeftbarObserver& other);
+    QLeftbarObserver(QLeftbarObserver&& other) noexcept;
+    QLeftbarObserver& operator=(const QLeftbarObserver& other);
+    QLeftbarObserver& operator=(QLeftbarObserver&& other) noexcept;
+    ~QLeftbarObserver();
+
+    std::function<void(const QString& theme, const QVector<QLeftbarItem*>& firstItems,
+                       const QVector<QLeftbarItem*>& secondItems)>
+        leftbarListChanged;
+    std::function<void(const QString& theme, const QLeftbarItem& item)> leftbarItemChanged;
 };
 
 // One robot known to the plug-in module.

@@ -96,6 +96,11 @@ std::shared_ptr<EmojiService> VORQCore::emojiService() const
     return m_context ? m_context->emojiService() : nullptr;
 }
 
+std::shared_ptr<PluginService> VORQCore::pluginService() const
+{
+    return m_context ? m_context->pluginService() : nullptr;
+}
+
 std::shared_ptr<NetworkService> VORQCore::networkService() const
 {
     return m_context ? m_context->networkService() : nullptr;

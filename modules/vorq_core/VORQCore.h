@@ -20,6 +20,7 @@ class EmojiService;
 class GroupService;
 class LoginService;
 class PerformanceMonitor;
+class PluginService;
 class SessionService;
 class SettingService;
 class UpgradeService;
@@ -68,6 +69,8 @@ public:
     std::shared_ptr<WaiterService> waiterService() const;
     // The emoji panel; empty before initCore.
     std::shared_ptr<EmojiService> emojiService() const;
+    // Plug-ins, the left bar, web packages and outside links; empty before initCore.
+    std::shared_ptr<PluginService> pluginService() const;
     // Raw packets and pushes for web pages; empty before initCore.
     std::shared_ptr<NetworkService> networkService() const;
     // The auxiliary services; empty before initCore.

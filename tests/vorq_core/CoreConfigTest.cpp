@@ -180,6 +180,14 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(chatConfig.chatTimeoutResends, 2);
     EXPECT_EQ(chatConfig.pluginMessageFunctions, "pluginSendMessage,pluginSendCard");
 
+    TesterFile links("[PluginCfg]\nTrustedLinkDomains=shop.test, mall.test\nFreeLoginExcludedHost=sso.shop.test\n"
+                     "WebPackageMaxMiB=4\n");
+    CoreConfig linkConfig;
+    ASSERT_TRUE(links.apply(linkConfig, version));
+    EXPECT_EQ(linkConfig.trustedLinkDomains, "shop.test,mall.test");
+    EXPECT_EQ(linkConfig.freeLoginExcludedHost, "sso.shop.test");
+    EXPECT_EQ(linkConfig.webPackageMaxMiB, 4);
+
     TesterFile empty("[TestUrlCfg]\nupgradeUrl=\n[ChatCfg]\nMessageTimeoutMs=-5\nPluginMessageFunctions=\n");
     CoreConfig kept;
     ASSERT_TRUE(empty.apply(kept, version));

@@ -649,4 +649,7 @@ FIELDS_BEGIN(CoreConfig)
     FIELD(std::string, targetCookieHost)
     FIELD(std::string, loginCookieNames)
     FIELD(bool, homeDomainPlainHttp)
+    FIELD(std::string, trustedLinkDomains, "zorvan.com,zorvanmall.com")
+    FIELD(std::string, freeLoginExcludedHost, "passport.zorvan.com")
+    FIELD(int, webPackageMaxMiB, 100)
 FIELDS_END

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "common/Goldens.h"
+#include "common/UrlCatcher.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QDesktopServices>
 #include <QImage>
 #include <QLayout>
 #include <QStringList>
@@ -56,31 +56,6 @@ inline QWidget* goldenPanel(QLayout* layout)
     widget->setLayout(layout);
     return widget;
 }
-
-// Takes the addresses handed to the desktop for some schemes instead of opening them.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QStringList& schemes)
-        : m_schemes(schemes)
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-private:
-    QStringList m_schemes;
-};
 
 // Whether the pixel is mostly opaque and of about the colour.
 inline bool nearColour(QRgb pixel, const QColor& colour)

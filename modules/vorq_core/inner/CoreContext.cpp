@@ -17,6 +17,7 @@
 #include "vorq_core/GroupService.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/PerformanceMonitor.h"
+#include "vorq_core/PluginService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UpgradeService.h"
@@ -183,11 +184,13 @@ void CoreContext::initContext(const CoreConfig& config)
         m_sessionService = sessionService;
     }
     auto emojiService = std::make_shared<EmojiService>(self);
+    auto pluginService = std::make_shared<PluginService>(self);
     auto settingService = std::make_shared<SettingService>(self);
     auto upgradeService = std::make_shared<UpgradeService>(self);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_emojiService = emojiService;
+        m_pluginService = pluginService;
         m_settingService = settingService;
         m_upgradeService = upgradeService;
     }
@@ -473,6 +476,12 @@ void CoreContext::setEmojiModule(std::shared_ptr<EmojiModule> module)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_emojiModule = std::move(module);
+}
+
+std::shared_ptr<PluginService> CoreContext::pluginService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pluginService;
 }
 
 std::shared_ptr<EmojiModule> CoreContext::emojiModule() const

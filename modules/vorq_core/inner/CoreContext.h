@@ -27,6 +27,7 @@ class LoginService;
 class MergeReminderLogic;
 class NetworkService;
 class PerformanceMonitor;
+class PluginService;
 class QCoreObserver;
 class SearchLogic;
 class SerialQueue;
@@ -155,6 +156,7 @@ public:
     // settings services reach it here.
     void setEmojiModule(std::shared_ptr<EmojiModule> module);
     std::shared_ptr<EmojiModule> emojiModule() const;
+    std::shared_ptr<PluginService> pluginService() const;
     std::shared_ptr<NetworkService> networkService() const;
     std::shared_ptr<CoreNetwork> coreNetwork() const;
     std::shared_ptr<SearchLogic> searchLogic() const;
@@ -339,6 +341,7 @@ private:
     std::shared_ptr<session::SessionModule> m_sessionModule;
     std::shared_ptr<EmojiService> m_emojiService;
     std::shared_ptr<EmojiModule> m_emojiModule;
+    std::shared_ptr<PluginService> m_pluginService;
     std::vector<std::function<void(const std::string&)>> m_authHooks; // by CoreModule
     std::shared_ptr<NetworkService> m_networkService;
     std::shared_ptr<CoreNetwork> m_coreNetwork;
