@@ -399,12 +399,8 @@ void H5UpgradeProcessor::downloadPackage(const H5ResourceModel& resource, const 
     const std::string fileName = resource.resourceId + ".zip";
     if (!removeInCache(FileUtils::appendComponent(m_cachePath, fileName)))
         return;
-    auto request = std::make_shared<CloudStorageRequest>(false);
-    request->requestId = resource.resourceId;
-    request->kind = kFileDownload;
-    request->url = resource.url;
-    request->directory = m_cachePath;
-    request->fileName = fileName;
+    auto request = CloudStorageRequest::download(resource.resourceId, kFileDownload, resource.url,
+                                                 FileUtils::appendComponent(m_cachePath, fileName));
     // An archive announced with its size may be exactly that long.
     request->maxBytes = digest.size != 0 ? digest.size : m_settings.maxPackageBytes;
     if (digest.size != 0)

@@ -182,12 +182,8 @@ bool LeftbarProcessor::downloadIcon(const std::string& path, const std::string& 
 {
     if (!m_cloudStorage || path.empty() || url.empty())
         return false;
-    auto request = std::make_shared<CloudStorageRequest>(false);
-    request->requestId = "leftbar_icons_" + FileUtils::fileName(path);
-    request->kind = kImageDownload;
-    request->url = url;
-    request->directory = m_iconPath;
-    request->fileName = FileUtils::fileName(path);
+    auto request = CloudStorageRequest::download("leftbar_icons_" + FileUtils::fileName(path), kImageDownload, url,
+                                                 FileUtils::appendComponent(m_iconPath, FileUtils::fileName(path)));
     std::weak_ptr<LeftbarProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<LeftbarProcessor> self = weak.lock();

@@ -243,13 +243,8 @@ void PluginProcessor::downloadLogo(PluginModel& plugin, const std::vector<std::s
         waiting.push_back(owner);
     if (started)
         return;
-    auto request = std::make_shared<CloudStorageRequest>(false);
+    auto request = CloudStorageRequest::download(plugin.pluginID, kImageDownload, plugin.logo, path);
     request->userData = plugin.pluginType;
-    request->requestId = plugin.pluginID;
-    request->kind = kImageDownload;
-    request->url = plugin.logo;
-    request->directory = m_logoPath;
-    request->fileName = name;
     std::weak_ptr<PluginProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<PluginProcessor> self = weak.lock();
