@@ -12,7 +12,6 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/ZipReader.h"
-#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_emoji/EmojiModel.h"
 #include "vorq_emoji/IEmojiDelegate.h"
@@ -108,12 +107,7 @@ struct World
             network->setVenderId("v1");
             ready = storage->openDatabaseWithPath(userFolder(), "waiter") && ready;
         });
-        cloud = std::make_shared<CloudStorageService>(false);
-        CloudStorageConfig files;
-        files.useFileService(server.httpBase());
-        cloud->changeFileService(files);
-        cloud->changeUser("vi.ridiru", "waiter", userFolder());
-        cloud->changeAid("aid-1");
+        cloud = testsupport::standInCloudStorage(server, userFolder());
         const std::string file = emojiDir() + "/database/emojis.db";
         ready = sqlite3_open(file.c_str(), &raw) == SQLITE_OK && ready;
         sqlite3_exec(raw, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);

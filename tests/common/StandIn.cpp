@@ -3,6 +3,8 @@
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_cloud/CloudStorageConfig.h"
+#include "vorq_cloud/CloudStorageService.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/NetworkConfig.h"
 #include "vorq_network/NetworkProxy.h"
@@ -68,6 +70,18 @@ std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const
             out.push_back(parsed);
     }
     return out;
+}
+
+std::shared_ptr<CloudStorageService> standInCloudStorage(const devserver::DevServer& server,
+                                                         const std::string& userFolder)
+{
+    auto cloud = std::make_shared<CloudStorageService>(false);
+    CloudStorageConfig files;
+    files.useFileService(server.httpBase());
+    cloud->changeFileService(files);
+    cloud->changeUser("vi.ridiru", "waiter", userFolder);
+    cloud->changeAid("aid-1");
+    return cloud;
 }
 
 } // namespace testsupport

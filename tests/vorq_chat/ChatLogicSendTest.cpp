@@ -1,6 +1,7 @@
 // The outgoing road of the chat logic against the stand-in: store, check, send queue.
 #include "ChatLogicTestSupport.h"
 
+#include "common/StandIn.h"
 #include "vorq_business/chat/ChatMessageBuilder.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_business/chat/inner/ChatProcessor.h"
@@ -11,7 +12,6 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
-#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_network/TCPClient.h"
 
@@ -328,13 +328,8 @@ TEST_F(ChatLogicSend, ALoginAgainOfTheSameUserFailsNothingOnItsWay)
 // made: the video carries on, is uploaded with its cover and goes out once after it.
 TEST_F(ChatLogicSend, AVideoWhoseCoverIsBeingMadeDuringARelogInGoesOutAfterIt)
 {
-    auto cloud = std::make_shared<CloudStorageService>(false);
-    CloudStorageConfig files;
-    files.useFileService(server->httpBase());
-    cloud->changeFileService(files);
     const std::string user = userDir.path().toStdString();
-    cloud->changeUser("vi.ridiru", "waiter", user);
-    cloud->changeAid("aid-1");
+    auto cloud = testsupport::standInCloudStorage(*server, user);
     onHub([] {});
     hub.reset();
     chat::ChatLogicSettings logic;

@@ -1,12 +1,12 @@
 // Attachment transfers and the download list, against the stand-in's file service.
 #include "ProcessorTestSupport.h"
 #include "common/Pictures.h"
+#include "common/StandIn.h"
 
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_business/chat/inner/AttachmentProcessor.h"
 #include "vorq_business/chat/inner/CacheDirectory.h"
 #include "vorq_business/chat/inner/ProcessorObservers.h"
-#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
 
@@ -59,12 +59,7 @@ protected:
         userFolder = QDir::cleanPath(QString::fromStdString(folder() + "/../..")).toStdString();
         folders = std::make_shared<chat::CacheDirectory>(4);
         ASSERT_EQ(folder(), folders->changeUserPath(userFolder));
-        cloud = std::make_shared<CloudStorageService>(false);
-        CloudStorageConfig files;
-        files.useFileService(server->httpBase());
-        cloud->changeFileService(files);
-        cloud->changeUser("vi.ridiru", "waiter", userFolder);
-        cloud->changeAid("aid-1");
+        cloud = testsupport::standInCloudStorage(*server, userFolder);
         processor = std::make_shared<AttachmentProcessor>(logicQueue, network, storage, cloud, folders, &delegate,
                                                           &logic);
         onQueue([&] { processor->setDownloadListObserver(sink.observer()); });

@@ -5,7 +5,6 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_emoji/inner/EmojiNetwork.h"
 #include "vorq_emoji/inner/EmojiProcessor.h"
@@ -81,12 +80,7 @@ void StandInTest::SetUp()
         network->setVenderId("v1");
         ASSERT_TRUE(storage->openDatabaseWithPath(userFolder(), "waiter"));
     });
-    cloud = std::make_shared<CloudStorageService>(false);
-    CloudStorageConfig files;
-    files.useFileService(server->httpBase());
-    cloud->changeFileService(files);
-    cloud->changeUser("vi.ridiru", "waiter", userFolder());
-    cloud->changeAid("aid-1");
+    cloud = testsupport::standInCloudStorage(*server, userFolder());
 }
 
 void StandInTest::TearDown()

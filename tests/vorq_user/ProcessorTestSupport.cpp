@@ -1,11 +1,11 @@
 #include "ProcessorTestSupport.h"
 
+#include "common/StandIn.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_business/user/inner/ApplyRosterProcessor.h"
 #include "vorq_business/user/inner/UserNetwork.h"
 #include "vorq_business/user/inner/UserProcessor.h"
 #include "vorq_business/user/inner/UserStorage.h"
-#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_network/HttpClient.h"
 
@@ -160,12 +160,7 @@ void UserProcessorTest::SetUp()
     ASSERT_TRUE(dir.isValid());
     folder = dir.path().toStdString();
     HttpClient::curlGlobalInit();
-    cloud = std::make_shared<CloudStorageService>(false);
-    CloudStorageConfig files;
-    files.useFileService(server->httpBase());
-    cloud->changeFileService(files);
-    cloud->changeUser("vi.ridiru", "waiter", folder);
-    cloud->changeAid("aid-1");
+    cloud = testsupport::standInCloudStorage(*server, folder);
 
     timings.reportDelayMs = 200;
     timings.applySyncDelayMs = 300;

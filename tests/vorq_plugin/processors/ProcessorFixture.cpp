@@ -1,8 +1,8 @@
 #include "ProcessorFixture.h"
 
+#include "common/StandIn.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
 
 #include <QDir>
@@ -63,12 +63,7 @@ void ProcessorTest::SetUp()
     clock = coretest::ManualClock::install();
     storage = std::make_shared<plugin::PluginStorage>();
     onQueue([this] { ASSERT_TRUE(storage->openDatabaseWithPath(userFolder(), "waiter")); });
-    cloud = std::make_shared<CloudStorageService>(false);
-    CloudStorageConfig files;
-    files.useFileService(server->httpBase());
-    cloud->changeFileService(files);
-    cloud->changeUser("vi.ridiru", "waiter", userFolder());
-    cloud->changeAid("aid-1");
+    cloud = testsupport::standInCloudStorage(*server, userFolder());
 }
 
 void ProcessorTest::TearDown()
