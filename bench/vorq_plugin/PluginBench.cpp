@@ -458,8 +458,9 @@ bool writePackage(const std::string& folder, const std::string& version)
 
 // The folder of a package whose verified version 2.0.0 in the cache is above the
 // shipped 1.0.0, each of 1,000 files and 50 MB: range(0) 0 to the answer (the cached
-// version verified), 1 also to the end of the shipped folder's check after it, 2 the
-// cached files hashed in a plain loop.
+// version verified; the shipped folder's check that follows is left out of the time),
+// 1 also to the end of that check; 2 the cached files hashed in a plain loop, 3 those
+// of both folders.
 void BM_H5ResourcePath1000(benchmark::State& state)
 {
     static QTemporaryDir user;
@@ -488,9 +489,13 @@ void BM_H5ResourcePath1000(benchmark::State& state)
     }
     const int variant = int(state.range(0));
     for (auto _ : state) {
-        if (variant == 2) {
-            for (int n = 0; n < kPackageFiles; ++n)
-                benchmark::DoNotOptimize(CipherUtils::fileMD5(installed + "/js/chunk-" + std::to_string(n) + ".js"));
+        if (variant >= 2) {
+            for (const std::string& folder : {installed, shipped}) {
+                for (int n = 0; n < kPackageFiles; ++n)
+                    benchmark::DoNotOptimize(CipherUtils::fileMD5(folder + "/js/chunk-" + std::to_string(n) + ".js"));
+                if (variant == 2)
+                    break;
+            }
             continue;
         }
         // A new processor: nothing of the package is known yet.
@@ -508,17 +513,22 @@ void BM_H5ResourcePath1000(benchmark::State& state)
             state.SkipWithError("not answered with the cached version");
             return;
         }
-        if (variant == 1)
-            queue->sync([] {});
+        if (variant == 0)
+            state.PauseTiming();
+        queue->sync([] {});
+        if (variant == 0)
+            state.ResumeTiming();
         queue->sync([&processor] { processor.reset(); });
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kPackageFiles) * kPackageFileBytes);
+    const std::int64_t folders = variant % 2 == 1 ? 2 : 1;
+    state.SetBytesProcessed(state.iterations() * folders * std::int64_t(kPackageFiles) * kPackageFileBytes);
 }
 BENCHMARK(BM_H5ResourcePath1000)
     ->ArgName("variant")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
