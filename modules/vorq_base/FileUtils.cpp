@@ -15,7 +15,10 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString FileUtils::m_appCachePath;
 
@@ -153,6 +156,39 @@ QString FileUtils::applicationPositionPath()
 QString FileUtils::subApplicationPath(QString name)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+namespace {
+
+// A folder of this user's alone: made 0700, or already a real folder of the user's,
+// made private again when it was not.
+bool privateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0;
+}
+
+} // namespace
+
+QString FileUtils::userRuntimeFolder(const QString& name)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty()) {
+        base = QDir::tempPath() + QStringLiteral("/vorq-runtime-") + QString::number(::getuid());
+        if (!privateFolder(base))
+            return QString();
+    }
+    const QString folder = base + QLatin1Char('/') + name;
+    if (!privateFolder(folder)) {
+        LOG_ERROR("runtime folder is not private: " << folder.toStdString());
+        return QString();
+    }
+    return folder;
 }
 
 bool FileUtils::fileExists(const std::string& path)

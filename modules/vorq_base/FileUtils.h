@@ -34,6 +34,10 @@ public:
     static QString applicationPositionPath();
     // A program beside the running one: application folder + "/" + name.
     static QString subApplicationPath(QString name);
+    // <the OS user's runtime folder>/<name>, made 0700 when missing; "" when it cannot
+    // be made, or is a link or not the user's own private folder (where another
+    // local user could place sockets or lock files).
+    static QString userRuntimeFolder(const QString& name);
 
     // Tests and sizes
     static bool fileExists(const std::string& path);

@@ -9,10 +9,10 @@
 class VORQUniquePrivate
 {
 public:
-    static std::string lockPath(const QString& account, bool makeFolder)
+    static std::string lockPath(const QString& account)
     {
         const QString prefix = QStringLiteral("VORQ_");
-        return AccountLock::path(QStringLiteral("vorq-login"), prefix, (prefix + account).toLower(), makeFolder);
+        return AccountLock::path(QStringLiteral("vorq-login"), prefix, (prefix + account).toLower());
     }
 
     mutable std::mutex mutex;
@@ -33,7 +33,7 @@ bool VORQUnique::IsUserAlreadyLogin(const QString& account)
 {
     if (account.isEmpty())
         return false;
-    return AccountLock::isHeld(VORQUniquePrivate::lockPath(account, false));
+    return AccountLock::isHeld(VORQUniquePrivate::lockPath(account));
 }
 
 bool VORQUnique::CheckUserSingleton(const QString& account)
@@ -41,7 +41,7 @@ bool VORQUnique::CheckUserSingleton(const QString& account)
     if (account.isEmpty())
         return false;
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->lock.take(VORQUniquePrivate::lockPath(account, true));
+    return d->lock.take(VORQUniquePrivate::lockPath(account));
 }
 
 void VORQUnique::CleanUserShareMemory()

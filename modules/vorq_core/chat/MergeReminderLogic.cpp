@@ -212,10 +212,10 @@ void MergeReminderLogic::removeObserver(QMergeReminderObserver* observer)
     });
 }
 
-std::string MergeReminderLogic::livenessPath(const std::string& appID, const std::string& pin, bool makeFolder) const
+std::string MergeReminderLogic::livenessPath(const std::string& appID, const std::string& pin) const
 {
     const QString key = QString::fromStdString(m_places.blockKey + "\n" + appID + "\n" + pin);
-    return AccountLock::path(m_places.lockFolder, QStringLiteral("MR_"), key, makeFolder);
+    return AccountLock::path(m_places.lockFolder, QStringLiteral("MR_"), key);
 }
 
 void MergeReminderLogic::addCurrentAccount(const std::string& className, const std::string& title)
@@ -235,7 +235,7 @@ void MergeReminderLogic::addCurrentAccount(const std::string& className, const s
             m_block->allocateBuffer();
             m_joined = true;
             // Held before the list is read, so this account never counts as gone.
-            if (!m_liveness->take(livenessPath(m_loginApp, m_loginPin, true)))
+            if (!m_liveness->take(livenessPath(m_loginApp, m_loginPin)))
                 LOG_WARN("merged reminder liveness lock is held elsewhere, " << m_loginPin);
             SharedMemGuard guard(m_block->memory());
             if (!addAccount(account)) {
@@ -256,7 +256,7 @@ bool MergeReminderLogic::pruneDeadAccounts(std::list<MRAccountInfo>& list)
     bool pruned = false;
     std::list<MRAccountInfo> gone;
     for (auto it = list.begin(); it != list.end();) {
-        if (isThisAccount(*it) || AccountLock::isHeld(livenessPath(it->appID, it->pin, false))) {
+        if (isThisAccount(*it) || AccountLock::isHeld(livenessPath(it->appID, it->pin))) {
             ++it;
             continue;
         }

@@ -88,7 +88,7 @@ private:
     void detach(bool quitting);
     bool addAccount(MRAccountInfo& account);
     bool pruneDeadAccounts(std::list<MRAccountInfo>& list);
-    std::string livenessPath(const std::string& appID, const std::string& pin, bool makeFolder) const;
+    std::string livenessPath(const std::string& appID, const std::string& pin) const;
     void notifySelectedAccount();
     void requestSelectedRefresh(const MRAccountInfo& selected);
     u64 nextRefreshId();

@@ -1,15 +1,13 @@
 #include "AccountLock.h"
 
+#include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 AccountLock::~AccountLock()
@@ -17,17 +15,12 @@ AccountLock::~AccountLock()
     release();
 }
 
-std::string AccountLock::path(const QString& folder, const QString& prefix, const QString& key, bool makeFolder)
+std::string AccountLock::path(const QString& folder, const QString& prefix, const QString& key)
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath() + QStringLiteral("/vorq-runtime-") + QString::number(::getuid());
-    const QString dirPath = runtime + QLatin1Char('/') + folder;
+    const QString dirPath = FileUtils::userRuntimeFolder(folder);
+    if (dirPath.isEmpty())
+        return std::string();
     const std::string dir = dirPath.toStdString();
-    if (makeFolder && ::mkdir(dir.c_str(), 0700) != 0 && errno == ENOENT) {
-        QDir().mkpath(dirPath);
-        ::chmod(dir.c_str(), 0700);
-    }
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
     return dir + "/" + prefix.toStdString() + digest.toStdString() + ".lock";
 }

@@ -18,9 +18,9 @@ public:
     AccountLock(const AccountLock&) = delete;
     AccountLock& operator=(const AccountLock&) = delete;
 
-    // <runtime folder>/<folder>/<prefix><sha-256 of key>.lock; the folders are made
-    // when asked.
-    static std::string path(const QString& folder, const QString& prefix, const QString& key, bool makeFolder);
+    // <runtime folder>/<folder>/<prefix><sha-256 of key>.lock, the folder made private
+    // (FileUtils::userRuntimeFolder); "" without it.
+    static std::string path(const QString& folder, const QString& prefix, const QString& key);
     // Whether any open file (this process's included) holds the lock; false for a
     // missing file.
     static bool isHeld(const std::string& path);
