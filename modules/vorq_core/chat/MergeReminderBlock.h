@@ -1,21 +1,18 @@
 #pragma once
 
+#include "vorq_base/SharedBlock.h"
 #include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core_export.h"
 
 #include <list>
-#include <memory>
 #include <string>
-
-class QSharedMemory;
 
 // The block of shared memory that the account processes of one OS user share for
 // merged reminders: the selected account in bytes 0-511 and the account list in the
 // 51,200 bytes after, each one compact JSON text padded with zeros (all zeros: no
-// account). Readers parse a private copy, never the block; writers rewrite an area
-// whole and never reach past it. Called from one queue; every read and write expects
-// the caller to hold the block's lock.
-class VORQ_CORE_EXPORT MergeReminderBlock
+// account). Called from one queue; every read and write expects the caller to hold
+// the block's lock.
+class VORQ_CORE_EXPORT MergeReminderBlock : private SharedBlock
 {
 public:
     static constexpr int kSelectedSize = 512;
@@ -23,20 +20,16 @@ public:
     static constexpr int kListSize = 51200;
     static constexpr int kBlockSize = 51722;
 
-    explicit MergeReminderBlock(const std::string& key);
-    ~MergeReminderBlock();
-    MergeReminderBlock(const MergeReminderBlock&) = delete;
-    MergeReminderBlock& operator=(const MergeReminderBlock&) = delete;
+    explicit MergeReminderBlock(const std::string& key) : m_key(QString::fromStdString(key)) {}
 
     // Attaches the block, making it when there is none; true once attached.
-    bool attach();
-    void detach();
-    bool isAttached() const;
-    QSharedMemory* memory() const { return m_memory.get(); }
-
+    bool attach() { return SharedBlock::attach(m_key, kBlockSize); }
+    using SharedBlock::detach;
+    using SharedBlock::isAttached;
+    using SharedBlock::memory;
+    using SharedBlock::releaseBuffer;
     // The scratch copy the readers parse; without it nothing is read.
-    void allocateBuffer();
-    void releaseBuffer();
+    void allocateBuffer() { SharedBlock::allocateBuffer(kListSize); }
 
     // True once the area was read, whether or not its text parsed (then the account
     // stays empty, the list gets nothing).
@@ -56,9 +49,5 @@ public:
     static std::string accountListToJson(const std::list<MRAccountInfo>& list);
 
 private:
-    bool readArea(int offset, int size);
-    char* area(int offset, int size);
-
-    std::unique_ptr<QSharedMemory> m_memory;
-    std::unique_ptr<char[]> m_buffer;
+    QString m_key;
 };

@@ -1,0 +1,99 @@
+#include "LogCapture.h"
+#include "vorq_base/SharedBlock.h"
+
+#include <QFile>
+#include <QSharedMemory>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace {
+
+QString freshKey()
+{
+    return QStringLiteral("vorq-block-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A segment placed under the key with the given mode and size, the way another
+// program of the machine could, and taken away at the end.
+class PlacedSegment
+{
+public:
+    PlacedSegment(const QString& key, int mode, int size)
+    {
+        QSharedMemory probe;
+        probe.setKey(key);
+        m_file = probe.nativeKey();
+        QFile file(m_file);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.close();
+        const key_t systemKey = ::ftok(QFile::encodeName(m_file).constData(), 'Q');
+        if (systemKey != -1)
+            m_id = ::shmget(systemKey, std::size_t(size), IPC_CREAT | IPC_EXCL | mode);
+    }
+    ~PlacedSegment()
+    {
+        if (m_id != -1)
+            ::shmctl(m_id, IPC_RMID, nullptr);
+        QFile::remove(m_file);
+    }
+    bool placed() const { return m_id != -1; }
+
+private:
+    QString m_file;
+    int m_id = -1;
+};
+
+TEST(SharedBlock, OnlyAPrivateSegmentOfTheBlocksSizeIsUsed)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        int size;
+        bool used;
+    } cases[] = {
+        {"this user's private segment", 0600, 256, true},
+        {"a segment others may read", 0644, 256, false},
+        {"a segment others may write", 0602, 256, false},
+        {"a segment smaller than the block", 0600, 255, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = freshKey();
+        PlacedSegment segment(key, c.mode, c.size);
+        ASSERT_TRUE(segment.placed());
+        SharedBlock block;
+        EXPECT_EQ(block.attach(key, 256), c.used);
+        EXPECT_EQ(block.isAttached(), c.used);
+    }
+}
+
+TEST(SharedBlock, AreasAreCopiedOutAndRewrittenWhole)
+{
+    LogCapture log(log4cplus::ERROR_LOG_LEVEL);
+    SharedBlock block;
+    ASSERT_TRUE(block.attach(freshKey(), 64));
+    EXPECT_EQ(block.segmentMode(), 0600);
+    EXPECT_EQ(block.readArea(0, 16), nullptr); // no scratch buffer yet
+    block.allocateBuffer(32);
+    EXPECT_EQ(block.readArea(60, 8), nullptr); // past the segment
+    EXPECT_EQ(block.readArea(0, 33), nullptr); // past the buffer
+
+    ASSERT_TRUE(block.writeArea(16, 16, "0123456789abcdef", "area"));
+    ASSERT_TRUE(block.writeArea(16, 16, "short", "area"));
+    const char* copy = block.readArea(16, 16);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(copy, 16), std::string("short") + std::string(11, '\0'));
+    EXPECT_EQ(std::string(copy + 16, 16), std::string(16, '\0'));
+    EXPECT_NE(copy, static_cast<const char*>(block.memory()->constData()) + 16);
+
+    EXPECT_FALSE(block.writeArea(16, 16, std::string(17, 'x'), "area"));
+    EXPECT_EQ(std::string(block.readArea(16, 16), 5), "short");
+    EXPECT_NE(log.text().find("shared area refused: 17 bytes over its 16"), std::string::npos);
+}
+
+} // namespace
