@@ -1,0 +1,133 @@
+#include "MAMailbox.h"
+
+#include "vorq_ipc/inner/LocalPeer.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_network/FrameCodec.h"
+
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+std::string messageFrame(long code, long value)
+{
+    Json::Value message(Json::objectValue);
+    message["code"] = Json::Int64(code);
+    message["value"] = Json::Int64(value);
+    return FrameCodec::encode(JSONUtils::stringFromJSON(message), MAMailbox::kMaxPayload);
+}
+
+} // namespace
+
+MAMailbox::MAMailbox(Handler handler) : m_handler(std::move(handler)) {}
+
+MAMailbox::~MAMailbox()
+{
+    close();
+}
+
+bool MAMailbox::listen()
+{
+    if (m_server)
+        return m_server->isListening();
+    m_server = new QLocalServer(this);
+    const QString folder = FileUtils::userRuntimeFolder(QStringLiteral("vorq-ma"));
+    if (folder.isEmpty())
+        return false;
+    m_path = folder + QLatin1Char('/') + QString::number(::getpid());
+    // A socket file of an earlier process that had this id.
+    QLocalServer::removeServer(m_path);
+    int error = 0;
+    const int fd = localpeer::listenAt(m_path, error);
+    if (fd < 0 || !m_server->listen(fd)) {
+        LOG_ERROR("account socket cannot listen, " << error);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &MAMailbox::accept);
+    return true;
+}
+
+void MAMailbox::close()
+{
+    if (m_server && m_server->isListening()) {
+        m_server->close();
+        QFile::remove(m_path);
+    }
+}
+
+void MAMailbox::accept()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!localpeer::sameUser(int(socket->socketDescriptor()))) {
+            LOG_ERROR("account message refused: the peer runs as another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setReadBufferSize(kMaxPayload + 4);
+        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
+        auto decoder = std::make_shared<FrameCodec>(kMaxPayload);
+        auto read = [this, socket, decoder] {
+            char chunk[kMaxPayload + 4];
+            std::string payload;
+            FrameCodec::Result result = FrameCodec::Result::NeedMore;
+            while (result == FrameCodec::Result::NeedMore && socket->bytesAvailable() > 0) {
+                const qint64 n = socket->read(chunk, sizeof(chunk));
+                if (n <= 0)
+                    break;
+                decoder->feed(chunk, static_cast<std::size_t>(n));
+                result = decoder->next(payload);
+            }
+            if (result == FrameCodec::Result::NeedMore)
+                return;
+            // One message per connection: whatever follows it is not read.
+            socket->abort();
+            Json::Value message;
+            if (result != FrameCodec::Result::Frame || !JSONUtils::parseJSON(payload, message) || !message.isObject()
+                || !message["code"].isInt() || !message["value"].isInt64()) {
+                LOG_ERROR("account message dropped: not a message frame");
+                return;
+            }
+            m_handler(message["code"].asInt(), long(message["value"].asInt64()));
+        };
+        connect(socket, &QLocalSocket::readyRead, this, read);
+        if (socket->bytesAvailable() > 0)
+            read();
+    }
+}
+
+bool MAMailbox::post(const QString& path, long code, long value, int& error)
+{
+    const int fd = localpeer::connectTo(path, error);
+    if (fd < 0)
+        return false;
+    bool sent = false;
+    if (!localpeer::sameUser(fd))
+        error = EACCES;
+    else
+        sent = localpeer::sendAll(fd, messageFrame(code, value), error);
+    ::close(fd);
+    return sent;
+}
+
+bool MAMailbox::reachable(const QString& path)
+{
+    int error = 0;
+    const int fd = localpeer::connectTo(path, error);
+    if (fd < 0)
+        return false;
+    const bool ours = localpeer::sameUser(fd);
+    ::close(fd);
+    return ours;
+}

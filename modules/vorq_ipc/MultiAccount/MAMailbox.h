@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QLocalServer;
+
+// A process's inbox for the other account processes' messages: a local socket in
+// the user's private runtime folder. Each connection of a peer of this user brings
+// one frame {"code","value"}; anything else is logged and dropped. Also the sending
+// side: one non-blocking connect and one frame per message.
+class MAMailbox : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(long code, long value)>;
+    static constexpr int kMaxPayload = 128;
+    // A peer that connects and sends nothing is dropped after this.
+    static constexpr int kIdleMs = 5000;
+
+    explicit MAMailbox(Handler handler);
+    ~MAMailbox() override;
+
+    // Listens on <runtime folder>/vorq-ma/<pid>; again answers the first result.
+    bool listen();
+    void close();
+    QString path() const { return m_path; }
+
+    // Sends one message to the mailbox at the path; false, with the system's error
+    // code, when it is not there, belongs to another user or cannot take it now.
+    static bool post(const QString& path, long code, long value, int& error);
+    // Whether a mailbox listens at the path.
+    static bool reachable(const QString& path);
+
+private:
+    void accept();
+
+    Handler m_handler;
+    QLocalServer* m_server = nullptr;
+    QString m_path;
+};

@@ -1,0 +1,159 @@
+// Another account process of the group, for the multi-account tests and benchmarks.
+// Arguments: the group's application name, the account's pin and window title, then
+// optionally "separate" (its merge mode 0). Joins at once and prints one line per
+// thing its observer is told ("event <code> <selected pin> <list size>",
+// "login <state>", "setting <code> <value>"); reads commands on standard input:
+//   unread <n> | unread-loop <n> | mark <n> | skin <n> | switch-index <i> | quit
+//   ack <path>   after that, local event 1 and login states are acknowledged with a
+//                frame {code, value} to the socket at the path (1 and 5)
+//   bench-unread <n> | bench-lock <n>   time n unread changes, or n bare lock and
+//                unlock pairs of the block, and print "timings <p50> <p99> <max>" in
+//                microseconds
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/SharedMemGuard.h"
+#include "vorq_ipc/MultiAccount/MABlock.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_network/FrameCodec.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString g_ackPath;
+
+void say(const std::string& line)
+{
+    std::cout << line << std::endl;
+}
+
+void acknowledge(int code, int value)
+{
+    if (g_ackPath.isEmpty())
+        return;
+    Json::Value message(Json::objectValue);
+    message["code"] = code;
+    message["value"] = value;
+    const std::string frame = FrameCodec::encode(JSONUtils::stringFromJSON(message));
+    QLocalSocket socket;
+    socket.connectToServer(g_ackPath);
+    if (!socket.waitForConnected(1000))
+        return;
+    socket.write(frame.data(), qint64(frame.size()));
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+}
+
+void printTimings(std::vector<qint64> nanoseconds)
+{
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const auto at = [&](double share) {
+        return nanoseconds.empty() ? 0 : nanoseconds[std::size_t(share * double(nanoseconds.size() - 1))] / 1000;
+    };
+    say("timings " + std::to_string(at(0.5)) + " " + std::to_string(at(0.99)) + " " + std::to_string(at(1.0)));
+}
+
+void run(const std::string& line)
+{
+    auto manager = MAManager::Instance();
+    const std::size_t space = line.find(' ');
+    const std::string verb = line.substr(0, space);
+    const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
+    const int n = std::atoi(argument.c_str());
+    if (verb == "unread") {
+        manager->changeCurrentUnread(n);
+    } else if (verb == "unread-loop") {
+        for (int i = 1; i <= n; ++i)
+            manager->changeCurrentUnread(i);
+        say("done");
+    } else if (verb == "mark") {
+        manager->changeCurrentUnreadMark(n);
+    } else if (verb == "skin") {
+        manager->changeCurrentSkin(n);
+    } else if (verb == "switch-index") {
+        say(std::string("switched ") + (manager->switchToAccountIndex(n) ? "1" : "0"));
+    } else if (verb == "ack") {
+        g_ackPath = QString::fromStdString(argument);
+        say("ack set");
+    } else if (verb == "bench-unread" || verb == "bench-lock") {
+        std::vector<qint64> timings;
+        timings.reserve(std::size_t(n));
+        MABlock block;
+        block.attach(MABlock::blockKey());
+        QElapsedTimer clock;
+        static int count = 0;
+        for (int i = 1; i <= n; ++i) {
+            clock.start();
+            if (verb == "bench-unread")
+                manager->changeCurrentUnread(++count);
+            else
+                SharedMemGuard guard(block.memory());
+            timings.push_back(clock.nsecsElapsed());
+        }
+        printTimings(timings);
+    } else if (verb == "quit") {
+        say("quit " + std::to_string(manager->quitCurrentAccount()));
+        QCoreApplication::quit();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: vorq_ipc_account <group> <pin> <title> [separate]\n");
+        return 2;
+    }
+    QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[1]));
+    const std::string pin = argv[2];
+    auto manager = MAManager::Instance();
+    auto observer = new MAObserver;
+    observer->accountEventCallback = [](int code, MASelectedAccount& selected, std::list<MAAccountInfo>& list) {
+        say("event " + std::to_string(code) + " " + selected.pin + " " + std::to_string(list.size()));
+        if (code == 1)
+            acknowledge(1, 0);
+    };
+    observer->loginStateCallback = [](int state) {
+        say("login " + std::to_string(state));
+        acknowledge(5, state);
+    };
+    observer->settingSyncCallback = [](int code, int value) {
+        say("setting " + std::to_string(code) + " " + std::to_string(value));
+    };
+    manager->addObserver(observer);
+    if (argc > 4 && std::string(argv[4]) == "separate")
+        manager->changeMergeMode(0, false);
+    say(std::string("joined ") + (manager->initManager("vi.ridiru", pin, "", argv[3], 0) ? "1" : "0"));
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (n <= 0) {
+            // The test went away: leave as a closing workbench would.
+            input.setEnabled(false);
+            run("quit");
+            return;
+        }
+        pending.append(buffer, std::size_t(n));
+        std::size_t end = 0;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            run(line);
+        }
+    });
+    return app.exec();
+}
