@@ -142,6 +142,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "PluginCfg/TrustedLinkDomains", config.trustedLinkDomains);
     keep(settings, "PluginCfg/FreeLoginExcludedHost", config.freeLoginExcludedHost);
     keep(settings, "PluginCfg/WebPackageMaxMiB", config.webPackageMaxMiB);
+    keep(settings, "ParvuCfg/RequestTimeoutMs", config.parvuRequestTimeoutMs);
 
     keep(settings, "WebCfg/HomeDomain", config.homeDomain);
     keep(settings, "WebCfg/GatewayHosts", config.gatewayHosts);

@@ -140,6 +140,8 @@ public:
     std::string freeLoginExcludedHost = "passport.zorvan.com";
     // The largest web package archive downloaded, in MiB; 0 or less takes 100.
     int webPackageMaxMiB = 100;
+    // How long a request to the host workbench waits for its answer; 0 keeps 10000 ms.
+    int parvuRequestTimeoutMs = 0;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

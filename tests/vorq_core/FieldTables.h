@@ -652,4 +652,5 @@ FIELDS_BEGIN(CoreConfig)
     FIELD(std::string, trustedLinkDomains, "zorvan.com,zorvanmall.com")
     FIELD(std::string, freeLoginExcludedHost, "passport.zorvan.com")
     FIELD(int, webPackageMaxMiB, 100)
+    FIELD(int, parvuRequestTimeoutMs)
 FIELDS_END
