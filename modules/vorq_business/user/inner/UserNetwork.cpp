@@ -96,7 +96,9 @@ void UserNetwork::observe(const std::string& type, PacketTask read)
 const std::vector<std::pair<std::string, UserNetwork::PacketTask>>& UserNetwork::pushReaders()
 {
     using Packet = std::shared_ptr<TCPPacket>;
-    static const std::vector<std::pair<std::string, PacketTask>> readers = {
+    // Never destroyed: a network freed by the process's shared core at exit, after the
+    // function statics, still unobserves these types.
+    static const auto& readers = *new std::vector<std::pair<std::string, PacketTask>>{
         {"get_rosters", [](UserNetwork& self, const Packet& packet) { self.processRosters(packet); }},
         {"get_card", [](UserNetwork& self, const Packet& packet) { self.processUserInfosPush(packet); }},
         {"status_sub", [](UserNetwork& self, const Packet& packet) { self.processUserStatus(true, packet); }},
