@@ -36,6 +36,11 @@ void NetworkService::request(const std::string& type, const Json::Value& body, i
     d->request(type, body, timeoutSeconds, std::move(callback));
 }
 
+std::string NetworkService::send(const std::string& type, const Json::Value& body)
+{
+    return d ? d->send(type, body) : std::string("network service not ready");
+}
+
 std::string NetworkService::subscribe(const std::string& type, Callback callback)
 {
     if (!d || type.empty() || !callback)

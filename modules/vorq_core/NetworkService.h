@@ -45,6 +45,9 @@ public:
 
     // The callback (may be empty) is called at most once.
     void request(const std::string& type, const Json::Value& body, int timeoutSeconds, Callback callback);
+    // Sent without waiting for an answer, so that no pending request takes the packet
+    // that answers it; the failure text when it could not be sent, else empty.
+    std::string send(const std::string& type, const Json::Value& body);
     // The subscription id; empty when nothing was subscribed.
     std::string subscribe(const std::string& type, Callback callback);
     void unsubscribe(const std::string& subscriptionId);

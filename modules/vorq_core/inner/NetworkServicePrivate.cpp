@@ -193,18 +193,17 @@ void NetworkServicePrivate::postClientFailure(const std::string& type, const std
     MainQueue::asyncDispatch([callback, envelope] { callback(envelope); });
 }
 
-void NetworkServicePrivate::request(const std::string& type, const Json::Value& body, int timeoutSeconds,
-                                    NetworkService::Callback callback)
+std::shared_ptr<TCPPacket> NetworkServicePrivate::packetFor(TCPClient* client, const std::string& type,
+                                                            const Json::Value& body, std::string& failure)
 {
-    auto client = tcpClient();
     if (!client) {
-        postClientFailure(type, "tcp client not ready", callback);
-        return;
+        failure = "tcp client not ready";
+        return nullptr;
     }
     auto packet = client->makePacket(type, protocolVersion(type));
     if (!packet) {
-        postClientFailure(type, "make packet failed", callback);
-        return;
+        failure = "make packet failed";
+        return nullptr;
     }
     packet->body = body;
     if (packet->body.isObject()) {
@@ -225,6 +224,28 @@ void NetworkServicePrivate::request(const std::string& type, const Json::Value& 
             }
             members.removeMember("_gid");
         }
+    }
+    return packet;
+}
+
+std::string NetworkServicePrivate::send(const std::string& type, const Json::Value& body)
+{
+    auto client = tcpClient();
+    std::string failure;
+    if (auto packet = packetFor(client.get(), type, body, failure))
+        client->sendRequest(packet);
+    return failure;
+}
+
+void NetworkServicePrivate::request(const std::string& type, const Json::Value& body, int timeoutSeconds,
+                                    NetworkService::Callback callback)
+{
+    auto client = tcpClient();
+    std::string failure;
+    auto packet = packetFor(client.get(), type, body, failure);
+    if (!packet) {
+        postClientFailure(type, failure, callback);
+        return;
     }
     const int seconds = timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeoutSeconds;
     if (!callback) {

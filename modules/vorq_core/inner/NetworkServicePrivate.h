@@ -29,6 +29,7 @@ public:
 
     void request(const std::string& type, const Json::Value& body, int timeoutSeconds,
                  NetworkService::Callback callback);
+    std::string send(const std::string& type, const Json::Value& body);
     std::string subscribe(const std::string& type, NetworkService::Callback callback);
     void unsubscribe(const std::string& subscriptionId);
     std::shared_ptr<TCPClient> tcpClient() const;
@@ -41,6 +42,10 @@ public:
                                   const NetworkService::Callback& callback);
 
 private:
+    // The packet of a request, or null with the failure text.
+    static std::shared_ptr<TCPPacket> packetFor(TCPClient* client, const std::string& type, const Json::Value& body,
+                                                std::string& failure);
+
     struct Subscription
     {
         std::string id;
