@@ -168,6 +168,13 @@ QString FormatJsMsg::BuildJsMsgForString(const QString& name, const QString& arg
     return name + QLatin1Char('(') + argument + QStringLiteral(");");
 }
 
+QString FormatJsMsg::BuildJsMsgForUtf8(const char* name, std::string argument)
+{
+    argument.insert(0, std::string(name) + '(');
+    argument += ");";
+    return QString::fromUtf8(argument.data(), int(argument.size()));
+}
+
 QString FormatJsMsg::BuildJsMsgForList(const QString& name, const std::vector<QString>& elements)
 {
     QStringList quoted;

@@ -47,15 +47,7 @@ namespace client_binding {
 
 bool IsHomeDomainUrl(const QUrl& url)
 {
-    const CefSetting setting = CefCommon::Instance()->GetCefSetting();
-    const QString home = setting.GetHomeDomain();
-    if (home.isEmpty())
-        return false;
-    const QString scheme = url.scheme();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && setting.GetHomeDomainPlainHttp()))
-        return false;
-    const QString host = url.host(QUrl::FullyDecoded);
-    return host == home || host.endsWith(QLatin1Char('.') + home);
+    return CefCommon::Instance()->IsHomeDomainUrl(url);
 }
 
 bool IsHomeDomainCall(const QUrl& mainFrameUrl, const QUrl& callingFrame)
