@@ -17,6 +17,7 @@ void installWaiterHandlers(DevServer& server);
 void installSupportHandlers(DevServer& server);
 void installPageImageHandlers(DevServer& server);
 void installWebPageHandlers(DevServer& server);
+void installBridgeHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -36,6 +37,7 @@ void installDefaultHandlers(DevServer& server)
     installSupportHandlers(server);
     installPageImageHandlers(server);
     installWebPageHandlers(server);
+    installBridgeHandlers(server);
 }
 
 } // namespace devserver

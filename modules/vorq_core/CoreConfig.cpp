@@ -113,6 +113,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/summaryUrl", config.summaryUrl);
     keep(settings, "TestUrlCfg/apiGatewayUrl", config.apiGatewayUrl);
     keep(settings, "TestUrlCfg/consultEntryUrl", config.consultEntryUrl);
+    keep(settings, "TestUrlCfg/soaUrl", config.soaUrl);
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
 
     keep(settings, "CipherCfg/CipherKey", config.cipherKey);

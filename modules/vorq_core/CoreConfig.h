@@ -72,6 +72,8 @@ public:
     // The API gateway of the assistant's click logs and the consult-entrance service.
     std::string apiGatewayUrl = "https://api.zorvan.com/api";
     std::string consultEntryUrl = "https://entry.zorvan.com/entry/getinfo.do";
+    // "scheme://host[:port]" of the SOA service, whose "/request.do" pages may call.
+    std::string soaUrl = "https://soa.zorvan.com";
     // Application key of the analytics service (13 characters).
     std::string analyticsAppKey = "KivWorkbench1";
 

@@ -118,6 +118,7 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "passportUrl=" << http << "\n"
         << "apiGatewayUrl=" << http << "/api\n"
         << "consultEntryUrl=" << http << "/entry/getinfo.do\n"
+        << "soaUrl=" << http << "\n"
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"
@@ -205,7 +206,7 @@ Agent::~Agent()
     quit();
 }
 
-bool Agent::start()
+bool Agent::start(bool sharedCore)
 {
     CoreConfig& config = *m_config;
     config.dataRoot = m_dataRoot;
@@ -214,7 +215,7 @@ bool Agent::start()
         return false;
     Logger::setLogLevel(config.logLevel);
     HttpClient::curlGlobalInit();
-    m_core = std::make_shared<VORQCore>();
+    m_core = sharedCore ? VORQCore::shareInstance() : std::make_shared<VORQCore>();
     m_core->initCore(config);
     return true;
 }

@@ -104,8 +104,9 @@ public:
     Agent& operator=(const Agent&) = delete;
 
     // Reads the override file into the configuration, applies its log level and
-    // starts the core. False when the file was not read.
-    bool start();
+    // starts the core: a core of its own, or the process's shared one for code that
+    // reaches the core through VORQCore::shareInstance. False when the file was not read.
+    bool start(bool sharedCore = false);
     const CoreConfig& config() const;
     std::shared_ptr<VORQCore> core() const { return m_core; }
 

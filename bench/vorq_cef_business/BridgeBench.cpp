@@ -1,0 +1,222 @@
+// The pages' network bridge, against the stand-in with a logged-in core:
+//  - a "tcpRequest" from the page call to its "onTcpReply", 1 and 100 in flight, each
+//    request's time kept for its p50 and p99, beside the bare NetworkService::request
+//    of the same packets to its callback;
+//  - a push of 1 KB, 64 KB and 1 MB to 10 subscribed pages (the bridge's reply script
+//    into each view), beside stringFromJSON of the same body for each.
+#include "agent/AgentKit.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/network/NetworkProcess.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_core/ProcessRequestFromJS.h"
+#include "vorq_core/NetworkService.h"
+#include "vorq_core/VORQCore.h"
+
+#include "common/RecordingWebView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Times each script the bridge runs in it.
+class TimedView : public testsupport::RecordingWebView
+{
+public:
+    QUrl GetUrl() override { return QUrl(QStringLiteral("https://im.zorvan.com/bench.html")); }
+    bool ExecuteJavaScript(const QString& code) override
+    {
+        arrivals.push_back(clock->nsecsElapsed());
+        bytes += code.size();
+        return !code.isEmpty();
+    }
+    QElapsedTimer* clock = nullptr;
+    std::vector<qint64> arrivals;
+    qint64 bytes = 0;
+};
+
+struct Rig
+{
+    Rig()
+    {
+        ok = server.start();
+        const std::string app = root.path().toStdString() + "/app";
+        const std::string data = root.path().toStdString() + "/data";
+        QDir().mkpath(QString::fromStdString(data));
+        agent::StandInPorts ports;
+        ports.im = server.imPort();
+        ports.http = server.httpPort();
+        server.handle("bench_echo", [](const Json::Value& request) { return devserver::Reply::body(request["body"]); });
+        ok = ok && agent::writeTesterFile(app, ports, "error", agent::LoginTimings());
+        client.reset(new agent::Agent(app, data));
+        ok = ok && client->start(true);
+        vorq::VORQCefBusiness::Instance();
+        int code = 0;
+        client->login("Agent01", "secret-1", [&code](int result) { code = result; });
+        QElapsedTimer wait;
+        wait.start();
+        while ((code != 1 || !VORQCore::shareInstance()->networkService()->isAuthenticated()) && wait.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ok = ok && code == 1;
+    }
+    devserver::DevServer server;
+    QTemporaryDir root;
+    std::unique_ptr<agent::Agent> client;
+    bool ok = false;
+};
+
+Rig& rig()
+{
+    static Rig made;
+    return made;
+}
+
+void pumpUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while (!done() && wait.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+qint64 percentile(std::vector<qint64> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
+}
+
+void report(benchmark::State& state, std::vector<qint64>& latencies)
+{
+    state.counters["p50_us"] = double(percentile(latencies, 0.50)) / 1000.0;
+    state.counters["p99_us"] = double(percentile(latencies, 0.99)) / 1000.0;
+}
+
+void BM_TcpRequestToOnTcpReply(benchmark::State& state)
+{
+    if (!rig().ok) {
+        state.SkipWithError("no stand-in login");
+        return;
+    }
+    const int inFlight = int(state.range(0));
+    TimedView view;
+    QElapsedTimer clock;
+    clock.start();
+    view.clock = &clock;
+    std::vector<qint64> latencies;
+    const QString text = QString::fromStdString(R"({"reqId":1,"msgType":"bench_echo","body":{"v":1}})");
+    for (auto _ : state) {
+        view.arrivals.clear();
+        std::vector<qint64> sent;
+        for (int i = 0; i < inFlight; ++i) {
+            sent.push_back(clock.nsecsElapsed());
+            ProcessRequestFromJS::Instance()->ProcessTcpRequest("reception_frame_webview", {text}, &view);
+        }
+        pumpUntil([&] { return int(view.arrivals.size()) >= inFlight; });
+        for (std::size_t i = 0; i < view.arrivals.size() && i < sent.size(); ++i)
+            latencies.push_back(view.arrivals[i] - sent[i]);
+    }
+    report(state, latencies);
+}
+BENCHMARK(BM_TcpRequestToOnTcpReply)->Arg(1)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BareNetworkServiceRequest(benchmark::State& state)
+{
+    if (!rig().ok) {
+        state.SkipWithError("no stand-in login");
+        return;
+    }
+    const int inFlight = int(state.range(0));
+    auto service = VORQCore::shareInstance()->networkService();
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> latencies;
+    Json::Value body(Json::objectValue);
+    body["v"] = 1;
+    for (auto _ : state) {
+        auto arrivals = std::make_shared<std::vector<qint64>>();
+        std::vector<qint64> sent;
+        for (int i = 0; i < inFlight; ++i) {
+            sent.push_back(clock.nsecsElapsed());
+            service->request("bench_echo", body, 15,
+                             [arrivals, &clock](const QNetworkEnvelope&) { arrivals->push_back(clock.nsecsElapsed()); });
+        }
+        pumpUntil([&] { return int(arrivals->size()) >= inFlight; });
+        for (std::size_t i = 0; i < arrivals->size() && i < sent.size(); ++i)
+            latencies.push_back((*arrivals)[i] - sent[i]);
+    }
+    report(state, latencies);
+}
+BENCHMARK(BM_BareNetworkServiceRequest)->Arg(1)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+Json::Value pushOf(std::size_t bytes)
+{
+    Json::Value push(Json::objectValue);
+    push["subId"] = 1;
+    push["code"] = 1;
+    push["msgType"] = "bench_push";
+    push["msgID"] = "m-1";
+    push["body"]["text"] = std::string(bytes, 'x');
+    return push;
+}
+
+void BM_PushToTenPages(benchmark::State& state)
+{
+    const Json::Value push = pushOf(std::size_t(state.range(0)));
+    std::vector<std::unique_ptr<TimedView>> views(10);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<vorq::ReplyTarget> targets;
+    for (auto& view : views) {
+        view.reset(new TimedView);
+        view->clock = &clock;
+        targets.push_back({view.get(), "bench", false});
+    }
+    for (auto _ : state) {
+        for (const vorq::ReplyTarget& target : targets)
+            vorq::NetworkProcess::invokeJsPush(push, target);
+        for (auto& view : views)
+            view->arrivals.clear();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 10 * state.range(0));
+}
+BENCHMARK(BM_PushToTenPages)->Arg(1024)->Arg(64 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMicrosecond);
+
+void BM_BareStringFromJsonTenTimes(benchmark::State& state)
+{
+    const Json::Value push = pushOf(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i)
+            benchmark::DoNotOptimize(JSONUtils::stringFromJSON(push));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 10 * state.range(0));
+}
+BENCHMARK(BM_BareStringFromJsonTenTimes)->Arg(1024)->Arg(64 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MainQueue::startQueue();
+    CefSetting setting = CefCommon::Instance()->GetCefSetting();
+    setting.SetHomeDomain(QStringLiteral("zorvan.com"));
+    CefCommon::Instance()->SetCefSetting(setting);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

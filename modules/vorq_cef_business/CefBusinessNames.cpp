@@ -1,0 +1,107 @@
+#include "CefBusinessNames.h"
+
+#include "vorq_base/Logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace vorq {
+
+const QString kDrop = QStringLiteral("drop");
+const QString kInvoke = QStringLiteral("invoke");
+const QString kMouseGesture = QStringLiteral("mouseGesture");
+const QString kMouseGestureMoving = QStringLiteral("mouseGestureMoving");
+const QString kZoom = QStringLiteral("zoom");
+const QString kRequestDataByType = QStringLiteral("RequestDataByType");
+const QString kRequestDataByTypeEx = QStringLiteral("RequestDataByTypeEx");
+const QString kSendToMaster = QStringLiteral("sendToMaster");
+const QString kTcpRequest = QStringLiteral("tcpRequest");
+const QString kTcpSubscribe = QStringLiteral("tcpSubscribe");
+const QString kTcpUnsubscribe = QStringLiteral("tcpUnsubscribe");
+const QString kHttpRequest = QStringLiteral("httpRequest");
+
+const QString kAutorunFileName = QStringLiteral("kiv_tallo_workbench.desktop");
+const QString kProductDisplayName = QStringLiteral("客服工作台");
+
+namespace {
+
+// A desktop entry's Exec argument: quoted, with the characters that are special
+// inside quotes escaped, so that a path with blanks or "$" stays one argument.
+QString quotedExec(const QString& path)
+{
+    QString quoted;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    // The entry's own escape level doubles every backslash once more.
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString executableCommand()
+{
+    return quotedExec(QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
+QString autorunFilePath()
+{
+    QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/autostart/") + kAutorunFileName;
+}
+
+bool isAutorunEnabled()
+{
+    QFile file(autorunFilePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool hasExec = false;
+    bool hidden = false;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1String("Exec=")))
+            hasExec = line.size() > 5;
+        else if (line.compare(QLatin1String("Hidden=true"), Qt::CaseInsensitive) == 0)
+            hidden = true;
+    }
+    return hasExec && !hidden;
+}
+
+bool setAutorunEnabled(bool enabled)
+{
+    const QString path = autorunFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        LOG_ERROR("autorun: cannot make the autostart folder");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        LOG_ERROR("autorun: cannot write " << path.toStdString());
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "[Desktop Entry]\nType=Application\nName=" << kProductDisplayName << "\n";
+    out << "Exec=" << executableCommand() << "\n";
+    if (!enabled)
+        out << "Hidden=true\n";
+    out.flush();
+    if (!file.commit()) {
+        LOG_ERROR("autorun: writing " << path.toStdString() << " failed");
+        return false;
+    }
+    return true;
+}
+
+} // namespace vorq

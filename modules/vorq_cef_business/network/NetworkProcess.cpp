@@ -1,0 +1,245 @@
+#include "NetworkProcess.h"
+
+#include "inner/BridgeRequests.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_cef_business/CefBusinessNames.h"
+#include "vorq_cef_core/CefCore.h"
+#include "vorq_cef_core/ICefWebView.h"
+#include "vorq_cef_common/JavaScriptChannel.h"
+#include "vorq_core/NetworkService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QTimer>
+
+#include <atomic>
+
+namespace vorq {
+
+namespace {
+
+NetworkProcess::PageLookup& pageLookup()
+{
+    static NetworkProcess::PageLookup lookup;
+    return lookup;
+}
+
+// Packets of the connection itself, which only the core may send.
+bool isReservedType(const std::string& type)
+{
+    return type == "auth" || type == "out" || type == "client_heartbeat";
+}
+
+void invokeJs(const char* function, const Json::Value& message, const ReplyTarget& target, const char* what)
+{
+    ICefWebView* view = target.view.data();
+    if (!view && target.pageIsCallers && pageLookup())
+        view = pageLookup()(target.page);
+    if (!view) {
+        LOG_ERROR(what << " no target: srcView=null, page=" << target.page);
+        return;
+    }
+    if (!bridge::showsHomePage(view)) {
+        LOG_ERROR(what << " dropped: the page " << target.page << " left the home domain");
+        return;
+    }
+    view->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForUtf8(function, JSONUtils::stringFromJSON(message)));
+}
+
+} // namespace
+
+ReplyTarget bridge::targetOf(const CEF_REQUEST_INFO& info, const std::string& page)
+{
+    ReplyTarget target;
+    target.view = info.view;
+    target.page = page;
+    target.pageIsCallers = pageLookup() && info.view && pageLookup()(page) == info.view.data();
+    return target;
+}
+
+void bridge::replyEnvelope(int reqId, const std::string& msgType, const ReplyTarget& target,
+                           const QNetworkEnvelope& envelope)
+{
+    Json::Value reply(Json::objectValue);
+    reply["reqId"] = reqId;
+    reply["code"] = envelope.code;
+    reply["msgType"] = envelope.msgType.empty() ? msgType : envelope.msgType;
+    reply["msgID"] = envelope.msgID;
+    reply["body"] = envelope.body;
+    reply["errMsg"] = envelope.errMsg;
+    NetworkProcess::invokeJsReply(reply, target);
+}
+
+NetworkProcess::NetworkProcess()
+    : QObject(nullptr)
+    , m_alive(std::make_shared<char>(1))
+{
+    init();
+}
+
+NetworkProcess::~NetworkProcess()
+{
+    removeAllSubscriptions();
+    m_alive.reset();
+}
+
+void NetworkProcess::init()
+{
+    ProcessRequestFromJS* dispatcher = ProcessRequestFromJS::Instance();
+    for (const QString& name : {kTcpRequest, kTcpSubscribe, kTcpUnsubscribe, kHttpRequest})
+        dispatcher->RegisterCefRequestNetworkFunc(name, this);
+}
+
+void NetworkProcess::setPageLookup(PageLookup lookup)
+{
+    pageLookup() = std::move(lookup);
+}
+
+void NetworkProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
+{
+    if (!bridge::showsHomePage(request.view.data())) {
+        LOG_ERROR("NetworkProcess refused " << request.method.toStdString() << " from view "
+                                             << request.viewId.toStdString() << ": not a home-domain page");
+        return;
+    }
+    if (request.method == kTcpRequest)
+        handleRequest(request);
+    else if (request.method == kTcpSubscribe)
+        handleSubscribe(request);
+    else if (request.method == kTcpUnsubscribe)
+        handleUnsubscribe(request);
+    else if (request.method == kHttpRequest)
+        handleHttpRequest(request);
+}
+
+void NetworkProcess::handleRequest(const CEF_REQUEST_INFO& info)
+{
+    Json::Value root;
+    const std::string text = info.message.toStdString();
+    if (!JSONUtils::parseJSON(text, root) || !root.isObject()) {
+        LOG_ERROR("NetworkProcess::handleRequest invalid JSON payload, size=" << text.size());
+        return;
+    }
+    Request request;
+    request.reqId = JSONUtils::optInt("reqId", root);
+    request.msgType = JSONUtils::optString("msgType", root);
+    request.body = root.isMember("body") ? root["body"] : Json::Value();
+    request.target = bridge::targetOf(info, bridge::pageOf(root));
+    request.frame = info.viewId;
+    const int timeoutSec = JSONUtils::optInt("timeoutSec", root);
+    LOG_INFO("NetworkProcess request type=" << request.msgType << " reqId=" << request.reqId
+                                             << " size=" << text.size());
+
+    if (request.msgType.compare(0, 6, "local.") == 0) {
+        if (!handleLocalRequest(request))
+            bridge::replyPlain(request, -1, "unhandled local protocol");
+        return;
+    }
+    if (isReservedType(request.msgType)) {
+        bridge::replyPlain(request, -1, "protocol not allowed");
+        return;
+    }
+    auto core = VORQCore::shareInstance();
+    std::shared_ptr<NetworkService> service = core ? core->networkService() : nullptr;
+    if (!service) {
+        QNetworkEnvelope failure;
+        failure.code = -1000;
+        failure.errMsg = "network service not ready";
+        bridge::replyEnvelope(request.reqId, request.msgType, request.target, failure);
+        return;
+    }
+    if (request.msgType == "pull") {
+        handlePullRequest(request, timeoutSec);
+        return;
+    }
+    std::weak_ptr<char> alive = m_alive;
+    const int reqId = request.reqId;
+    const std::string msgType = request.msgType;
+    const ReplyTarget target = request.target;
+    service->request(msgType, request.body, timeoutSec, [alive, reqId, msgType, target](const QNetworkEnvelope& e) {
+        if (!alive.expired())
+            bridge::replyEnvelope(reqId, msgType, target, e);
+    });
+}
+
+void NetworkProcess::handlePullRequest(const Request& request, int timeoutSec)
+{
+    auto service = VORQCore::shareInstance()->networkService();
+    const std::string sessionId = JSONUtils::optString("sessionId", request.body);
+    const int sessionGroup = JSONUtils::optInt("sessionGroup", request.body);
+    const int reqId = request.reqId;
+    const ReplyTarget target = request.target;
+    auto reply = [reqId, target](int code, const std::string& msgType, const std::string& msgID,
+                                 const Json::Value& body, const std::string& errMsg) {
+        Json::Value message(Json::objectValue);
+        message["reqId"] = reqId;
+        message["code"] = code;
+        message["msgType"] = msgType;
+        message["msgID"] = msgID;
+        message["body"] = body;
+        if (!errMsg.empty())
+            message["errMsg"] = errMsg;
+        invokeJsReply(message, target);
+    };
+    const Json::Value empty(Json::objectValue);
+    if (!service->isAuthenticated() || sessionId.empty()) {
+        reply(-1, "pull", "", empty, "invalid pull context");
+        return;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto token = std::make_shared<std::string>();
+    std::weak_ptr<char> alive = m_alive;
+    *token = service->subscribe("pull_result", [service, done, token, sessionId, sessionGroup, reply,
+                                                alive](const QNetworkEnvelope& e) {
+        if (alive.expired()) {
+            service->unsubscribe(*token);
+            return;
+        }
+        if (JSONUtils::optString("sessionId", e.body) != sessionId
+            || JSONUtils::optInt("sessionGroup", e.body) != sessionGroup)
+            return;
+        bool expected = false;
+        if (!done->compare_exchange_strong(expected, true))
+            return;
+        service->unsubscribe(*token);
+        reply(e.code, e.msgType, e.msgID, e.body, e.errMsg);
+    });
+    if (token->empty()) {
+        reply(-1, "pull", "", empty, "pull_result subscribe failed");
+        return;
+    }
+    const int seconds = timeoutSec > 0 ? timeoutSec : 15;
+    QTimer::singleShot(seconds * 1000, this, [service, done, token, reply, empty] {
+        bool expected = false;
+        if (!done->compare_exchange_strong(expected, true))
+            return;
+        service->unsubscribe(*token);
+        reply(-1, "pull", "", empty, "pull_result timeout");
+    });
+    // The answer is the push, so the request itself waits for nothing; a failed send
+    // ends the pull at once.
+    const std::string failure = service->send("pull", request.body);
+    bool expected = false;
+    if (!failure.empty() && done->compare_exchange_strong(expected, true)) {
+        service->unsubscribe(*token);
+        reply(-1, "pull", "", empty, failure);
+    }
+}
+
+void NetworkProcess::invokeJsReply(const Json::Value& message, const ReplyTarget& target)
+{
+    invokeJs("onTcpReply", message, target, "NetworkProcess::invokeJsReply");
+}
+
+void NetworkProcess::invokeJsPush(const Json::Value& message, const ReplyTarget& target)
+{
+    invokeJs("onTcpPush", message, target, "NetworkResponse::invokeJsPush");
+}
+
+void NetworkProcess::invokeJsHttpResponse(const Json::Value& message, const ReplyTarget& target)
+{
+    invokeJs("onHttpResponse", message, target, "NetworkProcess::invokeJsHttpResponse");
+}
+
+} // namespace vorq

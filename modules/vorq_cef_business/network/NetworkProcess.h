@@ -1,0 +1,103 @@
+#pragma once
+
+#include "vorq_cef_business_export.h"
+#include "vorq_cef_core/ProcessRequestFromJS.h"
+
+#include <json/value.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+class ICefWebView;
+class QLoginObserver;
+struct QNewMessageObserver;
+
+namespace vorq {
+
+namespace bridge {
+struct Request;
+}
+
+// Where an answer of the bridge goes: the calling view, or, once it is gone, the view
+// registered under the page name the caller itself held when it asked.
+struct VORQ_CEF_BUSINESS_EXPORT ReplyTarget
+{
+    QPointer<ICefWebView> view;
+    std::string page;
+    bool pageIsCallers = false;
+};
+
+// The pages' network bridge: raw packets to the instant-messaging server, pushes by
+// type, gateway calls and the workbench's own "local." requests. A call is served
+// only while its view shows a page of the home domain, and answers reach only such a
+// page. Main thread.
+class VORQ_CEF_BUSINESS_EXPORT NetworkProcess : public QObject, public ICefRequest
+{
+    Q_OBJECT
+public:
+    // The registered web widget's view of a page name, or null.
+    using PageLookup = std::function<ICefWebView*(const std::string& page)>;
+
+    NetworkProcess();
+    ~NetworkProcess() override;
+
+    // Registers the four names again (a later registration replaces the earlier).
+    void init();
+    void removeAllLocalNotificationSubscriptions();
+
+    // The browser library's registry of pages by name.
+    static void setPageLookup(PageLookup lookup);
+
+    static void invokeJsReply(const Json::Value& message, const ReplyTarget& target);
+    static void invokeJsPush(const Json::Value& message, const ReplyTarget& target);
+    static void invokeJsHttpResponse(const Json::Value& message, const ReplyTarget& target);
+
+signals:
+    void SigShowNativeNotification(const QString& payload);
+    void SigUpdateNativeNotificationSession(const QString& payload);
+
+protected:
+    void CefRequestFunc(const CEF_REQUEST_INFO& request) override;
+
+private:
+    using Request = bridge::Request;
+    // A subscription of one view under its own id.
+    using SubKey = std::pair<const void*, int>;
+
+    void handleRequest(const CEF_REQUEST_INFO& info);
+    void handleSubscribe(const CEF_REQUEST_INFO& info);
+    void handleUnsubscribe(const CEF_REQUEST_INFO& info);
+    void handleHttpRequest(const CEF_REQUEST_INFO& info);
+    void handlePullRequest(const Request& request, int timeoutSec);
+
+    bool handleLocalRequest(const Request& request);
+    bool handleLocalSubscribe(const std::string& msgType, const SubKey& key, const ReplyTarget& target);
+    void handleLocalSessionSwitch(const Request& request);
+    void handleLocalNotificationShow(const Request& request);
+    void handleLocalNotificationSessionAction(const Request& request);
+    void handleLocalPhoneOpenCallDialog(const Request& request);
+    void handleLocalPassportFreeLogin(const Request& request);
+    void handleLocalDownloadOpenManager(const Request& request);
+    void handleLocalSwitchPresence(const Request& request);
+    void handleLocalSettingAction(const Request& request);
+    void handleLocalUserSetting(const Request& request);
+    void handleLocalAttachment(const Request& request);
+
+    void removeSubscription(const SubKey& key);
+    void removeAllSubscriptions();
+
+    std::shared_ptr<char> m_alive;
+    std::map<SubKey, std::string> m_networkSubs;
+    std::map<SubKey, QLoginObserver*> m_waiterStatusSubs;
+    std::map<SubKey, QNewMessageObserver*> m_notificationSubs;
+};
+
+} // namespace vorq

@@ -1,0 +1,219 @@
+#include "NetworkProcess.h"
+
+#include "inner/BridgeRequests.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_cef_core/ICefWebView.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/NetworkService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/VORQCore.h"
+
+namespace vorq {
+
+namespace {
+
+bool readSubscription(const CEF_REQUEST_INFO& info, const char* what, Json::Value& root)
+{
+    const std::string text = info.message.toStdString();
+    if (JSONUtils::parseJSON(text, root) && root.isObject())
+        return true;
+    LOG_ERROR("NetworkProcess::" << what << " invalid JSON payload, size=" << text.size());
+    return false;
+}
+
+void pushLocal(const std::weak_ptr<char>& alive, int subId, const char* msgType, const ReplyTarget& target,
+               const Json::Value& body)
+{
+    if (alive.expired())
+        return;
+    Json::Value push(Json::objectValue);
+    push["subId"] = subId;
+    push["code"] = 1;
+    push["msgType"] = msgType;
+    push["body"] = body;
+    NetworkProcess::invokeJsPush(push, target);
+}
+
+Json::Value sessionObject(const QSessionInfo& session)
+{
+    Json::Value object(Json::objectValue);
+    object["sessionType"] = session.sessionType;
+    object["sessionID"] = session.sessionID.toStdString();
+    object["venderID"] = session.venderID.toStdString();
+    object["ownerType"] = session.ownerType;
+    object["ownerApp"] = session.appID.toStdString();
+    object["ownerPin"] = session.pin.toStdString();
+    object["displayName"] = session.maskedPin.toStdString();
+    object["unreadCount"] = session.unreadCount;
+    object["lastMessage"] = session.lastMsg.toStdString();
+    object["lastTime"] = Json::UInt64(session.lastTimestamp);
+    return object;
+}
+
+} // namespace
+
+void NetworkProcess::handleSubscribe(const CEF_REQUEST_INFO& info)
+{
+    Json::Value root;
+    if (!readSubscription(info, "handleSubscribe", root))
+        return;
+    const int subId = JSONUtils::optInt("subId", root);
+    const std::string msgType = JSONUtils::optString("msgType", root);
+    LOG_INFO("NetworkProcess subscribe type=" << msgType << " subId=" << subId);
+    if (subId <= 0 || msgType.empty()) {
+        LOG_ERROR("invalid params subId=" << subId << " msgType=" << msgType);
+        return;
+    }
+    const ReplyTarget target = bridge::targetOf(info, bridge::pageOf(root));
+    const SubKey key(info.view.data(), subId);
+    if (msgType.compare(0, 6, "local.") == 0) {
+        handleLocalSubscribe(msgType, key, target);
+        return;
+    }
+    auto service = VORQCore::shareInstance()->networkService();
+    if (!service) {
+        LOG_ERROR(" network service not ready");
+        return;
+    }
+    std::weak_ptr<char> alive = m_alive;
+    const std::string token = service->subscribe(msgType, [alive, subId, target](const QNetworkEnvelope& e) {
+        if (alive.expired())
+            return;
+        Json::Value push(Json::objectValue);
+        push["subId"] = subId;
+        push["code"] = e.code;
+        push["msgType"] = e.msgType;
+        push["msgID"] = e.msgID;
+        push["body"] = e.body;
+        invokeJsPush(push, target);
+    });
+    if (token.empty()) {
+        LOG_ERROR("NetworkResponse::handleSubscribeNew subscribe returned empty token");
+        return;
+    }
+    removeSubscription(key);
+    m_networkSubs[key] = token;
+}
+
+void NetworkProcess::handleUnsubscribe(const CEF_REQUEST_INFO& info)
+{
+    Json::Value root;
+    if (!readSubscription(info, "handleUnsubscribe", root))
+        return;
+    const int subId = JSONUtils::optInt("subId", root);
+    if (subId <= 0) {
+        LOG_ERROR("NetworkProcess::handleUnsubscribe invalid subId=" << subId);
+        return;
+    }
+    // Only the calling view's own subscription.
+    removeSubscription(SubKey(info.view.data(), subId));
+}
+
+bool NetworkProcess::handleLocalSubscribe(const std::string& msgType, const SubKey& key, const ReplyTarget& target)
+{
+    auto core = VORQCore::shareInstance();
+    std::weak_ptr<char> alive = m_alive;
+    const int subId = key.second;
+    if (msgType == "local.notification") {
+        removeSubscription(key);
+        auto chat = core->chatService();
+        auto observer = new QNewMessageObserver;
+        observer->receivedNewMessage = [alive, subId, target](const QSessionInfo& session, const std::string&) {
+            if (session.sessionType != 4)
+                return;
+            Json::Value body(Json::objectValue);
+            body["type"] = "customer_message";
+            body["session"] = sessionObject(session);
+            pushLocal(alive, subId, "local.notification", target, body);
+        };
+        if (!chat || !chat->addNewMessageObserver(observer)) {
+            delete observer;
+            observer = nullptr;
+        }
+        // Notices join once the notice service exists; until then this half is empty.
+        m_notificationSubs[key] = observer;
+        return true;
+    }
+    if (msgType == "local.reception_banner") {
+        removeSubscription(key);
+        LOG_ERROR("handleLocalReceptionBannerSubscribe waiter service not ready");
+        return true;
+    }
+    if (msgType == "local.waiter_status") {
+        removeSubscription(key);
+        auto login = core->loginService();
+        if (!login) {
+            LOG_ERROR("handleLocalSubscribe login service not ready");
+            return true;
+        }
+        auto observer = new QLoginObserver;
+        // The aid stays with the workbench: pages get the pin and the two states.
+        observer->onLoginStateChanged = [alive, subId, target](std::string pin, int state, int presence,
+                                                               std::string) {
+            Json::Value body(Json::objectValue);
+            body["pin"] = pin;
+            body["ls"] = state;
+            body["us"] = presence;
+            pushLocal(alive, subId, "local.waiter_status", target, body);
+        };
+        m_waiterStatusSubs[key] = observer;
+        login->addLoginObserver(observer);
+        return true;
+    }
+    return false;
+}
+
+void NetworkProcess::removeSubscription(const SubKey& key)
+{
+    if (key.second <= 0)
+        return;
+    auto core = VORQCore::shareInstance();
+    auto network = m_networkSubs.find(key);
+    if (network != m_networkSubs.end()) {
+        const std::string token = network->second;
+        m_networkSubs.erase(network);
+        if (auto service = core->networkService())
+            service->unsubscribe(token);
+    }
+    auto status = m_waiterStatusSubs.find(key);
+    if (status != m_waiterStatusSubs.end()) {
+        QLoginObserver* observer = status->second;
+        m_waiterStatusSubs.erase(status);
+        if (auto login = core->loginService())
+            login->removeLoginObserver(observer);
+        else
+            delete observer;
+    }
+    auto notification = m_notificationSubs.find(key);
+    if (notification != m_notificationSubs.end()) {
+        QNewMessageObserver* observer = notification->second;
+        m_notificationSubs.erase(notification);
+        if (observer) {
+            if (auto chat = core->chatService())
+                chat->removeNewMessageObserver(observer);
+            else
+                delete observer;
+        }
+    }
+}
+
+void NetworkProcess::removeAllLocalNotificationSubscriptions()
+{
+    while (!m_notificationSubs.empty())
+        removeSubscription(m_notificationSubs.begin()->first);
+}
+
+void NetworkProcess::removeAllSubscriptions()
+{
+    while (!m_networkSubs.empty())
+        removeSubscription(m_networkSubs.begin()->first);
+    while (!m_waiterStatusSubs.empty())
+        removeSubscription(m_waiterStatusSubs.begin()->first);
+    removeAllLocalNotificationSubscriptions();
+}
+
+} // namespace vorq

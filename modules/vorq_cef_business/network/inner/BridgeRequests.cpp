@@ -1,0 +1,73 @@
+#include "BridgeRequests.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_core/ICefWebView.h"
+#include "vorq_core/CoreConfig.h"
+
+#include <QSettings>
+
+namespace vorq::bridge {
+
+namespace {
+
+Json::Value replyOf(const Request& request, int code, const std::string& errMsg)
+{
+    Json::Value reply(Json::objectValue);
+    reply["reqId"] = request.reqId;
+    reply["code"] = code;
+    reply["msgType"] = request.msgType;
+    reply["body"] = Json::Value(Json::objectValue);
+    if (!errMsg.empty())
+        reply["errMsg"] = errMsg;
+    return reply;
+}
+
+} // namespace
+
+bool showsHomePage(ICefWebView* view)
+{
+    return view && CefCommon::Instance()->IsHomeDomainUrl(view->GetUrl());
+}
+
+std::string pageOf(const Json::Value& root)
+{
+    const Json::Value& page = root["page"];
+    std::string name = page.isString() ? page.asString() : std::string();
+    return name.empty() ? std::string("main_web_frame_webview") : name;
+}
+
+bool isWorkbenchFrame(const QString& viewId)
+{
+    static const QStringList frames = {
+        QStringLiteral("reception_frame_webview"), QStringLiteral("history_frame_webview"),
+        QStringLiteral("dialog_frame_webview"),    QStringLiteral("main_web_frame_webview"),
+        QStringLiteral("notice_frame_webview")};
+    return frames.contains(viewId);
+}
+
+void replyPlain(const Request& request, int code, const std::string& errMsg)
+{
+    NetworkProcess::invokeJsReply(replyOf(request, code, errMsg), request.target);
+}
+
+void replyEcho(const Request& request, int code)
+{
+    Json::Value reply = replyOf(request, code, std::string());
+    reply["body"]["code"] = code;
+    NetworkProcess::invokeJsReply(reply, request.target);
+}
+
+QString cacheRootFile()
+{
+    return FileUtils::appConfigPath() + QStringLiteral("/user.ini");
+}
+
+QString cacheRoot(const CoreConfig& config)
+{
+    QSettings file(cacheRootFile(), QSettings::IniFormat);
+    const QString root = file.value(QStringLiteral("Cache/RootPath")).toString();
+    return root.isEmpty() ? QString::fromStdString(config.dataRoot) : root;
+}
+
+} // namespace vorq::bridge

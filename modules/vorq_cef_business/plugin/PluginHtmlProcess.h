@@ -1,0 +1,69 @@
+#pragma once
+
+#include "vorq_cef_business/FrameRecords.h"
+#include "vorq_cef_business_export.h"
+#include "vorq_cef_core/ProcessRequestFromJS.h"
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace vorq {
+
+class PluginResponse;
+
+// The requests of plug-in pages: 49 names of the plug-in table, 5 of the page table.
+class VORQ_CEF_BUSINESS_EXPORT PluginHtmlProcess : public QObject, public ICefRequest
+{
+    Q_OBJECT
+public:
+    PluginHtmlProcess();
+    ~PluginHtmlProcess() override;
+
+    // Not owned.
+    void setPluginResponse(PluginResponse* response) { m_response = response; }
+
+signals:
+    void SigPluginFrameInsertMsg(const QString& param);
+    void SigPluginFrameSendMsg(const QString& pluginId, const QString& param);
+    void SigCrmCreateFrameSucc(const QString& param);
+    void SigWebViewMenuClick(const QString& pluginId, const QString& param);
+    void SigPluginFrameSendRawMsg(const QString& pluginId, const QString& param);
+    void SigPluginFrameRedPacket(const QString& param);
+    void SigPluginFrameAuthFinished();
+    void SigPluginFrameShowImage(const QString& param);
+    void SigPluginFrameCallOrSms(int type, const QString& param);
+    void SigPluginFrameCAFeedback(const QString& param);
+    void SigVobStatus(int show);
+    void SigPluginFrameShowDialog(const QString& pluginId, const QString& param);
+    void SigPluginFrameSwitchSession(const QString& param);
+    void SigCommonWebFrameOpen(const QString& param);
+    void SigCommonWebFrameAction(const QString& pluginId, const QString& param);
+    void SigCommonWebFrameClosed(const QString& pluginId, const QString& param);
+    void SigInsertImageToChat(const QString& param);
+    void SigPluginFrameVELMORAnswerData(const QString& pluginId, const QString& param);
+    void SigPluginFrameInfoReport(const QString& pluginId, const QString& param);
+    void SigPluginFrameReadCache(const QString& pluginId, const QString& param);
+    void SigPluginFrameSaveCache(const QString& pluginId, const QString& param);
+    void SigRecordWebPerformance(const QString& pluginId, const QString& param);
+    void SigDeleteNoticeAssistant(const QString& param);
+    void SigCommonWebFrameUpdateParam(const QString& pluginId, const QString& param);
+    void SigPluginUpdateWebPageBtnUrl(const QString& pluginId, const QString& param);
+    void SigRequestQueryTipOffPage(const QString& pluginId, const QString& param);
+    void SigRequestQueryTipOffDetail(const QString& pluginId, const QString& param);
+    void SigRequestForceTipOffUser(const QString& pluginId, const QString& param);
+    void SigTelephonePageRequest(const QString& pluginID, const QString& param);
+    void SigTodoPageRequest(const QString& pluginID, const QString& param);
+    void SigOverShopTransfer(const QString& pluginId, const QString& param);
+    void SigOpenRightPlugin(const QString& pluginId, const QString& url, bool isExpire);
+
+protected:
+    void CefRequestFunc(const CEF_REQUEST_INFO& request) override;
+
+private:
+    PluginResponse* m_response = nullptr;
+};
+
+} // namespace vorq

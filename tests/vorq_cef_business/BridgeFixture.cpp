@@ -1,0 +1,122 @@
+#include "BridgeFixture.h"
+
+#include "agent/AgentKit.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/network/NetworkProcess.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_core/NetworkService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QDir>
+
+namespace bridgetest {
+
+Json::Value parse(const std::string& text)
+{
+    Json::Value value;
+    JSONUtils::parseJSON(text, value);
+    return value;
+}
+
+Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> members)
+{
+    Json::Value value(Json::objectValue);
+    for (const auto& member : members)
+        value[member.first] = member.second;
+    return value;
+}
+
+std::vector<Json::Value> PageView::calls(const std::string& function) const
+{
+    std::vector<Json::Value> found;
+    const QString prefix = QString::fromStdString(function) + QLatin1Char('(');
+    for (const QString& script : scripts) {
+        if (script.startsWith(prefix) && script.endsWith(QLatin1String(");")))
+            found.push_back(parse(script.mid(prefix.size(), script.size() - prefix.size() - 2).toStdString()));
+    }
+    return found;
+}
+
+BridgeTest::BridgeTest() = default;
+BridgeTest::~BridgeTest() = default;
+
+void BridgeTest::SetUp()
+{
+    server.reset(new devserver::DevServer);
+    ASSERT_TRUE(server->start());
+    MainQueue::startQueue();
+    const std::string app = root.path().toStdString() + "/app";
+    const std::string data = root.path().toStdString() + "/data";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
+    agent::StandInPorts ports;
+    ports.im = server->imPort();
+    ports.http = server->httpPort();
+    ASSERT_TRUE(agent::writeTesterFile(app, ports, "debug", agent::LoginTimings()));
+    agent.reset(new agent::Agent(app, data));
+    ASSERT_TRUE(agent->start(true));
+    log.reset(new LogCapture(log4cplus::DEBUG_LOG_LEVEL));
+
+    CefSetting setting = CefCommon::Instance()->GetCefSetting();
+    setting.SetHomeDomain(QStringLiteral("zorvan.com"));
+    CefCommon::Instance()->SetCefSetting(setting);
+    auto registry = pages;
+    vorq::NetworkProcess::setPageLookup([registry](const std::string& name) -> ICefWebView* {
+        auto found = registry->find(name);
+        return found == registry->end() ? nullptr : found->second;
+    });
+    vorq::VORQCefBusiness::Instance();
+
+    auto code = std::make_shared<int>(0);
+    agent->login("Agent01", "secret-1", [code](int result) { *code = result; });
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return *code == 1 && VORQCore::shareInstance()->networkService()->isAuthenticated(); }, 15000));
+    // The agent's settings are read in once the user's store is open.
+    auto settled = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->settingService()->addInitCallback([settled] { *settled = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([settled] { return *settled; }, 15000));
+}
+
+void BridgeTest::TearDown()
+{
+    vorq::NetworkProcess::setPageLookup(nullptr);
+    agent.reset();
+}
+
+void BridgeTest::call(const QString& method, PageView& view, const Json::Value& message, const QString& viewId)
+{
+    const QVariantList args{QString::fromStdString(JSONUtils::stringFromJSON(message))};
+    ProcessRequestFromJS* dispatcher = ProcessRequestFromJS::Instance();
+    if (method == QLatin1String("tcpRequest"))
+        dispatcher->ProcessTcpRequest(viewId, args, &view);
+    else if (method == QLatin1String("tcpSubscribe"))
+        dispatcher->ProcessTcpSubscribe(viewId, args, &view);
+    else if (method == QLatin1String("tcpUnsubscribe"))
+        dispatcher->ProcessTcpUnsubscribe(viewId, args, &view);
+    else
+        dispatcher->ProcessHttpRequest(viewId, args, &view);
+}
+
+Json::Value BridgeTest::awaitCall(PageView& view, const std::string& function, std::size_t n, int timeoutMs)
+{
+    testsupport::pumpUntil([&] { return view.calls(function).size() >= n; }, timeoutMs);
+    const auto found = view.calls(function);
+    return found.size() >= n ? found[n - 1] : Json::Value();
+}
+
+Json::Value BridgeTest::local(const std::string& msgType, const Json::Value& body, const QString& viewId)
+{
+    const std::size_t before = page.calls("onTcpReply").size();
+    Json::Value message(Json::objectValue);
+    message["reqId"] = ++nextReqId;
+    message["msgType"] = msgType;
+    message["body"] = body;
+    tcpRequest(page, message, viewId);
+    return awaitReply(page, before + 1);
+}
+
+} // namespace bridgetest

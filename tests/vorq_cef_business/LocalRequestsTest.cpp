@@ -1,0 +1,138 @@
+// The workbench's own "local." requests of pages.
+#include "BridgeFixture.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/network/NetworkProcess.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QSignalSpy>
+
+using namespace bridgetest;
+
+TEST_F(BridgeTest, SimpleLocalActionsEmitAndAnswer)
+{
+    vorq::NetworkProcess* bridge = vorq::VORQCefBusiness::Instance()->GetNetworkProcess();
+    QSignalSpy shown(bridge, &vorq::NetworkProcess::SigShowNativeNotification);
+    QSignalSpy updated(bridge, &vorq::NetworkProcess::SigUpdateNativeNotificationSession);
+    QSignalSpy phone(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigOpenPhoneCallDialog);
+    QSignalSpy downloads(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigOpenDownloadManager);
+
+    const Json::Value switched =
+        local("local.session.switch", parse(R"({"ownerPin":"c1","ownerApp":"im.customer","sessionID":"s"})"));
+    EXPECT_EQ(switched["code"], 1);
+    EXPECT_EQ(switched["body"]["code"], 1);
+    EXPECT_EQ(vorq::VORQCefBusiness::Instance()->GetPluginResponse()->currentSession().ownerPin, "c1");
+
+    EXPECT_EQ(local("local.Session.switch", Json::Value())["errMsg"], "unhandled local protocol");
+
+    EXPECT_EQ(local("local.notification.show", parse(R"({"type":"Notice"})"))["code"], -1);
+    EXPECT_EQ(local("local.notification.show", parse(R"({"type":"notice","extra":1})"))["code"], 1);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(parse(shown[0][0].toString().toStdString())["extra"], 1);
+
+    const struct
+    {
+        const char* body;
+        int code;
+    } actions[] = {
+        {R"({"action":"reply","session":{"sessionType":4,"sessionID":""}})", -1},
+        {R"({"action":"read","session":{"sessionType":3,"sessionID":"s"}})", -1},
+        {R"({"action":"open","session":{"sessionType":4,"sessionID":"s"}})", -1},
+        {R"({"action":"read","session":{"sessionType":4,"sessionID":"s"}})", 1},
+    };
+    for (const auto& action : actions)
+        EXPECT_EQ(local("local.notification.session_action", parse(action.body))["code"], action.code)
+            << action.body;
+    EXPECT_EQ(updated.size(), 1);
+
+    const char* call = R"({"accountId":"a","cPin":"c","callType":2,"bizType":"t","bizKey":"k","name":""})";
+    EXPECT_EQ(local("local.phone.open_call_dialog", parse(call))["body"]["code"], 1);
+    Json::Value wrongType = parse(call);
+    wrongType["callType"] = 1;
+    EXPECT_EQ(local("local.phone.open_call_dialog", wrongType)["code"], -1);
+    Json::Value noKey = parse(call);
+    noKey.removeMember("bizKey");
+    EXPECT_EQ(local("local.phone.open_call_dialog", noKey)["code"], -1);
+    ASSERT_EQ(phone.size(), 1);
+    EXPECT_EQ(phone[0][0].toString(), "a");
+    EXPECT_EQ(phone[0][5].toInt(), 2);
+
+    EXPECT_EQ(local("local.download.open_manager", Json::Value())["code"], 1);
+    EXPECT_EQ(downloads.size(), 1);
+}
+
+TEST_F(BridgeTest, PassportAddressesNeedAnHttpReturnUrl)
+{
+    for (const char* url : {"ftp://zorvan.com/x", "https://", "", "not a url"}) {
+        const Json::Value reply = local("local.passport.free_login_url", object({{"returnUrl", url}}));
+        EXPECT_EQ(reply["errMsg"], "invalid returnUrl") << url;
+        EXPECT_EQ(reply["msgID"], "");
+        EXPECT_EQ(reply["msgType"], "local.passport.free_login_url");
+    }
+    const Json::Value upper = local("local.passport.free_login_url", object({{"returnUrl", "HTTPS://shop.zorvan.com/"}}));
+    EXPECT_EQ(upper["errMsg"], "plugin service unavailable");
+    EXPECT_FALSE(upper["body"].isMember("url"));
+}
+
+TEST_F(BridgeTest, PresenceSwitchAnswersTheServiceCode)
+{
+    const Json::Value busy = local("local.waiter.switch_presence", parse(R"({"us":3,"ext":1})"));
+    EXPECT_EQ(busy["msgType"], "local.waiter.switch_presence");
+    EXPECT_TRUE(busy["code"].isInt());
+    EXPECT_EQ(busy["code"], busy["body"]["code"]);
+}
+
+TEST_F(BridgeTest, SettingsAndFilesAreForTheWorkbenchFramesOnly)
+{
+    for (const char* type : {"local.setting.action", "local.user_setting.get", "local.user_setting.set",
+                             "local.attachment.open"}) {
+        const Json::Value reply =
+            local(type, parse(R"({"action":"auto_run","settingCode":"SkinTypeKey"})"), "plugin_code_42");
+        EXPECT_EQ(reply["code"], -1) << type;
+        EXPECT_EQ(reply["errMsg"], "not allowed for this page") << type;
+    }
+    // The frames themselves are served.
+    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"SkinTypeKey"})"), "dialog_frame_webview")["code"],
+              1);
+}
+
+TEST_F(BridgeTest, UserSettingsByKey)
+{
+    const Json::Value skin = local("local.user_setting.get", parse(R"({"settingCode":"SkinTypeKey"})"));
+    EXPECT_EQ(skin["code"], 1);
+    EXPECT_EQ(skin["body"]["settingCode"], "SkinTypeKey");
+    EXPECT_EQ(skin["body"]["settingIntValue"], 4);
+    EXPECT_FALSE(skin.isMember("errMsg"));
+
+    auto settings = VORQCore::shareInstance()->settingService();
+    const int action = settings->mainCloseAction();
+    const Json::Value confirm =
+        local("local.user_setting.set", parse(R"({"settingCode":"ShowCloseConfirmKey","settingIntValue":1})"));
+    EXPECT_EQ(confirm["code"], 1);
+    EXPECT_EQ(confirm["body"]["settingIntValue"], 1); // the request body
+    EXPECT_EQ(settings->showCloseConfirm(), 1);
+    EXPECT_EQ(settings->mainCloseAction(), action);
+
+    EXPECT_EQ(local("local.user_setting.set", parse(R"({"settingCode":"SkinTypeKey","settingIntValue":2})"))["code"], 1);
+    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"SkinTypeKey"})"))["body"]["settingIntValue"], 2);
+
+    // Unknown keys (case counts) go to the store; a text wins over a number.
+    EXPECT_EQ(local("local.user_setting.set", parse(R"({"settingCode":"skintypekey","settingIntValue":9})"))["code"], 1);
+    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"skintypekey"})"))["body"]["settingIntValue"], 9);
+    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"SkinTypeKey"})"))["body"]["settingIntValue"], 2);
+    EXPECT_EQ(local("local.user_setting.set",
+                    parse(R"({"settingCode":"MyText","settingTextValue":"t","settingIntValue":5})"))["code"],
+              1);
+    EXPECT_EQ(local("local.user_setting.set", parse(R"({"settingCode":"MyNumber"})"))["code"], 1);
+    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"MyNumber"})"))["body"]["settingIntValue"], 0);
+
+    for (const char* body : {R"({})", R"({"settingCode":""})"}) {
+        const Json::Value empty = local("local.user_setting.get", parse(body));
+        EXPECT_EQ(empty["errMsg"], "empty settingCode");
+        EXPECT_TRUE(empty["body"].empty());
+    }
+}

@@ -1,0 +1,170 @@
+// "local.setting.action": the request checks, reads and writes through the services,
+// the start at login, the cache folder and the native dialogs.
+#include "BridgeFixture.h"
+
+#include "agent/AgentKit.h"
+#include "vorq_core/CoreConfig.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_cef_business/CefBusinessNames.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStorageInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace bridgetest;
+
+namespace {
+
+class SettingActionsTest : public BridgeTest
+{
+protected:
+    Json::Value action(const Json::Value& body) { return local("local.setting.action", body); }
+};
+
+} // namespace
+
+TEST_F(SettingActionsTest, MalformedRequestsAreAnsweredWithTheirFault)
+{
+    const Json::Value none = action(Json::Value("not an object"));
+    EXPECT_EQ(none["errMsg"], "empty setting action");
+    EXPECT_TRUE(none["body"].isObject() && none["body"].empty());
+
+    const Json::Value upper = action(parse(R"({"action":"auto_run","operation":"GET"})"));
+    EXPECT_EQ(upper["errMsg"], "unsupported setting operation");
+    EXPECT_EQ(upper["body"]["operation"], "GET");
+
+    const Json::Value getOfSet = action(parse(R"({"action":"open_about","operation":"get"})"));
+    EXPECT_EQ(getOfSet["errMsg"], "unsupported setting action: open_about");
+    EXPECT_EQ(getOfSet["action"], "open_about");
+    EXPECT_TRUE(getOfSet["body"].empty());
+    const Json::Value setOfGet = action(parse(R"({"action":"file_directory"})"));
+    EXPECT_EQ(setOfGet["errMsg"], "unsupported setting action: file_directory");
+    EXPECT_EQ(setOfGet["body"]["action"], "file_directory");
+}
+
+TEST_F(SettingActionsTest, StartAtLoginWritesTheAutostartEntry)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString path = config.path() + "/autostart/kiv_tallo_workbench.desktop";
+    EXPECT_EQ(vorq::autorunFilePath(), path);
+
+    EXPECT_EQ(action(parse(R"({"action":"auto_run","operation":"get"})"))["body"]["enabled"], false);
+    EXPECT_EQ(action(parse(R"({"action":"auto_run","enabled":true})"))["code"], 1);
+    const std::string on = testsupport::readFile(path.toStdString());
+    EXPECT_NE(on.find("Exec=\""), std::string::npos);
+    EXPECT_NE(on.find("Name=" + vorq::kProductDisplayName.toStdString()), std::string::npos);
+    EXPECT_EQ(on.find("Hidden"), std::string::npos);
+    EXPECT_EQ(action(parse(R"({"action":"auto_run","operation":"get"})"))["body"]["enabled"], true);
+
+    EXPECT_EQ(action(parse(R"({"action":"auto_run","enabled":false})"))["code"], 1);
+    EXPECT_NE(testsupport::readFile(path.toStdString()).find("Hidden=true"), std::string::npos);
+    EXPECT_FALSE(vorq::isAutorunEnabled());
+
+    // A write that fails is reported: the autostart folder is a file.
+    QTemporaryDir blocked;
+    QFile block(blocked.path() + "/autostart");
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
+    qputenv("XDG_CONFIG_HOME", blocked.path().toUtf8());
+    const Json::Value failed = action(parse(R"({"action":"auto_run","enabled":true})"));
+    EXPECT_EQ(failed["code"], -1);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(SettingActionsTest, DialogsAndRingtonesAreEmittedAfterTheChecks)
+{
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    QSignalSpy about(business, &vorq::VORQCefBusiness::SigOpenAboutDialog);
+    QSignalSpy quit(business, &vorq::VORQCefBusiness::SigQuitCurrentAccount);
+    QSignalSpy ringtone(business, &vorq::VORQCefBusiness::SigPlaySettingRingtone);
+    EXPECT_EQ(action(parse(R"({"action":"open_about"})"))["code"], 1);
+    EXPECT_EQ(action(parse(R"({"action":"quit_current_account"})"))["code"], 1);
+    EXPECT_EQ(about.size(), 1);
+    EXPECT_EQ(quit.size(), 1);
+
+    for (int value : {0, 6})
+        EXPECT_EQ(action(object({{"action", "play_ringtone"}, {"value", value}}))["errMsg"], "unsupported ringtone");
+    EXPECT_EQ(action(parse(R"({"action":"play_ringtone"})"))["code"], 1);
+    EXPECT_EQ(action(parse(R"({"action":"play_ringtone","value":3})"))["code"], 1);
+    ASSERT_EQ(ringtone.size(), 2);
+    EXPECT_EQ(ringtone[0][0].toInt(), 99);
+    EXPECT_EQ(ringtone[1][0].toInt(), 3);
+}
+
+TEST_F(SettingActionsTest, TheChosenCacheFolderMustHoldTheCache)
+{
+    QTemporaryDir chosen;
+    QString offered;
+    bool chooseNothing = false;
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigChooseSettingDirectory,
+                     [&](std::function<void(QString)> done) { done(chooseNothing ? QString() : offered); });
+    const QString userIni = FileUtils::appConfigPath() + "/user.ini";
+    QFile::remove(userIni);
+    const Json::Value before = action(parse(R"({"action":"file_directory","operation":"get"})"));
+    EXPECT_EQ(before["body"]["value"], agent->config().dataRoot);
+
+    chooseNothing = true;
+    EXPECT_EQ(action(parse(R"({"action":"choose_file_directory"})"))["code"], 1);
+    EXPECT_FALSE(QFile::exists(userIni));
+    chooseNothing = false;
+
+    offered = chosen.path() + "/missing";
+    EXPECT_EQ(action(parse(R"({"action":"choose_file_directory"})"))["errMsg"],
+              "selected path is not readable and writable");
+    offered = chosen.path();
+    const Json::Value done = action(parse(R"({"action":"choose_file_directory"})"));
+    if (QStorageInfo(chosen.path()).bytesAvailable() > 104857600) {
+        EXPECT_EQ(done["code"], 1);
+        EXPECT_EQ(QSettings(userIni, QSettings::IniFormat).value("Cache/RootPath").toString(), chosen.path());
+        EXPECT_EQ(action(parse(R"({"action":"file_directory","operation":"get"})"))["body"]["value"],
+                  chosen.path().toStdString());
+    } else {
+        EXPECT_EQ(done["errMsg"], "selected path has insufficient space");
+    }
+    QFile::remove(userIni);
+}
+
+TEST_F(SettingActionsTest, ServiceBackedActions)
+{
+    auto settings = VORQCore::shareInstance()->settingService();
+    EXPECT_EQ(action(parse(R"({"action":"shortcut_key","settingCode":"ScreenHotKey","value":"{\"use\":true,\"k\":1}"})"))
+                  ["code"],
+              1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return settings->getScreenHotKey() == R"({"use":true,"k":1})"; }));
+    const Json::Value hotKey = action(parse(R"({"action":"shortcut_key","operation":"get","settingCode":"ScreenHotKey"})"));
+    EXPECT_EQ(hotKey["body"]["enabled"], 1);
+    EXPECT_EQ(hotKey["body"]["value"], R"({"use":true,"k":1})");
+    EXPECT_EQ(action(parse(R"({"action":"shortcut_key","settingCode":"OpenMsgBoxKey","value":"Ctrl+M"})"))["code"], 1);
+    const Json::Value plainKey =
+        action(parse(R"({"action":"shortcut_key","operation":"get","settingCode":"OpenMsgBoxKey"})"));
+    EXPECT_EQ(plainKey["body"]["value"], "Ctrl+M");
+    EXPECT_FALSE(plainKey["body"].isMember("enabled"));
+    EXPECT_EQ(action(parse(R"({"action":"shortcut_key","settingCode":"Nope"})"))["errMsg"],
+              "unsupported shortcut setting");
+
+    EXPECT_EQ(action(parse(R"({"action":"clear_cache","days":30})"))["code"], 1);
+    const Json::Value stored = action(parse(R"({"action":"clear_cache_settings","operation":"get"})"));
+    const Json::Value choice = parse(stored["body"]["value"].asString());
+    EXPECT_EQ(choice["Days"], 30);
+    EXPECT_EQ(choice["Automatic"], false);
+
+    EXPECT_EQ(action(parse(R"({"action":"login_presence","operation":"get"})"))["body"]["enabled"], true);
+    EXPECT_EQ(action(parse(R"({"action":"consultation_load","value":2})"))["code"], 1);
+    EXPECT_EQ(action(parse(R"({"action":"consultation_load","operation":"get"})"))["body"]["value"], 0);
+    EXPECT_EQ(action(parse(R"({"action":"consultation_load","value":1})"))["code"], 1);
+    EXPECT_EQ(action(parse(R"({"action":"consultation_load","operation":"get"})"))["body"]["value"], 1);
+
+    const Json::Value reminder = action(parse(R"({"action":"reminder_capability","operation":"get"})"));
+    EXPECT_EQ(reminder["body"]["hasOtherAccounts"], false);
+    EXPECT_TRUE(reminder["body"]["fixedFloat"].isBool());
+    EXPECT_EQ(action(parse(R"({"action":"invite_message","operation":"get"})"))["errMsg"],
+              "waiter service unavailable");
+}

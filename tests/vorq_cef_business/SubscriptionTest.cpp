@@ -1,0 +1,113 @@
+// Pushes to pages: packets by type, the agent's status, new customer messages; ids
+// belong to the subscribing view.
+#include "BridgeFixture.h"
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/network/NetworkProcess.h"
+
+using namespace bridgetest;
+
+namespace {
+
+Json::Value packet(const std::string& type, int n)
+{
+    Json::Value value(Json::objectValue);
+    value["type"] = type;
+    value["id"] = type + "-" + std::to_string(n);
+    value["body"] = object({{"n", n}});
+    return value;
+}
+
+} // namespace
+
+TEST_F(BridgeTest, PushesReachTheSubscriberUntilItUnsubscribes)
+{
+    call("tcpSubscribe", page, parse(R"({"subId":"3","msgType":"news"})"));
+    call("tcpSubscribe", page, parse(R"({"subId":4,"msgType":"other_news"})"));
+    server->push(packet("news", 1));
+    const Json::Value push = awaitCall(page, "onTcpPush");
+    EXPECT_EQ(push["subId"], 3);
+    EXPECT_EQ(push["code"], 1);
+    EXPECT_EQ(push["msgType"], "news");
+    EXPECT_EQ(push["msgID"], "news-1");
+    EXPECT_EQ(push["body"]["n"], 1);
+    EXPECT_FALSE(push.isMember("errMsg"));
+
+    // The same id again, with another type: the first subscription is replaced.
+    call("tcpSubscribe", page, parse(R"({"subId":3,"msgType":"weather"})"));
+    server->push(packet("news", 2));
+    server->push(packet("weather", 3));
+    EXPECT_EQ(awaitCall(page, "onTcpPush", 2)["msgType"], "weather");
+
+    // Another page's unsubscribe of the same id leaves this one alone.
+    PageView stranger;
+    call("tcpUnsubscribe", stranger, parse(R"({"subId":3})"));
+    call("tcpUnsubscribe", stranger, parse(R"({"subId":0})"));
+    server->push(packet("weather", 4));
+    EXPECT_EQ(awaitCall(page, "onTcpPush", 3)["body"]["n"], 4);
+    call("tcpUnsubscribe", page, parse(R"({"subId":3})"));
+    call("tcpUnsubscribe", page, parse(R"({"subId":4})"));
+    server->push(packet("weather", 5));
+    server->push(packet("other_news", 6));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(page.calls("onTcpPush").size(), 3u);
+    EXPECT_TRUE(page.calls("onTcpReply").empty()); // subscribing is never answered
+    EXPECT_NE(log->text().find("handleUnsubscribe invalid subId=0"), std::string::npos);
+}
+
+TEST_F(BridgeTest, TwoPagesUnderOneIdKeepTheirOwnSubscriptions)
+{
+    PageView second;
+    call("tcpSubscribe", page, parse(R"({"subId":1,"msgType":"news"})"));
+    call("tcpSubscribe", second, parse(R"({"subId":1,"msgType":"news"})"));
+    call("tcpSubscribe", page, parse(R"({"subId":0,"msgType":"news"})"));
+    call("tcpSubscribe", page, parse(R"({"subId":2,"msgType":""})"));
+    server->push(packet("news", 1));
+    EXPECT_EQ(awaitCall(page, "onTcpPush")["subId"], 1);
+    EXPECT_EQ(awaitCall(second, "onTcpPush")["subId"], 1);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(page.calls("onTcpPush").size(), 1u);
+    EXPECT_NE(log->text().find("invalid params subId=0 msgType=news"), std::string::npos);
+}
+
+TEST_F(BridgeTest, WaiterStatusIsPushedAtOnceWithoutTheAid)
+{
+    call("tcpSubscribe", page, parse(R"({"subId":7,"msgType":"local.waiter_status"})"));
+    const Json::Value first = awaitCall(page, "onTcpPush");
+    EXPECT_EQ(first["subId"], 7);
+    EXPECT_EQ(first["code"], 1);
+    EXPECT_EQ(first["msgType"], "local.waiter_status");
+    EXPECT_EQ(first["body"]["pin"], "agent01");
+    EXPECT_TRUE(first["body"]["ls"].isInt());
+    EXPECT_EQ(first["body"]["us"], 1);
+    EXPECT_FALSE(first["body"].isMember("aid"));
+    EXPECT_FALSE(first.isMember("msgID"));
+
+    // Unknown local types are ignored.
+    call("tcpSubscribe", page, parse(R"({"subId":8,"msgType":"local.nothing"})"));
+    testsupport::pumpFor(200);
+    for (const Json::Value& push : page.calls("onTcpPush"))
+        EXPECT_EQ(push["subId"], 7);
+}
+
+TEST_F(BridgeTest, SubscriptionsEndWithTheBridge)
+{
+    // A second bridge takes the four names over; once it is gone its pushes stop.
+    auto own = std::make_unique<vorq::NetworkProcess>();
+    call("tcpSubscribe", page, parse(R"({"subId":1,"msgType":"news"})"));
+    call("tcpSubscribe", page, parse(R"({"subId":2,"msgType":"local.notification"})"));
+    own->removeAllLocalNotificationSubscriptions(); // the packet subscription stays
+    server->push(packet("news", 1));
+    EXPECT_EQ(awaitCall(page, "onTcpPush")["subId"], 1);
+    own.reset();
+    vorq::VORQCefBusiness::Instance()->GetNetworkProcess()->init();
+    server->push(packet("news", 2));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(page.calls("onTcpPush").size(), 1u);
+    // The singleton's bridge serves again.
+    call("tcpSubscribe", page, parse(R"({"subId":1,"msgType":"news"})"));
+    server->push(packet("news", 3));
+    EXPECT_EQ(awaitCall(page, "onTcpPush", 2)["body"]["n"], 3);
+}
