@@ -18,6 +18,8 @@ void installSupportHandlers(DevServer& server);
 void installPageImageHandlers(DevServer& server);
 void installWebPageHandlers(DevServer& server);
 void installBridgeHandlers(DevServer& server);
+void installNoticeHandlers(DevServer& server);
+void installEidHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -38,6 +40,9 @@ void installDefaultHandlers(DevServer& server)
     installPageImageHandlers(server);
     installWebPageHandlers(server);
     installBridgeHandlers(server);
+    // Wraps the chat's acknowledgements and events and the login's authentication.
+    installNoticeHandlers(server);
+    installEidHandlers(server);
 }
 
 } // namespace devserver

@@ -115,6 +115,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/consultEntryUrl", config.consultEntryUrl);
     keep(settings, "TestUrlCfg/soaUrl", config.soaUrl);
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
+    keep(settings, "TestUrlCfg/eidUrl", config.eidUrl);
+    keep(settings, "TestUrlCfg/eidTestUrl", config.eidTestUrl);
 
     keep(settings, "CipherCfg/CipherKey", config.cipherKey);
     keep(settings, "CipherCfg/DefaultConnectKey", config.defaultConnectKey);
@@ -126,6 +128,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "CipherCfg/SecondTextKey", config.secondTextKey);
     keep(settings, "CipherCfg/TextChainingValue", config.textChainingValue);
     keep(settings, "CipherCfg/FileChainingValue", config.fileChainingValue);
+    keep(settings, "CipherCfg/EidKey", config.eidKey);
+    keep(settings, "CipherCfg/EidChainingValue", config.eidChainingValue);
 
     keep(settings, "LoginTimingCfg/FirstHeartbeatMs", config.firstHeartbeatMs);
     keep(settings, "LoginTimingCfg/HeartbeatIntervalMs", config.heartbeatIntervalMs);

@@ -144,6 +144,12 @@ public:
     int webPackageMaxMiB = 100;
     // How long a request to the host workbench waits for its answer; 0 keeps 10000 ms.
     int parvuRequestTimeoutMs = 0;
+    // The device-identity service: its production (HTTPS) and test endpoints, and the
+    // key (16 characters) and chaining value (16 digits) it shares with the client.
+    std::string eidUrl = "https://eid.zorvan.com";
+    std::string eidTestUrl = "http://eid-test.zorvan.com";
+    std::string eidKey = "k3v!9q.x7m$2p@w5";
+    std::string eidChainingValue = "5038172946013857";
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

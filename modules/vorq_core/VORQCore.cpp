@@ -116,6 +116,11 @@ std::shared_ptr<UpgradeService> VORQCore::upgradeService() const
     return m_context ? m_context->upgradeService() : nullptr;
 }
 
+std::shared_ptr<NoticeService> VORQCore::noticeService() const
+{
+    return m_context ? m_context->noticeService() : nullptr;
+}
+
 std::shared_ptr<BuryingPointService> VORQCore::buryingPoint() const
 {
     return m_context ? m_context->buryingPoint() : nullptr;

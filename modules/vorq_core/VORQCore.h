@@ -24,6 +24,7 @@ class PluginService;
 class SessionService;
 class SettingService;
 class UpgradeService;
+class NoticeService;
 class NetworkService;
 class UserService;
 class WaiterService;
@@ -76,6 +77,7 @@ public:
     // The auxiliary services; empty before initCore.
     std::shared_ptr<SettingService> settingService() const;
     std::shared_ptr<UpgradeService> upgradeService() const;
+    std::shared_ptr<NoticeService> noticeService() const;
     std::shared_ptr<BuryingPointService> buryingPoint() const;
     std::shared_ptr<PerformanceMonitor> performanceMonitor() const;
 

@@ -150,8 +150,10 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
                     "locateUrl=http://127.0.0.1:8/locate\n"
                     "assistantUrl=http://127.0.0.1:9\nsummaryUrl=http://127.0.0.1:10\n"
                     "pluginLogUrl=http://127.0.0.1:11\npassportUrl=http://127.0.0.1:12\n"
+                    "eidUrl=http://127.0.0.1:13\neidTestUrl=http://127.0.0.1:14\n"
                     "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n"
-                    "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\nPassportSignKey=0123456789abcdef\n");
+                    "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\nPassportSignKey=0123456789abcdef\n"
+                    "EidKey=abcdefgh12345678\nEidChainingValue=1111222233334444\n");
     CoreConfig config;
     std::string version;
     ASSERT_TRUE(file.apply(config, version));
@@ -166,6 +168,10 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(config.summaryUrl, "http://127.0.0.1:10");
     EXPECT_EQ(config.pluginLogUrl, "http://127.0.0.1:11");
     EXPECT_EQ(config.passportUrl, "http://127.0.0.1:12");
+    EXPECT_EQ(config.eidUrl, "http://127.0.0.1:13");
+    EXPECT_EQ(config.eidTestUrl, "http://127.0.0.1:14");
+    EXPECT_EQ(config.eidKey, "abcdefgh12345678");
+    EXPECT_EQ(config.eidChainingValue, "1111222233334444");
     EXPECT_EQ(config.passportSignKey, "0123456789abcdef");
     EXPECT_EQ(config.pinKey, "Ab3-Xy9z");
     EXPECT_EQ(config.cipherKey, "00112233445566778899AABBCCDDEEFF");

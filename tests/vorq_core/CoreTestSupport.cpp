@@ -91,7 +91,8 @@ void useLoopbackEndpoints(CoreConfig& config)
                              &config.fileServiceUrl, &config.analyticsUrl, &config.analyticsPolicyUrl,
                              &config.upgradeUrl, &config.publicAddressUrl, &config.pluginHostUrl,
                              &config.assistantUrl, &config.summaryUrl, &config.pluginLogUrl, &config.passportUrl,
-                             &config.apiGatewayUrl, &config.consultEntryUrl, &config.soaUrl})
+                             &config.apiGatewayUrl, &config.consultEntryUrl, &config.soaUrl,
+                             &config.eidUrl, &config.eidTestUrl})
         *url = closed + "/";
     config.tcpServer = "127.0.0.1";
     config.tcpPort = 9;

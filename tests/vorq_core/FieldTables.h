@@ -654,4 +654,8 @@ FIELDS_BEGIN(CoreConfig)
     FIELD(std::string, freeLoginExcludedHost, "passport.zorvan.com")
     FIELD(int, webPackageMaxMiB, 100)
     FIELD(int, parvuRequestTimeoutMs)
+    FIELD(std::string, eidUrl, "https://eid.zorvan.com")
+    FIELD(std::string, eidTestUrl, "http://eid-test.zorvan.com")
+    FIELD(std::string, eidKey, "k3v!9q.x7m$2p@w5")
+    FIELD(std::string, eidChainingValue, "5038172946013857")
 FIELDS_END

@@ -16,6 +16,7 @@
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/NoticeService.h"
 #include "vorq_core/PerformanceMonitor.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/SessionService.h"
@@ -187,12 +188,14 @@ void CoreContext::initContext(const CoreConfig& config)
     auto pluginService = std::make_shared<PluginService>(self);
     auto settingService = std::make_shared<SettingService>(self);
     auto upgradeService = std::make_shared<UpgradeService>(self);
+    auto noticeService = std::make_shared<NoticeService>(self);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_emojiService = emojiService;
         m_pluginService = pluginService;
         m_settingService = settingService;
         m_upgradeService = upgradeService;
+        m_noticeService = noticeService;
     }
     startNetworkServices(self);
     auto monitor = std::make_shared<PerformanceMonitor>(self);
@@ -500,6 +503,12 @@ std::shared_ptr<UpgradeService> CoreContext::upgradeService() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_upgradeService;
+}
+
+std::shared_ptr<NoticeService> CoreContext::noticeService() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_noticeService;
 }
 
 std::shared_ptr<PerformanceMonitor> CoreContext::performanceMonitor() const

@@ -37,6 +37,7 @@ class SharedStorage;
 class TCPClient;
 class UpgradeService;
 class UserService;
+class NoticeService;
 class WaiterService;
 struct LoginAccount;
 
@@ -162,6 +163,7 @@ public:
     std::shared_ptr<SearchLogic> searchLogic() const;
     std::shared_ptr<SettingService> settingService() const;
     std::shared_ptr<UpgradeService> upgradeService() const;
+    std::shared_ptr<NoticeService> noticeService() const;
     // Hears every module's database state (see databaseCallback).
     std::shared_ptr<PerformanceMonitor> performanceMonitor() const;
     // Made last at start-up; follows the user and the floating-window gray switch.
@@ -348,6 +350,7 @@ private:
     std::shared_ptr<SearchLogic> m_searchLogic;
     std::shared_ptr<SettingService> m_settingService;
     std::shared_ptr<UpgradeService> m_upgradeService;
+    std::shared_ptr<NoticeService> m_noticeService;
     std::shared_ptr<PerformanceMonitor> m_performanceMonitor;
     std::shared_ptr<MergeReminderLogic> m_mergeReminderLogic;
     std::string m_publicIP;

@@ -1,6 +1,7 @@
 #include "LoginServicePrivate.h"
 
 #include "CoreContext.h"
+#include "DeviceIdentity.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
@@ -91,6 +92,7 @@ void LoginServicePrivate::init()
     if (!context || m_module)
         return;
     m_module = std::make_shared<login::LoginModule>(loginConfig(context->coreConfig()), context->tcpClient(), this);
+    m_module->setDeviceIdentity(std::make_shared<DeviceIdentity>(context->coreConfig()));
     context->setLoginModule(m_module);
     std::weak_ptr<login::LoginModule> weak = m_module;
     context->onGraySwitch(GraySwitch::OfflinePresence, [weak](bool on) {

@@ -1,6 +1,7 @@
 #include "ServicesFixture.h"
 
 #include "vorq_core/BuryingPointService.h"
+#include "vorq_core/NoticeService.h"
 #include "vorq_core/PerformanceMonitor.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UpgradeService.h"
@@ -9,6 +10,8 @@
 #include "vorq_core/inner/CoreContext.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 using devserver::HttpAnswer;
 using devserver::HttpExchange;
@@ -24,6 +27,7 @@ TEST_F(WiringTest, TheCoreHandsOutTheServicesAndFollowsTheFloatingWindowSwitch)
     VORQCore core;
     EXPECT_FALSE(core.settingService());
     EXPECT_FALSE(core.upgradeService());
+    EXPECT_FALSE(core.noticeService());
     EXPECT_FALSE(core.buryingPoint());
     EXPECT_FALSE(core.performanceMonitor());
     EXPECT_FALSE(core.supportMergeReminder());
@@ -47,4 +51,12 @@ TEST_F(WiringTest, TheCoreHandsOutTheServicesAndFollowsTheFloatingWindowSwitch)
     floating = false;
     context->refreshWorkbenchGrayConfig("v1");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !context->mergeReminderLogic()->isSupported(); }));
+}
+
+// The notice module is joined to the user change: the user's message.db opens.
+TEST_F(WiringTest, TheNoticeStoreFollowsTheUser)
+{
+    ASSERT_TRUE(context->noticeService());
+    const std::string file = context->loginUserPath() + "/notice/database/message.db";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
 }
