@@ -17,6 +17,15 @@ const char* clickLogSignKey()
 
 namespace waiterstandin {
 
+bool missing(const Json::Value& body, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        if (textOf(body, key).empty())
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> members)
@@ -27,18 +36,10 @@ Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> me
     return value;
 }
 
-bool missing(const Json::Value& body, std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys) {
-        if (textOf(body, key).empty())
-            return true;
-    }
-    return false;
-}
-
 // The waiter's gateway server, scripted by tests through POST /waiter/gateway:
 //   {"clear": true,
-//    "answers": {"<function id or scene id>": {"status": n, "json": value} or {"status": n, "text": "..."}}}
+//    "answers": {"<function id or scene id>": {"status": n, "json": value} or {"status": n, "text": "..."}
+//                or {"drop": true} (closed unanswered) or {"hold": "<key>"} (half sent until released)}}
 // A scripted answer replaces the function's own until cleared. The agent's settings
 // and switches are kept as they are written.
 class GatewayState
@@ -58,9 +59,11 @@ public:
         for (const std::string& id : answers.getMemberNames()) {
             const Json::Value& answer = answers[id];
             const int status = memberOf(answer, "status").isInt() ? answer["status"].asInt() : 200;
-            m_scripted[id] = memberOf(answer, "text").isString()
+            HttpAnswer& scripted = m_scripted[id] = memberOf(answer, "text").isString()
                 ? HttpAnswer::text(answer["text"].asString(), status)
                 : HttpAnswer::json(memberOf(answer, "json"), status);
+            scripted.drop = memberOf(answer, "drop").asBool();
+            scripted.holdKey = textOf(answer, "hold");
         }
     }
 
@@ -447,6 +450,14 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(gatewayRefusal("1", "feedback missing"));
         return common("body", Json::Value(Json::objectValue));
     });
+
+    GatewayRoutes routes;
+    routes.serve = serveBody;
+    routes.scene = [scene](const std::string& id, GatewayAnswer answer) {
+        scene(id, [answer](GatewayState&, const Json::Value& params) { return answer(params); });
+    };
+    routes.scripted = [state](const std::string& id, HttpAnswer& answer) { return state->scripted(id, answer); };
+    installToolHandlers(server, routes);
 
     server.route("POST", "/waiter/gateway", [state](const HttpExchange& request) {
         Json::Value script;

@@ -105,6 +105,7 @@ Reply pushReply(const std::string& type, const std::string& id, const Json::Valu
 //    "transferGroups": a "get_over_shop_transfer_group" answer,
 //    "overShop": n, "overShopTypes": [n, ...],
 //    "fail": {"<type>": {"code", "msg"}}       answered with a failure packet
+//    "refuseBatches": [n, ...]                  the nth star batches (from 1) refused, resultCode 0
 //    "silent": ["<type>"]}                      never answered, as a request timing out
 class WaiterState
 {
@@ -122,6 +123,12 @@ public:
             m_overShopTypes = Json::Value(Json::arrayValue);
             m_failures.clear();
             m_silent.clear();
+            m_refusedBatches.clear();
+            m_batches = 0;
+        }
+        for (const Json::Value& n : memberOf(script, "refuseBatches")) {
+            if (n.isInt())
+                m_refusedBatches.insert(n.asInt());
         }
         for (const Json::Value& item : memberOf(script, "blackList")) {
             if (item.isObject())
@@ -192,8 +199,12 @@ public:
             return Reply::failure(400, "items missing");
         std::lock_guard<std::mutex> lock(m_mutex);
         Json::Value answer(Json::objectValue);
-        answer["resultCode"] = 1;
         answer["items"] = Json::Value(Json::arrayValue);
+        if (m_refusedBatches.count(++m_batches)) {
+            answer["resultCode"] = 0;
+            return Reply::body(answer);
+        }
+        answer["resultCode"] = 1;
         for (const Json::Value& item : items) {
             if (!textOf(item, "pin").empty())
                 answer["items"].append(setFlag(item));
@@ -334,6 +345,8 @@ private:
     std::map<std::string, Json::Value> m_starred;
     Json::Value m_waiterInfo = defaultWaiterInfo();
     std::string m_invite;
+    std::set<int> m_refusedBatches;
+    int m_batches = 0;
     Json::Value m_transferGroups = defaultTransferGroups();
     int m_overShop = 0;
     Json::Value m_overShopTypes = Json::Value(Json::arrayValue);

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 // What the stand-in's waiter servers share.
@@ -15,6 +16,8 @@ namespace waiterstandin {
 const Json::Value& memberOf(const Json::Value& object, const char* key);
 // A string member, empty for anything else.
 std::string textOf(const Json::Value& object, const char* key);
+// One of the string members is empty or missing.
+bool missing(const Json::Value& body, std::initializer_list<const char*> keys);
 
 // The waiter's gateway functions, the flow-engine scenes, the click log and the
 // consult entrance.
@@ -30,6 +33,19 @@ void installTodoHandlers(const ServeFunction& serve);
 // Quick replies: the team's per vender id, the agent's personal ones per pin, and
 // the vender's quick cards.
 void installQuickReplyHandlers(const ServeFunction& serve);
+
+// How the waiter tools' answers join the gateway's: functions and flow-engine scenes
+// served as above, by id; scripted looks up an answer scripted for a route of the
+// plain services.
+struct GatewayRoutes
+{
+    ServeFunction serve;
+    ServeFunction scene;
+    std::function<bool(const std::string& id, HttpAnswer& answer)> scripted;
+};
+// Risk reports, the material space, business tags, the outbound calls' gateway
+// functions, the call service by its "action" and the customer-data service.
+void installToolHandlers(DevServer& server, const GatewayRoutes& routes);
 
 } // namespace waiterstandin
 } // namespace devserver

@@ -114,6 +114,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/apiGatewayUrl", config.apiGatewayUrl);
     keep(settings, "TestUrlCfg/consultEntryUrl", config.consultEntryUrl);
     keep(settings, "TestUrlCfg/soaUrl", config.soaUrl);
+    keep(settings, "TestUrlCfg/callServiceUrl", config.callServiceUrl);
+    keep(settings, "TestUrlCfg/customerDataUrl", config.customerDataUrl);
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
     keep(settings, "TestUrlCfg/eidUrl", config.eidUrl);
     keep(settings, "TestUrlCfg/eidTestUrl", config.eidTestUrl);

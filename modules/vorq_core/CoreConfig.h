@@ -74,6 +74,10 @@ public:
     std::string consultEntryUrl = "https://entry.zorvan.com/entry/getinfo.do";
     // "scheme://host[:port]" of the SOA service, whose "/request.do" pages may call.
     std::string soaUrl = "https://soa.zorvan.com";
+    // The outbound calls' services: the call service when talloCallSmsUrl names none,
+    // and the customer-data service's origin. Both take the agent's aid: HTTPS only.
+    std::string callServiceUrl = "https://call.zorvan.com/api.do";
+    std::string customerDataUrl = "https://customer.zorvan.com";
     // Application key of the analytics service (13 characters).
     std::string analyticsAppKey = "KivWorkbench1";
 

@@ -24,6 +24,7 @@ struct WaiterModuleSettings
 {
     u64 delayPullMs = 5000;          // from the agent's information to the start-up pull
     u64 encourageIntervalMs = 5000;  // at most one encouragement in this time
+    OCServiceUrls ocUrls;
 };
 
 // The waiter module: the agent's own workbench data on the "waiter" queue. Shared by

@@ -92,7 +92,8 @@ void useLoopbackEndpoints(CoreConfig& config)
                              &config.upgradeUrl, &config.publicAddressUrl, &config.pluginHostUrl,
                              &config.assistantUrl, &config.summaryUrl, &config.pluginLogUrl, &config.passportUrl,
                              &config.apiGatewayUrl, &config.consultEntryUrl, &config.soaUrl,
-                             &config.eidUrl, &config.eidTestUrl})
+                             &config.eidUrl, &config.eidTestUrl, &config.callServiceUrl,
+                             &config.customerDataUrl})
         *url = closed + "/";
     config.tcpServer = "127.0.0.1";
     config.tcpPort = 9;

@@ -22,21 +22,16 @@ using waitertest::answerOf;
 using waitertest::envelope;
 using waitertest::isDecimal;
 using waitertest::json;
+using waitertest::scriptOf;
 using waitertest::shown;
 using waitertest::Texts;
+using waitertest::textInto;
 using waitertest::WaiterNetworkTest;
 using waitertest::where;
 
 namespace {
 
 using Results = std::shared_ptr<Texts>;
-
-WaiterNetwork::CodeTextCallback textInto(const Results& results)
-{
-    return [results](int code, const std::string& text) {
-        results->add(where() + " " + std::to_string(code) + " " + text);
-    };
-}
 
 WaiterNetwork::CodeTextResultCallback resultInto(const Results& results)
 {
@@ -52,13 +47,6 @@ WaiterNetwork::ProductCallback productInto(const Results& results)
         results->add(where() + " " + std::to_string(code) + " " + p.pid + " " + p.name + " " + p.price3 + " "
                      + p.buttons);
     };
-}
-
-Json::Value scriptOf(const std::string& functionId, const Json::Value& json, int status = 200)
-{
-    Json::Value answers(Json::objectValue);
-    answers[functionId] = answerOf(json, status);
-    return answers;
 }
 
 // The form of a request without its signature.

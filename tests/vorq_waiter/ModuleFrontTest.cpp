@@ -238,12 +238,12 @@ TEST_F(WaiterFrontTest, TwoAgentAnswersWithinTheDelayGiveOnePullInOrder)
     } cases[] = {
         {"real type 1", agent("v1", 1, 33),
          {"processor.delayPullData", "refreshQR 2", "refreshQR 1", "refreshQR 3", "transferIsOverShop 1",
-          "queryNewFeatures v1", "queryPendingTodoCount"}},
+          "pullNewFeatures v1", "queryPendingTodoCount"}},
         {"mall type 44", agent("v2", 2, 44),
          {"processor.delayPullData", "refreshQR 2", "refreshQR 1", "refreshQR 3", "transferIsOverShop 0",
-          "queryNewFeatures v2", "queryPendingTodoCount"}},
+          "pullNewFeatures v2", "queryPendingTodoCount"}},
         {"no quick cards", agent("v3", 5, 0),
-         {"processor.delayPullData", "refreshQR 2", "refreshQR 1", "transferIsOverShop 0", "queryNewFeatures v3",
+         {"processor.delayPullData", "refreshQR 2", "refreshQR 1", "transferIsOverShop 0", "pullNewFeatures v3",
           "queryPendingTodoCount"}},
         {"no vendor", agent("", 1, 33),
          {"processor.delayPullData", "refreshQR 2", "refreshQR 1", "refreshQR 3", "transferIsOverShop 1",
@@ -309,7 +309,7 @@ TEST_F(WaiterFrontTest, UserChangeRemovesOnlyCacheFilesOlderThanADayBeforeTheLog
         EXPECT_EQ(callsFrom(*parts->calls, "openDatabase " + user + " agent"),
                   (std::vector<std::string>{"openDatabase " + user + " agent", "processor.didChangeUser " + user,
                                             "qr.createQRPath " + user, "qr.changeUser v9",
-                                            "newFeatures.changeUser " + user + " " + std::to_string(c.loginTime),
+                                            "newFeatures.prepareCache " + user + " " + std::to_string(c.loginTime),
                                             "todo.updateCurrentUser v9"}));
         module->didQuit();
     }

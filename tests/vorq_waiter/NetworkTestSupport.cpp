@@ -65,6 +65,20 @@ Json::Value textAnswer(const std::string& text, int status)
     return answer;
 }
 
+Json::Value scriptOf(const std::string& id, const Json::Value& json, int status)
+{
+    Json::Value answers(Json::objectValue);
+    answers[id] = answerOf(json, status);
+    return answers;
+}
+
+std::function<void(int, const std::string&)> textInto(const std::shared_ptr<Texts>& results)
+{
+    return [results](int code, const std::string& text) {
+        results->add(where() + " " + std::to_string(code) + " " + text);
+    };
+}
+
 bool isDecimal(const std::string& text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

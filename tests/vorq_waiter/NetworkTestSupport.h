@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,13 @@ Json::Value envelope(const char* member, const Json::Value& value);
 // A scripted answer of the stand-in's waiter gateway: a JSON value or a text.
 Json::Value answerOf(const Json::Value& json, int status = 200);
 Json::Value textAnswer(const std::string& text, int status = 200);
+// Scripted answers of one function or scene id.
+Json::Value scriptOf(const std::string& id, const Json::Value& json, int status = 200);
 bool isDecimal(const std::string& text);
 // Where a callback ran: on the test's thread ("main"), or elsewhere (the queue).
 std::string where();
+// Each answer as "<where> <code> <text>".
+std::function<void(int code, const std::string& text)> textInto(const std::shared_ptr<Texts>& results);
 
 // The listener's calls as short texts, in order:
 //   "vender <venderID> <venderName> <avatar>", "starred <appPin> <flag> <time>",

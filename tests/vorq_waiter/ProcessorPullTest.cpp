@@ -6,6 +6,7 @@
 #include "vorq_waiter/inner/WaiterNetwork.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
 
+#include <set>
 #include <algorithm>
 
 using waitertest::ProcessorTest;
@@ -113,8 +114,11 @@ TEST_F(PullTest, EveryRowIsAskedWithTheVendorAndItsAnswerReachesItsHandler)
         for (const Json::Value& body : bodies)
             EXPECT_EQ(body["venderId"].asString(), row.withVender ? "10001" : "");
     }
-    EXPECT_EQ(gatewayBodies("talloGetConfig4B")[0]["configKey"].asString(), "talloAtmosphereIcon");
-    EXPECT_EQ(gatewayBodies("talloGetConfig4B")[1]["configKey"].asString(), "talloAssessBadgeInfo");
+    // The two configuration requests run side by side, so their order is not fixed.
+    std::set<std::string> configKeys;
+    for (const Json::Value& body : gatewayBodies("talloGetConfig4B"))
+        configKeys.insert(body["configKey"].asString());
+    EXPECT_EQ(configKeys, (std::set<std::string>{"talloAssessBadgeInfo", "talloAtmosphereIcon"}));
     EXPECT_EQ(gatewayBodies("talloGetWaiterSettings")[1]["settingCodeList"], json(R"(["newManualAssistance"])"));
     EXPECT_EQ(storedText("ROBOT_NEW_ASSISTANCE_SETTINGS"), "{}");
     EXPECT_NE(storedText("AGENT_SWITCH_LIST"), "");

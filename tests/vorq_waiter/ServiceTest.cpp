@@ -49,8 +49,8 @@ TEST_F(WaiterServiceTest, TheModuleJoinsTheCoreAndStopsWithTheService)
     context->didChangeUser("app", "agent", false, dir.path().toStdString());
     ASSERT_TRUE(onQueue(*module, [] {}));
     EXPECT_EQ(callsNamed(*parts->calls, "registerBroadcast").size(), 1u);
-    EXPECT_EQ(callsNamed(*parts->calls, "newFeatures.changeUser").back(),
-              "newFeatures.changeUser " + dir.path().toStdString() + " 0");
+    EXPECT_EQ(callsNamed(*parts->calls, "newFeatures.prepareCache").back(),
+              "newFeatures.prepareCache " + dir.path().toStdString() + " 0");
 
     // The context keeps the module; the service's end stops it first.
     service.reset();

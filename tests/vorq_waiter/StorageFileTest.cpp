@@ -65,6 +65,7 @@ TEST_F(WaiterFileTest, AFreshFileHoldsTheElevenTablesTheirIndexesAndVersionNine)
         column(filePath(), "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
     EXPECT_EQ(indexes, (std::vector<std::string>{
                            "CREATE INDEX IDX_Customer_appPin ON CustomerModel (appPin)",
+                           "CREATE INDEX IDX_Customer_starred ON CustomerModel (starredFlag)",
                            "CREATE INDEX IDX_Entrance_key ON ConsultEntrance (entryKey)",
                            "CREATE INDEX IDX_NewFeatures_nfID ON NewFeaturesModel (nfID)",
                            "CREATE INDEX IDX_Product_pid ON ProductModel (pid)",
@@ -134,7 +135,7 @@ TEST_F(WaiterFileTest, AnOlderFileKeepsItsRowsAndGainsTheColumnsItLacks)
     EXPECT_EQ(column(filePath(), "SELECT todoID FROM TodoTaskModel"), std::vector<std::string>{"77"});
     EXPECT_EQ(column(filePath(), "SELECT content FROM QRPhrase"), std::vector<std::string>{"hello"});
     EXPECT_EQ(column(filePath(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
-              std::vector<std::string>{"15"});
+              std::vector<std::string>{"16"});
 }
 
 TEST_F(WaiterFileTest, EachUserHasItsOwnFileAndTheSameUserAgainKeepsItOpen)

@@ -256,14 +256,14 @@ FakeNewFeatures::FakeNewFeatures(const waiter::WaiterComponentArgs& args,
 {
 }
 
-void FakeNewFeatures::changeUser(const std::string& userPath, u64 loginTime)
+void FakeNewFeatures::prepareCache(const std::string& userPath, u64 loginTime)
 {
-    m_calls->add("newFeatures.changeUser " + userPath + " " + std::to_string(loginTime));
+    m_calls->add("newFeatures.prepareCache " + userPath + " " + std::to_string(loginTime));
 }
 
-void FakeNewFeatures::queryNewFeatures(const std::string& venderId)
+void FakeNewFeatures::pullNewFeatures(const std::string& venderId)
 {
-    m_calls->add("queryNewFeatures " + venderId);
+    m_calls->add("pullNewFeatures " + venderId);
 }
 
 FakeTodo::FakeTodo(const waiter::WaiterComponentArgs& args, std::shared_ptr<waiter::WaiterStorage> storage,

@@ -188,8 +188,8 @@ class FakeNewFeatures : public waiter::NewFeaturesProcessor
 public:
     FakeNewFeatures(const waiter::WaiterComponentArgs& args, std::shared_ptr<waiter::WaiterNetwork> network,
                     std::shared_ptr<waiter::WaiterStorage> storage, std::shared_ptr<Calls> calls);
-    void changeUser(const std::string& userPath, u64 loginTime) override;
-    void queryNewFeatures(const std::string& venderId) override;
+    void prepareCache(const std::string& userPath, u64 loginTime) override;
+    void pullNewFeatures(const std::string& venderId) override;
 
 private:
     std::shared_ptr<Calls> m_calls;

@@ -39,6 +39,7 @@ void WaiterServicePrivate::init(waiter::WaiterComponentFactory components)
     waiter::WaiterModuleSettings settings;
     use(config.waiterDelayPullMs, settings.delayPullMs);
     use(config.waiterEncourageIntervalMs, settings.encourageIntervalMs);
+    settings.ocUrls = {config.callServiceUrl, config.customerDataUrl};
     m_module = std::make_shared<waiter::WaiterModule>(context->tcpClient(), context->cloudStorage(), this,
                                                       settings, std::move(components));
     context->setWaiterModule(m_module);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_core_export.h"
 #include "vorq_base/Types.h"
 #include "vorq_waiter/WaiterModels.h"
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CloudStorageRequest;
 class CloudStorageService;
 class IWaiterDelegate;
 class SerialQueue;
@@ -17,12 +19,16 @@ namespace waiter {
 class WaiterNetwork;
 class WaiterStorage;
 
-// New-feature notices of the workbench and their pictures, on the "waiter" queue. The
-// operations that the module front calls are virtual, so that a test stands in a
-// recording processor for them.
-class NewFeaturesProcessor : public std::enable_shared_from_this<NewFeaturesProcessor>
+// New-feature notices of the workbench and their pictures, on the "waiter" queue: the
+// notices the shop's pull lists are kept in waiter.db, their pictures cached in the
+// user's "waiter/NewFeatures". The operations that the module front calls are
+// virtual, so that a test stands in a recording processor for them.
+class VORQ_CORE_EXPORT NewFeaturesProcessor : public std::enable_shared_from_this<NewFeaturesProcessor>
 {
 public:
+    using FeaturesObserver = std::function<void(const std::vector<NewFeaturesModel>&)>;
+    using CountObserver = std::function<void(int count)>;
+
     NewFeaturesProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloudStorage,
                          std::shared_ptr<WaiterNetwork> network, std::shared_ptr<WaiterStorage> storage,
                          IWaiterDelegate* delegate)
@@ -35,16 +41,22 @@ public:
     }
     virtual ~NewFeaturesProcessor() = default;
 
-    // The picture folder under the user folder; pictures cached more than seven days
-    // before the login go.
-    virtual void changeUser(const std::string& userPath, u64 loginTime) = 0;
-    virtual void queryNewFeatures(const std::string& venderId) = 0;
+    // The picture folder under the user folder (none when it cannot be made); pictures
+    // cached more than seven days before nowMs go.
+    virtual void prepareCache(const std::string& userDirectory, u64 nowMs);
+    // The shop's notices replace the stored ones; a stored notice keeps what it has.
+    virtual void pullNewFeatures(const std::string& venderId);
 
-    // Valid notices, newest first, on the main thread, once their pictures are here.
-    void addNewFeaturesObserver(std::function<void(const std::vector<NewFeaturesModel>&)> observer);
+    // Valid new notices, newest first, on the main thread, once no listed picture is
+    // still coming; at once and after each change.
+    void addNewFeaturesObserver(FeaturesObserver observer);
     // The count of unexpired notices with state below 2, on the main thread.
-    void addNewFeaturesReddotObserver(std::function<void(int count)> observer);
+    void addNewFeaturesReddotObserver(CountObserver observer);
+    // Raises the state of every notice below it; then the count.
     void changeNewFeaturesState(int state);
+
+    // The cached picture of the URL; "" without a picture folder.
+    std::string imageCachePath(const std::string& url) const;
 
 protected:
     std::shared_ptr<SerialQueue> m_queue;
@@ -52,6 +64,20 @@ protected:
     std::shared_ptr<WaiterNetwork> m_network;
     std::shared_ptr<WaiterStorage> m_storage;
     IWaiterDelegate* m_delegate; // not owned
+
+private:
+    void processNewFeatures(int code, std::vector<NewFeaturesModel>& features);
+    // False when the picture cannot be fetched (no folder, no service, not a URL the
+    // workbench fetches from, refused).
+    bool downloadImage(const NewFeaturesModel& feature);
+    void downloadFinished(const std::shared_ptr<CloudStorageRequest>& request);
+    void updateDownloadState(u64 nfID, int dlState);
+    void notifyNewFeatures();
+    void notifyReddot();
+
+    FeaturesObserver m_featuresObserver;
+    CountObserver m_reddotObserver;
+    std::string m_cachePath;
 };
 
 } // namespace waiter

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vorq_waiter/WaiterRecords.h"
+#include "vorq_core_export.h"
+#include "OCHttp.h"
 
 #include <functional>
 #include <memory>
@@ -12,48 +13,36 @@ class TCPClient;
 
 namespace waiter {
 
-class WaiterStorage;
-
-// Outbound calls and text messages to customers, through the call service and the
-// gateway; answers come back on the "waiter" queue. A call-service answer with code
-// 226001 is a success.
-class OCProcessor : public std::enable_shared_from_this<OCProcessor>
+// Outbound calls and text messages to customers for the module front, on the "waiter"
+// queue: each operation goes to its OCHttp request, whose answers come on that queue.
+class VORQ_CORE_EXPORT OCProcessor : public std::enable_shared_from_this<OCProcessor>
 {
 public:
-    using CodeTextCallback = std::function<void(int code, const std::string& text)>;
-
-    OCProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
-                std::shared_ptr<WaiterStorage> storage)
-        : m_queue(std::move(queue))
-        , m_tcpClient(std::move(tcpClient))
-        , m_storage(std::move(storage))
+    OCProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient, OCServiceUrls urls = {})
+        : m_http(std::make_shared<OCHttp>(std::move(queue), std::move(tcpClient), std::move(urls)))
     {
     }
 
-    void queryAccountList(const std::string& venderId, int type,
-                          std::function<void(int code, const std::string& message,
-                                             std::vector<OCAccount>& accounts)> callback);
-    // (code, the call's messageId or the message)
+    // Nothing is asked for an empty callback; an answer after this processor is gone
+    // reaches nobody.
+    void queryAccountList(const std::string& venderId, int type, OCHttp::AccountsCallback callback);
     void startTelCall(const std::string& orderId, const std::string& called, const std::string& accountId,
-                      CodeTextCallback callback);
-    void cancleTelCall(const std::string& messageId, const std::string& accountId, CodeTextCallback callback);
+                      OCHttp::TextCallback callback);
+    void cancleTelCall(const std::string& messageId, const std::string& accountId, OCHttp::ReplyCallback callback);
     void dialTelBeforeCardCheck(const std::string& customer, const std::string& waiter,
-                                std::function<void(int code, int cardState, const std::string& customer,
-                                                   const std::string& message)> callback);
-    void dialTelSendCard(const std::string& customer, const std::string& waiter, CodeTextCallback callback);
-    void queryRechargeUrl(const std::string& venderId, int callType,
-                          std::function<void(int code, const std::string& message, const std::string& url)> callback);
-    // (code, the templates' JSON text or the message)
-    void querySmsTemplates(CodeTextCallback callback);
+                                OCHttp::CardCheckCallback callback);
+    void dialTelSendCard(const std::string& customer, const std::string& waiter, OCHttp::ReplyCallback callback);
+    void queryRechargeUrl(const std::string& venderId, int callType, OCHttp::RechargeCallback callback);
+    void querySmsTemplates(OCHttp::TextCallback callback);
     void sendSmsMessage(const std::string& called, const std::string& orderId, const std::string& templateId,
-                        const std::string& sms, const std::string& accountId, CodeTextCallback callback);
-    void queryCustomerCallablePhone(const std::string& unused, const std::string& customer, CodeTextCallback callback);
-    void queryCustomerOrder(const std::string& unused, const std::string& customer, CodeTextCallback callback);
+                        const std::string& sms, const std::string& accountId, OCHttp::ReplyCallback callback);
+    // The first text is the page's and is not sent.
+    void queryCustomerCallablePhone(const std::string& unused, const std::string& customer,
+                                    OCHttp::TextCallback callback);
+    void queryCustomerOrder(const std::string& unused, const std::string& customer, OCHttp::TextCallback callback);
 
 private:
-    std::shared_ptr<SerialQueue> m_queue;
-    std::shared_ptr<TCPClient> m_tcpClient;
-    std::shared_ptr<WaiterStorage> m_storage;
+    std::shared_ptr<OCHttp> m_http;
 };
 
 } // namespace waiter

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CloudStorageService;
 class IWaiterDelegate;
@@ -23,9 +24,18 @@ class WaiterNetwork;
 class WaiterProcessor;
 class WaiterStorage;
 
+// The plain HTTPS services of the outbound calls: the call service's address when the
+// network configuration names none, and the customer-data service's origin.
+struct OCServiceUrls
+{
+    std::string callService;
+    std::string customerData;
+};
+
 // What the components of the waiter module are made from.
 struct WaiterComponentArgs
 {
+    OCServiceUrls ocUrls;
     std::shared_ptr<SerialQueue> queue;
     std::shared_ptr<TCPClient> tcpClient;
     std::shared_ptr<CloudStorageService> cloudStorage;

@@ -48,6 +48,7 @@ WaiterModulePrivate::WaiterModulePrivate(std::shared_ptr<TCPClient> tcpClient,
     , delegate(delegate)
 {
     WaiterComponentArgs args;
+    args.ocUrls = settings.ocUrls;
     args.queue = queue;
     args.tcpClient = std::move(tcpClient);
     args.cloudStorage = std::move(cloudStorage);
@@ -124,7 +125,7 @@ void WaiterModulePrivate::delayPullData(int mallType, u64 timerId)
     if (network)
         network->transferIsOverShop(realType.load() == 1);
     if (!venderId.empty() && newFeaturesProcessor)
-        newFeaturesProcessor->queryNewFeatures(venderId);
+        newFeaturesProcessor->pullNewFeatures(venderId);
     if (todoTaskProcessor)
         todoTaskProcessor->queryPendingTodoCount();
 }
@@ -133,6 +134,8 @@ void WaiterModulePrivate::didChangeUser(const std::string&, const std::string& p
                                         u64 loginTime, const std::function<void(int)>& databaseErrorCallback)
 {
     LOG_INFO("waiter change user " << userPath);
+    if (customerStarredProcessor)
+        customerStarredProcessor->changeUser();
     if (storage && !storage->openDatabaseWithPath(userPath, pin, databaseErrorCallback))
         LOG_ERROR("open waiter database failed, " << userPath);
     if (waiterProcessor) {
@@ -147,7 +150,7 @@ void WaiterModulePrivate::didChangeUser(const std::string&, const std::string& p
         qrProcessor->changeUser(venderId);
     }
     if (newFeaturesProcessor)
-        newFeaturesProcessor->changeUser(userPath, loginTime);
+        newFeaturesProcessor->prepareCache(userPath, loginTime);
     if (todoTaskProcessor)
         todoTaskProcessor->updateCurrentUser(venderId);
     // Cache files made more than a day before the login go.

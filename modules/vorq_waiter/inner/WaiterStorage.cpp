@@ -214,7 +214,9 @@ bool WaiterStorage::createTables()
     return createTable<VenderModel>(*this, "create vender table failed", {"timestamp"},
                                     {{"CREATE INDEX IF NOT EXISTS IDX_Vender_ID ON ", " (venderID);"}})
         && createTable<CustomerModel>(*this, "create customer table failed", {},
-                                      {{"CREATE INDEX IF NOT EXISTS IDX_Customer_appPin ON ", " (appPin);"}})
+                                      {{"CREATE INDEX IF NOT EXISTS IDX_Customer_appPin ON ", " (appPin);"},
+                                       // The starred list reads only the starred few.
+                                       {"CREATE INDEX IF NOT EXISTS IDX_Customer_starred ON ", " (starredFlag);"}})
         && createTable<TransferGroup>(*this, "create transfer group table failed", {},
                                       {{"CREATE INDEX IF NOT EXISTS IDX_TG_venderID ON ", " (venderID);"}})
         && createTable<QRGroup>(*this, "create qr group table failed", {},

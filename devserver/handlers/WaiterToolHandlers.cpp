@@ -1,0 +1,348 @@
+#include "WaiterStandIn.h"
+
+#include "devserver/DevServerPrivate.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace devserver {
+namespace waiterstandin {
+
+namespace {
+
+const int kCallAccepted = 226001;
+const int kCallRefused = 226400;
+const char kFormType[] = "application/x-www-form-urlencoded;charset=utf-8";
+
+HttpAnswer refused(const std::string& msg)
+{
+    return HttpAnswer::json(gatewayRefusal("1", msg));
+}
+
+HttpAnswer body(const Json::Value& value)
+{
+    return HttpAnswer::json(gatewayAnswer("body", value));
+}
+
+// The call service's envelope.
+HttpAnswer callAnswer(int code, const std::string& msg, const Json::Value& value = Json::Value(Json::objectValue))
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = code;
+    answer["msg"] = msg;
+    answer["body"] = value;
+    return HttpAnswer::json(answer);
+}
+
+// The tools' own identity members: "pin", "appid", "aid".
+bool identified(const Json::Value& request)
+{
+    return !missing(request, {"pin", "appid", "aid"}) && textOf(request, "clientType") == "pc";
+}
+
+// The members the client's gateway parameters write.
+bool gatewayIdentified(const Json::Value& request)
+{
+    return !missing(request, {"appId", "pin", "aid", "clientType"});
+}
+
+const std::string* field(const HttpExchange& request, const char* name)
+{
+    const auto found = request.form.find(name);
+    return found == request.form.end() || found->second.empty() ? nullptr : &found->second;
+}
+
+bool formMissing(const HttpExchange& request, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (!field(request, name))
+            return true;
+    }
+    return false;
+}
+
+bool isForm(const HttpExchange& request)
+{
+    const auto type = request.headers.find("content-type");
+    return type != request.headers.end() && type->second == kFormType;
+}
+
+std::string formText(const HttpExchange& request, const char* name)
+{
+    const std::string* value = field(request, name);
+    return value ? *value : std::string();
+}
+
+Json::Value account(int type, const char* id, const char* name, Json::UInt64 balance, int callType)
+{
+    Json::Value value(Json::objectValue);
+    value["type"] = type;
+    value["accountId"] = id;
+    value["name"] = name;
+    value["balance"] = balance;
+    value["num"] = std::string("400-") + id;
+    value["callType"] = callType;
+    if (callType == 2) {
+        value["bizType"] = "outbound";
+        value["bizKey"] = std::string("key-") + id;
+    }
+    return value;
+}
+
+HttpAnswer callService(const HttpExchange& request, std::atomic<int>& calls)
+{
+    const std::string action = formText(request, "action");
+    if (!isForm(request))
+        return HttpAnswer::json(Json::Value("form expected"), 415);
+    if (formMissing(request, {"app", "token", "pin", "action"}) || formText(request, "clientType") != "pc")
+        return callAnswer(kCallRefused, "who is asking");
+    const int type = std::atoi(formText(request, "type").c_str());
+    if (action == "accountInfoList") {
+        if (formMissing(request, {"venderId", "type", "clientVersion"}))
+            return callAnswer(kCallRefused, "venderId or type missing");
+        Json::Value accounts(Json::arrayValue);
+        accounts.append(account(type, "A1", "Main line", 5000000000ULL, 1));
+        accounts.append(account(type, "B1", "Campaign line", 20, 2));
+        accounts.append(account(type + 1, "C1", "Other type", 7, 1));
+        return callAnswer(kCallAccepted, "ok", accounts);
+    }
+    if (action == "allTemplates") {
+        if (formMissing(request, {"caller"}))
+            return callAnswer(kCallRefused, "caller missing");
+        Json::Value templates(Json::arrayValue);
+        Json::Value first(Json::objectValue);
+        first["id"] = "T1";
+        first["content"] = "Your order is on its way";
+        templates.append(first);
+        return callAnswer(kCallAccepted, "ok", templates);
+    }
+    if (action == "call") {
+        if (formMissing(request, {"caller", "called", "accountId", "clientVersion"}) || type != 1)
+            return callAnswer(kCallRefused, "call refused");
+        Json::Value started(Json::objectValue);
+        started["messageId"] = "M-" + std::to_string(++calls);
+        return callAnswer(kCallAccepted, "calling", started);
+    }
+    if (action == "message") {
+        if (formMissing(request, {"caller", "called", "accountId", "template", "sms", "clientVersion"}) || type != 2)
+            return callAnswer(kCallRefused, "message refused");
+        return callAnswer(kCallAccepted, "sent");
+    }
+    if (action == "cancelCall") {
+        if (formMissing(request, {"caller", "messageId", "accountId", "clientVersion"}) || type != 1)
+            return callAnswer(kCallRefused, "cancel refused");
+        return callAnswer(kCallAccepted, "cancelled");
+    }
+    return callAnswer(kCallRefused, "unknown action " + action);
+}
+
+bool customerIdentified(const HttpExchange& request)
+{
+    return isForm(request) && !formMissing(request, {"appId", "aid", "account", "customer"})
+        && formText(request, "clientType") == "pc";
+}
+
+} // namespace
+
+void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
+{
+    const auto& serve = routes.serve;
+
+    // Risk reports.
+    serve("checkTalloBlackAndAssault", [](const Json::Value& request) {
+        const std::string customer = textOf(request, "customer");
+        if (customer.empty() || missing(request, {"waiter"}) || !memberOf(request, "type").isInt())
+            return refused("customer, waiter or type missing");
+        Json::Value check(Json::objectValue);
+        check["can"] = customer.rfind("forced", 0) != 0 && customer.rfind("denied", 0) != 0;
+        check["forceCan"] = customer.rfind("forced", 0) == 0;
+        if (!check["can"].asBool()) {
+            check["tip"] = "reported recently";
+            check["reasonMsg"] = "a report in the last day";
+            check["reason"] = 3;
+        }
+        return body(check);
+    });
+    auto traces = std::make_shared<std::atomic<int>>(0);
+    serve("submitRiskReport", [traces](const Json::Value& request) {
+        const Json::Value& contents = memberOf(request, "reportContentList");
+        const Json::Value& extend = memberOf(request, "extendMap");
+        if (!identified(request) || missing(request, {"venderId", "businessCode", "reportAccount"})
+            || textOf(request, "reportTypeCode") != "TALLO" || textOf(request, "questionCode") != "HR"
+            || !contents.isArray() || contents.size() != 1 || missing(extend, {"appId", "venderId"})
+            || textOf(extend, "clientType") != "pc")
+            return refused("report incomplete");
+        const std::string way = textOf(request, "reportHandleWay");
+        if (textOf(request, "businessCode") == "LH" && way != "dispose_mark_add_4947" && way != "dispose_mark_del_4947")
+            return refused("reportHandleWay missing");
+        Json::Value report(Json::objectValue);
+        report["traceId"] = "trace-" + std::to_string(++*traces);
+        return body(report);
+    });
+    serve("queryRiskReportList", [](const Json::Value& request) {
+        if (!identified(request) || missing(request, {"venderId"}) || !memberOf(request, "page").isInt()
+            || !memberOf(request, "pageSize").isInt() || missing(memberOf(request, "talloAuthUUid"), {"pin", "aid"}))
+            return refused("page incomplete");
+        Json::Value page(Json::objectValue);
+        page["total"] = 1;
+        page["list"] = Json::Value(Json::arrayValue);
+        page["list"].append(Json::Value("trace-1"));
+        return body(page);
+    });
+    serve("queryRiskReportDetail", [](const Json::Value& request) {
+        if (!identified(request) || missing(request, {"traceId"}))
+            return refused("traceId missing");
+        Json::Value detail(Json::objectValue);
+        detail["traceId"] = textOf(request, "traceId");
+        detail["status"] = "handled";
+        return body(detail);
+    });
+    serve("queryRiskReportInfo", [](const Json::Value& request) {
+        if (!identified(request))
+            return refused("who is asking");
+        Json::Value businesses(Json::arrayValue);
+        Json::Value business(Json::objectValue);
+        business["businessCode"] = "HR01";
+        business["name"] = "harassment";
+        businesses.append(business);
+        return body(businesses);
+    });
+
+    // The material space.
+    for (const char* category : {"image", "video"}) {
+        const std::string id = category == std::string("image") ? "talloGetImageSpaceInfo" : "talloGetVideoSpaceInfo";
+        const bool image = id == "talloGetImageSpaceInfo";
+        serve(id, [image](const Json::Value& request) {
+            const Json::Value& biz = memberOf(request, "bizParam");
+            const Json::Value& data = memberOf(biz, "data");
+            if (!gatewayIdentified(request) || missing(request, {"venderId", "type"})
+                || textOf(biz, "type") != textOf(request, "type") || !data.isObject()
+                || textOf(data, "version").empty() == image)
+                return refused("material request incomplete");
+            Json::Value space(Json::objectValue);
+            space["total"] = 1;
+            space["items"] = Json::Value(Json::arrayValue);
+            space["items"].append(Json::Value(image ? "https://img.standin/1.jpg" : "https://video.standin/1.mp4"));
+            return HttpAnswer::json(gatewayAnswer("data", space));
+        });
+    }
+
+    // Business tags.
+    serve("listTagsForMark", [](const Json::Value& request) {
+        if (!identified(request) || missing(request, {"venderId"}))
+            return refused("venderId missing");
+        Json::Value tags(Json::arrayValue);
+        for (int i = 1; i <= 2; ++i) {
+            Json::Value tag(Json::objectValue);
+            tag["venderId"] = textOf(request, "venderId");
+            tag["tagId"] = i;
+            tag["tagName"] = "tag " + std::to_string(i);
+            tag["tagLevel"] = i;
+            tag["editable"] = true;
+            tags.append(tag);
+        }
+        return body(tags);
+    });
+    serve("listCustomerTags", [](const Json::Value& request) {
+        const Json::Value& sids = memberOf(request, "sids");
+        if (!identified(request) || missing(request, {"venderId"}) || !sids.isArray())
+            return refused("venderId or sids missing");
+        Json::Value tags(Json::arrayValue);
+        for (const Json::Value& sid : sids) {
+            Json::Value tag(Json::objectValue);
+            tag["sid"] = sid;
+            tag["tagId"] = "1";
+            tag["tagName"] = "tag 1";
+            tag["tagLevel"] = "1";
+            tags.append(tag);
+        }
+        return body(tags);
+    });
+    serve("addMark", [](const Json::Value& request) {
+        if (!identified(request) || missing(request, {"venderId", "sid", "customerPin", "tagId"}))
+            return refused("mark incomplete");
+        return body(Json::Value(Json::objectValue));
+    });
+    serve("cancelTagCustomer", [](const Json::Value& request) {
+        if (!identified(request) || missing(request, {"venderId", "sid"}))
+            return refused("venderId or sid missing");
+        return body(Json::Value(Json::objectValue));
+    });
+    routes.scene("tallo_opp_mining_component", [](const Json::Value& params) {
+        if (missing(params, {"venderId"}))
+            return refused("venderId missing");
+        Json::Value hit(Json::objectValue);
+        hit["hit"] = 1;
+        return body(hit);
+    });
+
+    // The outbound calls' gateway functions.
+    for (const char* id : {"imCardCheck", "imCardSend"}) {
+        const bool check = id == std::string("imCardCheck");
+        serve(id, [check](const Json::Value& request) {
+            if (!gatewayIdentified(request) || missing(request, {"customer", "waiter"})
+                || textOf(request, "cardType") != "tallo.call.ask.customer")
+                return callAnswer(kCallRefused, "card incomplete");
+            if (textOf(request, "waiter") != textOf(request, "pin"))
+                return callAnswer(kCallRefused, "the waiter is not the caller");
+            Json::Value card(Json::objectValue);
+            if (check) {
+                card["cardState"] = 1;
+                card["customer"] = textOf(request, "customer");
+            }
+            return callAnswer(kCallAccepted, check ? "checked" : "card sent", card);
+        });
+    }
+    serve("queryCallRechargeUrl", [](const Json::Value& request) {
+        if (!gatewayIdentified(request) || missing(request, {"venderId"}) || !memberOf(request, "callType").isInt())
+            return refused("venderId or callType missing");
+        Json::Value data(Json::objectValue);
+        data["url"] = "https://recharge.standin/" + textOf(request, "venderId") + "?callType="
+            + std::to_string(request["callType"].asInt());
+        return HttpAnswer::json(gatewayAnswer("data", data));
+    });
+
+    // The call service by "action" and the customer-data service; scripted answers
+    // by "call:<action>" and by path.
+    const auto scripted = routes.scripted;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    server.route("POST", "/api.do", [scripted, calls](const HttpExchange& request) {
+        HttpAnswer answer;
+        if (scripted("call:" + formText(request, "action"), answer))
+            return answer;
+        return callService(request, *calls);
+    });
+    server.route("POST", "/customer/userinfo.action", [scripted](const HttpExchange& request) {
+        HttpAnswer answer;
+        if (scripted(request.path, answer))
+            return answer;
+        if (!customerIdentified(request))
+            return HttpAnswer::json(Json::Value("who is asking"), 403);
+        Json::Value user(Json::objectValue);
+        user["pin"] = formText(request, "customer");
+        user["mobile"] = "13800000001";
+        return HttpAnswer::json(user);
+    });
+    server.route("POST", "/order/so.action", [scripted](const HttpExchange& request) {
+        HttpAnswer answer;
+        if (scripted(request.path, answer))
+            return answer;
+        if (!customerIdentified(request) || formText(request, "page") != "1" || formText(request, "month") != "3")
+            return HttpAnswer::json(Json::Value("who is asking"), 403);
+        Json::Value orders(Json::arrayValue);
+        Json::Value byPin(Json::objectValue);
+        byPin["pin"] = formText(request, "customer");
+        byPin["tel"] = "13900000002";
+        byPin["orderId"] = "O1";
+        orders.append(byPin);
+        Json::Value named(Json::objectValue);
+        named["customer"] = "named-customer";
+        named["orderId"] = "O2";
+        orders.append(named);
+        return HttpAnswer::json(orders);
+    });
+}
+
+} // namespace waiterstandin
+} // namespace devserver
