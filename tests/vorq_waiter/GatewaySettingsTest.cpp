@@ -403,9 +403,10 @@ TEST_F(WaiterNetworkTest, ScenesGoWithAFreshRequestIdAndAreAnsweredOnTheQueue)
 
 }
 
-TEST_F(WaiterNetworkTest, SceneAnswersFallBackOnTheirOwnTextOnlyWhenItWentThroughWithCodeZero)
+TEST_F(WaiterNetworkTest, SceneAnswersThatFailTheGatewayCheckAreFailuresWhateverTheirText)
 {
-    // A gateway check that fails (sub-code 5) leaves the scene's own "code" "0".
+    // A gateway check that fails (sub-code 5) with the scene's own "code" "0" and a
+    // result in its text: still a failure.
     const Json::Value rawStatus =
         json(R"({"code":"0","subCode":"5","body":{"result":{"talloOpen":true,"serviceCode":"R","isGray":true}}})");
     const std::vector<AnswerCase> cases = {
@@ -417,14 +418,13 @@ TEST_F(WaiterNetworkTest, SceneAnswersFallBackOnTheirOwnTextOnlyWhenItWentThroug
          "update queue -1"},
         {"an open status in the body itself", "checkVelmor6OpenStatus",
          answerOf(envelope("body", json(R"({"talloOpen":true,"serviceCode":"B"})"))), "openStatus queue 0 1 B 000"},
-        {"an open status from the raw text", "checkVelmor6OpenStatus", answerOf(rawStatus),
-         "openStatus queue 0 1 R 100"},
-        {"no raw fallback on a server error", "checkVelmor6OpenStatus", answerOf(rawStatus, 500),
+        {"an open status in a failed answer", "checkVelmor6OpenStatus", answerOf(rawStatus),
          "openStatus queue -1 0  000"},
-        {"no raw fallback with another code", "checkVelmor6OpenStatus",
+        {"a server error", "checkVelmor6OpenStatus", answerOf(rawStatus, 500), "openStatus queue -1 0  000"},
+        {"another code", "checkVelmor6OpenStatus",
          answerOf(json(R"({"code":"3","body":{"result":{"talloOpen":true}}})")), "openStatus queue -1 0  000"},
-        {"a query from the raw text", "queryVelmor6OpenStatus",
-         answerOf(json(R"({"code":0,"subCode":"9","body":{"result":{"velmor6Open":true}}})")), "query queue 0 1"},
+        {"a query in a failed answer", "queryVelmor6OpenStatus",
+         answerOf(json(R"({"code":0,"subCode":"9","body":{"result":{"velmor6Open":true}}})")), "query queue -1 0"},
         {"a query without its member", "queryVelmor6OpenStatus", answerOf(envelope("body", json("{}"))),
          "query queue -1 0"},
         {"a null result", "checkVelmor6Enabled", answerOf(envelope("body", json(R"({"result":null})"))),
@@ -433,9 +433,9 @@ TEST_F(WaiterNetworkTest, SceneAnswersFallBackOnTheirOwnTextOnlyWhenItWentThroug
          "talloopen queue -1 0 "},
         {"a master in the body", "kfGetMasterByMallMarkService",
          answerOf(envelope("body", json(R"({"waiterList":[{"pin":"m3"}]})"))), "master queue 0 m3"},
-        {"a master from the raw text", "kfGetMasterByMallMarkService",
+        {"a master in a failed answer", "kfGetMasterByMallMarkService",
          answerOf(json(R"({"code":"0","subCode":"2","body":{"result":{"waiterList":[{"pin":"m2"}]}}})")),
-         "master queue 0 m2"},
+         "master queue -1 "},
         {"a mall without a master", "kfGetMasterByMallMarkService",
          answerOf(envelope("body", json(R"({"data":{"waiterList":[]}})"))), "master queue -1 "},
         {"a pin that is a number", "kfGetMasterByMallMarkService",

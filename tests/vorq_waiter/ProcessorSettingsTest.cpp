@@ -8,6 +8,8 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
 
+#include <algorithm>
+
 using waitertest::Texts;
 using waitertest::json;
 
@@ -383,4 +385,53 @@ TEST_F(AgentSettingsTest, ASwitchImageIsAnsweredAtOnceWhenPresentAndEmptyWhenItF
     EXPECT_EQ(paths->at(2), "");
     fetch("");
     EXPECT_EQ(paths->at(3), "");
+}
+
+TEST_F(AgentSettingsTest, OpenChecksAreRelayedToTheMainThreadAndAFailedSceneIsAFailure)
+{
+    auto answers = std::make_shared<Texts>();
+    const auto add = [answers](const std::string& text) { answers->add(text + " " + waitertest::where()); };
+    const auto b = [](bool value) { return std::to_string(value); };
+    const auto ask = [&] {
+        onQueue([&] {
+            processor->checkWaiterTalloopen("waiter", [add, b](int code, bool permission, const std::string& hit) {
+                add("talloopen " + std::to_string(code) + " " + b(permission) + " " + hit);
+            });
+            processor->checkVelmor6Enabled("10001", "unsent", [add, b](int code, bool status, bool opened, bool on) {
+                add("enabled " + std::to_string(code) + " " + b(status) + b(opened) + b(on));
+            });
+            processor->checkVelmor6OpenStatus(
+                "10001", "velmor6OpenStatusConfig", "waiter",
+                [add, b](int code, bool tallo, const std::string& service, bool gray, bool open, bool status) {
+                    add("openStatus " + std::to_string(code) + " " + b(tallo) + service + b(gray) + b(open) + b(status));
+                });
+            processor->queryVelmor6OpenStatus("10001", "1", [add, b](int code, bool open) {
+                add("query " + std::to_string(code) + " " + b(open));
+            });
+            processor->updateVelmor6OpenStatus("m1", "waiter", 1, [add](int code, const std::string& message) {
+                add("update " + std::to_string(code) + " " + message);
+            });
+        });
+    };
+    ask();
+    ASSERT_TRUE(answers->waitFor(5));
+    std::vector<std::string> seen = answers->all();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"enabled 0 110 main", "openStatus 0 1S6101 main", "query 0 1 main",
+                                              "talloopen 0 1 H1 main", "update 1  main"}));
+
+    // Answers with "code" 0 but a failing sub-code are failures, whatever their body holds.
+    Json::Value failing(Json::objectValue);
+    const Json::Value refused =
+        json(R"({"code":"0","subCode":"7","body":{"result":{"talloOpen":true,"velmor6Open":true,"openStatus":true}}})");
+    for (const char* scene : {"checkVelmor6OpenStatus", "queryVelmor6OpenStatus", "checkVelmor6Enabled"})
+        failing[scene] = waitertest::answerOf(refused);
+    scriptGateway(failing);
+    answers->clear();
+    ask();
+    ASSERT_TRUE(answers->waitFor(5));
+    seen = answers->all();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"enabled -1 000 main", "openStatus -1 0000 main", "query -1 0 main",
+                                              "talloopen 0 1 H1 main", "update 1  main"}));
 }

@@ -359,15 +359,6 @@ void WaiterNetwork::queryBindRobotInfo(const std::string& venderId, CodeTextCall
 
 namespace {
 
-// The scene's own answer when the gateway's check fails: only an exchange that went
-// through with "code" "0", and only its "body" -> "result".
-const Json::Value& rawSceneResult(const std::shared_ptr<HttpResponse>& response, Json::Value& root)
-{
-    if (!WaiterNetwork::rawAnswer(response, root) || !WaiterNetwork::isZero("code", root))
-        return Json::Value::nullSingleton();
-    return JSONUtils::optObject("result", JSONUtils::optObject("body", root));
-}
-
 std::string zavedFailure(const std::shared_ptr<HttpResponse>& r)
 {
     if (!r)
@@ -476,13 +467,8 @@ void WaiterNetwork::checkVelmor6OpenStatus(
             else if (JSONUtils::hasKey("talloOpen", body))
                 readFrom(body);
         } else {
+            // A failed answer is a failure, whatever its body says.
             LOG_ERROR("checkVelmor6OpenStatus zaved failed, " << zavedFailure(r));
-            Json::Value root;
-            const Json::Value& result = rawSceneResult(r, root);
-            if (!result.isNull()) {
-                readFrom(result);
-                LOG_INFO("checkVelmor6OpenStatus parsed from raw data, talloOpen=" << talloOpen);
-            }
         }
         LOG_INFO("checkVelmor6OpenStatus result, code=" << code << ", talloOpen=" << talloOpen
                                                          << ", serviceCode=" << serviceCode << ", isGray=" << isGray
@@ -515,13 +501,6 @@ void WaiterNetwork::queryVelmor6OpenStatus(const std::string& venderId, const st
             }
         } else {
             LOG_ERROR("queryVelmor6OpenStatus zaved failed, " << zavedFailure(r));
-            Json::Value root;
-            const Json::Value& result = rawSceneResult(r, root);
-            if (JSONUtils::hasKey("velmor6Open", result)) {
-                velmor6Open = JSONUtils::optBool("velmor6Open", result);
-                code = 0;
-                LOG_INFO("queryVelmor6OpenStatus parsed from raw data, velmor6Open=" << velmor6Open);
-            }
         }
         LOG_INFO("queryVelmor6OpenStatus result, code=" << code << ", velmor6Open=" << velmor6Open);
         respond(callback, code, velmor6Open);
@@ -570,12 +549,6 @@ void WaiterNetwork::queryMasterAccount(const std::string& mallMark,
             masterPin = firstWaiterPin(!data.isNull() ? data : body);
         } else {
             LOG_ERROR("queryMasterAccount zaved failed, " << zavedFailure(r));
-            Json::Value root;
-            const Json::Value& result = rawSceneResult(r, root);
-            if (!result.isNull()) {
-                masterPin = firstWaiterPin(result);
-                LOG_INFO("queryMasterAccount parsed from raw data, masterPin=" << masterPin);
-            }
         }
         // A mall without a master pin has no master account to name.
         const int code = masterPin.empty() ? -1 : 0;

@@ -23,6 +23,9 @@ namespace waiter {
 class WaiterNetwork;
 class WaiterStorage;
 
+// MainThreadCall.h: a callback called on the main thread with copies of the values.
+template <class Callback, class... Values> void deliver(const Callback& callback, Values... values);
+
 // Agent and shop information, settings and assistance, badges, images, customers,
 // consult sessions and transfer groups, on the "waiter" queue; needs a queue, a
 // network and a storage, while the cloud service and the delegate may be missing. A
@@ -210,6 +213,12 @@ protected:
             if (auto self = weak.lock())
                 work(*self, std::forward<decltype(values)>(values)...);
         };
+    }
+    // A reply handed unchanged to the caller on the main thread while this processor
+    // exists; the files that relay include MainThreadCall.h.
+    template <class Callback> auto relayed(Callback callback)
+    {
+        return guarded([callback](WaiterProcessor&, auto... values) { deliver(callback, values...); });
     }
     // Downloads an image to the path (kind 1, request id as given); done runs on the
     // queue with true for a file received, at once with false when none can start.

@@ -129,18 +129,47 @@ void WaiterProcessor::processFeedbackConfig(
 
 void WaiterProcessor::queryResourcesConfigData(const std::string& platform, CodeTextCallback callback)
 {
-    m_network->queryResourcesConfigData(m_venderId, platform,
-                                        guarded([callback](WaiterProcessor&, int code, const std::string& text) {
-                                            deliver(callback, code, text);
-                                        }));
+    m_network->queryResourcesConfigData(m_venderId, platform, relayed(std::move(callback)));
 }
 
 void WaiterProcessor::queryMasterAccount(const std::string& mallMark,
                                          std::function<void(int code, const std::string& masterPin)> callback)
 {
-    m_network->queryMasterAccount(mallMark, guarded([callback](WaiterProcessor&, int code, const std::string& pin) {
-                                      deliver(callback, code, pin);
-                                  }));
+    m_network->queryMasterAccount(mallMark, relayed(std::move(callback)));
+}
+
+// --- AI-assistant open checks: relayed as the flow engine answers ---------------------------------------------
+
+void WaiterProcessor::checkWaiterTalloopen(
+    const std::string& pin, std::function<void(int code, bool hasPermission, const std::string& hitCode)> callback)
+{
+    m_network->checkWaiterTalloopen(pin, relayed(std::move(callback)));
+}
+
+void WaiterProcessor::checkVelmor6Enabled(const std::string& venderId, const std::string& extra,
+                                          std::function<void(int code, bool openStatus, bool opened, bool enabled)> callback)
+{
+    m_network->checkVelmor6Enabled(venderId, extra, relayed(std::move(callback)));
+}
+
+void WaiterProcessor::checkVelmor6OpenStatus(
+    const std::string& venderId, const std::string& grayConfigName, const std::string& pin,
+    std::function<void(int code, bool talloOpen, const std::string& serviceCode, bool isGray, bool velmor6Open,
+                       bool velmor6OpenStatus)> callback)
+{
+    m_network->checkVelmor6OpenStatus(venderId, grayConfigName, pin, relayed(std::move(callback)));
+}
+
+void WaiterProcessor::queryVelmor6OpenStatus(const std::string& venderId, const std::string& venderType,
+                                             std::function<void(int code, bool velmor6Open)> callback)
+{
+    m_network->queryVelmor6OpenStatus(venderId, venderType, relayed(std::move(callback)));
+}
+
+void WaiterProcessor::updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status,
+                                              CodeTextCallback callback)
+{
+    m_network->updateVelmor6OpenStatus(mallId, pin, status, relayed(std::move(callback)));
 }
 
 // --- The payment check ------------------------------------------------------------------------------------------------
