@@ -435,3 +435,58 @@ TEST_F(AgentSettingsTest, OpenChecksAreRelayedToTheMainThreadAndAFailedSceneIsAF
     EXPECT_EQ(seen, (std::vector<std::string>{"enabled -1 000 main", "openStatus -1 0000 main", "query -1 0 main",
                                               "talloopen 0 1 H1 main", "update 1  main"}));
 }
+
+TEST_F(AgentSettingsTest, TransferGroupsAreAskedEveryTwoHoursAndAFailedFetchGivesItsCode)
+{
+    const Json::Value replies = waitertest::fixture("transfer_groups.json");
+    auto answers = std::make_shared<Texts>();
+    const auto ask = [&] {
+        onQueue([&] {
+            processor->overTransferGroup([answers](int code, std::vector<waiter::TransferGroup>& shops,
+                                                   std::map<std::string, std::vector<waiter::TransferGroup>>& groups) {
+                std::string text = std::to_string(code);
+                for (const waiter::TransferGroup& shop : shops)
+                    text += " " + shop.venderID + ":" + std::to_string(groups[shop.venderID].size());
+                answers->add(text);
+            });
+        });
+    };
+    const u64 start = TimeCorrector::currentTimestamp();
+    const struct
+    {
+        const char* when;
+        u64 after;
+        bool fails;
+        std::size_t requests;
+        const char* answer;
+    } steps[] = {
+        {"never fetched", 0, false, 1, "1 v1:2 v2:0"},
+        {"an hour on", 3600000, false, 1, "1 v1:2 v2:0"},
+        {"two hours on, failing", 7201000, true, 2, "7 v1:2 v2:0"},
+        {"again at once after the failure", 7201000, false, 3, "1 v1:2 v2:0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.when);
+        TimeCorrector::calibrateTimestamp(start + step.after);
+        Json::Value scripted(Json::objectValue);
+        scripted["transferGroups"] = replies[step.fails ? "no mall" : "two shops"];
+        script(scripted);
+        const std::size_t before = answers->size();
+        ask();
+        ASSERT_TRUE(answers->waitFor(before + 1));
+        EXPECT_EQ(answers->at(before), step.answer);
+        EXPECT_EQ(sent("get_over_shop_transfer_group").size(), step.requests);
+    }
+
+    // The search: the groups whose name holds the keyword, literally.
+    auto found = std::make_shared<Texts>();
+    onQueue([&] {
+        processor->searchTransferGroup("售", [found](std::vector<waiter::TransferGroup>& groups) {
+            found->add(std::to_string(groups.size()));
+        });
+        processor->searchTransferGroup("%", [found](std::vector<waiter::TransferGroup>& groups) {
+            found->add(std::to_string(groups.size()));
+        });
+    });
+    EXPECT_EQ(found->all(), (std::vector<std::string>{"2", "0"}));
+}

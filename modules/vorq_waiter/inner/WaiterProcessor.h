@@ -143,7 +143,8 @@ public:
     // The stored name at once (1) and, when it is four hours old, a new one from the
     // server when it differs; -1 when neither has a name. At most one request a minute.
     void queryVenderName(const std::string& venderId, std::function<void(int code, const VenderModel&)> callback);
-    // (code, shops, groups by shop vendor id)
+    // (code, shops, groups by shop vendor id) from waiter.db, asked of the server first
+    // when two hours old; a failed fetch gives its code with the stored groups.
     void overTransferGroup(std::function<void(int, std::vector<TransferGroup>&,
                                               std::map<std::string, std::vector<TransferGroup>>&)> callback);
     void searchTransferGroup(const std::string& keyword, std::function<void(std::vector<TransferGroup>&)> callback);
@@ -273,6 +274,12 @@ protected:
     // has "temp_" before that name. Empty without folder or URL.
     std::string venderAvatarPath(const std::string& url, bool temporary) const;
     void refreshVenderAvatar(const WaiterInfo& info);
+
+    // The stored shops and their groups to the callback with the code.
+    void reportTransferGroups(
+        int code,
+        const std::function<void(int, std::vector<TransferGroup>&, std::map<std::string, std::vector<TransferGroup>>&)>&
+            callback);
 
     // Customer flags and lists.
     void processStarredFlag(const std::string& appID, const std::string& pin, int flag, u64 time);
