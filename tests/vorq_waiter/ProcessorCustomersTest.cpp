@@ -155,7 +155,7 @@ TEST_F(CustomerFlagsTest, SwitchesCycleWithinTenSecondsAndPushedFlagsKeepTheFirs
         pushed.starredTime = start + 1000;
         processor->recvSetStarredFlag(pushed);
     });
-    // A later turn's report comes after any of the earlier turn.
+    ASSERT_TRUE(reportsReach(2));
     pushed.pin = "fay";
     onQueue([&] { processor->recvSetStarredFlag(pushed); });
     ASSERT_TRUE(reportsReach(3));
