@@ -1,0 +1,226 @@
+#include "VORQBrowser.h"
+
+#include "CefInjectCodeDelegate.h"
+#include "IBrowserWidget.h"
+#include "ICefWebWidget.h"
+#include "TrackedUrl.h"
+#include "VORQWebCefWidget.h"
+#include "WebViewDelegate.h"
+#include "vorq_base/Logger.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_core/CefCore.h"
+#include "vorq_cef_core/IPluginCefModule.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QDesktopServices>
+#include <QMap>
+#include <QPointer>
+#include <QUrl>
+#include <QVector>
+
+#include <utility>
+
+namespace vorq {
+
+namespace {
+
+const char historyPlugin[] = "history_frame_webview";
+
+// Process-wide, like the instance; main thread only.
+struct BrowserState
+{
+    QMap<QString, IBrowserWidget*> browsers;
+    QMap<QString, ICefWebWidget*> views;
+    bool quitting = false;
+    QString lastPlugin;
+    QVector<QPair<QString, QString>> pluginPairs;
+    CefInjectCodeDelegate scripts;
+    // Delegates of stand-alone widgets, which the engine views hold only weakly.
+    QVector<QSharedPointer<WebViewDelegate>> standAloneDelegates;
+};
+
+BrowserState& state()
+{
+    static BrowserState s;
+    return s;
+}
+
+// The host-workbench channel is not built into this program.
+bool hostChannelSupported()
+{
+    return false;
+}
+
+template <typename Widget>
+void registerWidget(QMap<QString, Widget*>& map, const QString& name, Widget* widget)
+{
+    if (!widget) {
+        map.remove(name);
+        return;
+    }
+    map.insert(name, widget);
+    if (auto* object = dynamic_cast<QObject*>(widget)) {
+        QObject::connect(object, &QObject::destroyed, VORQBrowser::Instance(), [&map, name, widget] {
+            auto found = map.find(name);
+            if (found != map.end() && found.value() == widget)
+                map.erase(found);
+        });
+    }
+}
+
+} // namespace
+
+VORQBrowser* VORQBrowser::Instance()
+{
+    static VORQBrowser* const instance = new VORQBrowser;
+    return instance;
+}
+
+VORQBrowser::VORQBrowser()
+{
+    IPluginCefModule* module = CefCore::Instance()->GetCefModule();
+    if (!module)
+        return;
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    state().scripts.LoadScripts(QString::fromStdString(core->getCoreConfig().cefLogSeverity));
+    module->GetJavaScriptManager()->AddInjectCode(&state().scripts);
+}
+
+void VORQBrowser::PrepareRequestContext()
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (core && core->settingService()) {
+        const QUserInfo user = core->currentUser();
+        if (!user.app.isEmpty() && !user.pin.isEmpty()) {
+            CefCore::Instance()->SetCurrentAccount(user.app, user.pin);
+            return;
+        }
+    }
+    CefCore::Instance()->SetCurrentAccount(QString(), QString());
+}
+
+ICefWebWidget* VORQBrowser::CreateBrowserInside(QWidget* parent, BrowserType type)
+{
+    PrepareRequestContext();
+    QSharedPointer<WebViewDelegate> delegate(new WebViewDelegate);
+    state().standAloneDelegates.append(delegate);
+    return new VORQWebCefWidget(delegate.toWeakRef(), false, parent, type,
+                                nullptr);
+}
+
+void VORQBrowser::SetCefViewMap(const QString& name, ICefWebWidget* widget)
+{
+    registerWidget(state().views, name, widget);
+}
+
+ICefWebWidget* VORQBrowser::GetCefViewFromMap(const QString& name) const
+{
+    return state().quitting ? nullptr : state().views.value(name);
+}
+
+void VORQBrowser::SetBrowserMap(const QString& name, IBrowserWidget* widget)
+{
+    registerWidget(state().browsers, name, widget);
+}
+
+IBrowserWidget* VORQBrowser::GetBrowserFromMap(const QString& name) const
+{
+    return state().quitting ? nullptr : state().browsers.value(name);
+}
+
+QString VORQBrowser::SetLastSelectPlugin(const QString& key, const QString& pluginId)
+{
+    BrowserState& s = state();
+    if (key.isEmpty()) {
+        s.lastPlugin = pluginId;
+        return QString();
+    }
+    if (s.pluginPairs.size() > MaxPluginPairs)
+        s.pluginPairs.removeFirst();
+    const bool history = pluginId == QLatin1String(historyPlugin);
+    for (int i = 0; i < s.pluginPairs.size(); ++i) {
+        if (s.pluginPairs[i].first != key)
+            continue;
+        const QString before = s.pluginPairs[i].second;
+        if (history) {
+            s.pluginPairs[i].second = pluginId;
+        } else {
+            s.lastPlugin = pluginId;
+            s.pluginPairs.remove(i);
+        }
+        return before;
+    }
+    if (history)
+        s.pluginPairs.append({key, pluginId});
+    else
+        s.lastPlugin = pluginId;
+    return QString();
+}
+
+QString VORQBrowser::GetLastSelectPlugin(const QString& key) const
+{
+    for (const auto& pair : state().pluginPairs) {
+        if (pair.first == key && !pair.second.isEmpty())
+            return pair.second;
+    }
+    return state().lastPlugin;
+}
+
+QUrl VORQBrowser::OutsideUrl(const QString& url)
+{
+    const QString text = url.trimmed();
+    QUrl parsed(text, QUrl::TolerantMode);
+    if (parsed.scheme().isEmpty())
+        parsed = QUrl(QStringLiteral("https://") + text, QUrl::TolerantMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isValid() || parsed.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return parsed;
+}
+
+void VORQBrowser::OpenOutSideUrl(const QString& url, bool allowFreeLogin)
+{
+    Q_UNUSED(allowFreeLogin)
+    const QUrl outside = OutsideUrl(url);
+    if (outside.isEmpty()) {
+        LOG_WARN("outside address not opened: scheme \"" << QUrl(url.trimmed()).scheme().left(32).toStdString()
+                                                           << "\" is not http or https, or no host");
+        return;
+    }
+    if (hostChannelSupported())
+        return;
+    // The plug-in service that carries the login over is not in this program yet, so the
+    // address opens as it is.
+    if (!QDesktopServices::openUrl(outside))
+        LOG_WARN("the system browser did not open " << TrackedUrl(outside).toStdString());
+}
+
+void VORQBrowser::ReOpenPlugin(const QString& pluginId)
+{
+    if (IBrowserWidget* window = GetBrowserFromMap(QStringLiteral("plugin_browser")))
+        window->ReOpenPlugin(pluginId);
+}
+
+void VORQBrowser::SavePluginOpenInfo()
+{
+    if (IBrowserWidget* window = GetBrowserFromMap(QStringLiteral("plugin_browser")))
+        window->SavePluginOpenInfo();
+}
+
+void VORQBrowser::SendWebKeyEvent(uint keyCode, uint modifier)
+{
+    emit SigWebKeyEvent(keyCode, modifier);
+}
+
+void VORQBrowser::quitBrowser()
+{
+    SavePluginOpenInfo();
+    state().quitting = true;
+    CefCommon::Instance()->quitCef();
+}
+
+} // namespace vorq

@@ -1,0 +1,139 @@
+#include "Engine.h"
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_browser/VORQWebCefWidget.h"
+#include "vorq_browser/browser/WebErrorPageWidget.h"
+#include "vorq_cef_module/QCefWebView.h"
+
+#include <QLabel>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+using namespace cefengine;
+using namespace vorq;
+using testsupport::pumpFor;
+using testsupport::pumpUntil;
+
+namespace {
+
+int requestsFor(const std::string& path)
+{
+    int count = 0;
+    for (const devserver::HttpExchange& request : standIn().httpRequests())
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+// A stand-alone page of the kind from the factory, shown, with its loads counted.
+struct WebPage
+{
+    explicit WebPage(BrowserType type)
+    {
+        standIn();
+        widget.reset(dynamic_cast<VORQWebCefWidget*>(VORQBrowser::Instance()->CreateBrowserInside(nullptr, type)));
+        widget->SetLoadFinishedCallback([this](bool ok) { finishes.append(ok); });
+        widget->resize(400, 300);
+        widget->show();
+    }
+    bool load(const QString& url, int timeoutMs = 20000)
+    {
+        const int before = finishes.size();
+        widget->LoadUrl(url, QStringLiteral("test_page"), false);
+        return pumpUntil([&] { return finishes.size() > before; }, timeoutMs) && finishes.last();
+    }
+    QCefWebView* view() const { return static_cast<QCefWebView*>(widget->GetCefWebView()); }
+    QWidget* renderWidget() const
+    {
+        auto* browser = widget->findChild<QWebEngineView*>();
+        return browser ? browser->focusProxy() : nullptr;
+    }
+
+    std::unique_ptr<VORQWebCefWidget> widget;
+    QList<bool> finishes;
+};
+
+} // namespace
+
+TEST(BrowserEngine, AClosedPortShowsTheErrorPage)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    WebPage page(PanelPage);
+    EXPECT_FALSE(page.load(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
+    ASSERT_TRUE(pumpUntil([&] { return page.widget->GetErrorPage() && page.widget->GetErrorPage()->isVisible(); }));
+    const QList<QLabel*> texts = page.widget->GetErrorPage()->findChildren<QLabel*>(QStringLiteral("webErrorTips"));
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0]->text().contains(QLatin1String("ERR_CONNECTION_REFUSED"))) << texts[0]->text().toStdString();
+    EXPECT_EQ(texts[1]->toolTip(), QStringLiteral("URL: http://127.0.0.1:%1/").arg(closedPort));
+    EXPECT_FALSE(page.view()->isVisible());
+
+    // The next load that starts takes it away again.
+    EXPECT_TRUE(page.load(pageUrl(homeHost, QStringLiteral("/web/plain.html"))));
+    EXPECT_FALSE(page.widget->GetErrorPage()->isVisible());
+    EXPECT_TRUE(page.view()->isVisible());
+}
+
+TEST(BrowserEngine, AKilledRendererIsReloadedOnceASecondLater)
+{
+    WebPage page(PanelPage);
+    ASSERT_TRUE(page.load(pageUrl(homeHost, QStringLiteral("/web/plain.html"))));
+    const int loads = requestsFor("/web/plain.html");
+    const qint64 renderer = page.view()->GetPage()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ::kill(pid_t(renderer), SIGKILL);
+    ASSERT_TRUE(pumpUntil([&] { return page.widget->IsCrashReloadPending(); }, 10000));
+    EXPECT_EQ(requestsFor("/web/plain.html"), loads);
+    ASSERT_TRUE(pumpUntil([&] { return page.finishes.size() >= 2; }, 20000));
+    EXPECT_TRUE(page.finishes.last());
+    pumpFor(1500);
+    EXPECT_EQ(requestsFor("/web/plain.html"), loads + 1);
+    EXPECT_TRUE(page.view()->GetSourceSync().contains(QLatin1String("plain page")));
+}
+
+TEST(BrowserEngine, PageDialogsAnswerAtOnce)
+{
+    auto record = recordCalls();
+    WebPage page(PanelPage);
+    ASSERT_TRUE(page.load(pageUrl(homeHost, QStringLiteral("/web/plain.html"))));
+    page.widget->ExecuteJavaScript(QStringLiteral(
+        "alert('hello'); ZorvanOnlineClientApp.sendToMaster(JSON.stringify([confirm('sure?'), prompt('name?', 'none')]));"));
+    ASSERT_TRUE(pumpUntil([&] { return !record->empty(); }, 10000));
+    EXPECT_EQ(record->front().args.value(0).toString(), QStringLiteral("[true,\"\"]"));
+}
+
+TEST(BrowserEngine, KeysOfThePageReachItsShortcuts)
+{
+    WebPage chat(ChatPage);
+    WebPage plugin(PluginPage);
+    int chatCloses = 0, pluginCloses = 0;
+    chat.widget->SetTryClosePageCallback([&chatCloses] { return ++chatCloses > 0; });
+    plugin.widget->SetTryClosePageCallback([&pluginCloses] { return ++pluginCloses > 0; });
+    ASSERT_TRUE(chat.load(pageUrl(homeHost, QStringLiteral("/web/plain.html"))));
+    ASSERT_TRUE(plugin.load(pageUrl(homeHost, QStringLiteral("/web/plain.html"))));
+    ASSERT_NE(chat.renderWidget(), nullptr);
+    ASSERT_NE(plugin.renderWidget(), nullptr);
+
+    QTest::keyClick(chat.renderWidget(), Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(plugin.renderWidget(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return pluginCloses > 0; }));
+    pumpFor(300);
+    EXPECT_EQ(chatCloses, 0);
+    EXPECT_EQ(pluginCloses, 1);
+
+    const int loads = requestsFor("/web/plain.html");
+    const int finished = chat.finishes.size();
+    QTest::keyClick(chat.renderWidget(), Qt::Key_F5);
+    ASSERT_TRUE(pumpUntil([&] { return chat.finishes.size() > finished; }, 20000));
+    EXPECT_EQ(requestsFor("/web/plain.html"), loads + 1);
+}
