@@ -60,8 +60,8 @@ ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'callback', function (firs
 // (and &src2=) frames other pages after one call of its own, /web/plain.html has a picture that is missing, /web/busy.html
 // stops answering once loaded, /web/mail.html is one big mail link; /web/headers
 // echoes the request's headers, /web/cookies sets the login cookies, /web/download is
-// an attachment, /web/dropped closes the connection unanswered and /json lists two
-// debugging targets.
+// an attachment, /web/dropped closes the connection unanswered, /web/popup.html opens
+// /web/plain.html in a new window as it loads, and /json lists two debugging targets.
 void installWebPageHandlers(DevServer& server)
 {
     server.route("GET", "/web/calls.html", [](const HttpExchange&) { return html("calls", callsScript); });
@@ -118,6 +118,9 @@ void installWebPageHandlers(DevServer& server)
             targets.append(target);
         }
         return HttpAnswer::json(targets);
+    });
+    server.route("GET", "/web/popup.html", [](const HttpExchange&) {
+        return html("popup opener", "<script>window.open('/web/plain.html', '_blank');</script>");
     });
     server.route("GET", "/web/dropped", [](const HttpExchange&) {
         HttpAnswer answer;

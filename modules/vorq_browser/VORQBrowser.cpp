@@ -6,6 +6,7 @@
 #include "TrackedUrl.h"
 #include "VORQWebCefWidget.h"
 #include "WebViewDelegate.h"
+#include "browser/BrowserWidget.h"
 #include "vorq_base/Logger.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefCore.h"
@@ -109,6 +110,12 @@ ICefWebWidget* VORQBrowser::CreateBrowserInside(QWidget* parent, BrowserType typ
     state().standAloneDelegates.append(delegate);
     return new VORQWebCefWidget(delegate.toWeakRef(), false, parent, type,
                                 nullptr);
+}
+
+IBrowserWidget* VORQBrowser::CreateBrowserWidget(QWidget* parent, BrowserType type, ToolsRequestInfoHandler* handler)
+{
+    PrepareRequestContext();
+    return new BrowserWidget(parent, type, handler);
 }
 
 void VORQBrowser::SetCefViewMap(const QString& name, ICefWebWidget* widget)

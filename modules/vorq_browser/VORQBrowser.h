@@ -11,6 +11,7 @@ namespace vorq {
 
 class ICefWebWidget;
 class IBrowserWidget;
+class ToolsRequestInfoHandler;
 
 // The library's entry point: makes web widgets, keeps the pages and browser windows by
 // name, remembers the plug-in chosen per customer session, opens outside addresses and
@@ -26,6 +27,8 @@ public:
     static VORQBrowser* Instance();
 
     ICefWebWidget* CreateBrowserInside(QWidget* parent, BrowserType type);
+    // A tabbed window; the handler is not owned.
+    IBrowserWidget* CreateBrowserWidget(QWidget* parent, BrowserType type, ToolsRequestInfoHandler* handler);
 
     // A later registration under the name survives the destruction of an earlier
     // widget; null removes the entry. Nothing answers after quitBrowser.

@@ -125,6 +125,9 @@ void VORQWebCefWidget::LoadUrl(const QString& url, const QString& frameName, boo
     if (!m_view)
         return;
     m_frameName = frameName;
+    // The pseudo-address of the tools panel is never a page to load.
+    if (url == QLatin1String("DefaultToolsWidget"))
+        return;
     const QString address = url.isEmpty() ? QStringLiteral("about:blank") : url;
     const bool localFile = isLocalFile || frameName == QLatin1String("123456789")
                            || frameName == QLatin1String("history_frame_webview");

@@ -19,6 +19,8 @@ public:
     int reloadsIgnoringCache = 0;
     int selectAlls = 0;
     int closes = 0;
+    int zoomIns = 0;
+    int zoomOuts = 0;
     QList<QPair<bool, QString>> dialogAnswers;
 
     void LoadUrl(const QUrl& url, const QString& name) override
@@ -30,6 +32,8 @@ public:
     void ReloadIgnoreCache() override { ++reloadsIgnoringCache; }
     void SelectAll() override { ++selectAlls; }
     void CloseBrowser(bool) override { ++closes; }
+    void ZoomIn() override { ++zoomIns; }
+    void ZoomOut() override { ++zoomOuts; }
     void ContinueJsDialog(bool success, const QString& input) override { dialogAnswers.append({success, input}); }
 };
 

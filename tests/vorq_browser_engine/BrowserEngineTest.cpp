@@ -2,11 +2,15 @@
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_browser/VORQWebCefWidget.h"
 #include "vorq_browser/browser/WebErrorPageWidget.h"
+#include "vorq_ui_base/TabContainer.h"
 #include "vorq_cef_module/QCefWebView.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTest>
@@ -136,4 +140,32 @@ TEST(BrowserEngine, KeysOfThePageReachItsShortcuts)
     QTest::keyClick(chat.renderWidget(), Qt::Key_F5);
     ASSERT_TRUE(pumpUntil([&] { return chat.finishes.size() > finished; }, 20000));
     EXPECT_EQ(requestsFor("/web/plain.html"), loads + 1);
+}
+
+TEST(BrowserEngine, APluginTabsNewWindowLeavesForTheSystemBrowserAndACloseRemovesTheTab)
+{
+    standIn();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    std::unique_ptr<IBrowserWidget> window(VORQBrowser::Instance()->CreateBrowserWidget(nullptr, PluginPage, nullptr));
+    window->resize(800, 600);
+    window->show();
+    const QString opener = window
+                               ->OpenUrl(pageUrl(homeHost, QStringLiteral("/web/popup.html")), true, -1,
+                                         QStringLiteral("101"), PluginPage, nullptr, false)
+                               .GetString();
+    const bool opened = pumpUntil([&] { return !catcher.opened.isEmpty(); }, 20000);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(catcher.opened.first(), QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html"))));
+    EXPECT_EQ(window->GetTabCount().GetInt(), 1);
+    ASSERT_NE(window->GetWebContainer(opener), nullptr);
+    EXPECT_EQ(window->IndexOfWidget(window->GetWebContainer(opener)->GetWebKernal()->GetCefWebView()), 0);
+
+    // A forced close ends in the page's close report, and the tab goes; the window
+    // keeps a new-tab page.
+    EXPECT_TRUE(window->CloseTab(opener).GetSuccess());
+    ASSERT_TRUE(pumpUntil([&] { return window->GetAllTabIds().GetStringList() != QStringList{opener}; }, 10000));
+    EXPECT_EQ(window->GetTabCount().GetInt(), 1);
+    EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("101")), nullptr);
 }
