@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -156,6 +156,7 @@ GalleryWidget::Grid GalleryWidget::LayOut(int contentWidth, int scrollBarWidth, 
     grid.height = grid.rows * (tileHeight + gap) + DpiTool::scaleDefault(20);
     if (commonTools && grid.rows < 3)
         grid.height += DpiTool::scaleDefault(50);
+    grid.positions.reserve(tiles);
     for (int k = 0; k < tiles; ++k) {
         const int column = k % grid.columns;
         const int row = k / grid.columns;
@@ -175,6 +176,39 @@ GalleryWidget::GalleryWidget(QWidget* parent, const QString& name)
     setStyleSheet(QStringLiteral("background-color: rgb(253,253,253)"));
     setAttribute(Qt::WA_StyledBackground);
     setWidget(m_content);
+}
+
+void GalleryWidget::SlideTiles(const QVector<QPoint>& targets)
+{
+    // Most relayouts keep every place: nothing starts then.
+    const bool sliding = m_slide && m_slide->state() == QAbstractAnimation::Running;
+    bool moved = false;
+    for (int k = 0; k < m_tiles.size() && !moved; ++k)
+        moved = (sliding ? m_slideEnds.value(k) : m_tiles[k]->pos()) != targets[k];
+    if (!moved)
+        return;
+    if (!m_slide) {
+        // One animation moves every tile, instead of one per tile.
+        m_slide = new QVariantAnimation(this);
+        m_slide->setDuration(GalleryPhotoWidget::SlideMs);
+        m_slide->setEasingCurve(QEasingCurve::OutQuad);
+        m_slide->setStartValue(0.0);
+        m_slide->setEndValue(1.0);
+        connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            const double progress = value.toDouble();
+            for (int k = 0; k < m_tiles.size() && k < m_slideEnds.size(); ++k) {
+                const QPoint from = m_slideStarts[k];
+                m_tiles[k]->move(from + (m_slideEnds[k] - from) * progress);
+            }
+        });
+    }
+    m_slide->stop();
+    m_slideStarts.clear();
+    m_slideStarts.reserve(m_tiles.size());
+    for (GalleryPhotoWidget* tile : m_tiles)
+        m_slideStarts.append(tile->pos());
+    m_slideEnds = targets;
+    m_slide->start();
 }
 
 void GalleryWidget::SetPhotos(QList<GalleryPhotoData> photos)
@@ -208,14 +242,7 @@ void GalleryWidget::Relayout()
                              m_name == QLatin1String("CommonTools"));
     m_content->setMinimumHeight(grid.height);
     m_content->resize(m_content->width(), grid.height);
-    for (int k = 0; k < m_tiles.size(); ++k) {
-        auto* move = new QPropertyAnimation(m_tiles[k], "pos", m_tiles[k]);
-        move->setDuration(300);
-        move->setEasingCurve(QEasingCurve::OutQuad);
-        move->setStartValue(m_tiles[k]->pos());
-        move->setEndValue(grid.positions[k]);
-        move->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    SlideTiles(grid.positions);
     emit sigToolsResize(m_name, grid.height);
 }
 

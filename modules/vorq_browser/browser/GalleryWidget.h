@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QScrollArea>
+#include <QVariantAnimation>
 #include <QVector>
 
 // One tool or plug-in entry of a tools panel, and where it was asked to open.
@@ -43,6 +44,7 @@ public:
     static constexpr int TileHeight = 115;
     static constexpr int NameWidth = 80;
     static constexpr int OpenDelayMs = 500;
+    static constexpr int SlideMs = 300;
 
     GalleryPhotoWidget(const GalleryPhotoData& data, ToolsRequestInfoHandler* handler, QWidget* parent);
 
@@ -106,8 +108,13 @@ protected:
 
 private:
     void Relayout();
+    // From where the tiles are to the places, in one animation.
+    void SlideTiles(const QVector<QPoint>& targets);
 
     QList<GalleryPhotoWidget*> m_tiles;
+    QVariantAnimation* m_slide = nullptr;
+    QVector<QPoint> m_slideStarts;
+    QVector<QPoint> m_slideEnds;
     QWidget* m_content;
     ToolsRequestInfoHandler* m_handler = nullptr;
     QString m_name;
