@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QDir>
 #include <QImageReader>
@@ -137,17 +139,28 @@ TEST_F(AvatarManagerTest, FailuresAreNotToldAndCanBeAskedAgain)
     const std::string missing = downloadUrl("nothing.png");
     server.putFile("junk.png", "not an image");
     const std::string junk = downloadUrl("junk.png");
+    // A URL is fetched again only once its failed download has ended: asking until the
+    // stand-in sees the next fetch waits for that end, however slow the machine.
+    const auto fetchedAgain = [&](const std::string& key, const std::string& url, const std::string& name) {
+        return testsupport::pumpUntil(
+            [&] {
+                const std::vector<std::string> names = downloadedNames(server);
+                if (std::count(names.begin(), names.end(), name) >= 2)
+                    return true;
+                EXPECT_EQ(ask(key, url), "");
+                return false;
+            },
+            20000);
+    };
     EXPECT_EQ(ask("k", missing), "");
     EXPECT_EQ(ask("j", junk), "");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return downloadedNames(server).size() == 2; }, 20000));
-    testsupport::pumpFor(300);
-    EXPECT_EQ(ask("k", missing), "");
-    EXPECT_EQ(ask("j", junk), "");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return downloadedNames(server).size() == 4; }, 20000));
-    testsupport::pumpFor(300);
+    ASSERT_TRUE(fetchedAgain("k", missing, "nothing.png"));
+    ASSERT_TRUE(fetchedAgain("j", junk, "junk.png"));
     EXPECT_TRUE(listener.seen().empty());
-    EXPECT_EQ(entriesOf(base + "/temps/contacts"), std::vector<std::string>());
     EXPECT_EQ(entriesOf(base + "/contacts/avatars"), std::vector<std::string>());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return entriesOf(base + "/temps/contacts").empty(); }, 20000));
+    EXPECT_EQ(downloadedNames(server).size(), 4u);
+    EXPECT_TRUE(listener.seen().empty());
 }
 
 TEST_F(AvatarManagerTest, ANewUrlOfABusyKeyIsNotLeftPending)
