@@ -318,6 +318,9 @@ TEST_F(AgentSettingsTest, SwitchesFeedbackReasonsAndThePaymentCheck)
     ASSERT_TRUE(answers->waitFor(1));
     EXPECT_EQ(waitertest::shown(gatewayBodies("setIntelligentSwitch").back()["settings"]),
               R"([{"settingCode":"smartReply","settings":{"isOpen":0,"isShow":1}}])");
+    // The list is asked after the switch's answer, so it is awaited, then counted once.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return gatewayBodies("getIntelligentSwitchList").size() > lists; }, 20000));
     EXPECT_TRUE(settle());
     EXPECT_EQ(gatewayBodies("getIntelligentSwitchList").size(), lists + 1);
 
