@@ -60,7 +60,9 @@ void ChannelTest::SetUp()
 void ChannelTest::TearDown()
 {
     host.reset();
-    // The channel saw its host go; let it finish before the core stops.
+    // The channel's pipe threads must have ended before the process does: one still
+    // logging while the statics are torn down crashes the exit.
+    testsupport::pumpUntil([this] { return !channel->isSupported(); }, 10000);
     testsupport::pumpFor(20);
     VORQCore::shareInstance()->quitApp();
 }
