@@ -41,14 +41,14 @@ TEST_F(ChatNetworkTest, RecommendReportKeepsTheCallersKeysAndAddsTheSession)
 {
     Inbox<int> codes;
     Json::Value list(Json::arrayValue);
-    network->aiRecommendOperate(customerSession(), list, [&](int code) { codes.add(code); });
+    network->aiRecommendOperate(customerSession(), list, codes.adder());
     ASSERT_EQ(1u, codes.size()); // at once
     EXPECT_EQ(-1, codes.at(0));
 
     Json::Value params(Json::objectValue);
     params["operation"] = "accept";
     params["agentId"] = "rec-9";
-    network->aiRecommendOperate(customerSession(), params, [&](int code) { codes.add(code); });
+    network->aiRecommendOperate(customerSession(), params, codes.adder());
     ASSERT_TRUE(codes.waitFor(2));
     EXPECT_EQ(1, codes.at(1));
     const std::vector<Json::Value> bodies = gatewayBodies("reportOperation");
@@ -64,8 +64,9 @@ TEST_F(ChatNetworkTest, RecommendReportKeepsTheCallersKeysAndAddsTheSession)
 TEST_F(ChatNetworkTest, NegativeServiceCheckSendsThePacketAsItWouldGo)
 {
     Inbox<std::vector<std::string>> verdicts;
-    auto record = [&](bool negative, const std::string& reason, const std::string& title, const std::string& content) {
-        verdicts.add({negative ? "negative" : "fine", reason, title, content});
+    auto record = [verdicts = verdicts.adder()](
+                      bool negative, const std::string& reason, const std::string& title, const std::string& content) {
+        verdicts({negative ? "negative" : "fine", reason, title, content});
     };
     network->checkNegativeService(textMessage("n-1", "NEGATIVE words"), customerSession(), true, record);
     ASSERT_TRUE(verdicts.waitFor(1));
@@ -98,7 +99,7 @@ TEST_F(ChatNetworkTest, HistoryAndQuotedMessagesComeFromTheServer)
     Inbox<Result> acks;
     for (int i = 0; i < 3; ++i)
         network->sendChatMessage(customerSession(), textMessage("h-" + std::to_string(i), "line " + std::to_string(i)),
-                                 false, [&](Result r) { acks.add(r); });
+                                 false, acks.adder());
     ASSERT_TRUE(acks.waitFor(3));
 
     Inbox<int> codes;
@@ -138,7 +139,9 @@ TEST_F(ChatNetworkTest, HistoryAndQuotedMessagesComeFromTheServer)
 TEST_F(ChatNetworkTest, TranslationsAndAssistState)
 {
     Inbox<std::pair<int, chat::TranslateModel>> translations;
-    auto add = [&](int code, chat::TranslateModel model) { translations.add({code, model}); };
+    auto add = [translations = translations.adder()](int code, chat::TranslateModel model) {
+        translations({code, model});
+    };
     chat::TranslateModel model;
     model.msgID = "t-1";
     model.lang = "en_US";
@@ -165,11 +168,13 @@ TEST_F(ChatNetworkTest, TranslationsAndAssistState)
     EXPECT_EQ("waiter", asked["from"]["pin"].asString());
 
     Inbox<std::vector<u64>> states;
-    network->queryVenderAssistMode(customerSession(), [&](int code, int mode, u64 t) {
-        states.add({static_cast<u64>(code), static_cast<u64>(mode), t > 0 ? 1u : 0u});
+    network->queryVenderAssistMode(customerSession(), [states = states.adder()](int code, int mode, u64 t) {
+        states({static_cast<u64>(code), static_cast<u64>(mode), t > 0 ? 1u : 0u});
     });
     ASSERT_TRUE(states.waitFor(1));
-    network->queryVenderAssistInfo([&](int code, bool show) { states.add({static_cast<u64>(code), show ? 1u : 0u}); });
+    network->queryVenderAssistInfo([states = states.adder()](int code, bool show) {
+        states({static_cast<u64>(code), show ? 1u : 0u});
+    });
     ASSERT_TRUE(states.waitFor(2));
     EXPECT_EQ((std::vector<u64>{1, 1, 1}), states.at(0));
     EXPECT_EQ((std::vector<u64>{1, 1}), states.at(1));
@@ -212,8 +217,8 @@ TEST_F(ChatNetworkTest, RedPacketRequestKeepsItsIdentity)
     params["wishing"] = "good luck";
     params["nested"]["a"] = 1;
     Inbox<std::vector<std::string>> answers;
-    auto record = [&](int code, const std::string& id, const std::string& text) {
-        answers.add({std::to_string(code), id, text});
+    auto record = [answers = answers.adder()](int code, const std::string& id, const std::string& text) {
+        answers({std::to_string(code), id, text});
     };
     network->sendRedPacketHttpRequest("req-1", "sendB2CRedPacket", params, record);
     network->sendRedPacketHttpRequest("req-2", "transferBalance", params, record);
@@ -244,8 +249,9 @@ TEST_F(ChatNetworkTest, RedPacketRequestKeepsItsIdentity)
 TEST_F(ChatNetworkTest, OrderAssistantForm)
 {
     Inbox<std::vector<std::string>> answers;
-    auto record = [&](int code, const std::string& msg, const std::string& key, const std::string& body) {
-        answers.add({std::to_string(code), msg, key, body});
+    auto record = [answers = answers.adder()](
+                      int code, const std::string& msg, const std::string& key, const std::string& body) {
+        answers({std::to_string(code), msg, key, body});
     };
     network->requestMagicianChange("key-1", "im.customer", "cust1", R"({"form":{"address":"x"}})", record);
     network->requestMagicianChange("key-2", "im.customer", "cust1", "not json", record);
@@ -319,11 +325,10 @@ TEST_F(ChatNetworkTest, AnswerBodiesAreNotLogged)
         return devserver::HttpAnswer::text("BODY-MARKER <html>", 500);
     });
     Inbox<int> codes;
-    network->queryHistoryMessages(customerRequest(), [&](int code, bool, std::vector<chat::ChatMessageModel>&) {
-        codes.add(code);
-    });
+    network->queryHistoryMessages(customerRequest(),
+        [codes = codes.adder()](int code, bool, std::vector<chat::ChatMessageModel>&) { codes(code); });
     ASSERT_TRUE(codes.waitFor(1));
-    network->queryVenderAssistMode(customerSession(), [&](int code, int, u64) { codes.add(code); });
+    network->queryVenderAssistMode(customerSession(), [codes = codes.adder()](int code, int, u64) { codes(code); });
     ASSERT_TRUE(codes.waitFor(2));
     EXPECT_EQ(9, codes.at(0));
     EXPECT_EQ(-1, codes.at(1));

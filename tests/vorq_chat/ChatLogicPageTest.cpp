@@ -338,8 +338,13 @@ TEST_F(ChatLogicPage, MediaListFromAnUnknownMessageHoldsEachPictureOnce)
 TEST_F(ChatLogicPage, QueriesAnswerTheirCallbackAlsoWhenNothingIsFound)
 {
     logictest::Inbox<std::string> texts;
-    onHub([&] { hub->getRedPacketInfo("no-such-chat", "x", [&](const std::string& t) { texts.add("none:" + t); }); });
-    onHub([&] { hub->getRedPacketInfo(chatId, "x", [&](const std::string& t) { texts.add("missing:" + t); }); });
+    onHub([&] {
+        hub->getRedPacketInfo(
+            "no-such-chat", "x", [texts = texts.adder()](const std::string& t) { texts("none:" + t); });
+    });
+    onHub([&] {
+        hub->getRedPacketInfo(chatId, "x", [texts = texts.adder()](const std::string& t) { texts("missing:" + t); });
+    });
 
     chat::ChatMessageModel packet = message("r-packet", chat::ContentTemplate, 9);
     packet.direction = chat::DirectionIn;
@@ -350,7 +355,7 @@ TEST_F(ChatLogicPage, QueriesAnswerTheirCallbackAlsoWhenNothingIsFound)
     packet.extraStr2 = "rp-1";
     packet.extraVal2 = 1;
     convert({packet});
-    onHub([&] { hub->getRedPacketInfo(chatId, "r-packet", [&](const std::string& t) { texts.add(t); }); });
+    onHub([&] { hub->getRedPacketInfo(chatId, "r-packet", texts.adder()); });
     ASSERT_TRUE(texts.waitFor(3));
     EXPECT_EQ("none:", texts.at(0));
     EXPECT_EQ("missing:", texts.at(1));
@@ -363,8 +368,8 @@ TEST_F(ChatLogicPage, QueriesAnswerTheirCallbackAlsoWhenNothingIsFound)
     EXPECT_EQ("rp-1", info["redPacketId"].asString());
 
     logictest::Inbox<Json::Value> pages;
-    onHub([&] { hub->queryMessages(chatId, "no-such-session", 0, 0, 150, true, [&](const Json::Value& v) { pages.add(v); }); });
-    onHub([&] { hub->queryMessages(chatId, context(chatId)->sessionID, 0, 0, 150, true, [&](const Json::Value& v) { pages.add(v); }); });
+    onHub([&] { hub->queryMessages(chatId, "no-such-session", 0, 0, 150, true, pages.adder()); });
+    onHub([&] { hub->queryMessages(chatId, context(chatId)->sessionID, 0, 0, 150, true, pages.adder()); });
     ASSERT_TRUE(pages.waitFor(2));
     EXPECT_TRUE(pages.at(0).isArray());
     EXPECT_EQ(0u, pages.at(0).size());

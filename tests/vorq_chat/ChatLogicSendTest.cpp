@@ -569,7 +569,8 @@ TEST_F(ChatLogicSend, MessageGivenAsJsonIsSentWithItsTags)
         logictest::Inbox<std::string> answers;
         onHub([&] {
             hub->sendMessage("v1", json, c.flag, c.kind, "api",
-                             [&](const std::string& pin, const std::string& app) { answers.add(pin + "/" + app); });
+                [answers = answers.adder()](
+                    const std::string& pin, const std::string& app) { answers(pin + "/" + app); });
         });
         ASSERT_TRUE(answers.waitFor(1));
         EXPECT_EQ("cust1/im.customer", answers.at(0));
@@ -612,7 +613,8 @@ TEST_F(ChatLogicSend, MessageGivenAsUnusableJsonStillAnswersItsCaller)
     for (const auto& c : cases)
         onHub([&] {
             hub->sendMessage(c.first, c.second, 0, "", "api",
-                             [&](const std::string& pin, const std::string& app) { answers.add(pin + "/" + app); });
+                [answers = answers.adder()](
+                    const std::string& pin, const std::string& app) { answers(pin + "/" + app); });
         });
     ASSERT_TRUE(answers.waitFor(cases.size()));
     for (const std::string& a : answers.all())

@@ -40,9 +40,7 @@ TEST_F(ChatNetworkTest, ChatMessageAcknowledgements)
     for (const Json::Value& c : fixture("ack_replies.json")) {
         SCOPED_TRACE(text(c, "name"));
         Inbox<std::shared_ptr<chat::ChatMessageResult>> results;
-        network->processChatMessageAck(packetOf(c["reply"]), [&](std::shared_ptr<chat::ChatMessageResult> r) {
-            results.add(r);
-        });
+        network->processChatMessageAck(packetOf(c["reply"]), results.adder());
         ASSERT_TRUE(results.waitFor(1));
         const auto result = results.at(0);
         const Json::Value& expect = c["expect"];
@@ -77,13 +75,13 @@ TEST_F(ChatNetworkTest, TcpReplies)
         const std::string handler = text(c, "handler");
         const std::size_t pointsBefore = listener.performance.size();
         Inbox<std::pair<int, std::string>> codes;
-        auto onCode = [&](int code, std::string t) { codes.add({code, t}); };
+        auto onCode = [codes = codes.adder()](int code, std::string t) { codes({code, t}); };
         const auto reply = packetOf(c["reply"]);
         const Json::Value& expect = c["expect"];
         if (handler == "checkRead") {
             Inbox<std::pair<std::string, u64>> marks;
-            network->processCheckSessionReadResponse(reply, [&](const std::string& id, u64 mid) {
-                marks.add({id, mid});
+            network->processCheckSessionReadResponse(reply, [marks = marks.adder()](const std::string& id, u64 mid) {
+                marks({id, mid});
             });
             ASSERT_TRUE(marks.waitFor(1));
             EXPECT_EQ(text(expect, "sessionId"), marks.at(0).first);
@@ -273,7 +271,8 @@ TEST_F(ChatNetworkTest, AnswerAfterTheNetworkIsGoneCallsNothing)
     std::promise<void> gate;
     std::shared_future<void> opened = gate.get_future();
     queue->dispatch([opened] { opened.wait(); });
-    doomed->processRevokeMessageResponse(nullptr, [&](int code, std::string) { answers.add(code); });
+    doomed->processRevokeMessageResponse(
+        nullptr, [answers = answers.adder()](int code, std::string) { answers(code); });
     doomed.reset();
     gate.set_value();
     queue->sync([] {});

@@ -46,14 +46,14 @@ TEST_F(ChatNetworkTest, ChatMessageIsAcknowledgedAndAResendKeepsItsMid)
 {
     Inbox<Result> results;
     const chat::ChatMessageModel message = textMessage("m-1", "hello");
-    network->sendChatMessage(customerSession(), message, true, [&](Result r) { results.add(r); });
+    network->sendChatMessage(customerSession(), message, true, results.adder());
     ASSERT_TRUE(results.waitFor(1));
     ASSERT_TRUE(results.at(0));
     EXPECT_EQ(1, results.at(0)->code);
     EXPECT_GT(results.at(0)->mid, 0u);
     EXPECT_GT(results.at(0)->timestamp, 0u);
 
-    network->sendChatMessage(customerSession(), message, true, [&](Result r) { results.add(r); });
+    network->sendChatMessage(customerSession(), message, true, results.adder());
     ASSERT_TRUE(results.waitFor(2));
     EXPECT_EQ(1, results.at(1)->code);
     EXPECT_EQ(results.at(0)->mid, results.at(1)->mid);
@@ -74,7 +74,7 @@ TEST_F(ChatNetworkTest, FailureCodesOfTheServerArePassedOn)
 {
     server->fail("chat_message", 5001, "blocked");
     Inbox<Result> results;
-    network->sendChatMessage(customerSession(), textMessage("m-2", "hi"), false, [&](Result r) { results.add(r); });
+    network->sendChatMessage(customerSession(), textMessage("m-2", "hi"), false, results.adder());
     ASSERT_TRUE(results.waitFor(1));
     EXPECT_EQ(5001, results.at(0)->code);
     EXPECT_EQ("blocked", results.at(0)->message);
@@ -84,7 +84,7 @@ TEST_F(ChatNetworkTest, FailureCodesOfTheServerArePassedOn)
     auto unknown = std::make_shared<chat::ChatMessageModel>(textMessage("never-sent", "x"));
     unknown->mid = 9;
     network->revokeMessage(std::make_shared<chat::LocalSessionModel>(customerSession()), unknown,
-                           [&](int code, std::string text) { revokes.add({code, text}); });
+                           [revokes = revokes.adder()](int code, std::string text) { revokes({code, text}); });
     ASSERT_TRUE(revokes.waitFor(1));
     EXPECT_EQ(4004, revokes.at(0).first);
     EXPECT_EQ("message not found", revokes.at(0).second);
@@ -101,7 +101,7 @@ TEST_F(ChatNetworkTest, SilentServerTimesOutWithMinus1002)
     Inbox<int> codes;
     Inbox<u64> marks;
     Inbox<int> pulls;
-    network->sendChatMessage(*session, textMessage("m-3", "anyone?"), false, [&](Result r) { acks.add(r); });
+    network->sendChatMessage(*session, textMessage("m-3", "anyone?"), false, acks.adder());
     auto sentMessage = std::make_shared<chat::ChatMessageModel>(textMessage("m-3", "anyone?"));
     sentMessage->mid = 5;
     network->revokeMessage(session, sentMessage, [&](int code, std::string text) {
@@ -116,7 +116,7 @@ TEST_F(ChatNetworkTest, SilentServerTimesOutWithMinus1002)
         EXPECT_EQ("", text);
         codes.add(code);
     });
-    network->inviteEvaluate(session, "rate us", [&](int code, std::string) { codes.add(code); });
+    network->inviteEvaluate(session, "rate us", [codes = codes.adder()](int code, std::string) { codes(code); });
     network->checkSessionRead(*session, [&](const std::string& id, u64 mid) {
         EXPECT_EQ("", id);
         marks.add(mid);
@@ -161,17 +161,17 @@ TEST_F(ChatNetworkTest, ServerFailuresReachEveryCaller)
     network->transferGroup(session, "vi.ridiru", "", 77, "busy", "", "", false, coded("group"));
     network->transferPartern(session, "colleague", "busy", "", "", false, coded("partern"));
     network->inviteEvaluate(session, "rate us", coded("invite"));
-    network->checkSessionRead(*session, [&](const std::string& id, u64 mid) {
-        answers.add("read " + id + std::to_string(mid));
-    });
+    network->checkSessionRead(*session,
+        [answers = answers.adder()](const std::string& id, u64 mid) { answers("read " + id + std::to_string(mid)); });
     auto pull = std::make_shared<chat::ChatRoamingRequest>();
     pull->sessionType = 4;
     pull->sessionID = session->sessionID;
     pull->requestId = "pull-3";
     pull->count = 25;
-    network->pullMessages(pull, [&](int code, bool end, std::vector<chat::ChatMessageModel>& m) {
-        answers.add("pull " + std::to_string(code) + (end ? " end" : "") + " " + std::to_string(m.size()));
-    });
+    network->pullMessages(
+        pull, [answers = answers.adder()](int code, bool end, std::vector<chat::ChatMessageModel>& m) {
+            answers("pull " + std::to_string(code) + (end ? " end" : "") + " " + std::to_string(m.size()));
+        });
     ASSERT_TRUE(answers.waitFor(5));
     testsupport::pumpFor(200);
     std::vector<std::string> all = answers.all();
@@ -185,13 +185,13 @@ TEST_F(ChatNetworkTest, ServerFailuresReachEveryCaller)
 TEST_F(ChatNetworkTest, RevokeOwnMessage)
 {
     Inbox<Result> acks;
-    network->sendChatMessage(customerSession(), textMessage("m-4", "oops"), false, [&](Result r) { acks.add(r); });
+    network->sendChatMessage(customerSession(), textMessage("m-4", "oops"), false, acks.adder());
     ASSERT_TRUE(acks.waitFor(1));
     auto message = std::make_shared<chat::ChatMessageModel>(textMessage("m-4", "oops"));
     message->mid = acks.at(0)->mid;
     Inbox<std::pair<int, std::string>> revokes;
     network->revokeMessage(std::make_shared<chat::LocalSessionModel>(customerSession()), message,
-                           [&](int code, std::string text) { revokes.add({code, text}); });
+                           [revokes = revokes.adder()](int code, std::string text) { revokes({code, text}); });
     ASSERT_TRUE(revokes.waitFor(1));
     EXPECT_EQ(1, revokes.at(0).first);
     EXPECT_EQ("", revokes.at(0).second);
@@ -204,7 +204,7 @@ TEST_F(ChatNetworkTest, TransfersAndInvitation)
 {
     auto session = std::make_shared<chat::LocalSessionModel>(customerSession());
     Inbox<std::pair<int, std::string>> answers;
-    auto add = [&](int code, std::string text) { answers.add({code, text}); };
+    auto add = [answers = answers.adder()](int code, std::string text) { answers({code, text}); };
     network->transferGroup(session, "vi.ridiru", "", 9007199254740993ULL, "off duty", "sku-1", "", true, add);
     ASSERT_TRUE(answers.waitFor(1));
     network->transferPartern(session, "", "no one", "", "", false, add);
@@ -236,11 +236,13 @@ TEST_F(ChatNetworkTest, TransfersAndInvitation)
 TEST_F(ChatNetworkTest, CheckSessionReadAnswersThePeersReadMark)
 {
     Inbox<Result> acks;
-    network->sendChatMessage(customerSession(), textMessage("m-5", "one"), false, [&](Result r) { acks.add(r); });
-    network->sendChatMessage(customerSession(), textMessage("m-6", "two"), false, [&](Result r) { acks.add(r); });
+    network->sendChatMessage(customerSession(), textMessage("m-5", "one"), false, acks.adder());
+    network->sendChatMessage(customerSession(), textMessage("m-6", "two"), false, acks.adder());
     ASSERT_TRUE(acks.waitFor(2));
     Inbox<std::pair<std::string, u64>> marks;
-    network->checkSessionRead(customerSession(), [&](const std::string& id, u64 mid) { marks.add({id, mid}); });
+    network->checkSessionRead(customerSession(), [marks = marks.adder()](const std::string& id, u64 mid) {
+        marks({id, mid});
+    });
     ASSERT_TRUE(marks.waitFor(1));
     EXPECT_EQ("cust1:im.customer:v1", marks.at(0).first);
     EXPECT_EQ(std::max(acks.at(0)->mid, acks.at(1)->mid), marks.at(0).second);
@@ -251,7 +253,7 @@ TEST_F(ChatNetworkTest, CheckSessionReadAnswersThePeersReadMark)
 
     chat::LocalSessionModel unnamed = customerSession();
     unnamed.sessionID.clear();
-    network->checkSessionRead(unnamed, [&](const std::string& id, u64 mid) { marks.add({id, mid}); });
+    network->checkSessionRead(unnamed, [marks = marks.adder()](const std::string& id, u64 mid) { marks({id, mid}); });
     ASSERT_EQ(2u, marks.size()); // answered at once
     EXPECT_EQ(std::make_pair(std::string(), u64(0)), marks.at(1));
     EXPECT_EQ(1u, sent("check_session_read").size());
@@ -312,7 +314,7 @@ TEST_F(ChatNetworkTest, PullBringsOlderMessagesOfASession)
     Inbox<Result> acks;
     for (int i = 0; i < 3; ++i) {
         chat::ChatMessageModel m = textMessage("pair-" + std::to_string(i), "msg " + std::to_string(i));
-        network->sendChatMessage(pair, m, false, [&](Result r) { acks.add(r); });
+        network->sendChatMessage(pair, m, false, acks.adder());
     }
     ASSERT_TRUE(acks.waitFor(3));
     auto request = std::make_shared<chat::ChatRoamingRequest>();

@@ -229,7 +229,8 @@ TEST_F(RecommendTest, OperationsReportOnlyTheirOwnKeysAndStoreTheAnswer)
 {
     storeRecommends({recommendation("op", now() - 1000)});
     nettest::Inbox<std::string> answers;
-    auto record = [&](int answer, int operation) { answers.add(std::to_string(answer) + "," + std::to_string(operation)); };
+    auto record = [answers = answers.adder()](
+                      int answer, int operation) { answers(std::to_string(answer) + "," + std::to_string(operation)); };
     const std::string dislike = "{\"eventPackageId\":\"op\",\"operation\":6,\"junk\":\"x\",\"venderId\":\"forged\","
                                 "\"functionId\":\"other\"}";
     onQueue([&] { processor->aiRecommendOperate("chat-1", "likes_dislikes", session->sessionID, dislike, record); });
@@ -270,7 +271,7 @@ TEST_F(RecommendTest, OperationsReportOnlyTheirOwnKeysAndStoreTheAnswer)
 TEST_F(RecommendTest, TheLastRecommendAnswerIsAlwaysAnswered)
 {
     nettest::Inbox<Json::Value> answers;
-    auto record = [&](const Json::Value& items) { answers.add(items); };
+    auto record = answers.adder();
     onQueue([&] { processor->getLastRecommendData("im.customer", "cust1", record); });
     ASSERT_TRUE(answers.waitFor(1));
     EXPECT_TRUE(answers.at(0).isArray());
@@ -407,8 +408,8 @@ protected:
 TEST_F(TrusteeshipTest, SwitchingAnswersItsCodesAndStoresOnlyASuccess)
 {
     nettest::Inbox<std::string> answers;
-    auto record = [&](int code, std::string text, int state) {
-        answers.add(std::to_string(code) + ":" + text + ":" + std::to_string(state));
+    auto record = [answers = answers.adder()](int code, std::string text, int state) {
+        answers(std::to_string(code) + ":" + text + ":" + std::to_string(state));
     };
     chat::ChatContext stranger;
     stranger.sessionID = "unknown";

@@ -146,7 +146,8 @@ TEST_F(RevokeTest, TheAgentsRevokeChangesTheRowOnlyWhenTheServerAgrees)
     chat::ChatContext& chat = openChat(*session);
 
     nettest::Inbox<std::string> answers;
-    auto record = [&](int code, std::string text) { answers.add(std::to_string(code) + ":" + text); };
+    auto record = [answers = answers.adder()](
+                      int code, std::string text) { answers(std::to_string(code) + ":" + text); };
     // Refused by the stand-in: it never saw the message.
     onQueue([&] { processor->revokeMessage(&chat, "mine", record); });
     ASSERT_TRUE(answers.waitFor(1));
@@ -196,7 +197,8 @@ TEST_F(RevokeTest, InvitationsAndTransfersShowTheirOutcomeInTheChat)
     EXPECT_EQ((std::vector<std::string>{"邀评失败，请稍候重试"}), logic.callsOf("insertTipMessage"));
 
     nettest::Inbox<std::string> answers;
-    auto record = [&](int code, std::string text) { answers.add(std::to_string(code) + ":" + text); };
+    auto record = [answers = answers.adder()](
+                      int code, std::string text) { answers(std::to_string(code) + ":" + text); };
     onQueue([&] { processor->transferGroup(session, "vi.ridiru", "", 12, "busy", "", "", false, record); });
     ASSERT_TRUE(answers.waitFor(1));
     EXPECT_EQ("1:success", answers.at(0));

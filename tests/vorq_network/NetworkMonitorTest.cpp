@@ -13,7 +13,7 @@ TEST(NetworkMonitor, NewListenerHearsTheStateOnceThenOnlyChanges)
     monitor->forceState(1);
     monitor->startMonitor();
     Inbox<int> heard;
-    const std::string id = monitor->addListener([&](int s) { heard.add(s); });
+    const std::string id = monitor->addListener(heard.adder());
     EXPECT_FALSE(id.empty());
     ASSERT_TRUE(heard.waitFor(1));
     EXPECT_EQ(heard.at(0), 1);
@@ -26,7 +26,7 @@ TEST(NetworkMonitor, NewListenerHearsTheStateOnceThenOnlyChanges)
     EXPECT_EQ(heard.size(), 2u);
 
     Inbox<int> late;
-    monitor->addListener([&](int s) { late.add(s); });
+    monitor->addListener(late.adder());
     ASSERT_TRUE(late.waitFor(1));
     EXPECT_EQ(late.at(0), 0);
 

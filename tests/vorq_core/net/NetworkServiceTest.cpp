@@ -49,11 +49,12 @@ protected:
     }
 
     // Records envelopes with the thread they arrived on.
+    // An envelope after the test's wait gave up goes nowhere.
     NetworkService::Callback recorder(Inbox<QNetworkEnvelope>& inbox)
     {
-        return [this, &inbox](const QNetworkEnvelope& e) {
-            onMain.add(QThread::currentThread() == QCoreApplication::instance()->thread());
-            inbox.add(e);
+        return [onMain = onMain.adder(), add = inbox.adder()](const QNetworkEnvelope& e) {
+            onMain(QThread::currentThread() == QCoreApplication::instance()->thread());
+            add(e);
         };
     }
 
