@@ -16,8 +16,11 @@
 
 namespace {
 std::atomic<int> g_idleTimeoutMs{60000};
+std::atomic<int> g_quitWaitMs{10000};
 // The pool whose worker the current thread is, if any.
 thread_local const void* t_workerOf = nullptr;
+// A thread that never waits for a pool's workers (the timer thread).
+thread_local bool t_neverWait = false;
 } // namespace
 
 // The pool's state. The pool and each of its workers hold it, so a worker that was
@@ -180,9 +183,11 @@ ConcurrentQueue::~ConcurrentQueue()
         dropped = d->quitLocked();
         d->wake.notify_all();
         // Released inside one of its own jobs: that worker cannot leave while we wait.
+        // Released on the timer thread (by a tick that held the last reference): no
+        // wait at all, the workers leave on their own.
         const unsigned int self = t_workerOf == d.get() ? 1 : 0;
-        d->left.wait_for(lock, std::chrono::milliseconds(200),
-                         [this, self] { return d->liveThreads <= self; });
+        if (!t_neverWait)
+            d->left.wait_for(lock, std::chrono::milliseconds(200), [this, self] { return d->liveThreads <= self; });
         for (auto& worker : d->workers) {
             if (worker.second->joinable())
                 worker.second->detach();
@@ -213,10 +218,23 @@ void ConcurrentQueue::quitQueue()
     // Dropped jobs go before the wait: their captures may be what a running job waits for.
     dropped.clear();
     // The owner frees what the jobs use once this returns, so a running job must be
-    // done first; a job quitting its own pool does not wait for itself.
+    // done first; a job quitting its own pool does not wait for itself, and a job that
+    // does not end is not waited for without end.
     std::unique_lock<std::mutex> lock(d->mutex);
     const unsigned int self = t_workerOf == d.get() ? 1 : 0;
-    d->idle.wait(lock, [this, self] { return d->runningBatches <= self; });
+    const int waitMs = g_quitWaitMs.load(std::memory_order_relaxed);
+    if (!d->idle.wait_for(lock, std::chrono::milliseconds(waitMs), [this, self] { return d->runningBatches <= self; }))
+        LOG_ERROR("ConcurrentQueue " << d->name << ": a job still runs " << waitMs << " ms after quit, not waited for");
+}
+
+void ConcurrentQueue::neverWaitOnThisThread()
+{
+    t_neverWait = true;
+}
+
+void ConcurrentQueue::setQuitWaitMs(int ms)
+{
+    g_quitWaitMs.store(ms, std::memory_order_relaxed);
 }
 
 unsigned int ConcurrentQueue::threadsNum()

@@ -13,7 +13,8 @@ class VORQ_BASE_EXPORT ConcurrentQueue : public std::enable_shared_from_this<Con
 {
 public:
     explicit ConcurrentQueue(unsigned int maxThreads = 1, const std::string& name = std::string());
-    // Quits, gives the workers up to 200 ms to leave, then detaches them.
+    // Quits, gives the workers up to 200 ms to leave (none on the timer thread), then
+    // detaches them.
     ~ConcurrentQueue();
 
     ConcurrentQueue(const ConcurrentQueue&) = delete;
@@ -24,13 +25,19 @@ public:
 
     void dispatchAsync(std::function<void()> job);
     // Nothing more is accepted; queued jobs are dropped, and the call returns once the
-    // running ones have finished (a job quitting its own pool is not waited for).
+    // running ones have finished (a job quitting its own pool is not waited for), or
+    // after the quit wait with a log line naming the pool.
     void quitQueue();
     // Workers started and not yet ended.
     unsigned int threadsNum();
 
     // How long a worker waits for work before it ends (60000 ms); for tests only.
     static void setIdleTimeoutMs(int ms);
+    // How long quitQueue waits for a running job (10000 ms); for tests only.
+    static void setQuitWaitMs(int ms);
+    // The calling thread, when it releases a pool's last reference, never waits for the
+    // pool's workers to leave (the timer thread: every other timer would wait with it).
+    static void neverWaitOnThisThread();
 
 private:
     struct Private;

@@ -56,11 +56,15 @@ bool looksLikeUrl(const std::string& text)
     return i >= 2 && text.compare(i, 3, "://") == 0;
 }
 
-QFileInfo lastElement(const std::string& pathOrUrl)
+// The last element of the path (of a URL: of its decoded path), read as text: a file
+// information object answers nothing for an element longer than a file name can be,
+// and a received link may be that long.
+QString lastElement(const std::string& pathOrUrl)
 {
-    if (looksLikeUrl(pathOrUrl))
-        return QFileInfo(QUrl(qs(pathOrUrl), QUrl::TolerantMode).path(QUrl::FullyDecoded));
-    return QFileInfo(qs(pathOrUrl));
+    const QString path = looksLikeUrl(pathOrUrl)
+                             ? QUrl(qs(pathOrUrl), QUrl::TolerantMode).path(QUrl::FullyDecoded)
+                             : qs(pathOrUrl);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // Owner-only access for data folders made here.
@@ -79,6 +83,19 @@ std::string FileUtils::appendComponent(const std::string& folder, const std::str
     if (last == '/' || last == '\\')
         return folder + name;
     return folder + "/" + name;
+}
+
+std::string FileUtils::pathInside(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || !isPathComponent(name))
+        return std::string();
+    const std::string path = appendComponent(folder, name);
+    const QString cleanFolder = QDir::cleanPath(qs(folder));
+    const QString prefix = cleanFolder.endsWith(QLatin1Char('/')) ? cleanFolder : cleanFolder + QLatin1Char('/');
+    const QString cleanPath = QDir::cleanPath(qs(path));
+    if (!cleanPath.startsWith(prefix) || cleanPath.size() == prefix.size())
+        return std::string();
+    return path;
 }
 
 void FileUtils::appCachePath(const QString& folder)
@@ -246,21 +263,24 @@ std::string FileUtils::fileName(const std::string& pathOrUrl)
 {
     if (pathOrUrl.empty())
         return std::string();
-    return utf8(lastElement(pathOrUrl).fileName());
+    return utf8(lastElement(pathOrUrl));
 }
 
 std::string FileUtils::fileBaseName(const std::string& pathOrUrl)
 {
     if (pathOrUrl.empty())
         return std::string();
-    return utf8(lastElement(pathOrUrl).baseName());
+    const QString name = lastElement(pathOrUrl);
+    return utf8(name.left(name.indexOf(QLatin1Char('.'))));
 }
 
 std::string FileUtils::fileExtension(const std::string& pathOrUrl)
 {
     if (pathOrUrl.empty())
         return std::string();
-    return TextUtils::tolower(utf8(lastElement(pathOrUrl).suffix()));
+    const QString name = lastElement(pathOrUrl);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? std::string() : TextUtils::tolower(utf8(name.mid(dot + 1)));
 }
 
 std::string FileUtils::checkFileExtension(const std::string& text)
@@ -437,6 +457,11 @@ bool FileUtils::removeDirectory(const std::string& path)
 {
     if (path.empty())
         return false;
+    // A link is removed itself: following it would empty the folder it points at.
+    // (Links below the folder are removed, never followed, by removeRecursively.)
+    const QFileInfo entry(qs(path));
+    if (entry.isSymLink())
+        return QFile::remove(entry.filePath());
     QDir dir(qs(path));
     if (!dir.exists())
         return true;

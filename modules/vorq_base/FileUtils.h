@@ -15,6 +15,9 @@ public:
     // Folder and name joined with "/", unless the folder already ends in a separator;
     // "" for an empty folder, the folder for an empty name.
     static std::string appendComponent(const std::string& folder, const std::string& name);
+    // folder/name when the name is one component (isPathComponent) and the joined path
+    // stays inside the folder; empty otherwise.
+    static std::string pathInside(const std::string& folder, const std::string& name);
 
     // Folders of the application
     // Stores the cache folder that appTempPath builds on (set once at start-up).
@@ -92,6 +95,7 @@ public:
     static bool moveFile(const std::string& from, const std::string& to);
     static bool moveDirectory(const std::string& from, const std::string& to);
     static bool removeFile(const std::string& path);
+    // The folder and everything below it; a path that is a link loses only the link.
     static bool removeDirectory(const std::string& path);
     // Removes the folder's plain files created before the time (ms since the epoch;
     // the modification time where the file system keeps no creation time).

@@ -5,6 +5,7 @@
 
 #include <log4cplus/fileappender.h>
 #include <log4cplus/layout.h>
+#include <log4cplus/nullappender.h>
 
 log4cplus::Logger Logger::m_logger;
 std::atomic<bool> Logger::s_ready{false};
@@ -20,8 +21,16 @@ bool Logger::initLogger(const std::string& folder, const std::string& fileName, 
     m_logger = log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("main"));
     m_logger.setLogLevel(level);
     s_ready.store(true, std::memory_order_release);
-    if (folder.empty())
+    if (folder.empty()) {
+        // Lines are dropped quietly: without any appender log4cplus would complain
+        // on standard error that the logger has nowhere to write.
+        if (!m_logger.getAppender(LOG4CPLUS_TEXT("append_nothing"))) {
+            log4cplus::SharedAppenderPtr nothing(new log4cplus::NullAppender());
+            nothing->setName(LOG4CPLUS_TEXT("append_nothing"));
+            m_logger.addAppender(nothing);
+        }
         return false;
+    }
 
     // File names are UTF-8 here; the appender opens the path as it is.
     const std::string path = FileUtils::appendComponent(folder, fileName);

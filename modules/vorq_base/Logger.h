@@ -13,7 +13,8 @@ class VORQ_BASE_EXPORT Logger
 {
 public:
     // Binds m_logger to "main", sets the level and, when the folder is not empty,
-    // adds the rolling file appender. False when the folder is empty.
+    // adds the rolling file appender. False when the folder is empty: lines are then
+    // dropped quietly (one appender that writes nothing, added once).
     static bool initLogger(const std::string& folder, const std::string& fileName, int level);
     // "debug", "info", "warn" or "error", in any case; other names change nothing.
     static void setLogLevel(const std::string& name);

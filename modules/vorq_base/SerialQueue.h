@@ -34,7 +34,7 @@ public:
     void stopTimer(u64 timerId);
 
     // Nothing more is accepted; queued jobs never run. Returns once the running job has
-    // finished, unless called from that job.
+    // finished, unless called from that job, or after the pool's quit wait (logged).
     void quitQueue();
 
 private:

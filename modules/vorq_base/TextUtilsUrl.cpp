@@ -6,7 +6,6 @@
 #include <QUrlQuery>
 
 #include <mutex>
-#include <regex>
 
 namespace {
 
@@ -36,27 +35,66 @@ void setHost(std::string Hosts::*member, const std::string& value)
     hosts().*member = value;
 }
 
-// A host name as pattern text that matches only itself.
-std::string escapeForPattern(const std::string& text)
+// Reads a received text from left to right, letters compared without case: the
+// recognisers below run in one pass without backtracking or recursion, whatever the
+// length (a pattern matcher recursed per character and overflowed the stack on a long
+// link-shaped text).
+class LinkReader
 {
-    static const std::string special = "\\^$.|?*+()[]{}";
-    std::string out;
-    for (char c : text) {
-        if (special.find(c) != std::string::npos)
-            out.push_back('\\');
-        out.push_back(c);
+public:
+    explicit LinkReader(const std::string& text) : m_text(text) {}
+
+    // Each step advances past what it read, and only when it answers true.
+    bool literal(const std::string& word)
+    {
+        if (m_text.size() - m_pos < word.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (lower(m_text[m_pos + i]) != lower(word[i]))
+                return false;
+        }
+        m_pos += word.size();
+        return true;
     }
-    return out;
-}
+    bool digits()
+    {
+        const std::size_t start = m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9')
+            ++m_pos;
+        return m_pos > start;
+    }
+    // "http://" or "https://".
+    bool scheme()
+    {
+        const std::size_t start = m_pos;
+        if (literal("http") && (literal("s") || true) && literal("://"))
+            return true;
+        m_pos = start;
+        return false;
+    }
+    // What may follow a recognised link, up to the end: letters, digits and
+    // . , ? ' \ / + & ; % $ # = ~ _ @ -
+    bool linkTailToEnd() const
+    {
+        static const std::string allowed = ".,?'\\/+&;%$#=~_@-";
+        for (std::size_t i = m_pos; i < m_text.size(); ++i) {
+            const char c = m_text[i];
+            const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!alnum && allowed.find(c) == std::string::npos)
+                return false;
+        }
+        return true;
+    }
+    bool atEnd() const { return m_pos == m_text.size(); }
+    std::size_t position() const { return m_pos; }
+    void rewind(std::size_t position) { m_pos = position; }
 
-// What may follow a recognised link: letters, digits and . , ? ' \ / + & ; % $ # = ~ _ @ -
-const char* const kLinkTail = "([a-zA-Z0-9.,?'\\\\/+&;%$#=~_@-]+)?";
+private:
+    static char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-bool matchesWhole(const std::string& text, const std::string& pattern)
-{
-    const std::regex expression(pattern, std::regex::ECMAScript | std::regex::icase);
-    return std::regex_match(text, expression);
-}
+    const std::string& m_text;
+    std::size_t m_pos = 0;
+};
 
 std::string trimmed(std::string text)
 {
@@ -166,9 +204,9 @@ bool TextUtils::bKivProductID(const std::string& url, std::string& productId, st
                               std::string& businessUnitId)
 {
     std::string link = trimmed(url);
-    const std::string pattern = "http[s]?://" + escapeForPattern(host(&Hosts::businessMall)) +
-                                "/goods/goods-detail/([0-9]+)\\?" + kLinkTail;
-    if (!matchesWhole(link, pattern))
+    LinkReader reader(link);
+    if (!(reader.scheme() && reader.literal(host(&Hosts::businessMall)) && reader.literal("/goods/goods-detail/") &&
+          reader.digits() && reader.literal("?") && reader.linkTailToEnd()))
         return false;
     replaceAll(link, "&amp;", "&");
     const QUrl parsed(QString::fromUtf8(link.c_str()), QUrl::TolerantMode);
@@ -185,22 +223,30 @@ bool TextUtils::bKivProductID(const std::string& url, std::string& productId, st
 std::string TextUtils::zorvanProductID(const std::string& url)
 {
     const std::string link = trimmed(url);
-    const std::string pattern = "http[s]?://(" + escapeForPattern(host(&Hosts::productPage)) + "|" +
-                                escapeForPattern(host(&Hosts::mobileProductPage)) + "/product)/([0-9]+)\\.html" +
-                                kLinkTail;
-    if (!matchesWhole(link, pattern))
+    LinkReader reader(link);
+    if (!reader.scheme())
         return std::string();
-    return FileUtils::fileBaseName(link);
+    // Either host, each tried through to the end of the text.
+    const std::size_t afterScheme = reader.position();
+    const auto restMatches = [&reader] {
+        return reader.literal("/") && reader.digits() && reader.literal(".html") && reader.linkTailToEnd();
+    };
+    const bool matched = (reader.literal(host(&Hosts::productPage)) && restMatches()) ||
+                         (reader.rewind(afterScheme), reader.literal(host(&Hosts::mobileProductPage)) &&
+                                                          reader.literal("/product") && restMatches());
+    return matched ? FileUtils::fileBaseName(link) : std::string();
 }
 
 std::string TextUtils::getStoreID(const std::string& text)
 {
     const std::string code = trimmed(text);
-    const std::regex expression("store_([0-9]+)_([0-9]+)", std::regex::ECMAScript | std::regex::icase);
-    std::smatch match;
-    if (!std::regex_match(code, match, expression))
+    LinkReader reader(code);
+    if (!(reader.literal("store_") && reader.digits() && reader.literal("_")))
         return std::string();
-    return match[2].str();
+    const std::size_t store = reader.position();
+    if (!reader.digits() || !reader.atEnd())
+        return std::string();
+    return code.substr(store);
 }
 
 void TextUtils::setBusinessMallHost(const std::string& value)

@@ -195,5 +195,22 @@ TEST_F(ChatHostileTest, AnOversizedFrameInABurstDropsTheConnectionAndKeepsWhatCa
     EXPECT_EQ(202u, storedMessagesOf("cust1").size());
 }
 
+// The link recognisers read a customer's text without recursing per character: a
+// product link followed by a megabyte of link characters is a link like any other.
+TEST_F(ChatHostileTest, AMegabyteLinkShapedTextIsStoredAndShown)
+{
+    const std::string text = "https://item.zorvan.com/100012345.html?" + std::string(1 << 20, 'a');
+    pushFromCustomers({agent::customerMessage("cust1", "cust1-long", "text", text, 0)});
+    ASSERT_TRUE(waitAppended(page, 2));
+    EXPECT_EQ("cust1-long", page.messagesOf("append").back()["id"].asString());
+    const auto rows = storedMessagesOf("cust1");
+    const auto stored = std::find_if(rows.begin(), rows.end(),
+                                     [](const agent::StoredMessage& row) { return row.msgID == "cust1-long"; });
+    ASSERT_NE(stored, rows.end());
+    EXPECT_TRUE(text == stored->content) << stored->content.size();
+    EXPECT_EQ(1, stored->extraVal1) << "recognised as a product link";
+    expectTheChatGoesOn("cust1-after");
+}
+
 } // namespace
 } // namespace e2e

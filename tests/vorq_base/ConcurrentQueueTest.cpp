@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "common/TestSupport.h"
 #include "vorq_base/ConcurrentQueue.h"
+#include "vorq_base/linux/TimerQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,11 @@ namespace {
 class ConcurrentQueueTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { ConcurrentQueue::setIdleTimeoutMs(60000); }
+    void TearDown() override
+    {
+        ConcurrentQueue::setIdleTimeoutMs(60000);
+        ConcurrentQueue::setQuitWaitMs(10000);
+    }
 };
 
 // A job that blocks its worker until the test opens the gate.
@@ -224,6 +229,60 @@ TEST_F(ConcurrentQueueTest, QuitDropsJobsTakenUpTogether)
     quitter.get();
     ASSERT_TRUE(pumpUntil([&] { return pool->threadsNum() == 0; }));
     EXPECT_EQ(after, 0);
+}
+
+// A job that does not end holds quit only for the quit wait, and is logged by its
+// pool's name.
+TEST_F(ConcurrentQueueTest, QuitWaitsForARunningJobOnlySoLong)
+{
+    LogCapture log;
+    ASSERT_TRUE(log.ready());
+    ConcurrentQueue::setQuitWaitMs(100);
+    auto pool = std::make_shared<ConcurrentQueue>(1, "stuck");
+    Gate gate;
+    auto started = std::make_shared<std::atomic<int>>(0);
+    auto opened = gate.opened;
+    pool->dispatchAsync([started, opened] {
+        ++*started;
+        opened.wait();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return *started == 1; }));
+    auto quitter = std::async(std::launch::async, [pool] { pool->quitQueue(); });
+    EXPECT_EQ(quitter.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_NE(log.text().find("ConcurrentQueue stuck: a job still runs 100 ms after quit"), std::string::npos)
+        << log.text();
+    gate.open();
+    ASSERT_TRUE(pumpUntil([&] { return pool->threadsNum() == 0; }));
+}
+
+// The last owner of a pool goes on the timer thread, while the pool's worker is busy:
+// the release does not wait for the worker there, where every other timer would wait
+// with it.
+TEST_F(ConcurrentQueueTest, ReleasedOnTheTimerThreadItWaitsForNothing)
+{
+    auto holder = std::make_shared<std::shared_ptr<ConcurrentQueue>>(std::make_shared<ConcurrentQueue>(1, "timer"));
+    Gate gate;
+    auto started = std::make_shared<std::atomic<int>>(0);
+    auto opened = gate.opened;
+    (*holder)->dispatchAsync([started, opened] {
+        ++*started;
+        opened.wait();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return *started == 1; }));
+    auto releaseTook = std::make_shared<std::atomic<long long>>(-1);
+    startQueueTimer(
+        1,
+        [holder, releaseTook](u64) {
+            const auto start = std::chrono::steady_clock::now();
+            holder->reset();
+            *releaseTook =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        },
+        false);
+    ASSERT_TRUE(pumpUntil([&] { return *releaseTook >= 0; }));
+    // Elsewhere the release gives a busy worker 200 ms to leave.
+    EXPECT_LT(*releaseTook, 200);
+    gate.open();
 }
 
 // The pool is released while its worker is still inside a job (after the 200 ms the

@@ -44,6 +44,19 @@ TEST(FileUtils, AppendComponent)
     EXPECT_EQ(FileUtils::appendComponent("/d", "/a.txt"), "/d//a.txt");
 }
 
+// A name from outside joins a folder only as one component that stays inside it.
+TEST(FileUtils, NamesFromOutsideStayInsideTheirFolder)
+{
+    for (const char* name : {"a.png", "..a", "a..", "...", " ", "\xe4\xb8\xad.jpg"})
+        EXPECT_EQ(FileUtils::pathInside("/d/cache", name), std::string("/d/cache/") + name) << name;
+    for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
+                                    std::string("a/b"), std::string("/abs"), std::string("a\\b"),
+                                    std::string("a\0b", 3)})
+        EXPECT_EQ(FileUtils::pathInside("/d/cache", name), "") << name;
+    EXPECT_EQ(FileUtils::pathInside("", "a.png"), "");
+    EXPECT_EQ(FileUtils::pathInside("/d/cache/", "a.png"), "/d/cache/a.png");
+}
+
 TEST(FileUtils, NamesOfUrlsAndLocalPaths)
 {
     struct Case { const char* in; const char* name; const char* base; const char* extension; } cases[] = {
@@ -58,6 +71,8 @@ TEST(FileUtils, NamesOfUrlsAndLocalPaths)
         {"C:/d/x.PNG", "x.PNG", "x", "png"},
         {"/d/a.tar.gz", "a.tar.gz", "a", "gz"},
         {"/d/README", "README", "README", ""},
+        {"/d/.hidden", ".hidden", "", "hidden"},
+        {"/d/", "", "", ""},
         {"", "", "", ""},
     };
     for (const auto& c : cases) {
@@ -65,6 +80,11 @@ TEST(FileUtils, NamesOfUrlsAndLocalPaths)
         EXPECT_EQ(FileUtils::fileBaseName(c.in), c.base) << c.in;
         EXPECT_EQ(FileUtils::fileExtension(c.in), c.extension) << c.in;
     }
+    // An element longer than any file name, as a received link may carry, still has
+    // its name read.
+    const std::string digits(1 << 20, '7');
+    EXPECT_TRUE(FileUtils::fileBaseName("https://h.example/p/" + digits + ".html") == digits);
+    EXPECT_EQ(FileUtils::fileExtension("/d/" + digits + ".html"), "html");
     EXPECT_EQ(FileUtils::checkFileExtension("PNG"), "PNG");
     EXPECT_EQ(FileUtils::checkFileExtension("/d/x.PNG"), "png");
     EXPECT_EQ(FileUtils::checkFileExtension("d\\x.PNG"), "png");
@@ -310,6 +330,23 @@ TEST_F(Files, CopyMoveRemove)
     EXPECT_FALSE(FileUtils::directoryExists(path("two")));
     EXPECT_TRUE(FileUtils::removeDirectory(path("two")));
     EXPECT_FALSE(FileUtils::removeDirectory(""));
+}
+
+// Removing a folder through a link removes the link: the folder it points at, and
+// whatever it holds, stay.
+TEST_F(Files, RemovingALinkedFolderKeepsItsTarget)
+{
+    ASSERT_TRUE(FileUtils::makeDirectory(path("target")));
+    ASSERT_TRUE(FileUtils::makeDirectory(path("holder")));
+    write("target/kept.txt", "K");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(path("target")), QString::fromStdString(path("link"))));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(path("target")), QString::fromStdString(path("holder/inner"))));
+
+    EXPECT_TRUE(FileUtils::removeDirectory(path("link")));
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(path("link"))).isSymLink());
+    EXPECT_TRUE(FileUtils::removeDirectory(path("holder")));
+    EXPECT_FALSE(FileUtils::directoryExists(path("holder")));
+    EXPECT_EQ(testsupport::readFile(path("target/kept.txt")), "K");
 }
 
 TEST_F(Files, RemoveFilesOlderThan)

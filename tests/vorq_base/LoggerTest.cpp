@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 TEST(Logger, LevelNames)
@@ -39,10 +42,28 @@ TEST(Logger, EmptyFolderSetsTheLevelAndWritesNoFile)
 
     EXPECT_FALSE(Logger::initLogger("", "log.log", log4cplus::ERROR_LOG_LEVEL));
     LOG_ERROR("nowhere");
+    EXPECT_FALSE(Logger::initLogger("", "log.log", log4cplus::ERROR_LOG_LEVEL));
     EXPECT_EQ(Logger::m_logger.getLogLevel(), log4cplus::ERROR_LOG_LEVEL);
-    EXPECT_EQ(main.getAllAppenders().size(), appenders);
+    // At most the one appender that writes nothing, however often it is called.
+    EXPECT_LE(main.getAllAppenders().size(), appenders + 1);
     EXPECT_TRUE(QDir(cwd.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     QDir::setCurrent(previous);
+}
+
+// A process whose log has no folder prints nothing of log4cplus's own on standard
+// error (its "No appenders could be found" complaint); the line is dropped. The
+// statement runs in a fresh process, where log4cplus has never complained yet.
+TEST(Logger, AnEmptyFolderDropsLinesQuietly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Logger::initLogger("", "log.log", log4cplus::ERROR_LOG_LEVEL);
+            LOG_ERROR("nowhere");
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("log4cplus")));
 }
 
 // The folder is created; at warning level the line naming the folder and warnings are

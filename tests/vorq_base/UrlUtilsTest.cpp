@@ -109,3 +109,33 @@ TEST(UrlUtils, ProductPageLinksAndStoreCodes)
     for (const auto& s : stores)
         EXPECT_EQ(TextUtils::getStoreID(s.in), s.out) << s.in;
 }
+
+// The recognisers read outside text in one pass: a megabyte of link characters, or of
+// digits, neither recurses nor fails to match.
+TEST(UrlUtils, LongLinkShapedTextsAreRecognised)
+{
+    const std::string tail(1 << 20, 'a');
+    const std::string digits(1 << 20, '7');
+    EXPECT_EQ(TextUtils::zorvanProductID("https://item.zorvan.com/12.html?" + tail), "12");
+    // Compared as truth values: a failure message of a megabyte helps no one.
+    EXPECT_TRUE(TextUtils::zorvanProductID("https://item.m.zorvan.com/product/" + digits + ".html") == digits);
+    EXPECT_EQ(TextUtils::zorvanProductID("https://item.zorvan.com/12.html?" + tail + " x"), "");
+    std::string id, tag, unit;
+    EXPECT_TRUE(TextUtils::bKivProductID(
+        "https://mall.zorvan.com/goods/goods-detail/" + digits + "?bMallTag=7&buId=9&" + tail, id, tag, unit));
+    EXPECT_TRUE(id == digits) << id.size();
+    EXPECT_EQ(unit, "9");
+    EXPECT_TRUE(TextUtils::getStoreID("store_1_" + digits) == digits);
+    EXPECT_EQ(TextUtils::getStoreID("store_" + digits + "_"), "");
+}
+
+// Each host is tried through to the end: a product host that begins the mobile one
+// still lets the mobile form match.
+TEST(UrlUtils, ProductLinkHostsAreAlternatives)
+{
+    TextUtils::setProductPageHost("item.zorvan.com");
+    TextUtils::setMobileProductPageHost("item.zorvan.com.m");
+    EXPECT_EQ(TextUtils::zorvanProductID("https://item.zorvan.com.m/product/5.html"), "5");
+    EXPECT_EQ(TextUtils::zorvanProductID("https://item.zorvan.com/6.html"), "6");
+    TextUtils::setMobileProductPageHost("item.m.zorvan.com");
+}

@@ -1,5 +1,6 @@
 #include "TimerQueue.h"
 
+#include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/Logger.h"
 
 #include <algorithm>
@@ -118,6 +119,9 @@ std::function<void(u64)> CTimerQueuePrivate::onTimedEvent(const Entry& entry)
 
 void CTimerQueuePrivate::run()
 {
+    // A pool released here by a tick that held its last reference must not wait for
+    // its workers: every other timer would wait with it.
+    ConcurrentQueue::neverWaitOnThisThread();
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         if (m_heap.empty()) {
