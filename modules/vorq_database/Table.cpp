@@ -71,8 +71,14 @@ public:
         return text;
     }
 
+    // Empty when any name is not a column: a key list narrowed to the names it has
+    // right would select more rows than the caller meant.
     std::string whereList(const std::vector<std::string>& whereColumns) const
     {
+        for (const std::string& name : whereColumns) {
+            if (!indexByName.count(name))
+                return std::string();
+        }
         std::string text;
         for (const Column& c : columns) {
             if (!listed(whereColumns, c.name))
@@ -175,7 +181,7 @@ std::string Table::selectCountSQL(const std::string& condition) const
 std::string Table::updateSQL(const std::vector<std::string>& setColumns,
                              const std::vector<std::string>& whereColumns) const
 {
-    // Key names that match no column select no row rather than every row.
+    // Key names that are not all columns select no row rather than more rows.
     std::string where = d->whereList(whereColumns);
     if (where.empty() && !whereColumns.empty())
         where = "0";
@@ -194,7 +200,7 @@ std::string Table::deleteSQL(const std::string& condition) const
 
 std::string Table::deleteSQL(const std::vector<std::string>& whereColumns) const
 {
-    // The key form never deletes every row: no matching key column selects none.
+    // The key form never deletes every row: a key name that is no column selects none.
     const std::string where = d->whereList(whereColumns);
     return "DELETE FROM " + d->quotedName + " WHERE " + (where.empty() ? std::string("0") : where) + ";";
 }

@@ -45,11 +45,12 @@ public:
     std::string selectCountSQL(const std::string& condition) const;
     // Set columns (empty: every column) in declaration order, then the where columns
     // compared for equality, also in declaration order. An empty where list updates
-    // every row; where names that match no column update none.
+    // every row; a where list with any name that is no column updates none.
     std::string updateSQL(const std::vector<std::string>& setColumns,
                           const std::vector<std::string>& whereColumns) const;
     std::string updateSQL(const std::vector<std::string>& setColumns, const std::string& condition) const;
-    // An empty condition deletes every row; a where list that names no column deletes none.
+    // An empty condition deletes every row; a where list with any name that is no
+    // column deletes none.
     std::string deleteSQL(const std::string& condition) const;
     std::string deleteSQL(const std::vector<std::string>& whereColumns) const;
     // The column's definition for ALTER TABLE ... ADD COLUMN.

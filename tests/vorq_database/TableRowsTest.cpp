@@ -169,6 +169,30 @@ TEST_F(TableRowsTest, UpdatesBindSetColumnsThenWhereColumnsInDeclarationOrder)
     EXPECT_EQ(db::countRows<Item>(db, ""), 2);
 }
 
+// A key list with one name spelt unlike its column ("Name" for "name") would be
+// narrowed to the rest and touch every row of that kind: it is refused instead.
+TEST_F(TableRowsTest, AKeyListWithAnUnknownColumnIsRefusedAndTouchesNoRow)
+{
+    ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(1, 1, "a"), item(1, 2, "b"), item(2, 3, "c")}, true));
+    const std::vector<std::string> key{"kind", "Name"};
+    EXPECT_FALSE(db::updateRow(db, item(1, 9, "a", "changed"), {"note"}, key));
+    EXPECT_FALSE(db::updateRows(db, std::vector<Item>{item(1, 9, "a", "changed")}, {"note"}, key, true));
+    EXPECT_FALSE(db::deleteRows(db, std::vector<Item>{item(1, 0, "a")}, key, true));
+    Table_T<Item>* table = db.tableFactory().tableByType<Item>();
+    ASSERT_TRUE(table);
+    auto statement = db.createStatement();
+    ASSERT_TRUE(statement->prepare("UPDATE Item SET note=? WHERE kind=? AND name=?;"));
+    EXPECT_FALSE(db::bindColumns(*statement, item(1, 9, "a", "changed"), table, {"note"}, key));
+    // The texts themselves select nothing.
+    EXPECT_NE(table->updateSQL({"note"}, key).find("WHERE 0;"), std::string::npos);
+    EXPECT_NE(table->deleteSQL(key).find("WHERE 0;"), std::string::npos);
+
+    const std::vector<Item> rows = all();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Item& row : rows)
+        EXPECT_EQ(row.note, "") << row.name;
+}
+
 TEST_F(TableRowsTest, PlaceholderCountMismatchRunsNothingAndReports)
 {
     ASSERT_TRUE(db::insertRows(db, std::vector<Item>{item(1, 1, "a"), item(2, 2, "b")}, true));

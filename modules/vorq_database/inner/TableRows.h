@@ -38,6 +38,8 @@ struct ColumnPlan
 {
     std::vector<size_t> columns;
     size_t whereColumns = 0;
+    // The first where name that is no column of the table, if any.
+    std::string unknownKey;
 };
 
 inline ColumnPlan planColumns(const Table& table, const std::vector<std::string>* setColumns,
@@ -52,6 +54,12 @@ inline ColumnPlan planColumns(const Table& table, const std::vector<std::string>
         }
     }
     const size_t setCount = plan.columns.size();
+    for (const std::string& name : whereColumns) {
+        if (!table.findColumn(name)) {
+            plan.unknownKey = name;
+            break;
+        }
+    }
     if (!whereColumns.empty()) {
         for (size_t i = 0; i < columns.size(); ++i) {
             if (listed(whereColumns, columns[i].name))
@@ -60,6 +68,16 @@ inline ColumnPlan planColumns(const Table& table, const std::vector<std::string>
     }
     plan.whereColumns = plan.columns.size() - setCount;
     return plan;
+}
+
+// True, with a log line, when the plan's key names a column the table lacks.
+inline bool refusedForKey(const Table& table, const ColumnPlan& plan, const char* operation)
+{
+    if (plan.unknownKey.empty())
+        return false;
+    LOG_ERROR("sql table " << table.name() << " has no key column " << plan.unknownKey << ", " << operation
+                           << " refused");
+    return true;
 }
 
 inline void bindZero(Statement& statement, int index, ColumnType code)
@@ -249,7 +267,7 @@ bool bindColumns(Statement& statement, const M& row, const Table_T<M>* table,
     if (!table)
         return false;
     const detail::ColumnPlan plan = detail::planColumns(*table, &setColumns, whereColumns);
-    if (!statement.checkParameterCount(int(plan.columns.size())))
+    if (detail::refusedForKey(*table, plan, "binding") || !statement.checkParameterCount(int(plan.columns.size())))
         return false;
     detail::bindPlan(statement, row, *table, plan.columns, true);
     return true;
@@ -317,8 +335,8 @@ template <class M> bool insertRows(SQLite& db, const std::vector<M>& rows, bool 
 }
 
 // By key: the set columns (every column when empty), then the where columns, all
-// from the row. An empty where list updates every row; where names that match no
-// column fail.
+// from the row. An empty where list updates every row; a where list with a name
+// that is no column is refused, touching no row.
 template <class M>
 bool updateRow(SQLite& db, const M& row, const std::vector<std::string>& setColumns,
                const std::vector<std::string>& whereColumns)
@@ -327,10 +345,8 @@ bool updateRow(SQLite& db, const M& row, const std::vector<std::string>& setColu
     if (!table)
         return false;
     const detail::ColumnPlan plan = detail::planColumns(*table, &setColumns, whereColumns);
-    if (!whereColumns.empty() && plan.whereColumns == 0) {
-        LOG_WARN("sql table " << table->name() << ", update by unknown key columns");
+    if (detail::refusedForKey(*table, plan, "update"))
         return false;
-    }
     Statement statement(db);
     if (!statement.prepare(table->updateSQL(setColumns, whereColumns)) ||
         !statement.checkParameterCount(int(plan.columns.size())))
@@ -367,10 +383,8 @@ bool updateRows(SQLite& db, const std::vector<M>& rows, const std::vector<std::s
     if (!table)
         return false;
     const detail::ColumnPlan plan = detail::planColumns(*table, &setColumns, whereColumns);
-    if (!whereColumns.empty() && plan.whereColumns == 0) {
-        LOG_WARN("sql table " << table->name() << ", update by unknown key columns");
+    if (detail::refusedForKey(*table, plan, "update"))
         return false;
-    }
     Statement statement(db);
     if (!statement.prepare(table->updateSQL(setColumns, whereColumns)) ||
         !statement.checkParameterCount(int(plan.columns.size())))
@@ -398,7 +412,7 @@ std::enable_if_t<detail::isConditionText<C>, bool> deleteRows(SQLite& db, const 
 }
 
 // Each row's row, found by its where columns; false for an empty where list or one
-// that names no column. Transaction rule of insertRows.
+// with a name that is no column. Transaction rule of insertRows.
 template <class M>
 bool deleteRows(SQLite& db, const std::vector<M>& rows, const std::vector<std::string>& whereColumns,
                 bool transaction)
@@ -409,10 +423,8 @@ bool deleteRows(SQLite& db, const std::vector<M>& rows, const std::vector<std::s
     if (!table)
         return false;
     const detail::ColumnPlan plan = detail::planColumns(*table, nullptr, whereColumns);
-    if (plan.columns.empty()) {
-        LOG_WARN("sql table " << table->name() << ", delete by unknown key columns");
+    if (detail::refusedForKey(*table, plan, "delete"))
         return false;
-    }
     Statement statement(db);
     if (!statement.prepare(table->deleteSQL(whereColumns)) || !statement.checkParameterCount(int(plan.columns.size())))
         return false;
