@@ -8,7 +8,6 @@
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_cloud/IAvatarManagerListener.h"
-#include "vorq_cloud/inner/TransferNames.h"
 
 #include <map>
 #include <mutex>

@@ -121,6 +121,39 @@ TEST_F(SchedulerTest, TasksWhoseStartFailsFreeTheirPlaceForTheNext)
     EXPECT_EQ(downloadedNames(server).size(), 5u);
 }
 
+// Thousands of queued tasks that cannot start, released at once: each ends once, one
+// after the other from a loop, never one stack level deeper per failed task.
+TEST_F(SchedulerTest, ABurstOfTasksThatCannotStartEndsEachOnce)
+{
+    server.route("POST", "/file/uploadImg.action", [](const HttpExchange&) {
+        HttpAnswer a = HttpAnswer::text("{\"code\":0,\"path\":\"x\"}");
+        a.delayMs = 60000;
+        return a;
+    });
+    const std::string source = folder("source");
+    for (const char* name : {"u1", "u2"}) {
+        writeFile(source, name, "image");
+        run(upload(name, 1, source, name));
+    }
+    ASSERT_TRUE(waitForRequests(server, "/file/uploadImg.action", 2));
+    const int burst = 5000;
+    for (int i = 0; i < burst; ++i)
+        run(upload("missing" + std::to_string(i), 1, source, "missing.png"));
+
+    service->cancelReqestWithID("u1");
+    ASSERT_TRUE(record->waitFor(std::size_t(burst) + 1, 60000));
+    testsupport::pumpFor(200);
+    std::map<std::string, int> ends;
+    for (const auto& end : record->ends()) {
+        ++ends[end.id];
+        if (end.id != "u1") {
+            EXPECT_EQ(end.code, -1) << end.id;
+        }
+    }
+    EXPECT_EQ(ends.size(), std::size_t(burst) + 1);
+    EXPECT_EQ(std::count_if(ends.begin(), ends.end(), [](const auto& entry) { return entry.second != 1; }), 0);
+}
+
 TEST_F(SchedulerTest, DuplicateRequestsAreAlwaysAnswered)
 {
     server.putFile("a.bin", std::string(50000, 'a'));

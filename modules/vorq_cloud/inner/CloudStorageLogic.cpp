@@ -216,6 +216,23 @@ std::shared_ptr<ITask> CloudStorageLogic::createTask(std::shared_ptr<CloudStorag
 
 void CloudStorageLogic::startNextRequest(bool upload)
 {
+    // A task that cannot start ends at once, and its end asks for the next start: that
+    // start runs from this loop, not one stack level deeper per failed task.
+    Starting& starting = upload ? m_startingUploads : m_startingDownloads;
+    if (starting.running) {
+        starting.again = true;
+        return;
+    }
+    starting.running = true;
+    do {
+        starting.again = false;
+        startOne(upload);
+    } while (starting.again);
+    starting.running = false;
+}
+
+void CloudStorageLogic::startOne(bool upload)
+{
     if (upload && needWaiting())
         return;
     int running = 0;

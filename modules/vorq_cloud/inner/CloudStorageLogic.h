@@ -56,6 +56,7 @@ private:
     std::shared_ptr<ITask> findTask(const std::string& id, TransferType type) const;
     std::shared_ptr<ITask> createTask(std::shared_ptr<CloudStorageRequest> request, TransferType type);
     void startNextRequest(bool upload);
+    void startOne(bool upload);
     bool needWaiting() const;
     void onTaskFinished(std::shared_ptr<ITask> task, bool retry);
     void answerFollowers(const std::shared_ptr<ITask>& task);
@@ -72,6 +73,14 @@ private:
     std::vector<std::shared_ptr<ITask>> m_retryList; // each also in m_tasks
     std::vector<Follower> m_followers;
     std::string m_cachePath;  // "cloud_storage_caches" under the user folder, once made
+    // Per direction: a start is under way, and another was asked for meanwhile.
+    struct Starting
+    {
+        bool running = false;
+        bool again = false;
+    };
+    Starting m_startingUploads;
+    Starting m_startingDownloads;
     u64 m_retryTimerId = 0;
 };
 

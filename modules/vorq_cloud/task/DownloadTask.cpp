@@ -5,7 +5,6 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageRequest.h"
-#include "vorq_cloud/inner/TransferNames.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
 
@@ -42,7 +41,7 @@ bool DownloadTask::startWithConfig(CloudStorageConfig* config)
         LOG_ERROR("download cache path invaild:" << m_request->directory << " file name:" << m_request->fileName);
         return false;
     }
-    m_targetPath = pathInside(m_request->directory, m_request->fileName);
+    m_targetPath = FileUtils::pathInside(m_request->directory, m_request->fileName);
     if (m_targetPath.empty()) {
         failTask("the download file name invaild", false);
         LOG_ERROR("download file name invaild:" << m_request->fileName);

@@ -6,7 +6,6 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageRequest.h"
-#include "vorq_cloud/inner/TransferNames.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpPartData.h"
 #include "vorq_network/HttpRequest.h"
@@ -31,7 +30,7 @@ bool UploadTask::startWithConfig(CloudStorageConfig* config)
         LOG_ERROR("upload file path invaild:" << m_request->directory << " file name:" << m_request->fileName);
         return false;
     }
-    m_filePath = pathInside(m_request->directory, m_request->fileName);
+    m_filePath = FileUtils::pathInside(m_request->directory, m_request->fileName);
     if (m_filePath.empty()) {
         failTask("upload file dir invaild", false);
         LOG_ERROR("upload file name invaild:" << m_request->fileName);
