@@ -235,7 +235,7 @@ int DevServer::socksPort() const
 
 std::string DevServer::httpBase() const
 {
-    return "http://127.0.0.1:" + std::to_string(httpPort());
+    return std::string(d->options.https ? "https" : "http") + "://127.0.0.1:" + std::to_string(httpPort());
 }
 
 std::string DevServer::gatewayUrl() const

@@ -73,6 +73,7 @@ struct Options
 {
     std::string gatewaySecret; // empty: the layer's default setting
     bool tls = false;          // the instant-messaging port speaks TLS
+    bool https = false;        // the HTTP port speaks TLS (httpBase() then says "https")
 };
 
 class DevServerPrivate;
@@ -92,11 +93,12 @@ public:
     int imPort() const;
     int httpPort() const;
     int socksPort() const;
-    std::string httpBase() const;   // "http://127.0.0.1:<port>"
+    std::string httpBase() const;   // "http://127.0.0.1:<port>" ("https" with Options::https)
     std::string gatewayUrl() const; // httpBase() + "/gateway"
     std::string locateUrl() const;  // answers {"host","port"} of the instant-messaging port
     std::string fileUrl(const std::string& name) const;
-    // The self-signed certificate of the TLS port, PEM; its name is "vorq-devserver".
+    // The self-signed certificate of the TLS ports, PEM; its names are "vorq-devserver"
+    // and the address 127.0.0.1.
     std::string tlsCertificatePem() const;
 
     // Instant-messaging server. One handler per packet type; a later one replaces it.

@@ -34,6 +34,11 @@ Json::Value gatewayAnswer(const char* member, const Json::Value& value);
 // A gateway function's refusal with its sub-code and text.
 Json::Value gatewayRefusal(const std::string& subCode, const std::string& msg);
 
+// A server on the server thread handing each accepted connection to accept; with tls,
+// as a socket that has started its server handshake with the certificate and key.
+QTcpServer* newStandInServer(QObject* parent, std::function<void(QTcpSocket*)> accept, bool tls,
+                             const QSslCertificate& certificate, const QSslKey& key);
+
 // State shared by the test's thread and the server thread (under mutex); sockets and
 // servers live on the server thread only.
 class DevServerPrivate : public std::enable_shared_from_this<DevServerPrivate>
@@ -72,6 +77,8 @@ public:
     std::string certificatePem;
 
     // Server thread.
+    // The one certificate of the TLS ports, made once; false when it cannot be made.
+    bool makeCertificate();
     bool startIm();
     bool startHttp();
     bool startSocks();

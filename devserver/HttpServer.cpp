@@ -118,11 +118,9 @@ void quickAck(QTcpSocket* socket)
 
 bool DevServerPrivate::startHttp()
 {
-    httpServer = new QTcpServer(root);
-    QObject::connect(httpServer.data(), &QTcpServer::newConnection, httpServer.data(), [this] {
-        while (QTcpSocket* s = httpServer->nextPendingConnection())
-            acceptHttp(s);
-    });
+    if (options.https && !makeCertificate())
+        return false;
+    httpServer = newStandInServer(root, [this](QTcpSocket* s) { acceptHttp(s); }, options.https, certificate, key);
     if (!httpServer->listen(QHostAddress::LocalHost, 0))
         return false;
     std::lock_guard<std::mutex> lock(mutex);

@@ -53,20 +53,33 @@ private:
 
 } // namespace
 
+QTcpServer* newStandInServer(QObject* parent, std::function<void(QTcpSocket*)> accept, bool tls,
+                             const QSslCertificate& certificate, const QSslKey& key)
+{
+    return new StandInServer(parent, std::move(accept), tls, certificate, key);
+}
+
+bool DevServerPrivate::makeCertificate()
+{
+    if (!certificate.isNull())
+        return true;
+    std::string certPem, keyPem;
+    if (!makeSelfSignedCertificate("vorq-devserver", certPem, keyPem)) {
+        std::cerr << "devserver: cannot make a TLS certificate" << std::endl;
+        return false;
+    }
+    certificate = QSslCertificate(QByteArray::fromStdString(certPem), QSsl::Pem);
+    key = QSslKey(QByteArray::fromStdString(keyPem), QSsl::Ec, QSsl::Pem);
+    std::lock_guard<std::mutex> lock(mutex);
+    certificatePem = certPem;
+    return true;
+}
+
 bool DevServerPrivate::startIm()
 {
-    if (options.tls) {
-        std::string certPem, keyPem;
-        if (!makeSelfSignedCertificate("vorq-devserver", certPem, keyPem)) {
-            std::cerr << "devserver: cannot make a TLS certificate" << std::endl;
-            return false;
-        }
-        certificate = QSslCertificate(QByteArray::fromStdString(certPem), QSsl::Pem);
-        key = QSslKey(QByteArray::fromStdString(keyPem), QSsl::Ec, QSsl::Pem);
-        std::lock_guard<std::mutex> lock(mutex);
-        certificatePem = certPem;
-    }
-    imServer = new StandInServer(root, [this](QTcpSocket* s) { acceptIm(s); }, options.tls, certificate, key);
+    if (options.tls && !makeCertificate())
+        return false;
+    imServer = newStandInServer(root, [this](QTcpSocket* s) { acceptIm(s); }, options.tls, certificate, key);
     if (!imServer->listen(QHostAddress::LocalHost, 0))
         return false;
     std::lock_guard<std::mutex> lock(mutex);

@@ -37,7 +37,8 @@ bool makeSelfSignedCertificate(const std::string& name, std::string& certificate
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
-    const std::string san = "DNS:" + name;
+    // The stand-in listens on 127.0.0.1: a client that checks the address finds it too.
+    const std::string san = "DNS:" + name + ",IP:127.0.0.1";
     X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, san.c_str());
     if (!ext)
         return false;

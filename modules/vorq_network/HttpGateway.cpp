@@ -3,6 +3,8 @@
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/inner/HttpEngine.h"
 #include "vorq_network/inner/JsonText.h"
+#include "vorq_network/inner/NetLog.h"
+#include "vorq_network/inner/NetworkThread.h"
 #include "vorq_network/inner/ServerClock.h"
 
 #include <openssl/evp.h>
@@ -28,6 +30,15 @@ std::string post(const std::string& functionId, const Json::Value& params, HttpR
     request->setURL(config.gatewayUrl());
     request->appendHeader("Content-Type", "application/x-www-form-urlencoded;charset=utf-8");
     request->body = HttpGateway::sha256Sign(form, config.gatewaySecret);
+    if (request->body.empty()) {
+        // Never sent unsigned: the caller hears of it as of any request that cannot go.
+        auto response = std::make_shared<HttpResponse>();
+        response->code = HttpResponse::InvalidRequest;
+        response->error = response->text = "the gateway request could not be signed";
+        if (done)
+            vorqnet::Delivery::post([done, response] { done(response); });
+        return vorqnet::newUuid();
+    }
 
     vorqnet::HttpJob job;
     job.request = request;
@@ -68,8 +79,10 @@ std::string HttpGateway::sha256Sign(const std::map<std::string, std::string>& pa
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char*>(signing.data()), signing.size(), digest, &length))
-        return query;
+              reinterpret_cast<const unsigned char*>(signing.data()), signing.size(), digest, &length)) {
+        NET_LOG_ERROR("gateway signature failed: HMAC-SHA256 unavailable");
+        return std::string();
+    }
     static const char* hex = "0123456789abcdef";
     query += "&signature=";
     for (unsigned int i = 0; i < length; ++i) {

@@ -6,14 +6,20 @@
 #include "vorq_network/HttpResponse.h"
 #include "vorq_network/NetworkConfig.h"
 #include "vorq_network/NetworkProxy.h"
+#include "vorq_network/inner/NetLog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <openssl/evp.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 using devserver::DevServer;
 using devserver::HttpAnswer;
@@ -39,10 +45,8 @@ protected:
     void TearDown() override { HttpClient::configProxy(NetworkProxy()); }
 
     std::string path(const std::string& name) const { return (dir.path() + "/" + QString::fromStdString(name)).toStdString(); }
-    HttpClient::Handler into(Inbox<ResponsePtr>& inbox)
-    {
-        return [&inbox](ResponsePtr r) { inbox.add(r); };
-    }
+    // An answer after the test's wait gave up goes nowhere.
+    HttpClient::Handler into(Inbox<ResponsePtr>& inbox) { return inbox.adder(); }
 
     DevServer server;
     QTemporaryDir dir;
@@ -204,8 +208,9 @@ TEST_F(HttpClientTest, FailedOrCancelledDownloadLeavesNoFile)
 
     Inbox<ResponsePtr> cancelled;
     Inbox<double> progress;
-    const std::string id = HttpClient::downloadFile(server.httpBase() + "/slow", path("slow.bin"),
-                                                    [&](double d, double) { progress.add(d); }, into(cancelled));
+    const std::string id = HttpClient::downloadFile(
+        server.httpBase() + "/slow", path("slow.bin"), [progress = progress.adder()](double d, double) { progress(d); },
+        into(cancelled));
     ASSERT_TRUE(progress.waitFor(1));
     HttpClient::cancelRequest(id);
     ASSERT_TRUE(cancelled.waitFor(1));
@@ -268,8 +273,9 @@ TEST_F(HttpClientTest, UploadsSendTheFileWholeOrAsMultipart)
     Inbox<double> progress;
     std::vector<HttpPartData> parts = {HttpPartData::makePart("appId", "vi.ridiru", false),
                                        HttpPartData::makePart("upload", source, true)};
-    HttpClient::uploadMultipartData(server.httpBase() + "/upload", parts, [&](double d, double) { progress.add(d); },
-                                    into(multi));
+    HttpClient::uploadMultipartData(
+        server.httpBase() + "/upload", parts, [progress = progress.adder()](double d, double) { progress(d); },
+        into(multi));
     ASSERT_TRUE(multi.waitFor(1));
     ASSERT_EQ(multi.at(0)->code, HttpResponse::Ok) << multi.at(0)->text;
     EXPECT_NE(multi.at(0)->text.find("/files/note.txt"), std::string::npos);
@@ -284,6 +290,75 @@ TEST_F(HttpClientTest, UploadsSendTheFileWholeOrAsMultipart)
     ASSERT_TRUE(missing.waitFor(2));
     EXPECT_EQ(missing.at(0)->code, HttpResponse::FileError);
     EXPECT_EQ(missing.at(1)->code, HttpResponse::FileError);
+}
+
+// When the HMAC cannot be made (here: only FIPS algorithms asked for, and none
+// loaded), the gateway call is refused instead of going out unsigned.
+TEST_F(HttpClientTest, AGatewayCallThatCannotBeSignedIsNeverSent)
+{
+    ASSERT_EQ(EVP_set_default_properties(nullptr, "fips=yes"), 1);
+    EXPECT_EQ(HttpGateway::sha256Sign({{"a", "1"}}, "key"), "");
+    Inbox<ResponsePtr> done;
+    HttpGateway::postTALLOWorkbench("getZuvoConfig", Json::Value(), into(done), false);
+    const bool answered = done.waitFor(1);
+    ASSERT_EQ(EVP_set_default_properties(nullptr, ""), 1);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(done.at(0)->code, HttpResponse::InvalidRequest);
+    testsupport::pumpFor(200);
+    for (const HttpExchange& request : server.httpRequests())
+        EXPECT_NE(request.path, "/gateway");
+}
+
+// An answer held in memory is bounded by the setting; a download streams to its file
+// whatever its size.
+TEST_F(HttpClientTest, AnswersInMemoryAreBoundedAndDownloadsAreNot)
+{
+    const std::string big(2 * 1024 * 1024, 'b');
+    server.route("GET", "/big", [big](const HttpExchange&) { return HttpAnswer::text(big); });
+    server.putFile("big.bin", big);
+    config.maxBodyBytes = 1024 * 1024;
+    HttpClient::configNetwork(config);
+    Inbox<ResponsePtr> plain;
+    HttpClient::executeGet(server.httpBase() + "/big", into(plain));
+    ASSERT_TRUE(plain.waitFor(1));
+    EXPECT_EQ(plain.at(0)->code, HttpResponse::TransportError);
+    EXPECT_EQ(plain.at(0)->error, "answer larger than 1048576 bytes");
+
+    Inbox<ResponsePtr> download;
+    HttpClient::downloadFile(server.fileUrl("big.bin"), path("big.bin"), {}, into(download));
+    ASSERT_TRUE(download.waitFor(1));
+    EXPECT_EQ(download.at(0)->code, HttpResponse::Ok) << download.at(0)->error;
+    EXPECT_EQ(testsupport::readFile(path("big.bin")), big);
+}
+
+// Names of parts and files are sent as UTF-8 in their quotes, with quotes and line
+// breaks encoded: a file name cannot end its header or add one.
+TEST_F(HttpClientTest, MultipartNamesCannotBreakOutOfTheirQuotes)
+{
+    const std::string hostile = "a\"b\r\nX-Injected: 1.txt";
+    const std::string wide = "\xE5\x90\x8D\xE5\xAD\x97.txt";
+    // The contents never repeat the names: the line break looked for below is one of a
+    // header only.
+    for (const std::string& name : {hostile, wide}) {
+        QFile f(QString::fromStdString(path(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name == hostile ? "body of the hostile name" : "body of the wide name");
+    }
+    Inbox<ResponsePtr> done;
+    HttpClient::uploadMultipartData(server.httpBase() + "/upload",
+                                    {HttpPartData::makePart("field\"x", "value", false),
+                                     HttpPartData::makePart("upload", path(hostile), true),
+                                     HttpPartData::makePart("second", path(wide), true)},
+                                    {}, into(done));
+    ASSERT_TRUE(done.waitFor(1));
+    ASSERT_EQ(done.at(0)->code, HttpResponse::Ok) << done.at(0)->text;
+    const std::string body = server.httpRequests().back().body;
+    EXPECT_NE(body.find("name=\"field%22x\""), std::string::npos);
+    EXPECT_NE(body.find("filename=\"a%22b%0D%0AX-Injected: 1.txt\""), std::string::npos);
+    EXPECT_EQ(body.find("\r\nX-Injected"), std::string::npos);
+    EXPECT_NE(body.find("filename=\"" + wide + "\""), std::string::npos);
+    EXPECT_NE(body.find("body of the hostile name"), std::string::npos);
+    EXPECT_NE(body.find("body of the wide name"), std::string::npos);
 }
 
 TEST_F(HttpClientTest, GatewayCallIsSignedAndVerifiedByTheStandIn)
@@ -362,4 +437,61 @@ TEST_F(HttpClientTest, UntrustedTlsIsATransportFailure)
     EXPECT_FALSE(done.at(0)->error.empty());
 }
 
+// An HTTPS server whose certificate the client does not trust is refused before any
+// request reaches it; once its CA is configured (the extra-CA setting) the same
+// request is answered.
+TEST_F(HttpClientTest, HttpsIsVerifiedAgainstTheConfiguredCa)
+{
+    devserver::Options options;
+    options.https = true;
+    DevServer https(options);
+    ASSERT_TRUE(https.start());
+    ASSERT_EQ(https.httpBase().rfind("https://", 0), 0u);
+    https.route("GET", "/hello", [](const HttpExchange&) { return HttpAnswer::text("over tls"); });
+
+    Inbox<ResponsePtr> untrusted;
+    HttpClient::executeGet(https.httpBase() + "/hello", into(untrusted));
+    ASSERT_TRUE(untrusted.waitFor(1));
+    EXPECT_EQ(untrusted.at(0)->code, HttpResponse::TransportError);
+    EXPECT_FALSE(untrusted.at(0)->error.empty());
+    EXPECT_TRUE(https.httpRequests().empty());
+
+    config.sslCaCertificates = https.tlsCertificatePem();
+    ASSERT_FALSE(config.sslCaCertificates.empty());
+    HttpClient::configNetwork(config);
+    Inbox<ResponsePtr> trusted;
+    HttpClient::executeGet(https.httpBase() + "/hello", into(trusted));
+    ASSERT_TRUE(trusted.waitFor(1));
+    EXPECT_EQ(trusted.at(0)->code, HttpResponse::Ok) << trusted.at(0)->error;
+    EXPECT_EQ(trusted.at(0)->body(), "over tls");
+    EXPECT_EQ(https.httpRequests().size(), 1u);
+
+    // The CA of one server vouches for no other: a second HTTPS server, with its own
+    // certificate, is still refused.
+    DevServer other(options);
+    ASSERT_TRUE(other.start());
+    other.route("GET", "/hello", [](const HttpExchange&) { return HttpAnswer::text("other"); });
+    Inbox<ResponsePtr> wrongCa;
+    HttpClient::executeGet(other.httpBase() + "/hello", into(wrongCa));
+    ASSERT_TRUE(wrongCa.waitFor(1));
+    EXPECT_EQ(wrongCa.at(0)->code, HttpResponse::TransportError);
+    EXPECT_TRUE(other.httpRequests().empty());
+}
+
 } // namespace
+
+// A program that uses the layer before it set up its logger (a benchmark, a tool)
+// gets no "No appenders could be found" complaint from log4cplus on standard error:
+// the line is dropped quietly. The statement runs in a fresh process, where the
+// logger "main" does not exist.
+TEST(NetLog, ALineLoggedBeforeTheLoggerExistsIsDroppedQuietly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            NET_LOG_ERROR("too early");
+            std::fflush(stderr);
+            std::_Exit(log4cplus::Logger::exists(LOG4CPLUS_TEXT("main")) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("log4cplus")));
+}

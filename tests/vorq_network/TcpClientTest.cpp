@@ -16,6 +16,8 @@
 #include <thread>
 
 using devserver::DevServer;
+using devserver::HttpAnswer;
+using devserver::HttpExchange;
 using devserver::Reply;
 using devserver::WireProbe;
 using nettest::Inbox;
@@ -218,7 +220,7 @@ TEST_F(TcpClientTest, ReplyGoesToItsRequestOnly)
 {
     ASSERT_TRUE(connectAndAuth());
     Inbox<PacketPtr> observed;
-    client->observe("echo", [&](PacketPtr p) { observed.add(p); }, this);
+    client->observe("echo", observed.adder(), this);
     Inbox<PacketPtr> replies;
     Inbox<std::thread::id> threads;
     PacketPtr p = request("echo");
@@ -229,7 +231,7 @@ TEST_F(TcpClientTest, ReplyGoesToItsRequestOnly)
         // Callbacks may call back into the layer.
         PacketPtr again = client->makePacket("echo");
         again->putBodyValue("text", "again");
-        client->sendRequest(again, 15, [&](PacketPtr r) { replies.add(r); });
+        client->sendRequest(again, 15, replies.adder());
     });
     EXPECT_EQ(replies.size(), 0u); // never inside the starting call
     ASSERT_TRUE(replies.waitFor(2));
@@ -249,7 +251,7 @@ TEST_F(TcpClientTest, TimeoutArrivesAtTheRequestsOwnDeadline)
     server->silence("slow");
     Inbox<PacketPtr> replies;
     const auto start = std::chrono::steady_clock::now();
-    client->sendRequest(request("slow"), 1, [&](PacketPtr r) { replies.add(r); });
+    client->sendRequest(request("slow"), 1, replies.adder());
     ASSERT_TRUE(replies.waitFor(1));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(950));
@@ -336,9 +338,9 @@ TEST_F(TcpClientTest, TwoRequestsWithOneIdAreAnsweredOldestFirst)
     });
     Inbox<std::string> order;
     client->sendRequest(request("dup", "same-id"), 15,
-                        [&](PacketPtr r) { order.add("first:" + r->body["n"].asString() + ":" + r->type); });
+        [order = order.adder()](PacketPtr r) { order("first:" + r->body["n"].asString() + ":" + r->type); });
     client->sendRequest(request("dup", "same-id"), 15,
-                        [&](PacketPtr r) { order.add("second:" + r->body["n"].asString()); });
+                        [order = order.adder()](PacketPtr r) { order("second:" + r->body["n"].asString()); });
     ASSERT_TRUE(order.waitFor(2));
     EXPECT_EQ(order.at(0), "first:0:dup_result");
     EXPECT_EQ(order.at(1), "second:1");
@@ -351,9 +353,9 @@ TEST_F(TcpClientTest, ObserversAreKeptPerTypeAndOwner)
     int ownerA = 0;
     int ownerB = 0;
     Inbox<std::string> seen;
-    client->observe("event_message", [&](PacketPtr) { seen.add("old-a"); }, &ownerA);
-    client->observe("event_message", [&](PacketPtr p) { seen.add("a:" + p->id); }, &ownerA);
-    client->observe("event_message", [&](PacketPtr p) { seen.add("b:" + p->id); }, &ownerB);
+    client->observe("event_message", [seen = seen.adder()](PacketPtr) { seen("old-a"); }, &ownerA);
+    client->observe("event_message", [seen = seen.adder()](PacketPtr p) { seen("a:" + p->id); }, &ownerA);
+    client->observe("event_message", [seen = seen.adder()](PacketPtr p) { seen("b:" + p->id); }, &ownerB);
 
     Json::Value push;
     push["type"] = "event_message";
@@ -397,17 +399,17 @@ TEST_F(TcpClientTest, RequestsFailOnTheClientSideWithoutConnectionOrAuthenticati
     Inbox<PacketPtr> replies;
     auto manual = std::make_shared<TCPPacket>();
     manual->type = "echo";
-    client->sendRequest(manual, 15, [&](PacketPtr r) { replies.add(r); });
+    client->sendRequest(manual, 15, replies.adder());
     ASSERT_TRUE(replies.waitFor(1));
     EXPECT_EQ(replies.at(0)->failureBody().code, FailureBody::kClientFailure);
     EXPECT_FALSE(manual->id.empty()); // a packet without id gets one
 
     ASSERT_TRUE(connect());
-    client->sendRequest(manual, 15, [&](PacketPtr r) { replies.add(r); });
+    client->sendRequest(manual, 15, replies.adder());
     ASSERT_TRUE(replies.waitFor(2));
     EXPECT_EQ(replies.at(1)->failureBody().code, FailureBody::kNotAuthenticated);
 
-    client->sendBeforeAuthRequest(manual, 15, [&](PacketPtr r) { replies.add(r); });
+    client->sendBeforeAuthRequest(manual, 15, replies.adder());
     ASSERT_TRUE(replies.waitFor(3));
     EXPECT_FALSE(replies.at(2)->isFailure());
 }
@@ -418,6 +420,31 @@ TEST_F(TcpClientTest, LocatesTheServerWhenNoHostIsConfigured)
     config.locateUrl = server->locateUrl();
     client->configNetwork(config);
     ASSERT_TRUE(connect());
+}
+
+// A locate answer whose port is out of range is refused; cut to 16 bits it would be
+// the messaging port itself.
+TEST_F(TcpClientTest, LocateAnswersWithAPortOutOfRangeAreRefused)
+{
+    config.tcpHost.clear();
+    config.locateUrl = server->locateUrl();
+    client->configNetwork(config);
+    const int port = server->imPort();
+    int failures = 0;
+    for (const int answered : {port + 65536, 0, -1}) {
+        SCOPED_TRACE(answered);
+        server->route("GET", "/locate", [answered](const HttpExchange&) {
+            Json::Value answer;
+            answer["host"] = "127.0.0.1";
+            answer["port"] = answered;
+            return HttpAnswer::json(answer);
+        });
+        client->startConnectServer("trace", 1, "acct");
+        ++failures;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return listener->count("failure:") == failures; }, 15000));
+        EXPECT_EQ(listener->events.all().back(), "failure:locate failed: unreadable answer");
+        EXPECT_EQ(listener->count("connected"), 0);
+    }
 }
 
 TEST_F(TcpClientTest, InterfaceReportsReachTheBuryingPoint)
@@ -441,7 +468,7 @@ TEST_F(TcpClientTest, RefusingSocksProxyFailsTheConnection)
 
     Inbox<PacketPtr> result;
     client->testProxy(NetworkProxy::Socks5, "127.0.0.1", server->socksPort(), "", "",
-                      [&](PacketPtr p) { result.add(p); });
+                      result.adder());
     ASSERT_TRUE(result.waitFor(1));
     EXPECT_TRUE(result.at(0)->isFailure());
 }
@@ -459,15 +486,15 @@ TEST_F(TcpClientTest, SocksProxyWithCredentialsCarriesTheConnection)
     ASSERT_TRUE(connectAndAuth());
     EXPECT_GE(server->socksTunnels(), 1);
     Inbox<PacketPtr> replies;
-    client->sendRequest(request("echo"), 15, [&](PacketPtr r) { replies.add(r); });
+    client->sendRequest(request("echo"), 15, replies.adder());
     ASSERT_TRUE(replies.waitFor(1));
     EXPECT_FALSE(replies.at(0)->isFailure());
 
     Inbox<PacketPtr> result;
     client->testProxy(NetworkProxy::Socks5, "127.0.0.1", server->socksPort(), "agent", "wrong",
-                      [&](PacketPtr p) { result.add(p); });
+                      result.adder());
     client->testProxy(NetworkProxy::Socks5, "127.0.0.1", server->socksPort(), "agent", "s3cret",
-                      [&](PacketPtr p) { result.add(p); });
+                      result.adder());
     ASSERT_TRUE(result.waitFor(2));
     int ok = 0;
     for (const auto& p : result.all())
@@ -493,7 +520,7 @@ TEST_F(TlsClientTest, ConnectsWhenTheCertificateIsTrusted)
     client->configNetwork(config);
     ASSERT_TRUE(connectAndAuth());
     Inbox<PacketPtr> replies;
-    client->sendRequest(request("echo"), 15, [&](PacketPtr r) { replies.add(r); });
+    client->sendRequest(request("echo"), 15, replies.adder());
     ASSERT_TRUE(replies.waitFor(1));
     EXPECT_FALSE(replies.at(0)->isFailure());
 }

@@ -54,7 +54,19 @@ struct Active
     bool fileFailed = false;
     bool tooLarge = false;
     qint64 received = 0;
+    qint64 maxBody = 0;
     QByteArray body;
+
+    // Keeps the chunk unless the body would grow past its bound; false then.
+    bool keep(const QByteArray& chunk)
+    {
+        if (tooLarge || body.size() + chunk.size() > maxBody) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(chunk);
+        return true;
+    }
 };
 
 // A download with a byte limit: its announced length, or what it received with the
@@ -90,6 +102,8 @@ public:
 
 private:
     QNetworkAccessManager* nam();
+    // The manager in use is left to its running replies; the next request makes another.
+    void retireManager();
     void finish(const std::string& id);
     void complete(const HttpJob& job, std::shared_ptr<HttpResponse> response);
     void fail(const HttpJob& job, int code, const std::string& error);
@@ -102,6 +116,27 @@ private:
     std::string m_caPem;
     QList<QSslCertificate> m_caCerts;
 };
+
+void Engine::retireManager()
+{
+    QNetworkAccessManager* old = m_nam;
+    m_nam = nullptr;
+    if (!old)
+        return;
+    // Its replies still running finish on it; it goes with the last of them.
+    const auto replies = old->findChildren<QNetworkReply*>(QString(), Qt::FindDirectChildrenOnly);
+    if (replies.isEmpty()) {
+        old->deleteLater();
+        return;
+    }
+    auto left = std::make_shared<int>(replies.size());
+    for (QNetworkReply* reply : replies) {
+        QObject::connect(reply, &QObject::destroyed, old, [old, left] {
+            if (--*left == 0)
+                old->deleteLater();
+        });
+    }
+}
 
 QNetworkAccessManager* Engine::nam()
 {
@@ -116,6 +151,26 @@ QNetworkAccessManager* Engine::nam()
         m_nam->setProxy(toQtProxy(proxy));
     }
     return m_nam;
+}
+
+// A form-data name or file name for its quotes, as browsers write it: UTF-8, with the
+// quote and line breaks percent-encoded, so that no name closes its quotes or starts a
+// header line of its own.
+QByteArray formQuoted(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
+    return out;
 }
 
 const char* methodName(HttpRequestMethod m)
@@ -172,11 +227,14 @@ QNetworkRequest Engine::buildRequest(const HttpJob& job, const QUrl& url, const 
         request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(r.userAgent));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (url.scheme() == QLatin1String("https") && !config.sslCaCertificates.empty()) {
-        if (config.sslCaCertificates != m_caPem) {
-            m_caPem = config.sslCaCertificates;
-            m_caCerts = QSslCertificate::fromData(QByteArray::fromStdString(m_caPem), QSsl::Pem);
-        }
+    if (config.sslCaCertificates != m_caPem) {
+        m_caPem = config.sslCaCertificates;
+        m_caCerts = QSslCertificate::fromData(QByteArray::fromStdString(m_caPem), QSsl::Pem);
+        // A connection keeps the TLS setting of the request that opened it (even one
+        // whose handshake failed): requests after a change go through a fresh manager.
+        retireManager();
+    }
+    if (url.scheme() == QLatin1String("https") && !m_caCerts.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(tls.caCertificates() + m_caCerts);
         request.setSslConfiguration(tls);
@@ -220,7 +278,7 @@ QNetworkReply* Engine::send(HttpJob& job, Active& active, const QNetworkRequest&
         auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (const HttpPartData& p : job.parts) {
             QHttpPart part;
-            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(QString::fromStdString(p.name));
+            QByteArray disposition = "form-data; name=\"" + formQuoted(QByteArray::fromStdString(p.name)) + "\"";
             if (p.isFile) {
                 auto* file = new QFile(QString::fromStdString(p.value), multi);
                 if (!file->open(QIODevice::ReadOnly)) {
@@ -229,7 +287,7 @@ QNetworkReply* Engine::send(HttpJob& job, Active& active, const QNetworkRequest&
                     delete multi;
                     return nullptr;
                 }
-                disposition += QStringLiteral("; filename=\"%1\"").arg(QFileInfo(*file).fileName());
+                disposition += "; filename=\"" + formQuoted(QFileInfo(*file).fileName().toUtf8()) + "\"";
                 part.setHeader(QNetworkRequest::ContentTypeHeader,
                                p.contentType.empty() ? QStringLiteral("application/octet-stream")
                                                      : QString::fromStdString(p.contentType));
@@ -239,7 +297,8 @@ QNetworkReply* Engine::send(HttpJob& job, Active& active, const QNetworkRequest&
                     part.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdString(p.contentType));
                 part.setBody(QByteArray::fromStdString(p.value));
             }
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            // Raw, so that a UTF-8 name is sent as it is rather than as Latin-1.
+            part.setRawHeader("Content-Disposition", disposition);
             multi->append(part);
         }
         QNetworkReply* reply = nam()->post(req, multi);
@@ -304,6 +363,7 @@ void Engine::start(HttpJob job)
     const std::string id = job.id;
     const bool transfer = job.kind != HttpJob::Plain;
     active.reply = reply;
+    active.maxBody = config.maxBodyBytes;
     active.idleMs = r.timeoutMs > 0 ? r.timeoutMs
                                     : (transfer ? config.transferIdleTimeoutMs : config.httpTimeoutMs);
     active.timer = new QTimer(reply);
@@ -356,8 +416,8 @@ void Engine::start(HttpJob job)
             bool known = false;
             const qint64 total = a.reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
             onProgress(a.received, known ? total : -1);
-        } else {
-            a.body.append(chunk);
+        } else if (!a.keep(chunk)) {
+            a.reply->abort();
         }
     });
     if (job.maxBytes > 0) {
@@ -397,7 +457,7 @@ void Engine::finish(const std::string& id)
         else if (a.file->write(rest) != rest.size())
             a.fileFailed = true;
     } else {
-        a.body.append(rest);
+        a.keep(rest);
     }
     response->text = a.body.toStdString();
     const QNetworkReply::NetworkError error = reply->error();
@@ -407,6 +467,10 @@ void Engine::finish(const std::string& id)
     } else if (a.fileFailed) {
         response->code = HttpResponse::FileError;
         response->error = "cannot write " + a.job.path;
+    } else if (a.tooLarge) {
+        response->code = HttpResponse::TransportError;
+        response->error = "answer larger than " + std::to_string(a.maxBody) + " bytes";
+        response->text.clear();
     } else if (a.cancelled) {
         response->code = HttpResponse::Cancelled;
         response->error = "cancelled";

@@ -232,9 +232,10 @@ void TCPClientPrivate::connectServer(const std::string& traceId, u64 attempt, co
         if (!self || self->m_generation != generation || self->m_phase != Locating)
             return;
         Json::Value answer;
+        // A port outside 1 to 65535 would be cut to another port by the socket.
         if (response->code != HttpResponse::Ok || !vorqnet::parseJson(response->text, answer)
             || !answer.isObject() || !answer["host"].isString() || !answer["port"].isInt()
-            || answer["host"].asString().empty()) {
+            || answer["host"].asString().empty() || answer["port"].asInt() < 1 || answer["port"].asInt() > 65535) {
             self->failConnect("locate failed: " + (response->code == HttpResponse::Ok
                                                        ? std::string("unreadable answer")
                                                        : response->error));
