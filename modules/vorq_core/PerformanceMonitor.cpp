@@ -152,7 +152,7 @@ void PerformanceMonitorPrivate::checkChatDatabase(CacheCallback callback)
         checkSessionCacheSize(callback);
         return;
     }
-    checkIntegrity("chat database", [chat](IntegrityAnswer done) { chat->checkDatabaseIntegrity(done); }, callback,
+    checkIntegrity("chat database", [chat](IntegrityAnswer done) { chat->checkForDamage(done); }, callback,
                    then(&PerformanceMonitorPrivate::checkMessageCacheSize, callback));
 }
 

@@ -290,7 +290,7 @@ TEST(ChatStorageFileTest, DamagedFilesAreMovedAside)
             EXPECT_TRUE(storage.insertMessage(message(1, "after", 1000)));
         } else {
             bool damaged = false;
-            storage.checkDatabaseIntegrity([&damaged](bool answer) { damaged = answer; });
+            storage.checkForDamage([&damaged](bool answer) { damaged = answer; });
             EXPECT_TRUE(damaged) << "asked later, the check reports the damage";
         }
     }
@@ -405,9 +405,9 @@ TEST_F(ChatStorageTest, KeyValueEntries)
     EXPECT_EQ(storage.uint64ValueWithKey(chat::ChatStorage::kTrusteeshipFlagKey), 1u);
 
     bool damaged = true;
-    storage.checkDatabaseIntegrity([&damaged](bool answer) { damaged = answer; });
+    storage.checkForDamage([&damaged](bool answer) { damaged = answer; });
     EXPECT_FALSE(damaged);
-    storage.checkDatabaseIntegrity({});
+    storage.checkForDamage({});
 
     storage.closeDatabase();
     EXPECT_EQ(storage.uint64ValueWithKey(chat::ChatStorage::kTrusteeshipFlagKey), 0u);

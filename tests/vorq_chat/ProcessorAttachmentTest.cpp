@@ -238,7 +238,7 @@ TEST_F(AttachmentTest, OnlyTheEndOfATransferCompletesAnEntry)
     store({picture("late", url("late.png", "&delayMs=2000"))});
     download({entryFor("late")});
     EXPECT_EQ(1, row(1)->state);
-    EXPECT_EQ(0, [&] { int p = -2; onQueue([&] { p = processor->downloadProgress("late"); }); return p; }());
+    EXPECT_EQ(0, [&] { int p = -2; onQueue([&] { p = processor->transferPercent("late"); }); return p; }());
 
     auto report = std::make_shared<CloudStorageRequest>(false);
     report->requestId = "late";
@@ -254,7 +254,7 @@ TEST_F(AttachmentTest, OnlyTheEndOfATransferCompletesAnEntry)
     EXPECT_EQ(2u, logic.callsOf("refreshChangedMessage").size()); // 30 and 100
     ASSERT_TRUE(waitForState(1, 2));
     int progress = 0;
-    onQueue([&] { progress = processor->downloadProgress("late"); });
+    onQueue([&] { progress = processor->transferPercent("late"); });
     EXPECT_EQ(-1, progress);
 }
 

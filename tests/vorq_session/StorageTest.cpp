@@ -148,7 +148,7 @@ TEST_F(SessionStorageTest, TheSameFolderAgainKeepsTheFileAndItsCallback)
     EXPECT_FALSE(storage.updateValueWithKey("", 4));
     EXPECT_EQ(0, storage.int64ValueWithKey("", 0));
     int damaged = -1;
-    storage.checkDatabaseIntegrity([&damaged](int answer) { damaged = answer; });
+    storage.checkForDamage([&damaged](int answer) { damaged = answer; });
     EXPECT_EQ(0, damaged);
 }
 

@@ -38,9 +38,9 @@ void ZorvanAnNetwork::runOnQueue(std::function<void()> job)
 
 // The upload carries the application key header; the policy request does not.
 void ZorvanAnNetwork::post(const std::string& url, const std::string& body, const std::string& appKey,
-                           bool keepBody, Callback callback)
+                           bool policyRequest, Callback callback)
 {
-    const bool upload = !keepBody;
+    const bool upload = !policyRequest;
     auto prepare = [upload, appKey](HttpRequest& request) {
         if (upload)
             request.appendHeader("Zorvan-STD", appKey);
@@ -48,15 +48,15 @@ void ZorvanAnNetwork::post(const std::string& url, const std::string& body, cons
     };
     std::weak_ptr<ZorvanAnNetwork> weak = weak_from_this();
     // On a network thread: only posts onto the analytics queue.
-    auto done = [weak, keepBody, callback = std::move(callback)](std::shared_ptr<HttpResponse> response) {
+    auto done = [weak, policyRequest, callback = std::move(callback)](std::shared_ptr<HttpResponse> response) {
         auto self = weak.lock();
         if (!self)
             return;
-        self->runOnQueue([callback, response, keepBody] {
+        self->runOnQueue([callback, response, policyRequest] {
             if (!callback || !response)
                 return;
             if (response->result() == 0)
-                callback(1, keepBody ? response->body() : std::string());
+                callback(1, policyRequest ? response->body() : std::string());
             else
                 callback(-1, std::string());
         });

@@ -23,7 +23,7 @@ public:
     void runOnQueue(std::function<void()> job);
 
 private:
-    void post(const std::string& url, const std::string& body, const std::string& appKey, bool keepBody,
+    void post(const std::string& url, const std::string& body, const std::string& appKey, bool policyRequest,
               Callback callback);
 
     std::shared_ptr<SerialQueue> m_queue;

@@ -45,7 +45,7 @@ void ChatLogicPrivate::convertInto(ChatContext* chat, const LocalSessionModel& s
                                    const std::map<std::string, AiRecommendModel>& recommends, Json::Value& out,
                                    Json::Value& missingQuotes)
 {
-    const int progress = m_attachmentProcessor ? m_attachmentProcessor->downloadProgress(message.msgID) : -1;
+    const int progress = m_attachmentProcessor ? m_attachmentProcessor->transferPercent(message.msgID) : -1;
     std::shared_ptr<TranslateModel> translate =
         m_translateProcessor ? m_translateProcessor->checkTranslate(session, message) : nullptr;
     std::shared_ptr<AiRecommendModel> recommend =
@@ -210,7 +210,7 @@ void ChatLogicPrivate::showFirstPage(const Session& session, const Messages& pag
         const Json::Value unread = m_chatProcessor->unreadMessageAckJson(chat);
         std::vector<SenderInfo> senders;
         collectSenders(shown, senders);
-        chat->owner->firstPageMessages(senders, messages, unread, chat->roamingHasMore, chat->chatId);
+        chat->owner->firstPageMessages(senders, messages, unread, chat->roamingEnded, chat->chatId);
     }
     if (chat->sessionType == 4 && chat->locateMsgId.empty()) {
         auto target = m_scrollTargets.find(chat->sessionNumber);
@@ -290,7 +290,7 @@ void ChatLogicPrivate::showPullDownPage(const Messages& page, ChatContext* chat)
     markOldest(*chat, page);
     if (m_attachmentProcessor)
         m_attachmentProcessor->checkAttachment(page, chat);
-    const bool atTop = chat->roamingHasMore && page.empty();
+    const bool atTop = chat->roamingEnded && page.empty();
     Json::Value messages(Json::arrayValue);
     convertMessages(chat, chat->sessionNumber, page, messages);
     std::vector<SenderInfo> senders;
@@ -314,7 +314,7 @@ void ChatLogicPrivate::receivedRoamingMessages(std::shared_ptr<ChatRoamingReques
         m_chatProcessor->refreshRecentSession(session->sessionNumber, std::string(), true);
     if (!chat)
         return;
-    chat->roamingHasMore = end;
+    chat->roamingEnded = end;
     if (request->requestId == chat->roamingRequestId)
         showRoamingMessages(chat);
 }

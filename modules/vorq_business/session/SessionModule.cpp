@@ -441,12 +441,12 @@ void SessionModule::receivedConsultMessages(const std::vector<std::shared_ptr<Co
     });
 }
 
-void SessionModule::didSendMessage(const SessionModel& session)
+void SessionModule::updateReplyType(const SessionModel& session)
 {
     runOnQueue([session](SessionModulePrivate& p) { p.processor->updateReplyType(session); });
 }
 
-void SessionModule::didReceiveMessage(const SessionModel& session)
+void SessionModule::didSendMessage(const SessionModel& session)
 {
     runOnQueue([session](SessionModulePrivate& p) { p.processor->didSendMessage(session); });
 }
@@ -463,7 +463,7 @@ void SessionModule::checkDatabase(std::function<void(int)> callback)
     if (!callback)
         return;
     runOnQueue([callback = std::move(callback)](SessionModulePrivate& p) {
-        p.storage->checkDatabaseIntegrity(callback);
+        p.storage->checkForDamage(callback);
     });
 }
 

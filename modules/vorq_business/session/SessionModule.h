@@ -89,9 +89,9 @@ public:
     // From the chat side.
     void receivedConsultMessages(const std::vector<std::shared_ptr<ConsultSession>>& items);
     // An answer of a particular kind: the record's replyType and replyTime are kept.
-    void didSendMessage(const SessionModel& session);
+    void updateReplyType(const SessionModel& session);
     // The server took the agent's message: the customer counts as answered now.
-    void didReceiveMessage(const SessionModel& session);
+    void didSendMessage(const SessionModel& session);
     void updateLastMessage(const SessionModel& session, bool keepWaiting);
 
     // On the queue: 1 damaged, 0 sound.

@@ -11,7 +11,7 @@ void ChatContext::reset()
     pullDownRoaming = false;
     oldestMid = 0;
     anchorTimestamp = 0;
-    roamingHasMore = false;
+    roamingEnded = false;
     displayTimerId = 0; // the timer itself is the chat logic's to stop
     locatePosition = 0;
     locateMsgId.clear();

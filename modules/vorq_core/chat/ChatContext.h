@@ -42,7 +42,7 @@ public:
     bool pullDownRoaming = false;
     u64 oldestMid = 0;
     u64 anchorTimestamp = 0;
-    bool roamingHasMore = false;
+    bool roamingEnded = false; // the server has no older history
     u64 lastKeyTypingTime = 0;
     // Grows with every message shown: a deque never moves it all to grow.
     std::deque<std::string> shownMsgIds;

@@ -188,7 +188,7 @@ public:
     void cleanCaches(u64 before, bool sessionAndMessage, bool attachment, IntCallback callback);
     void checkMessageCacheSize(int probe, CacheSizeCallback callback);
     // On the queue: true when damaged.
-    void checkDatabaseIntegrity(std::function<void(bool)> callback);
+    void checkForDamage(std::function<void(bool damaged)> callback);
     void closeSession(const std::vector<LocalSessionModel>& sessions);
     // On the queue: 1 removed, 0 not stored, -1 a delete failed.
     void removeSession(const std::string& sessionID, IntCallback callback);

@@ -151,9 +151,9 @@ void ChatLogic::checkMessageCacheSize(int probe, CacheSizeCallback callback)
     });
 }
 
-void ChatLogic::checkDatabaseIntegrity(std::function<void(bool)> callback)
+void ChatLogic::checkForDamage(std::function<void(bool)> callback)
 {
-    runOnQueue([this, callback] { d->storage()->checkDatabaseIntegrity(callback); });
+    runOnQueue([this, callback] { d->storage()->checkForDamage(callback); });
 }
 
 void ChatLogic::closeSession(const std::vector<LocalSessionModel>& sessions)

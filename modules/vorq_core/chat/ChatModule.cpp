@@ -249,11 +249,11 @@ void ChatModule::changeRemindSetting(int value)
     });
 }
 
-void ChatModule::checkDatabaseIntegrity(std::function<void(bool)> done)
+void ChatModule::checkForDamage(std::function<void(bool)> done)
 {
     runOnQueue([this, done] {
         if (std::shared_ptr<ChatLogic> logic = d->chatLogic(kConsultation))
-            logic->checkDatabaseIntegrity(done);
+            logic->checkForDamage(done);
     });
 }
 

@@ -59,7 +59,7 @@ public:
                            const std::string& userPath, IntCallback done);
     void changeRobotAssistanceStatus(int status);
     void changeRemindSetting(int value);
-    void checkDatabaseIntegrity(std::function<void(bool)> done);
+    void checkForDamage(std::function<void(bool damaged)> done);
     // Nothing (and no answer) unless before is set and a flag is true; done: 1 when the
     // clean-up succeeded, -1 when not, on the main thread, once.
     void cleanCaches(u64 before, bool sessionAndMessage, bool attachment, IntCallback done);

@@ -220,8 +220,7 @@ void ChatServicePrivate::updateReplyType(const chat::LocalSessionModel& session,
     SessionModel model = sessionIdentity(session);
     model.replyType = replyType;
     model.replyTime = TimeCorrector::currentTimestamp();
-    // The session module's name for a reply of a particular kind.
-    module->didSendMessage(model);
+    module->updateReplyType(model);
 }
 
 void ChatServicePrivate::didSendMessage(const chat::LocalSessionModel& session)
@@ -229,8 +228,7 @@ void ChatServicePrivate::didSendMessage(const chat::LocalSessionModel& session)
     std::shared_ptr<session::SessionModule> module = sessionModuleOf(m_context);
     if (!module)
         return;
-    // The session module's name for "the agent's message went out".
-    module->didReceiveMessage(sessionIdentity(session));
+    module->didSendMessage(sessionIdentity(session));
     notifyNewMessage(session, 2);
 }
 

@@ -127,7 +127,7 @@ AttachmentProcessor::Message AttachmentProcessor::clearProgress(const std::strin
     return message;
 }
 
-int AttachmentProcessor::downloadProgress(const std::string& msgID) const
+int AttachmentProcessor::transferPercent(const std::string& msgID) const
 {
     auto entry = msgID.empty() ? m_progress.end() : m_progress.find(msgID);
     if (entry == m_progress.end())

@@ -58,8 +58,8 @@ public:
     Message saveAttachment(const std::string& msgID, const std::string& target);
     // The cached file, else (pictures) the thumbnail, else empty.
     std::string attachmentLocalPath(const ChatMessageModel& message) const;
-    // 0 to 100, or -1 when no transfer of the message is tracked.
-    int downloadProgress(const std::string& msgID) const;
+    // The tracked upload or download of the message: 0 to 100, or -1 when none is tracked.
+    int transferPercent(const std::string& msgID) const;
     void checkAttachment(const std::vector<ChatMessageModel>& messages, const ChatContext* chat);
     void cancelRequest(const ChatMessageModel& message);
     bool updateImageProperty(ChatMessageModel& message);

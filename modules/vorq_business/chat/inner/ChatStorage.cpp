@@ -256,7 +256,7 @@ bool ChatStorage::createTables()
                 "(sessionID, sid, timestamp);"});
 }
 
-void ChatStorage::checkDatabaseIntegrity(const std::function<void(bool)>& callback)
+void ChatStorage::checkForDamage(const std::function<void(bool)>& callback)
 {
     if (callback)
         callback(!Database::checkDatabaseIntegrity());

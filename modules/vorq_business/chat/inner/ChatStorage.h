@@ -47,9 +47,8 @@ public:
     bool openDatabase(const std::string& databaseFolder, const std::string& key, bool checkIntegrity);
     // The seven tables, their indexes and the columns older files lack.
     bool createTables();
-    using Database::checkDatabaseIntegrity;
     // Calls back once: true when the file is damaged. An empty callback skips the check.
-    void checkDatabaseIntegrity(const std::function<void(bool)>& callback);
+    void checkForDamage(const std::function<void(bool damaged)>& callback);
     bool closeDatabase();
 
     // 0 (closed, empty key, never written) or the value.

@@ -67,7 +67,7 @@ bool SessionStorage::isOpen() const
     return CoreStore::isOpen();
 }
 
-void SessionStorage::checkDatabaseIntegrity(const std::function<void(int)>& callback)
+void SessionStorage::checkForDamage(const std::function<void(int)>& callback)
 {
     if (callback)
         callback(Database::checkDatabaseIntegrity() ? 0 : 1);

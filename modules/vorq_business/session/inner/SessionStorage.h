@@ -38,7 +38,7 @@ public:
     bool isOpen() const;
     using Database::setBusyTimeout;
     // The callback gets 1 when the file is damaged, 0 when the check passed.
-    void checkDatabaseIntegrity(const std::function<void(int)>& callback);
+    void checkForDamage(const std::function<void(int)>& callback);
     bool createTables() override;
     bool createSessionTable();
     bool createStatusTable();
