@@ -317,7 +317,15 @@ bool FileUtils::isPathComponent(const std::string& name)
 
 std::string FileUtils::safeFileName(const std::string& name)
 {
-    return isPathComponent(name) ? name : TextUtils::UUID_String();
+    if (!isPathComponent(name))
+        return TextUtils::UUID_String();
+    if (name.size() <= kMaxFileNameBytes)
+        return name;
+    // Cut at a character's first byte, so that the name stays valid UTF-8.
+    std::size_t cut = kMaxFileNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
 }
 
 std::string FileUtils::safeExtension(const std::string& extension)

@@ -68,8 +68,11 @@ public:
     // A file or folder name that comes from outside: one path component (no separator,
     // no NUL), not "." or "..".
     static bool isPathComponent(const std::string& name);
-    // The name when it is one path component, else a new UUID text.
+    // The name when it is one path component, else a new UUID text; cut to
+    // kMaxFileNameBytes at a character boundary, so that the name, a "(n)" of up to
+    // twenty digits and a ".ext" fit the 255 bytes of a file name.
     static std::string safeFileName(const std::string& name);
+    static constexpr std::size_t kMaxFileNameBytes = 255 - (2 + 20) - (1 + 10);
     // The extension when it is 1 to 10 ASCII letters and digits, else "".
     static std::string safeExtension(const std::string& extension);
     // Where the folder keeps a copy of what the URL names: the SHA-256 of the whole URL

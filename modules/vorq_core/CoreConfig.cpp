@@ -125,6 +125,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "CipherCfg/DefaultPasswordKey", config.defaultPasswordKey);
     keep(settings, "CipherCfg/PassportSignKey", config.passportSignKey);
     keep(settings, "CipherCfg/ClickLogSignKey", config.clickLogSignKey);
+    keep(settings, "CipherCfg/GatewaySecret", config.gatewaySecret);
     keep(settings, "CipherCfg/PinKey", config.pinKey);
     keep(settings, "CipherCfg/AccessTextKey", config.accessTextKey);
     keep(settings, "CipherCfg/SecondTextKey", config.secondTextKey);

@@ -90,6 +90,8 @@ public:
     // The signing key of the assistant's click logs; none is built in, and without it
     // none is sent.
     std::string clickLogSignKey;
+    // The gateway's signing secret; empty keeps the network layer's deployment value.
+    std::string gatewaySecret;
 
     // Keys and chaining values of the base library's ciphers (CipherUtils), applied
     // at start-up. Empty keeps the built-in value, and so does a value of the wrong

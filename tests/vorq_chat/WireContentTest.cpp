@@ -216,6 +216,32 @@ TEST(WireContent, ProductLinks)
     EXPECT_EQ(parse(model.localData)["pid"].asString(), "100012");
 }
 
+// A customer's long file name still makes a file: cut at a character boundary so that
+// the name with its "(hash)" and extension stays within 255 bytes.
+TEST(WireCacheNames, ALongFileNameStillMakesAFile)
+{
+    std::string longName;
+    for (int i = 0; i < 120; ++i)
+        longName += "名";
+    longName += ".pdf";
+    Json::Value body;
+    body["url"] = "https://files.example.org/x";
+    body["name"] = longName;
+    body["fileType"] = "pdf";
+    ChatMessageModel model = withId("long-name-message");
+    ASSERT_TRUE(ChatMessageBuilder::readFileBody(body, model));
+    EXPECT_EQ(model.content, longName) << "the shown name is the customer's";
+    const std::string file = FileUtils::fileName(model.localName, model.extraStr1);
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_EQ(QString::fromUtf8(file.c_str()).toUtf8().toStdString(), file) << "still valid UTF-8";
+    QTemporaryDir folder;
+    QFile created(folder.path() + "/" + QString::fromStdString(file));
+    EXPECT_TRUE(created.open(QIODevice::WriteOnly)) << created.errorString().toStdString();
+
+    const std::string ascii(400, 'a');
+    EXPECT_EQ(FileUtils::safeFileName(ascii), ascii.substr(0, FileUtils::kMaxFileNameBytes));
+}
+
 // Names and extensions that come from messages never leave their cache folder.
 TEST(WireCacheNames, HostileNamesStayInTheirFolder)
 {

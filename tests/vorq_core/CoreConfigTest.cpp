@@ -153,7 +153,8 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
                     "eidUrl=http://127.0.0.1:13\neidTestUrl=http://127.0.0.1:14\n"
                     "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n"
                     "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\nPassportSignKey=0123456789abcdef\n"
-                    "EidKey=abcdefgh12345678\nEidChainingValue=1111222233334444\n");
+                    "EidKey=abcdefgh12345678\nEidChainingValue=1111222233334444\n"
+                    "GatewaySecret=another-deployment-secret\n");
     CoreConfig config;
     std::string version;
     ASSERT_TRUE(file.apply(config, version));
@@ -177,6 +178,7 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(config.cipherKey, "00112233445566778899AABBCCDDEEFF");
     EXPECT_EQ(config.defaultConnectKey, "FFEEDDCCBBAA99887766554433221100");
     EXPECT_EQ(config.defaultPasswordKey, CoreConfig().defaultPasswordKey);
+    EXPECT_EQ(config.gatewaySecret, "another-deployment-secret");
 
     TesterFile chat("[ChatCfg]\nMessageTimeoutMs=400\nTimeoutResends=2\n"
                     "PluginMessageFunctions=pluginSendMessage, pluginSendCard\n");
@@ -204,6 +206,7 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(kept.defaultConnectKey, defaults.defaultConnectKey);
     EXPECT_EQ(kept.defaultPasswordKey, defaults.defaultPasswordKey);
     EXPECT_EQ(kept.analyticsAppKey, defaults.analyticsAppKey);
+    EXPECT_TRUE(kept.gatewaySecret.empty()) << "the network layer's own setting";
     EXPECT_EQ(kept.analyticsAppKey.size(), 13u);
     EXPECT_EQ(kept.chatMessageTimeoutMs, 0);
     EXPECT_TRUE(kept.pluginMessageFunctions.empty());

@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 
+#include "common/Inbox.h"
 #include "common/TestSupport.h"
 #include "devserver/AnalyticsCollector.h"
 #include "devserver/DevServer.h"
@@ -33,6 +34,9 @@
 
 #include <sys/stat.h>
 
+#include <future>
+#include <thread>
+
 using coretest::TempFolder;
 
 namespace {
@@ -60,17 +64,13 @@ protected:
         context->coreQueue()->sync([] {});
     }
 
-    // The answer a main-thread callback receives.
+    // The answer a main-thread callback receives; one after the wait gave up goes nowhere.
     template <class Call> static int answerOf(Call call)
     {
-        int answer = 0;
-        bool answered = false;
-        call([&](int value) {
-            answer = value;
-            answered = true;
-        });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return answered; }));
-        return answer;
+        testsupport::Inbox<int> answers;
+        call(answers.adder());
+        EXPECT_TRUE(answers.waitFor(1, 5000));
+        return answers.size() > 0 ? answers.at(0) : 0;
     }
 
     std::string userFolder(const std::string& pin)
@@ -568,6 +568,24 @@ TEST_F(CoreContextTest, ChangingOneLoginChoice)
     EXPECT_EQ(row.autoLogin, 1);
 }
 
+// An avatar name read from a stored row never reaches a file outside the avatar folder.
+TEST_F(CoreContextTest, AvatarNamesNeverLeaveTheAvatarFolder)
+{
+    auto context = start();
+    for (const std::string& name : {std::string("../outside.png"), std::string("a/b.png"), std::string(".."),
+                                    std::string("."), std::string("a\0b", 3), std::string()})
+        EXPECT_EQ(context->avatarFilePath(name), "") << name;
+    EXPECT_EQ(context->avatarFilePath("face.png"), root.path("All Users/Avatars/face.png"));
+
+    coretest::writeFile(root.path("All Users/outside.png"), "not an avatar");
+    LoginAccount row = account("eve", 1);
+    row.avatarName = "../outside.png";
+    ASSERT_TRUE(context->sharedStorage()->insertLoginAccount(row));
+    const std::vector<LoginAccount> accounts = lastLogins(*context);
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0].avatarName, "");
+}
+
 TEST_F(CoreContextTest, TheAvatarCopyFollowsTheAgentsAvatar)
 {
     auto context = start();
@@ -588,6 +606,33 @@ TEST_F(CoreContextTest, TheAvatarCopyFollowsTheAgentsAvatar)
     drain(context);
     EXPECT_EQ(testsupport::readFile(copy), "second, larger");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(copy + ".part")));
+}
+
+// The badge name is read from the all-users file outside the lock every identity
+// getter takes. Another process writes the file; a write of this process waits for it
+// and holds the connection meanwhile, so the badge read waits too: the getters do not.
+TEST_F(CoreContextTest, TheBadgeReadNeverHoldsTheIdentityGetters)
+{
+    auto context = start();
+    auto storage = context->sharedStorage();
+    storage->setBusyTimeout(3000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((root.path("All Users") + "/workbench.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto write = std::async(std::launch::async, [storage] { return storage->setStringValue("WAITING_WRITE", "1"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto badge = std::async(std::launch::async, [context] { return context->badgeName(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = std::chrono::steady_clock::now();
+    context->venderId();
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_LT(tookMs, 1000) << "the getter waited for the badge read";
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    write.wait();
+    EXPECT_EQ(badge.get(), "");
 }
 
 TEST_F(CoreContextTest, BadgesAndGuide)

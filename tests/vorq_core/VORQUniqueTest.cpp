@@ -3,8 +3,14 @@
 #include "vorq_core/VORQUnique.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -107,4 +113,60 @@ TEST(VORQUniqueTest, NamesThatCannotBeHeld)
     EXPECT_TRUE(unique.CheckUserSingleton(QStringLiteral("agent.next")));
     EXPECT_FALSE(unique.IsUserAlreadyLogin(QStringLiteral("../../etc/agent")));
     EXPECT_EQ(VORQUnique::Instance(), VORQUnique::Instance());
+}
+
+// Without a runtime folder the lock lies in the shared temporary folder, in a folder
+// used only while it is this user's own and private: one made by somebody else, or
+// open to others, or a link, could hand the lock to them.
+TEST(VORQUniqueTest, TheFallbackLockFolderMustBeTheUsersOwn)
+{
+    coretest::TempFolder temp;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    // No runtime folder to be had: the one named cannot be made (it would be below a
+    // file), and the one Qt falls back to in the temporary folder is a file too.
+    coretest::writeFile(temp.path("a-file"), "x");
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    coretest::writeFile(temp.path(std::string("runtime-") + user->pw_name), "x");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(temp.path("a-file/runtime")));
+    qputenv("TMPDIR", QByteArray::fromStdString(temp.path()));
+    ASSERT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty());
+    const std::string fallback = temp.path("vorq-runtime-" + std::to_string(::getuid()));
+    const auto reset = [&] {
+        ::unlink(fallback.c_str());
+        QDir(QString::fromStdString(fallback)).removeRecursively();
+    };
+
+    VORQUnique unique;
+    EXPECT_TRUE(unique.CheckUserSingleton(QStringLiteral("agent.fallback")));
+    EXPECT_EQ(coretest::fileMode(fallback), 0700u);
+    EXPECT_EQ(coretest::fileMode(fallback + "/vorq-login"), 0700u);
+    EXPECT_TRUE(unique.IsUserAlreadyLogin(QStringLiteral("agent.fallback")));
+    unique.CleanUserShareMemory();
+
+    reset();
+    ASSERT_EQ(::mkdir(fallback.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(fallback.c_str(), 0755), 0);
+    EXPECT_FALSE(unique.CheckUserSingleton(QStringLiteral("agent.fallback"))) << "open to others";
+
+    reset();
+    ASSERT_EQ(::mkdir(temp.path("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(temp.path("elsewhere").c_str(), fallback.c_str()), 0);
+    EXPECT_FALSE(unique.CheckUserSingleton(QStringLiteral("agent.fallback"))) << "a link";
+
+    if (::geteuid() == 0) {
+        reset();
+        ASSERT_EQ(::mkdir(fallback.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(unique.CheckUserSingleton(QStringLiteral("agent.fallback"))) << "another user's";
+    }
+    EXPECT_FALSE(unique.IsAttached());
+
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmp);
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
 }

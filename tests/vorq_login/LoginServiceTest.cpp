@@ -1,5 +1,6 @@
 // The login service over a started core: remembered accounts, the core's login
 // values, the start of the modules after authentication and the observers.
+#include "common/Inbox.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/CipherUtils.h"
@@ -75,45 +76,41 @@ protected:
         server.reset();
     }
 
+    // The helpers' callbacks may come after their wait gave up: they write into
+    // shared inboxes, never into the test's stack.
     template <class Call> int answerOf(Call call)
     {
-        int answer = -10000;
-        bool done = false;
-        call([&](int value) {
-            answer = value;
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return done; }, 15000));
-        return answer;
+        testsupport::Inbox<int> answers;
+        call(answers.adder());
+        EXPECT_TRUE(answers.waitFor(1, 15000));
+        return answers.size() > 0 ? answers.at(0) : -10000;
     }
 
     int vnLogin(const std::string& pin, const std::string& password, bool remember)
     {
-        int code = -10000;
-        bool done = false;
+        testsupport::Inbox<int> codes;
         service->passwordVNLogin(pin, password, "eid-1", 1, remember, false, nullptr, nullptr,
-                                 [](std::string, std::string) {}, [&](int c, std::string) {
-                                     code = c;
-                                     done = true;
-                                 });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return done; }, 15000));
-        return code;
+                                 [](std::string, std::string) {},
+                                 [add = codes.adder()](int c, std::string) { add(c); });
+        EXPECT_TRUE(codes.waitFor(1, 15000));
+        return codes.size() > 0 ? codes.at(0) : -10000;
     }
 
     std::vector<Account> accounts()
     {
-        std::vector<Account> found;
-        bool done = false;
-        service->lastLoginUsers([&](const QVector<QLoginAccount*>& list, const int&, const std::string&) {
+        testsupport::Inbox<std::vector<Account>> lists;
+        service->lastLoginUsers([add = lists.adder()](const QVector<QLoginAccount*>& list, const int&,
+                                                      const std::string&) {
+            std::vector<Account> found;
             for (QLoginAccount* a : list) {
                 found.push_back({a->inputPin.toStdString(), a->lowerPin.toStdString(), a->pwd.toStdString(),
                                  a->presence, a->remember, a->autoLogin});
                 delete a;
             }
-            done = true;
+            add(std::move(found));
         });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return done; }, 15000));
-        return found;
+        EXPECT_TRUE(lists.waitFor(1, 15000));
+        return lists.size() > 0 ? lists.at(0) : std::vector<Account>();
     }
 
     std::vector<std::pair<CoreModule, std::string>> startedModules()
@@ -159,6 +156,40 @@ TEST_F(LoginServiceTest, LoginRemembersTheAccountAndStartsTheModules)
     std::string key = CoreConfig().defaultPasswordKey;
     EXPECT_EQ(CipherUtils::aesEncrypt(password, key), context->token());
     EXPECT_TRUE(context->loginModule());
+}
+
+// The gateway's signing secret is a setting of the core: after the login, a
+// deployment whose gateway signs with another secret is reached once the core is given
+// it, and refuses the default one.
+TEST_F(LoginServiceTest, TheGatewaySecretIsASettingOfTheCore)
+{
+    devserver::Options options;
+    options.gatewaySecret = "another-deployment-secret";
+    devserver::DevServer other(options);
+    ASSERT_TRUE(other.start());
+    Json::Value answer;
+    answer["pluginListSwitch"] = 1;
+    other.answerFunction("getZuvoConfig", answer);
+    CoreConfig otherConfig = config;
+    otherConfig.talloGateWayUrl = other.gatewayUrl();
+    otherConfig.tcpPort = other.imPort();
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        QTemporaryDir folder;
+        otherConfig.dataRoot = folder.path().toStdString();
+        otherConfig.gatewaySecret = given ? options.gatewaySecret : std::string();
+        context->quitApp();
+        context = std::make_shared<CoreContext>();
+        context->initContext(otherConfig);
+        service = context->loginService();
+        ASSERT_TRUE(service);
+        ASSERT_EQ(1, vnLogin("Agent01", "secret-1", false));
+        const int code = answerOf([this](std::function<void(int)> done) {
+            context->getZuvoConfig("plugin_list_config", [done](int c, const std::string&) { done(c); });
+        });
+        EXPECT_EQ(code == 1, given) << code;
+    }
+    EXPECT_EQ(other.gatewayCalls("getZuvoConfig"), 1) << "only the signed call reached the function";
 }
 
 TEST_F(LoginServiceTest, TokenLoginKeepsTheRememberedPassword)

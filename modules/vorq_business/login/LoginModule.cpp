@@ -20,17 +20,6 @@
 
 namespace login {
 
-namespace {
-
-// A pin names the user's folder below the data root: one plain path component only.
-bool isFolderName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos
-        && name.find('\0') == std::string::npos;
-}
-
-} // namespace
-
 LoginModule::LoginModule(const LoginConfig& config, std::shared_ptr<TCPClient> client, ILoginDelegate* delegate)
     : m_timings(config.timings)
     , m_queue(std::make_shared<SerialQueue>("login"))
@@ -498,7 +487,9 @@ void LoginModule::doChangeCurrentPin(const std::string& appId, const std::string
 std::string LoginModule::createUserDir(const std::string& pin)
 {
     // The pin comes from the server; it never leads out of the data root.
-    const std::string path = isFolderName(pin) ? FileUtils::appendComponent(m_dataRoot, pin) : std::string();
+    // A pin names the user's folder below the data root: one plain path component only.
+    const std::string path =
+        FileUtils::isPathComponent(pin) ? FileUtils::appendComponent(m_dataRoot, pin) : std::string();
     if (!path.empty() && FileUtils::makeDirectory(path))
         return path;
     LOG_ERROR("make user directory failed, " << path);

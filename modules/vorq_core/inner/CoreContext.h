@@ -264,7 +264,8 @@ public:
     // "Avatars" folder, replacing an older copy of that name, and records its name.
     void updateLoginAccountAvatar(const std::string& lowerPin, const std::string& avatarPath);
     void setAvatarPath(const std::string& path);
-    // All Users/Avatars/fileName, the folder made; "" when it cannot be had.
+    // All Users/Avatars/fileName, the folder made; "" for a name that is not one path
+    // component (it never leaves the folder) and when the folder cannot be had.
     std::string avatarFilePath(const std::string& fileName) const;
     void saveUpgradeVersionInfo(const std::string& info);
 

@@ -133,9 +133,9 @@ void CoreContext::updateLoginAccountAvatar(const std::string& lowerPin, const st
             source = m_avatarPath;
         }
         const std::string fileName = FileUtils::fileName(source);
-        if (fileName.empty() || fileName == "." || fileName == "..")
-            return;
         const std::string target = avatarFilePath(fileName);
+        if (target.empty())
+            return;
         // A changed avatar under the same name replaces the older copy.
         if (!target.empty() && FileUtils::fileExists(source) &&
             (!FileUtils::fileExists(target) || !sameContent(source, target)) && !copyReplacing(source, target))
@@ -158,15 +158,19 @@ void CoreContext::setAvatarPath(const std::string& path)
 
 std::string CoreContext::avatarFilePath(const std::string& fileName) const
 {
-    if (fileName.empty())
+    // The name comes from a stored account row: it never climbs out of the folder.
+    if (!FileUtils::isPathComponent(fileName)) {
+        if (!fileName.empty())
+            LOG_WARN("avatar name refused, " << fileName);
         return std::string();
+    }
     const std::string allUsers = allUserPath();
     if (allUsers.empty())
         return std::string();
     const std::string folder = FileUtils::appendComponent(allUsers, "Avatars");
     if (!FileUtils::makeDirectory(folder))
         return std::string();
-    return FileUtils::appendComponent(folder, fileName);
+    return FileUtils::pathInside(folder, fileName);
 }
 
 void CoreContext::saveUpgradeVersionInfo(const std::string& info)
@@ -176,9 +180,17 @@ void CoreContext::saveUpgradeVersionInfo(const std::string& info)
 
 std::string CoreContext::badgeName()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_badgeName.empty())
+            return m_badgeName;
+    }
+    // Read outside the lock every identity getter takes: the all-users file may be
+    // busy with another account process for seconds.
+    const std::string stored = m_sharedStorage->stringValue(kBadgeNameKey);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_badgeName.empty())
-        m_badgeName = m_sharedStorage->stringValue(kBadgeNameKey);
+        m_badgeName = stored;
     return m_badgeName;
 }
 

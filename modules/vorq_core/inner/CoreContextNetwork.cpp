@@ -169,7 +169,11 @@ void CoreContext::configProxy(int type, const std::string& host, int port, const
     record.userName = userName;
     record.password = password;
     dispatch([this, record] {
-        m_sharedStorage->setStringValue(ProxyRecord::kStoreKey, record.toStoredText());
+        std::string stored;
+        if (record.toStoredText(stored))
+            m_sharedStorage->setStringValue(ProxyRecord::kStoreKey, stored);
+        else
+            LOG_ERROR("proxy not saved: its password cannot be protected on this machine; used until the end");
         const NetworkProxy proxy = record.toNetworkProxy();
         HttpClient::configProxy(proxy);
         if (auto client = tcpClient())

@@ -50,6 +50,7 @@ login::LoginConfig loginConfig(const CoreConfig& core)
     config.clickLogSignKey = core.clickLogSignKey;
     config.defaultConnectKey = core.defaultConnectKey;
     config.defaultPasswordKey = core.defaultPasswordKey;
+    config.gatewaySecret = core.gatewaySecret;
     if (!core.upgradeUrl.empty())
         config.upgradeUrl = core.upgradeUrl;
     login::LoginTimings& t = config.timings;

@@ -6,17 +6,22 @@
 
 const char* const ProxyRecord::kStoreKey = "NETWORK_PROXY_JSON";
 
-std::string ProxyRecord::toStoredText() const
+bool ProxyRecord::toStoredText(std::string& text) const
 {
+    text.clear();
     if (type == 0)
-        return std::string();
+        return true;
+    const std::string sealed = DataProtection::protect(password);
+    if (sealed.empty() && !password.empty())
+        return false;
     Json::Value record(Json::objectValue);
     record["type"] = type;
     record["host"] = host;
     record["port"] = port;
     record["userName"] = userName;
-    record["pwd"] = DataProtection::protect(password);
-    return JSONUtils::stringFromJSON(record);
+    record["pwd"] = sealed;
+    text = JSONUtils::stringFromJSON(record);
+    return true;
 }
 
 ProxyRecord ProxyRecord::fromStoredText(const std::string& text)

@@ -19,8 +19,9 @@ struct VORQ_CORE_EXPORT ProxyRecord
     std::string userName;
     std::string password; // plain in memory only; never logged
 
-    // The stored text; "" for type 0.
-    std::string toStoredText() const;
+    // The stored text in text; "" for type 0. False when the password cannot be
+    // protected on this machine: such a proxy is not to be stored.
+    bool toStoredText(std::string& text) const;
     // Empty, malformed or non-object text gives the defaults (no proxy). A password
     // that does not unprotect under this user's key is no password.
     static ProxyRecord fromStoredText(const std::string& text);

@@ -123,24 +123,31 @@ void SearchLogic::searchPlain(SearchSource which, Member member, const std::stri
 
 void SearchLogic::searchCustomers(const std::string& keyword, int limit)
 {
-    auto users = source(SearchSource::Customers);
-    if (!users)
+    // Each source that is there answers: stored customers first, then the sessions
+    // (a source a module has not joined yet stands for no matches). With neither
+    // there, no answer, as for the other kinds whose module has not joined.
+    if (!source(SearchSource::Customers) && !source(SearchSource::CustomerSessions))
         return;
     std::weak_ptr<SearchLogic> weak = shared_from_this();
-    users->search(keyword, limit, [weak, keyword, limit](std::vector<QSearchInfo> stored) {
+    auto withSessions = [weak, keyword, limit](std::vector<QSearchInfo> stored) {
         auto self = weak.lock();
         if (!self)
             return;
-        auto sessions = self->source(SearchSource::CustomerSessions);
-        if (!sessions)
-            return;
         auto carried = std::make_shared<std::vector<QSearchInfo>>(std::move(stored));
-        sessions->search(keyword, limit, [weak, carried, limit](std::vector<QSearchInfo> found) {
+        auto deliver = [weak, carried, limit](std::vector<QSearchInfo> found) {
             if (auto self = weak.lock())
                 self->deliver(&QSearchObserver::customerResult,
                               self->mergeCustomers(std::move(*carried), std::move(found), limit));
-        });
-    });
+        };
+        if (auto sessions = self->source(SearchSource::CustomerSessions))
+            sessions->search(keyword, limit, deliver);
+        else
+            deliver({});
+    };
+    if (auto users = source(SearchSource::Customers))
+        users->search(keyword, limit, withSessions);
+    else
+        withSessions({});
 }
 
 std::vector<QSearchInfo> SearchLogic::mergeCustomers(std::vector<QSearchInfo> users,

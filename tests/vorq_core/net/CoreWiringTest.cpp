@@ -57,17 +57,16 @@ protected:
     {
         context->coreQueue()->sync([] {});
     }
+    // The stored proxy; one told after the wait gave up goes nowhere.
     static Proxy loaded(const std::shared_ptr<CoreContext>& context)
     {
-        Proxy p;
-        bool done = false;
-        context->loadProxy([&](int type, const std::string& host, int port, const std::string& user,
-                               const std::string& password) {
-            p = Proxy{type, host, port, user, password};
-            done = true;
+        Inbox<Proxy> told;
+        context->loadProxy([add = told.adder()](int type, const std::string& host, int port, const std::string& user,
+                                                const std::string& password) {
+            add(Proxy{type, host, port, user, password});
         });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return done; }, 15000));
-        return p;
+        EXPECT_TRUE(told.waitFor(1, 15000));
+        return told.size() > 0 ? told.at(0) : Proxy();
     }
     std::string userFolder(const std::string& pin)
     {
@@ -147,6 +146,32 @@ TEST_F(CoreWiringTest, ProxyIsStoredProtectedLoadedAndApplied)
     next->quitApp();
 }
 
+// A proxy whose password cannot be protected (no key can be made for this user) is
+// used, logged and left unsaved, never stored without its password.
+TEST_F(CoreWiringTest, AProxyWhosePasswordCannotBeProtectedIsNotSaved)
+{
+    static coretest::TempFolder logs;
+    static const bool ready = Logger::initLogger(logs.path(), "proxy.log", log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(ready);
+    auto context = start();
+    drain(context);
+    coretest::TempFolder home;
+    coretest::writeFile(home.path("blocker"), "a file where the key folder would go");
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path("blocker/config")));
+    context->configProxy(1, "127.0.0.1", 1080, "user", "unprotectable");
+    drain(context);
+    qputenv("XDG_CONFIG_HOME", previous);
+    if (previous.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(context->sharedStorage()->stringValue(ProxyRecord::kStoreKey), "");
+    EXPECT_EQ(loaded(context).type, 0);
+    const std::string log = testsupport::readFile(logs.path("proxy.log"));
+    EXPECT_NE(log.find("proxy not saved: its password cannot be protected"), std::string::npos) << log;
+    EXPECT_EQ(log.find("unprotectable"), std::string::npos);
+    context->quitApp();
+}
+
 TEST_F(CoreWiringTest, NoLogLineCarriesTheProxyPassword)
 {
     static coretest::TempFolder logs;
@@ -189,9 +214,12 @@ TEST_F(CoreWiringTest, GrayConfigurationIsStoredAppliedAndFollowed)
 {
     auto context = start();
     Inbox<std::string> told;
-    context->onGraySwitch(GraySwitch::OfflinePresence, [&](bool on) { told.add(on ? "offline on" : "offline off"); });
-    context->onGraySwitch(GraySwitch::LeaveMessage, [&](bool on) { told.add(on ? "leave on" : "leave off"); });
-    context->onGraySwitch(GraySwitch::FixedFloatWindow, [&](bool on) { told.add(on ? "float on" : "float off"); });
+    context->onGraySwitch(
+        GraySwitch::OfflinePresence, [told = told.adder()](bool on) { told(on ? "offline on" : "offline off"); });
+    context->onGraySwitch(
+        GraySwitch::LeaveMessage, [told = told.adder()](bool on) { told(on ? "leave on" : "leave off"); });
+    context->onGraySwitch(
+        GraySwitch::FixedFloatWindow, [told = told.adder()](bool on) { told(on ? "float on" : "float off"); });
     context->didChangeUser("vi.ridiru", "waiter", false, userFolder("waiter"));
     drain(context);
     EXPECT_EQ(told.all(), (std::vector<std::string>{"float off"})); // nothing stored: the defaults
@@ -279,14 +307,13 @@ TEST_F(CoreWiringTest, CoreObjectForwards)
         return network;
     }());
     Inbox<std::string> value;
-    core.getZuvoConfig("plugin_list_config", [&](int c, const QString& v) {
-        value.add(std::to_string(c) + " " + v.toStdString());
-    });
+    core.getZuvoConfig("plugin_list_config",
+        [value = value.adder()](int c, const QString& v) { value(std::to_string(c) + " " + v.toStdString()); });
     ASSERT_TRUE(value.waitFor(1));
     const std::string answer = value.at(0);
     ASSERT_EQ(answer.substr(0, 2), "1 ");
     EXPECT_TRUE(VORQCore::isZuvoSwitchOn(QString::fromStdString(answer.substr(2)), "pluginListSwitch", "v1"));
-    core.getZuvoConfig("", [&](int c, const QString&) { value.add(std::to_string(c)); });
+    core.getZuvoConfig("", [value = value.adder()](int c, const QString&) { value(std::to_string(c)); });
     EXPECT_EQ(value.at(1), "-1");
 
     std::vector<int> precise;

@@ -24,7 +24,8 @@ TEST(ProxyRecord, StoredTextAndLayerValue)
     socks.port = 1080;
     socks.userName = "user";
     socks.password = "s3cret-pass";
-    const std::string stored = socks.toStoredText();
+    std::string stored;
+    ASSERT_TRUE(socks.toStoredText(stored));
     EXPECT_EQ(stored.find("s3cret-pass"), std::string::npos) << "the password is kept protected";
     const ProxyRecord back = ProxyRecord::fromStoredText(stored);
     EXPECT_EQ(back.type, 1);
@@ -40,7 +41,9 @@ TEST(ProxyRecord, StoredTextAndLayerValue)
     EXPECT_EQ(http.toNetworkProxy().type, NetworkProxy::Http);
     ProxyRecord off = socks;
     off.type = 0;
-    EXPECT_EQ(off.toStoredText(), "");
+    std::string offText = "x";
+    EXPECT_TRUE(off.toStoredText(offText));
+    EXPECT_EQ(offText, "");
 
     // An unknown type keeps the layer's default type but carries the rest; the stored
     // type is read back as stored.
@@ -144,14 +147,14 @@ class PublicAddressQuery : public coretest::StandInTest
 TEST_F(PublicAddressQuery, AgainstTheStandIn)
 {
     Inbox<std::string> accepted;
-    CoreNetwork::queryPublicAddress(server->httpBase() + "/ip/", [&](const std::string& a) { accepted.add(a); });
+    CoreNetwork::queryPublicAddress(server->httpBase() + "/ip/", accepted.adder());
     ASSERT_TRUE(accepted.waitFor(1));
     EXPECT_EQ(accepted.at(0), "127.0.0.1");
 
     server->route("GET", "/ip/", [](const devserver::HttpExchange&) {
         return devserver::HttpAnswer::text("<b>oops</b>");
     });
-    CoreNetwork::queryPublicAddress(server->httpBase() + "/ip/", [&](const std::string& a) { accepted.add(a); });
+    CoreNetwork::queryPublicAddress(server->httpBase() + "/ip/", accepted.adder());
     testsupport::pumpFor(500);
     EXPECT_EQ(accepted.size(), 1u);
 }

@@ -274,6 +274,30 @@ TEST_F(SearchLogicTest, CustomersWithSessionsAreListedOnceInSessionIdOrder)
     EXPECT_EQ(idsOf(received.lists["customer"].at(0)), (std::vector<std::string>{"4_v1_amy", "4_v1_zed"}));
 }
 
+// A source its module has not joined yet stands for no matches: the customer search
+// answers with what the other one found.
+TEST_F(SearchLogicTest, CustomerSearchAnswersWithTheSourcesThatAreThere)
+{
+    sessions->entries = {entry("amy", "4_v1_amy")};
+    customers->entries = {entry("bob")};
+    context->designerVenderId = "v1";
+    logic->setSource(SearchSource::Customers, nullptr);
+    logic->search(3, "k");
+    ASSERT_TRUE(settle(2));
+    ASSERT_EQ(received.lists["customer"].size(), 1u);
+    ASSERT_EQ(received.lists["customer"].at(0).size(), 1u);
+    EXPECT_EQ(received.lists["customer"].at(0).at(0).pin, "amy");
+
+    logic->setSource(SearchSource::Customers, customers);
+    logic->setSource(SearchSource::CustomerSessions, nullptr);
+    received = Received();
+    logic->search(3, "k");
+    ASSERT_TRUE(settle(2));
+    ASSERT_EQ(received.lists["customer"].size(), 1u);
+    ASSERT_EQ(received.lists["customer"].at(0).size(), 1u);
+    EXPECT_EQ(received.lists["customer"].at(0).at(0).pin, "bob");
+}
+
 TEST_F(SearchLogicTest, CustomerMergeHonoursTheLimit)
 {
     sessions->entries = {entry("s", "4_v1_s")};

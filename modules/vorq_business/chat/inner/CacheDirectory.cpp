@@ -199,18 +199,9 @@ void CacheDirectory::cleanCache(u64 time) const
 
 std::string CacheDirectory::fileInFolder(const std::string& folder, const std::string& name)
 {
-    if (folder.empty() || name.empty() || name == "." || name == ".."
-        || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-        return std::string();
-    const std::string path = FileUtils::appendComponent(folder, name);
-    QString base = QDir::cleanPath(QString::fromStdString(folder));
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    const QString joined = QDir::cleanPath(QString::fromStdString(path));
-    if (!joined.startsWith(base) || joined.size() <= base.size()) {
+    const std::string path = FileUtils::pathInside(folder, name);
+    if (path.empty() && !folder.empty() && FileUtils::isPathComponent(name))
         LOG_ERROR("cache path leaves its folder, " << name);
-        return std::string();
-    }
     return path;
 }
 

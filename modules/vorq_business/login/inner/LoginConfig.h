@@ -59,6 +59,8 @@ struct LoginConfig
     // connectKey or tokenKey is empty.
     std::string defaultConnectKey;
     std::string defaultPasswordKey;
+    // The gateway's signing secret; empty keeps the network layer's own.
+    std::string gatewaySecret;
     // Receiver of the packets sent before authentication: "@" and the messaging domain.
     std::string imDomain = "@im.zorvan.com";
     // The upgrade service ("scheme://host[:port]").

@@ -71,6 +71,8 @@ void LoginNetwork::configClient()
     network.apiGatewayUrl = m_config.apiGatewayUrl;
     network.consultEntryUrl = m_config.consultEntryUrl;
     network.clickLogSignKey = m_config.clickLogSignKey;
+    if (!m_config.gatewaySecret.empty())
+        network.gatewaySecret = m_config.gatewaySecret;
     m_client->configNetwork(network);
 }
 
