@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 using devserver::DevServer;
 using devserver::HttpAnswer;
@@ -134,11 +135,16 @@ TEST_F(HttpClientTest, CancelAndTimeoutEachCompleteOnce)
     ASSERT_TRUE(cancelled.waitFor(1));
     EXPECT_EQ(cancelled.at(0)->code, HttpResponse::Cancelled);
 
-    // Cancelled before it even started.
+    // Cancelled before it even started: its prepare handler holds the start until the
+    // cancel is in (the delivery thread would otherwise race the cancel).
+    auto cancelIssued = std::make_shared<std::promise<void>>();
+    std::shared_future<void> issued = cancelIssued->get_future().share();
     Inbox<ResponsePtr> early;
-    const std::string earlyId = HttpClient::executePost(server.httpBase() + "/slow", HttpClient::Form{},
-                                                        [](HttpRequest&) {}, into(early));
+    const std::string earlyId = HttpClient::executePost(
+        server.httpBase() + "/slow", HttpClient::Form{},
+        [issued](HttpRequest&) { issued.wait_for(std::chrono::seconds(10)); }, into(early));
     HttpClient::cancelRequest(earlyId);
+    cancelIssued->set_value();
     ASSERT_TRUE(early.waitFor(1));
     EXPECT_EQ(early.at(0)->code, HttpResponse::Cancelled);
 
@@ -155,6 +161,8 @@ TEST_F(HttpClientTest, CancelAndTimeoutEachCompleteOnce)
     EXPECT_EQ(cancelled.size(), 1u);
     EXPECT_EQ(early.size(), 1u);
     EXPECT_EQ(timedOut.size(), 1u);
+    for (const HttpExchange& received : server.httpRequests())
+        EXPECT_NE(received.method, "POST") << "the request cancelled before its start was sent";
 }
 
 TEST_F(HttpClientTest, DownloadShowsProgressAndTheFileAppearsOnlyWhenComplete)
