@@ -406,7 +406,8 @@ void AttachmentProcessor::addDownloadObserver(u64 downloadID, int knownState)
     if (!row)
         return;
     fillDownloadThumb(*row);
-    if (row->state != knownState)
+    // A running download's progress may have moved since the caller's copy of the row.
+    if (row->state != knownState || row->state == Downloading)
         notifyChanged({*row});
 }
 
