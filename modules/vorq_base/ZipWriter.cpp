@@ -113,12 +113,14 @@ bool ZipWriter::addFile(const std::string& name, const std::string& bytes)
         return d->refuse(name, why);
     if (isFolderName(name))
         return d->refuse(name, "folder name for a file");
-    // libzip frees the copy once the archive is written or discarded.
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!copy)
+    // libzip frees the copy once the archive is written or discarded; an empty file gets
+    // none, since libzip never frees a buffer of length 0.
+    void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+    if (!bytes.empty() && !copy)
         return d->refuse(name, "no memory");
-    std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t* source = zip_source_buffer(d->archive, copy, bytes.size(), 1);
+    if (copy)
+        std::memcpy(copy, bytes.data(), bytes.size());
+    zip_source_t* source = zip_source_buffer(d->archive, copy, bytes.size(), copy != nullptr);
     if (!source)
         std::free(copy);
     return d->add(name, source, kFileAttributes);

@@ -23,9 +23,11 @@ bool writeRawZip(const std::string& path, const std::vector<RawZipEntry>& entrie
         if (!entry.name.empty() && entry.name.back() == '/' && entry.bytes.empty()) {
             index = zip_dir_add(archive, entry.name.substr(0, entry.name.size() - 1).c_str(), ZIP_FL_ENC_RAW);
         } else {
-            void* copy = std::malloc(entry.bytes.size() + 1);
-            std::memcpy(copy, entry.bytes.data(), entry.bytes.size());
-            zip_source_t* source = zip_source_buffer(archive, copy, entry.bytes.size(), 1);
+            // libzip never frees a buffer of length 0: an empty entry gets none.
+            void* copy = entry.bytes.empty() ? nullptr : std::malloc(entry.bytes.size());
+            if (copy)
+                std::memcpy(copy, entry.bytes.data(), entry.bytes.size());
+            zip_source_t* source = zip_source_buffer(archive, copy, entry.bytes.size(), copy != nullptr);
             index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
             if (index < 0)
                 zip_source_free(source);
