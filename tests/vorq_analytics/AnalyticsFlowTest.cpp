@@ -235,7 +235,8 @@ TEST_F(AnalyticsFlowTest, PendingEventsWithoutAStore)
     collector->failUploads(1);
     initialize("pin-a", notAFolder, 20);
     send(258);
-    EXPECT_EQ(read<size_t>([this] { return d->pendingCount(); }), 257u);
+    // An upload pass may already hold them (a slow machine); they come back when it fails.
+    EXPECT_TRUE(antest::waitFor([this] { return read<size_t>([this] { return d->pendingCount(); }) == 257u; }));
     EXPECT_EQ(read<u64>([this] { return d->visitCount(); }), 1u);
 
     ASSERT_TRUE(antest::waitFor([this] { return collector->uploads().size() == 1; }));

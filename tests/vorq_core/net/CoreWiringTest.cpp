@@ -2,6 +2,7 @@
 
 #include "../CoreTestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_core/NetworkService.h"
@@ -150,9 +151,10 @@ TEST_F(CoreWiringTest, ProxyIsStoredProtectedLoadedAndApplied)
 // used, logged and left unsaved, never stored without its password.
 TEST_F(CoreWiringTest, AProxyWhosePasswordCannotBeProtectedIsNotSaved)
 {
-    static coretest::TempFolder logs;
-    static const bool ready = Logger::initLogger(logs.path(), "proxy.log", log4cplus::WARN_LOG_LEVEL);
-    ASSERT_TRUE(ready);
+    // Its appender goes with the test: threads still logging as the process ends never
+    // reach a file appender being torn down.
+    LogCapture log;
+    ASSERT_TRUE(log.ready());
     auto context = start();
     drain(context);
     coretest::TempFolder home;
@@ -166,9 +168,9 @@ TEST_F(CoreWiringTest, AProxyWhosePasswordCannotBeProtectedIsNotSaved)
         qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(context->sharedStorage()->stringValue(ProxyRecord::kStoreKey), "");
     EXPECT_EQ(loaded(context).type, 0);
-    const std::string log = testsupport::readFile(logs.path("proxy.log"));
-    EXPECT_NE(log.find("proxy not saved: its password cannot be protected"), std::string::npos) << log;
-    EXPECT_EQ(log.find("unprotectable"), std::string::npos);
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("proxy not saved: its password cannot be protected"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("unprotectable"), std::string::npos);
     context->quitApp();
 }
 
