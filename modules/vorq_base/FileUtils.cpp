@@ -178,7 +178,8 @@ QString FileUtils::subApplicationPath(QString name)
 namespace {
 
 // A folder of this user's alone: made 0700, or already a real folder of the user's,
-// made private again when it was not.
+// made private again when others could only read it. One others could write into is
+// refused: what they placed there stays theirs after a chmod.
 bool privateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -186,6 +187,8 @@ bool privateFolder(const QString& path)
         return false;
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 022) != 0)
         return false;
     return (info.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0;
 }

@@ -18,7 +18,7 @@ struct VORQ_NETWORK_EXPORT HttpResponse
         TransportError = 4, // connection, TLS or proxy failure
         FileError = 5,     // a local file could not be read or written
         InvalidRequest = 6,
-        TooLarge = 7       // a download passed its byte limit; nothing kept
+        TooLarge = 7       // past a download's byte limit or the in-memory bound; nothing kept
     };
 
     int code = InvalidRequest;

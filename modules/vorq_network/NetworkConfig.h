@@ -43,7 +43,7 @@ struct VORQ_NETWORK_EXPORT NetworkConfig
     int httpTimeoutMs = 30000;          // whole request
     int transferIdleTimeoutMs = 60000;  // downloads and uploads: time without progress
     // The most an HTTP answer may hold in memory (a download's file is not counted);
-    // a longer answer fails as a transport error.
+    // a longer answer fails as TooLarge.
     long long maxBodyBytes = 32LL * 1024 * 1024;
 
     // The gateway URL of postTALLOWorkbench: talloGateWayUrl, else zavedGateWayUrl.

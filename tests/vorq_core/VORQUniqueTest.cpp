@@ -117,7 +117,8 @@ TEST(VORQUniqueTest, NamesThatCannotBeHeld)
 
 // Without a runtime folder the lock lies in the shared temporary folder, in a folder
 // used only while it is this user's own and private: one made by somebody else, or
-// open to others, or a link, could hand the lock to them.
+// writable by others, or a link, could hand the lock to them (one others could only
+// read is made private).
 TEST(VORQUniqueTest, TheFallbackLockFolderMustBeTheUsersOwn)
 {
     coretest::TempFolder temp;
@@ -146,9 +147,16 @@ TEST(VORQUniqueTest, TheFallbackLockFolderMustBeTheUsersOwn)
     unique.CleanUserShareMemory();
 
     reset();
-    ASSERT_EQ(::mkdir(fallback.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(fallback.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(fallback.c_str(), 0755), 0);
-    EXPECT_FALSE(unique.CheckUserSingleton(QStringLiteral("agent.fallback"))) << "open to others";
+    EXPECT_TRUE(unique.CheckUserSingleton(QStringLiteral("agent.fallback"))) << "readable by others";
+    EXPECT_EQ(coretest::fileMode(fallback), 0700u);
+    unique.CleanUserShareMemory();
+
+    reset();
+    ASSERT_EQ(::mkdir(fallback.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(fallback.c_str(), 0777), 0);
+    EXPECT_FALSE(unique.CheckUserSingleton(QStringLiteral("agent.fallback"))) << "writable by others";
 
     reset();
     ASSERT_EQ(::mkdir(temp.path("elsewhere").c_str(), 0700), 0);

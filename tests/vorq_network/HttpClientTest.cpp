@@ -322,15 +322,22 @@ TEST_F(HttpClientTest, AGatewayCallThatCannotBeSignedIsNeverSent)
 TEST_F(HttpClientTest, AnswersInMemoryAreBoundedAndDownloadsAreNot)
 {
     const std::string big(2 * 1024 * 1024, 'b');
-    server.route("GET", "/big", [big](const HttpExchange&) { return HttpAnswer::text(big); });
+    for (bool announced : {true, false}) {
+        server.route("GET", "/big", [big, announced](const HttpExchange&) {
+            HttpAnswer a = HttpAnswer::text(big);
+            a.closeDelimited = !announced;
+            return a;
+        });
+        config.maxBodyBytes = 1024 * 1024;
+        HttpClient::configNetwork(config);
+        Inbox<ResponsePtr> plain;
+        HttpClient::executeGet(server.httpBase() + "/big", into(plain));
+        ASSERT_TRUE(plain.waitFor(1));
+        EXPECT_EQ(plain.at(0)->code, HttpResponse::TooLarge) << announced;
+        EXPECT_EQ(plain.at(0)->error, "more than 1048576 bytes");
+        EXPECT_EQ(plain.at(0)->text, plain.at(0)->error) << "nothing of the body kept";
+    }
     server.putFile("big.bin", big);
-    config.maxBodyBytes = 1024 * 1024;
-    HttpClient::configNetwork(config);
-    Inbox<ResponsePtr> plain;
-    HttpClient::executeGet(server.httpBase() + "/big", into(plain));
-    ASSERT_TRUE(plain.waitFor(1));
-    EXPECT_EQ(plain.at(0)->code, HttpResponse::TransportError);
-    EXPECT_EQ(plain.at(0)->error, "answer larger than 1048576 bytes");
 
     Inbox<ResponsePtr> download;
     HttpClient::downloadFile(server.fileUrl("big.bin"), path("big.bin"), {}, into(download));

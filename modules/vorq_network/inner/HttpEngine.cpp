@@ -53,33 +53,31 @@ struct Active
     bool timedOut = false;
     bool fileFailed = false;
     bool tooLarge = false;
-    qint64 received = 0;
+    qint64 received = 0; // bytes written to the file
     qint64 maxBody = 0;
     QByteArray body;
 
-    // Keeps the chunk unless the body would grow past its bound; false then.
-    bool keep(const QByteArray& chunk)
+    // A download's 2xx body goes to its file; any other body is kept in memory.
+    bool writesFile() const
     {
-        if (tooLarge || body.size() + chunk.size() > maxBody) {
-            tooLarge = true;
+        const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+        return file && status >= 200 && status < 300;
+    }
+    // The download's own limit for its file (0: none), the in-memory bound otherwise.
+    qint64 limit() const { return writesFile() ? job.maxBytes : maxBody; }
+
+    // The announced length, or what the answer holds with the bytes coming in, passes
+    // the limit.
+    bool passesLimit(qint64 incoming) const
+    {
+        const qint64 max = limit();
+        if (max <= 0 || !reply)
             return false;
-        }
-        body.append(chunk);
-        return true;
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        return (known && announced > max) || (writesFile() ? received : body.size()) + incoming > max;
     }
 };
-
-// A download with a byte limit: its announced length, or what it received with the
-// bytes coming in, passes the limit.
-bool passesLimit(const Active& a, qint64 incoming)
-{
-    const qint64 limit = a.job.maxBytes;
-    if (limit <= 0 || !a.reply)
-        return false;
-    bool known = false;
-    const qint64 announced = a.reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    return (known && announced > limit) || a.received + incoming > limit;
-}
 
 // Network thread only.
 class Engine
@@ -400,13 +398,14 @@ void Engine::start(HttpJob job)
             return;
         Active& a = it->second;
         const QByteArray chunk = a.reply->readAll();
-        const int status = a.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (a.file && status >= 200 && status < 300) {
-            if (passesLimit(a, chunk.size())) {
-                a.tooLarge = true;
-                a.reply->abort();
-                return;
-            }
+        if (a.tooLarge)
+            return;
+        if (a.passesLimit(chunk.size())) {
+            a.tooLarge = true;
+            a.reply->abort();
+            return;
+        }
+        if (a.writesFile()) {
             if (a.file->write(chunk) != chunk.size() && !a.fileFailed) {
                 a.fileFailed = true;
                 a.reply->abort();
@@ -416,20 +415,18 @@ void Engine::start(HttpJob job)
             bool known = false;
             const qint64 total = a.reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
             onProgress(a.received, known ? total : -1);
-        } else if (!a.keep(chunk)) {
-            a.reply->abort();
+        } else {
+            a.body.append(chunk);
         }
     });
-    if (job.maxBytes > 0) {
-        // An announced length past the limit stops the transfer before its body.
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, id] {
-            auto it = m_active.find(id);
-            if (it == m_active.end() || !it->second.reply || it->second.tooLarge || !passesLimit(it->second, 0))
-                return;
-            it->second.tooLarge = true;
-            it->second.reply->abort();
-        });
-    }
+    // An announced length past the limit stops the answer before its body.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, id] {
+        auto it = m_active.find(id);
+        if (it == m_active.end() || !it->second.reply || it->second.tooLarge || !it->second.passesLimit(0))
+            return;
+        it->second.tooLarge = true;
+        it->second.reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, id] { finish(id); });
     active.job = std::move(job);
     m_active.emplace(id, std::move(active));
@@ -451,26 +448,21 @@ void Engine::finish(const std::string& id)
     response->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     const bool ok2xx = response->status >= 200 && response->status < 300;
-    if (a.file && ok2xx && !a.fileFailed && !a.tooLarge) {
-        if (passesLimit(a, rest.size()))
-            a.tooLarge = true;
-        else if (a.file->write(rest) != rest.size())
-            a.fileFailed = true;
-    } else {
-        a.keep(rest);
-    }
-    response->text = a.body.toStdString();
+    if (!a.tooLarge && a.passesLimit(rest.size()))
+        a.tooLarge = true;
+    else if (!a.tooLarge && !a.writesFile())
+        a.body.append(rest);
+    else if (!a.tooLarge && !a.fileFailed && a.file->write(rest) != rest.size())
+        a.fileFailed = true;
+    if (!a.tooLarge)
+        response->text = a.body.toStdString();
     const QNetworkReply::NetworkError error = reply->error();
     if (a.tooLarge) {
         response->code = HttpResponse::TooLarge;
-        response->error = "more than " + std::to_string(a.job.maxBytes) + " bytes";
+        response->error = "more than " + std::to_string(a.limit()) + " bytes";
     } else if (a.fileFailed) {
         response->code = HttpResponse::FileError;
         response->error = "cannot write " + a.job.path;
-    } else if (a.tooLarge) {
-        response->code = HttpResponse::TransportError;
-        response->error = "answer larger than " + std::to_string(a.maxBody) + " bytes";
-        response->text.clear();
     } else if (a.cancelled) {
         response->code = HttpResponse::Cancelled;
         response->error = "cancelled";
