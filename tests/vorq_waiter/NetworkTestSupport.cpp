@@ -209,20 +209,21 @@ void WaiterNetworkTest::script(const Json::Value& state)
     ASSERT_EQ(200, postTo("/waiter/script", state).status);
 }
 
-void WaiterNetworkTest::scriptGateway(const Json::Value& answers)
+void WaiterNetworkTest::scriptGateway(const Json::Value& answers, const devserver::DevServer* on)
 {
     Json::Value state(Json::objectValue);
     state["clear"] = true;
     state["answers"] = answers;
-    ASSERT_EQ(200, postTo("/waiter/gateway", state).status);
+    ASSERT_EQ(200, postTo("/waiter/gateway", state, on).status);
 }
 
-devserver::HttpAnswer WaiterNetworkTest::postTo(const std::string& path, const Json::Value& request) const
+devserver::HttpAnswer WaiterNetworkTest::postTo(const std::string& path, const Json::Value& request,
+                                                const devserver::DevServer* on) const
 {
     devserver::HttpExchange exchange;
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(request);
-    return server->answerAs(path, exchange);
+    return (on ? on : server.get())->answerAs(path, exchange);
 }
 
 std::vector<Json::Value> WaiterNetworkTest::gatewayBodies(const std::string& functionId) const

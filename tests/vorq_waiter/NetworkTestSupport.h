@@ -96,10 +96,11 @@ protected:
 
     // Runs on the stand-in's waiter script route.
     void script(const Json::Value& state);
-    // Scripts the waiter's gateway on the stand-in, after clearing what was scripted
-    // and stored: answers by function or scene id, each {"status": n, "json": value}
-    // or {"status": n, "text": "..."}.
-    void scriptGateway(const Json::Value& answers = Json::Value(Json::objectValue));
+    // Scripts the waiter's gateway on the stand-in (or on another), after clearing what
+    // was scripted and stored: answers by function or scene id, each
+    // {"status": n, "json": value} or {"status": n, "text": "..."}.
+    void scriptGateway(const Json::Value& answers = Json::Value(Json::objectValue),
+                       const devserver::DevServer* on = nullptr);
     // The decoded bodies of the gateway calls of the function, in order.
     std::vector<Json::Value> gatewayBodies(const std::string& functionId) const;
     // Sends one waiter push to every connection; extra may carry "from", "to" and
@@ -115,8 +116,9 @@ protected:
     bool settle(const std::string& type = "invite_message_get");
     // Returns once everything queued on the "waiter" queue before it has run.
     void flushQueue();
-    // The stand-in's answer to a POST of the JSON to one of its routes.
-    devserver::HttpAnswer postTo(const std::string& path, const Json::Value& request) const;
+    // The stand-in's (or another's) answer to a POST of the JSON to one of its routes.
+    devserver::HttpAnswer postTo(const std::string& path, const Json::Value& request,
+                                 const devserver::DevServer* on = nullptr) const;
 
     std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<RecordingReports> reports = std::make_shared<RecordingReports>();

@@ -3,6 +3,9 @@
 // customer-data services, which take the agent's aid and so are reached over HTTPS only.
 #include "NetworkTestSupport.h"
 
+#include "common/StandIn.h"
+#include "vorq_network/HttpClient.h"
+#include "vorq_network/NetworkConfig.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_waiter/inner/OCProcessor.h"
 
@@ -34,6 +37,44 @@ protected:
             results->add(std::to_string(code) + " " + message + " " + url);
         };
     }
+};
+
+// The two services on a stand-in of their own that speaks HTTPS, its CA configured;
+// the gateway stays on the plain one.
+class OutboundCallHttpsTest : public OutboundCallTest
+{
+protected:
+    void SetUp() override
+    {
+        OutboundCallTest::SetUp();
+        devserver::Options options;
+        options.https = true;
+        secure = std::make_unique<devserver::DevServer>(options);
+        ASSERT_TRUE(secure->start());
+        NetworkConfig config = testsupport::useStandIn(*server);
+        config.sslCaCertificates = secure->tlsCertificatePem();
+        HttpClient::configNetwork(config);
+    }
+    void TearDown() override
+    {
+        if (server)
+            testsupport::useStandIn(*server);
+        OutboundCallTest::TearDown();
+        secure.reset();
+    }
+
+    OCServiceUrls secureUrls() const { return {secure->httpBase() + "/api.do", secure->httpBase()}; }
+    static OCHttp::AccountsCallback accountsInto(const std::shared_ptr<Texts>& results)
+    {
+        return [results](int code, const std::string& msg, std::vector<waiter::OCAccount>& accounts) {
+            std::string text = waitertest::where() + " " + std::to_string(code) + " " + msg;
+            for (const waiter::OCAccount& a : accounts)
+                text += " " + a.accountId + ":" + std::to_string(a.callType) + ":" + std::to_string(a.balance);
+            results->add(text);
+        };
+    }
+
+    std::unique_ptr<devserver::DevServer> secure;
 };
 
 Json::Value refusal(const char* code, const char* msg)
@@ -166,4 +207,117 @@ TEST_F(OutboundCallTest, AnAnswerArrivingAfterTheProcessorWentReachesNobody)
     ASSERT_TRUE(after->waitFor(1));
     flushQueue();
     EXPECT_EQ(late->size(), 0u);
+}
+
+// Every call-service action answers over HTTPS; the stand-in accepts only forms that
+// carry the agent's identity, and the aid went nowhere else.
+TEST_F(OutboundCallHttpsTest, TheCallServiceAnswersEachActionOverHttps)
+{
+    auto oc = std::make_shared<OCProcessor>(queue, client, secureUrls());
+    auto results = std::make_shared<Texts>();
+    oc->startTelCall("O1", "13800000000", "A1", textInto(results));
+    ASSERT_TRUE(results->waitFor(1));
+    oc->querySmsTemplates(textInto(results));
+    ASSERT_TRUE(results->waitFor(2));
+    oc->sendSmsMessage("13800000000", "O1", "T1", "on its way", "A1", replyInto(results));
+    ASSERT_TRUE(results->waitFor(3));
+    oc->cancleTelCall("M-1", "A1", replyInto(results));
+    ASSERT_TRUE(results->waitFor(4));
+    oc->queryAccountList("10001", 1, accountsInto(results));
+    ASSERT_TRUE(results->waitFor(5));
+    EXPECT_EQ(results->all(), (std::vector<std::string>{
+                                  "queue 226001 M-1",
+                                  "queue 226001 [{\"content\":\"Your order is on its way\",\"id\":\"T1\"}]",
+                                  "queue 226001 sent {}",
+                                  "queue 226001 cancelled {}",
+                                  // The campaign line (callType 2) first; the other type left out.
+                                  "queue 226001 ok B1:2:20 A1:1:5000000000",
+                              }));
+    const std::vector<devserver::HttpExchange> requests = secure->httpRequests();
+    ASSERT_EQ(requests.size(), 5u);
+    for (const devserver::HttpExchange& request : requests) {
+        EXPECT_EQ(request.path, "/api.do");
+        EXPECT_NE(request.body.find("token=aid-1"), std::string::npos) << request.body;
+    }
+    for (const devserver::HttpExchange& request : server->httpRequests())
+        EXPECT_EQ(request.body.find("aid-1"), std::string::npos) << request.path;
+}
+
+// The accepted code counts as a number or as text; the accounts of callType 2 come
+// first, the later before the earlier, and those missing their business keys or id
+// are dropped.
+TEST_F(OutboundCallHttpsTest, AccountListsInTheOrderTheyAreOffered)
+{
+    const Json::Value accounts = json(R"([
+        {"type":1,"accountId":"X1","callType":1,"balance":1},
+        {"type":1,"accountId":"B1","callType":2,"bizType":"outbound","bizKey":"k1","balance":2},
+        {"type":1,"accountId":"B2","callType":2,"bizType":"outbound","balance":3},
+        {"type":1,"accountId":"B3","callType":2,"bizType":"outbound","bizKey":"k3","balance":18446744073709551615},
+        {"type":1,"callType":1,"balance":5},
+        {"type":1,"accountId":"X2","callType":1,"balance":6}])");
+    auto oc = std::make_shared<OCProcessor>(queue, client, secureUrls());
+    struct Case
+    {
+        const char* name;
+        Json::Value code;
+        std::string expected;
+    } cases[] = {
+        {"number", Json::Value(226001), "queue 226001 ok B3:2:18446744073709551615 B1:2:2 X1:1:1 X2:1:6"},
+        {"text", Json::Value("226001"), "queue 226001 ok B3:2:18446744073709551615 B1:2:2 X1:1:1 X2:1:6"},
+        {"another code", Json::Value(226500), "queue 226500 ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json::Value answer(Json::objectValue);
+        answer["code"] = c.code;
+        answer["msg"] = "ok";
+        answer["body"] = accounts;
+        scriptGateway(scriptOf("call:accountInfoList", answer), secure.get());
+        auto got = std::make_shared<Texts>();
+        oc->queryAccountList("10001", 1, accountsInto(got));
+        ASSERT_TRUE(got->waitFor(1));
+        EXPECT_EQ(got->at(0), c.expected);
+    }
+}
+
+// The customer-data service's phones and orders over HTTPS, with the agent's aid; an
+// answer the lists cannot be read from gives -1.
+TEST_F(OutboundCallHttpsTest, TheCustomerDataServiceAnswersPhonesAndOrders)
+{
+    auto oc = std::make_shared<OCProcessor>(queue, client, secureUrls());
+    auto results = std::make_shared<Texts>();
+    oc->queryCustomerCallablePhone("page text", "Buyer1", textInto(results));
+    ASSERT_TRUE(results->waitFor(1));
+    oc->queryCustomerOrder("page text", "buyer1", textInto(results));
+    ASSERT_TRUE(results->waitFor(2));
+    EXPECT_EQ(results->at(0), "queue 1 [{\"customer\":\"buyer1\",\"phone\":\"13800000001\",\"type\":0}]");
+    EXPECT_EQ(results->at(1), "queue 1 [{\"customer\":\"buyer1\",\"orderId\":\"O1\",\"phone\":\"13900000002\",\"type\":1},"
+                              "{\"customer\":\"named-customer\",\"orderId\":\"O2\",\"phone\":\"\",\"type\":1}]");
+    for (const devserver::HttpExchange& request : secure->httpRequests())
+        EXPECT_NE(request.body.find("aid=aid-1"), std::string::npos) << request.path;
+
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        Json::Value answer;
+        int status;
+        std::string expected;
+    } cases[] = {
+        {"no orders", "/order/so.action", json("[]"), 200, "queue 1 []"},
+        {"orders not a list", "/order/so.action", json(R"({"orderId":"O1"})"), 200, "queue -1 "},
+        {"a user without pin", "/customer/userinfo.action", json(R"({"mobile":"1"})"), 200, "queue 1 "},
+        {"refused", "/customer/userinfo.action", json(R"("busy")"), 503, "queue -1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptGateway(scriptOf(c.path, c.answer, c.status), secure.get());
+        auto got = std::make_shared<Texts>();
+        if (std::string(c.path) == "/order/so.action")
+            oc->queryCustomerOrder("", "buyer1", textInto(got));
+        else
+            oc->queryCustomerCallablePhone("", "buyer1", textInto(got));
+        ASSERT_TRUE(got->waitFor(1));
+        EXPECT_EQ(got->at(0), c.expected);
+    }
 }
