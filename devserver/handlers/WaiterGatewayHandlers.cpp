@@ -479,14 +479,18 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(object({{"code", 401}, {"msg", "signature mismatch"}}), 401);
         return HttpAnswer::json(object({{"code", 0}}));
     });
-    // The consult entrance: a form of "appId" and "entry".
-    server.route("POST", "/entry/getinfo.do", [](const HttpExchange& request) {
+    // The consult entrance: a form of "appId" and "entry"; answers scripted under
+    // "entry:<code>" replace the name.
+    server.route("POST", "/entry/getinfo.do", [state](const HttpExchange& request) {
         const auto type = request.headers.find("content-type");
         if (type == request.headers.end() || type->second != "application/x-www-form-urlencoded;charset=utf-8")
             return HttpAnswer::json(object({{"code", 415}, {"msg", "form expected"}}), 415);
         const auto entry = request.form.find("entry");
         if (entry == request.form.end() || entry->second.empty())
             return HttpAnswer::json(object({{"code", 0}, {"msg", "entry missing"}}));
+        HttpAnswer scripted;
+        if (state->scripted("entry:" + entry->second, scripted))
+            return scripted;
         return HttpAnswer::json(object({{"code", 1}, {"body", object({{"name", "Entrance " + entry->second}})}}));
     });
 }

@@ -85,6 +85,40 @@ void ProcessorDelegate::customerListChanged(int listType, const std::vector<wait
     m_topics->add("list" + std::to_string(listType) + " " + appPins(customers));
 }
 
+void ProcessorDelegate::consultEntranceChanged(const std::string& entryName, const std::string& params)
+{
+    m_topics->add("entrance " + entryName + " " + params);
+}
+
+void ProcessorDelegate::venderNameChanged(const std::string& venderId, const std::string& venderName,
+                                          const std::string& sid)
+{
+    m_topics->add("venderName " + venderId + " " + venderName + " " + sid);
+}
+
+void ProcessorDelegate::productInfoChanged(const std::string& inspectSkuId, const std::string& productId,
+                                           const std::string& name, const std::string& url,
+                                           const std::string& imagePath, const std::string& price,
+                                           const std::vector<std::string>& tagNames)
+{
+    std::string tags;
+    for (const std::string& tag : tagNames)
+        tags += (tags.empty() ? "" : "|") + tag;
+    m_topics->add("product " + inspectSkuId + " " + productId + " " + name + " " + url + " " + imagePath + " " +
+                  price + " " + tags);
+}
+
+void ProcessorDelegate::consultSessionValueChanged(const std::string& value)
+{
+    m_topics->add("summary " + value);
+}
+
+void ProcessorDelegate::consultParamChanged(const std::string& venderId, const std::string& appID,
+                                            const std::string& pin, const std::string& incomingCtn)
+{
+    m_topics->add("incoming " + venderId + " " + appID + " " + pin + " " + incomingCtn);
+}
+
 // --- The processor ------------------------------------------------------------------------------------
 
 RecordingProcessor::RecordingProcessor(std::shared_ptr<SerialQueue> queue, std::shared_ptr<CloudStorageService> cloud,

@@ -19,7 +19,9 @@ namespace waitertest {
 //   "reception <roleType> <isNew 0/1> <key>=<value>,...", "overShop <type> <message>",
 //   "robotState <status>", "offlineSync <state>",
 //   "customer <appPin> <flag> <blacklist> <orderStatus>", "customers <appPin>,...",
-//   "list<type> <appPin>,...".
+//   "list<type> <appPin>,...", "entrance <name> <params>", "venderName <venderId> <name> <sid>",
+//   "product <inspectSkuId> <pid> <name> <url> <imagePath> <price> <tag>|...",
+//   "summary <pluginSummary>", "incoming <venderId> <appID> <pin> <count>".
 class ProcessorDelegate : public RecordingDelegate
 {
 public:
@@ -38,6 +40,14 @@ public:
     void customerChanged(const waiter::CustomerModel& customer) override;
     void customersChanged(const std::vector<waiter::CustomerModel>& customers) override;
     void customerListChanged(int listType, const std::vector<waiter::CustomerModel>& customers) override;
+    void consultEntranceChanged(const std::string& entryName, const std::string& params) override;
+    void venderNameChanged(const std::string& venderId, const std::string& venderName, const std::string& sid) override;
+    void productInfoChanged(const std::string& inspectSkuId, const std::string& productId, const std::string& name,
+                            const std::string& url, const std::string& imagePath, const std::string& price,
+                            const std::vector<std::string>& tagNames) override;
+    void consultSessionValueChanged(const std::string& value) override;
+    void consultParamChanged(const std::string& venderId, const std::string& appID, const std::string& pin,
+                             const std::string& incomingCtn) override;
 
 private:
     std::shared_ptr<Calls> m_reports;
@@ -66,11 +76,6 @@ public:
     void processCheckPaymentHandle(int code, const std::string& result) override;
 
     void delayPullData() override;
-    void queryProduct(const std::string&, const std::string&, const std::string&, const std::string&,
-                      std::function<void(const waiter::ProductModel&)>) override
-    {
-    }
-    void consultEntrances(std::vector<waiter::ConsultSession>&) override {}
     void processRobotActivation(int code, const std::string& json) override;
     void saveCustomerOrderStatus(const waiter::OrderStatusLists& lists) override;
     void refreshWaiterReceptionData() override;

@@ -7,6 +7,7 @@
 #include "OCProcessor.h"
 #include "TipOffHttp.h"
 #include "WaiterNetwork.h"
+#include "WaiterProcessor.h"
 #include "WaiterStorage.h"
 
 namespace waiter {
@@ -18,6 +19,8 @@ WaiterComponents makeWaiterComponents(const WaiterComponentArgs& args)
     WaiterComponents components;
     components.storage = std::make_shared<WaiterStorage>();
     components.network = std::make_shared<WaiterNetwork>(args.queue, args.tcpClient, args.listener);
+    components.waiterProcessor = std::make_shared<WaiterProcessor>(args.queue, args.cloudStorage, components.network,
+                                                                   components.storage, args.delegate);
     components.tipOffHttp = std::make_shared<TipOffHttp>(args.queue, args.tcpClient);
     components.bizTagHttp = std::make_shared<BizTagHttp>(args.queue, args.tcpClient);
     components.ocProcessor = std::make_shared<OCProcessor>(args.queue, args.tcpClient, args.ocUrls);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CappedTextMap.h"
+
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 #include "vorq_waiter/WaiterModels.h"
@@ -69,11 +71,13 @@ public:
     virtual void refreshBadgeInfo();
     // The product images' folder; empty until made.
     virtual std::string waiterCachePath();
-    // From the stored product or the server.
+    // The card with its buttons, on the queue: stored within the hour and named, else
+    // fetched; an empty product when the fetch fails.
     virtual void queryProduct(const std::string& productId, const std::string& buId, const std::string& channelTag,
-                              const std::string& venderId, std::function<void(const ProductModel&)> callback) = 0;
-    // Fills the entrance names of the sessions and stores them.
-    virtual void consultEntrances(std::vector<ConsultSession>& sessions) = 0;
+                              const std::string& venderId, std::function<void(const ProductModel&)> callback);
+    // Stores the chat module's sessions (an older one is skipped, a new sid starts the
+    // consultation again) and asks for their entrance names and products.
+    virtual void consultEntrances(std::vector<ConsultSession>& sessions);
 
     // --- Pushes (network listener) ------------------------------------------------------------
     // A changed vendor row; stored when its name or avatar differs.
@@ -134,10 +138,13 @@ public:
     void filterCustomerStarred(int flag);
     void modifyCustomerStarredFlag(const std::string& appID, const std::string& pin, int flag, StarCallback callback);
     void switchCustomerStarredFlag(const std::string& appID, const std::string& pin, StarCallback callback);
-    // Empty appID and pin forget the current consultation.
+    // Makes the customer's session current and reports it; the callback gets the consult
+    // parameters and BKivParams on the main thread, again with "qtInfoPin" once the
+    // server converts the session's qtInfo while the customer is still current. Empty
+    // appID and pin forget the current consultation.
     void subscribeConsult(const std::string& venderId, const std::string& appID, const std::string& pin,
-                          bool switchSession,
-                          std::function<void(const std::string& params, const std::string& value)> callback);
+                          bool withIncoming,
+                          std::function<void(const std::string& params, const std::string& BKivParams)> callback);
     // Synchronous, on the caller's thread.
     std::string querySkuIdBySid(const std::string& sid);
     // The stored name at once (1) and, when it is four hours old, a new one from the
@@ -275,6 +282,29 @@ protected:
     std::string venderAvatarPath(const std::string& url, bool temporary) const;
     void refreshVenderAvatar(const WaiterInfo& info);
 
+    // The current consult session and its reports; each report is of the current
+    // session only.
+    void syncCurrentConsultSession(const ConsultSession& session);
+    bool isCurrentCustomer(const ConsultSession& session) const;
+    void saveEntrance(ConsultEntrance entrance);
+    void resolveEntrance(const std::string& entry);
+    void refreshConsultEntrance(const std::string& entry);
+    void refreshConsultVenderName(const std::string& venderId, const std::string& sid);
+    void refreshConsultSession(const std::string& pluginSummary);
+    // Asks for the customer's count when the stored one is ten minutes old.
+    void refreshIncomingCtn(bool refresh);
+    void rememberSessionSku(const std::string& sid, const std::string& productId);
+    // Products: the card of the current session, its buttons and its image (named by
+    // the URL's digest in "waiter/products").
+    void queryProductOfSession(const std::string& productId, const std::string& productParams,
+                               const std::string& venderId);
+    void showSessionProduct(const std::string& productId, const std::string& productParams, bool download);
+    void showEntryProduct(const std::string& productId, const std::string& channelTag, const std::string& buId,
+                          const std::string& venderId, bool download);
+    void queryProductButtons(const ProductModel& product, std::function<void(const ProductModel&)> callback);
+    void downloadProductImage(const ProductModel& product);
+    std::string productImagePath(const std::string& url) const;
+
     // The stored shops and their groups to the callback with the code.
     void reportTransferGroups(
         int code,
@@ -376,11 +406,13 @@ private:
     std::string m_agentImagePath;
     // Written on the queue, read from any thread.
     std::string m_sessionMarkSetting;
+    static constexpr std::size_t kSessionMapCap = 10000;
     std::mutex m_sessionMarkMutex;
-    // Consult session id to its product id, and qtInfo to its pin: read from other threads.
-    std::map<std::string, std::string> m_sessionSkuIds;
+    // Consult session id to its product id, and qtInfo to its pin: read from other
+    // threads, and capped, since consultations come all day.
+    CappedTextMap m_sessionSkuIds{kSessionMapCap};
     std::mutex m_sessionSkuMutex;
-    std::map<std::string, std::string> m_qtInfoPins;
+    CappedTextMap m_qtInfoPins{kSessionMapCap};
     // The slow-reply setting: written on the queue, read from other threads.
     mutable std::mutex m_slowReplyMutex;
     int m_slowReplyTime = 180;
