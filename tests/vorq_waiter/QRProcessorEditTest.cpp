@@ -215,7 +215,7 @@ TEST_F(QREditTest, PersonalMovesNameWhereThePhraseGoes)
     EXPECT_EQ(move(3, 1, 2, 3, 4), "-1 ") << "quick cards are not moved";
     EXPECT_EQ(gatewayBodies("shortcut_web_api").size(), calls);
 
-    // An image the agent picked that is not on the file service yet.
+    // An image the agent picked, with no file service to take it.
     const std::string picked = user.path().toStdString() + "/picked.png";
     std::ofstream(picked) << "png";
     EXPECT_EQ(addPhrase(1, 1001, "with image", picked), "-101 ");

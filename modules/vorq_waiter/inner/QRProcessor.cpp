@@ -53,15 +53,6 @@ std::string QRProcessor::qrImagePath(const std::string& url) const
     return m_imageFolder.empty() || url.empty() ? std::string() : FileUtils::cachePathForUrl(m_imageFolder, url);
 }
 
-void QRProcessor::findCachedImages(std::vector<QRPhrase>& phrases) const
-{
-    for (QRPhrase& phrase : phrases) {
-        const std::string path = qrImagePath(phrase.url);
-        if (!path.empty() && FileUtils::fileExists(path))
-            phrase.localName = path;
-    }
-}
-
 bool QRProcessor::showQuickCardReminder()
 {
     return !m_storage || m_storage->int64ValueWithKey(kQuickCardReminder) != 1;
@@ -77,7 +68,7 @@ void QRProcessor::loadQR(int qrType, std::vector<QRGroup>& groups, std::map<u64,
     m_storage->phrases(qrType, all);
     for (const QRGroup& group : groups)
         phrases[group.groupID];
-    findCachedImages(all);
+    findCachedImages(all, true);
     for (QRPhrase& phrase : all) {
         const auto found = phrases.find(phrase.groupID);
         if (found != phrases.end())
@@ -162,7 +153,7 @@ void QRProcessor::searchQR(const std::string& keyword,
     std::vector<QRPhrase> found;
     for (int qrType : {1, 2, 3})
         m_storage->searchPhrases(qrType, keyword, found);
-    findCachedImages(found);
+    findCachedImages(found, false);
     const int modeTips = int(m_storage->int64ValueWithKey(kSearchModeTips));
     callback(found, modeTips, m_storage->int64ValueWithKey(kSearchCardTips) != 1);
 }
@@ -173,7 +164,7 @@ void QRProcessor::searchQR(int qrType, const std::string& keyword, GroupsAndPhra
         return;
     std::vector<QRPhrase> found;
     m_storage->searchGroupPhrases(qrType, keyword, found);
-    findCachedImages(found);
+    findCachedImages(found, false);
     std::map<u64, std::vector<QRPhrase>> phrases;
     for (QRPhrase& phrase : found)
         phrases[phrase.groupID].push_back(std::move(phrase));

@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class CloudStorageRequest;
 class CloudStorageService;
 class IWaiterDelegate;
 class SerialQueue;
@@ -73,11 +75,13 @@ public:
     void editQRGroup(const QRGroup& group, bool isNew, GroupCallback callback);
     void deleteQRGroup(const QRGroup& group, GroupCallback callback);
     void sortQRGroup(int qrType, u64 groupID, u64 targetGroupID, CodeTextCallback callback);
-    // Takes the param over.
+    // Takes the param over. A phrase whose picked image (localName) is not on the file
+    // service yet uploads it first: -101 when that fails, -100 without login.
     void editQRPhrase(QRPhraseEditParam* param);
     void deleteQRPhrase(const QRPhrase& phrase, PhraseCallback callback);
     void moveQRPhrase(int qrType, u64 fromGroupID, u64 phraseID, u64 toGroupID, u64 targetPhraseID,
                       CodeTextCallback callback);
+    // Downloads the phrase's image unless it is cached.
     void downloadPhraseImage(int qrType, u64 groupID, u64 phraseID);
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback);
     void importQuickReply(int qrType, const QRGroup& group, const std::vector<QRPhrase>& phrases,
@@ -89,10 +93,13 @@ public:
     void teamQRAuth(std::function<void(int flag)> callback);
 
     // A type from waiter.db: its groups in order and each group's phrases, a phrase's
-    // cached image as its localName.
+    // cached image as its localName; the missing images are downloaded, and the type
+    // is reported again once they are in.
     void loadQR(int qrType, std::vector<QRGroup>& groups, std::map<u64, std::vector<QRPhrase>>& phrases);
     // A successful answer replaces the type's rows and is reported; a failure keeps them.
     void saveQuickReply(int qrType, const QuickReplyResponse& response);
+    // While a type's images are still downloading, it is reported at most once a delay.
+    void setImageReloadDelay(u64 milliseconds);
 
 protected:
     std::shared_ptr<SerialQueue> m_queue;
@@ -111,8 +118,18 @@ private:
     void moveTeamPhrase(u64 fromGroupID, u64 phraseID, u64 toGroupID, CodeTextCallback callback);
     // Where the phrase image of the URL is kept; empty without the image folder.
     std::string qrImagePath(const std::string& url) const;
-    // The cached image of each phrase that has one, as its localName.
-    void findCachedImages(std::vector<QRPhrase>& phrases) const;
+    // The cached image of each phrase that has one, as its localName; the others'
+    // downloads start when asked.
+    void findCachedImages(std::vector<QRPhrase>& phrases, bool downloadMissing);
+    void downloadImage(const QRPhrase& phrase, const std::string& path);
+    void downloadEnded(const CloudStorageRequest& request);
+    void reloadAfterDownloads(int qrType);
+    void uploadPhraseImage(const std::shared_ptr<QRPhraseEditParam>& edit);
+    // Sends the phrase with the uploaded image's URL, or answers the failure.
+    void uploadComplete(const std::shared_ptr<QRPhraseEditParam>& edit, const std::string& url);
+    void submitQRPhrase(const std::shared_ptr<QRPhraseEditParam>& edit);
+    // The picked image, under the URL the server took, so that no download is needed.
+    void copyQRImage(const std::string& localFile, const std::string& url);
     bool showQuickCardReminder();
     static void postResult(int code, const std::string& message, const CodeTextCallback& callback);
     // Sends the phrases that the group does not hold yet, within its limit.
@@ -120,8 +137,19 @@ private:
     // Stores the answered phrases that carry an id.
     void saveImportedPhrases(const QRGroup& group, const std::vector<QRPhrase>& answered);
 
+    // A type's downloads under way (by request id), whether one brought an image since
+    // the type was last reported, and the timer of the next report.
+    struct ImageDownloads
+    {
+        std::set<std::string> running;
+        bool changed = false;
+        u64 timerId = 0;
+    };
+
     std::shared_ptr<QRHttp> m_http;
     std::string m_imageFolder;
+    std::map<int, ImageDownloads> m_downloads;
+    u64 m_imageReloadDelayMs = 1000;
 };
 
 } // namespace waiter

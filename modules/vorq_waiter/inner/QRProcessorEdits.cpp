@@ -18,7 +18,6 @@ namespace {
 
 const char kTeamEditFlag[] = "TEAM_QR_EDIT_FLAG";
 const char kDuplicateGroupName[] = "分组名已存在";
-const int kNotUploaded = -101;
 
 // Renumbers the items 1, 2, 3 … with the moved one right after the target when it
 // moves down and right before it when it moves up. Both are in the list.
@@ -92,21 +91,27 @@ void QRProcessor::editQRPhrase(QRPhraseEditParam* param)
     // Owned from here on, and freed once, whichever way the edit ends.
     std::shared_ptr<QRPhraseEditParam> edit(param);
     const QRPhrase& phrase = edit->phrase;
-    if (phrase.url.empty() && !phrase.localName.empty() && FileUtils::fileExists(phrase.localName)) {
-        // The picked image must be on the file service before the phrase names it.
-        LOG_ERROR("quick reply phrase image not uploaded");
-        return respond(edit->callback, kNotUploaded, std::string());
-    }
+    // The picked image must be on the file service before the phrase names it.
+    if (phrase.url.empty() && !phrase.localName.empty() && FileUtils::fileExists(phrase.localName))
+        return uploadPhraseImage(edit);
+    submitQRPhrase(edit);
+}
+
+void QRProcessor::submitQRPhrase(const std::shared_ptr<QRPhraseEditParam>& edit)
+{
     std::weak_ptr<QRProcessor> weak = weak_from_this();
-    m_http->editQRPhrase(phrase, edit->isNew != 0,
+    m_http->editQRPhrase(edit->phrase, edit->isNew != 0,
                          [weak, edit](int code, const std::string& message, const QRPhrase& answered) {
                              auto self = weak.lock();
                              if (!self)
                                  return;
-                             if (code == 1)
+                             if (code == 1) {
+                                 // The next load finds the image without a download.
+                                 self->copyQRImage(edit->phrase.localName, answered.url);
                                  self->storeEditedPhrase(answered);
-                             else
+                             } else {
                                  LOG_ERROR("modify quick reply phrase failed, " << code);
+                             }
                              respond(edit->callback, code, message);
                          });
 }
