@@ -5,8 +5,9 @@
 // customer rows; and the three order-state lists of 2,000 pins each, stored in one
 // transaction with their lists and counts reported. Run by hand:
 //   vorq_waiter_customers_bench --benchmark_min_time=1
+#include "QuietDelegate.h"
+
 #include "vorq_base/SerialQueue.h"
-#include "vorq_waiter/IWaiterDelegate.h"
 #include "vorq_waiter/inner/WaiterProcessor.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
 
@@ -27,47 +28,16 @@ namespace {
 const int kPushes = 1000;
 const int kOrderPins = 2000;
 
-// Counts the customer and list reports; the benchmark waits for a list of a size.
-class CountingDelegate : public IWaiterDelegate
+// Counts the list reports; the benchmark waits for a list of a size.
+class CountingDelegate : public QuietDelegate
 {
 public:
-    void encourageReceived() override {}
-    void venderAvatarChanged(const std::string&, const std::string&) override {}
-    void refreshWaiterInfo(bool, const waiter::WaiterInfo&) override {}
-    void overShopInviteChanged(int, const std::string&) override {}
-    void designerVenderIDChanged(const std::string&) override {}
-    void robotAssistanceStatusChanged(int) override {}
-    void offlineSyncChanged(int) override {}
-    void customerChanged(const waiter::CustomerModel&) override {}
-    void customersChanged(const std::vector<waiter::CustomerModel>&) override {}
     void customerListChanged(int listType, const std::vector<waiter::CustomerModel>& customers) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lastSize[listType == 2 ? 0 : 1] = customers.size();
         m_changed.notify_one();
     }
-    void consultEntranceChanged(const std::string&, const std::string&) override {}
-    void venderNameChanged(const std::string&, const std::string&, const std::string&) override {}
-    void receptionDataChanged(int, const std::vector<waiter::WaiterDataItem>&, bool) override {}
-    void productInfoChanged(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&, const std::string&, const std::vector<std::string>&) override
-    {
-    }
-    void consultSessionValueChanged(const std::string&) override {}
-    void consultParamChanged(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-    void todoTaskChanged(const waiter::TodoTaskModel&) override {}
-    void customerTodoStateChanged(const std::string&, const std::string&, const std::string&, int) override {}
-    void customerTagsChanged(const std::string&, const std::string&,
-                             const std::vector<waiter::CustomerBizTagItem>&) override
-    {
-    }
-    void quickReplyChanged(int, const std::vector<waiter::QRGroup>&,
-                           const std::map<u64, std::vector<waiter::QRPhrase>>&, bool) override
-    {
-    }
-    void waiterExamReceived(const std::string&) override {}
-    void reportError(const std::string&, const std::string&) override {}
-    void todoSessionsChanged(const std::vector<waiter::TodoSessionModel>&) override {}
 
     bool waitForStarredList(std::size_t size)
     {
