@@ -158,9 +158,13 @@ TEST_F(UserServicePrivateTest, ObserversRunInRegistrationOrderAndMayLeaveFromThe
             d->removeUserObserver(kApp, "u5", leaving);
     };
     QUserObserver* third = recorder(calls, "3");
+    // Without the cache each registration pulls: with it, a registration made after the
+    // first answer came in is handed the cached entry instead.
     for (QUserObserver* observer : {first, leaving, third})
-        d->addUserObserver(kApp, "u5", observer, true, false);
+        d->addUserObserver(kApp, "u5", observer, false, false);
     ASSERT_TRUE(usertest::drain(*d->module()));
+    // The pulls' answers reach the observers through the main queue.
+    ASSERT_TRUE(calls->waitFor(3));
     EXPECT_EQ((std::vector<std::string>{"1:Nick u5", "2:Nick u5", "3:Nick u5"}), calls->all())
         << "each registration's pull";
     calls->clear();
