@@ -191,7 +191,9 @@ TEST_F(MergeReminderTest, ModesDeleteTheKindsTheyNoLongerMerge)
         for (const MergeReminderModel& r : tableRows(places))
             kept.push_back(r.sessionID);
         EXPECT_EQ(kept, c.kept);
+        // The leave deletes this pin's rows: it must be over before the next case adds its own.
         a->detachCurrentAccount(true);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return viewBlock(places.blockKey).accounts.empty(); }, 15000));
     }
 }
 
