@@ -459,6 +459,19 @@ void DevServer::release(const std::string& holdKey)
     p->post([p, holdKey] { p->releaseHeld(holdKey); });
 }
 
+std::size_t DevServer::heldAnswers(const std::string& holdKey) const
+{
+    std::size_t count = 0;
+    d->runBlocking([this, &holdKey, &count] {
+        auto range = d->heldBodies.equal_range(holdKey);
+        for (auto it = range.first; it != range.second; ++it) {
+            const QPointer<QTcpSocket>& socket = it->second.first;
+            count += socket && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        }
+    });
+    return count;
+}
+
 std::vector<HttpExchange> DevServer::httpRequests() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -150,6 +150,9 @@ public:
     // Sends the rest of the answers held under the key (see HttpAnswer::holdKey), or of
     // the next one when none waits yet.
     void release(const std::string& holdKey);
+    // Answers held under the key whose client is still connected: a test sees a client's
+    // cancel land before it releases.
+    std::size_t heldAnswers(const std::string& holdKey) const;
     std::vector<HttpExchange> httpRequests() const;
 
     // SOCKS5 proxy: forwards (optionally asking for credentials) or refuses.

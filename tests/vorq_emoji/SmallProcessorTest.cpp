@@ -167,14 +167,7 @@ protected:
         changeUser();
         usePackage("held.zip");
         onQueue([this] { processor->applySyncState(); });
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [&] {
-                for (const devserver::HttpExchange& e : server->httpRequests())
-                    if (e.path == "/files/emoji/held.zip")
-                        return true;
-                return false;
-            },
-            15000));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return server->heldAnswers("package") == 1; }, 15000));
     }
 
     std::string emojiDir;
@@ -407,6 +400,9 @@ TEST_F(SmallEmojiTest, APackageDownloadIsCancelledByItsAddress)
 {
     ASSERT_NO_FATAL_FAILURE(startHeldDownload());
     cloud->cancelReqestWithID(packageUrl("held.zip"));
+    // Released only once the cancel has reached the connection: released earlier, the
+    // rest of the package could arrive before it.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return server->heldAnswers("package") == 0; }, 15000));
     server->release("package");
     testsupport::pumpFor(500);
     onQueue([] {});
