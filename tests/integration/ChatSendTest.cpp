@@ -160,8 +160,10 @@ TEST_F(ChatSendTest, TheAgentRevokesItsTextAndTheCustomerTheirs)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page.messagesOf("revoked").size() == 2; }, 15000));
     EXPECT_EQ("cust1-typo", page.messagesOf("revoked")[1]["id"].asString());
 
-    // chat.db holds both as revoke notices (system messages marked revoked).
+    // chat.db holds both as revoke notices (system messages marked revoked). The page is
+    // told inside the receive transaction, so the rows show once it commits.
     for (const std::string& revoked : {id, std::string("cust1-typo")}) {
+        testsupport::pumpUntil([&] { return stored(revoked).contentType == 256; }, 15000);
         const agent::StoredMessage row = stored(revoked);
         EXPECT_EQ(256, row.contentType) << revoked;
         EXPECT_EQ(1, row.extraVal1) << revoked;
