@@ -276,11 +276,10 @@ void BM_MovePhraseInGroup(benchmark::State& state)
         benchmark::DoNotOptimize(f.storage->updateQRPhrasesOrder(orders[turn++ % 2]));
 }
 
-// Each statement once per row in one transaction, as the store writes them.
+// The statement once per row, as the store writes them.
 template <class Row, class Bind>
 void updateEach(sqlite3* db, const char* sql, const std::vector<Row>& rows, Bind bind)
 {
-    exec(db, "BEGIN");
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     for (const Row& row : rows) {
@@ -289,7 +288,6 @@ void updateEach(sqlite3* db, const char* sql, const std::vector<Row>& rows, Bind
         sqlite3_reset(statement);
     }
     sqlite3_finalize(statement);
-    exec(db, "COMMIT");
 }
 
 sqlite3* openWritable(Filled& f)
@@ -304,6 +302,7 @@ void BM_MovePhraseInGroupRaw(benchmark::State& state)
     const std::vector<waiter::QRPhrase> orders[2] = {movedOrder(*f.storage, false), movedOrder(*f.storage, true)};
     int turn = 0;
     for (auto _ : state) {
+        exec(db, "BEGIN");
         updateEach(db, "UPDATE QRPhrase SET orderID=? WHERE qrType=? AND groupID=? AND phraseID=?", orders[turn++ % 2],
                    [](sqlite3_stmt* statement, const waiter::QRPhrase& p) {
                        sqlite3_bind_int64(statement, 1, sqlite3_int64(p.orderID));
@@ -311,6 +310,7 @@ void BM_MovePhraseInGroupRaw(benchmark::State& state)
                        sqlite3_bind_int64(statement, 3, sqlite3_int64(p.groupID));
                        sqlite3_bind_int64(statement, 4, sqlite3_int64(p.phraseID));
                    });
+        exec(db, "COMMIT");
     }
     sqlite3_close(db);
 }
@@ -333,9 +333,7 @@ void BM_SortGroups(benchmark::State& state)
     const std::vector<waiter::QRGroup> orders[2] = {sortedGroups(*f.storage, false), sortedGroups(*f.storage, true)};
     int turn = 0;
     for (auto _ : state) {
-        const std::vector<waiter::QRGroup>& groups = orders[turn++ % 2];
-        benchmark::DoNotOptimize(f.storage->updateQRGroupOrder(groups));
-        benchmark::DoNotOptimize(f.storage->updatePhrasesGroupOrder(groups));
+        benchmark::DoNotOptimize(f.storage->updateQRGroupOrder(orders[turn++ % 2]));
     }
 }
 
@@ -352,8 +350,10 @@ void BM_SortGroupsRaw(benchmark::State& state)
     };
     for (auto _ : state) {
         const std::vector<waiter::QRGroup>& groups = orders[turn++ % 2];
+        exec(db, "BEGIN");
         updateEach(db, "UPDATE QRGroup SET orderID=? WHERE qrType=? AND groupID=?", groups, bind);
         updateEach(db, "UPDATE QRPhrase SET groupOrder=? WHERE qrType=? AND groupID=?", groups, bind);
+        exec(db, "COMMIT");
     }
     sqlite3_close(db);
 }

@@ -125,7 +125,6 @@ TEST_F(QuickReplyRowsTest, GroupsAndPhrasesKeepTheirOrderAndKindZeroIsRefused)
 
     // Renumbering the groups and their phrases' group order.
     ASSERT_TRUE(storage.updateQRGroupOrder({group(1, 7, 1), group(1, 5, 2)}));
-    ASSERT_TRUE(storage.updatePhrasesGroupOrder({group(1, 7, 1), group(1, 5, 2)}));
     ASSERT_TRUE(storage.groups(1, groups = {}));
     EXPECT_EQ(groups[0].groupID, 7u);
     EXPECT_EQ(storage.phraseWithID(1, 7, 30)->groupOrder, 1u);

@@ -160,9 +160,7 @@ void QRProcessor::sortQRGroup(int qrType, u64 groupID, u64 targetGroupID, CodeTe
                             if (!self)
                                 return;
                             if (response.code == 1) {
-                                // One transaction each: the groups, then their phrases' group order.
                                 self->m_storage->updateQRGroupOrder(response.groups);
-                                self->m_storage->updatePhrasesGroupOrder(response.groups);
                                 self->refreshQRList(qrType);
                             } else {
                                 LOG_ERROR("sort quick reply group failed, " << response.code);

@@ -112,6 +112,7 @@ public:
     int lastGroupOrder(int qrType);
     bool insertQRGroup(const QRGroup& group);
     bool updateQRGroupName(const QRGroup& group);
+    // The groups' orderID and their phrases' groupOrder, in one transaction.
     bool updateQRGroupOrder(const std::vector<QRGroup>& groups);
     // The group and its phrases, in one transaction.
     bool deleteQRGroup(int qrType, u64 groupID);
@@ -129,8 +130,6 @@ public:
     // content, quickCode, url and localName; refused for an empty content.
     bool updateQRPhrase(const QRPhrase& phrase);
     bool updateQRPhrasesOrder(const std::vector<QRPhrase>& phrases);
-    // The groupOrder of every phrase of each group given.
-    bool updatePhrasesGroupOrder(const std::vector<QRGroup>& groups);
     // The phrase found by its old place takes the record's group, orders and id.
     bool movePhrase(int qrType, u64 oldGroupID, u64 oldPhraseID, const QRPhrase& phrase);
     bool deleteQRPhrase(int qrType, u64 groupID, u64 phraseID);

@@ -64,7 +64,19 @@ bool WaiterStorage::updateQRGroupName(const QRGroup& group)
 
 bool WaiterStorage::updateQRGroupOrder(const std::vector<QRGroup>& groups)
 {
-    return !groups.empty() && db::updateRows(*this, groups, {"orderID"}, kGroupKey, true);
+    if (!isOpen() || groups.empty())
+        return false;
+    std::vector<QRPhrase> orders(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        orders[i].qrType = groups[i].qrType;
+        orders[i].groupID = groups[i].groupID;
+        orders[i].groupOrder = groups[i].orderID;
+    }
+    // Together: the searches sort the phrases by their group's order.
+    return executeInTransaction([&groups, &orders](Database& db) {
+        return db::updateRows(db, groups, {"orderID"}, kGroupKey, false)
+            && db::updateRows(db, orders, {"groupOrder"}, kGroupKey, false);
+    });
 }
 
 bool WaiterStorage::deleteQRGroup(int qrType, u64 groupID)
@@ -144,19 +156,6 @@ bool WaiterStorage::updateQRPhrase(const QRPhrase& phrase)
 bool WaiterStorage::updateQRPhrasesOrder(const std::vector<QRPhrase>& phrases)
 {
     return !phrases.empty() && db::updateRows(*this, phrases, {"orderID"}, kPhraseKey, true);
-}
-
-bool WaiterStorage::updatePhrasesGroupOrder(const std::vector<QRGroup>& groups)
-{
-    if (groups.empty())
-        return false;
-    std::vector<QRPhrase> orders(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        orders[i].qrType = groups[i].qrType;
-        orders[i].groupID = groups[i].groupID;
-        orders[i].groupOrder = groups[i].orderID;
-    }
-    return db::updateRows(*this, orders, {"groupOrder"}, kGroupKey, true);
 }
 
 bool WaiterStorage::movePhrase(int qrType, u64 oldGroupID, u64 oldPhraseID, const QRPhrase& phrase)
