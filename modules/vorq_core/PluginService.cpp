@@ -195,6 +195,23 @@ void PluginService::passportLoginToken(TextCallback callback)
         [callback](const std::string& token) { MainQueue::asyncDispatch([callback, token] { callback(token); }); });
 }
 
+bool PluginService::isTrustedLink(const QString& address) const
+{
+    return d && d->trustedLinks().isTrustedHost(TrustedLinks::prepare(address));
+}
+
+void PluginService::freeLoginUrl(const QString& address, TextCallback callback)
+{
+    if (!d || !callback)
+        return;
+    const QUrl prepared = TrustedLinks::prepare(address);
+    if (!d->module() || !d->trustedLinks().isTrustedHost(prepared)) {
+        MainQueue::asyncDispatch([callback] { callback(std::string()); });
+        return;
+    }
+    d->freeLoginUrl(prepared, std::move(callback));
+}
+
 void PluginService::resetFreeLoginTime()
 {
     if (d)

@@ -92,6 +92,11 @@ public:
     void outSiteJumpUrl(const std::string& address, TextCallback callback);
     // The passport's login token, "" when it cannot be had, on the main thread.
     void passportLoginToken(TextCallback callback);
+    // Whether an address would be signed in: a web address on a trusted host.
+    bool isTrustedLink(const QString& address) const;
+    // The passport address that signs in with a new login token and goes on to the
+    // address, on the main thread: "" for an untrusted address or without a token.
+    void freeLoginUrl(const QString& address, TextCallback callback);
     // The next trusted link signs in again.
     void resetFreeLoginTime();
 

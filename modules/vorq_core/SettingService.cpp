@@ -111,24 +111,34 @@ int SettingService::reminderRingtone(int kind) const
     }
 }
 
-void SettingService::setMainClose(int showConfirm, int action)
+void SettingService::setMainClose(int showConfirm, int action, ResultCallback callback)
 {
     if (!d)
         return;
-    d->setInt(&SettingCache::showCloseConfirm, "ShowCloseConfirmKey", showConfirm, nullptr);
-    d->setInt(&SettingCache::mainCloseAction, "MainCloseActionKey", action, nullptr);
+    ResultCallback both;
+    if (callback) {
+        // Both answers come on the main thread; the later one reports the pair.
+        auto pending = std::make_shared<std::pair<int, bool>>(0, true);
+        both = [pending, callback](int result) {
+            pending->second = pending->second && result == 1;
+            if (++pending->first == 2)
+                callback(pending->second ? 1 : -1);
+        };
+    }
+    d->setInt(&SettingCache::showCloseConfirm, "ShowCloseConfirmKey", showConfirm, both);
+    d->setInt(&SettingCache::mainCloseAction, "MainCloseActionKey", action, std::move(both));
 }
 
-void SettingService::setScreenshotHideMain(int value)
+void SettingService::setScreenshotHideMain(int value, ResultCallback callback)
 {
     if (d)
-        d->setInt(&SettingCache::screenshotHideMain, "ScreenshotHideMainKey", value, nullptr);
+        d->setInt(&SettingCache::screenshotHideMain, "ScreenshotHideMainKey", value, std::move(callback));
 }
 
-void SettingService::setSendShortcutKey(int value)
+void SettingService::setSendShortcutKey(int value, ResultCallback callback)
 {
     if (d)
-        d->setInt(&SettingCache::sendShortcutKey, "SendShortcutKey", value, nullptr);
+        d->setInt(&SettingCache::sendShortcutKey, "SendShortcutKey", value, std::move(callback));
 }
 
 void SettingService::qrAutoMatching(int value, ResultCallback callback)

@@ -60,9 +60,10 @@ public:
     // Kinds 1 reception, 2 chat, 3 to-do, 4 incoming calls; others 0.
     int reminderRingtone(int kind) const;
 
-    void setMainClose(int showConfirm, int action);
-    void setScreenshotHideMain(int value);
-    void setSendShortcutKey(int value);
+    // The two close settings are stored together: 1 once both are, else -1.
+    void setMainClose(int showConfirm, int action, ResultCallback callback = nullptr);
+    void setScreenshotHideMain(int value, ResultCallback callback = nullptr);
+    void setSendShortcutKey(int value, ResultCallback callback = nullptr);
     void qrAutoMatching(int value, ResultCallback callback);
     void setCurrentSessionReminded(int value, ResultCallback callback);
     void setReminderMode(int kind, int mode, std::function<void()> done);

@@ -2,6 +2,7 @@
 #include "BridgeFixture.h"
 
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/network/NetworkProcess.h"
@@ -10,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 using namespace bridgetest;
 
@@ -65,17 +67,56 @@ TEST_F(BridgeTest, SimpleLocalActionsEmitAndAnswer)
     EXPECT_EQ(downloads.size(), 1);
 }
 
-TEST_F(BridgeTest, PassportAddressesNeedAnHttpReturnUrl)
+TEST_F(BridgeTest, PassportAddressesOnlyForTrustedHttpReturnUrls)
 {
-    for (const char* url : {"ftp://zorvan.com/x", "https://", "", "not a url"}) {
-        const Json::Value reply = local("local.passport.free_login_url", object({{"returnUrl", url}}));
-        EXPECT_EQ(reply["errMsg"], "invalid returnUrl") << url;
+    const struct
+    {
+        const char* url;
+        const char* errMsg;
+    } refused[] = {
+        {"ftp://zorvan.com/x", "invalid returnUrl"},
+        {"https://", "invalid returnUrl"},
+        {"", "invalid returnUrl"},
+        {"not a url", "invalid returnUrl"},
+        {"https://zorvan.com.example.org/", "untrusted returnUrl"},
+        {"https://passport.zorvan.com/x", "untrusted returnUrl"},
+    };
+    for (const auto& c : refused) {
+        const Json::Value reply = local("local.passport.free_login_url", object({{"returnUrl", c.url}}));
+        EXPECT_EQ(reply["code"], -1) << c.url;
+        EXPECT_EQ(reply["errMsg"], c.errMsg) << c.url;
         EXPECT_EQ(reply["msgID"], "");
         EXPECT_EQ(reply["msgType"], "local.passport.free_login_url");
+        EXPECT_FALSE(reply["body"].isMember("url"));
     }
-    const Json::Value upper = local("local.passport.free_login_url", object({{"returnUrl", "HTTPS://shop.zorvan.com/"}}));
-    EXPECT_EQ(upper["errMsg"], "plugin service unavailable");
-    EXPECT_FALSE(upper["body"].isMember("url"));
+
+    // The token and the checked return address, each encoded, on the passport host.
+    const Json::Value signedIn =
+        local("local.passport.free_login_url", object({{"returnUrl", "HTTPS://shop.zorvan.com/a b?x=1&y=2"}}));
+    EXPECT_EQ(signedIn["code"], 1);
+    EXPECT_FALSE(signedIn.isMember("errMsg"));
+    EXPECT_EQ(signedIn["msgID"], "");
+    const QUrl address(QString::fromStdString(signedIn["body"]["url"].asString()));
+    EXPECT_EQ(address.toString(QUrl::RemoveQuery).toStdString(), server->httpBase() + "/uc/nplogin");
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.queryItemValue("t", QUrl::FullyDecoded), "login-token-1");
+    EXPECT_EQ(query.queryItemValue("ReturnUrl", QUrl::FullyDecoded), "https://shop.zorvan.com/a%20b?x=1&y=2");
+
+    // A page that leaves the home domain before the token comes gets nothing.
+    const std::size_t before = page.calls("onTcpReply").size();
+    tcpRequest(page, object({{"reqId", 7}, {"msgType", "local.passport.free_login_url"},
+                             {"body", object({{"returnUrl", "https://shop.zorvan.com/"}})}}));
+    page.url = QUrl(QStringLiteral("https://example.org/"));
+    EXPECT_TRUE(testsupport::pumpUntil([this] { return log->text().find("left the home domain") != std::string::npos; }));
+    EXPECT_EQ(page.calls("onTcpReply").size(), before);
+    page.url = QUrl(QStringLiteral("https://im.zorvan.com/reception.html"));
+
+    devserver::HttpExchange script;
+    script.method = "POST";
+    script.body = R"({"loginToken":{"reply":"failure"}})";
+    ASSERT_EQ(200, server->answerAs("/plugin/script", script).status);
+    EXPECT_EQ(local("local.passport.free_login_url", object({{"returnUrl", "https://shop.zorvan.com/"}}))["errMsg"],
+              "passport login token unavailable");
 }
 
 TEST_F(BridgeTest, PresenceSwitchAnswersTheServiceCode)

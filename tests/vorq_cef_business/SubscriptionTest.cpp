@@ -1,9 +1,11 @@
-// Pushes to pages: packets by type, the agent's status, new customer messages; ids
+// Pushes to pages: packets by type, the agent's status, new customer messages and
+// notices; ids
 // belong to the subscribing view.
 #include "BridgeFixture.h"
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/network/NetworkProcess.h"
 
@@ -18,6 +20,17 @@ Json::Value packet(const std::string& type, int n)
     value["id"] = type + "-" + std::to_string(n);
     value["body"] = object({{"n", n}});
     return value;
+}
+
+// A new notice of the merchant platform through the stand-in's notice server.
+void pushNotice(devserver::DevServer& server, const std::string& id, u64 mid)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(object(
+        {{"type", "single_notice"}, {"id", id}, {"mid", Json::UInt64(mid)},
+         {"body", object({{"title", "title " + id}, {"summary", "summary " + id}, {"nType", 2}})}}));
+    ASSERT_EQ(200, server.answerAs("/notice/push", exchange).status);
 }
 
 } // namespace
@@ -110,4 +123,31 @@ TEST_F(BridgeTest, SubscriptionsEndWithTheBridge)
     call("tcpSubscribe", page, parse(R"({"subId":1,"msgType":"news"})"));
     server->push(packet("news", 3));
     EXPECT_EQ(awaitCall(page, "onTcpPush", 2)["body"]["n"], 3);
+}
+
+TEST_F(BridgeTest, NewNoticesReachNotificationSubscribersUntilTheyUnsubscribe)
+{
+    PageView staying;
+    call("tcpSubscribe", page, parse(R"({"subId":5,"msgType":"local.notification"})"));
+    call("tcpSubscribe", staying, parse(R"({"subId":6,"msgType":"local.notification"})"));
+    // The notice service hands a burst on two seconds after its first notice.
+    pushNotice(*server, "n-1", 11);
+    const Json::Value push = awaitCall(page, "onTcpPush", 1, 15000);
+    EXPECT_EQ(push["subId"], 5);
+    EXPECT_EQ(push["code"], 1);
+    EXPECT_EQ(push["msgType"], "local.notification");
+    EXPECT_EQ(push["body"]["type"], "notice");
+    const Json::Value& notice = push["body"]["notice"];
+    EXPECT_EQ(notice["msgID"], "n-1");
+    EXPECT_EQ(notice["mid"], 11);
+    EXPECT_EQ(notice["title"], "title n-1");
+    EXPECT_EQ(notice["content"], "summary n-1");
+    EXPECT_TRUE(notice["pType"].isInt());
+    EXPECT_EQ(awaitCall(staying, "onTcpPush")["subId"], 6);
+
+    call("tcpUnsubscribe", page, parse(R"({"subId":5})"));
+    pushNotice(*server, "n-2", 12);
+    EXPECT_EQ(awaitCall(staying, "onTcpPush", 2, 15000)["body"]["notice"]["msgID"], "n-2");
+    testsupport::pumpFor(100);
+    EXPECT_EQ(page.calls("onTcpPush").size(), 1u);
 }

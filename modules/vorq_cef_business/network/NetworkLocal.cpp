@@ -8,6 +8,7 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
 
 #include <QUrl>
@@ -121,16 +122,20 @@ void NetworkProcess::handleLocalDownloadOpenManager(const Request& request)
 
 void NetworkProcess::handleLocalPassportFreeLogin(const Request& request)
 {
-    auto reply = [&request](int code, const std::string& errMsg) {
+    const int reqId = request.reqId;
+    const ReplyTarget target = request.target;
+    auto reply = [reqId, target](int code, const std::string& errMsg, const std::string& address) {
         Json::Value message(Json::objectValue);
-        message["reqId"] = request.reqId;
+        message["reqId"] = reqId;
         message["code"] = code;
         message["msgType"] = "local.passport.free_login_url";
         message["msgID"] = "";
         if (!errMsg.empty())
             message["errMsg"] = errMsg;
         message["body"] = Json::Value(Json::objectValue);
-        invokeJsReply(message, request.target);
+        if (!address.empty())
+            message["body"]["url"] = address;
+        invokeJsReply(message, target);
     };
     const QString text = qtext("returnUrl", request.body);
     const QUrl url(text, QUrl::TolerantMode);
@@ -138,11 +143,29 @@ void NetworkProcess::handleLocalPassportFreeLogin(const Request& request)
     const bool valid = !text.isEmpty() && url.isValid() && !url.host(QUrl::FullyDecoded).isEmpty()
                        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     if (!valid) {
-        reply(-1, "invalid returnUrl");
+        reply(-1, "invalid returnUrl", "");
         return;
     }
-    // The login token is made only by the plug-in service, for the hosts it trusts.
-    reply(-1, "plugin service unavailable");
+    auto plugins = VORQCore::shareInstance()->pluginService();
+    if (!plugins) {
+        reply(-1, "plugin service unavailable", "");
+        return;
+    }
+    // A login token goes only to the hosts the plug-in service signs in on.
+    if (!plugins->isTrustedLink(text)) {
+        LOG_ERROR("NetworkProcess refused a free login to " << url.host().toStdString());
+        reply(-1, "untrusted returnUrl", "");
+        return;
+    }
+    std::weak_ptr<char> alive = m_alive;
+    plugins->freeLoginUrl(text, [alive, reply](const std::string& address) {
+        if (alive.expired())
+            return;
+        if (address.empty())
+            reply(-1, "passport login token unavailable", "");
+        else
+            reply(1, "", address);
+    });
 }
 
 void NetworkProcess::handleLocalSwitchPresence(const Request& request)

@@ -18,6 +18,7 @@
 
 class ICefWebView;
 class QLoginObserver;
+class QNewNoticeObserver;
 struct QNewMessageObserver;
 
 namespace vorq {
@@ -97,7 +98,8 @@ private:
     std::shared_ptr<char> m_alive;
     std::map<SubKey, std::string> m_networkSubs;
     std::map<SubKey, QLoginObserver*> m_waiterStatusSubs;
-    std::map<SubKey, QNewMessageObserver*> m_notificationSubs;
+    // New customer messages and new notices; a half its service refused is null.
+    std::map<SubKey, std::pair<QNewMessageObserver*, QNewNoticeObserver*>> m_notificationSubs;
 };
 
 } // namespace vorq

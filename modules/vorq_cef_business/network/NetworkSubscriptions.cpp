@@ -9,6 +9,7 @@
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/NetworkService.h"
+#include "vorq_core/NoticeService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 
@@ -51,6 +52,17 @@ Json::Value sessionObject(const QSessionInfo& session)
     object["unreadCount"] = session.unreadCount;
     object["lastMessage"] = session.lastMsg.toStdString();
     object["lastTime"] = Json::UInt64(session.lastTimestamp);
+    return object;
+}
+
+Json::Value noticeObject(const QNoticeMessage& notice)
+{
+    Json::Value object(Json::objectValue);
+    object["pType"] = notice.pType;
+    object["title"] = notice.title.toStdString();
+    object["content"] = notice.content.toStdString();
+    object["msgID"] = notice.msgID.toStdString();
+    object["mid"] = Json::UInt64(notice.mid);
     return object;
 }
 
@@ -134,8 +146,19 @@ bool NetworkProcess::handleLocalSubscribe(const std::string& msgType, const SubK
             delete observer;
             observer = nullptr;
         }
-        // Notices join once the notice service exists; until then this half is empty.
-        m_notificationSubs[key] = observer;
+        auto notices = core->noticeService();
+        auto noticeObserver = new QNewNoticeObserver;
+        noticeObserver->newNoticeCallback = [alive, subId, target](const QNoticeMessage& notice) {
+            Json::Value body(Json::objectValue);
+            body["type"] = "notice";
+            body["notice"] = noticeObject(notice);
+            pushLocal(alive, subId, "local.notification", target, body);
+        };
+        if (!notices || !notices->addNewMessageObserver(noticeObserver)) {
+            delete noticeObserver;
+            noticeObserver = nullptr;
+        }
+        m_notificationSubs[key] = {observer, noticeObserver};
         return true;
     }
     if (msgType == "local.reception_banner") {
@@ -190,13 +213,19 @@ void NetworkProcess::removeSubscription(const SubKey& key)
     }
     auto notification = m_notificationSubs.find(key);
     if (notification != m_notificationSubs.end()) {
-        QNewMessageObserver* observer = notification->second;
+        const auto observers = notification->second;
         m_notificationSubs.erase(notification);
-        if (observer) {
+        if (observers.first) {
             if (auto chat = core->chatService())
-                chat->removeNewMessageObserver(observer);
+                chat->removeNewMessageObserver(observers.first);
             else
-                delete observer;
+                delete observers.first;
+        }
+        if (observers.second) {
+            if (auto notices = core->noticeService())
+                notices->removeNewMessageObserver(observers.second);
+            else
+                delete observers.second;
         }
     }
 }

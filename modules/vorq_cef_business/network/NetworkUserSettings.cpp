@@ -37,25 +37,13 @@ const std::map<std::string, TypedSetting>& typedSettings()
         {"ScaleValueKey", {[](S& s) { return s.getScaleValue(); },
                            [](S& s, int v, Answer a) { s.setScaleValue(v, normalised(a)); }}},
         {"ShowCloseConfirmKey", {[](S& s) { return s.showCloseConfirm(); },
-                                 [](S& s, int v, Answer a) {
-                                     s.setMainClose(v, s.mainCloseAction());
-                                     a(1);
-                                 }}},
+                                 [](S& s, int v, Answer a) { s.setMainClose(v, s.mainCloseAction(), normalised(a)); }}},
         {"MainCloseActionKey", {[](S& s) { return s.mainCloseAction(); },
-                                [](S& s, int v, Answer a) {
-                                    s.setMainClose(s.showCloseConfirm(), v);
-                                    a(1);
-                                }}},
+                                [](S& s, int v, Answer a) { s.setMainClose(s.showCloseConfirm(), v, normalised(a)); }}},
         {"ScreenshotHideMainKey", {[](S& s) { return s.screenshotHideMain(); },
-                                   [](S& s, int v, Answer a) {
-                                       s.setScreenshotHideMain(v);
-                                       a(1);
-                                   }}},
+                                   [](S& s, int v, Answer a) { s.setScreenshotHideMain(v, normalised(a)); }}},
         {"SendShortcutKey", {[](S& s) { return s.sendShortcutKey(); },
-                             [](S& s, int v, Answer a) {
-                                 s.setSendShortcutKey(v);
-                                 a(1);
-                             }}},
+                             [](S& s, int v, Answer a) { s.setSendShortcutKey(v, normalised(a)); }}},
         {"QRAutoMatchingKey", {[](S& s) { return s.qrAutoMatching(); },
                                [](S& s, int v, Answer a) { s.qrAutoMatching(v, normalised(a)); }}},
         {"CurrentSessionRemindedKey", {[](S& s) { return s.currentSessionReminded(); },

@@ -107,27 +107,39 @@ void PluginServicePrivate::openOutSideUrl(const QString& address)
     openWithToken(prepared);
 }
 
-void PluginServicePrivate::openWithToken(const QUrl& prepared)
+void PluginServicePrivate::freeLoginUrl(const QUrl& prepared, std::function<void(const std::string&)> callback)
 {
     std::weak_ptr<PluginServicePrivate> weak = weak_from_this();
     const std::string passport = m_passportUrl;
-    m_module->passportLoginToken([weak, prepared, passport](const std::string& token) {
-        MainQueue::asyncDispatch([weak, prepared, passport, token] {
+    m_module->passportLoginToken([weak, prepared, passport, callback](const std::string& token) {
+        MainQueue::asyncDispatch([weak, prepared, passport, token, callback] {
             std::shared_ptr<PluginServicePrivate> self = weak.lock();
             if (!self)
                 return;
             if (token.empty()) {
                 LOG_WARN("passport login token is empty");
-                openUrl(prepared);
+                callback(std::string());
                 return;
             }
-            self->m_lastFreeLoginTime.store(AuxClock::timestamp());
             // The return address is the checked one, and the token cannot add to the query.
             const std::string target = prepared.toString(QUrl::FullyEncoded).toStdString();
-            const std::string login = passport + "/uc/nplogin?t=" + TextUtils::urlEncode(token) +
-                                      "&ReturnUrl=" + TextUtils::urlEncode(target);
-            openUrl(QUrl(QString::fromStdString(login), QUrl::TolerantMode));
+            callback(passport + "/uc/nplogin?t=" + TextUtils::urlEncode(token) +
+                     "&ReturnUrl=" + TextUtils::urlEncode(target));
         });
+    });
+}
+
+void PluginServicePrivate::openWithToken(const QUrl& prepared)
+{
+    std::weak_ptr<PluginServicePrivate> weak = weak_from_this();
+    freeLoginUrl(prepared, [weak, prepared](const std::string& login) {
+        std::shared_ptr<PluginServicePrivate> self = weak.lock();
+        if (!self || login.empty()) {
+            openUrl(prepared);
+            return;
+        }
+        self->m_lastFreeLoginTime.store(AuxClock::timestamp());
+        openUrl(QUrl(QString::fromStdString(login), QUrl::TolerantMode));
     });
 }
 

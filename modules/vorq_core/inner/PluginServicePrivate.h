@@ -81,6 +81,9 @@ public:
     void jumpToSystemBrowser(const QString& address, const std::string& clientVersion, const std::string& userAgent,
                              const std::string& eid1, const std::string& eid2,
                              const std::vector<std::string>& cookies);
+    // The free-login address of a trusted address, "" without a token; on the main
+    // thread while this object lives. Needs the module.
+    void freeLoginUrl(const QUrl& prepared, std::function<void(const std::string&)> callback);
     void resetFreeLoginTime() { m_lastFreeLoginTime.store(0); }
     const TrustedLinks& trustedLinks() const { return m_links; }
     // Only web addresses, on the main thread.

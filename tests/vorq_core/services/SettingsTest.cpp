@@ -156,6 +156,33 @@ TEST_F(SettingsTest, SettersAnswerTheWriteAndOnlyAStoredValueReachesObservers)
     EXPECT_EQ(alive.use_count(), 1);
 }
 
+TEST_F(SettingsTest, CloseAndShortcutSettersAnswerWhenStored)
+{
+    using Setter = std::function<void(SettingService::ResultCallback)>;
+    const std::vector<std::pair<const char*, Setter>> setters = {
+        {"close", [this](SettingService::ResultCallback cb) { settings->setMainClose(1, 2, cb); }},
+        {"screenshot", [this](SettingService::ResultCallback cb) { settings->setScreenshotHideMain(1, cb); }},
+        {"shortcut", [this](SettingService::ResultCallback cb) { settings->setSendShortcutKey(1, cb); }},
+    };
+    for (const auto& setter : setters)
+        EXPECT_EQ(answerOf(setter.second), 1) << setter.first;
+    reload();
+    EXPECT_EQ(settings->showCloseConfirm(), 1);
+    EXPECT_EQ(settings->mainCloseAction(), 2);
+    EXPECT_EQ(settings->screenshotHideMain(), 1);
+    EXPECT_EQ(settings->sendShortcutKey(), 1);
+
+    // The close pair answers once, for both writes.
+    context->coreQueue()->sync([this] { context->dataStorage()->closeDatabase(); });
+    auto answers = std::make_shared<Inbox<int>>();
+    settings->setMainClose(0, 0, [answers](int result) { answers->add(result); });
+    ASSERT_TRUE(answers->waitFor(1));
+    testsupport::pumpFor(50);
+    EXPECT_EQ(answers->all(), std::vector<int>{-1});
+    for (const auto& setter : setters)
+        EXPECT_EQ(answerOf(setter.second), -1) << setter.first;
+}
+
 TEST_F(SettingsTest, InitCallbackAndWindowSize)
 {
     int early = 0;
