@@ -5,7 +5,27 @@
 
 #include <QJsonDocument>
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
+
+// Eight bytes at a time: the compact JSON writer's output is all ASCII.
+bool isAscii(const std::string& text)
+{
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        bits |= word;
+    }
+    for (; i < size; ++i)
+        bits |= static_cast<unsigned char>(data[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
 
 using Dispatch = void (*)(const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view);
 
@@ -168,11 +188,21 @@ QString FormatJsMsg::BuildJsMsgForString(const QString& name, const QString& arg
     return name + QLatin1Char('(') + argument + QStringLiteral(");");
 }
 
-QString FormatJsMsg::BuildJsMsgForUtf8(const char* name, std::string argument)
+QString FormatJsMsg::BuildJsMsgForUtf8(const char* name, const std::string& argument)
 {
-    argument.insert(0, std::string(name) + '(');
-    argument += ");";
-    return QString::fromUtf8(argument.data(), int(argument.size()));
+    const int nameSize = int(std::strlen(name));
+    const int size = int(argument.size());
+    if (!isAscii(argument))
+        return QLatin1String(name, nameSize) + QLatin1Char('(') + QString::fromUtf8(argument.data(), size)
+               + QLatin1String(");");
+    // Widened straight into the one buffer of the script.
+    QString script;
+    script.reserve(nameSize + size + 3);
+    script.append(QLatin1String(name, nameSize))
+        .append(QLatin1Char('('))
+        .append(QLatin1String(argument.data(), size))
+        .append(QLatin1String(");"));
+    return script;
 }
 
 QString FormatJsMsg::BuildJsMsgForList(const QString& name, const std::vector<QString>& elements)

@@ -79,7 +79,7 @@ public:
     static QString BuildJsMsgForString(const QString& name, const QString& argument);
     // The same for UTF-8 text, converted once with the call around it (answers of
     // megabytes would otherwise be converted and then copied).
-    static QString BuildJsMsgForUtf8(const char* name, std::string argument);
+    static QString BuildJsMsgForUtf8(const char* name, const std::string& argument);
     // name("a","b"); each element a string literal with its quotes, backslashes, control
     // characters and line separators escaped, so that no text can end the literal.
     static QString BuildJsMsgForList(const QString& name, const std::vector<QString>& elements);

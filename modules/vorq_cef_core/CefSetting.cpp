@@ -11,10 +11,13 @@ bool CefSetting::IsHomeDomainUrl(const QUrl& url) const
 {
     if (m_homeDomain.isEmpty() || !url.isValid())
         return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && !(m_homeDomainPlainHttp && scheme == QLatin1String("http")))
+    // Compared without case and without copies: every page call and answer asks.
+    const QString scheme = url.scheme();
+    if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+        && !(m_homeDomainPlainHttp && scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0))
         return false;
-    const QString host = url.host(QUrl::FullyDecoded).toLower();
-    const QString domain = m_homeDomain.toLower();
-    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+    const QString host = url.host(QUrl::FullyDecoded);
+    const int prefix = host.size() - m_homeDomain.size();
+    return prefix >= 0 && host.endsWith(m_homeDomain, Qt::CaseInsensitive)
+           && (prefix == 0 || host.at(prefix - 1) == QLatin1Char('.'));
 }

@@ -103,6 +103,21 @@ TEST(FormatJsMsgTest, CallTextsOfTheThreeBuilders)
     EXPECT_EQ(FormatJsMsg::BuildJsMsgForJsonObj("f", QJsonObject{{"a", 1}}), "f({\n    \"a\": 1\n}\n);");
 }
 
+TEST(FormatJsMsgTest, Utf8ArgumentsAreConvertedWholeWhereverTheirFirstWideCharacterIs)
+{
+    // Plain text takes the widening path, anything else the UTF-8 one; a wide
+    // character in the last partial word or in a full one must be found.
+    const std::string euro = "\xe2\x82\xac", pile = "\xf0\x9f\x92\xa9";
+    for (const std::string& argument :
+         {std::string(), std::string("{\"a\":1}"), std::string(16, 'x'), "1234567" + euro, euro + "1234567890",
+          std::string(9, 'y') + pile + std::string(3, 'z'), std::string(8, 'w') + "\xc3\xa9"}) {
+        EXPECT_EQ(FormatJsMsg::BuildJsMsgForUtf8("onTcpReply", argument),
+                  QStringLiteral("onTcpReply(") + QString::fromUtf8(argument.data(), int(argument.size())) +
+                      QStringLiteral(");"))
+            << argument;
+    }
+}
+
 TEST(FormatJsMsgTest, ListElementsCannotLeaveTheirStringLiteral)
 {
     struct Case
