@@ -1,18 +1,13 @@
 #include "BridgeFixture.h"
 
 #include "agent/AgentKit.h"
+#include "common/SharedAgent.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
-#include "vorq_base/MainQueue.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/network/NetworkProcess.h"
 #include "vorq_cef_common/CefCommon.h"
-#include "vorq_core/NetworkService.h"
-#include "vorq_core/SettingService.h"
-#include "vorq_core/VORQCore.h"
-
-#include <QDir>
 
 namespace bridgetest {
 
@@ -49,16 +44,7 @@ void BridgeTest::SetUp()
 {
     server.reset(new devserver::DevServer);
     ASSERT_TRUE(server->start());
-    MainQueue::startQueue();
-    const std::string app = root.path().toStdString() + "/app";
-    const std::string data = root.path().toStdString() + "/data";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data)));
-    agent::StandInPorts ports;
-    ports.im = server->imPort();
-    ports.http = server->httpPort();
-    ASSERT_TRUE(agent::writeTesterFile(app, ports, "debug", agent::LoginTimings()));
-    agent.reset(new agent::Agent(app, data));
-    ASSERT_TRUE(agent->start(true));
+    ASSERT_EQ(testsupport::startSharedAgent(*server, root.path().toStdString(), "debug", agent), "");
     log.reset(new LogCapture(log4cplus::DEBUG_LOG_LEVEL));
 
     CefSetting setting = CefCommon::Instance()->GetCefSetting();
@@ -70,15 +56,7 @@ void BridgeTest::SetUp()
         return found == registry->end() ? nullptr : found->second;
     });
     vorq::VORQCefBusiness::Instance();
-
-    auto code = std::make_shared<int>(0);
-    agent->login("Agent01", "secret-1", [code](int result) { *code = result; });
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return *code == 1 && VORQCore::shareInstance()->networkService()->isAuthenticated(); }, 15000));
-    // The agent's settings are read in once the user's store is open.
-    auto settled = std::make_shared<bool>(false);
-    VORQCore::shareInstance()->settingService()->addInitCallback([settled] { *settled = true; });
-    ASSERT_TRUE(testsupport::pumpUntil([settled] { return *settled; }, 15000));
+    ASSERT_EQ(testsupport::loginSharedAgent(*agent), "");
 }
 
 void BridgeTest::TearDown()

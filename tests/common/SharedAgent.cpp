@@ -1,0 +1,45 @@
+#include "SharedAgent.h"
+
+#include "agent/AgentKit.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_core/NetworkService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+std::string startSharedAgent(const devserver::DevServer& server, const std::string& root, const std::string& logLevel,
+                             std::unique_ptr<agent::Agent>& agent)
+{
+    MainQueue::startQueue();
+    const std::string app = root + "/app";
+    const std::string data = root + "/data";
+    if (!QDir().mkpath(QString::fromStdString(data)))
+        return "no data folder";
+    agent::StandInPorts ports;
+    ports.im = server.imPort();
+    ports.http = server.httpPort();
+    if (!agent::writeTesterFile(app, ports, logLevel, agent::LoginTimings()))
+        return "no override file";
+    agent.reset(new agent::Agent(app, data));
+    return agent->start(true) ? std::string() : "the core did not start";
+}
+
+std::string loginSharedAgent(agent::Agent& agent)
+{
+    auto code = std::make_shared<int>(0);
+    agent.login("Agent01", "secret-1", [code](int result) { *code = result; });
+    if (!pumpUntil([&] { return *code == 1 && VORQCore::shareInstance()->networkService()->isAuthenticated(); },
+                   15000))
+        return "no login, code " + std::to_string(*code);
+    // The agent's settings are read in once the user's store is open.
+    auto settled = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->settingService()->addInitCallback([settled] { *settled = true; });
+    return pumpUntil([settled] { return *settled; }, 15000) ? std::string() : "the settings were not read";
+}
+
+} // namespace testsupport

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace agent {
+class Agent;
+}
+namespace devserver {
+class DevServer;
+}
+
+namespace testsupport {
+
+// The process's shared core on the stand-in (once per process): its override file under
+// root + "/app", its data under root + "/data". Empty on success, else what failed.
+std::string startSharedAgent(const devserver::DevServer& server, const std::string& root, const std::string& logLevel,
+                             std::unique_ptr<agent::Agent>& agent);
+// Logs the started agent in as Agent01 and waits until its settings are read.
+std::string loginSharedAgent(agent::Agent& agent);
+
+} // namespace testsupport
