@@ -109,6 +109,12 @@ protected:
     ~IToolsRequest() = default;
 };
 
+} // namespace vorq
+
+Q_DECLARE_INTERFACE(vorq::IToolsRequest, "IToolsRequest")
+
+namespace vorq {
+
 // The handle through which tiles, web widgets and windows reach a tool processor,
 // which it does not own.
 class VORQ_BROWSER_EXPORT ToolsRequestInfoHandler : public QObject

@@ -8,14 +8,18 @@
 #include "WebViewDelegate.h"
 #include "browser/BrowserWidget.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_core/IPluginCefModule.h"
 #include "vorq_core/CoreConfig.h"
+#include "vorq_core/PluginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ipc/ParvuChannelManager.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMap>
 #include <QPointer>
@@ -49,10 +53,56 @@ BrowserState& state()
     return s;
 }
 
-// The host-workbench channel is not built into this program.
 bool hostChannelSupported()
 {
-    return false;
+    return ParvuChannelManager::sharedInstance()->isSupported();
+}
+
+std::shared_ptr<PluginService> pluginService()
+{
+    return VORQCore::shareInstance()->pluginService();
+}
+
+void openInSystemBrowser(const QUrl& address)
+{
+    if (!QDesktopServices::openUrl(address))
+        LOG_WARN("the system browser did not open " << TrackedUrl(address).toStdString());
+}
+
+// The rest of an outside address's way once its jump address is known: the host
+// workbench, the plug-in service, or that service's relay with the login cookies.
+void openSignedIn(const QString& address, bool allowFreeLogin)
+{
+    if (hostChannelSupported()) {
+        ParvuChannelManager::sharedInstance()->openUrl(address.toStdString(), true);
+        return;
+    }
+    std::shared_ptr<PluginService> plugins = pluginService();
+    if (!plugins) {
+        openInSystemBrowser(QUrl(address));
+        return;
+    }
+    plugins->jumpToSystemBrowser(address, allowFreeLogin, [address](bool byToken) {
+        std::shared_ptr<PluginService> service = pluginService();
+        if (!service)
+            return;
+        if (byToken) {
+            service->OpenOutSideUrl(address);
+            return;
+        }
+        CefCore::Instance()->zorvanLoginCookies(
+            [address](std::vector<std::string> cookies, std::string first, std::string second) {
+                // The cookies may be answered on an engine thread.
+                MainQueue::asyncDispatch([address, cookies, first, second] {
+                    std::shared_ptr<PluginService> relay = pluginService();
+                    if (!relay)
+                        return;
+                    relay->jumpToSystemBrowser(address, QCoreApplication::applicationVersion().toStdString(),
+                                               CefCore::Instance()->GetCefSetting().GetUserAgent().toStdString(),
+                                               first, second, cookies);
+                });
+            });
+    });
 }
 
 template <typename Widget>
@@ -191,19 +241,23 @@ QUrl VORQBrowser::OutsideUrl(const QString& url)
 
 void VORQBrowser::OpenOutSideUrl(const QString& url, bool allowFreeLogin)
 {
-    Q_UNUSED(allowFreeLogin)
     const QUrl outside = OutsideUrl(url);
     if (outside.isEmpty()) {
         LOG_WARN("outside address not opened: scheme \"" << QUrl(url.trimmed()).scheme().left(32).toStdString()
                                                            << "\" is not http or https, or no host");
         return;
     }
-    if (hostChannelSupported())
+    const QString address = outside.toString(QUrl::FullyEncoded);
+    std::shared_ptr<PluginService> plugins = pluginService();
+    if (!plugins) {
+        openSignedIn(address, allowFreeLogin);
         return;
-    // The plug-in service that carries the login over is not in this program yet, so the
-    // address opens as it is.
-    if (!QDesktopServices::openUrl(outside))
-        LOG_WARN("the system browser did not open " << TrackedUrl(outside).toStdString());
+    }
+    plugins->outSiteJumpUrl(address.toStdString(), [address, allowFreeLogin](const std::string& jumpUrl) {
+        // The jump address comes from a server: it takes the link's place only as a web address.
+        const QUrl jump = OutsideUrl(QString::fromStdString(jumpUrl));
+        openSignedIn(jump.isEmpty() ? address : jump.toString(QUrl::FullyEncoded), allowFreeLogin);
+    });
 }
 
 void VORQBrowser::ReOpenPlugin(const QString& pluginId)

@@ -43,7 +43,8 @@ public:
     QString GetLastSelectPlugin(const QString& key) const;
 
     // Opens an http or https address (an address without scheme as https) in the
-    // system's browser; any other scheme is logged and dropped.
+    // system's browser, by its jump address and signed in through the plug-in service
+    // when allowed, or in the host workbench; any other scheme is logged and dropped.
     void OpenOutSideUrl(const QString& url, bool allowFreeLogin);
     // Through the "plugin_browser" window, when registered.
     void ReOpenPlugin(const QString& pluginId);

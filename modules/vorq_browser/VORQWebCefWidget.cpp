@@ -4,6 +4,7 @@
 #include "IBrowserWidget.h"
 #include "TrackedUrl.h"
 #include "VORQBrowser.h"
+#include "browser/ToolsLayoutWidget.h"
 #include "browser/WebErrorPageWidget.h"
 #include "vorq_base/Logger.h"
 #include "vorq_cef_core/CefCore.h"
@@ -126,7 +127,9 @@ void VORQWebCefWidget::LoadUrl(const QString& url, const QString& frameName, boo
         return;
     m_frameName = frameName;
     // The pseudo-address of the tools panel is never a page to load.
-    if (url == QLatin1String("DefaultToolsWidget"))
+    const bool tools = url == QLatin1String("DefaultToolsWidget");
+    ShowToolsPanel(tools);
+    if (tools)
         return;
     const QString address = url.isEmpty() ? QStringLiteral("about:blank") : url;
     const bool localFile = isLocalFile || frameName == QLatin1String("123456789")
@@ -134,6 +137,20 @@ void VORQWebCefWidget::LoadUrl(const QString& url, const QString& frameName, boo
     CancelCrashReload();
     m_crashReloads = 0;
     m_view->LoadUrl(localFile ? QUrl::fromLocalFile(address) : QUrl(address, QUrl::TolerantMode), frameName);
+}
+
+void VORQWebCefWidget::ShowToolsPanel(bool shown)
+{
+    if (shown && !m_toolsPanel) {
+        m_toolsPanel = new ToolsLayoutWidget(this, m_toolsHandler, m_type == PluginPage ? ShowInPluginPage
+                                                                                        : ShowInToolsPage);
+        m_layout->addWidget(m_toolsPanel);
+    }
+    if (!m_toolsPanel)
+        return;
+    // The panel takes the page's place while it shows.
+    m_toolsPanel->setVisible(shown);
+    Content()->setVisible(!shown);
 }
 
 void VORQWebCefWidget::LoadHtml(const QString& html)

@@ -71,6 +71,8 @@ public:
 
     // Null until the first load error.
     WebErrorPageWidget* GetErrorPage() const { return m_errorPage; }
+    // Null until "DefaultToolsWidget" is first loaded.
+    QWidget* GetToolsPanel() const { return m_toolsPanel; }
     QWidget* GetDevToolsView() const;
     bool IsCrashReloadPending() const;
 
@@ -108,6 +110,7 @@ private:
     void SetUpShortcuts();
     void ReloadPage();
     void CancelCrashReload();
+    void ShowToolsPanel(bool shown);
     void ShowErrorPage(CefLoadError error, const QString& errorText, const QString& failedUrl);
     QWidget* Content() const;
     void ReportStatus();
@@ -121,6 +124,7 @@ private:
     QPointer<ICefWebView> m_devToolsView;
     QSplitter* m_splitter = nullptr;
     WebErrorPageWidget* m_errorPage = nullptr;
+    QWidget* m_toolsPanel = nullptr;
     QVBoxLayout* m_layout = nullptr;
     BrowserType m_type;
     ToolsRequestInfoHandler* m_toolsHandler;

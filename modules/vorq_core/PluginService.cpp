@@ -181,8 +181,13 @@ void PluginService::jumpToSystemBrowser(const QString& address, const std::strin
 
 void PluginService::outSiteJumpUrl(const std::string& address, TextCallback callback)
 {
-    if (!d || !d->module() || !callback)
+    if (!callback)
         return;
+    // Without the module the link itself is the answer, so that it still opens.
+    if (!d || !d->module()) {
+        MainQueue::asyncDispatch([callback, address] { callback(address); });
+        return;
+    }
     std::shared_ptr<CoreContext> context = d->context();
     d->module()->outSiteJumpUrl(context ? context->venderId() : std::string(), address, std::move(callback));
 }

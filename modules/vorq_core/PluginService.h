@@ -88,7 +88,8 @@ public:
     void jumpToSystemBrowser(const QString& address, const std::string& clientVersion, const std::string& userAgent,
                              const std::string& eid1, const std::string& eid2,
                              const std::vector<std::string>& cookies);
-    // A product link's jump address (the link when there is none), on the main thread.
+    // A product link's jump address (the link when there is none, or no plug-in module), on
+    // the main thread.
     void outSiteJumpUrl(const std::string& address, TextCallback callback);
     // The passport's login token, "" when it cannot be had, on the main thread.
     void passportLoginToken(TextCallback callback);

@@ -118,8 +118,10 @@ void GalleryPhotoWidget::paintEvent(QPaintEvent* event)
     clip.addRoundedRect(logo, radius, radius);
     painter.setClipPath(clip);
     if (!m_data.svgIcon.isEmpty()) {
+        // The SVG painter places rectangles relative to its target.
         CustomPainter svg(&painter, logo);
-        svg.drawSvgImage(m_data.svgIcon, logo);
+        QRect area(QPoint(0, 0), logo.size());
+        svg.drawSvgImage(m_data.svgIcon, area);
     } else if (!m_data.image.isNull()) {
         painter.drawPixmap(logo, m_data.image);
     }
@@ -130,10 +132,11 @@ void GalleryPhotoWidget::paintEvent(QPaintEvent* event)
     painter.setPen(QColor(0, 0, 0, 216));
     const QFontMetrics metrics(font);
     const int fullWidth = metrics.horizontalAdvance(m_data.name);
-    const QString shown =
-        UiUtils::getElidedText(m_data.name, font, Qt::ElideRight, DpiTool::scaleDefault(NameWidth));
-    const int lineSpacing = metrics.lineSpacing() + 5;
     const int x = fullWidth < logo.width() ? logo.left() + (logo.width() - fullWidth) / 2 : logo.left();
+    // Elided within the tile too, so that the ellipsis is not cut off at its edge.
+    const QString shown = UiUtils::getElidedText(m_data.name, font, Qt::ElideRight,
+                                                 qMin(DpiTool::scaleDefault(NameWidth), width() - x));
+    const int lineSpacing = metrics.lineSpacing() + 5;
     painter.drawText(QPoint(x, logo.bottom() + lineSpacing), shown);
     if (!m_data.subText.isEmpty()) {
         const QRect below(logo.left(), logo.bottom() + int(1.5 * lineSpacing), logo.width(),
