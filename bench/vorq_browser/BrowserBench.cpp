@@ -20,6 +20,7 @@ using namespace vorq;
 namespace {
 
 const int kTabs = 100;
+const int kCycles = 5;
 const int kTiles = 200;
 const int kResizes = 50;
 
@@ -33,15 +34,30 @@ double residentMiB()
     return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
 }
 
+// What each cycle after the first keeps: the first one also fills the engine's and the
+// allocator's caches, which later cycles reuse.
+class KeptPerCycle
+{
+public:
+    void cycleEnded() { m_after.push_back(residentMiB()); }
+    void report(benchmark::State& state) const
+    {
+        if (m_after.size() > 1)
+            state.counters["MiB_per_cycle"] = (m_after.back() - m_after.front()) / double(m_after.size() - 1);
+    }
+
+private:
+    std::vector<double> m_after;
+};
+
 void BM_OpenAndClose100Tabs(benchmark::State& state)
 {
     cefengine::standIn();
     std::unique_ptr<IBrowserWidget> window(VORQBrowser::Instance()->CreateBrowserWidget(nullptr, PluginPage, nullptr));
     window->resize(800, 600);
     window->show();
-    double before = 0;
+    KeptPerCycle kept;
     for (auto _ : state) {
-        before = residentMiB();
         QStringList ids;
         for (int i = 0; i < kTabs; ++i)
             ids.append(window->OpenUrl(QStringLiteral("about:blank"), false, -1, QString::number(i), PluginPage,
@@ -60,18 +76,18 @@ void BM_OpenAndClose100Tabs(benchmark::State& state)
         window->CloseAllTabs();
         // The last tab's removal leaves the window its new-tab page.
         testsupport::pumpUntil([&] { return window->GetTabCount().GetInt() == 1; }, 60000);
+        kept.cycleEnded();
     }
-    state.counters["MiB_kept"] = residentMiB() - before;
+    kept.report(state);
 }
-BENCHMARK(BM_OpenAndClose100Tabs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndClose100Tabs)->Unit(benchmark::kMillisecond)->Iterations(kCycles);
 
 // Baseline: the same number of bare engine views, made, loaded and deleted.
 void BM_Bare100WebEngineViews(benchmark::State& state)
 {
     cefengine::standIn();
-    double before = 0;
+    KeptPerCycle kept;
     for (auto _ : state) {
-        before = residentMiB();
         std::vector<std::unique_ptr<QWebEngineView>> views;
         int loaded = 0;
         for (int i = 0; i < kTabs; ++i) {
@@ -84,10 +100,11 @@ void BM_Bare100WebEngineViews(benchmark::State& state)
         testsupport::pumpUntil([&] { return loaded >= kTabs; }, 60000);
         views.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kept.cycleEnded();
     }
-    state.counters["MiB_kept"] = residentMiB() - before;
+    kept.report(state);
 }
-BENCHMARK(BM_Bare100WebEngineViews)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Bare100WebEngineViews)->Unit(benchmark::kMillisecond)->Iterations(kCycles);
 
 QList<GalleryPhotoData> tiles()
 {

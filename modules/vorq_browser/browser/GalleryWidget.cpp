@@ -145,6 +145,12 @@ void GalleryPhotoWidget::paintEvent(QPaintEvent* event)
     }
 }
 
+int GalleryWidget::Columns(int contentWidth, int scrollBarWidth, int tiles)
+{
+    const int column = DpiTool::scaleDefault(GalleryPhotoWidget::TileWidth) + DpiTool::scaleDefault(ColumnSpacing);
+    return qBound(1, (contentWidth - scrollBarWidth) / column, qMax(1, tiles));
+}
+
 GalleryWidget::Grid GalleryWidget::LayOut(int contentWidth, int scrollBarWidth, int tiles, bool commonTools)
 {
     Grid grid;
@@ -154,7 +160,7 @@ GalleryWidget::Grid GalleryWidget::LayOut(int contentWidth, int scrollBarWidth, 
     const int tileHeight = DpiTool::scaleDefault(GalleryPhotoWidget::TileHeight);
     const int spacing = DpiTool::scaleDefault(ColumnSpacing);
     const int gap = DpiTool::scaleDefault(RowGap);
-    grid.columns = qBound(1, (contentWidth - scrollBarWidth) / (tileWidth + spacing), tiles);
+    grid.columns = Columns(contentWidth, scrollBarWidth, tiles);
     grid.rows = qMax(1, (tiles + grid.columns - 1) / grid.columns);
     grid.height = grid.rows * (tileHeight + gap) + DpiTool::scaleDefault(20);
     if (commonTools && grid.rows < 3)
@@ -176,8 +182,13 @@ GalleryWidget::GalleryWidget(QWidget* parent, const QString& name)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background-color: rgb(253,253,253)"));
-    setAttribute(Qt::WA_StyledBackground);
+    // The background by palette, not by a style sheet of its own: under one every layout
+    // of the scroll area asks the style sheet for its bars' sizes again.
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, QColor(253, 253, 253));
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
+    m_content->setPalette(palette);
     setWidget(m_content);
 }
 
@@ -219,9 +230,10 @@ void GalleryWidget::SetPhotos(QList<GalleryPhotoData> photos)
     for (GalleryPhotoWidget* tile : m_tiles)
         tile->deleteLater();
     m_tiles.clear();
+    m_laidOutAs = {};
     for (const GalleryPhotoData& photo : photos)
         m_tiles.append(new GalleryPhotoWidget(photo, m_handler, m_content));
-    Relayout();
+    Relayout(m_content->width());
 }
 
 int GalleryWidget::GetContentHeight() const
@@ -232,19 +244,29 @@ int GalleryWidget::GetContentHeight() const
 void GalleryWidget::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    m_content->setFixedWidth(width() + 20);
-    Relayout();
+    Relayout(width() + 20);
 }
 
-void GalleryWidget::Relayout()
+void GalleryWidget::Relayout(int contentWidth)
 {
-    if (m_tiles.isEmpty())
+    if (m_tiles.isEmpty()) {
+        m_content->resize(contentWidth, m_content->height());
         return;
+    }
     // The bar's own width, also while it is hidden (a hidden widget's width is arbitrary).
-    const Grid grid = LayOut(m_content->width(), verticalScrollBar()->sizeHint().width(), m_tiles.size(),
-                             m_name == QLatin1String("CommonTools"));
-    m_content->setMinimumHeight(grid.height);
-    m_content->resize(m_content->width(), grid.height);
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    // Most resizes keep the columns, and so every place and the height, at this scale.
+    const QPair<int, int> layout(Columns(contentWidth, barWidth, m_tiles.size()), DpiTool::scaleDefault(100));
+    if (layout == m_laidOutAs) {
+        m_content->resize(contentWidth, m_content->height());
+        emit sigToolsResize(m_name, m_content->height());
+        return;
+    }
+    m_laidOutAs = layout;
+    const Grid grid = LayOut(contentWidth, barWidth, m_tiles.size(), m_name == QLatin1String("CommonTools"));
+    // One resize, and no size limits, which the scroll area does not read (it never
+    // resizes its content): each change of the content makes it lay out its bars again.
+    m_content->resize(contentWidth, grid.height);
     SlideTiles(grid.positions);
     emit sigToolsResize(m_name, grid.height);
 }

@@ -91,6 +91,7 @@ public:
         QVector<QPoint> positions;
     };
     static Grid LayOut(int contentWidth, int scrollBarWidth, int tiles, bool commonTools);
+    static int Columns(int contentWidth, int scrollBarWidth, int tiles);
 
     GalleryWidget(QWidget* parent, const QString& name);
 
@@ -107,11 +108,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Relayout();
+    void Relayout(int contentWidth);
     // From where the tiles are to the places, in one animation.
     void SlideTiles(const QVector<QPoint>& targets);
 
     QList<GalleryPhotoWidget*> m_tiles;
+    // The columns and scale of the last layout, which decide every place.
+    QPair<int, int> m_laidOutAs;
     QVariantAnimation* m_slide = nullptr;
     QVector<QPoint> m_slideStarts;
     QVector<QPoint> m_slideEnds;
