@@ -31,6 +31,10 @@ struct VORQ_CEF_BUSINESS_EXPORT SelectMsg : FrameRecord
     QString app;
     QString sid;
     qint64 time = 0; // milliseconds since the epoch
+    QString url;
+    QString name;
+    QString fileType;
+    int contentType = 0;
 };
 using SelectMsgList = std::vector<std::shared_ptr<const SelectMsg>>;
 

@@ -67,6 +67,11 @@ bool isUnderFolder(const QString& path, const QString& folder)
     return !file.isEmpty() && !root.isEmpty() && file.startsWith(root + QLatin1Char('/'));
 }
 
+bool isWorkbenchFile(const QString& path, const CoreConfig& config)
+{
+    return isUnderFolder(path, QString::fromStdString(config.dataRoot)) || isUnderFolder(path, cacheRoot(config));
+}
+
 } // namespace bridge
 
 namespace {
@@ -181,8 +186,7 @@ void NetworkProcess::handleLocalAttachment(const Request& request)
 
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         // Only the workbench's own files: its data and its cache.
-        if (!bridge::isUnderFolder(path, QString::fromStdString(config.dataRoot))
-            && !bridge::isUnderFolder(path, bridge::cacheRoot(config))) {
+        if (!bridge::isWorkbenchFile(path, config)) {
             LOG_ERROR("attachment refused: a local file outside the data and cache folders");
             act(request, {QString(), QString(), "attachment source unavailable"});
             return;

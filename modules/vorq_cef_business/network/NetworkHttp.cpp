@@ -1,6 +1,7 @@
 #include "NetworkProcess.h"
 
 #include "inner/BridgeRequests.h"
+#include "vorq_cef_business/inner/FramePush.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -23,20 +24,6 @@ const std::set<std::string> kEmojiApis = {"getEmojiGroupList", "getEmojiDetailLi
 const std::set<std::string> kCardApis = {"imCardCheck", "imCardSend"};
 const char kSoaApi[] = "talloSoaRequest";
 
-// The parameters as logged: every authentication value masked, however deep.
-Json::Value maskedForLog(const Json::Value& value)
-{
-    if (!value.isObject())
-        return value;
-    Json::Value masked(Json::objectValue);
-    for (const std::string& key : value.getMemberNames()) {
-        if (key == "aid" || key == "_token_")
-            masked[key] = "***";
-        else
-            masked[key] = maskedForLog(value[key]);
-    }
-    return masked;
-}
 
 void answerFailure(int reqId, const ReplyTarget& target, int code, const std::string& errMsg)
 {
@@ -161,7 +148,7 @@ void NetworkProcess::handleHttpRequest(const CEF_REQUEST_INFO& info)
         data.removeMember("aid");
         data.removeMember("talloAuthUUid");
     }
-    LOG_INFO("[httpbridge] post api=" << api << " data=" << JSONUtils::stringFromJSON(maskedForLog(data)));
+    LOG_INFO("[httpbridge] post api=" << api << " data=" << JSONUtils::stringFromJSON(frames::maskedForLog(data)));
 
     std::weak_ptr<char> alive = m_alive;
     // The library may complete on its own thread: the answer is made on the main one.

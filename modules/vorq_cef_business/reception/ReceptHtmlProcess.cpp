@@ -1,16 +1,607 @@
 #include "ReceptHtmlProcess.h"
 
+#include "HistoryResponse.h"
+#include "ReceptResponse.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/inner/FramePush.h"
+#include "vorq_cef_business/network/inner/BridgeRequests.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <memory>
+
 namespace vorq {
+
+namespace {
+
+QString text(const char* key, const Json::Value& body, const char* fallback = "")
+{
+    return QString::fromStdString(JSONUtils::optString(key, body, fallback));
+}
+
+std::string str(const char* key, const Json::Value& body)
+{
+    return JSONUtils::optString(key, body, "");
+}
+
+// The compact text of an object or array member; "" for anything else.
+QString compact(const Json::Value& value)
+{
+    return QString::fromStdString(JSONUtils::stringFromJSON(value));
+}
+
+QString member(const char* key, const Json::Value& body)
+{
+    return compact(body.isObject() ? body[key] : Json::Value());
+}
+
+std::shared_ptr<SelectMsg> selectMsgOf(const Json::Value& item, const char* idKey)
+{
+    auto chosen = std::make_shared<SelectMsg>();
+    chosen->msgId = text(idKey, item);
+    chosen->data = text("data", item);
+    chosen->pin = text("pin", item);
+    chosen->app = text("app", item);
+    chosen->sid = text("sid", item);
+    chosen->time = qint64(JSONUtils::optUInt64("time", item));
+    return chosen;
+}
+
+bool isWorkbenchFile(const QString& path)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    return core && bridge::isWorkbenchFile(path, core->getCoreConfig());
+}
+
+// A local file the pages may have opened or copied: the workbench's own, never a program.
+bool isOpenableFile(const QString& path)
+{
+    return isWorkbenchFile(path) && !bridge::isExecutableFile(path);
+}
+
+} // namespace
 
 ReceptHtmlProcess::ReceptHtmlProcess()
 {
-    ProcessRequestFromJS::Instance()->RegisterCefRequestMasterFunc(QStringLiteral("sendToMaster"), this);
+    registerRequests();
 }
 
 ReceptHtmlProcess::~ReceptHtmlProcess() = default;
 
-void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO&)
+void ReceptHtmlProcess::registerRequests()
 {
+    ProcessRequestFromJS::Instance()->RegisterCefRequestMasterFunc(QStringLiteral("sendToMaster"), this);
+    m_handlers = {
+        {"revoke_msg", &ReceptHtmlProcess::msgParseRevoke},
+        {"resend_msg", &ReceptHtmlProcess::msgParseResend},
+        {"reedit_msg", &ReceptHtmlProcess::msgParseReedit},
+        {"quote_msg", &ReceptHtmlProcess::msgParseQuote},
+        {"scroll_to_message", &ReceptHtmlProcess::msgParseScroll},
+        {"retranslate_msg", &ReceptHtmlProcess::msgParseRetranslate},
+        {"update_local_data", &ReceptHtmlProcess::msgParseUpdateLocalData},
+        {"insert_emoji", &ReceptHtmlProcess::msgParseInsertEmoji},
+        {"open_redpacket", &ReceptHtmlProcess::msgParseOpenRedPacket},
+        {"send_out_msg", &ReceptHtmlProcess::msgParseSendOutMsg},
+        {"msg_tipoff", &ReceptHtmlProcess::msgParseTipOff},
+        {"select_more", &ReceptHtmlProcess::msgParseSelectMore},
+        {"create_todo", &ReceptHtmlProcess::msgParseCreateTodo},
+        {"magician_submit", &ReceptHtmlProcess::msgParseMagicianSubmit},
+        {"msg_report", &ReceptHtmlProcess::msgParseMsgReport},
+        {"message_encrpt", &ReceptHtmlProcess::msgParseNothing},
+        {"message_decrpt", &ReceptHtmlProcess::msgParseNothing},
+        {"pull_msg", &ReceptHtmlProcess::msgParsePull},
+        {"history_search_goto", &ReceptHtmlProcess::msgParseHistoryGoto},
+        {"history_store_context", &ReceptHtmlProcess::msgParseHistoryStoreContext},
+        {"history_query_range", &ReceptHtmlProcess::msgParseHistoryQueryRange},
+        {"server_time", &ReceptHtmlProcess::msgParseServerTime},
+        {"plug_did_mount", &ReceptHtmlProcess::msgParseDidMount},
+        {"notice_read", &ReceptHtmlProcess::msgParseNoticeRead},
+        {"reception_unread_changed", &ReceptHtmlProcess::msgParseUnreadChanged},
+        {"switch_main_ui", &ReceptHtmlProcess::msgParseSwitchMainUi},
+        {"get_user_setting", &ReceptHtmlProcess::msgParseGetUserSetting},
+        {"open_file", &ReceptHtmlProcess::msgParseOpenFile},
+        {"play_media", &ReceptHtmlProcess::msgParsePlayMedia},
+        {"download", &ReceptHtmlProcess::msgParseDownload},
+        {"save_file", &ReceptHtmlProcess::msgParseSaveFile},
+        {"copy_to_clipboard", &ReceptHtmlProcess::msgParseCopyToClipboard},
+        {"copy_image", &ReceptHtmlProcess::msgParseCopyImage},
+        {"show_image", &ReceptHtmlProcess::msgParseShowImage},
+        {"open_url", &ReceptHtmlProcess::msgParseOpenUrl},
+        {"open_screenshot", &ReceptHtmlProcess::msgParseOpenScreenshot},
+        {"paste_screenshot", &ReceptHtmlProcess::msgParsePasteScreenshot},
+        {"open_calc", &ReceptHtmlProcess::msgParseOpenCalc},
+        {"send_plugin_data", &ReceptHtmlProcess::msgParseSendPluginData},
+        {"open_ca_plugin", &ReceptHtmlProcess::msgParseOpenCaPlugin},
+        {"open_velmor_source_plugin", &ReceptHtmlProcess::msgParseOpenVelmorSource},
+        {"velmor_msg_send_burypoint", &ReceptHtmlProcess::msgParseVelmorBurypoint},
+        {"robot_msg_operation", &ReceptHtmlProcess::msgParseRobotOperation},
+        {"show_robot_info", &ReceptHtmlProcess::msgParseShowRobotInfo},
+        {"send_recommend_answer", &ReceptHtmlProcess::msgParseSendRecommendAnswer},
+        {"recommend_operate", &ReceptHtmlProcess::msgParseRecommendOperate},
+        {"urge_order_send", &ReceptHtmlProcess::msgParseUrgeOrderSend},
+        {"urge_action_click", &ReceptHtmlProcess::msgParseUrgeActionClick},
+        {"urge_recommend_setting", &ReceptHtmlProcess::msgParseUrgeSetting},
+        {"call_server_send_msg", &ReceptHtmlProcess::msgParseCallServerSendMsg},
+        {"material_space_query", &ReceptHtmlProcess::msgParseMaterialSpaceQuery},
+        {"material_space_send", &ReceptHtmlProcess::msgParseMaterialSpaceSend},
+        {"material_space_close", &ReceptHtmlProcess::msgParseMaterialSpaceClose},
+        {"close_overdue_after_sale_confirm", &ReceptHtmlProcess::msgParseAfterSaleClose},
+        {"analytics_report", &ReceptHtmlProcess::msgParseAnalyticsReport},
+        {"query_order", &ReceptHtmlProcess::msgParseQueryOrder},
+        {"open_fun_feedback", &ReceptHtmlProcess::msgParseOpenFeedback},
+        {"free_login_url", &ReceptHtmlProcess::msgParseFreeLogin},
+    };
+}
+
+void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
+{
+    const std::string message = request.message.toStdString();
+    CReceptMsg msg;
+    const bool parsed = msg.Serialize(message);
+    // The page's text may hold what the customer wrote: only its shape is logged.
+    LOG_INFO("OnReceptFrameMsg: ------> type=" << msg.GetType() << " id=" << msg.GetId() << " page="
+                                               << msg.GetPage() << " view=" << request.viewId.toStdString()
+                                               << " size=" << message.size());
+    if (!parsed)
+        return;
+    // A page speaks only for itself.
+    if (!request.viewId.isEmpty() && request.viewId.toStdString() != msg.GetPage()) {
+        LOG_WARN("sendToMaster dropped: page " << msg.GetPage() << " from view " << request.viewId.toStdString());
+        return;
+    }
+    m_type = msg.GetType();
+    m_id = msg.GetId();
+    m_page = msg.GetPage();
+    auto found = m_handlers.find(m_type);
+    if (found != m_handlers.end())
+        (this->*found->second)(msg.GetBody());
+}
+
+void ReceptHtmlProcess::msgParseRevoke(const Json::Value& body)
+{
+    std::vector<std::string> ids;
+    if (JSONUtils::optStringArray("id", body, ids) && !ids.empty())
+        emit SigReceptRevokeMsg(QString::fromStdString(ids.front()));
+}
+
+void ReceptHtmlProcess::msgParseResend(const Json::Value& body)
+{
+    std::vector<std::string> ids;
+    if (JSONUtils::optStringArray("id", body, ids) && !ids.empty())
+        emit SigReceptReSendMsg(QString::fromStdString(ids.front()));
+}
+
+void ReceptHtmlProcess::msgParseReedit(const Json::Value& body)
+{
+    emit SigReceptReEditMsg(text("content", body));
+}
+
+void ReceptHtmlProcess::msgParseQuote(const Json::Value& body)
+{
+    emit SigReceptQuoteMsg(text("pin", body), text("app", body), text("nickname", body), text("userName", body),
+                           text("id", body), text("type", body), text("content", body));
+}
+
+void ReceptHtmlProcess::msgParseScroll(const Json::Value& body)
+{
+    emit SigReceptScroll(text("msgID", body), JSONUtils::optUInt64("timestamp", body));
+}
+
+void ReceptHtmlProcess::msgParseRetranslate(const Json::Value& body)
+{
+    emit SigRetranslateMsg(text("id", body));
+}
+
+void ReceptHtmlProcess::msgParseUpdateLocalData(const Json::Value& body)
+{
+    emit SigReceptUpdateLocalData(text("id", body), text("content", body));
+}
+
+void ReceptHtmlProcess::msgParseInsertEmoji(const Json::Value& body)
+{
+    emit SigReceptInsertEmoji(text("localUrl", body), text("id", body));
+}
+
+void ReceptHtmlProcess::msgParseOpenRedPacket(const Json::Value& body)
+{
+    emit SigReceptOpenRedPacket(text("msgId", body));
+}
+
+void ReceptHtmlProcess::msgParseSendOutMsg(const Json::Value& body)
+{
+    emit SigReceptSendMsg(text("content", body), text("type", body), text("chatinfo", body));
+}
+
+void ReceptHtmlProcess::msgParseTipOff(const Json::Value& body)
+{
+    emit SigReceptTipOff(selectMsgOf(body, "msgId"));
+}
+
+void ReceptHtmlProcess::msgParseSelectMore(const Json::Value& body)
+{
+    SelectMsgList list;
+    const Json::Value& chosen = JSONUtils::optObject("msgIdList", body);
+    if (JSONUtils::isJSONArray(chosen)) {
+        for (const Json::Value& item : chosen) {
+            std::shared_ptr<SelectMsg> entry = selectMsgOf(item, "id");
+            entry->url = text("url", item);
+            entry->name = text("name", item);
+            entry->fileType = text("fileType", item);
+            entry->contentType = JSONUtils::optInt("contentType", item);
+            list.push_back(std::move(entry));
+        }
+    }
+    emit SigReceptSelectMore(list, JSONUtils::optInt("action", body));
+}
+
+void ReceptHtmlProcess::msgParseCreateTodo(const Json::Value& body)
+{
+    emit SigCreateTodoMsg(text("app", body), text("pin", body), text("id", body), text("type", body),
+                          text("content", body));
+}
+
+void ReceptHtmlProcess::msgParseMagicianSubmit(const Json::Value& body)
+{
+    emit SigMagicianSubmit(text("msgID", body), text("cApp", body), text("cPin", body), text("param", body));
+}
+
+void ReceptHtmlProcess::msgParseMsgReport(const Json::Value& body)
+{
+    emit SigReceptMsgReport(text("level", body), text("key", body), text("msg", body));
+}
+
+void ReceptHtmlProcess::msgParseNothing(const Json::Value&)
+{
+}
+
+void ReceptHtmlProcess::msgParsePull(const Json::Value& body)
+{
+    auto pull = std::make_shared<ReceptPullMsg>();
+    pull->id = m_id;
+    pull->pin = JSONUtils::optLowerString("pin", body);
+    pull->app = str("app", body);
+    pull->sessionId = str("sessionId", body);
+    pull->gid = str("gid", body);
+    pull->page = m_page;
+    pull->startTime = JSONUtils::optInt64("startTime", body);
+    pull->endTime = JSONUtils::optInt64("endTime", body);
+    pull->keyword = JSONUtils::optString("keyword", body, "DEFAULTNULL");
+    pull->desc = JSONUtils::optInt("desc", body, 1);
+    pull->type = JSONUtils::optInt("type", body, 1);
+    pull->count = JSONUtils::optInt("count", body, 30);
+    emit SigReceptPullDownRefresh(pull);
+}
+
+void ReceptHtmlProcess::msgParseHistoryGoto(const Json::Value& body)
+{
+    emit SigHistoryGoto(text("msgID", body), JSONUtils::optUInt64("timestamp", body), text("searchKey", body));
+}
+
+void ReceptHtmlProcess::msgParseHistoryStoreContext(const Json::Value& body)
+{
+    if (m_history)
+        m_history->historyStoreContext(str("sessionId", body), str("tab", body), str("msgId", body),
+                                       JSONUtils::optUInt64("msgTime", body));
+}
+
+void ReceptHtmlProcess::msgParseHistoryQueryRange(const Json::Value& body)
+{
+    emit SigReceptHistoryQueryRange(JSONUtils::optInt("flag", body), qulonglong(JSONUtils::optInt64("startTime", body)),
+                                    qulonglong(JSONUtils::optInt64("endTime", body)));
+}
+
+void ReceptHtmlProcess::msgParseServerTime(const Json::Value&)
+{
+    if (m_response)
+        m_response->SetReceptFrameServerTime();
+}
+
+void ReceptHtmlProcess::msgParseDidMount(const Json::Value& body)
+{
+    const std::string version = str("version", body);
+    LOG_INFO("reception did mount version: " << version);
+    const bool reception = m_page == frames::kReceptionFrame;
+    if (!version.empty() && reception) {
+        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+        if (std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr)
+            settings->setReceptionVersion(version);
+    }
+    if (reception && m_response)
+        m_response->onReceptFrameMounted();
+    emit SigPlugDidMount(QString::fromStdString(m_page));
+}
+
+void ReceptHtmlProcess::msgParseNoticeRead(const Json::Value& body)
+{
+    emit SigNoticeMsgRead(JSONUtils::optInt("type", body), text("id", body));
+}
+
+void ReceptHtmlProcess::msgParseUnreadChanged(const Json::Value& body)
+{
+    const int unread = JSONUtils::optInt("unreadCount", body, -1);
+    if (m_page == frames::kMainWebFrame && unread >= 0)
+        emit SigMainReceptionUnreadChanged(unread);
+}
+
+void ReceptHtmlProcess::msgParseSwitchMainUi(const Json::Value& body)
+{
+    emit SigSwitchMainUI(JSONUtils::optBool("newUI", body), text("path", body));
+}
+
+void ReceptHtmlProcess::msgParseGetUserSetting(const Json::Value& body)
+{
+    emit SigUserSettings(text("settingCode", body));
+}
+
+void ReceptHtmlProcess::msgParseOpenFile(const Json::Value& body)
+{
+    const QString path = text("url", body);
+    const int type = JSONUtils::optInt("type", body);
+    if (type != 1 && type != 2)
+        return;
+    if (type == 1 ? !isOpenableFile(path) : !isWorkbenchFile(path)) {
+        LOG_WARN("open_file refused: not a file of the workbench's folders");
+        return;
+    }
+    if (type == 1)
+        frames::desktopActions().openFile(path);
+    else
+        frames::desktopActions().openFolder(path);
+}
+
+void ReceptHtmlProcess::msgParsePlayMedia(const Json::Value& body)
+{
+    const QString id = text("id", body);
+    int mediaType = 0;
+    if (m_page == frames::kReceptionFrame) {
+        mediaType = JSONUtils::optInt("type", body);
+    } else if (m_page == frames::kHistoryFrame) {
+        const std::string type = str("type", body);
+        mediaType = type == "IMAGE" ? 1 : type == "VIDEO" ? 2 : 0;
+    }
+    if (!id.isEmpty()) {
+        emit SigOpenAttachFile(id, mediaType);
+        return;
+    }
+    QString localUrl = text("localUrl", body);
+    if (!localUrl.isEmpty()) {
+        localUrl.replace(QStringLiteral("thumbnails"), QStringLiteral("images"));
+        if (!isOpenableFile(localUrl)) {
+            LOG_WARN("play_media refused: not a file of the workbench's folders");
+            return;
+        }
+        frames::desktopActions().openFile(localUrl);
+        return;
+    }
+    const QUrl url(text("url", body), QUrl::TolerantMode);
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+        LOG_WARN("play_media refused: scheme " << url.scheme().toStdString());
+        return;
+    }
+    frames::desktopActions().openUrl(url);
+}
+
+void ReceptHtmlProcess::msgParseDownload(const Json::Value& body)
+{
+    DownloadFileMsg download{str("file", body), str("name", body), str("id", body), str("type", body),
+                             str("source", body)};
+    if (m_page == frames::kHistoryFrame && m_history)
+        m_history->SetHistoryDownloadFileParam(download);
+    else if (m_page == frames::kReceptionFrame && m_response)
+        m_response->SetHistoryDownloadFileParam(download);
+    emit SigReceptDownloadFile(QString::fromStdString(download.id));
+}
+
+void ReceptHtmlProcess::msgParseSaveFile(const Json::Value& body)
+{
+    const QString id = text("id", body);
+    // Only a name: the page cannot choose the folder.
+    QString name = QFileInfo(text("name", body).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (name.isEmpty())
+        name = QFileInfo(QString(id).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    QString extension = text("fileType", body);
+    if (extension.isEmpty() && str("type", body) == "image")
+        extension = QString::fromStdString(FileUtils::fileExtension(str("url", body)));
+    if (!name.isEmpty() && !extension.isEmpty())
+        name += QLatin1Char('.') + QFileInfo(extension).fileName();
+    emit SigReceptSaveFile(id, name);
+}
+
+void ReceptHtmlProcess::msgParseCopyToClipboard(const Json::Value& body)
+{
+    const QString content = text("content", body);
+    QGuiApplication::clipboard()->setText(content, QClipboard::Clipboard);
+    if (JSONUtils::optInt("type", body) == 2)
+        emit SigReceptInsertMsg(content);
+}
+
+void ReceptHtmlProcess::msgParseCopyImage(const Json::Value& body)
+{
+    const QString localUrl = text("localUrl", body);
+    if (localUrl.isEmpty())
+        return;
+    if (!isOpenableFile(localUrl)) {
+        LOG_WARN("copy_image refused: not a file of the workbench's folders");
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(localUrl).toString().toLatin1() + "\r\n");
+    data->setData(QStringLiteral("text/image-format"),
+                  QByteArray::fromStdString(FileUtils::fileExtension(localUrl.toStdString())));
+    data->setImageData(QImage(localUrl));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+void ReceptHtmlProcess::msgParseShowImage(const Json::Value& body)
+{
+    emit SigReceptFrameShowImage(text("url", body));
+}
+
+void ReceptHtmlProcess::msgParseOpenUrl(const Json::Value& body)
+{
+    VORQBrowser::Instance()->OpenOutSideUrl(text("url", body), true);
+}
+
+void ReceptHtmlProcess::msgParseOpenScreenshot(const Json::Value& body)
+{
+    emit SigOpenScreenShot(JSONUtils::optBool("hideWindow", body), QString::fromStdString(m_page));
+}
+
+void ReceptHtmlProcess::msgParsePasteScreenshot(const Json::Value&)
+{
+    emit SigPasteScreenShot(QString::fromStdString(m_page));
+}
+
+void ReceptHtmlProcess::msgParseOpenCalc(const Json::Value&)
+{
+    emit SigOpenCalc();
+}
+
+void ReceptHtmlProcess::msgParseSendPluginData(const Json::Value& body)
+{
+    auto data = std::make_shared<SendPluginDataMsg>();
+    data->pluginId = str("pluginId", body);
+    data->pluginType = JSONUtils::optInt("pluginType", body, 2);
+    data->pluginName = str("pluginName", body);
+    data->forceOpen = JSONUtils::optBool("forceOpen", body);
+    data->data = str("data", body);
+    emit SigReceptSendPluginData(QString::fromStdString(data->pluginId), data);
+}
+
+void ReceptHtmlProcess::msgParseOpenCaPlugin(const Json::Value& body)
+{
+    auto open = std::make_shared<OpenCAPluginMsg>();
+    open->mainTab = str("mainTab", body);
+    open->actionCode = str("actionCode", body);
+    open->param = str("param", body);
+    emit SigReceptOpenCAPlugin(text("pluginId", body), open);
+}
+
+void ReceptHtmlProcess::msgParseOpenVelmorSource(const Json::Value& body)
+{
+    emit SigReceptOpenVELMORSource(text("pluginId", body));
+}
+
+void ReceptHtmlProcess::msgParseVelmorBurypoint(const Json::Value& body)
+{
+    emit SigReceptQVLMsgReport(member("chatinfo", body));
+}
+
+void ReceptHtmlProcess::msgParseRobotOperation(const Json::Value& body)
+{
+    if (str("robot_code", body) == "FW_GOODS-1775810" && JSONUtils::optInt("type", body) == 1)
+        emit SigRobotMsgOperation(text("id", body), 1, text("url", body));
+}
+
+void ReceptHtmlProcess::msgParseShowRobotInfo(const Json::Value& body)
+{
+    emit SigShowRobotInfo(text("robotCode", body), JSONUtils::optInt("flag", body));
+}
+
+void ReceptHtmlProcess::msgParseSendRecommendAnswer(const Json::Value& body)
+{
+    auto answer = std::make_shared<RecommendAnswerMsg>();
+    answer->answer = member("answer", body).toStdString();
+    answer->msg = member("msg", body).toStdString();
+    answer->answerId = str("answerId", body);
+    answer->close = JSONUtils::optBool("close", body);
+    emit SigReceptSendRecommendMsg(answer);
+}
+
+void ReceptHtmlProcess::msgParseRecommendOperate(const Json::Value& body)
+{
+    emit SigRecommendOperate(text("functionName", body), text("sessionId", body), member("data", body));
+}
+
+void ReceptHtmlProcess::msgParseUrgeOrderSend(const Json::Value& body)
+{
+    auto urge = std::make_shared<UrgeOrderMsg>();
+    urge->msgID = str("msgID", body);
+    urge->cApp = str("cApp", body);
+    urge->cPin = str("cPin", body);
+    urge->actionCode = str("actionCode", body);
+    urge->param = str("param", body);
+    emit SigReceptSendUrgeOrder(urge);
+}
+
+void ReceptHtmlProcess::msgParseUrgeActionClick(const Json::Value& body)
+{
+    emit SigReceptSendUrgeAction(text("cb_data", body));
+}
+
+void ReceptHtmlProcess::msgParseUrgeSetting(const Json::Value&)
+{
+    emit SigReceptUrgeSetting();
+}
+
+void ReceptHtmlProcess::msgParseCallServerSendMsg(const Json::Value& body)
+{
+    emit SigCallServerSendMsg(text("api", body), text("data", body));
+}
+
+void ReceptHtmlProcess::msgParseMaterialSpaceQuery(const Json::Value& body)
+{
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_query"), compact(body));
+}
+
+void ReceptHtmlProcess::msgParseMaterialSpaceSend(const Json::Value& body)
+{
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_send"), compact(body));
+}
+
+void ReceptHtmlProcess::msgParseMaterialSpaceClose(const Json::Value&)
+{
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_close"), QString());
+}
+
+void ReceptHtmlProcess::msgParseAfterSaleClose(const Json::Value& body)
+{
+    const QString sid = text("sid", body);
+    if (sid.isEmpty()) {
+        LOG_WARN("after sale out of warranty close, sid is empty");
+        return;
+    }
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr)
+        sessions->updateAfterSaleMark(sid, QString(), false);
+    else
+        LOG_WARN("after sale out of warranty close, session service is null");
+}
+
+void ReceptHtmlProcess::msgParseAnalyticsReport(const Json::Value& body)
+{
+    const int type = JSONUtils::optInt("type", body);
+    if (type == 1)
+        VORQCore::epPoint(str("key", body), str("param", body), str("page", body));
+    else if (type == 2)
+        VORQCore::cvPoint(str("key", body), str("param", body), str("page", body));
+}
+
+void ReceptHtmlProcess::msgParseQueryOrder(const Json::Value& body)
+{
+    emit SigQxrOrderQuery(text("customerPin", body), text("orderNum", body));
+}
+
+void ReceptHtmlProcess::msgParseOpenFeedback(const Json::Value& body)
+{
+    emit SigOpenFeedback(text("functionName", body), text("data", body));
+}
+
+void ReceptHtmlProcess::msgParseFreeLogin(const Json::Value& body)
+{
+    emit SigFreeLogin(compact(body));
 }
 
 } // namespace vorq

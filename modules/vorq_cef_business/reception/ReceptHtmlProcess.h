@@ -4,9 +4,12 @@
 #include "vorq_cef_business_export.h"
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 
+#include <json/value.h>
+
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,72 @@ protected:
     void CefRequestFunc(const CEF_REQUEST_INFO& request) override;
 
 private:
+    using Handler = void (ReceptHtmlProcess::*)(const Json::Value& body);
+
+    void registerRequests();
+    void msgParseRevoke(const Json::Value& body);
+    void msgParseResend(const Json::Value& body);
+    void msgParseReedit(const Json::Value& body);
+    void msgParseQuote(const Json::Value& body);
+    void msgParseScroll(const Json::Value& body);
+    void msgParseRetranslate(const Json::Value& body);
+    void msgParseUpdateLocalData(const Json::Value& body);
+    void msgParseInsertEmoji(const Json::Value& body);
+    void msgParseOpenRedPacket(const Json::Value& body);
+    void msgParseSendOutMsg(const Json::Value& body);
+    void msgParseTipOff(const Json::Value& body);
+    void msgParseSelectMore(const Json::Value& body);
+    void msgParseCreateTodo(const Json::Value& body);
+    void msgParseMagicianSubmit(const Json::Value& body);
+    void msgParseMsgReport(const Json::Value& body);
+    void msgParseNothing(const Json::Value& body);
+    void msgParsePull(const Json::Value& body);
+    void msgParseHistoryGoto(const Json::Value& body);
+    void msgParseHistoryStoreContext(const Json::Value& body);
+    void msgParseHistoryQueryRange(const Json::Value& body);
+    void msgParseServerTime(const Json::Value& body);
+    void msgParseDidMount(const Json::Value& body);
+    void msgParseNoticeRead(const Json::Value& body);
+    void msgParseUnreadChanged(const Json::Value& body);
+    void msgParseSwitchMainUi(const Json::Value& body);
+    void msgParseGetUserSetting(const Json::Value& body);
+    void msgParseOpenFile(const Json::Value& body);
+    void msgParsePlayMedia(const Json::Value& body);
+    void msgParseDownload(const Json::Value& body);
+    void msgParseSaveFile(const Json::Value& body);
+    void msgParseCopyToClipboard(const Json::Value& body);
+    void msgParseCopyImage(const Json::Value& body);
+    void msgParseShowImage(const Json::Value& body);
+    void msgParseOpenUrl(const Json::Value& body);
+    void msgParseOpenScreenshot(const Json::Value& body);
+    void msgParsePasteScreenshot(const Json::Value& body);
+    void msgParseOpenCalc(const Json::Value& body);
+    void msgParseSendPluginData(const Json::Value& body);
+    void msgParseOpenCaPlugin(const Json::Value& body);
+    void msgParseOpenVelmorSource(const Json::Value& body);
+    void msgParseVelmorBurypoint(const Json::Value& body);
+    void msgParseRobotOperation(const Json::Value& body);
+    void msgParseShowRobotInfo(const Json::Value& body);
+    void msgParseSendRecommendAnswer(const Json::Value& body);
+    void msgParseRecommendOperate(const Json::Value& body);
+    void msgParseUrgeOrderSend(const Json::Value& body);
+    void msgParseUrgeActionClick(const Json::Value& body);
+    void msgParseUrgeSetting(const Json::Value& body);
+    void msgParseCallServerSendMsg(const Json::Value& body);
+    void msgParseMaterialSpaceQuery(const Json::Value& body);
+    void msgParseMaterialSpaceSend(const Json::Value& body);
+    void msgParseMaterialSpaceClose(const Json::Value& body);
+    void msgParseAfterSaleClose(const Json::Value& body);
+    void msgParseAnalyticsReport(const Json::Value& body);
+    void msgParseQueryOrder(const Json::Value& body);
+    void msgParseOpenFeedback(const Json::Value& body);
+    void msgParseFreeLogin(const Json::Value& body);
+
+    std::map<std::string, Handler> m_handlers;
+    // Of the request being handled.
+    std::string m_type;
+    std::string m_id;
+    std::string m_page;
     ReceptResponse* m_response = nullptr;
     HistoryResponse* m_history = nullptr;
 };

@@ -61,5 +61,7 @@ VORQ_CEF_BUSINESS_EXPORT AttachmentUi& attachmentUi();
 bool isExecutableFile(const QString& path);
 // The existing file lies inside the folder, links resolved.
 bool isUnderFolder(const QString& path, const QString& folder);
+// The existing file lies inside the data root or the cache root.
+bool isWorkbenchFile(const QString& path, const CoreConfig& config);
 
 } // namespace vorq::bridge

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "vorq_cef_business_export.h"
+
+#include <json/value.h>
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+// What the page frames' senders share: the frame names and one push into a page.
+namespace vorq::frames {
+
+constexpr char kReceptionFrame[] = "reception_frame_webview";
+constexpr char kHistoryFrame[] = "history_frame_webview";
+constexpr char kNoticeFrame[] = "notice_frame_webview";
+constexpr char kDialogFrame[] = "dialog_frame_webview";
+constexpr char kMainWebFrame[] = "main_web_frame_webview";
+constexpr char kMaterialSpaceFrame[] = "material_space_browser";
+
+constexpr char kMask[] = "***";
+
+// A copy for a log: the credentials ("aid", "pwd", "password", "token", "_token_") and
+// the extra keys masked at any depth.
+Json::Value maskedForLog(const Json::Value& value, std::initializer_list<const char*> extraKeys = {});
+
+// Runs onMasterMessage(<envelope>) in the main frame of the view registered under
+// target. The log (INFO, and the debug output at DEBUG) gets the masked copy only.
+// False, logged, when no view is registered.
+bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
+                 std::initializer_list<const char*> maskedKeys = {});
+
+// What the frames ask of the desktop; tests put their own.
+struct DesktopActions
+{
+    std::function<void(const QString& path)> openFile;
+    std::function<void(const QString& path)> openFolder;
+    std::function<void(const QUrl& url)> openUrl;
+};
+VORQ_CEF_BUSINESS_EXPORT DesktopActions& desktopActions();
+
+// The debug output's line on entering an operation, at DEBUG only.
+void trace(const char* operation);
+
+} // namespace vorq::frames

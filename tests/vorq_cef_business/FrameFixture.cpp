@@ -1,0 +1,73 @@
+#include "FrameFixture.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/VORQBrowser.h"
+
+#include <QMutex>
+#include <QtGlobal>
+
+namespace frametest {
+
+namespace {
+
+QMutex g_debugLock;
+std::string g_debugText;
+
+void collectDebug(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker lock(&g_debugLock);
+    g_debugText += message.toStdString() + '\n';
+}
+
+} // namespace
+
+Json::Value parse(const std::string& text)
+{
+    Json::Value value;
+    JSONUtils::parseJSON(text, value);
+    return value;
+}
+
+std::vector<Json::Value> RecordingWidget::pushes() const
+{
+    std::vector<Json::Value> found;
+    const QString prefix = QStringLiteral("onMasterMessage(");
+    for (const QString& script : scripts)
+        if (script.startsWith(prefix) && script.endsWith(QLatin1String(");")))
+            found.push_back(parse(script.mid(prefix.size(), script.size() - prefix.size() - 2).toStdString()));
+    return found;
+}
+
+Pages::~Pages()
+{
+    for (const auto& entry : m_widgets)
+        if (vorq::VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(entry.first)) == entry.second.get())
+            vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromStdString(entry.first), nullptr);
+}
+
+RecordingWidget& Pages::add(const std::string& name)
+{
+    m_widgets.emplace_back(name, std::make_unique<RecordingWidget>());
+    vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromStdString(name), m_widgets.back().second.get());
+    return *m_widgets.back().second;
+}
+
+DebugCapture::DebugCapture()
+{
+    QMutexLocker lock(&g_debugLock);
+    g_debugText.clear();
+    qInstallMessageHandler(collectDebug);
+}
+
+DebugCapture::~DebugCapture()
+{
+    qInstallMessageHandler(nullptr);
+}
+
+std::string DebugCapture::text() const
+{
+    QMutexLocker lock(&g_debugLock);
+    return g_debugText;
+}
+
+} // namespace frametest
