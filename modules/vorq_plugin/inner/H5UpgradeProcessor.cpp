@@ -22,6 +22,8 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <vector>
 
 namespace plugin {
@@ -88,6 +90,45 @@ bool readJsonFile(const std::string& path, Json::Value& value)
     const QByteArray text = file.readAll();
     return JSONUtils::parseJSON(text.constData(), text.size(), value);
 }
+
+// Whether the files a package lists lie inside it, their links resolved. Each folder
+// of the package is resolved once: a file that is no link lies where its folder does.
+class PackageFolders
+{
+public:
+    explicit PackageFolders(const std::string& folder)
+        : m_folder(folder), m_root(QFileInfo(QString::fromStdString(folder)).canonicalFilePath())
+    {
+    }
+
+    // A regular file at the package path (relative, checked by isPackagePath).
+    bool holds(const std::string& path, const std::string& file)
+    {
+        std::error_code error;
+        const std::filesystem::file_type type = std::filesystem::symlink_status(file, error).type();
+        if (error || m_root.isEmpty())
+            return false;
+        if (type == std::filesystem::file_type::symlink)
+            return QFileInfo(QString::fromStdString(file)).isFile() && FileUtils::isBelowFolder(m_folder, file);
+        if (type != std::filesystem::file_type::regular)
+            return false;
+        const std::string::size_type slash = path.rfind('/');
+        const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        auto found = m_inside.find(parent);
+        if (found == m_inside.end()) {
+            const QString resolved =
+                QFileInfo(QString::fromStdString(FileUtils::appendComponent(m_folder, parent))).canonicalFilePath();
+            const bool inside = !resolved.isEmpty() && (resolved == m_root || resolved.startsWith(m_root + '/'));
+            found = m_inside.emplace(parent, inside).first;
+        }
+        return found->second;
+    }
+
+private:
+    std::string m_folder;
+    QString m_root;
+    std::map<std::string, bool> m_inside; // by the folder's path in the package
+};
 
 std::string urlForLog(const std::string& url)
 {
@@ -277,6 +318,7 @@ bool H5UpgradeProcessor::checkH5Files(const std::string& folder, const Json::Val
     const Json::Value& files = JSONUtils::optObject("fileList", description);
     if (!JSONUtils::isJSONObject(description) || !JSONUtils::isJSONArray(files))
         return false;
+    PackageFolders folders(folder);
     for (const Json::Value& entry : files) {
         const std::string path = JSONUtils::optString("path", entry);
         if (!path.empty() && !isPackagePath(path)) {
@@ -284,8 +326,7 @@ bool H5UpgradeProcessor::checkH5Files(const std::string& folder, const Json::Val
             return false;
         }
         const std::string file = FileUtils::appendComponent(folder, path);
-        if (path.empty() || !QFileInfo(QString::fromStdString(file)).isFile() ||
-            !FileUtils::isBelowFolder(folder, file)) {
+        if (path.empty() || !folders.holds(path, file)) {
             LOG_ERROR("Verify failed, file not exists " << file);
             return false;
         }

@@ -16,6 +16,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace plugin {
 
@@ -33,6 +35,8 @@ const int kTransferSucceeded = 2;
 const u64 kStartDelayMs = 1000;
 const u64 kJumpUrlLifetimeMs = 172800000;  // two days
 const u64 kRobotLifetimeMs = 14400000;     // four hours
+// More logo addresses than any list holds: the cache of their paths starts over.
+const std::size_t kMaxCachedLogoPaths = 4096;
 // The plug-in whose openings the state log counts.
 const char kLoggedPlugin[] = "513c5697f83d46de9bc19a37f07f41f1";
 
@@ -80,6 +84,9 @@ void PluginProcessor::didChangeUser(const std::string&, const std::string&, cons
 
 bool PluginProcessor::createCachePath(const std::string& userFolder)
 {
+    m_logoPaths.clear();
+    m_logoFiles.clear();
+    m_logoFilesTrusted = false;
     const std::string path = FileUtils::appendComponent(userFolder, "plugin/logos");
     if (!path.empty() && FileUtils::makeDirectory(path)) {
         m_logoPath = path;
@@ -208,14 +215,28 @@ std::vector<PluginModel> PluginProcessor::readPluginList()
         m_storage->queryPluginList(plugins);
     if (!m_cloudStorage || m_logoPath.empty())
         return plugins;
-    // One listing of the folder instead of a look-up per plug-in.
-    std::vector<std::string> logoFiles;
-    for (const QString& name : QDir(QString::fromStdString(m_logoPath)).entryList(QDir::Files))
-        logoFiles.push_back(name.toStdString());
-    std::sort(logoFiles.begin(), logoFiles.end());
+    listLogoFiles();
     for (PluginModel& plugin : plugins)
-        downloadLogo(plugin, logoFiles);
+        downloadLogo(plugin);
     return plugins;
+}
+
+void PluginProcessor::listLogoFiles()
+{
+    // A folder's change time moves with every file added or removed, so the last
+    // listing serves while it stays. A change less than a second before a listing may
+    // share its time stamp with one that follows, so such a listing is not kept.
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(m_logoPath, error);
+    const i64 stamp = i64(changed.time_since_epoch().count());
+    if (!error && m_logoFilesTrusted && stamp == m_logoFolderTime)
+        return;
+    m_logoFiles.clear();
+    for (const QString& name : QDir(QString::fromStdString(m_logoPath)).entryList(QDir::Files))
+        m_logoFiles.push_back(name.toStdString());
+    std::sort(m_logoFiles.begin(), m_logoFiles.end());
+    m_logoFolderTime = stamp;
+    m_logoFilesTrusted = !error && std::filesystem::file_time_type::clock::now() - changed >= std::chrono::seconds(1);
 }
 
 std::string PluginProcessor::logoPath(const std::string& logoUrl) const
@@ -225,13 +246,28 @@ std::string PluginProcessor::logoPath(const std::string& logoUrl) const
     return FileUtils::cachePathForUrl(m_logoPath, logoUrl);
 }
 
-void PluginProcessor::downloadLogo(PluginModel& plugin, const std::vector<std::string>& logoFiles)
+const PluginProcessor::LogoFile& PluginProcessor::logoFile(const std::string& logoUrl)
 {
-    const std::string path = logoPath(plugin.logo);
-    if (path.empty())
+    const auto found = m_logoPaths.find(logoUrl);
+    if (found != m_logoPaths.end())
+        return found->second;
+    if (m_logoPaths.size() >= kMaxCachedLogoPaths)
+        m_logoPaths.clear();
+    LogoFile file;
+    file.path = logoPath(logoUrl);
+    file.name = FileUtils::fileName(file.path);
+    return m_logoPaths.emplace(logoUrl, std::move(file)).first->second;
+}
+
+void PluginProcessor::downloadLogo(PluginModel& plugin)
+{
+    // Hashed once per address: a copy, since a later address may start the cache over.
+    const LogoFile file = logoFile(plugin.logo);
+    if (file.path.empty())
         return;
-    const std::string name = FileUtils::fileName(path);
-    if (std::binary_search(logoFiles.begin(), logoFiles.end(), name)) {
+    const std::string& path = file.path;
+    const std::string& name = file.name;
+    if (std::binary_search(m_logoFiles.begin(), m_logoFiles.end(), name)) {
         plugin.logo = path;
         return;
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,7 +83,15 @@ private:
                    const char* saveFailure);
     // The stored list with local logos, and a download queued for each missing one.
     std::vector<PluginModel> readPluginList();
-    void downloadLogo(PluginModel& plugin, const std::vector<std::string>& logoFiles);
+    // The logo folder's files into m_logoFiles, unless the folder is as last listed.
+    void listLogoFiles();
+    struct LogoFile
+    {
+        std::string path;
+        std::string name;
+    };
+    const LogoFile& logoFile(const std::string& logoUrl);
+    void downloadLogo(PluginModel& plugin);
     void logoDownloaded(const std::shared_ptr<CloudStorageRequest>& request);
     void openPluginUrl(std::shared_ptr<PluginModel> plugin, int openMode, OpenCallback callback);
     bool queryJumpUrl(const std::string& venderId, const std::string& url, TextCallback callback);
@@ -97,6 +106,12 @@ private:
     std::string m_logoPath;
     u64 m_startTimerId = 0;
     u64 m_userGeneration = 0;
+    // The logo folder's sorted file names as last listed, and its change time then.
+    std::vector<std::string> m_logoFiles;
+    i64 m_logoFolderTime = 0; // in the file clock's ticks
+    bool m_logoFilesTrusted = false;
+    // Logo address to its cached file, so that each address is hashed once.
+    std::unordered_map<std::string, LogoFile> m_logoPaths;
     // Logo file name to the plug-ins (kind, id) waiting for its one download.
     std::map<std::string, std::vector<std::pair<int, std::string>>> m_logoDownloads;
 };

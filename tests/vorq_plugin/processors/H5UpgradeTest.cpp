@@ -233,6 +233,11 @@ TEST_F(H5UpgradeTest, TheFileListNamesFilesInsideThePackageWithLowerCaseDigests)
     coretest::writeFile(userFolder() + "/outside.txt", "outside");
     ASSERT_EQ(0, ::symlink((userFolder() + "/outside.txt").c_str(), (folder + "/link.txt").c_str()));
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/sub")));
+    coretest::writeFile(folder + "/sub/in.txt", "in");
+    ASSERT_EQ(0, ::symlink((folder + "/sub").c_str(), (folder + "/inlink").c_str()));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(userFolder() + "/elsewhere")));
+    coretest::writeFile(userFolder() + "/elsewhere/out.txt", "out");
+    ASSERT_EQ(0, ::symlink((userFolder() + "/elsewhere").c_str(), (folder + "/outlink").c_str()));
     const std::string digest = md5Of(kIndex);
     std::string upper = digest;
     for (char& c : upper)
@@ -260,6 +265,8 @@ TEST_F(H5UpgradeTest, TheFileListNamesFilesInsideThePackageWithLowerCaseDigests)
         {R"({"fileList":[{"path":"sub/../index.html"}]})", false},
         {R"({"fileList":[{"path":")" + folder + R"(/index.html"}]})", false},
         {R"({"fileList":[{"path":"link.txt"}]})", false},
+        {R"({"fileList":[{"path":"sub/in.txt"},{"path":"inlink/in.txt"}]})", true},
+        {R"({"fileList":[{"path":"sub/in.txt"},{"path":"outlink/out.txt"}]})", false},
         {R"({"fileList":[{"path":"sub\\..\\index.html"}]})", false},
     };
     for (const auto& c : cases)

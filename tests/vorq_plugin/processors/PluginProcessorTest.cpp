@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -186,6 +188,28 @@ TEST_F(PluginProcessorTest, LogosAreDownloadedOncePerFileAndReportedByTheirLocal
     // The missing one is asked for again, the one in place is not.
     EXPECT_TRUE(testsupport::pumpUntil([&] { return requestsOf("/files/plugin/logos/missing.png") == 2; }));
     EXPECT_EQ(1u, requestsOf("/files/plugin/logos/logo-1.png"));
+}
+
+TEST_F(PluginProcessorTest, ALogoRemovedFromTheFolderIsDownloadedAgainAtTheNextLoad)
+{
+    const std::string logo = fileAddress("plugin/logos/logo-1.png");
+    std::vector<PluginModel> plugins = {makePlugin(2, "a", 1)};
+    plugins[0].logo = logo;
+    store(2, plugins);
+    load();
+    ASSERT_TRUE(reports->notices.waitFor(1));
+    std::string path;
+    onQueue([&] { path = processor->logoPath(logo); });
+    ASSERT_TRUE(FileUtils::fileExists(path));
+
+    // A folder unchanged for an hour: its listing is kept from one load to the next.
+    std::filesystem::last_write_time(userFolder() + "/plugin/logos",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(path, load()[0].logo);
+    EXPECT_EQ(path, load()[0].logo);
+    ASSERT_TRUE(FileUtils::removeFile(path));
+    EXPECT_EQ(logo, load()[0].logo) << "a logo that is gone is not reported by its path";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return requestsOf("/files/plugin/logos/logo-1.png") == 2; }));
 }
 
 TEST_F(PluginProcessorTest, ALogoFileIsTheHashOfItsAddressWithACleanExtension)
