@@ -6,7 +6,12 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_browser/VORQWebCefWidget.h"
+#include "vorq_browser/browser/BrowserWidget.h"
+#include "vorq_browser/browser/GalleryWidget.h"
+#include "vorq_browser/browser/ToolsClickProcess.h"
+#include "vorq_browser/browser/ToolsLayoutWidget.h"
 #include "vorq_browser/browser/WebErrorPageWidget.h"
+#include "vorq_ui_base/BrowserTabBar.h"
 #include "vorq_ui_base/TabContainer.h"
 #include "vorq_cef_module/QCefWebView.h"
 
@@ -168,4 +173,38 @@ TEST(BrowserEngine, APluginTabsNewWindowLeavesForTheSystemBrowserAndACloseRemove
     ASSERT_TRUE(pumpUntil([&] { return window->GetAllTabIds().GetStringList() != QStringList{opener}; }, 10000));
     EXPECT_EQ(window->GetTabCount().GetInt(), 1);
     EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("101")), nullptr);
+}
+
+TEST(BrowserEngine, TheToolsBrowsersHomeTabShowsTheToolsPanelWhoseToolsOpenOutside)
+{
+    standIn();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    ToolsClickProcess tools(nullptr, QStringLiteral("tools_browser"));
+    std::unique_ptr<IBrowserWidget> window(
+        VORQBrowser::Instance()->CreateBrowserWidget(nullptr, ToolsPage, tools.getToolsHandler()));
+    VORQBrowser::Instance()->SetBrowserMap(QStringLiteral("tools_browser"), window.get());
+    window->resize(800, 600);
+    window->show();
+    window->SetHomePage(QStringLiteral("DefaultToolsWidget"), QStringLiteral("default_tools_widget"));
+    window->OpenUrl(QStringLiteral("DefaultToolsWidget"), true, -1, QStringLiteral("default_tools_widget"), ToolsPage,
+                    tools.getToolsHandler(), false);
+    ToolsLayoutWidget* panel = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        panel = window->findChild<ToolsLayoutWidget*>();
+        return panel && panel->isVisible() && panel->CommonGallery();
+    }));
+    // The panel loads no page: its tab is named at once.
+    EXPECT_EQ(static_cast<BrowserWidget*>(window.get())->TabBar()->GetAllTabTitles(),
+              QStringList{QStringLiteral("my tools")});
+    const QList<GalleryPhotoWidget*> tiles = panel->CommonGallery()->Tiles();
+    ASSERT_EQ(tiles.size(), 8);
+    // A plain click on a common tool opens its page in the system browser.
+    QTest::mouseClick(tiles[6], Qt::LeftButton);
+    const bool opened = pumpUntil([&] { return !catcher.opened.isEmpty(); });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(catcher.opened.first(), QUrl(QStringLiteral("https://rule.zorvan.com/rule/index.action")));
+    EXPECT_EQ(window->GetTabCount().GetInt(), 1);
+    VORQBrowser::Instance()->SetBrowserMap(QStringLiteral("tools_browser"), nullptr);
 }

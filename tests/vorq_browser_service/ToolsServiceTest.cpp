@@ -66,10 +66,12 @@ TEST_F(ToolsServiceTest, ThePanelListsThePluginsAndTheRefreshButtonFetchesThemAg
     ToolsLayoutWidget panel(nullptr, nullptr, ShowInToolsPage);
     panel.resize(560, 600);
     panel.show();
-    ASSERT_TRUE(pumpUntil([&] { return panel.PluginGallery() && names(panel.PluginGallery()).contains("Order helper"); },
-                          15000));
-    EXPECT_TRUE(names(panel.PluginGallery()).contains("Delivery tracker"));
-    EXPECT_FALSE(names(panel.PluginGallery()).contains("Spring banner")) << "banners are no tools";
+    const auto listed = [&](const char* name) {
+        return panel.PluginGallery() && names(panel.PluginGallery()).contains(QLatin1String(name));
+    };
+    ASSERT_TRUE(pumpUntil([&] { return listed("Order helper"); }, 15000));
+    EXPECT_TRUE(listed("Delivery tracker"));
+    EXPECT_FALSE(listed("Spring banner")) << "banners are no tools";
 
     devserver::HttpExchange script;
     script.method = "POST";
@@ -78,9 +80,9 @@ TEST_F(ToolsServiceTest, ThePanelListsThePluginsAndTheRefreshButtonFetchesThemAg
     ASSERT_EQ(200, server->answerAs("/plugin/script", script).status);
     const std::size_t listsBefore = requestsTo("/pluginapi/getList");
     panel.findChild<PushButton*>(QStringLiteral("toolsPluginRefresh"))->click();
-    ASSERT_TRUE(pumpUntil([&] { return names(panel.PluginGallery()).contains("Fresh tool"); }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return listed("Fresh tool"); }, 15000));
     EXPECT_GT(requestsTo("/pluginapi/getList"), listsBefore);
-    EXPECT_FALSE(names(panel.PluginGallery()).contains("Delivery tracker"));
+    EXPECT_FALSE(listed("Delivery tracker"));
 }
 
 TEST_F(ToolsServiceTest, APluginOpensAtTheAddressTheServiceResolves)
@@ -139,7 +141,8 @@ TEST_F(ToolsServiceTest, OutsideLinksOpenSignedInOnTrustedHostsOnly)
     // without the engine, so the passport's token is scripted).
     devserver::HttpExchange script;
     script.method = "POST";
-    script.body = R"({"passportReply":{"code":"200","msg":"success","data":{"request_id":"r-1","web_auth_token":"web-token-9"}}})";
+    script.body = R"({"passportReply":{"code":"200","msg":"success",
+        "data":{"request_id":"r-1","web_auth_token":"web-token-9"}}})";
     ASSERT_EQ(200, server->answerAs("/plugin/script", script).status);
     browser->OpenOutSideUrl(trusted, true);
     ASSERT_TRUE(pumpUntil([&] { return catcher.opened.size() == 3; }, 10000));

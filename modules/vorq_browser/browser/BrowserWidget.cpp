@@ -11,6 +11,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStackedWidget>
@@ -28,7 +29,9 @@ TabDataPtr newTabRecord(TabData::TabType type, const QString& url, const QString
 {
     TabDataPtr data(new TabData);
     data->SetTabType(type);
-    data->SetTitle(TabData::GetNewTabName());
+    // The tools panel loads no page, so no page title ever names its tab.
+    data->SetTitle(url == QLatin1String(toolsUrl) ? QCoreApplication::translate("vorq::BrowserWidget", "my tools")
+                                                  : TabData::GetNewTabName());
     data->SetData(QString::fromStdString(TextUtils::UUID_String()));
     if (!url.isNull())
         data->SetUrl(url);

@@ -109,10 +109,10 @@ QList<GalleryPhotoData> ToolsLayoutWidget::CommonTools(bool reduced, ToolsShowPo
     for (const CommonTool& tool : commonTools) {
         if (reduced && !tool.inReducedList)
             continue;
+        const QString page =
+            QStringLiteral("https://%1.%2%3").arg(QLatin1String(tool.host), domain, QLatin1String(tool.path));
         tiles.append(tile(QLatin1String(tool.icon), QCoreApplication::translate("vorq::ToolsLayoutWidget", tool.title),
-                          QString(),
-                          QStringLiteral("https://%1.%2%3").arg(QLatin1String(tool.host), domain, QLatin1String(tool.path)),
-                          0, position, 1));
+                          QString(), page, 0, position, 1));
     }
     return tiles;
 }
