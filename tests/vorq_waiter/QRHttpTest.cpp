@@ -229,7 +229,9 @@ TEST_F(QRHttpTest, TeamEnvelopesAndIdsDecideTheAnswer)
     answerWith("deleteVenderQR", json(R"({"code":"1","subCode":"5","msg":"locked","secret":"customer data"})"));
     EXPECT_EQ(ask([&](const Results& r) { qr->deleteQRPhrase(phrase(2, 1, 2, "a"), phraseInto(r)); }),
               "queue -1 locked 1/2@0.0 |a||");
-    ASSERT_EQ(reports->reports.size(), 1u);
+    // The report reaches its sink on the delivery thread, maybe after the answer.
+    ASSERT_TRUE(reports->reports.waitFor(1));
+    EXPECT_EQ(reports->reports.size(), 1u);
     EXPECT_EQ(reports->reports.at(0).rfind("101 QRPhrases transport 0, status 200, ", 0), 0u)
         << reports->reports.at(0);
     EXPECT_EQ(log.text().find("customer data"), std::string::npos);
