@@ -9,6 +9,7 @@
 
 #include "vorq_base/CsvReader.h"
 #include "vorq_base/SerialQueue.h"
+#include "vorq_network/TCPClient.h"
 #include "vorq_waiter/inner/QRProcessor.h"
 
 #include <QFile>
@@ -334,6 +335,13 @@ TEST_F(QREditTest, AnImportAddsTheNewPhrasesOfAGroupWithinItsLimits)
     for (u64 id = 3000; id < 3099; ++id)
         ASSERT_TRUE(storage->insertQRGroup(QRGroup{1, id, id, "m" + std::to_string(id)}));
     EXPECT_EQ(import(1, "Over", file), "main 213 ");
+
+    // Without login nothing is sent.
+    const std::size_t sent = gatewayBodies("shortcut_web_api").size();
+    client->closeConnect();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !client->isAuthenticated(); }));
+    EXPECT_EQ(import(1, "Later", file), "main -100 ");
+    EXPECT_EQ(gatewayBodies("shortcut_web_api").size(), sent);
 }
 
 TEST_F(QREditTest, ClearingBeforeAnImportTakesTheTeamRepliesOnlyWhenTheServerDid)
