@@ -3,6 +3,7 @@
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -16,7 +17,9 @@
 class QAttachmentDownload;
 class QCustomerBizTag;
 class QCustomerInfo;
+class QQuickReplyPhrase;
 class QReceptionData;
+class QTeamInfo;
 class QTodoTask;
 
 class VORQ_CORE_EXPORT QLoginObserver
@@ -129,6 +132,37 @@ public:
 
     std::function<void(int roleType, const std::vector<QReceptionData>& items, bool flag)>
         onReceptionDataChanged;
+};
+
+// Told the agent's real type when it changes.
+class VORQ_CORE_EXPORT WaiterTypeObserver
+{
+public:
+    WaiterTypeObserver();
+    WaiterTypeObserver(const WaiterTypeObserver& other);
+    WaiterTypeObserver(WaiterTypeObserver&& other) noexcept;
+    WaiterTypeObserver& operator=(const WaiterTypeObserver& other);
+    WaiterTypeObserver& operator=(WaiterTypeObserver&& other) noexcept;
+    ~WaiterTypeObserver();
+
+    std::function<void(int realType)> onRealTypeChanged;
+};
+
+// Told the groups of one quick-reply type and their phrases by the group's decimal id;
+// the receiver owns the records.
+class VORQ_CORE_EXPORT QQuickReplyObserver
+{
+public:
+    QQuickReplyObserver();
+    QQuickReplyObserver(const QQuickReplyObserver& other);
+    QQuickReplyObserver(QQuickReplyObserver&& other) noexcept;
+    QQuickReplyObserver& operator=(const QQuickReplyObserver& other);
+    QQuickReplyObserver& operator=(QQuickReplyObserver&& other) noexcept;
+    ~QQuickReplyObserver();
+
+    std::function<void(const QVector<QTeamInfo*>& groups, const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases,
+                       bool showQuickCardReminder)>
+        onQuickReplyChanged;
 };
 
 class VORQ_CORE_EXPORT QAttachmentDownloadObserver

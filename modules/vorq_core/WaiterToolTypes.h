@@ -172,6 +172,22 @@ public:
     QString tagLevel;
 };
 
+// One reception statistic as shown: its key, display value and tip.
+class VORQ_CORE_EXPORT QReceptionData
+{
+public:
+    QReceptionData();
+    QReceptionData(const QReceptionData& other);
+    QReceptionData(QReceptionData&& other) noexcept;
+    QReceptionData& operator=(const QReceptionData& other);
+    QReceptionData& operator=(QReceptionData&& other) noexcept;
+    ~QReceptionData();
+
+    QString key;
+    QString value;
+    QString tip;
+};
+
 // One new-feature announcement.
 class VORQ_CORE_EXPORT QNewFeatureInfo
 {

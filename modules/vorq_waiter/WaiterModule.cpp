@@ -96,18 +96,13 @@ void WaiterModule::checkDatabaseIntegrity(std::function<void(bool)> callback)
 {
     if (!callback)
         return;
-    run([callback = std::move(callback)](WaiterModulePrivate& p) {
-        if (p.storage)
-            p.storage->checkIntegrity(callback);
-    });
+    runWith(&WaiterModulePrivate::storage,
+            [callback = std::move(callback)](WaiterStorage& storage) { storage.checkIntegrity(callback); });
 }
 
 void WaiterModule::refreshWaiterBadge()
 {
-    run([](WaiterModulePrivate& p) {
-        if (p.waiterProcessor)
-            p.waiterProcessor->refreshBadgeInfo();
-    });
+    runWith(&WaiterModulePrivate::waiterProcessor, [](WaiterProcessor& processor) { processor.refreshBadgeInfo(); });
 }
 
 // --- For the other modules ------------------------------------------------------------------------
@@ -115,20 +110,19 @@ void WaiterModule::refreshWaiterBadge()
 void WaiterModule::queryProduct(const std::string& productId, const std::string& buId, const std::string& channelTag,
                                 const std::string& venderId, std::function<void(const ProductModel&)> callback)
 {
-    run([productId, buId, channelTag, venderId, callback = std::move(callback)](WaiterModulePrivate& p) {
-        if (p.waiterProcessor)
-            p.waiterProcessor->queryProduct(productId, buId, channelTag, venderId, callback);
-    });
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [productId, buId, channelTag, venderId, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.queryProduct(productId, buId, channelTag, venderId, callback);
+            });
 }
 
 void WaiterModule::consultEntrances(const std::vector<ConsultSession>& sessions)
 {
     if (sessions.empty())
         return;
-    run([sessions](WaiterModulePrivate& p) {
+    runWith(&WaiterModulePrivate::waiterProcessor, [sessions](WaiterProcessor& processor) {
         std::vector<ConsultSession> filled = sessions;
-        if (p.waiterProcessor)
-            p.waiterProcessor->consultEntrances(filled);
+        processor.consultEntrances(filled);
     });
 }
 

@@ -94,8 +94,35 @@ public:
     void addIncomingObserver(std::function<void(const std::string& bizData)> observer);
     void addDialResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
     void addSmsResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    void removeEncourageObserver();
+    void removeIncomingObserver();
+
+    // --- Agent and shop state (the processor's observers; one of each) --------------------------
+    using AvatarObserver = std::function<void(const std::string&, const std::string&)>;
+    using BadgeInfoObserver = std::function<void(const std::string&, const std::string&, const std::string&)>;
+    using BadgeTexts = std::function<void(const std::string&, const std::string&, const std::string&,
+                                      const std::string&, const std::string&)>;
+    void addAtmosphereIconObserver(std::function<void(const std::string& localPath)> observer);
+    void addBadgeAnimationObserver(BadgeTexts observer);
+    void addBadgeInfoObserver(BadgeInfoObserver observer);
+    void addCheckPaymentObserver(std::function<void(int, const std::string&)> observer);
+    void addCloseInviteEvaluateObserver(std::function<void(int)> observer);
+    void addMallStatusObserver(std::function<void(int, const std::string&)> observer);
+    void addReceptionBannerObserver(std::function<void(int, int, const std::string&, const std::string&)> observer);
+    void removeReceptionBannerObserver();
+    void addRobotAssistanceObserver(std::function<void(bool, bool, bool, int, const std::string&,
+                                                       const std::string&, const std::string&)> observer);
+    void addSessionRobotObserver(std::function<void(int statusCode)> observer);
+    void addVenderAvatarObserver(AvatarObserver observer);
+    void queryBadgeInfo(BadgeTexts callback);
 
 private:
+    // The one way an operation reaches a component: the work runs on the queue with
+    // the named component of the private part, and is dropped (its callback released
+    // uncalled) when that component is missing.
+    template <class Component, class Work>
+    void runWith(std::shared_ptr<Component> WaiterModulePrivate::*component, Work work);
+
     std::shared_ptr<WaiterModulePrivate> d;
 };
 

@@ -208,6 +208,15 @@ FIELDS_BEGIN(WaiterReceptionDataObserver)
     FIELD(std::function<void(int, const std::vector<QReceptionData>&, bool)>, onReceptionDataChanged)
 FIELDS_END
 
+FIELDS_BEGIN(WaiterTypeObserver)
+    FIELD(std::function<void(int)>, onRealTypeChanged)
+FIELDS_END
+
+FIELDS_BEGIN(QQuickReplyObserver)
+    FIELD(std::function<void(const QVector<QTeamInfo*>&, const QMap<QString, QVector<QQuickReplyPhrase*>>&, bool)>,
+          onQuickReplyChanged)
+FIELDS_END
+
 FIELDS_BEGIN(QAttachmentDownloadObserver)
     FIELD(std::function<void(const QAttachmentDownload&)>, onDownloadChanged)
 FIELDS_END
@@ -437,6 +446,12 @@ FIELDS_BEGIN(QBizTagInfo)
     FIELD(QString, editable)
     FIELD(QString, createdTime)
     FIELD(QString, updatedTime)
+FIELDS_END
+
+FIELDS_BEGIN(QReceptionData)
+    FIELD(QString, key)
+    FIELD(QString, value)
+    FIELD(QString, tip)
 FIELDS_END
 
 FIELDS_BEGIN(QCustomerBizTag)

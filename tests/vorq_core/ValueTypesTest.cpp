@@ -45,6 +45,8 @@ TEST(CoreValueTypes, ObserversAndAttachments)
     CHECK_VALUE_TYPE(ConsultParamObserver);
     CHECK_VALUE_TYPE(VenderNameObserver);
     CHECK_VALUE_TYPE(WaiterReceptionDataObserver);
+    CHECK_VALUE_TYPE(WaiterTypeObserver);
+    CHECK_VALUE_TYPE(QQuickReplyObserver);
     CHECK_VALUE_TYPE(QAttachmentDownloadObserver);
     CHECK_VALUE_TYPE(QAttachmentDownloadListObserver);
     CHECK_VALUE_TYPE(QAttachment);
@@ -80,6 +82,7 @@ TEST(CoreValueTypes, WaiterTools)
     CHECK_VALUE_TYPE(QOrderInfo);
     CHECK_VALUE_TYPE(QRobotMenuItem);
     CHECK_VALUE_TYPE(QBizTagInfo);
+    CHECK_VALUE_TYPE(QReceptionData);
     CHECK_VALUE_TYPE(QCustomerBizTag);
     CHECK_VALUE_TYPE(QNewFeatureInfo);
 }

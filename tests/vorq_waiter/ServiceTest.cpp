@@ -66,7 +66,7 @@ TEST_F(WaiterServiceTest, TheModuleJoinsTheCoreAndStopsWithTheService)
 
 TEST_F(WaiterServiceTest, AServiceWithoutContextAnswersDefaultsAndNeverCalls)
 {
-    WaiterService service(nullptr);
+    WaiterService service(std::shared_ptr<CoreContext>(nullptr));
     WaiterService copy = service;
     auto called = std::make_shared<std::atomic<int>>(0);
     copy.fetchBizTagWhiteList("v1", [called](int, const std::string&, bool) { ++*called; });

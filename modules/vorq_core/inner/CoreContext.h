@@ -275,6 +275,9 @@ public:
     // The flag kept for that badge; -1 for another or none.
     int badgeWearFlag(const std::string& name);
     void saveBadgeWearFlag(const QString& name, int flag);
+    // True while the wear state of the current badge is unknown: the next badge
+    // refresh asks the waiter module again. Set and cleared from any thread.
+    std::atomic<bool> badgeRefreshPending{false};
     int guideVersion();
     void setGuideVersion(int version);
     int scaleValue();

@@ -1,64 +1,291 @@
-// The waiter module's reports. The registries and caches they feed come with the
-// exported methods that read them; until then a report changes nothing here.
+// The waiter module's reports, on the waiter queue: what other core modules need is
+// forwarded at once, what the user interface sees goes to the main thread.
 #include "WaiterServicePrivate.h"
 
-void WaiterServicePrivate::encourageReceived() {}
+#include "CoreContext.h"
+#include "WaiterConverters.h"
 
-void WaiterServicePrivate::venderAvatarChanged(const std::string&, const std::string&) {}
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_business/user/UserModule.h"
+#include "vorq_core/BuryingPointService.h"
+#include "vorq_core/CoreObserver.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/WaiterToolTypes.h"
+#include "vorq_core/chat/ChatModule.h"
+#include "vorq_emoji/EmojiModule.h"
+#include "vorq_network/TCPClient.h"
+#include "vorq_waiter/WaiterModule.h"
 
-void WaiterServicePrivate::refreshWaiterInfo(bool, const waiter::WaiterInfo&) {}
+namespace {
 
-void WaiterServicePrivate::overShopInviteChanged(int, const std::string&) {}
-
-void WaiterServicePrivate::designerVenderIDChanged(const std::string&) {}
-
-void WaiterServicePrivate::robotAssistanceStatusChanged(int) {}
-
-void WaiterServicePrivate::offlineSyncChanged(int) {}
-
-void WaiterServicePrivate::customerChanged(const waiter::CustomerModel&) {}
-
-void WaiterServicePrivate::customersChanged(const std::vector<waiter::CustomerModel>&) {}
-
-void WaiterServicePrivate::customerListChanged(int, const std::vector<waiter::CustomerModel>&) {}
-
-void WaiterServicePrivate::consultEntranceChanged(const std::string&, const std::string&) {}
-
-void WaiterServicePrivate::venderNameChanged(const std::string&, const std::string&, const std::string&) {}
-
-void WaiterServicePrivate::receptionDataChanged(int, const std::vector<waiter::WaiterDataItem>&, bool) {}
-
-void WaiterServicePrivate::productInfoChanged(const std::string&, const std::string&, const std::string&,
-                                              const std::string&, const std::string&, const std::string&,
-                                              const std::vector<std::string>&)
+QString text(const std::string& value)
 {
+    return QString::fromStdString(value);
 }
 
-void WaiterServicePrivate::consultSessionValueChanged(const std::string&) {}
+} // namespace
 
-void WaiterServicePrivate::consultParamChanged(const std::string&, const std::string&, const std::string&,
-                                               const std::string&)
+void WaiterServicePrivate::encourageReceived()
 {
+    if (auto context = m_context.lock())
+        if (auto user = context->userModule())
+            user->didRefreshCurrentUser();
 }
 
-void WaiterServicePrivate::todoTaskChanged(const waiter::TodoTaskModel&) {}
-
-void WaiterServicePrivate::customerTodoStateChanged(const std::string&, const std::string&, const std::string&, int)
+void WaiterServicePrivate::venderAvatarChanged(const std::string& url, const std::string& localPath)
 {
+    std::shared_ptr<CoreContext> context = m_context.lock();
+    if (!context)
+        return;
+    context->setAvatarPath(localPath);
+    onMain([url, localPath](WaiterServicePrivate& self) {
+        if (url == self.venderAvatarUrl && localPath == self.venderAvatarPath)
+            return;
+        self.venderAvatarUrl = url;
+        self.venderAvatarPath = localPath;
+        if (auto observer = self.venderAvatarObserver)
+            observer(url, localPath);
+        if (auto context = self.context())
+            if (auto user = context->userModule())
+                user->pullCurrentUser();
+    });
 }
 
-void WaiterServicePrivate::customerTagsChanged(const std::string&, const std::string&,
-                                               const std::vector<waiter::CustomerBizTagItem>&)
+void WaiterServicePrivate::refreshWaiterInfo(bool fromCache, const waiter::WaiterInfo& info)
 {
+    std::shared_ptr<CoreContext> context = m_context.lock();
+    if (!context)
+        return;
+    mallType.store(info.mallType);
+    context->setVenderId(info.venderId);
+    if (m_module && !info.venderId.empty()) {
+        std::shared_ptr<TCPClient> client = context->tcpClient();
+        if (client && client->isAuthenticated())
+            m_module->fetchBizTagWhiteList(info.venderId, nullptr);
+        else
+            LOG_DEBUG("skip biz-tag white list fetch, not authed, venderId=" << info.venderId);
+    }
+    if (auto emoji = context->emojiModule())
+        emoji->refreshSmallEmojis(fromCache, info.venderId);
+    if (auto user = context->userModule())
+        user->refreshAppInfos(info.venderId);
+    if (!fromCache) {
+        if (auto settings = context->settingService()) {
+            settings->requireTALLOWorkbenchConfig("KIV");
+            context->refreshWorkbenchGrayConfig(info.venderId);
+        }
+    }
+    if (info.realType == context->realType())
+        return;
+    context->setRealType(info.realType);
+    const int realType = info.realType;
+    onMain([realType](WaiterServicePrivate& self) {
+        // Copies: an observer may remove itself.
+        std::vector<std::function<void(int)>> callbacks;
+        for (const auto& observer : self.waiterTypeObservers)
+            if (observer && observer->onRealTypeChanged)
+                callbacks.push_back(observer->onRealTypeChanged);
+        for (const auto& callback : callbacks)
+            callback(realType);
+    });
 }
 
-void WaiterServicePrivate::quickReplyChanged(int, const std::vector<waiter::QRGroup>&,
-                                             const std::map<u64, std::vector<waiter::QRPhrase>>&, bool)
+void WaiterServicePrivate::overShopInviteChanged(int type, const std::string& message)
 {
+    onMain([type, message](WaiterServicePrivate& self) {
+        self.overShopType = type;
+        self.inviteMessage = message;
+    });
 }
 
-void WaiterServicePrivate::waiterExamReceived(const std::string&) {}
+void WaiterServicePrivate::designerVenderIDChanged(const std::string& designerVenderId)
+{
+    if (auto context = m_context.lock())
+        if (auto chat = context->chatModule())
+            chat->changeDesignerVenderID(designerVenderId);
+    onMain([designerVenderId](WaiterServicePrivate& self) { self.designerVenderID = designerVenderId; });
+}
 
-void WaiterServicePrivate::reportError(const std::string&, const std::string&) {}
+void WaiterServicePrivate::robotAssistanceStatusChanged(int status)
+{
+    if (auto context = m_context.lock())
+        if (auto chat = context->chatModule())
+            chat->changeRobotAssistanceStatus(status);
+}
 
-void WaiterServicePrivate::todoSessionsChanged(const std::vector<waiter::TodoSessionModel>&) {}
+void WaiterServicePrivate::offlineSyncChanged(int state)
+{
+    onMain([state](WaiterServicePrivate& self) { self.offlineSyncSetting = state; });
+}
+
+void WaiterServicePrivate::customerChanged(const waiter::CustomerModel& customer)
+{
+    customersChanged({customer});
+}
+
+void WaiterServicePrivate::customersChanged(const std::vector<waiter::CustomerModel>& customers)
+{
+    std::vector<QCustomerInfo> infos;
+    std::vector<bool> observed;
+    for (const waiter::CustomerModel& customer : customers) {
+        infos.push_back(waiterconv::customerInfoFromModel(customer));
+        observed.push_back(hasCustomerObserver(customer.appID, customer.pin));
+    }
+    if (infos.empty())
+        return;
+    // The cached records are shared with the user interface: they change on its thread.
+    onMain([infos, observed](WaiterServicePrivate& self) {
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            self.updateCustomerCache(infos[i]);
+            if (observed[i])
+                self.notifyCustomerInfo(infos[i]);
+        }
+    });
+}
+
+void WaiterServicePrivate::customerListChanged(int listType, const std::vector<waiter::CustomerModel>& customers)
+{
+    const auto found = customerListObservers.find(listType);
+    if (found == customerListObservers.end() || !found->second || !found->second->onCustomerListChanged)
+        return;
+    auto callback = found->second->onCustomerListChanged;
+    MainQueue::asyncDispatch([callback, customers] { callback(waiterconv::newCustomerInfos(customers)); });
+}
+
+namespace {
+
+// A copy of the consult observer's member, when set, called on the main thread.
+template <class Member, class... Values>
+void deliverConsult(const std::unique_ptr<ConsultParamObserver>& observer, Member member, Values... values)
+{
+    if (!observer || !((*observer).*member))
+        return;
+    auto callback = (*observer).*member;
+    MainQueue::asyncDispatch([callback, values...] { callback(values...); });
+}
+
+} // namespace
+
+void WaiterServicePrivate::consultEntranceChanged(const std::string& entryName, const std::string& param)
+{
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultEntrance, text(entryName), text(param));
+}
+
+void WaiterServicePrivate::venderNameChanged(const std::string& venderId, const std::string& venderName,
+                                             const std::string& sid)
+{
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onVenderInfo, text(venderId), text(venderName),
+                   text(sid));
+}
+
+void WaiterServicePrivate::receptionDataChanged(int roleType, const std::vector<waiter::WaiterDataItem>& items,
+                                                bool saleNumIsNew)
+{
+    if (!receptionDataObserver || !receptionDataObserver->onReceptionDataChanged)
+        return;
+    auto callback = receptionDataObserver->onReceptionDataChanged;
+    MainQueue::asyncDispatch([callback, roleType, converted = waiterconv::receptionItems(items), saleNumIsNew] {
+        callback(roleType, converted, saleNumIsNew);
+    });
+}
+
+void WaiterServicePrivate::productInfoChanged(const std::string& inspectSkuId, const std::string& productId,
+                                              const std::string& name, const std::string& url,
+                                              const std::string& imagePath, const std::string& price,
+                                              const std::vector<std::string>& tagNames)
+{
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onProductInfo, text(inspectSkuId), text(productId),
+                   text(name), text(url), text(imagePath), text(price), tagNames);
+}
+
+void WaiterServicePrivate::consultSessionValueChanged(const std::string& value)
+{
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultValue, text(value));
+}
+
+void WaiterServicePrivate::consultParamChanged(const std::string& venderId, const std::string& appID,
+                                               const std::string& pin, const std::string& incomingCtn)
+{
+    std::shared_ptr<CoreContext> context = m_context.lock();
+    if (!context || !context->queryCustomerImMotStat())
+        return;
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultParams, text(venderId), text(appID),
+                   text(pin), text(incomingCtn));
+}
+
+void WaiterServicePrivate::todoTaskChanged(const waiter::TodoTaskModel& task)
+{
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onTodoTaskChanged,
+                   waiterconv::todoTaskFromModel(task));
+}
+
+void WaiterServicePrivate::customerTodoStateChanged(const std::string& venderId, const std::string& appID,
+                                                    const std::string& pin, int state)
+{
+    if (!hasCustomerObserver(appID, pin))
+        return;
+    onMain([venderId, appID, pin, state](WaiterServicePrivate& self) {
+        self.notifyCustomerTodoState(venderId, appID, pin, state);
+    });
+}
+
+void WaiterServicePrivate::customerTagsChanged(const std::string& venderId, const std::string& sid,
+                                               const std::vector<waiter::CustomerBizTagItem>& tags)
+{
+    onMain([venderId, sid, tags](WaiterServicePrivate& self) { self.notifyCustomerTags(venderId, sid, tags); });
+}
+
+void WaiterServicePrivate::quickReplyChanged(int qrType, const std::vector<waiter::QRGroup>& groups,
+                                             const std::map<u64, std::vector<waiter::QRPhrase>>& phrases,
+                                             bool showQuickCardReminder)
+{
+    const auto found = quickReplyObservers.find(qrType);
+    if (found == quickReplyObservers.end() || !found->second || !found->second->onQuickReplyChanged)
+        return;
+    auto callback = found->second->onQuickReplyChanged;
+    MainQueue::asyncDispatch([callback, groups, phrases, showQuickCardReminder] {
+        callback(waiterconv::newTeams(groups), waiterconv::newPhraseMap(phrases), showQuickCardReminder);
+    });
+}
+
+void WaiterServicePrivate::waiterExamReceived(const std::string& examJson)
+{
+    if (examJson.empty())
+        return;
+    std::weak_ptr<CoreContext> weakContext = m_context;
+    MainQueue::asyncDispatch([weakContext, examJson] {
+        std::shared_ptr<CoreContext> context = weakContext.lock();
+        std::shared_ptr<QCoreObserver> observer = context ? context->coreObserver() : nullptr;
+        if (observer && observer->trainingExamPrompt)
+            observer->trainingExamPrompt(examJson);
+    });
+}
+
+void WaiterServicePrivate::reportError(const std::string& first, const std::string& second)
+{
+    if (auto context = m_context.lock())
+        if (auto tracking = context->buryingPoint())
+            tracking->performance("ERROR", first, second, "");
+}
+
+void WaiterServicePrivate::todoSessionsChanged(const std::vector<waiter::TodoSessionModel>& sessions)
+{
+    const auto found = customerListObservers.find(kTodoSessionList);
+    if (found != customerListObservers.end() && found->second && found->second->onCustomerListChanged) {
+        std::vector<waiter::CustomerModel> customers;
+        for (const waiter::TodoSessionModel& session : sessions) {
+            waiter::CustomerModel customer;
+            customer.appID = session.customerAppId;
+            customer.pin = session.customerPin;
+            customers.push_back(customer);
+        }
+        auto callback = found->second->onCustomerListChanged;
+        MainQueue::asyncDispatch([callback, customers] { callback(waiterconv::newCustomerInfos(customers)); });
+    }
+    if (auto count = todoSessionCountCallback) {
+        const auto sessionCount = static_cast<unsigned>(sessions.size());
+        MainQueue::asyncDispatch([count, sessionCount] { count(sessionCount); });
+    }
+}

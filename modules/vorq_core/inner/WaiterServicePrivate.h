@@ -1,14 +1,22 @@
 #pragma once
 
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core_export.h"
 #include "vorq_waiter/IWaiterDelegate.h"
 #include "vorq_waiter/inner/WaiterComponents.h"
 
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class CoreContext;
+class QCustomerInfo;
 
 namespace waiter {
 class WaiterModule;
@@ -36,6 +44,60 @@ public:
     void bizTagWhiteListChanged(bool inWhiteList);
     bool bizTagListLoaded = false;
     std::string bizTagListVenderId;
+
+    // The customer list of the sessions with pending to-do tasks.
+    static constexpr int kTodoSessionList = 20;
+
+    // Runs the work on the waiter queue while this part lives.
+    void onQueue(std::function<void(WaiterServicePrivate&)> work);
+    // Runs the work on the main thread while this part lives.
+    void onMain(std::function<void(WaiterServicePrivate&)> work);
+
+    // The processor's badge reports, turned into the caller's view (on the main thread).
+    using BadgeTexts = std::function<void(const QString&, const QString&, const QString&, const QString&,
+                                          const QString&)>;
+    // (badgeName, title, animation, body, desc): nothing for the badge already shown.
+    std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
+                       const std::string&)>
+    badgeAnimationAdapter(BadgeTexts callback);
+    // (badgeName, badge, frame): the badge only once its wear flag says it is worn.
+    std::function<void(const std::string&, const std::string&, const std::string&)>
+    badgeInfoAdapter(std::function<void(const std::string&, const std::string&, const std::string&)> callback);
+
+    // Customers (customerObservers and customerCache under customerMutex).
+    bool hasCustomerObserver(const std::string& appID, const std::string& pin);
+    // Main thread: the cached record of the key takes the values; none, no change.
+    void updateCustomerCache(const QCustomerInfo& info);
+    void notifyCustomerInfo(const QCustomerInfo& info);
+    void notifyCustomerTodoState(const std::string& venderId, const std::string& appID, const std::string& pin,
+                                 int state);
+    void notifyCustomerTags(const std::string& venderId, const std::string& sid,
+                            const std::vector<waiter::CustomerBizTagItem>& tags);
+
+    // Agent and shop state: mallType is written on the waiter queue, the others on the
+    // main thread.
+    std::atomic<int> mallType{0};
+    int overShopType = 0;
+    std::string inviteMessage;
+    int closeInviteEvaluate = 0;
+    std::string venderAvatarUrl;
+    std::string venderAvatarPath;
+    std::function<void(const std::string& url, const std::string& path)> venderAvatarObserver;
+    std::string designerVenderID;
+    int offlineSyncSetting = 0;
+    std::vector<std::unique_ptr<WaiterTypeObserver>> waiterTypeObservers;
+
+    // Registries changed by tasks on the waiter queue, read there by the slots.
+    std::unique_ptr<ConsultParamObserver> consultParamObserver;
+    std::unique_ptr<WaiterReceptionDataObserver> receptionDataObserver;
+    std::map<int, std::unique_ptr<QQuickReplyObserver>> quickReplyObservers;
+    std::map<int, std::unique_ptr<QCustomerListObserver>> customerListObservers;
+    std::function<void(unsigned count)> todoSessionCountCallback;
+
+    // By customer key; the cached records are changed on the main thread only.
+    std::mutex customerMutex;
+    std::map<std::string, std::vector<std::unique_ptr<QCustomerObserver>>> customerObservers;
+    std::vector<std::shared_ptr<QCustomerInfo>> customerCache;
 
     // IWaiterDelegate, on the waiter queue.
     void encourageReceived() override;

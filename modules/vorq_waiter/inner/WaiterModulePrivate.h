@@ -102,4 +102,13 @@ private:
     void notifyEncourage();
 };
 
+template <class Component, class Work>
+void WaiterModule::runWith(std::shared_ptr<Component> WaiterModulePrivate::*component, Work work)
+{
+    run([component, work = std::move(work)](WaiterModulePrivate& p) mutable {
+        if (const std::shared_ptr<Component> part = p.*component)
+            work(*part);
+    });
+}
+
 } // namespace waiter

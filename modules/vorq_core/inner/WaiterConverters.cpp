@@ -1,0 +1,143 @@
+#include "WaiterConverters.h"
+
+#include "vorq_base/TextUtils.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/WaiterToolTypes.h"
+
+namespace waiterconv {
+
+namespace {
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+std::string customerKey(const std::string& appID, const std::string& pin)
+{
+    if (appID.empty() || pin.empty())
+        return std::string();
+    return TextUtils::mergeString(pin, appID, ":");
+}
+
+QCustomerInfo customerInfoFromModel(const waiter::CustomerModel& model)
+{
+    QCustomerInfo info;
+    info.key = text(customerKey(model.appID, model.pin));
+    info.appID = text(model.appID);
+    info.pin = text(model.pin);
+    info.blacklist = model.blacklist != 0 ? 1 : 0;
+    info.starredFlag = model.starredFlag;
+    info.orderStatus = model.orderStatus;
+    return info;
+}
+
+QVector<QCustomerInfo*> newCustomerInfos(const std::vector<waiter::CustomerModel>& models)
+{
+    QVector<QCustomerInfo*> infos;
+    infos.reserve(static_cast<int>(models.size()));
+    for (const waiter::CustomerModel& model : models)
+        infos.append(new QCustomerInfo(customerInfoFromModel(model)));
+    return infos;
+}
+
+QTodoTask todoTaskFromModel(const waiter::TodoTaskModel& model)
+{
+    QTodoTask task;
+    task.todoID = model.todoID;
+    task.todoType = text(model.todoType);
+    task.todoTypeCode = text(model.todoTypeCode);
+    task.processTemplate = text(model.processTemplate);
+    task.deadlineTime = model.deadlineTime;
+    task.orderIds = text(model.orderIds);
+    task.assigneePin = text(model.assigneePin);
+    task.assigneeApp = text(model.assigneeApp);
+    task.venderId = text(model.venderId);
+    task.cPin = text(model.cPin);
+    task.cApp = text(model.cApp);
+    task.remark = text(model.remark);
+    task.todoItemStatus = text(model.todoItemStatus);
+    task.overdueStatus = model.overdueStatus;
+    task.createdStatus = model.createdStatus;
+    task.createTip = text(model.createTip);
+    task.countdown = model.countdown;
+    task.isAutoCreate = model.isAutoCreate != 0;
+    return task;
+}
+
+std::vector<QReceptionData> receptionItems(const std::vector<waiter::WaiterDataItem>& items)
+{
+    std::vector<QReceptionData> converted;
+    converted.reserve(items.size());
+    for (const waiter::WaiterDataItem& item : items) {
+        QReceptionData data;
+        data.key = text(item.key);
+        data.value = text(item.value);
+        data.tip = text(item.tip);
+        converted.push_back(std::move(data));
+    }
+    return converted;
+}
+
+QVector<QCustomerBizTag> customerBizTags(const std::vector<waiter::CustomerBizTagItem>& items)
+{
+    QVector<QCustomerBizTag> tags;
+    tags.reserve(static_cast<int>(items.size()));
+    for (const waiter::CustomerBizTagItem& item : items) {
+        QCustomerBizTag tag;
+        tag.tagId = text(item.tagId);
+        tag.tagName = text(item.tagName);
+        tag.tagLevel = text(item.tagLevel);
+        tags.append(tag);
+    }
+    return tags;
+}
+
+QTeamInfo teamFromGroup(const waiter::QRGroup& group)
+{
+    QTeamInfo team;
+    team.teamType = group.qrType;
+    team.teamID = QString::number(group.groupID);
+    team.teamName = text(group.groupName);
+    team.numericID = group.groupID;
+    return team;
+}
+
+QQuickReplyPhrase phraseFromModel(const waiter::QRPhrase& phrase)
+{
+    QQuickReplyPhrase converted;
+    converted.qrType = phrase.qrType;
+    converted.groupID = phrase.groupID;
+    converted.phraseID = phrase.phraseID;
+    converted.content = text(phrase.content);
+    converted.quickCode = text(phrase.quickCode);
+    converted.url = text(phrase.url);
+    converted.localName = text(phrase.localName);
+    return converted;
+}
+
+QVector<QTeamInfo*> newTeams(const std::vector<waiter::QRGroup>& groups)
+{
+    QVector<QTeamInfo*> teams;
+    teams.reserve(static_cast<int>(groups.size()));
+    for (const waiter::QRGroup& group : groups)
+        teams.append(new QTeamInfo(teamFromGroup(group)));
+    return teams;
+}
+
+QMap<QString, QVector<QQuickReplyPhrase*>> newPhraseMap(const std::map<u64, std::vector<waiter::QRPhrase>>& phrases)
+{
+    QMap<QString, QVector<QQuickReplyPhrase*>> map;
+    for (const auto& [groupID, list] : phrases) {
+        QVector<QQuickReplyPhrase*>& converted = map[QString::number(groupID)];
+        for (const waiter::QRPhrase& phrase : list)
+            converted.append(new QQuickReplyPhrase(phraseFromModel(phrase)));
+    }
+    return map;
+}
+
+} // namespace waiterconv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../vorq_core/services/ServicesFixture.h"
+#include "WaiterTestSupport.h"
+
+#include "vorq_core/WaiterService.h"
+
+#include <functional>
+#include <memory>
+
+class WaiterServicePrivate;
+
+namespace waitertest {
+
+using testsupport::Inbox;
+
+// A core context started against the stand-in (agent "waiter") and a waiter service
+// over recording components, its facade beside it.
+class WaiterServiceFixture : public servicetest::ServicesTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the work on the waiter queue and returns once it has run.
+    void onWaiterQueue(const std::function<void()>& work);
+    // Lets what was posted to the main thread run.
+    static void settle();
+
+    std::shared_ptr<FakeParts> parts = std::make_shared<FakeParts>();
+    std::shared_ptr<WaiterServicePrivate> service;
+    std::shared_ptr<waiter::WaiterModule> module;
+    WaiterService facade{std::shared_ptr<WaiterServicePrivate>()};
+};
+
+} // namespace waitertest
