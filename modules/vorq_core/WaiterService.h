@@ -2,13 +2,24 @@
 
 #include "vorq_core_export.h"
 
+#include <QMap>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class ConsultParamObserver;
 class CoreContext;
+class QAdvisoryGroup;
+class QBizTagInfo;
+class QCustomerBizTag;
+class QCustomerInfo;
+class QCustomerListObserver;
+class QCustomerObserver;
+class VenderNameObserver;
 class WaiterServicePrivate;
 class WaiterTypeObserver;
 
@@ -67,6 +78,80 @@ public:
     std::string venderAvatarPath() const;
     std::string venderAvatarUrl() const;
 
+    // --- Customers ------------------------------------------------------------------------------
+    // Registers the observer (owned from then on) under the customer and asks what it
+    // wants: the record (unless useCache finds it cached), its to-do state (with a
+    // vendor id) and its session's tags (with a sid, for a vendor in the white list).
+    // The cached record, shared and updated in place on the main thread, or empty.
+    // Without an app id or a pin nothing is registered and the observer stays the caller's.
+    std::shared_ptr<QCustomerInfo> addCustomerObserver(const QString& appID, const QString& pin,
+                                                       QCustomerObserver* observer, bool useCache);
+    // Removes and deletes the observer wherever it is registered.
+    void removeCustomerObserver(const QString& appID, const QString& pin, QCustomerObserver* observer);
+    // The customer's language as last answered is exactly "en_US".
+    bool customerUseEnApp(const QString& appID, const QString& pin) const;
+
+    // --- Customer lists and stars --------------------------------------------------------------
+    // Lists 1 blacklist, 2 starred, 10/11/12 order states 1/3/2, 20 to-do sessions; the
+    // observer (owned from then on) replaces the type's one and is told at once.
+    void addCustomerListObserver(int listType, QCustomerListObserver* observer);
+    void removeCustomerListObserver(int listType);
+    // (starred, blacklisted, order state 1, order state 2), at once and with each list.
+    void customerCountCallback(std::function<void(unsigned, unsigned, unsigned, unsigned)> callback);
+    // 0 or less: every starred customer; else those holding every bit.
+    void filterCustomerStarred(int flag);
+    void clearCustomerStarred(int flag);
+    void addBatchSetStarredObserver(std::function<void(int state, int result)> observer);
+    void modifyCustomerStarredFlag(const QString& appID, const QString& pin, int flag,
+                                   std::function<void(int code, int flag)> callback);
+    // Toggles, or steps 0, 1, 2, 4, 8, 0 within ten seconds of the customer's last switch.
+    void switchCustomerStarredFlag(const QString& appID, const QString& pin,
+                                   std::function<void(int code, int flag)> callback);
+    void blacklist(const QString& appID, const QString& pin, bool add,
+                   std::function<void(int code, const QString& message)> callback);
+    // (subType, customer pin) of each pushed blacklist event.
+    void addBlackListObserver(std::function<void(int subType, const std::string& pin)> observer);
+    void removeBlackListObserver();
+    void checkBlackAndTipOff(const QString& customer, const QString& waiter, int type,
+                             std::function<void(int code, const QString& reply)> callback);
+    // Makes the customer's consultation current; the observer (owned from then on)
+    // replaces the one held and hears the consultation, the callback its parameters.
+    void addConsultObserver(const QString& venderId, const QString& appID, const QString& pin,
+                            ConsultParamObserver* observer,
+                            std::function<void(const std::string& params, const std::string& value)> callback);
+    // Only the observer held ends the consultation; it is deleted.
+    void removeConsultObserver(ConsultParamObserver* observer);
+    // The inspected sku of the session, or empty.
+    QString querySkuIdBySid(const QString& sid) const;
+
+    // --- Vendor names and transfer groups -------------------------------------------------------
+    // The known name, or empty and the observer (owned from then on) told it later.
+    QString addVenderNameObserver(const std::string& venderId, VenderNameObserver* observer);
+    void removeVenderNameObserver(const std::string& venderId, VenderNameObserver* observer);
+    // (code, shops, groups by shop vendor id); the receiver owns the records.
+    using TransferGroupsCallback = std::function<void(int code, const QVector<QAdvisoryGroup*>& shops,
+                                                      const QMap<QString, QVector<QAdvisoryGroup*>>& groups)>;
+    void overTransferGroup(TransferGroupsCallback callback);
+    void searchTransferGroup(const QString& keyword, std::function<void(const QVector<QAdvisoryGroup*>&)> callback);
+
+    // --- Business tags ---------------------------------------------------------------------------
+    void addMark(const std::string& venderId, const std::string& sid, const std::string& customerPin,
+                 const std::string& tagId, const std::string& skuId,
+                 std::function<void(int, const std::string&)> callback);
+    // Told before the observers hear the emptied list.
+    void cancelTagCustomer(const std::string& venderId, const std::string& sid,
+                           std::function<void(int, const std::string&)> callback);
+    using CustomerTagsCallback =
+        std::function<void(int code, const std::string& message, QVector<QCustomerBizTag>& tags)>;
+    void listCustomerTags(const std::string& venderId, const std::vector<std::string>& sids,
+                          CustomerTagsCallback callback);
+    using TagsForMarkCallback = std::function<void(int code, const std::string& message, QVector<QBizTagInfo>& tags)>;
+    void listTagsForMark(const std::string& venderId, TagsForMarkCallback callback);
+    // Loads the current vendor's tags to mark with, unless loaded or loading.
+    void refreshBizTagList();
+    void addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer);
+    void removeBizTagListObserver();
+
     // --- Business-tag white list ----------------------------------------------------------
     // Whether the vendor may tag customers, fetched once per vendor: the callback gets
     // the answer, the known result, or -1 (another fetch running, a vendor replaced,
@@ -75,7 +160,7 @@ public:
                               std::function<void(int code, const std::string& message, bool inWhiteList)> callback);
     // False without a module or before a successful fetch.
     bool isVenderInBizTagWhiteList() const;
-    // Replaces the one white-list observer (the service's own one included).
+    // Replaces the caller's one white-list observer; the service's own handler stays.
     void addBizTagWhiteListObserver(std::function<void(bool inWhiteList)> observer);
     void removeBizTagWhiteListObserver();
 

@@ -161,6 +161,11 @@ void WaiterModule::removeBizTagWhiteListObserver()
     run([](WaiterModulePrivate& p) { p.bizTagWhiteListObserver = nullptr; });
 }
 
+void WaiterModule::setBizTagWhiteListHandler(std::function<void(bool)> handler)
+{
+    run([handler = std::move(handler)](WaiterModulePrivate& p) { p.bizTagWhiteListHandler = handler; });
+}
+
 // --- Push observers -------------------------------------------------------------------------------
 
 void WaiterModule::addBlackListObserver(std::function<void(int, const std::string&)> observer)

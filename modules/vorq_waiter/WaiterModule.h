@@ -2,9 +2,12 @@
 
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
+#include "vorq_waiter/WaiterModels.h"
+#include "vorq_waiter/WaiterRecords.h"
 #include "vorq_waiter/inner/WaiterComponents.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +88,8 @@ public:
     // One observer, told on the main thread; replacing it drops the previous one.
     void addBizTagWhiteListObserver(std::function<void(bool inList)> observer);
     void removeBizTagWhiteListObserver();
+    // The service's own handler, told on the main thread beside the observer.
+    void setBizTagWhiteListHandler(std::function<void(bool inList)> handler);
 
     // --- Push observers (one of each; told on the main thread) ------------------------------------
     // (subType, customer pin) for every blacklist event.
@@ -115,6 +120,71 @@ public:
     void addSessionRobotObserver(std::function<void(int statusCode)> observer);
     void addVenderAvatarObserver(AvatarObserver observer);
     void queryBadgeInfo(BadgeTexts callback);
+
+    // --- Customers -------------------------------------------------------------------------------
+    // The list of the customers with pending to-do tasks.
+    static constexpr int kTodoSessionList = 20;
+    using LangCallback = std::function<void(int code, const std::string& appID, const std::string& pin,
+                                            const std::string& lang)>;
+    // The stored row at once on the queue; a new customer's flags come as a change.
+    void queryCustomerInfo(const std::string& appID, const std::string& pin,
+                           std::function<void(CustomerModel&)> callback);
+    void queryCustomerLang(const std::string& appID, const std::string& pin, LangCallback callback);
+    void refreshCustomerTodo(const std::string& venderId, const std::string& appID, const std::string& pin);
+    // Any thread: the tags kept for the session; an empty list counts.
+    bool cachedCustomerTags(const std::string& venderId, const std::string& sid,
+                            std::vector<CustomerBizTagItem>& tags) const;
+    // A list answer: each session asked keeps its tags (none: an empty list) unless it
+    // holds a mark made here; the subscribers hear what is kept.
+    void saveListedCustomerTags(const std::string& venderId, const std::vector<std::string>& sids,
+                                const std::vector<CustomerBizTagItem>& tags);
+
+    // --- Customer lists and stars ----------------------------------------------------------------
+    void queryCustomerList(int listType);
+    void customerCountCallback(std::function<void(unsigned, unsigned, unsigned, unsigned)> callback);
+    void filterCustomerStarred(int flag);
+    void clearCustomerStarred(int flag);
+    void addBatchSetStarredObserver(std::function<void(int state, int result)> observer);
+    void modifyCustomerStarredFlag(const std::string& appID, const std::string& pin, int flag,
+                                   std::function<void(int code, int flag)> callback);
+    void switchCustomerStarredFlag(const std::string& appID, const std::string& pin,
+                                   std::function<void(int code, int flag)> callback);
+    // For the agent's vendor; answered on the queue.
+    void blacklist(const std::string& pin, bool add, std::function<void(int, const std::string&)> callback);
+    void checkBlackAndTipOff(const std::string& customer, const std::string& waiter, int type,
+                             std::function<void(int, const std::string&)> callback);
+
+    // Makes the customer's consultation current (empty app id and pin forget it) and
+    // reads its to-do task; the callback gets its parameters on the main thread.
+    void subscribeConsult(const std::string& venderId, const std::string& appID, const std::string& pin,
+                          bool withIncoming, std::function<void(const std::string&, const std::string&)> callback);
+
+    // --- Vendors and transfer groups -------------------------------------------------------------
+    using TransferGroupsCallback = std::function<void(int, std::vector<TransferGroup>&,
+                                                      std::map<std::string, std::vector<TransferGroup>>&)>;
+    void queryVenderName(const std::string& venderId, std::function<void(int code, const VenderModel&)> callback);
+    // Answered on the queue.
+    void overTransferGroup(TransferGroupsCallback callback);
+    void searchTransferGroup(const std::string& keyword, std::function<void(std::vector<TransferGroup>&)> callback);
+    // Any thread.
+    std::string querySkuIdBySid(const std::string& sid) const;
+
+    // --- Business tags (answered on the main thread) ---------------------------------------------
+    using CustomerTagsCallback =
+        std::function<void(int code, const std::string& message, const std::vector<CustomerBizTagItem>& tags)>;
+    using TagsForMarkCallback =
+        std::function<void(int code, const std::string& message, const std::vector<BizTagItem>& tags)>;
+    // A success leaves the session with the one new tag.
+    void addMark(const std::string& venderId, const std::string& sid, const std::string& customerPin,
+                 const std::string& tagId, const std::string& skuId,
+                 std::function<void(int, const std::string&)> callback);
+    // A success leaves the session without tags; the callback is told first.
+    void cancelTagCustomer(const std::string& venderId, const std::string& sid,
+                           std::function<void(int, const std::string&)> callback);
+    // Empty levels are filled from the last tag list; nothing is kept.
+    void listCustomerTags(const std::string& venderId, const std::vector<std::string>& sids,
+                          CustomerTagsCallback callback);
+    void listTagsForMark(const std::string& venderId, TagsForMarkCallback callback);
 
 private:
     // The one way an operation reaches a component: the work runs on the queue with

@@ -9,7 +9,7 @@ void WaiterServiceFixture::SetUp()
 {
     ServicesTest::SetUp();
     service = std::make_shared<WaiterServicePrivate>(context);
-    service->init(recordingComponents(parts));
+    service->init(components());
     module = service->module();
     ASSERT_TRUE(module);
     facade = WaiterService(service);

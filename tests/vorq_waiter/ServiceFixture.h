@@ -22,6 +22,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Recording components; a test may give the module its own.
+    virtual waiter::WaiterComponentFactory components() { return recordingComponents(parts); }
     // Runs the work on the waiter queue and returns once it has run.
     void onWaiterQueue(const std::function<void()>& work);
     // Lets what was posted to the main thread run.

@@ -153,7 +153,7 @@ TEST_F(StateTest, AnEmptyTodoSessionListGivesAnEmptyListAndACountOfZero)
         lists->add(keys);
     };
     onWaiterQueue([&] {
-        service->customerListObservers[WaiterServicePrivate::kTodoSessionList].reset(observer);
+        service->customerListObservers[waiter::WaiterModule::kTodoSessionList].reset(observer);
         service->todoSessionCountCallback = [counts](unsigned count) { counts->add(count); };
     });
 

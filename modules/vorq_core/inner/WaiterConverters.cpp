@@ -17,17 +17,10 @@ QString text(const std::string& value)
 
 } // namespace
 
-std::string customerKey(const std::string& appID, const std::string& pin)
-{
-    if (appID.empty() || pin.empty())
-        return std::string();
-    return TextUtils::mergeString(pin, appID, ":");
-}
-
 QCustomerInfo customerInfoFromModel(const waiter::CustomerModel& model)
 {
     QCustomerInfo info;
-    info.key = text(customerKey(model.appID, model.pin));
+    info.key = text(TextUtils::mergeString(model.pin, model.appID, ":"));
     info.appID = text(model.appID);
     info.pin = text(model.pin);
     info.blacklist = model.blacklist != 0 ? 1 : 0;
@@ -136,6 +129,69 @@ QMap<QString, QVector<QQuickReplyPhrase*>> newPhraseMap(const std::map<u64, std:
         QVector<QQuickReplyPhrase*>& converted = map[QString::number(groupID)];
         for (const waiter::QRPhrase& phrase : list)
             converted.append(new QQuickReplyPhrase(phraseFromModel(phrase)));
+    }
+    return map;
+}
+
+QVector<QBizTagInfo> bizTagInfos(const std::vector<waiter::BizTagItem>& items)
+{
+    QVector<QBizTagInfo> infos;
+    infos.reserve(static_cast<int>(items.size()));
+    for (const waiter::BizTagItem& item : items) {
+        QBizTagInfo info;
+        info.venderId = text(item.venderId);
+        info.tagId = text(item.tagId);
+        info.tagName = text(item.tagName);
+        info.tagType = text(item.tagType);
+        info.tagDescription = text(item.tagDescription);
+        info.tagLevel = text(item.tagLevel);
+        info.keywords = text(item.keywords);
+        info.status = text(item.status);
+        info.editable = text(item.editable);
+        info.createdTime = text(item.createdTime);
+        info.updatedTime = text(item.updatedTime);
+        infos.append(info);
+    }
+    return infos;
+}
+
+QVector<QAdvisoryGroup*> newAdvisoryGroups(const std::vector<waiter::TransferGroup>& groups)
+{
+    QVector<QAdvisoryGroup*> converted;
+    for (const waiter::TransferGroup& group : groups) {
+        auto* advisory = new QAdvisoryGroup;
+        advisory->appID = text(group.appID);
+        advisory->venderID = text(group.venderID);
+        advisory->name = text(group.name);
+        advisory->orgPin = QString::number(group.groupID);
+        advisory->groupID = static_cast<i64>(group.groupID);
+        converted.append(advisory);
+    }
+    return converted;
+}
+
+QVector<QAdvisoryGroup*> newShops(const std::vector<waiter::TransferGroup>& shops)
+{
+    QVector<QAdvisoryGroup*> converted;
+    for (const waiter::TransferGroup& shop : shops) {
+        auto* advisory = new QAdvisoryGroup;
+        advisory->venderID = text(shop.venderID);
+        advisory->name = text(shop.name);
+        advisory->groupID = static_cast<i64>(shop.groupID);
+        converted.append(advisory);
+    }
+    return converted;
+}
+
+QMap<QString, QVector<QAdvisoryGroup*>> newGroupMap(const std::map<std::string, std::vector<waiter::TransferGroup>>& groups)
+{
+    QMap<QString, QVector<QAdvisoryGroup*>> map;
+    for (const auto& [venderId, list] : groups) {
+        if (list.empty())
+            continue;
+        QVector<QAdvisoryGroup*>& held = map[text(venderId)];
+        qDeleteAll(held); // a key met twice keeps the later list
+        held = newAdvisoryGroups(list);
     }
     return map;
 }

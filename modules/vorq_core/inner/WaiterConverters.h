@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QAdvisoryGroup;
+class QBizTagInfo;
 class QCustomerBizTag;
 class QCustomerInfo;
 class QQuickReplyPhrase;
@@ -22,8 +24,6 @@ class QTodoTask;
 
 namespace waiterconv {
 
-// Lower-case pin ":" lower-case app id; empty when either is empty.
-VORQ_CORE_EXPORT std::string customerKey(const std::string& appID, const std::string& pin);
 VORQ_CORE_EXPORT QCustomerInfo customerInfoFromModel(const waiter::CustomerModel& model);
 // New records the receiver owns, in order.
 VORQ_CORE_EXPORT QVector<QCustomerInfo*> newCustomerInfos(const std::vector<waiter::CustomerModel>& models);
@@ -37,5 +37,12 @@ VORQ_CORE_EXPORT QQuickReplyPhrase phraseFromModel(const waiter::QRPhrase& phras
 VORQ_CORE_EXPORT QVector<QTeamInfo*> newTeams(const std::vector<waiter::QRGroup>& groups);
 VORQ_CORE_EXPORT QMap<QString, QVector<QQuickReplyPhrase*>>
 newPhraseMap(const std::map<u64, std::vector<waiter::QRPhrase>>& phrases);
+
+VORQ_CORE_EXPORT QVector<QBizTagInfo> bizTagInfos(const std::vector<waiter::BizTagItem>& items);
+// New records the receiver owns: a group with its decimal id, a shop without ids.
+VORQ_CORE_EXPORT QVector<QAdvisoryGroup*> newAdvisoryGroups(const std::vector<waiter::TransferGroup>& groups);
+VORQ_CORE_EXPORT QVector<QAdvisoryGroup*> newShops(const std::vector<waiter::TransferGroup>& shops);
+VORQ_CORE_EXPORT QMap<QString, QVector<QAdvisoryGroup*>>
+newGroupMap(const std::map<std::string, std::vector<waiter::TransferGroup>>& groups);
 
 } // namespace waiterconv

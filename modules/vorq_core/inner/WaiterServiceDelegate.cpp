@@ -272,7 +272,7 @@ void WaiterServicePrivate::reportError(const std::string& first, const std::stri
 
 void WaiterServicePrivate::todoSessionsChanged(const std::vector<waiter::TodoSessionModel>& sessions)
 {
-    const auto found = customerListObservers.find(kTodoSessionList);
+    const auto found = customerListObservers.find(waiter::WaiterModule::kTodoSessionList);
     if (found != customerListObservers.end() && found->second && found->second->onCustomerListChanged) {
         std::vector<waiter::CustomerModel> customers;
         for (const waiter::TodoSessionModel& session : sessions) {

@@ -5,6 +5,7 @@
 #include "WaiterConverters.h"
 
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/WaiterToolTypes.h"
@@ -57,7 +58,7 @@ void WaiterServicePrivate::init(waiter::WaiterComponentFactory components)
         auto self = weakSelf.lock();
         return self ? self->mallType.load() : 0;
     });
-    m_module->addBizTagWhiteListObserver([weakSelf](bool inWhiteList) {
+    m_module->setBizTagWhiteListHandler([weakSelf](bool inWhiteList) {
         if (auto self = weakSelf.lock())
             self->bizTagWhiteListChanged(inWhiteList);
     });
@@ -79,15 +80,6 @@ void WaiterServicePrivate::init(waiter::WaiterComponentFactory components)
         if (auto module = weakModule.lock())
             module->authSucceed();
     });
-}
-
-void WaiterServicePrivate::bizTagWhiteListChanged(bool inWhiteList)
-{
-    // Told true, the tags usable for marking load with the business-tag requests.
-    if (!inWhiteList) {
-        bizTagListLoaded = false;
-        bizTagListVenderId.clear();
-    }
 }
 
 void WaiterServicePrivate::onQueue(std::function<void(WaiterServicePrivate&)> work)
@@ -160,7 +152,7 @@ WaiterServicePrivate::badgeInfoAdapter(
 
 bool WaiterServicePrivate::hasCustomerObserver(const std::string& appID, const std::string& pin)
 {
-    const std::string key = waiterconv::customerKey(appID, pin);
+    const std::string key = TextUtils::mergeString(pin, appID, ":");
     std::lock_guard<std::mutex> lock(customerMutex);
     return customerObservers.count(key) != 0;
 }
@@ -198,7 +190,7 @@ void WaiterServicePrivate::notifyCustomerTodoState(const std::string& venderId, 
     std::vector<std::function<void(const QString&, const QString&, const QString&, int)>> callbacks;
     {
         std::lock_guard<std::mutex> lock(customerMutex);
-        const auto found = customerObservers.find(waiterconv::customerKey(appID, pin));
+        const auto found = customerObservers.find(TextUtils::mergeString(pin, appID, ":"));
         if (found != customerObservers.end())
             for (const auto& observer : found->second)
                 if (observer && observer->onTodoStateChanged && observer->key == vender)

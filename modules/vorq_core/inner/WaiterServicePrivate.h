@@ -6,6 +6,7 @@
 #include "vorq_waiter/inner/WaiterComponents.h"
 
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CoreContext;
+class QBizTagInfo;
 class QCustomerInfo;
 
 namespace waiter {
@@ -40,13 +42,56 @@ public:
     std::shared_ptr<CoreContext> context() const { return m_context.lock(); }
     std::shared_ptr<waiter::WaiterModule> module() const { return m_module; }
 
-    // The service's own white-list observer: false forgets the loaded marking tags.
+    // The service's own white-list handler: true loads the tags to mark with, false
+    // forgets them.
     void bizTagWhiteListChanged(bool inWhiteList);
+    // The tags of the current vendor, once at a time and once per vendor (main thread).
+    void fetchBizTagListForMark();
+    // The tags of every observed session: kept ones at once, the others asked.
+    void refreshObservedCustomerTags();
+    bool bizTagListFetching = false;
     bool bizTagListLoaded = false;
     std::string bizTagListVenderId;
+    std::function<void(const QVector<QBizTagInfo>&)> bizTagListObserver;
 
-    // The customer list of the sessions with pending to-do tasks.
-    static constexpr int kTodoSessionList = 20;
+    // Customers (main thread). The observer is owned from then on; without a module, an
+    // app id or a pin nothing is registered. The cached record, when useCache finds one.
+    std::shared_ptr<QCustomerInfo> addCustomerObserver(const std::string& appID, const std::string& pin,
+                                                       QCustomerObserver* observer, bool useCache);
+    // Deletes the observer wherever it is held.
+    void removeCustomerObserver(QCustomerObserver* observer);
+    bool customerUseEnApp(const std::string& appID, const std::string& pin) const;
+    // Asked unless known for less than a minute.
+    void queryCustomerLang(const std::string& appID, const std::string& pin);
+    struct CustomerLanguage
+    {
+        std::string appID;
+        std::string pin;
+        std::string lang;
+        u64 storeTime = 0;
+    };
+    void updateCustomerLang(const CustomerLanguage& entry);
+    std::vector<CustomerLanguage> customerLanguages;
+
+    // The business tags of observed sessions, asked per vendor in batches.
+    struct PendingCustomerTags
+    {
+        std::vector<std::string> sids;
+        u64 timerId = 0;
+        bool busy = false; // a request is out: new sessions wait for its answer
+    };
+    std::mutex pendingCustomerMutex;
+    std::map<std::string, PendingCustomerTags> pendingCustomerQueries;
+
+    // On the waiter queue.
+    void setCustomerListObserver(int listType, QCustomerListObserver* observer);
+    void removeCustomerListObserver(int listType);
+
+    // Vendor names (main thread). The observer is owned from then on, held once.
+    QString addVenderNameObserver(const std::string& venderId, VenderNameObserver* observer);
+    void removeVenderNameObserver(const std::string& venderId, VenderNameObserver* observer);
+    std::map<std::string, std::vector<std::unique_ptr<VenderNameObserver>>> venderNameObservers;
+    std::map<std::string, std::string> venderNames;
 
     // Runs the work on the waiter queue while this part lives.
     void onQueue(std::function<void(WaiterServicePrivate&)> work);
@@ -134,6 +179,18 @@ public:
     void todoSessionsChanged(const std::vector<waiter::TodoSessionModel>& sessions) override;
 
 private:
+    // Called with customerMutex held: the record moves to the front (made when new);
+    // empty when it was made now.
+    std::shared_ptr<QCustomerInfo> addCustomerCache(const std::string& key, const std::string& appID,
+                                                    const std::string& pin);
+    void queryCustomerInfo(const std::string& appID, const std::string& pin,
+                           std::function<void(const QCustomerInfo&)> callback);
+    void requestCustomerTags(const std::string& venderId, const std::string& sid);
+    void scheduleCustomerTags(const std::string& venderId, const std::string& sid);
+    void sendCustomerTags(const std::string& venderId, bool timerFired);
+    void customerTagsReceived(const std::string& venderId, const std::vector<std::string>& sids, int code,
+                              const std::vector<waiter::CustomerBizTagItem>& tags);
+
     // Weak: the context owns the service.
     std::weak_ptr<CoreContext> m_context;
     std::shared_ptr<waiter::WaiterModule> m_module;

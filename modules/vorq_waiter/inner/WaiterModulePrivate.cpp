@@ -245,7 +245,80 @@ void WaiterModulePrivate::resetBizTagWhiteList()
 
 void WaiterModulePrivate::notifyBizTagWhiteList(bool inList)
 {
+    deliver(bizTagWhiteListHandler, inList);
     deliver(bizTagWhiteListObserver, inList);
+}
+
+namespace {
+
+std::string tagCacheKey(const std::string& venderId, const std::string& sid)
+{
+    return venderId + "|" + sid;
+}
+
+std::string valueOf(const std::map<std::string, std::string>& values, const std::string& key)
+{
+    const auto found = values.find(key);
+    return found == values.end() ? std::string() : found->second;
+}
+
+} // namespace
+
+bool WaiterModulePrivate::cachedCustomerTags(const std::string& venderId, const std::string& sid,
+                                             std::vector<CustomerBizTagItem>& tags) const
+{
+    std::lock_guard<std::mutex> lock(customerTagMutex);
+    const auto found = customerTagCache.find(tagCacheKey(venderId, sid));
+    if (found == customerTagCache.end())
+        return false;
+    tags = found->second.tags;
+    return true;
+}
+
+void WaiterModulePrivate::saveListedCustomerTags(const std::string& venderId, const std::vector<std::string>& sids,
+                                                 const std::vector<CustomerBizTagItem>& tags)
+{
+    std::map<std::string, std::vector<CustomerBizTagItem>> bySid;
+    for (const CustomerBizTagItem& tag : tags)
+        if (!tag.sid.empty())
+            bySid[tag.sid].push_back(tag);
+    for (const std::string& sid : sids)
+        if (!sid.empty())
+            bySid[sid];
+    {
+        std::lock_guard<std::mutex> lock(customerTagMutex);
+        for (auto& [sid, listed] : bySid) {
+            CustomerTags& kept = customerTagCache[tagCacheKey(venderId, sid)];
+            if (kept.markedHere)
+                listed = kept.tags; // the subscribers hear what stays
+            else
+                kept.tags = listed;
+        }
+    }
+    if (waiterProcessor)
+        for (const auto& [sid, kept] : bySid)
+            waiterProcessor->processCustomerTags(venderId, sid, kept);
+}
+
+void WaiterModulePrivate::saveCustomerTags(const std::string& venderId, const std::string& sid,
+                                           const std::vector<CustomerBizTagItem>& tags)
+{
+    {
+        std::lock_guard<std::mutex> lock(customerTagMutex);
+        customerTagCache[tagCacheKey(venderId, sid)] = CustomerTags{tags, true};
+    }
+    if (waiterProcessor)
+        waiterProcessor->processCustomerTags(venderId, sid, tags);
+}
+
+std::string WaiterModulePrivate::bizTagName(const std::string& tagId) const
+{
+    return valueOf(bizTagNames, tagId);
+}
+
+std::string WaiterModulePrivate::bizTagLevel(const std::string& tagId) const
+{
+    return valueOf(bizTagLevels, tagId);
 }
 
 bool WaiterModulePrivate::isVenderInBizTagWhiteList() const

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class SerialQueue;
@@ -42,6 +43,18 @@ public:
     void resetBizTagWhiteList();
     void notifyBizTagWhiteList(bool inList);
     bool isVenderInBizTagWhiteList() const;
+
+    // Business tags of the sessions (the cache under customerTagMutex) and the names and
+    // levels of the last tag list (on the queue).
+    bool cachedCustomerTags(const std::string& venderId, const std::string& sid,
+                            std::vector<CustomerBizTagItem>& tags) const;
+    void saveListedCustomerTags(const std::string& venderId, const std::vector<std::string>& sids,
+                                const std::vector<CustomerBizTagItem>& tags);
+    // A mark made here: kept over later list answers.
+    void saveCustomerTags(const std::string& venderId, const std::string& sid,
+                          const std::vector<CustomerBizTagItem>& tags);
+    std::string bizTagName(const std::string& tagId) const;
+    std::string bizTagLevel(const std::string& tagId) const;
     void recvOrderStatusNotice(const std::string& json);
 
     // IWaiterNetworkListener, on the queue.
@@ -81,8 +94,13 @@ public:
     std::atomic<int> realType{0};
     std::map<std::string, std::string> bizTagNames;
     std::map<std::string, std::string> bizTagLevels;
-    std::mutex customerTagMutex;
-    std::map<std::string, std::vector<CustomerBizTagItem>> customerTagCache;
+    struct CustomerTags
+    {
+        std::vector<CustomerBizTagItem> tags;
+        bool markedHere = false; // set or removed by this agent: a list answer keeps it
+    };
+    mutable std::mutex customerTagMutex;
+    std::map<std::string, CustomerTags> customerTagCache; // by "venderId|sid"
     std::function<void(int, std::string)> dialResultObserver;
     std::function<void(int, std::string)> smsResultObserver;
     std::function<void(int, const std::string&)> blackListObserver;
@@ -91,6 +109,7 @@ public:
     bool venderInBizTagWhiteList = false;
     bool bizTagWhiteListFetched = false;
     std::function<void(bool)> bizTagWhiteListObserver;
+    std::function<void(bool)> bizTagWhiteListHandler; // the service's own
     std::string bizTagWhiteListVenderId;
     u64 delayPullTimerId = 0;
     u64 encourageTimerId = 0;
@@ -106,7 +125,13 @@ template <class Component, class Work>
 void WaiterModule::runWith(std::shared_ptr<Component> WaiterModulePrivate::*component, Work work)
 {
     run([component, work = std::move(work)](WaiterModulePrivate& p) mutable {
-        if (const std::shared_ptr<Component> part = p.*component)
+        const std::shared_ptr<Component> part = p.*component;
+        if (!part)
+            return;
+        // Work that needs more of the module's state takes the private part too.
+        if constexpr (std::is_invocable_v<Work&, Component&, WaiterModulePrivate&>)
+            work(*part, p);
+        else
             work(*part);
     });
 }

@@ -75,7 +75,7 @@ void WaiterProcessor::resetUserState()
         m_queue->stopTimer(m_customerBatchTimer);
     m_customerBatchTimer = 0;
     m_pendingCustomers.clear();
-    m_lastStarSwitchTime = 0;
+    m_recentStarSwitches.clear();
     m_listCount10 = 0;
     m_listCount12 = 0;
     m_examPending = true;

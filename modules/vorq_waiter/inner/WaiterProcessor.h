@@ -388,7 +388,8 @@ private:
     u64 m_customerBatchTimer = 0;
     u64 m_customerBatchDelayMs = 1000;
     int m_starredFilterType = 0;
-    u64 m_lastStarSwitchTime = 0;
+    // The customers switched within the star window, with the time of their last switch.
+    std::map<std::string, u64> m_recentStarSwitches;
     bool m_starredListReportQueued = false;
     std::shared_ptr<ConsultSession> m_currentConsultSession;
     std::string m_venderId;

@@ -99,7 +99,7 @@ void WaiterProcessor::subscribeConsult(const std::string& venderId, const std::s
         m_currentConsultSession.reset();
         return;
     }
-    m_lastStarSwitchTime = 0;
+    m_recentStarSwitches.clear();
     std::shared_ptr<ConsultSession> current = m_storage->consultSession(venderId, appID, pin);
     if (!current) {
         current = std::make_shared<ConsultSession>();

@@ -159,10 +159,15 @@ void WaiterProcessor::switchCustomerStarredFlag(const std::string& appID, const 
     const std::shared_ptr<CustomerModel> stored = key.empty() ? nullptr : m_storage->customer(key);
     const int current = stored ? stored->starredFlag : 0;
     const u64 now = TimeCorrector::currentTimestamp();
-    int flag = current <= 0 ? 1 : 0;
-    if (m_lastStarSwitchTime != 0 && now - m_lastStarSwitchTime <= kStarCycleWindow)
-        flag = nextStarInCycle(current);
-    m_lastStarSwitchTime = now;
+    for (auto entry = m_recentStarSwitches.begin(); entry != m_recentStarSwitches.end();) {
+        const bool recent = entry->second <= now && now - entry->second <= kStarCycleWindow;
+        entry = recent ? std::next(entry) : m_recentStarSwitches.erase(entry);
+    }
+    // Only the same customer's switches step through the kinds.
+    const bool stepping = m_recentStarSwitches.count(key) != 0;
+    const int flag = stepping ? nextStarInCycle(current) : (current <= 0 ? 1 : 0);
+    if (!key.empty())
+        m_recentStarSwitches[key] = now;
     modifyCustomerStarredFlag(appID, pin, flag, std::move(callback));
 }
 

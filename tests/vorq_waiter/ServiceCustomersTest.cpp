@@ -1,0 +1,511 @@
+// The waiter service's customers, lists, vendor names, transfer groups and business
+// tags, over the module's own components and the stand-in, agent "waiter" logged in.
+#include "ServiceFixture.h"
+
+#include "common/StandIn.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/WaiterToolTypes.h"
+#include "vorq_core/inner/CoreContext.h"
+#include "vorq_core/inner/WaiterServicePrivate.h"
+#include "vorq_network/TCPClient.h"
+#include "vorq_waiter/inner/WaiterModulePrivate.h"
+
+#include <atomic>
+
+using namespace waitertest;
+
+namespace {
+
+Json::Value json(const std::string& text)
+{
+    Json::Value value;
+    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
+    return value;
+}
+
+class CustomersTest : public WaiterServiceFixture
+{
+protected:
+    // The module's own components, over the context's client logged in as the agent.
+    waiter::WaiterComponentFactory components() override
+    {
+        EXPECT_TRUE(testsupport::connectAgent(*context->tcpClient(), *server));
+        return {};
+    }
+
+    void SetUp() override
+    {
+        WaiterServiceFixture::SetUp();
+        auto opened = std::make_shared<std::atomic<int>>(-100);
+        module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), root.path("waiter"),
+                              [opened](int state) { *opened = state; });
+        onWaiterQueue([] {});
+        context->setVenderId("10001");
+    }
+
+    void TearDown() override
+    {
+        WaiterServiceFixture::TearDown();
+        TimeCorrector::calibrateTimestamp(0);
+    }
+
+    // The vendor in the white list (the stand-in's answer).
+    void whiteListed()
+    {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        facade.fetchBizTagWhiteList("10001", [answered](int, const std::string&, bool) { *answered = true; });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return answered->load(); }));
+        ASSERT_TRUE(facade.isVenderInBizTagWhiteList());
+    }
+
+    // Scripted answers of the waiter's gateway; none: the stand-in's own again.
+    void scriptWaiter(const Json::Value& answers)
+    {
+        Json::Value request(Json::objectValue);
+        request["clear"] = true;
+        request["answers"] = answers;
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(request);
+        ASSERT_EQ(200, server->answerAs("/waiter/gateway", exchange).status);
+    }
+
+    // A customer observer of tags only, its deliveries as "<venderId> <sid> <tagId>,...".
+    QCustomerObserver* tagObserver(const std::string& sid, const std::shared_ptr<Inbox<std::string>>& into)
+    {
+        auto* observer = new QCustomerObserver;
+        observer->key = QStringLiteral("10001");
+        observer->tagKey = QString::fromStdString(sid);
+        observer->onTagsChanged = [into](const QString& venderId, const QString& session,
+                                         const QVector<QCustomerBizTag>& tags) {
+            std::string text = (venderId + " " + session).toStdString() + " ";
+            for (const QCustomerBizTag& tag : tags)
+                text += tag.tagId.toStdString() + ",";
+            into->add(text);
+        };
+        return observer;
+    }
+};
+
+} // namespace
+
+TEST_F(CustomersTest, TheCacheKeepsTheFortyNineLatestCustomersUnderTheirLowerCaseKey)
+{
+    auto* first = new QCustomerObserver;
+    EXPECT_FALSE(facade.addCustomerObserver(QStringLiteral("Im.Customer"), QStringLiteral("Alice"), first, true));
+    std::shared_ptr<QCustomerInfo> again =
+        facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("ALICE"), first, true);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->key, QStringLiteral("alice:im.customer"));
+    EXPECT_FALSE(facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("alice"), first, false));
+    {
+        std::lock_guard<std::mutex> lock(service->customerMutex);
+        ASSERT_EQ(service->customerObservers.count("alice:im.customer"), 1u);
+        EXPECT_EQ(service->customerObservers["alice:im.customer"].size(), 1u);
+    }
+
+    for (int i = 0; i < 50; ++i)
+        facade.addCustomerObserver(QStringLiteral("im.customer"), QString("buyer%1").arg(i), new QCustomerObserver,
+                                   true);
+    EXPECT_EQ(service->customerCache.size(), 49u);
+    EXPECT_FALSE(facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("buyer0"),
+                                            new QCustomerObserver, true));
+    EXPECT_TRUE(facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("buyer49"),
+                                           new QCustomerObserver, true));
+
+    // Without an app id or a pin nothing is registered: the observer stays the caller's.
+    for (const auto& [app, pin] : {std::make_pair("", "bob"), std::make_pair("im.customer", "")}) {
+        QCustomerObserver kept;
+        EXPECT_FALSE(facade.addCustomerObserver(QString::fromUtf8(app), QString::fromUtf8(pin), &kept, true));
+    }
+    {
+        std::lock_guard<std::mutex> lock(service->customerMutex);
+        EXPECT_EQ(service->customerObservers.count(""), 0u);
+        EXPECT_EQ(service->customerObservers.count("bob:"), 0u);
+    }
+    // One removal takes the observer from under every key.
+    facade.removeCustomerObserver(QString(), QString(), first);
+    std::lock_guard<std::mutex> lock(service->customerMutex);
+    EXPECT_EQ(service->customerObservers.count("alice:im.customer"), 0u);
+}
+
+TEST_F(CustomersTest, ACustomerRecordReachesTheObserverAndTheCachedRecordOnTheMainThread)
+{
+    onWaiterQueue([&] {
+        module->run([](waiter::WaiterModulePrivate& p) {
+            waiter::CustomerModel row;
+            row.appPin = "carol:im.customer";
+            row.appID = "im.customer";
+            row.pin = "carol";
+            row.starredFlag = 4;
+            row.timestamp = TimeCorrector::currentTimestamp();
+            p.storage->saveCustomers({row}, {});
+        });
+    });
+    auto told = std::make_shared<Inbox<std::string>>();
+    auto* observer = new QCustomerObserver;
+    observer->onCustomerChanged = [told](const QCustomerInfo& info) {
+        told->add(info.key.toStdString() + " " + std::to_string(info.starredFlag) +
+                  (MainQueue::isMainThread() ? "" : " off-main"));
+    };
+    EXPECT_FALSE(facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("carol"), observer, true));
+    ASSERT_TRUE(told->waitFor(1));
+    EXPECT_EQ(told->at(0), "carol:im.customer 4");
+    std::shared_ptr<QCustomerInfo> cached =
+        facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("carol"), observer, true);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->starredFlag, 4);
+
+    // A change of the row reaches the same record the caller holds.
+    waiter::CustomerModel changed;
+    changed.appID = "im.customer";
+    changed.pin = "carol";
+    changed.starredFlag = 8;
+    onWaiterQueue([&] { service->customerChanged(changed); });
+    ASSERT_TRUE(told->waitFor(2));
+    EXPECT_EQ(told->at(1), "carol:im.customer 8");
+    EXPECT_EQ(cached->starredFlag, 8);
+}
+
+TEST_F(CustomersTest, ALanguageIsFreshForAMinuteAndOnlyEnUsCountsAsEnglish)
+{
+    const u64 start = TimeCorrector::currentTimestamp();
+    const struct
+    {
+        const char* lang;
+        const char* app;
+        bool english;
+    } languages[] = {{"en_US", "im.customer", true},
+                     {"EN_US", "im.customer", false},
+                     {"en_US2", "im.customer", false},
+                     {"en_US", "IM.customer", false}};
+    for (const auto& c : languages) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.app);
+        service->updateCustomerLang({"im.customer", "dora", c.lang, start});
+        EXPECT_EQ(facade.customerUseEnApp(QString::fromUtf8(c.app), QStringLiteral("dora")), c.english);
+    }
+    EXPECT_FALSE(facade.customerUseEnApp(QStringLiteral("im.customer"), QStringLiteral("nobody")));
+
+    const struct
+    {
+        u64 after;
+        int asked;
+    } steps[] = {{59999, 0}, {60000, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        service->updateCustomerLang({"im.customer", "dora", "en_US", start});
+        TimeCorrector::calibrateTimestamp(start + step.after);
+        service->queryCustomerLang("im.customer", "dora");
+        EXPECT_TRUE(settleCalls("getLangInfo4B", step.asked));
+    }
+    // The answer ("en") is stored as the customer's language.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->customerLanguages.front().lang == "en"; }));
+    EXPECT_FALSE(facade.customerUseEnApp(QStringLiteral("im.customer"), QStringLiteral("dora")));
+
+    for (int i = 0; i < 60; ++i)
+        service->updateCustomerLang({"im.customer", "c" + std::to_string(i), "en_US", start});
+    EXPECT_EQ(service->customerLanguages.size(), 49u);
+}
+
+TEST_F(CustomersTest, TagsOfSessionsWithinFiftyMillisecondsGoOutInOneRequestAndWaitingOnesAfterIt)
+{
+    whiteListed();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->bizTagListLoaded; }));
+    auto told = std::make_shared<Inbox<std::string>>();
+    facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("e1"), tagObserver("s1", told), false);
+    facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("e2"), tagObserver("s2", told), false);
+    EXPECT_EQ(clock->waiting(), std::vector<u64>{50});
+    Json::Value held(Json::objectValue);
+    held["listCustomerTags"]["hold"] = "tags";
+    held["listCustomerTags"]["json"] =
+        json(R"({"code":"0","subCode":"0","body":[{"sid":"s1","tagId":"7","tagName":"tag 7","tagLevel":"7"}]})");
+    scriptWaiter(held);
+    ASSERT_TRUE(clock->fire(50));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return server->gatewayCalls("listCustomerTags") == 1; }));
+    EXPECT_EQ(gatewayBodies("listCustomerTags").at(0)["sids"], json(R"(["s1","s2"])"));
+
+    // Asked while the request is out: no timer, it goes with the answer.
+    facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("e3"), tagObserver("s3", told), false);
+    EXPECT_TRUE(clock->waiting().empty());
+    scriptWaiter(Json::Value(Json::objectValue));
+    server->release("tags");
+    EXPECT_TRUE(settleCalls("listCustomerTags", 2));
+    EXPECT_EQ(gatewayBodies("listCustomerTags").at(1)["sids"][0].asString(), "s3");
+    ASSERT_TRUE(told->waitFor(3)) << testing::PrintToString(told->all());
+    std::vector<std::string> all = told->all();
+    std::sort(all.begin(), all.end());
+    // s2 got no tag from the server: it is kept as an empty list.
+    EXPECT_EQ(all, (std::vector<std::string>{"10001 s1 7,", "10001 s2 ", "10001 s3 1,"}));
+
+    // The sessions asked are cached: a new subscriber gets them without a request.
+    facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("e2"), tagObserver("s2", told), false);
+    ASSERT_TRUE(told->waitFor(5));
+    EXPECT_TRUE(settleCalls("listCustomerTags", 2));
+}
+
+TEST_F(CustomersTest, AMarkMadeHereSurvivesALaterListAnswerAndItsSubscribersGetIt)
+{
+    whiteListed();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->bizTagListLoaded; }));
+    auto order = std::make_shared<Inbox<std::string>>();
+    facade.addMark("10001", "s9", "fay", "2", "", [order](int code, const std::string&) {
+        order->add("marked " + std::to_string(code));
+    });
+    ASSERT_TRUE(order->waitFor(1));
+    EXPECT_EQ(order->at(0), "marked 1");
+
+    // The list answer for s9 carries tag 1; the mark (tag 2, named from the loaded list) stays.
+    auto told = std::make_shared<Inbox<std::string>>();
+    module->saveListedCustomerTags("10001", {"s9"}, {{"s9", "1", "tag 1", "1"}});
+    facade.addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("fay"), tagObserver("s9", told), false);
+    ASSERT_TRUE(told->waitFor(1));
+    settle();
+    for (const std::string& delivery : told->all())
+        EXPECT_EQ(delivery, "10001 s9 2,");
+    std::vector<waiter::CustomerBizTagItem> cached;
+    ASSERT_TRUE(module->cachedCustomerTags("10001", "s9", cached));
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0].tagName, "tag 2");
+    EXPECT_EQ(cached[0].tagLevel, "2");
+
+    // Cancelling calls back before the observers hear the empty list.
+    facade.cancelTagCustomer("10001", "s9", [order, told](int code, const std::string&) {
+        order->add("cancelled " + std::to_string(code) + " after " + std::to_string(told->size()));
+    });
+    const std::size_t before = told->size();
+    ASSERT_TRUE(order->waitFor(2));
+    EXPECT_EQ(order->at(1), "cancelled 1 after " + std::to_string(before));
+    ASSERT_TRUE(told->waitFor(before + 1));
+    EXPECT_EQ(told->at(before), "10001 s9 ");
+}
+
+TEST_F(CustomersTest, TheTagListLoadsOnceAndAgainAfterTheWhiteListSaidNo)
+{
+    // The caller's white-list observer does not replace the service's own handler.
+    auto heard = std::make_shared<Inbox<bool>>();
+    facade.addBizTagWhiteListObserver([heard](bool inList) { heard->add(inList); });
+    auto lists = std::make_shared<Inbox<int>>();
+    facade.addBizTagListObserver([lists](const QVector<QBizTagInfo>& tags) { lists->add(tags.size()); });
+    whiteListed();
+    ASSERT_TRUE(heard->waitFor(1));
+    EXPECT_TRUE(heard->at(0));
+    ASSERT_TRUE(lists->waitFor(1));
+    EXPECT_EQ(lists->at(0), 2);
+    EXPECT_TRUE(service->bizTagListLoaded);
+
+    facade.refreshBizTagList();
+    facade.refreshBizTagList();
+    EXPECT_TRUE(settleCalls("listTagsForMark", 1));
+
+    // Told no: the next refresh loads again, once for two calls.
+    service->bizTagWhiteListChanged(false);
+    EXPECT_FALSE(service->bizTagListLoaded);
+    facade.refreshBizTagList();
+    facade.refreshBizTagList();
+    EXPECT_TRUE(settleCalls("listTagsForMark", 2));
+}
+
+TEST_F(CustomersTest, ListObserversGetTheirTypeAndTheTodoSessionsAndAReplacedOneIsDeleted)
+{
+    const struct
+    {
+        const char* pin;
+        u64 blacklist;
+        int starred;
+        int order;
+    } rows[] = {{"b1", 5, 0, 1}, {"s1", 0, 4, 3}, {"s2", 0, 1, 2}};
+    onWaiterQueue([&] {
+        module->run([&](waiter::WaiterModulePrivate& p) {
+            std::vector<waiter::CustomerModel> added;
+            for (const auto& r : rows) {
+                waiter::CustomerModel row;
+                row.appID = "im.customer";
+                row.pin = r.pin;
+                row.appPin = std::string(r.pin) + ":im.customer";
+                row.blacklist = r.blacklist;
+                row.starredFlag = r.starred;
+                row.starredTime = r.starred;
+                row.orderStatus = r.order;
+                row.timestamp = TimeCorrector::currentTimestamp();
+                added.push_back(row);
+            }
+            p.storage->saveCustomers(added, {});
+        });
+    });
+    auto lists = std::make_shared<Inbox<std::string>>();
+    const auto observe = [&](int type) {
+        auto* observer = new QCustomerListObserver;
+        observer->onCustomerListChanged = [lists, type](const QVector<QCustomerInfo*>& customers) {
+            std::string text = std::to_string(type) + ":";
+            for (QCustomerInfo* customer : customers) {
+                text += " " + customer->pin.toStdString();
+                delete customer;
+            }
+            lists->add(text);
+        };
+        facade.addCustomerListObserver(type, observer);
+    };
+    const struct
+    {
+        int type;
+        const char* list;
+    } cases[] = {{1, "1: b1"}, {2, "2: s1 s2"}, {10, "10: b1"}, {11, "11: s1"}, {12, "12: s2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        lists->clear();
+        observe(c.type);
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            const auto all = lists->all();
+            return std::find(all.begin(), all.end(), c.list) != all.end();
+        }));
+    }
+    // The star filter: bit 4 only.
+    lists->clear();
+    facade.filterCustomerStarred(4);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const auto all = lists->all();
+        return std::find(all.begin(), all.end(), "2: s1") != all.end();
+    }));
+}
+
+TEST_F(CustomersTest, VendorNamesAreAskedOnceAndTransferGroupsArriveAsAdvisoryGroups)
+{
+    auto names = std::make_shared<Inbox<std::string>>();
+    auto* observer = new VenderNameObserver;
+    observer->onVenderNameChanged = [names](const QString& venderId, const QString& name) {
+        names->add((venderId + " " + name).toStdString());
+    };
+    EXPECT_TRUE(facade.addVenderNameObserver("10002", observer).isEmpty());
+    // Held once however often it is added.
+    facade.addVenderNameObserver("10002", observer);
+    EXPECT_EQ(service->venderNameObservers["10002"].size(), 1u);
+    ASSERT_TRUE(names->waitFor(1));
+    const std::string told = names->at(0);
+    EXPECT_EQ(told.rfind("10002 ", 0), 0u) << told;
+    EXPECT_EQ(facade.addVenderNameObserver("10002", new VenderNameObserver).toStdString(), told.substr(6));
+    VenderNameObserver stranger;
+    facade.removeVenderNameObserver("10002", &stranger);
+    EXPECT_EQ(service->venderNameObservers["10002"].size(), 2u);
+    facade.removeVenderNameObserver("10002", observer);
+    EXPECT_EQ(service->venderNameObservers["10002"].size(), 1u);
+
+    Json::Value state(Json::objectValue);
+    state["transferGroups"] = json(R"({"code":1,"msg":"ok","mall":[
+        {"appId":"vi.ridiru","venderId":"20001","venderName":"North","groupInfo":[
+            {"appId":"vi.ridiru","id":5,"name":"After sales","status":1},
+            {"appId":"vi.ridiru","id":6,"name":"Presales","status":1}]},
+        {"appId":"vi.ridiru","venderId":"20002","venderName":"South","groupInfo":[]}]})");
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(state);
+    ASSERT_EQ(200, server->answerAs("/waiter/script", exchange).status);
+    auto groups = std::make_shared<Inbox<std::string>>();
+    facade.overTransferGroup([groups](int code, const QVector<QAdvisoryGroup*>& shops,
+                                      const QMap<QString, QVector<QAdvisoryGroup*>>& byShop) {
+        std::string text = std::to_string(code) + (MainQueue::isMainThread() ? "" : " off-main");
+        for (QAdvisoryGroup* shop : shops) {
+            text += " [" + shop->venderID.toStdString() + " " + shop->orgPin.toStdString() + "]";
+            for (QAdvisoryGroup* group : byShop.value(shop->venderID))
+                text += " " + group->orgPin.toStdString() + "=" + std::to_string(group->groupID);
+            delete shop;
+        }
+        for (const auto& list : byShop)
+            qDeleteAll(list);
+        groups->add(text);
+    });
+    ASSERT_TRUE(groups->waitFor(1));
+    // Shops carry no ids; groups their decimal id.
+    EXPECT_EQ(groups->at(0), "1 [20001 ] 5=5 6=6 [20002 ]");
+    for (const auto& [keyword, count] : {std::make_pair("", 0), std::make_pair("North", 0),
+                                         std::make_pair("sales", 2)}) {
+        facade.searchTransferGroup(QString::fromUtf8(keyword), [groups](const QVector<QAdvisoryGroup*>& found) {
+            groups->add("found " + std::to_string(found.size()));
+            qDeleteAll(found);
+        });
+        ASSERT_TRUE(groups->waitFor(groups->size() + 1));
+        EXPECT_EQ(groups->all().back(), "found " + std::to_string(count)) << keyword;
+    }
+}
+
+TEST_F(CustomersTest, StarsStepThroughTheKindsOnlyForTheSameCustomerWithinTenSeconds)
+{
+    auto flags = std::make_shared<Inbox<std::string>>();
+    const auto switchStar = [&](const char* pin) {
+        const std::size_t before = flags->size();
+        facade.switchCustomerStarredFlag(QStringLiteral("im.customer"), QString::fromUtf8(pin),
+                                         [flags, pin](int code, int flag) {
+                                             flags->add(std::string(pin) + " " + std::to_string(code) + " " +
+                                                        std::to_string(flag) +
+                                                        (MainQueue::isMainThread() ? "" : " off-main"));
+                                         });
+        ASSERT_TRUE(flags->waitFor(before + 1));
+    };
+    const u64 start = TimeCorrector::currentTimestamp();
+    switchStar("gus");
+    switchStar("hal"); // another customer: toggles
+    switchStar("gus");
+    switchStar("gus");
+    TimeCorrector::calibrateTimestamp(start + 15000);
+    switchStar("gus"); // past the window: starred, so off
+    EXPECT_EQ(flags->all(),
+              (std::vector<std::string>{"gus 1 1", "hal 1 1", "gus 1 2", "gus 1 4", "gus 1 0"}));
+}
+
+TEST_F(CustomersTest, BlacklistAndItsCheckAnswerOnTheMainThread)
+{
+    auto answers = std::make_shared<Inbox<std::string>>();
+    const auto into = [answers](const char* what) {
+        return [answers, what](int code, const QString& text) {
+            answers->add(std::string(what) + " " + std::to_string(code) + (MainQueue::isMainThread() ? "" : " off-main") +
+                         (text.isEmpty() ? "" : " text"));
+        };
+    };
+    // The agent's vendor, as its information gives it.
+    onWaiterQueue([&] { module->run([](waiter::WaiterModulePrivate& p) { p.venderId = "10001"; }); });
+    facade.blacklist(QStringLiteral("im.customer"), QStringLiteral("ivy"), true, into("blacklist"));
+    facade.checkBlackAndTipOff(QStringLiteral("ivy"), QStringLiteral("waiter"), 1, into("check"));
+    ASSERT_TRUE(answers->waitFor(2));
+    std::vector<std::string> all = answers->all();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all.at(0).rfind("blacklist 1", 0), 0u) << all.at(0);
+    EXPECT_EQ(all.at(1).find("off-main"), std::string::npos) << all.at(1);
+    ASSERT_EQ(gatewayBodies("submitRiskReport").size(), 1u);
+    EXPECT_EQ(gatewayBodies("submitRiskReport").at(0)["reportHandleWay"].asString(), "dispose_mark_add_4947");
+}
+
+TEST_F(CustomersTest, OnlyTheHeldConsultObserverEndsTheConsultation)
+{
+    auto told = std::make_shared<Inbox<std::string>>();
+    auto* held = new ConsultParamObserver;
+    held->onVenderInfo = [told](const QString& venderId, const QString&, const QString&) {
+        told->add("vender " + venderId.toStdString());
+    };
+    facade.addConsultObserver(QStringLiteral("10001"), QStringLiteral("im.customer"), QStringLiteral("jo"), held,
+                              [told](const std::string& params, const std::string&) {
+                                  told->add(params.empty() ? "params" : "params set");
+                              });
+    ASSERT_TRUE(told->waitFor(1));
+    EXPECT_TRUE(settleCalls("getLangInfo4B", 1));
+
+    ConsultParamObserver other;
+    facade.removeConsultObserver(&other);
+    onWaiterQueue([] {});
+    EXPECT_EQ(service->consultParamObserver.get(), held);
+    EXPECT_EQ(module->querySkuIdBySid(""), "");
+
+    facade.removeConsultObserver(held);
+    onWaiterQueue([] {});
+    EXPECT_FALSE(service->consultParamObserver);
+
+    // A null observer subscribes nothing and drops the callback.
+    auto called = std::make_shared<std::atomic<int>>(0);
+    facade.addConsultObserver(QStringLiteral("10001"), QStringLiteral("im.customer"), QStringLiteral("kim"), nullptr,
+                              [called](const std::string&, const std::string&) { ++*called; });
+    settle();
+    EXPECT_EQ(called->load(), 0);
+    EXPECT_TRUE(settleCalls("getLangInfo4B", 1));
+}
