@@ -114,6 +114,13 @@ protected:
         context = std::make_shared<CoreContext>();
         context->initContext(config);
 
+        // The agent's information that the waiter service pulls after the login gives
+        // the core this vender and real type.
+        devserver::HttpExchange agent;
+        agent.method = "POST";
+        agent.body = R"({"waiterInfo":{"mallId":1001,"mallName":"Stand-in mall","waiterAuth":1,"venderId":"v1",
+                         "realType":1,"status":1,"statusStrate":"online","venderLogo":""}})";
+        ASSERT_EQ(200, server->answerAs("/waiter/script", agent).status);
         std::shared_ptr<TCPClient> client = context->tcpClient();
         ASSERT_TRUE(client);
         ASSERT_TRUE(testsupport::connectAgent(*client, *server));
