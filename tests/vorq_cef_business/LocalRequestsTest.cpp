@@ -27,7 +27,7 @@ TEST_F(BridgeTest, SimpleLocalActionsEmitAndAnswer)
         local("local.session.switch", parse(R"({"ownerPin":"c1","ownerApp":"im.customer","sessionID":"s"})"));
     EXPECT_EQ(switched["code"], 1);
     EXPECT_EQ(switched["body"]["code"], 1);
-    EXPECT_EQ(vorq::VORQCefBusiness::Instance()->GetPluginResponse()->currentSession().ownerPin, "c1");
+    EXPECT_EQ(vorq::VORQCefBusiness::Instance()->GetPluginResponse()->sessionItem().customerPin, "c1");
 
     EXPECT_EQ(local("local.Session.switch", Json::Value())["errMsg"], "unhandled local protocol");
 

@@ -1,8 +1,299 @@
 #include "DialogResponse.h"
 
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/inner/FramePush.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_core/ICefWebView.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+
+#include <memory>
+
 namespace vorq {
 
-DialogResponse::DialogResponse() = default;
+using frames::kDialogFrame;
+
+namespace {
+
+ICefWebWidget* dialogWidget()
+{
+    return VORQBrowser::Instance()->GetCefViewFromMap(QString::fromLatin1(kDialogFrame));
+}
+
+} // namespace
+
+DialogResponse::DialogResponse()
+    : QObject(nullptr)
+{
+}
+
 DialogResponse::~DialogResponse() = default;
+
+void DialogResponse::send(const std::string& type, const std::string& id, Json::Value body)
+{
+    CDialogMsg msg;
+    msg.SetType(type);
+    msg.SetId(id);
+    msg.SetBody(std::move(body));
+    watchPage();
+    frames::pushToFrame("SendToDialogFrameMsg", kDialogFrame, msg.ToJson());
+}
+
+void DialogResponse::watchPage()
+{
+    ICefWebWidget* widget = dialogWidget();
+    ICefWebView* view = widget ? widget->GetCefWebView() : nullptr;
+    if (!view || view == m_watched)
+        return;
+    m_watched = view;
+    connect(view, &ICefWebView::SigLoadStarted, this, [this, view] {
+        if (view == m_watched)
+            m_loaded = false;
+    });
+}
+
+bool DialogResponse::dialogPageIsTrusted()
+{
+    ICefWebWidget* widget = dialogWidget();
+    const QUrl url = widget ? widget->GetUrl() : QUrl();
+    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc") || CefCommon::Instance()->IsHomeDomainUrl(url))
+        return true;
+    LOG_WARN("dialog credentials withheld: the dialog page shows " << url.scheme().toStdString() << "://"
+                                                                   << url.host().toStdString());
+    return false;
+}
+
+void DialogResponse::firstPageMessages(const Json::Value& messages, const Json::Value&, bool)
+{
+    frames::trace("firstPageMessages");
+    DialogPullMsg pull;
+    if (takeRequest(m_pulls, pull))
+        PutDialogPullMsg(&pull, messages);
+}
+
+void DialogResponse::scrollToMessage(const std::string&, unsigned long long, const std::string&)
+{
+    frames::trace("scrollToMessage");
+}
+
+void DialogResponse::pullDownMessages(const Json::Value& messages, bool)
+{
+    frames::trace("pullDownMessages");
+    DialogPullMsg pull;
+    if (takeRequest(m_pulls, pull))
+        PutDialogPullMsg(&pull, messages);
+}
+
+void DialogResponse::appendNewMessages(const Json::Value&, int)
+{
+    frames::trace("appendNewMessages");
+}
+
+void DialogResponse::statusChangeWithMessages(const Json::Value&)
+{
+    frames::trace("statusChangeWithMessages");
+}
+
+void DialogResponse::revokedMessage(const Json::Value&)
+{
+    frames::trace("revokedMessage");
+}
+
+void DialogResponse::showMessagesByMsgId(const Json::Value& messages)
+{
+    PutDialogFilePathMsg(messages);
+}
+
+template <typename Request>
+bool DialogResponse::takeRequest(std::deque<Request>& pending, Request& request)
+{
+    if (pending.empty())
+        return true; // a result no request asked for (the first page of a session): the latest's
+    request = std::move(pending.front());
+    pending.pop_front();
+    if (pending.empty())
+        return true;
+    LOG_INFO("dialog result of a replaced request dropped");
+    return false;
+}
+
+void DialogResponse::SetHistoryPullMsgParam(const DialogPullMsg* msg)
+{
+    if (!msg)
+        return;
+    m_pullMsg = *msg;
+    m_pulls.push_back(*msg);
+    if (m_pulls.size() > MaxPendingRequests)
+        m_pulls.pop_front();
+}
+
+void DialogResponse::SetFilePathId(const std::string& id)
+{
+    m_filePathId = id;
+    m_filePathIds.push_back(id);
+    if (m_filePathIds.size() > MaxPendingRequests)
+        m_filePathIds.pop_front();
+}
+
+void DialogResponse::ResponseGetLogin(const std::string& type, const std::string& id)
+{
+    if (!dialogPageIsTrusted())
+        return;
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (!core)
+        return;
+    const QUserInfo user = core->currentUser();
+    Json::Value body(Json::objectValue);
+    body["pin"] = user.pin.toStdString();
+    body["app"] = user.app.toStdString();
+    body["pwd"] = core->getToken();
+    body["token"] = core->getAid();
+    body["client"] = "pc";
+    body["dvc"] = core->getAuthDvc();
+    body["userIP"] = core->getAuthUserIp();
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
+    body["workbench"] = channel && channel->isSupported() ? "parvu" : "kiv";
+    send(type, id, std::move(body));
+}
+
+void DialogResponse::SelectSession(const std::string& gid, const std::string& sessionId, const std::string& pin,
+                                   const std::string& app, const std::string& mid, const std::string& msgId)
+{
+    m_selection = {sessionId, gid, pin, app, mid, msgId};
+    watchPage();
+    if (m_loaded)
+        sendSelection();
+}
+
+void DialogResponse::sendSelection()
+{
+    const Selection& s = m_selection;
+    Json::Value body(Json::objectValue);
+    body["gid"] = s.gid;
+    body["sessionId"] = s.sessionId;
+    body["avatar"] = "";
+    body["name"] = "";
+    body["pin"] = s.pin;
+    body["app"] = s.app;
+    body["mid"] = s.mid;
+    body["msgId"] = s.msgId;
+    send("check_session", std::string(), std::move(body));
+    auto session = std::make_shared<DialogSessionMsg>();
+    session->gid = s.gid;
+    session->pin = s.pin;
+    session->app = s.app;
+    emit SigDialogChangeSession(session);
+}
+
+void DialogResponse::loadingCompleted()
+{
+    watchPage();
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    if (!m_selection.gid.empty() || !m_selection.pin.empty())
+        sendSelection();
+}
+
+void DialogResponse::PutDialogPullMsg(const DialogPullMsg* pull, const Json::Value& messages)
+{
+    if (!pull)
+        return;
+    Json::Value body(Json::objectValue);
+    body["pin"] = pull->pin;
+    body["app"] = pull->app;
+    body["sessionId"] = pull->sessionId;
+    body["gid"] = pull->gid;
+    body["messages"] = messages;
+    send("pull_msg", pull->id, std::move(body));
+}
+
+void DialogResponse::SendSearchMsgToHistory(const Json::Value& messages)
+{
+    DialogPullMsg pull = m_pullMsg;
+    if (takeRequest(m_pulls, pull))
+        PutDialogPullMsg(&pull, messages);
+}
+
+void DialogResponse::PutDialogFilePathMsg(const Json::Value& messages)
+{
+    std::string id = m_filePathId;
+    if (!takeRequest(m_filePathIds, id))
+        return;
+    Json::Value body(Json::objectValue);
+    body["messages"] = messages;
+    send("file_path", id, std::move(body));
+}
+
+void DialogResponse::SendParvuAppInstalledResult(const std::string& id, bool success, bool installed,
+                                                 const std::string& errMsg)
+{
+    Json::Value body(Json::objectValue);
+    body["success"] = success;
+    body["installed"] = installed;
+    if (!errMsg.empty())
+        body["errMsg"] = errMsg;
+    send("check_app_installed_result", id, std::move(body));
+}
+
+void DialogResponse::SendParvuAuthCodeResult(const std::string& id, bool success, const std::string& authCode,
+                                             const std::string& errMsg)
+{
+    Json::Value body(Json::objectValue);
+    body["success"] = success;
+    if (!authCode.empty())
+        body["authCode"] = authCode;
+    if (!errMsg.empty())
+        body["errMsg"] = errMsg;
+    send("get_me_auth_code_result", id, std::move(body));
+}
+
+void DialogResponse::SetEditContent(const std::string& image, const std::string& text)
+{
+    Json::Value body;
+    if (!image.empty())
+        body["image"] = image;
+    if (!text.empty())
+        body["text"] = text;
+    send("edit_message", std::string(), std::move(body));
+}
+
+void DialogResponse::SetUserStatus(const std::string& status, const std::string& type)
+{
+    // The page has the token from the login data already; a status never carries it.
+    Json::Value body(Json::objectValue);
+    body["status"] = status;
+    body["type"] = type;
+    if (dialogPageIsTrusted())
+        send("user_status", std::string(), std::move(body));
+}
+
+void DialogResponse::SetLeftSideSelect(const std::string& index)
+{
+    Json::Value body(Json::objectValue);
+    body["index"] = index;
+    send("on_side_card_select", std::string(), std::move(body));
+}
+
+void DialogResponse::MessageClickNotify(const std::string& sessionId, const std::string& messageId,
+                                        const std::string& type)
+{
+    Json::Value body(Json::objectValue);
+    body["sessionId"] = sessionId;
+    body["messageId"] = messageId;
+    body["type"] = type;
+    send("sys_notify_check", std::string(), std::move(body));
+}
+
+void DialogResponse::PasteContent()
+{
+    if (ICefWebWidget* widget = dialogWidget())
+        if (ICefWebView* view = widget->GetCefWebView())
+            view->Paste();
+}
 
 } // namespace vorq

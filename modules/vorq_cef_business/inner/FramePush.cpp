@@ -5,12 +5,18 @@
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/network/inner/BridgeRequests.h"
 #include "vorq_cef_common/JavaScriptChannel.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/VORQCore.h"
+
+#include <json/reader.h>
 
 #include <QDebug>
 #include <QDesktopServices>
 
-#include <cstring>
+#include <exception>
+#include <memory>
 
 namespace vorq::frames {
 
@@ -70,6 +76,31 @@ DesktopActions& desktopActions()
     static DesktopActions actions{FileUtils::openFile, FileUtils::openFileDirectory,
                                   [](const QUrl& url) { QDesktopServices::openUrl(url); }};
     return actions;
+}
+
+bool isWorkbenchPath(const QString& path)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    return core && bridge::isWorkbenchFile(path, core->getCoreConfig());
+}
+
+bool isOpenableFile(const QString& path)
+{
+    return isWorkbenchPath(path) && !bridge::isExecutableFile(path);
+}
+
+bool parseRequest(const std::string& text, Json::Value& root, const char* errorPrefix)
+{
+    try {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = true;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    } catch (const std::exception& error) {
+        LOG_ERROR(errorPrefix << error.what());
+        return false;
+    }
 }
 
 void trace(const char* operation)

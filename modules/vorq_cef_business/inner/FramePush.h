@@ -42,6 +42,15 @@ struct DesktopActions
 };
 VORQ_CEF_BUSINESS_EXPORT DesktopActions& desktopActions();
 
+// An existing file under the workbench's data or cache folder, links resolved; one
+// that may be opened is not a program either.
+bool isWorkbenchPath(const QString& path);
+bool isOpenableFile(const QString& path);
+
+// A page's request text as a JSON object; false (an exception logged after the
+// prefix) otherwise. Comments are allowed.
+bool parseRequest(const std::string& text, Json::Value& root, const char* errorPrefix);
+
 // The debug output's line on entering an operation, at DEBUG only.
 void trace(const char* operation);
 

@@ -5,8 +5,11 @@
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,20 @@ protected:
     void CefRequestFunc(const CEF_REQUEST_INFO& request) override;
 
 private:
+    using Handler = std::function<void(const QString& pluginId, const QString& param)>;
+
+    void initProcessFunc();
+    // Hands a method the main web page took over to that page; false when it took none.
+    bool tryForwardToWeb(const QString& viewId, const QString& pluginId, const QString& method, const QString& param,
+                         qint64 frameId);
+    void updateBridgeMethods(const QString& param);
+    void pluginFuncOpenRightPlugin(const QString& pluginId, const QString& param);
+    void pinDecrypt(const QString& pluginId, const QString& param);
+    void pinEncrypt(const QString& pluginId, const QString& param);
+
     PluginResponse* m_response = nullptr;
+    std::map<QString, Handler> m_handlers;
+    QSet<QString> m_bridgeMethods;
 };
 
 } // namespace vorq

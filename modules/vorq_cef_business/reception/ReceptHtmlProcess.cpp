@@ -59,18 +59,6 @@ std::shared_ptr<SelectMsg> selectMsgOf(const Json::Value& item, const char* idKe
     return chosen;
 }
 
-bool isWorkbenchFile(const QString& path)
-{
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    return core && bridge::isWorkbenchFile(path, core->getCoreConfig());
-}
-
-// A local file the pages may have opened or copied: the workbench's own, never a program.
-bool isOpenableFile(const QString& path)
-{
-    return isWorkbenchFile(path) && !bridge::isExecutableFile(path);
-}
-
 } // namespace
 
 ReceptHtmlProcess::ReceptHtmlProcess()
@@ -351,7 +339,7 @@ void ReceptHtmlProcess::msgParseOpenFile(const Json::Value& body)
     const int type = JSONUtils::optInt("type", body);
     if (type != 1 && type != 2)
         return;
-    if (type == 1 ? !isOpenableFile(path) : !isWorkbenchFile(path)) {
+    if (type == 1 ? !frames::isOpenableFile(path) : !frames::isWorkbenchPath(path)) {
         LOG_WARN("open_file refused: not a file of the workbench's folders");
         return;
     }
@@ -378,7 +366,7 @@ void ReceptHtmlProcess::msgParsePlayMedia(const Json::Value& body)
     QString localUrl = text("localUrl", body);
     if (!localUrl.isEmpty()) {
         localUrl.replace(QStringLiteral("thumbnails"), QStringLiteral("images"));
-        if (!isOpenableFile(localUrl)) {
+        if (!frames::isOpenableFile(localUrl)) {
             LOG_WARN("play_media refused: not a file of the workbench's folders");
             return;
         }
@@ -432,7 +420,7 @@ void ReceptHtmlProcess::msgParseCopyImage(const Json::Value& body)
     const QString localUrl = text("localUrl", body);
     if (localUrl.isEmpty())
         return;
-    if (!isOpenableFile(localUrl)) {
+    if (!frames::isOpenableFile(localUrl)) {
         LOG_WARN("copy_image refused: not a file of the workbench's folders");
         return;
     }

@@ -5,37 +5,24 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/inner/FramePush.h"
 
-#include <json/reader.h>
-
-#include <exception>
-#include <memory>
 
 namespace vorq {
 
 bool CReceptMsg::Serialize(const std::string& text)
 {
-    try {
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = true;
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        Json::Value root;
-        std::string errors;
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
-            return false;
-        m_type = JSONUtils::optString("type", root, "");
-        m_id = JSONUtils::optString("id", root, "");
-        m_page = JSONUtils::optString("page", root, "");
-        if (m_page.empty())
-            m_page = frames::kReceptionFrame;
-        const Json::Value& body = root["body"];
-        if (!body.isObject())
-            return false;
-        m_body = body;
-        return true;
-    } catch (const std::exception& error) {
-        LOG_ERROR("reception msg error content： " << error.what());
+    Json::Value root;
+    if (!frames::parseRequest(text, root, "reception msg error content： "))
         return false;
-    }
+    m_type = JSONUtils::optString("type", root, "");
+    m_id = JSONUtils::optString("id", root, "");
+    m_page = JSONUtils::optString("page", root, "");
+    if (m_page.empty())
+        m_page = frames::kReceptionFrame;
+    const Json::Value& body = root["body"];
+    if (!body.isObject())
+        return false;
+    m_body = body;
+    return true;
 }
 
 Json::Value CReceptMsg::ToJson() const

@@ -1,0 +1,252 @@
+// The chat-dialog page's requests and what is sent to it.
+#include "BridgeFixture.h"
+#include "FrameFixture.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
+#include "vorq_cef_business/dialog/DialogHtmlProcess.h"
+#include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
+#include "vorq_core/VORQCore.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using frametest::parse;
+
+namespace {
+
+const QString kDialog = QStringLiteral("dialog_frame_webview");
+
+void dialogCall(const char* type, const char* body, const QString& viewId = kDialog, const char* id = "D-1")
+{
+    Json::Value root(Json::objectValue);
+    root["type"] = type;
+    root["id"] = id;
+    root["body"] = parse(body);
+    ProcessRequestFromJS::Instance()->ProcessRequestDataByType(
+        viewId,
+        QVariantList{QString(), QString(), QStringLiteral("sendToMaster"),
+                     QString::fromStdString(JSONUtils::stringFromJSON(root))},
+        0);
+}
+
+} // namespace
+
+TEST(DialogFrameTest, RequestsBecomeTheirSignalsWithTheirDefaults)
+{
+    vorq::registerFrameRecordTypes();
+    vorq::DialogHtmlProcess handler;
+
+    QSignalSpy unread(&handler, &vorq::DialogHtmlProcess::SigDialogFrameUnRead);
+    dialogCall("unreads_change", "{}");
+    ProcessRequestFromJS::Instance()->ProcessRequestDataByType(
+        kDialog, QVariantList{QString(), QString(), QStringLiteral("sendToMaster"), QStringLiteral(R"({"type":"unreads_change"})")},
+        0);
+    ASSERT_EQ(unread.count(), 1);
+    EXPECT_EQ(unread[0][0].toInt(), 0);
+
+    auto pull = std::make_shared<std::shared_ptr<const vorq::DialogPullMsg>>();
+    QObject::connect(&handler, &vorq::DialogHtmlProcess::SigDialogPullDownRefresh, [pull](vorq::FrameRecordPtr r) {
+        *pull = std::dynamic_pointer_cast<const vorq::DialogPullMsg>(r);
+    });
+    dialogCall("pull_msg", R"({"pin":"AbC"})", kDialog, "PULL-2");
+    ASSERT_TRUE(*pull);
+    EXPECT_EQ((*pull)->id, "PULL-2");
+    EXPECT_EQ((*pull)->pin, "abc");
+    EXPECT_EQ((*pull)->desc, 1);
+    EXPECT_EQ((*pull)->type, 1);
+    EXPECT_EQ((*pull)->count, 30);
+    EXPECT_EQ((*pull)->startTime, 0);
+
+    QSignalSpy shot(&handler, &vorq::DialogHtmlProcess::SigDialogFrameShotScreen);
+    dialogCall("shot_screen", R"({"type":1})");
+    dialogCall("shot_screen", R"({"type":2})");
+    ASSERT_EQ(shot.count(), 2);
+    EXPECT_EQ(shot[0][0].toInt(), 1);
+    EXPECT_EQ(shot[1][0].toInt(), 0);
+
+    auto revoked = std::make_shared<std::vector<std::string>>();
+    auto revokedPin = std::make_shared<std::string>();
+    QObject::connect(&handler, &vorq::DialogHtmlProcess::SigDialogRevokeMsg,
+                     [revoked, revokedPin](std::vector<std::string> ids, std::string pin) {
+                         *revoked = ids;
+                         *revokedPin = pin;
+                     });
+    dialogCall("revoke_msg", R"({"id":["a",{"x":1},7],"pin":"MixedCase"})");
+    EXPECT_EQ(*revoked, std::vector<std::string>({"a", "7"}));
+    EXPECT_EQ(*revokedPin, "MixedCase");
+
+    QSignalSpy media(&handler, &vorq::DialogHtmlProcess::SigDialogOpenAttachFile);
+    dialogCall("play_media", R"({"id":"m1","url":"https://f/1","localUrl":"/x/thumbnails/a.png","type":2})");
+    ASSERT_EQ(media.count(), 1);
+    EXPECT_EQ(media[0][0].toString(), "m1");
+    EXPECT_EQ(media[0][1].toString(), "https://f/1");
+    EXPECT_EQ(media[0][2].toInt(), 2);
+}
+
+TEST(DialogFrameTest, WriteLogTakesExactLevelsOneCappedLineAndOnlyTheDialogView)
+{
+    LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
+    vorq::DialogHtmlProcess handler;
+    dialogCall("write_log", R"({"logLevel":"WARN","logMsg":"capital"})");
+    dialogCall("write_log", R"({"logLevel":"error","logMsg":"lower"})");
+    dialogCall("write_log", R"({"logLevel":"debug","logMsg":"forged\r\n2026-01-01 ERROR fake line"})");
+    dialogCall("write_log", R"({"logLevel":"error","logMsg":"from elsewhere"})", QStringLiteral("p5"));
+    Json::Value big = parse(R"({"logLevel":"info"})");
+    big["logMsg"] = std::string(10000, 'z');
+    dialogCall("write_log", JSONUtils::stringFromJSON(big).c_str());
+    const std::string text = log.text();
+    EXPECT_NE(text.find("INFO"), std::string::npos);
+    const std::size_t capital = text.find("dialog log: capital");
+    ASSERT_NE(capital, std::string::npos);
+    EXPECT_NE(text.rfind("INFO", capital), std::string::npos);
+    const std::size_t lineStart = text.rfind('\n', capital);
+    EXPECT_NE(text.substr(lineStart, capital - lineStart).find("INFO"), std::string::npos);
+    const std::size_t lower = text.find("dialog log: lower");
+    ASSERT_NE(lower, std::string::npos);
+    EXPECT_NE(text.substr(text.rfind('\n', lower), lower - text.rfind('\n', lower)).find("ERROR"), std::string::npos);
+    EXPECT_NE(text.find("dialog log: forged  2026-01-01 ERROR fake line"), std::string::npos);
+    EXPECT_EQ(text.find("from elsewhere"), std::string::npos);
+    EXPECT_NE(text.find(std::string(4096, 'z')), std::string::npos);
+    EXPECT_EQ(text.find(std::string(4097, 'z')), std::string::npos);
+}
+
+TEST(DialogFrameTest, TheThreeHostChannelFailuresEachAnswerOnce)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
+    vorq::DialogHtmlProcess handler;
+    vorq::DialogResponse response;
+    handler.setDialogResponse(&response);
+    // The channel is not running here: unsupported, whatever the parameters.
+    dialogCall("check_app_installed", R"({"params":"x"})", kDialog, "C-1");
+    dialogCall("get_me_auth_code", "{}", kDialog, "C-2");
+    const std::vector<Json::Value> pushes = page.pushes();
+    ASSERT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(pushes[0], parse(R"({"body":{"errMsg":"parvu channel unsupported","installed":false,"success":false},"id":"C-1","type":"check_app_installed_result"})"));
+    EXPECT_EQ(pushes[1], parse(R"({"body":{"errMsg":"parvu channel unsupported","success":false},"id":"C-2","type":"get_me_auth_code_result"})"));
+    // The answers of the other two failures, and of a success without a message.
+    response.SendParvuAppInstalledResult("C-3", false, false, "invalid check_app_installed params");
+    response.SendParvuAuthCodeResult("C-4", false, "", "parvu channel unavailable");
+    response.SendParvuAuthCodeResult("C-5", true, "CODE", "");
+    EXPECT_EQ(page.pushes()[2]["body"]["errMsg"], "invalid check_app_installed params");
+    EXPECT_EQ(page.pushes()[3]["body"]["errMsg"], "parvu channel unavailable");
+    EXPECT_EQ(page.pushes()[4]["body"], parse(R"({"authCode":"CODE","success":true})"));
+}
+
+TEST(DialogFrameTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
+{
+    vorq::registerFrameRecordTypes();
+    frametest::Pages pages;
+    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
+    vorq::DialogHtmlProcess handler;
+    vorq::DialogResponse response;
+    handler.setDialogResponse(&response);
+    QSignalSpy changed(&response, &vorq::DialogResponse::SigDialogChangeSession);
+
+    response.SelectSession("", "s1", "p1", "a1", "", "");
+    response.SelectSession("", "s2", "p2", "a2", "mid", "msg");
+    EXPECT_TRUE(page.scripts.isEmpty());
+    dialogCall("plug_did_mount", R"({"version":"1.0"})");
+    dialogCall("plug_did_mount", "{}");
+    ASSERT_EQ(page.pushes().size(), 1u);
+    EXPECT_EQ(page.pushes()[0], parse(R"({"body":{"app":"a2","avatar":"","gid":"","mid":"mid","msgId":"msg","name":"","pin":"p2","sessionId":"s2"},"id":"","type":"check_session"})"));
+    EXPECT_EQ(changed.count(), 1);
+
+    // A reload: the new document has not mounted; its mount gets the selection again.
+    emit page.view.SigLoadStarted();
+    response.SelectSession("g3", "s3", "", "", "", "");
+    EXPECT_EQ(page.pushes().size(), 1u);
+    dialogCall("plug_did_mount", "{}");
+    ASSERT_EQ(page.pushes().size(), 2u);
+    EXPECT_EQ(page.pushes()[1]["body"]["gid"], "g3");
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(DialogFrameTest, ResultsAnswerTheirOwnRequestAndStaleOnesAreDropped)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
+    vorq::DialogResponse response;
+    // The first page of a session no request asked for.
+    response.firstPageMessages(parse("[1]"), Json::Value(), false);
+    ASSERT_EQ(page.pushes().size(), 1u);
+    EXPECT_EQ(page.pushes()[0], parse(R"({"body":{"app":"","gid":"","messages":[1],"pin":"","sessionId":""},"id":"","type":"pull_msg"})"));
+
+    vorq::DialogPullMsg older;
+    older.id = "OLD";
+    vorq::DialogPullMsg newer;
+    newer.id = "NEW";
+    newer.pin = "p";
+    response.SetHistoryPullMsgParam(&older);
+    response.SetHistoryPullMsgParam(&newer);
+    response.SetHistoryPullMsgParam(nullptr);
+    response.pullDownMessages(parse("[2]"), false); // the older request's
+    response.pullDownMessages(parse("[3]"), false);
+    ASSERT_EQ(page.pushes().size(), 2u);
+    EXPECT_EQ(page.pushes()[1]["id"], "NEW");
+    EXPECT_EQ(page.pushes()[1]["body"]["messages"], parse("[3]"));
+    EXPECT_EQ(page.pushes()[1]["body"]["pin"], "p");
+
+    response.SetFilePathId("F1");
+    response.SetFilePathId("F2");
+    response.showMessagesByMsgId(parse("[4]"));
+    response.showMessagesByMsgId(parse("[5]"));
+    ASSERT_EQ(page.pushes().size(), 3u);
+    EXPECT_EQ(page.pushes()[2], parse(R"({"body":{"messages":[5]},"id":"F2","type":"file_path"})"));
+
+    response.SetEditContent("", "");
+    EXPECT_EQ(page.pushes().back(), parse(R"({"body":null,"id":"","type":"edit_message"})"));
+}
+
+// With a logged-in core, whose token and aid are real.
+class DialogCredentialsTest : public bridgetest::BridgeTest
+{
+};
+
+TEST_F(DialogCredentialsTest, GoOnlyToTheDialogViewOnATrustedPageAndNeverToTheLog)
+{
+    const std::string token = VORQCore::shareInstance()->getToken();
+    const std::string aid = VORQCore::shareInstance()->getAid();
+    ASSERT_FALSE(token.empty());
+    ASSERT_FALSE(aid.empty());
+    frametest::Pages pages;
+    frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
+    vorq::DialogHtmlProcess handler;
+    vorq::DialogResponse response;
+    handler.setDialogResponse(&response);
+
+    dialogCall("get_login_user", "{}", QStringLiteral("p1"), "L-0");
+    EXPECT_TRUE(page.scripts.isEmpty());
+    dialogCall("get_login_user", "{}", kDialog, "L-1");
+    ASSERT_EQ(page.pushes().size(), 1u);
+    EXPECT_EQ(page.pushes()[0]["type"], "get_login_user");
+    EXPECT_EQ(page.pushes()[0]["id"], "L-1");
+    EXPECT_EQ(page.pushes()[0]["body"]["pin"], "agent01");
+    EXPECT_EQ(page.pushes()[0]["body"]["pwd"], token);
+    EXPECT_EQ(page.pushes()[0]["body"]["token"], aid);
+    EXPECT_EQ(page.pushes()[0]["body"]["client"], "pc");
+    EXPECT_EQ(page.pushes()[0]["body"]["workbench"], "kiv");
+
+    response.SetUserStatus("1", "2");
+    ASSERT_EQ(page.pushes().size(), 2u);
+    EXPECT_EQ(page.pushes()[1]["body"], parse(R"({"status":"1","type":"2"})"));
+
+    // The registered view navigated away from the workbench's pages.
+    for (const char* address : {"https://zorvan.com.evil.test/chat.html", "http://im.zorvan.com/chat.html",
+                                "data:text/html,x"}) {
+        page.url = QUrl(QString::fromLatin1(address));
+        dialogCall("get_login_user", "{}", kDialog, "L-2");
+        response.SetUserStatus("1", "2");
+        EXPECT_EQ(page.pushes().size(), 2u) << address;
+    }
+    page.url = QUrl::fromLocalFile(QStringLiteral("/opt/workbench/dialog/index.html"));
+    dialogCall("get_login_user", "{}", kDialog, "L-3");
+    EXPECT_EQ(page.pushes().size(), 3u);
+    const std::string logged = log->text();
+    EXPECT_NE(logged.find("SendToDialogFrameMsg"), std::string::npos);
+    EXPECT_EQ(logged.find(token), std::string::npos);
+    EXPECT_EQ(logged.find(aid), std::string::npos);
+}

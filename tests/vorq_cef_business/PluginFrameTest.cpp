@@ -1,0 +1,217 @@
+// The plug-in pages' requests, the session record and what plug-ins are sent.
+#include "FrameFixture.h"
+
+#include "vorq_base/CipherUtils.h"
+#include "vorq_base/LogCapture.h"
+#include "vorq_cef_business/plugin/PluginHtmlProcess.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using frametest::parse;
+
+namespace {
+
+const QString kMainWeb = QStringLiteral("main_web_frame_webview");
+
+// RequestDataByTypeEx(pluginId, method, param) from a view's frame.
+void pluginCall(const QString& viewId, const QString& pluginId, const QString& method, const QString& param = {},
+                qint64 frameId = 0)
+{
+    ProcessRequestFromJS::Instance()->ProcessRequestDataByTypeEx(viewId, QVariantList{pluginId, method, param},
+                                                                 frameId);
+}
+
+// The string arguments of a list call "name(...)".
+QStringList listArguments(const QString& script, const QString& name)
+{
+    if (!script.startsWith(name + QLatin1Char('(')) || !script.endsWith(QLatin1String(");")))
+        return {};
+    const Json::Value values = parse("[" + script.mid(name.size() + 1, script.size() - name.size() - 3).toStdString() + "]");
+    QStringList list;
+    for (const Json::Value& value : values)
+        list.append(QString::fromStdString(value.asString()));
+    return list;
+}
+
+struct Plugins
+{
+    Plugins()
+    {
+        handler.setPluginResponse(&response);
+    }
+    vorq::PluginHtmlProcess handler;
+    vorq::PluginResponse response;
+};
+
+} // namespace
+
+TEST(PluginFrameTest, ThePluginIdIsTheTextElseTheViewElseTheAssistant)
+{
+    frametest::Pages pages;
+    Plugins p;
+    QSignalSpy menu(&p.handler, &vorq::PluginHtmlProcess::SigWebViewMenuClick);
+    pluginCall(QStringLiteral("p7"), QStringLiteral("p7"), QStringLiteral("CefMsgClickMenu"), QStringLiteral("a"));
+    pluginCall(QStringLiteral("p7"), QString(), QStringLiteral("CefMsgClickMenu"), QStringLiteral("b"));
+    pluginCall(kMainWeb, QStringLiteral("p9"), QStringLiteral("CefMsgClickMenu"), QStringLiteral("c"), 5);
+    // A page naming a plug-in other than its own view's.
+    pluginCall(QStringLiteral("p7"), QStringLiteral("101"), QStringLiteral("CefMsgClickMenu"), QStringLiteral("d"));
+    ASSERT_EQ(menu.count(), 3);
+    EXPECT_EQ(menu[0][0].toString(), "p7");
+    EXPECT_EQ(menu[1][0].toString(), "p7");
+    EXPECT_EQ(menu[2][0].toString(), "p9");
+    EXPECT_EQ(p.response.frameIds().at(QStringLiteral("p9")), 5);
+
+    frametest::RecordingWidget& main = pages.add("main_web_frame_webview");
+    ProcessRequestFromJS::Instance()->ProcessRequestDataByType(
+        kMainWeb, QVariantList{QString(), QString(), QStringLiteral("getUserBaseInfo"), QString()}, 3);
+    EXPECT_EQ(p.response.frameIds().at(QStringLiteral("101")), 3);
+    ASSERT_EQ(main.frameScripts.size(), 2u);
+    EXPECT_EQ(main.frameScripts[0].frameId, 3);
+    const QStringList values = listArguments(main.frameScripts[0].code, QStringLiteral("getUserBaseInfo"));
+    EXPECT_EQ(values.size(), 21);
+    EXPECT_EQ(values.value(1), "0"); // no product id
+    EXPECT_EQ(values.value(20), ""); // no qtInfo pin
+    EXPECT_TRUE(main.frameScripts[1].code.startsWith(QStringLiteral("getUserBaseInfoEx({")));
+}
+
+TEST(PluginFrameTest, BridgeMethodsAreForwardedOnlyFromTheMainWebPage)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& main = pages.add("main_web_frame_webview");
+    Plugins p;
+    QSignalSpy sent(&p.handler, &vorq::PluginHtmlProcess::SigPluginFrameSendMsg);
+    // Configuration from a plug-in's own view is refused.
+    pluginCall(QStringLiteral("p1"), QStringLiteral("p1"), QStringLiteral("__WebPluginBridgeConfig"),
+               QStringLiteral(R"({"methods":["m"]})"));
+    pluginCall(kMainWeb, QStringLiteral("p"), QStringLiteral("__WebPluginBridgeConfig"),
+               QStringLiteral(R"({"methods":["RequestSendMsg","","RequestSendMsg","__WebPluginBridgeConfig"]})"), 2);
+    pluginCall(kMainWeb, QStringLiteral("p"), QStringLiteral("RequestSendMsg"), QStringLiteral(R"({"a":1})"), 7);
+    ASSERT_EQ(main.scripts.size(), 1);
+    EXPECT_EQ(main.scripts[0].toStdString(),
+              R"(window.__VORQ_PLUGIN_BRIDGE__&&window.__VORQ_PLUGIN_BRIDGE__.onRequest({"frameId":"7","method":"RequestSendMsg","param":"{\"a\":1}","pluginId":"p"});)");
+    EXPECT_EQ(sent.count(), 0);
+    // From another view the same method is handled here.
+    pluginCall(QStringLiteral("p"), QStringLiteral("p"), QStringLiteral("RequestSendMsg"), QStringLiteral("x"));
+    EXPECT_EQ(sent.count(), 1);
+    // The configuration itself is now forwarded: the list stays.
+    pluginCall(kMainWeb, QStringLiteral("p"), QStringLiteral("__WebPluginBridgeConfig"),
+               QStringLiteral(R"({"methods":[]})"), 2);
+    EXPECT_EQ(main.scripts.size(), 2);
+    pluginCall(kMainWeb, QStringLiteral("p"), QStringLiteral("RequestSendMsg"), QStringLiteral("y"), 7);
+    EXPECT_EQ(main.scripts.size(), 3);
+    EXPECT_EQ(sent.count(), 1);
+}
+
+TEST(PluginFrameTest, RegistrationCodesChooseTheNotifications)
+{
+    Plugins p;
+    struct Case
+    {
+        const char* code;
+        bool session, customer, sent;
+    };
+    for (const Case& item : {Case{"1000", true, false, false}, Case{"3000", true, true, false},
+                             Case{"4000", false, false, true}, Case{"7000", true, true, true},
+                             Case{"8000", false, false, false}, Case{"999", false, false, false},
+                             Case{"x", false, false, false}}) {
+        p.response.PluginRegistNotify(QStringLiteral("p"), QString::fromLatin1(item.code));
+        const vorq::PluginNotifyFlags& flags = p.response.notifyFlags().at(QStringLiteral("p"));
+        EXPECT_EQ(flags.sessionEvents, item.session) << item.code;
+        EXPECT_EQ(flags.customerMessages, item.customer) << item.code;
+        EXPECT_EQ(flags.sentMessages, item.sent) << item.code;
+    }
+}
+
+TEST(PluginFrameTest, PushesGoToTheFrameThenTheViewThenNowhere)
+{
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    frametest::Pages pages;
+    frametest::RecordingWidget& main = pages.add("main_web_frame_webview");
+    frametest::RecordingWidget& own = pages.add("p2");
+    Plugins p;
+    p.response.RegisterPluginFrame(QStringLiteral("p2"), 11);
+    p.response.PluginRegistNotify(QStringLiteral("p2"), QStringLiteral("1000"));
+    p.response.PluginRegistNotify(QStringLiteral("gone"), QStringLiteral("1000"));
+    p.response.SendWorkbenchVersionToPlugin(QStringLiteral("p2"));
+    ASSERT_EQ(main.frameScripts.size(), 1u);
+    EXPECT_EQ(main.frameScripts[0].frameId, 11);
+    EXPECT_TRUE(own.scripts.isEmpty());
+
+    // The frame is gone: the plug-in's own view.
+    main.frameAnswer = false;
+    p.response.SendWorkbenchVersionToPlugin(QStringLiteral("p2"));
+    EXPECT_EQ(own.scripts.size(), 1);
+    // A reload numbers the frames anew.
+    main.frameAnswer = true;
+    emit main.view.SigLoadStarted();
+    EXPECT_TRUE(p.response.frameIds().empty());
+    p.response.SendWorkbenchVersionToPlugin(QStringLiteral("p2"));
+    EXPECT_EQ(own.scripts.size(), 2);
+    EXPECT_EQ(main.frameScripts.size(), 2u);
+
+    p.response.SendWorkbenchVersionToPlugin(QStringLiteral("gone"));
+    EXPECT_NE(log.text().find("SendResponseToPlugin no target, pluginId: gone, frameId: 0"), std::string::npos);
+    EXPECT_EQ(p.response.notifyFlags().count(QStringLiteral("gone")), 0u);
+    EXPECT_EQ(p.response.notifyFlags().count(QStringLiteral("p2")), 1u);
+}
+
+TEST(PluginFrameTest, OneChatMessageReachesEveryRegisteredPluginAsJson)
+{
+    frametest::Pages pages;
+    std::vector<frametest::RecordingWidget*> views;
+    Plugins p;
+    for (const char* id : {"a", "b", "c"}) {
+        views.push_back(&pages.add(id));
+        p.response.PluginRegistNotify(QString::fromLatin1(id), QStringLiteral("2000"));
+    }
+    p.response.PluginRegistNotify(QStringLiteral("b"), QStringLiteral("1000"));
+    p.response.CustomerMsgNotify(R"({"content":"hi","id":"m1"})");
+    p.response.CustomerMsgNotify("alert(1)//");
+    EXPECT_EQ(views[0]->scripts, QStringList({R"(SetCustomChatMsg({"content":"hi","id":"m1"});)", "SetCustomChatMsg();"}));
+    EXPECT_TRUE(views[1]->scripts.isEmpty());
+    EXPECT_EQ(views[2]->scripts.size(), 2);
+}
+
+TEST(PluginFrameTest, ThePinCipherServesTheAssistantOnly)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& assistant = pages.add("101");
+    frametest::RecordingWidget& other = pages.add("p3");
+    Plugins p;
+    pluginCall(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("getPinEncrypt"), QStringLiteral("jd_customer"));
+    ASSERT_EQ(assistant.scripts.size(), 1);
+    const QString encrypted = listArguments(assistant.scripts[0], QStringLiteral("getPinEncryptEx")).value(0);
+    ASSERT_FALSE(encrypted.isEmpty()) << assistant.scripts[0].toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(encrypted.toLatin1()).toStdString(),
+              CipherUtils::CustomerAssistantPluginPin("jd_customer"));
+    pluginCall(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("getPinDecrypt"), encrypted);
+    EXPECT_EQ(listArguments(assistant.scripts[1], QStringLiteral("getPinDecryptEx")), QStringList({"jd_customer"}));
+    // A hexadecimal text of the wrong length decrypts to nothing.
+    pluginCall(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("getPinDecrypt"),
+               QString::fromLatin1(QByteArray("0123456789ABCDE").toBase64()));
+    EXPECT_EQ(listArguments(assistant.scripts[2], QStringLiteral("getPinDecryptEx")), QStringList({""}));
+    // Another plug-in, or a page claiming the assistant's id, gets nothing.
+    pluginCall(QStringLiteral("p3"), QStringLiteral("p3"), QStringLiteral("getPinDecrypt"), encrypted);
+    pluginCall(QStringLiteral("p3"), QStringLiteral("101"), QStringLiteral("getPinDecrypt"), encrypted);
+    EXPECT_TRUE(other.scripts.isEmpty());
+    EXPECT_EQ(assistant.scripts.size(), 3);
+}
+
+TEST(PluginFrameTest, OpenRightPluginNeedsAnAddressAndATargetOrExpiry)
+{
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    Plugins p;
+    QSignalSpy open(&p.handler, &vorq::PluginHtmlProcess::SigOpenRightPlugin);
+    pluginCall(QStringLiteral("p"), QString(), QStringLiteral("OPenRightPlugin"), QStringLiteral(R"({"url":"u","isExpire":true})"));
+    pluginCall(QStringLiteral("p"), QString(), QStringLiteral("OPenRightPlugin"), QStringLiteral(R"({"url":"u"})"));
+    pluginCall(QStringLiteral("p"), QString(), QStringLiteral("OPenRightPlugin"), QStringLiteral("[1]"));
+    pluginCall(QStringLiteral("p"), QString(), QStringLiteral("RequestOverShopTransfer"), QString());
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open[0][0].toString(), "");
+    EXPECT_TRUE(open[0][2].toBool());
+    EXPECT_NE(log.text().find("open_right_plugin pluginId or url is empty, isExpire: 0"), std::string::npos);
+    EXPECT_NE(log.text().find("open_right_plugin invalid param"), std::string::npos);
+}
