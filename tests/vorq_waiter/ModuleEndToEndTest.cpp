@@ -1,0 +1,99 @@
+// The waiter module with the components it makes itself, over a login to the stand-in:
+// the agent's information, the start-up pull with each answer applied, and the
+// processor answering the chat module.
+#include "ProcessorTestSupport.h"
+
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_cloud/CloudStorageConfig.h"
+#include "vorq_cloud/CloudStorageService.h"
+#include "vorq_waiter/WaiterModule.h"
+#include "vorq_waiter/WaiterModels.h"
+
+#include <QTemporaryDir>
+
+using waitertest::Texts;
+
+namespace {
+
+class ModuleEndToEndTest : public waitertest::WaiterNetworkTest
+{
+protected:
+    void SetUp() override
+    {
+        WaiterNetworkTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        cloud = std::make_shared<CloudStorageService>(false);
+        CloudStorageConfig files;
+        files.useFileService(server->httpBase());
+        cloud->changeFileService(files);
+        cloud->changeUser("vi.ridiru", "waiter", dir.path().toStdString());
+    }
+    void TearDown() override
+    {
+        if (module)
+            module->didQuit();
+        module.reset();
+        if (cloud)
+            cloud->cancelAllReqest();
+        cloud.reset();
+        WaiterNetworkTest::TearDown();
+    }
+    std::size_t entryRequests() const
+    {
+        std::size_t n = 0;
+        for (const devserver::HttpExchange& exchange : server->httpRequests())
+            n += exchange.path == "/entry/getinfo.do";
+        return n;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<Texts> reports = std::make_shared<Texts>();
+    std::shared_ptr<Texts> topics = std::make_shared<Texts>();
+    waitertest::ProcessorDelegate delegate{reports, topics};
+    std::shared_ptr<CloudStorageService> cloud;
+    std::shared_ptr<waiter::WaiterModule> module;
+};
+
+} // namespace
+
+TEST_F(ModuleEndToEndTest, ALoginPullsEveryTopicAndTheProcessorAnswersTheChatModule)
+{
+    waiter::WaiterModuleSettings settings;
+    settings.delayPullMs = 50;
+    module = std::make_shared<waiter::WaiterModule>(client, cloud, &delegate, settings);
+    module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), dir.path().toStdString(), nullptr);
+    module->authSucceed();
+
+    // The agent's information, then every row of the pull asked and its answer applied.
+    const auto seen = [](const Texts& calls, const char* name) { return !waitertest::callsNamed(calls, name).empty(); };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen(*reports, "exam") && seen(*topics, "reception"); }, 15000));
+    const std::vector<std::string> agent = waitertest::callsNamed(*reports, "waiterInfo");
+    ASSERT_FALSE(agent.empty());
+    EXPECT_EQ(agent.back().rfind("waiterInfo 0 10001 Stand-in mall ", 0), 0u) << agent.back();
+    for (const char* function : {"orderStatusCount", "getWaiterReceptionRealTimeData", "queryWaiterExamInfo",
+                                 "talloGetWaiterSettings", "getIntelligentSwitchList", "talloGetConfig4B",
+                                 "getSlowReplySetting", "getBindRobotInfo4Mall", "talloCheckPaymentHandle"}) {
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !gatewayBodies(function).empty(); })) << function;
+    }
+    for (const char* type : {"get_customer_starred_list", "get_black_list", "invite_message_get"})
+        EXPECT_TRUE(waitSent(type, 1)) << type;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen(*topics, "overShop"); }));
+
+    // The chat module's requests reach the processor the module made.
+    auto products = std::make_shared<Texts>();
+    module->queryProduct("p1", "", "", "10001", [products](const waiter::ProductModel& product) {
+        products->add(product.pid + " " + product.name);
+    });
+    ASSERT_TRUE(products->waitFor(1));
+    EXPECT_EQ(products->at(0), "p1 Stand-in product");
+    waiter::ConsultSession session;
+    session.appID = "app.c";
+    session.pin = "buyer1";
+    session.venderId = "10001";
+    session.sid = "s1";
+    session.pid = "p1";
+    session.entry = "module_entry";
+    session.incomingTime = 1000;
+    module->consultEntrances({session});
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return entryRequests() == 1; }));
+}
