@@ -1,5 +1,8 @@
 // The plug-in pages' requests, the session record and what plug-ins are sent.
+#include "BridgeFixture.h"
 #include "FrameFixture.h"
+
+#include "common/TestSupport.h"
 
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/LogCapture.h"
@@ -214,4 +217,31 @@ TEST(PluginFrameTest, OpenRightPluginNeedsAnAddressAndATargetOrExpiry)
     EXPECT_TRUE(open[0][2].toBool());
     EXPECT_NE(log.text().find("open_right_plugin pluginId or url is empty, isExpire: 0"), std::string::npos);
     EXPECT_NE(log.text().find("open_right_plugin invalid param"), std::string::npos);
+}
+
+// With a logged-in core and its waiter service.
+class PluginSessionTest : public bridgetest::BridgeTest
+{
+};
+
+TEST_F(PluginSessionTest, AWebSessionSwitchPushesTheRecordOnceTheConsultationAnswers)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& assistant = pages.add("101");
+    vorq::PluginResponse response;
+    // Without a customer the assistant hears at once.
+    response.SyncSessionFromWeb(QString(), QStringLiteral("im"), QStringLiteral("v1"), QStringLiteral("s0"));
+    ASSERT_EQ(assistant.scripts.size(), 2);
+    EXPECT_EQ(response.sessionItem().chatId, "im:");
+    EXPECT_EQ(response.sessionItem().waiterPin.toLower(), "agent01");
+
+    response.SyncSessionFromWeb(QStringLiteral("cust01"), QStringLiteral("im"), QStringLiteral("v1"),
+                                QStringLiteral("s1"));
+    EXPECT_EQ(response.sessionItem().chatId, "im:cust01");
+    EXPECT_EQ(assistant.scripts.size(), 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return assistant.scripts.size() >= 4; }, 10000));
+    const QStringList values = listArguments(assistant.scripts[2], QStringLiteral("getUserBaseInfo"));
+    ASSERT_EQ(values.size(), 21);
+    EXPECT_EQ(values[0], "cust01");
+    response.ClearConsultObserver();
 }

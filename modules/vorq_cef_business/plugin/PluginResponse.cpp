@@ -9,8 +9,10 @@
 #include "vorq_cef_common/JavaScriptChannel.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 
 #include <QCoreApplication>
 
@@ -283,9 +285,31 @@ void PluginResponse::SyncSessionFromWeb(const QString& ownerPin, const QString& 
         SwitchSessionNotifyPlugin();
         return;
     }
-    // The consultation's parameters come from the waiter service, which offers no
-    // subscription to them yet.
-    LOG_WARN("waiter service not ready: no consultation parameters for the web session");
+    std::shared_ptr<WaiterService> waiter = core->waiterService();
+    if (!waiter)
+        return;
+    ClearConsultObserver();
+    const std::string chatId = m_item.chatId;
+    QPointer<PluginResponse> self(this);
+    auto* observer = new ConsultParamObserver;
+    observer->onConsultValue = [self, chatId](const QString& value) {
+        if (self && self->m_item.chatId == chatId)
+            self->m_item.summary = value;
+    };
+    m_consultObserver = observer;
+    waiter->addConsultObserver(venderId, ownerApp, ownerPin, observer,
+                               [self, chatId](const std::string& params, const std::string& merchantParams) {
+                                   if (self)
+                                       self->ChangeSessionItem(chatId, params, merchantParams);
+                               });
+}
+
+void PluginResponse::ClearConsultObserver()
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (m_consultObserver && core && core->waiterService())
+        core->waiterService()->removeConsultObserver(m_consultObserver);
+    m_consultObserver = nullptr;
 }
 
 void PluginResponse::AddCustomerMsgObserver()

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ConsultParamObserver;
 class ICefWebView;
 
 namespace vorq {
@@ -89,6 +90,8 @@ public:
     void ChangeSessionItem(const std::string& chatId, const std::string& params, const std::string& merchantParams);
     void SyncSessionFromWeb(const QString& ownerPin, const QString& ownerApp, const QString& venderId,
                             const QString& sessionId);
+    // Ends the consultation subscription of the last web session switch.
+    void ClearConsultObserver();
 
     void AddCustomerMsgObserver();
     void AddWaiterMsgObserver();
@@ -146,6 +149,8 @@ private:
     QString m_cachedWaiterPin;
     QString m_cachedWaiterEncPin;
     QPointer<ICefWebView> m_watched;
+    // Owned by the waiter service once handed over; kept only to end it.
+    ConsultParamObserver* m_consultObserver = nullptr;
 };
 
 } // namespace vorq
