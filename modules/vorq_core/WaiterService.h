@@ -19,6 +19,9 @@ class QCustomerBizTag;
 class QCustomerInfo;
 class QCustomerListObserver;
 class QCustomerObserver;
+class QQuickReplyObserver;
+class QQuickReplyPhrase;
+class QTeamInfo;
 class VenderNameObserver;
 class WaiterServicePrivate;
 class WaiterTypeObserver;
@@ -151,6 +154,27 @@ public:
     void refreshBizTagList();
     void addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer);
     void removeBizTagListObserver();
+
+    // --- Quick replies -----------------------------------------------------------------------------
+    // Groups of a type in order, their phrases by the group's decimal id (the receiver owns
+    // the records), and whether the quick-card reminder is still to be shown.
+    using QuickReplies = std::function<void(const QVector<QTeamInfo*>& groups,
+                                            const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases, bool)>;
+    // Told the type's replies at once and at each reload; owned from then on, one per type.
+    void addQuickReplyObserver(int qrType, QQuickReplyObserver* observer);
+    // Only the observer held for the type is removed (and deleted).
+    void removeQuickReplyObserver(int qrType, QQuickReplyObserver* observer);
+    // A type-3 query marks the quick-card reminder as seen for every type.
+    void queryQR(int qrType, QuickReplies callback);
+    void queryQRTeams(int qrType, std::function<void(const QVector<QTeamInfo>&)> callback);
+    // Matches of types 1, 2, 3 in that order (100 each at most), the search-mode tip state
+    // and whether the quick-card search tip is still to be shown.
+    void searchQR(const QString& keyword, std::function<void(const QVector<QQuickReplyPhrase*>&, int, bool)> callback);
+    void searchQR(int qrType, const QString& keyword, QuickReplies callback);
+    // The server's code, before the observer hears the reloaded type.
+    void refreshQR(int qrType, std::function<void(int)> callback);
+    void updateQRSearchCardTipsState(int state);
+    void updateQRSearchSetTipsState(int state);
 
     // --- Business-tag white list ----------------------------------------------------------
     // Whether the vendor may tag customers, fetched once per vendor: the callback gets

@@ -186,6 +186,19 @@ public:
                           CustomerTagsCallback callback);
     void listTagsForMark(const std::string& venderId, TagsForMarkCallback callback);
 
+    // --- Quick replies (answered on the queue) ----------------------------------------------------
+    using QuickReplies = std::function<void(std::vector<QRGroup>&, std::map<u64, std::vector<QRPhrase>>&, bool)>;
+    // Type 3 marks the quick-card reminder as seen first.
+    void queryQR(int qrType, QuickReplies callback);
+    void queryQRTeams(int qrType, std::function<void(std::vector<QRGroup>&)> callback);
+    // Types 1, 2 and 3 in order, at most 100 of each.
+    void searchQR(const std::string& keyword,
+                  std::function<void(std::vector<QRPhrase>&, int modeTips, bool cardTips)> callback);
+    void searchQR(int qrType, const std::string& keyword, QuickReplies callback);
+    void refreshQR(int qrType, std::function<void(int code)> callback);
+    void updateQRSearchCardTipsState(int state);
+    void updateQRSearchSetTipsState(int state);
+
 private:
     // The one way an operation reaches a component: the work runs on the queue with
     // the named component of the private part, and is dropped (its callback released

@@ -7,6 +7,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/CoreObservers.h"
+#include "vorq_core/GroupTypes.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/CoreContext.h"
@@ -508,4 +509,162 @@ TEST_F(CustomersTest, OnlyTheHeldConsultObserverEndsTheConsultation)
     settle();
     EXPECT_EQ(called->load(), 0);
     EXPECT_TRUE(settleCalls("getLangInfo4B", 1));
+}
+
+namespace {
+
+using QuickRepliesTest = CustomersTest;
+
+// The deliveries of a quick-reply callback as "<reminder 0/1> <teamID>:<phrase ids>,... ".
+std::shared_ptr<Inbox<std::string>> quickReplyInbox()
+{
+    return std::make_shared<Inbox<std::string>>();
+}
+
+WaiterService::QuickReplies into(const std::shared_ptr<Inbox<std::string>>& inbox, const std::string& label = "")
+{
+    return [inbox, label](const QVector<QTeamInfo*>& groups, const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases,
+                          bool reminder) {
+        std::string text = label + std::to_string(int(reminder));
+        for (QTeamInfo* group : groups) {
+            text += " " + group->teamID.toStdString() + ":";
+            for (QQuickReplyPhrase* phrase : phrases.value(group->teamID))
+                text += std::to_string(phrase->phraseID) + ",";
+            if (group->numericID != group->teamID.toULongLong() || group->teamType == 0)
+                text += "!";
+            delete group;
+        }
+        for (const auto& list : phrases)
+            qDeleteAll(list);
+        inbox->add(MainQueue::isMainThread() ? text : text + " off-main");
+    };
+}
+
+void seedQuickReplies(WaiterServiceFixture& fixture, waiter::WaiterModule& module)
+{
+    (void)fixture;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    module.run([done](waiter::WaiterModulePrivate& p) {
+        const struct
+        {
+            int type;
+            u64 group;
+            u64 order;
+            std::vector<std::pair<u64, const char*>> phrases;
+        } seeded[] = {{1, 12345678901ULL, 1, {{11, "abc one"}, {12, "plain"}}},
+                      {1, 7, 2, {{13, "abc seven"}}},
+                      {2, 20, 1, {{21, "team abc"}}},
+                      {3, 30, 1, {{31, "card abc"}}}};
+        for (const auto& s : seeded) {
+            waiter::QRGroup group;
+            group.qrType = s.type;
+            group.groupID = s.group;
+            group.orderID = s.order;
+            group.groupName = "g" + std::to_string(s.group);
+            p.storage->insertQRGroup(group);
+            u64 order = 0;
+            for (const auto& [id, content] : s.phrases) {
+                waiter::QRPhrase phrase;
+                phrase.qrType = s.type;
+                phrase.groupID = s.group;
+                phrase.phraseID = id;
+                phrase.groupOrder = s.order;
+                phrase.orderID = ++order;
+                phrase.content = content;
+                p.storage->insertQRPhrase(phrase);
+            }
+        }
+        *done = true;
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([done] { return done->load(); }));
+}
+
+} // namespace
+
+TEST_F(QuickRepliesTest, PhrasesAreKeyedByTheirGroupsDecimalIdAndAnObserverIsToldAtOnce)
+{
+    seedQuickReplies(*this, *module);
+    auto told = quickReplyInbox();
+    auto* observer = new QQuickReplyObserver;
+    observer->onQuickReplyChanged = into(told);
+    facade.addQuickReplyObserver(1, observer);
+    facade.addQuickReplyObserver(1, observer);
+    ASSERT_TRUE(told->waitFor(2));
+    EXPECT_EQ(told->at(0), "1 12345678901:11,12, 7:13,");
+    onWaiterQueue([] {});
+    EXPECT_EQ(service->quickReplyObservers[1].get(), observer);
+
+    // Another page's observer removes nothing.
+    QQuickReplyObserver stranger;
+    facade.removeQuickReplyObserver(1, &stranger);
+    onWaiterQueue([] {});
+    EXPECT_EQ(service->quickReplyObservers[1].get(), observer);
+    facade.removeQuickReplyObserver(1, observer);
+    onWaiterQueue([] {});
+    EXPECT_EQ(service->quickReplyObservers.count(1), 0u);
+
+    auto teams = std::make_shared<Inbox<std::string>>();
+    facade.queryQRTeams(1, [teams](const QVector<QTeamInfo>& groups) {
+        std::string text;
+        for (const QTeamInfo& group : groups)
+            text += group.teamID.toStdString() + "/" + group.teamName.toStdString() + " ";
+        teams->add(text);
+    });
+    ASSERT_TRUE(teams->waitFor(1));
+    EXPECT_EQ(teams->at(0), "12345678901/g12345678901 7/g7 ");
+}
+
+TEST_F(QuickRepliesTest, AfterAQuickCardQueryEveryReminderFlagIsFalse)
+{
+    seedQuickReplies(*this, *module);
+    auto told = quickReplyInbox();
+    facade.queryQR(1, into(told, "before "));
+    facade.queryQR(3, nullptr); // no query: nothing is marked
+    facade.queryQR(1, into(told, "still "));
+    facade.queryQR(3, into(told, "cards "));
+    facade.queryQR(1, into(told, "after "));
+    facade.searchQR(2, QStringLiteral("abc"), into(told, "search "));
+    ASSERT_TRUE(told->waitFor(5));
+    EXPECT_EQ(told->all(), (std::vector<std::string>{"before 1 12345678901:11,12, 7:13,",
+                                                     "still 1 12345678901:11,12, 7:13,", "cards 0 30:31,",
+                                                     "after 0 12345678901:11,12, 7:13,", "search 0 20:21,"}));
+}
+
+TEST_F(QuickRepliesTest, ASearchOfAllTypesGivesTypesOneTwoThreeInOrderWithTheTips)
+{
+    seedQuickReplies(*this, *module);
+    facade.updateQRSearchSetTipsState(2);
+    facade.updateQRSearchCardTipsState(1);
+    auto found = std::make_shared<Inbox<std::string>>();
+    facade.searchQR(QStringLiteral("abc"), [found](const QVector<QQuickReplyPhrase*>& phrases, int modeTips,
+                                                   bool cardTips) {
+        std::string text = std::to_string(modeTips) + " " + std::to_string(int(cardTips));
+        for (QQuickReplyPhrase* phrase : phrases) {
+            text += " " + std::to_string(phrase->qrType) + "/" + std::to_string(phrase->phraseID);
+            delete phrase;
+        }
+        found->add(text);
+    });
+    ASSERT_TRUE(found->waitFor(1));
+    EXPECT_EQ(found->at(0), "2 0 1/11 1/13 2/21 3/31");
+}
+
+TEST_F(QuickRepliesTest, ARefreshCallsBackBeforeItsObserverHearsTheReloadedType)
+{
+    auto order = quickReplyInbox();
+    auto* observer = new QQuickReplyObserver;
+    observer->onQuickReplyChanged = into(order, "observer ");
+    facade.addQuickReplyObserver(1, observer);
+    ASSERT_TRUE(order->waitFor(1)); // the empty type at once (and its refresh)
+    const std::size_t before = order->size();
+    facade.refreshQR(1, [order](int code) { order->add("refresh " + std::to_string(code)); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const auto all = order->all();
+        return std::find(all.begin() + long(before), all.end(), "refresh 1") != all.end();
+    }));
+    settle();
+    const auto all = order->all();
+    const auto refreshed = std::find(all.begin() + long(before), all.end(), "refresh 1");
+    ASSERT_NE(refreshed + 1, all.end()) << testing::PrintToString(all);
+    EXPECT_EQ((refreshed + 1)->rfind("observer ", 0), 0u);
 }

@@ -84,6 +84,8 @@ public:
     std::map<std::string, PendingCustomerTags> pendingCustomerQueries;
 
     // On the waiter queue.
+    void setQuickReplyObserver(int qrType, QQuickReplyObserver* observer);
+    void removeQuickReplyObserver(int qrType, QQuickReplyObserver* observer);
     void setCustomerListObserver(int listType, QCustomerListObserver* observer);
     void removeCustomerListObserver(int listType);
 

@@ -11,21 +11,48 @@
 
 #include <algorithm>
 
+namespace {
+
+// Takes ownership of the observer for the key, unless it is already the one held.
+template <typename Map, typename Observer>
+void holdObserver(Map& observers, int key, Observer* observer)
+{
+    auto& held = observers[key];
+    if (held.get() != observer)
+        held.reset(observer);
+}
+
+} // namespace
+
 // --- Customer lists (on the waiter queue) ----------------------------------------------------------
 
 void WaiterServicePrivate::setCustomerListObserver(int listType, QCustomerListObserver* observer)
 {
     if (!m_module || !observer)
         return;
-    std::unique_ptr<QCustomerListObserver>& held = customerListObservers[listType];
-    if (held.get() != observer)
-        held.reset(observer);
+    holdObserver(customerListObservers, listType, observer);
     m_module->queryCustomerList(listType);
 }
 
 void WaiterServicePrivate::removeCustomerListObserver(int listType)
 {
     customerListObservers.erase(listType);
+}
+
+// --- Quick-reply observers (on the waiter queue) ---------------------------------------------------
+
+void WaiterServicePrivate::setQuickReplyObserver(int qrType, QQuickReplyObserver* observer)
+{
+    if (!m_module || !observer)
+        return;
+    holdObserver(quickReplyObservers, qrType, observer);
+}
+
+void WaiterServicePrivate::removeQuickReplyObserver(int qrType, QQuickReplyObserver* observer)
+{
+    const auto held = quickReplyObservers.find(qrType);
+    if (held != quickReplyObservers.end() && held->second.get() == observer)
+        quickReplyObservers.erase(held);
 }
 
 // --- Vendor names (on the main thread) ---------------------------------------------------------------
