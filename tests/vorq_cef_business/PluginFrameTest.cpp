@@ -3,6 +3,9 @@
 #include "FrameFixture.h"
 
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/LogCapture.h"
@@ -244,4 +247,34 @@ TEST_F(PluginSessionTest, AWebSessionSwitchPushesTheRecordOnceTheConsultationAns
     ASSERT_EQ(values.size(), 21);
     EXPECT_EQ(values[0], "cust01");
     response.ClearConsultObserver();
+}
+
+TEST_F(PluginSessionTest, ACustomerMessageFromTheServerReachesTheRegisteredPlugins)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& listening = pages.add("p1");
+    frametest::RecordingWidget& deaf = pages.add("p2");
+    vorq::PluginResponse response;
+    response.PluginRegistNotify(QStringLiteral("p1"), QStringLiteral("2000"));
+    response.PluginRegistNotify(QStringLiteral("p2"), QStringLiteral("1000"));
+    const QUserInfo agent = VORQCore::shareInstance()->currentUser();
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "chat_message";
+    packet["id"] = "CM-1";
+    packet["mid"] = 100;
+    packet["timestamp"] = Json::UInt64(1700000000000ull);
+    packet["from"]["app"] = "im.customer";
+    packet["from"]["pin"] = "cust01";
+    packet["from"]["clientType"] = "comet";
+    packet["to"]["app"] = agent.app.toStdString();
+    packet["to"]["pin"] = agent.pin.toStdString();
+    packet["body"] = parse(R"({"type":"text","content":"在吗","chatinfo":{"venderId":"v1","sid":"s1"}})");
+    server->push(packet);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listening.scripts.isEmpty(); }, 10000));
+    const QString script = listening.scripts.front();
+    ASSERT_TRUE(script.startsWith(QStringLiteral("SetCustomChatMsg({"))) << script.toStdString();
+    const Json::Value message = parse(script.mid(17, script.size() - 19).toStdString());
+    EXPECT_EQ(message["id"], "CM-1");
+    EXPECT_EQ(message["userPin"], "cust01");
+    EXPECT_TRUE(deaf.scripts.isEmpty());
 }
