@@ -44,7 +44,7 @@ public:
         bytes += code.size();
         return !code.isEmpty();
     }
-    QElapsedTimer* clock = nullptr;
+    const QElapsedTimer* clock = nullptr;
     std::vector<qint64> arrivals;
     qint64 bytes = 0;
 };
@@ -210,23 +210,40 @@ Json::Value pushOf(std::size_t bytes)
     return push;
 }
 
+// Ten subscribed pages, each its own view.
+struct TenPages
+{
+    explicit TenPages(const QElapsedTimer& clock)
+    {
+        for (auto& view : views) {
+            view.reset(new TimedView);
+            view->clock = &clock;
+            targets.push_back({view.get(), "bench", false});
+        }
+    }
+    void push(const Json::Value& message)
+    {
+        for (const vorq::ReplyTarget& target : targets)
+            vorq::NetworkProcess::invokeJsPush(message, target);
+    }
+    void clear()
+    {
+        for (auto& view : views)
+            view->arrivals.clear();
+    }
+    std::unique_ptr<TimedView> views[10];
+    std::vector<vorq::ReplyTarget> targets;
+};
+
 void BM_PushToTenPages(benchmark::State& state)
 {
     const Json::Value push = pushOf(std::size_t(state.range(0)));
-    std::vector<std::unique_ptr<TimedView>> views(10);
     QElapsedTimer clock;
     clock.start();
-    std::vector<vorq::ReplyTarget> targets;
-    for (auto& view : views) {
-        view.reset(new TimedView);
-        view->clock = &clock;
-        targets.push_back({view.get(), "bench", false});
-    }
+    TenPages pages(clock);
     for (auto _ : state) {
-        for (const vorq::ReplyTarget& target : targets)
-            vorq::NetworkProcess::invokeJsPush(push, target);
-        for (auto& view : views)
-            view->arrivals.clear();
+        pages.push(push);
+        pages.clear();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 10 * state.range(0));
 }
@@ -247,27 +264,19 @@ BENCHMARK(BM_BareStringFromJsonTenTimes)->Arg(1024)->Arg(64 * 1024)->Arg(1024 * 
 void BM_PushBesideBareInTurns(benchmark::State& state)
 {
     const Json::Value push = pushOf(std::size_t(state.range(0)));
-    std::vector<std::unique_ptr<TimedView>> views(10);
     QElapsedTimer clock;
     clock.start();
-    std::vector<vorq::ReplyTarget> targets;
-    for (auto& view : views) {
-        view.reset(new TimedView);
-        view->clock = &clock;
-        targets.push_back({view.get(), "bench", false});
-    }
+    TenPages pages(clock);
     std::vector<qint64> bridge, bare;
     for (auto _ : state) {
         const qint64 start = clock.nsecsElapsed();
-        for (const vorq::ReplyTarget& target : targets)
-            vorq::NetworkProcess::invokeJsPush(push, target);
+        pages.push(push);
         const qint64 pushed = clock.nsecsElapsed();
         for (int i = 0; i < 10; ++i)
             benchmark::DoNotOptimize(JSONUtils::stringFromJSON(push));
         bare.push_back(clock.nsecsElapsed() - pushed);
         bridge.push_back(pushed - start);
-        for (auto& view : views)
-            view->arrivals.clear();
+        pages.clear();
     }
     state.counters["bridge_us"] = double(percentile(bridge, 0.50)) / 1000.0;
     state.counters["bare_us"] = double(percentile(bare, 0.50)) / 1000.0;
