@@ -151,3 +151,40 @@ TEST_F(BridgeTest, NewNoticesReachNotificationSubscribersUntilTheyUnsubscribe)
     testsupport::pumpFor(100);
     EXPECT_EQ(page.calls("onTcpPush").size(), 1u);
 }
+
+TEST_F(BridgeTest, BannersReachEveryBannerSubscriberUntilItsOwnUnsubscribe)
+{
+    PageView second, third;
+    // The waiter service reports its banner at once to a new subscription.
+    call("tcpSubscribe", page, parse(R"({"subId":3,"msgType":"local.reception_banner"})"));
+    const Json::Value first = awaitCall(page, "onTcpPush");
+    EXPECT_EQ(first["subId"], 3);
+    EXPECT_EQ(first["code"], 1);
+    EXPECT_EQ(first["msgType"], "local.reception_banner");
+    EXPECT_EQ(first["body"]["isDisplay"], 0);
+    EXPECT_TRUE(first["body"]["type"].isInt());
+    EXPECT_TRUE(first["body"]["msg"].isString());
+    EXPECT_TRUE(first["body"]["url"].isString());
+
+    // Another page under the same id: both hear the banner from now on.
+    call("tcpSubscribe", second, parse(R"({"subId":3,"msgType":"local.reception_banner"})"));
+    EXPECT_EQ(awaitCall(second, "onTcpPush")["subId"], 3);
+    Json::Value banner = packet("event_message", 1);
+    banner["body"] = parse(R"({"type":"sys_data","subType":"notice_banner_slogan",
+                              "data":{"promotion":"Busy day","url":"https://im.zorvan.com/busy"}})");
+    server->push(banner);
+    const Json::Value shown = awaitCall(page, "onTcpPush", 3);
+    EXPECT_EQ(shown["body"]["type"], 1);
+    EXPECT_EQ(shown["body"]["isDisplay"], 1);
+    EXPECT_EQ(shown["body"]["msg"], "Busy day");
+    EXPECT_EQ(shown["body"]["url"], "https://im.zorvan.com/busy");
+    EXPECT_EQ(awaitCall(second, "onTcpPush", 2)["body"]["msg"], "Busy day");
+
+    // One page's unsubscribe ends its own banners only.
+    call("tcpUnsubscribe", second, parse(R"({"subId":3})"));
+    call("tcpSubscribe", third, parse(R"({"subId":9,"msgType":"local.reception_banner"})"));
+    EXPECT_EQ(awaitCall(third, "onTcpPush")["body"]["msg"], "Busy day");
+    EXPECT_EQ(awaitCall(page, "onTcpPush", 4)["subId"], 3);
+    testsupport::pumpFor(100);
+    EXPECT_EQ(second.calls("onTcpPush").size(), 2u);
+}

@@ -93,11 +93,14 @@ private:
     void handleLocalAttachment(const Request& request);
 
     void removeSubscription(const SubKey& key);
+    void pushBanner(int type, int isDisplay, const std::string& msg, const std::string& url);
     void removeAllSubscriptions();
 
     std::shared_ptr<char> m_alive;
     std::map<SubKey, std::string> m_networkSubs;
     std::map<SubKey, QLoginObserver*> m_waiterStatusSubs;
+    // The waiter service keeps one banner callback: the bridge's, which tells every one of these.
+    std::map<SubKey, ReplyTarget> m_bannerSubs;
     // New customer messages and new notices; a half its service refused is null.
     std::map<SubKey, std::pair<QNewMessageObserver*, QNewNoticeObserver*>> m_notificationSubs;
 };

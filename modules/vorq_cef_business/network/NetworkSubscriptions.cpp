@@ -12,6 +12,7 @@
 #include "vorq_core/NoticeService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 
 namespace vorq {
 
@@ -163,7 +164,19 @@ bool NetworkProcess::handleLocalSubscribe(const std::string& msgType, const SubK
     }
     if (msgType == "local.reception_banner") {
         removeSubscription(key);
-        LOG_ERROR("handleLocalReceptionBannerSubscribe waiter service not ready");
+        auto waiter = core->waiterService();
+        if (!waiter) {
+            LOG_ERROR("handleLocalReceptionBannerSubscribe waiter service not ready");
+            return true;
+        }
+        m_bannerSubs[key] = target;
+        // Registered again so that the service reports its banner at once; every
+        // subscriber hears it, whichever page subscribed last.
+        waiter->addReceptionBannerObserver(
+            [this, alive](int type, int isDisplay, const std::string& msg, const std::string& url) {
+                if (!alive.expired())
+                    pushBanner(type, isDisplay, msg, url);
+            });
         return true;
     }
     if (msgType == "local.waiter_status") {
@@ -211,6 +224,10 @@ void NetworkProcess::removeSubscription(const SubKey& key)
         else
             delete observer;
     }
+    if (m_bannerSubs.erase(key) && m_bannerSubs.empty()) {
+        if (auto waiter = core->waiterService())
+            waiter->removeReceptionBannerObserver();
+    }
     auto notification = m_notificationSubs.find(key);
     if (notification != m_notificationSubs.end()) {
         const auto observers = notification->second;
@@ -230,6 +247,18 @@ void NetworkProcess::removeSubscription(const SubKey& key)
     }
 }
 
+void NetworkProcess::pushBanner(int type, int isDisplay, const std::string& msg, const std::string& url)
+{
+    Json::Value body(Json::objectValue);
+    body["type"] = type;
+    body["isDisplay"] = isDisplay;
+    body["msg"] = msg;
+    body["url"] = url;
+    const auto subscriptions = m_bannerSubs; // a script may unsubscribe
+    for (const auto& subscription : subscriptions)
+        pushLocal(m_alive, subscription.first.second, "local.reception_banner", subscription.second, body);
+}
+
 void NetworkProcess::removeAllLocalNotificationSubscriptions()
 {
     while (!m_notificationSubs.empty())
@@ -242,6 +271,8 @@ void NetworkProcess::removeAllSubscriptions()
         removeSubscription(m_networkSubs.begin()->first);
     while (!m_waiterStatusSubs.empty())
         removeSubscription(m_waiterStatusSubs.begin()->first);
+    while (!m_bannerSubs.empty())
+        removeSubscription(m_bannerSubs.begin()->first);
     removeAllLocalNotificationSubscriptions();
 }
 
