@@ -165,6 +165,11 @@ TEST_F(SettingActionsTest, ServiceBackedActions)
     const Json::Value reminder = action(parse(R"({"action":"reminder_capability","operation":"get"})"));
     EXPECT_EQ(reminder["body"]["hasOtherAccounts"], false);
     EXPECT_TRUE(reminder["body"]["fixedFloat"].isBool());
-    EXPECT_EQ(action(parse(R"({"action":"invite_message","operation":"get"})"))["errMsg"],
+    const Json::Value invite = action(parse(R"({"action":"invite_message","operation":"get"})"));
+    EXPECT_EQ(invite["code"], 1);
+    EXPECT_EQ(invite["action"], "invite_message");
+    EXPECT_TRUE(invite["body"]["settingTextValue"].isString());
+    // The waiter service cannot change it yet.
+    EXPECT_EQ(action(parse(R"({"action":"invite_message","settingTextValue":"Hi"})"))["errMsg"],
               "waiter service unavailable");
 }

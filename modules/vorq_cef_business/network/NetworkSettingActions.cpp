@@ -13,6 +13,7 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 
 #include <QDir>
@@ -236,6 +237,10 @@ void NetworkProcess::handleLocalSettingAction(const Request& request)
             Json::Value parsed;
             if (JSONUtils::parseJSON(value, parsed) && parsed.isObject())
                 result["enabled"] = JSONUtils::optBool("use", parsed) ? 1 : 0;
+            reply.send(1, result);
+        } else if (action == "invite_message" && core->waiterService()) {
+            Json::Value result(Json::objectValue);
+            result["settingTextValue"] = core->waiterService()->inviteMessage().toStdString();
             reply.send(1, result);
         } else if (isWaiterAction(action)) {
             reply.send(-1, empty, "waiter service unavailable");
