@@ -148,6 +148,8 @@ TEST(DialogFrameTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
 
     response.SelectSession("", "s1", "p1", "a1", "", "");
     response.SelectSession("", "s2", "p2", "a2", "mid", "msg");
+    // Another page's mount does not release the selection.
+    dialogCall("plug_did_mount", "{}", QStringLiteral("p4"));
     EXPECT_TRUE(page.scripts.isEmpty());
     dialogCall("plug_did_mount", R"({"version":"1.0"})");
     dialogCall("plug_did_mount", "{}");

@@ -199,11 +199,14 @@ TEST(PluginFrameTest, ThePinCipherServesTheAssistantOnly)
     pluginCall(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("getPinDecrypt"),
                QString::fromLatin1(QByteArray("0123456789ABCDE").toBase64()));
     EXPECT_EQ(listArguments(assistant.scripts[2], QStringLiteral("getPinDecryptEx")), QStringList({""}));
+    // Past the cipher's 1024 bytes the answer is empty.
+    pluginCall(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("getPinEncrypt"), QString(1025, 'x'));
+    EXPECT_EQ(listArguments(assistant.scripts[3], QStringLiteral("getPinEncryptEx")), QStringList({""}));
     // Another plug-in, or a page claiming the assistant's id, gets nothing.
     pluginCall(QStringLiteral("p3"), QStringLiteral("p3"), QStringLiteral("getPinDecrypt"), encrypted);
     pluginCall(QStringLiteral("p3"), QStringLiteral("101"), QStringLiteral("getPinDecrypt"), encrypted);
     EXPECT_TRUE(other.scripts.isEmpty());
-    EXPECT_EQ(assistant.scripts.size(), 3);
+    EXPECT_EQ(assistant.scripts.size(), 4);
 }
 
 TEST(PluginFrameTest, OpenRightPluginNeedsAnAddressAndATargetOrExpiry)
