@@ -20,11 +20,17 @@ class QCustomerInfo;
 class QCustomerListObserver;
 class QCustomerObserver;
 class QQuickReplyObserver;
+class QReceptionData;
 class QQuickReplyPhrase;
 class QTeamInfo;
 class VenderNameObserver;
 class WaiterServicePrivate;
 class WaiterTypeObserver;
+class WaiterReceptionDataObserver;
+
+namespace Json {
+class Value;
+}
 
 // The logged-in agent's own workbench data for the user interface and the web
 // bridge. Called on the main thread; every operation returns at once and every
@@ -175,6 +181,28 @@ public:
     void refreshQR(int qrType, std::function<void(int)> callback);
     void updateQRSearchCardTipsState(int state);
     void updateQRSearchSetTipsState(int state);
+
+    // --- Reception statistics and configuration queries (answered on the main thread) -------
+    // The cached statistics in display order.
+    void queryWaiterReceptionData(std::function<void(int roleType, const std::vector<QReceptionData>& items)> callback);
+    // Fresh statistics for the observer; without force a failure tells nobody.
+    void queryWaiterReceptionData(bool force);
+    // Owned from then on and told the statistics at once; one at a time.
+    void addReceptionDataObserver(WaiterReceptionDataObserver* observer);
+    // Only the observer held is removed (and deleted).
+    void removeReceptionDataObserver(WaiterReceptionDataObserver* observer);
+    // sortKeys: a JSON array of statistic keys; 1 when stored.
+    void sortWaiterReceptionData(const std::string& sortKeys, std::function<void(int code)> callback);
+    void queryResourcesConfigData(const std::string& platform, std::function<void(int code, std::string data)> callback);
+    void getCAABConfigUrl(std::function<void(int code, const QString& message, const QString& value)> callback);
+    // (1, id) when a designer store is known, else (0, "").
+    void queryDesignerVenderID(std::function<void(int found, std::string venderId)> callback);
+    void queryMasterAccount(const std::string& mallMark, std::function<void(int code, const std::string& masterPin)> callback);
+    // (-1, "") for an empty xid or app key, (-1001, "") before the login.
+    void queryPinByXid(const std::string& xid, const QString& appKey, std::function<void(int code, const QString& pin)> callback);
+    // The text and emoji-code parts of a text; needs no service.
+    static bool parseTextConent(const QString& text, Json::Value& out);
+    void postVELMORBurypoint(const std::string& venderId, const std::string& details);
 
     // --- Business-tag white list ----------------------------------------------------------
     // Whether the vendor may tag customers, fetched once per vendor: the callback gets

@@ -199,6 +199,22 @@ public:
     void updateQRSearchCardTipsState(int state);
     void updateQRSearchSetTipsState(int state);
 
+    // --- Reception data and configuration queries (answered on the queue) -------------------------
+    using ReceptionItems = std::function<void(int roleType, const std::vector<WaiterDataItem>& items)>;
+    using CodeText = std::function<void(int code, const std::string& text)>;
+    void queryWaiterReceptionData(ReceptionItems callback);
+    void queryWaiterReceptionData(bool force);
+    // Reports the statistics to the delegate.
+    void refreshWaiterReceptionData();
+    void sortWaiterReceptionData(const std::string& sortKeys, std::function<void(int code)> callback);
+    void queryResourcesConfigData(const std::string& platform, CodeText callback);
+    void getCAABConfigUrl(const std::string& venderId,
+                          std::function<void(int code, const std::string& message, const std::string& value)> callback);
+    void queryDesignerVenderID(CodeText callback);
+    void queryMasterAccount(const std::string& mallMark, CodeText callback);
+    void queryPinByXid(const std::string& xid, const std::string& appKey, CodeText callback);
+    void postVELMORBurypoint(const std::string& venderId, const std::string& details);
+
 private:
     // The one way an operation reaches a component: the work runs on the queue with
     // the named component of the private part, and is dropped (its callback released

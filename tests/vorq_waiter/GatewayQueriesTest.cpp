@@ -715,7 +715,9 @@ TEST_F(WaiterNetworkTest, EveryGatewayRequestThatCannotStartAnswersOnceAtOnce)
             auto lacking = std::make_shared<WaiterNetwork>(queue, withClient ? idle : nullptr, listener.get());
             auto results = std::make_shared<Texts>();
             request.second(*lacking, results);
-            const std::string failure = std::string(request.first) == "queryFeedbackConfig" ? "main -1001" : "main -1";
+            const std::string name = request.first;
+            const std::string failure =
+                name == "queryFeedbackConfig" || name == "queryPinByXid" ? "main -1001" : "main -1";
             EXPECT_EQ(results->all(), std::vector<std::string>{failure}) << (withClient ? "not logged in" : "no client");
             flushQueue();
             EXPECT_EQ(results->size(), 1u);

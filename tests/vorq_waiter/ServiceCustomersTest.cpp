@@ -668,3 +668,115 @@ TEST_F(QuickRepliesTest, ARefreshCallsBackBeforeItsObserverHearsTheReloadedType)
     ASSERT_NE(refreshed + 1, all.end()) << testing::PrintToString(all);
     EXPECT_EQ((refreshed + 1)->rfind("observer ", 0), 0u);
 }
+
+namespace {
+
+using ReceptionTest = CustomersTest;
+
+std::string keysOf(int roleType, const std::vector<QReceptionData>& items)
+{
+    std::string text = std::to_string(roleType);
+    for (const QReceptionData& item : items)
+        text += " " + item.key.toStdString();
+    return MainQueue::isMainThread() ? text : text + " off-main";
+}
+
+// An observer whose deliveries go to the inbox; alive says whether the service still holds it.
+WaiterReceptionDataObserver* receptionObserver(const std::shared_ptr<Inbox<std::string>>& told,
+                                               std::weak_ptr<int>& alive)
+{
+    auto token = std::make_shared<int>(0);
+    alive = token;
+    auto* observer = new WaiterReceptionDataObserver;
+    observer->onReceptionDataChanged = [told, token](int roleType, const std::vector<QReceptionData>& items, bool) {
+        told->add(keysOf(roleType, items));
+    };
+    return observer;
+}
+
+} // namespace
+
+TEST_F(ReceptionTest, TheObserverIsHeldOnceToldAtOnceAndASortedOrderLeadsUntilAnEmptyOne)
+{
+    auto told = std::make_shared<Inbox<std::string>>();
+    std::weak_ptr<int> firstAlive;
+    WaiterReceptionDataObserver* first = receptionObserver(told, firstAlive);
+    facade.addReceptionDataObserver(first);
+    facade.addReceptionDataObserver(first);
+    ASSERT_TRUE(told->waitFor(2));
+    EXPECT_EQ(told->at(0).rfind("0 consultNum avgResponseTime response30Rate", 0), 0u) << told->at(0);
+    EXPECT_FALSE(firstAlive.expired());
+
+    auto codes = std::make_shared<Inbox<std::string>>();
+    facade.sortWaiterReceptionData(R"(["orderNum","consultNum"])", [codes](int code) {
+        codes->add(std::to_string(code) + (MainQueue::isMainThread() ? "" : " off-main"));
+    });
+    ASSERT_TRUE(codes->waitFor(1));
+    EXPECT_EQ(codes->at(0), "1");
+    ASSERT_TRUE(told->waitFor(3));
+    EXPECT_EQ(told->at(2).rfind("0 orderNum consultNum ", 0), 0u) << told->at(2);
+
+    auto queried = std::make_shared<Inbox<std::string>>();
+    const auto query = [queried](int roleType, const std::vector<QReceptionData>& items) {
+        queried->add(keysOf(roleType, items));
+    };
+    facade.queryWaiterReceptionData(query);
+    ASSERT_TRUE(queried->waitFor(1));
+    EXPECT_EQ(queried->at(0), told->at(2));
+
+    // A stranger's removal keeps the held one; a second observer replaces (and deletes) it.
+    WaiterReceptionDataObserver stranger;
+    facade.removeReceptionDataObserver(&stranger);
+    onWaiterQueue([] {});
+    EXPECT_FALSE(firstAlive.expired());
+    std::weak_ptr<int> secondAlive;
+    WaiterReceptionDataObserver* second = receptionObserver(told, secondAlive);
+    facade.addReceptionDataObserver(second);
+    onWaiterQueue([] {});
+    EXPECT_TRUE(firstAlive.expired());
+    EXPECT_EQ(service->receptionDataObserver.get(), second);
+
+    // An empty order falls back on the default one.
+    facade.sortWaiterReceptionData("[]", [codes](int code) { codes->add(std::to_string(code)); });
+    ASSERT_TRUE(codes->waitFor(2));
+    facade.queryWaiterReceptionData(query);
+    ASSERT_TRUE(queried->waitFor(2));
+    EXPECT_EQ(queried->at(1).rfind("0 consultNum avgResponseTime ", 0), 0u) << queried->at(1);
+    facade.removeReceptionDataObserver(second);
+    onWaiterQueue([] {});
+    EXPECT_TRUE(secondAlive.expired());
+}
+
+TEST_F(ReceptionTest, ConfigurationQueriesAnswerOnTheMainThread)
+{
+    auto answers = std::make_shared<Inbox<std::string>>();
+    const auto record = [answers](const std::string& what) {
+        return [answers, what](int code, const QString& text) {
+            answers->add(what + " " + std::to_string(code) + " " + text.toStdString() +
+                         (MainQueue::isMainThread() ? "" : " off-main"));
+        };
+    };
+    facade.queryPinByXid("x-1", QStringLiteral("key-1"), record("xid"));
+    ASSERT_TRUE(answers->waitFor(1));
+    facade.queryPinByXid("x-2", QString(), record("no key"));
+    ASSERT_TRUE(answers->waitFor(2));
+    facade.getCAABConfigUrl([answers](int code, const QString& message, const QString& value) {
+        answers->add("ab " + std::to_string(code) + " " + (message + " " + value).toStdString() +
+                     (MainQueue::isMainThread() ? "" : " off-main"));
+    });
+    ASSERT_TRUE(answers->waitFor(3));
+    facade.queryDesignerVenderID([answers](int found, std::string venderId) {
+        answers->add("designer " + std::to_string(found) + " " + venderId +
+                     (MainQueue::isMainThread() ? "" : " off-main"));
+    });
+    ASSERT_TRUE(answers->waitFor(4));
+    // No store of the agent's own vendor (none pulled here) is a designer store.
+    EXPECT_EQ(answers->all(), (std::vector<std::string>{"xid 1 buyer-x-1", "no key -1 ",
+                                                        "ab 1 ok https://assistant.standin/v2", "designer 0 "}));
+
+    // The text parser needs no service.
+    Json::Value parts;
+    EXPECT_TRUE(WaiterService::parseTextConent(QStringLiteral("hi#E-a01"), parts));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[1]["content"], "#E-a01");
+}

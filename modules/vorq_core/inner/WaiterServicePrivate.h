@@ -86,6 +86,8 @@ public:
     // On the waiter queue.
     void setQuickReplyObserver(int qrType, QQuickReplyObserver* observer);
     void removeQuickReplyObserver(int qrType, QQuickReplyObserver* observer);
+    void setReceptionDataObserver(WaiterReceptionDataObserver* observer);
+    void removeReceptionDataObserver(WaiterReceptionDataObserver* observer);
     void setCustomerListObserver(int listType, QCustomerListObserver* observer);
     void removeCustomerListObserver(int listType);
 

@@ -6,6 +6,7 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_waiter/WaiterModule.h"
 
@@ -53,6 +54,23 @@ void WaiterServicePrivate::removeQuickReplyObserver(int qrType, QQuickReplyObser
     const auto held = quickReplyObservers.find(qrType);
     if (held != quickReplyObservers.end() && held->second.get() == observer)
         quickReplyObservers.erase(held);
+}
+
+// --- The reception-statistics observer (on the waiter queue) ---------------------------------------
+
+void WaiterServicePrivate::setReceptionDataObserver(WaiterReceptionDataObserver* observer)
+{
+    if (!m_module || !observer)
+        return;
+    if (receptionDataObserver.get() != observer)
+        receptionDataObserver.reset(observer);
+    m_module->refreshWaiterReceptionData();
+}
+
+void WaiterServicePrivate::removeReceptionDataObserver(WaiterReceptionDataObserver* observer)
+{
+    if (receptionDataObserver.get() == observer)
+        receptionDataObserver.reset();
 }
 
 // --- Vendor names (on the main thread) ---------------------------------------------------------------

@@ -89,8 +89,10 @@ void WaiterNetwork::queryPinByXid(const std::string& xid, const std::string& app
 {
     Json::Value params;
     // A failure never hands the xid back in place of a pin.
-    if (xid.empty() || appKey.empty() || !gatewayParams(params))
+    if (xid.empty() || appKey.empty())
         return respond(callback, -1, std::string());
+    if (!gatewayParams(params))
+        return respond(callback, -1001, std::string());
     JSONUtils::put("xid", xid, params);
     JSONUtils::put("appKey", appKey, params);
     postGateway("getPinByXid", params, [callback](WaiterNetwork&, const std::shared_ptr<HttpResponse>& r) {
