@@ -14,7 +14,7 @@ namespace coretest {
 class ManualClock : public std::enable_shared_from_this<ManualClock>
 {
 public:
-    static const u64 kStart = 1700000000000ULL;
+    static constexpr u64 kStart = 1700000000000ULL;
 
     // Installed for the whole process until uninstall.
     static std::shared_ptr<ManualClock> install();
