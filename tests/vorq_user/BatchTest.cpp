@@ -25,8 +25,8 @@ class RecordingBatchListener : public user::IUserBatchListener
 public:
     void usersPulled(const std::vector<UserModel>& users) override
     {
-        const char here = 0;
-        depths.add(reinterpret_cast<std::uintptr_t>(&here));
+        // The frame, not a local: AddressSanitizer may keep locals off the stack.
+        depths.add(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
         std::string text = "cards:";
         for (const UserModel& user : users)
             text += user.appPin + ",";
