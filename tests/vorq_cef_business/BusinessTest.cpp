@@ -19,7 +19,9 @@ using vorq::VORQCefBusiness;
 
 namespace {
 
-// A second bridge whose handlers the test may reach.
+// Names the bridge's handlers where the test may reach them. The bridge is no
+// OpenBusiness: a handler is read through a pointer to the base's member, never by a
+// downcast.
 struct OpenBusiness : VORQCefBusiness
 {
     using VORQCefBusiness::m_dialog;
@@ -28,6 +30,12 @@ struct OpenBusiness : VORQCefBusiness
     using VORQCefBusiness::m_recept;
     using VORQCefBusiness::m_receptResponse;
 };
+
+template <typename Handler>
+Handler* handlerOf(VORQCefBusiness* business, Handler* VORQCefBusiness::*member)
+{
+    return business->*member;
+}
 
 std::vector<std::string> signalNames(const QMetaObject& meta)
 {
@@ -81,7 +89,7 @@ TEST(BusinessTest, SignalsAreDeclaredInTheirOrder)
 
 TEST(BusinessTest, HandlerSignalsArriveAsTheBridgesOwn)
 {
-    auto* business = static_cast<OpenBusiness*>(VORQCefBusiness::Instance());
+    VORQCefBusiness* business = VORQCefBusiness::Instance();
     QSignalSpy images(business, &VORQCefBusiness::SigShowImageFromUrl);
     QSignalSpy burypoint(business, &VORQCefBusiness::SigReceptQVLBurypoint);
     QSignalSpy sessions(business, &VORQCefBusiness::SigDialogChangeSession);
@@ -89,17 +97,17 @@ TEST(BusinessTest, HandlerSignalsArriveAsTheBridgesOwn)
     QSignalSpy quote(business, &VORQCefBusiness::SigReceptQuoteMsg);
     QSignalSpy select(business, &VORQCefBusiness::SigReceptSelectMore);
 
-    emit business->m_plugin->SigPluginFrameShowImage("plugin.png");
-    emit business->m_recept->SigReceptFrameShowImage("reception.png");
-    emit business->m_recept->SigReceptQVLMsgReport("chat-info");
+    emit handlerOf(business, &OpenBusiness::m_plugin)->SigPluginFrameShowImage("plugin.png");
+    emit handlerOf(business, &OpenBusiness::m_recept)->SigReceptFrameShowImage("reception.png");
+    emit handlerOf(business, &OpenBusiness::m_recept)->SigReceptQVLMsgReport("chat-info");
     auto record = std::make_shared<vorq::FrameRecord>();
-    emit business->m_dialog->SigDialogChangeSession(record);
-    emit business->m_dialogResponse->SigDialogChangeSession(record);
-    emit business->m_receptResponse->SigReceptShowKeyTyping();
-    emit business->m_recept->SigReceptQuoteMsg("p", "a", "n", "u", "m", "t", "c");
+    emit handlerOf(business, &OpenBusiness::m_dialog)->SigDialogChangeSession(record);
+    emit handlerOf(business, &OpenBusiness::m_dialogResponse)->SigDialogChangeSession(record);
+    emit handlerOf(business, &OpenBusiness::m_receptResponse)->SigReceptShowKeyTyping();
+    emit handlerOf(business, &OpenBusiness::m_recept)->SigReceptQuoteMsg("p", "a", "n", "u", "m", "t", "c");
     auto chosen = std::make_shared<vorq::SelectMsg>();
     chosen->msgId = "m1";
-    emit business->m_recept->SigReceptSelectMore({chosen}, 5);
+    emit handlerOf(business, &OpenBusiness::m_recept)->SigReceptSelectMore({chosen}, 5);
 
     ASSERT_EQ(images.size(), 2);
     EXPECT_EQ(images[0][0].toString(), "plugin.png");
