@@ -98,12 +98,13 @@ TEST_F(InteractiveButtonTest, TheEasingCurvesHoldTheirValues)
         B::NolinearType type;
         double value;
     };
+    // 7 names no curve yet is a value of the type (its range is 0..7); 9 would not be.
     const Case cases[] = {
         {0, B::EaseOut, 0.0},        {-5, B::EaseOvershoot, 0.0}, {100, B::EaseIn, 1.0},
         {150, B::EaseInOut, 1.0},    {50, B::EaseInOut, 0.5},     {74, B::EaseOvershoot, 1.12},
         {74, B::EaseOvershootAlt, 1.12}, {30, B::EaseLinear, 0.3}, {30, B::EaseIn, 0.09},
         {25, B::EaseOut, 0.5},       {75, B::EaseInOut, 0.85},    {25, B::EaseInOut, 0.125},
-        {40, B::EaseOvershoot, 0.8}, {80, B::EaseOvershoot, 1.1}, {50, B::NolinearType(9), 0.0},
+        {40, B::EaseOvershoot, 0.8}, {80, B::EaseOvershoot, 1.1}, {50, B::NolinearType(7), 0.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(m_button->getNolinearProg(c.progress, c.type), c.value)
