@@ -4,6 +4,8 @@
 #include "FileStorage.h"
 #include "NetworkTestSupport.h"
 
+#include "common/TestSupport.h"
+
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -214,7 +216,8 @@ TEST_F(NewFeaturesTest, AMergeKeepsWhatAStoredNoticeHasAndFetchesAMissingPicture
     const std::size_t lists = features->size();
     const std::size_t counts = reddot->size();
     pull(Json::Value(Json::arrayValue));
-    EXPECT_EQ(dlState(5), -1);
+    // The answer comes over HTTP and may follow the round trip that pull() settles.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return dlState(5) == -1; })) << "the row stayed";
     EXPECT_EQ(features->size(), lists);
     EXPECT_EQ(reddot->size(), counts);
 }
