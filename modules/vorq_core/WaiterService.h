@@ -182,6 +182,31 @@ public:
     void updateQRSearchCardTipsState(int state);
     void updateQRSearchSetTipsState(int state);
 
+    // --- Agent settings and assistance checks (answered on the main thread) ---------------------
+    void aiAssistanceSet(int isOpen, std::function<void(int code, const std::string& message)> callback);
+    // (0, 0) when nothing is stored.
+    void aiAssistanceSettings(std::function<void(int isShow, int isOpen)> callback);
+    void readAgentSwitchSetting(std::function<void(const std::string& switchList)> callback);
+    void checkWaiterTalloopen(const std::string& pin,
+                              std::function<void(int code, bool hasPermission, const std::string& hitCode)> callback);
+    // extra is handed down, not sent.
+    void checkVelmor6Enabled(const std::string& venderId, const std::string& extra,
+                             std::function<void(int code, bool openStatus, bool opened, bool enabled)> callback);
+    void checkVelmor6OpenStatus(const std::string& venderId, const std::string& grayConfigName, const std::string& pin,
+                                std::function<void(int code, bool talloOpen, const std::string& serviceCode,
+                                                   bool isGray, bool velmor6Open, bool velmor6OpenStatus)> callback);
+    void queryVelmor6OpenStatus(const std::string& venderId, const std::string& venderType,
+                                std::function<void(int code, bool velmor6Open)> callback);
+    void updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status,
+                                 std::function<void(int code, const std::string& message)> callback);
+    void reportSlowReply(const std::string& sid, const std::string& venderId, const std::string& customerPin);
+    // Read on the caller's thread: the session-mark JSON text, empty without a service.
+    std::string getSettingMark() const;
+    // Seconds, 180 until the server's (or without a service); the window "9:00" to "23:00".
+    int querySlowReplyTime() const;
+    std::string querySlowReplyStartTime() const;
+    std::string querySlowReplyEndTime() const;
+
     // --- Reception statistics and configuration queries (answered on the main thread) -------
     // The cached statistics in display order.
     void queryWaiterReceptionData(std::function<void(int roleType, const std::vector<QReceptionData>& items)> callback);

@@ -215,6 +215,31 @@ public:
     void queryPinByXid(const std::string& xid, const std::string& appKey, CodeText callback);
     void postVELMORBurypoint(const std::string& venderId, const std::string& details);
 
+    // --- Agent settings and assistance checks (answered on the queue) ----------------------------
+    void aiAssistanceSet(int isOpen, CodeText callback);
+    // (0, 0) when nothing is stored.
+    void aiAssistanceSettings(std::function<void(int isShow, int isOpen)> callback);
+    void readAgentSwitchSetting(std::function<void(const std::string& switchList)> callback);
+    void checkWaiterTalloopen(const std::string& pin,
+                              std::function<void(int code, bool hasPermission, const std::string& hitCode)> callback);
+    void checkVelmor6Enabled(const std::string& venderId, const std::string& extra,
+                             std::function<void(int code, bool openStatus, bool opened, bool enabled)> callback);
+    void checkVelmor6OpenStatus(const std::string& venderId, const std::string& grayConfigName, const std::string& pin,
+                                std::function<void(int code, bool talloOpen, const std::string& serviceCode,
+                                                   bool isGray, bool velmor6Open, bool velmor6OpenStatus)> callback);
+    void queryVelmor6OpenStatus(const std::string& venderId, const std::string& venderType,
+                                std::function<void(int code, bool velmor6Open)> callback);
+    void updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status, CodeText callback);
+    void reportSlowReply(const std::string& sid, const std::string& venderId, const std::string& customerPin);
+    // Any thread, under the processor's locks; these defaults without one.
+    static constexpr int kSlowReplySeconds = 180;
+    static constexpr const char* kSlowReplyStart = "9:00";
+    static constexpr const char* kSlowReplyEnd = "23:00";
+    std::string getSettingMark() const;
+    int querySlowReplyTime() const;
+    std::string querySlowReplyStartTime() const;
+    std::string querySlowReplyEndTime() const;
+
 private:
     // The one way an operation reaches a component: the work runs on the queue with
     // the named component of the private part, and is dropped (its callback released

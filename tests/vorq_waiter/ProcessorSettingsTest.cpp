@@ -303,6 +303,12 @@ TEST_F(AgentSettingsTest, RobotSwitchesSendTheirSettingOrRefuse)
     });
     ASSERT_TRUE(ai->waitFor(2));
     EXPECT_EQ(ai->at(1), "10");
+    store("AI_ASSISTANCE_SETTINGS", "");
+    onQueue([&] {
+        processor->aiAssistanceSettings([ai](int show, int open) { ai->add(std::to_string(show) + std::to_string(open)); });
+    });
+    ASSERT_TRUE(ai->waitFor(3));
+    EXPECT_EQ(ai->at(2), "00");
 }
 
 TEST_F(AgentSettingsTest, SwitchesFeedbackReasonsAndThePaymentCheck)

@@ -780,3 +780,48 @@ TEST_F(ReceptionTest, ConfigurationQueriesAnswerOnTheMainThread)
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[1]["content"], "#E-a01");
 }
+
+namespace {
+
+using SettingsTest = CustomersTest;
+
+std::string onWhichThread()
+{
+    return MainQueue::isMainThread() ? "" : " off-main";
+}
+
+} // namespace
+
+TEST_F(SettingsTest, ReadersGiveTheDefaultsAndChecksAnswerOnTheMainThread)
+{
+    const WaiterService absent{std::shared_ptr<WaiterServicePrivate>()};
+    const WaiterService* const readers[] = {&absent, &facade};
+    for (const WaiterService* reader : readers) {
+        EXPECT_EQ(reader->querySlowReplyTime(), 180);
+        EXPECT_EQ(reader->querySlowReplyStartTime(), "9:00");
+        EXPECT_EQ(reader->querySlowReplyEndTime(), "23:00");
+        EXPECT_EQ(reader->getSettingMark(), "");
+    }
+
+    auto answers = std::make_shared<Inbox<std::string>>();
+    facade.aiAssistanceSettings([answers](int isShow, int isOpen) {
+        answers->add("ai " + std::to_string(isShow) + std::to_string(isOpen) + onWhichThread());
+    });
+    facade.checkWaiterTalloopen("waiter", [answers](int code, bool hasPermission, const std::string& hitCode) {
+        answers->add("open " + std::to_string(code) + " " + std::to_string(hasPermission) + " " + hitCode +
+                     onWhichThread());
+    });
+    facade.queryVelmor6OpenStatus("10001", "1", [answers](int code, bool open) {
+        answers->add("velmor " + std::to_string(code) + " " + std::to_string(open) + onWhichThread());
+    });
+    ASSERT_TRUE(answers->waitFor(3));
+    EXPECT_EQ(answers->at(0), "ai 00"); // nothing stored
+    EXPECT_EQ(answers->at(1), "open 0 1 H1"); // a scene answers 0 on success
+    EXPECT_EQ(answers->at(2), "velmor 0 1");
+
+    facade.reportSlowReply("s-1", "10001", "kim");
+    ASSERT_TRUE(settleCalls("slowReplyNotify", 1));
+    const Json::Value sent = gatewayBodies("slowReplyNotify").back();
+    EXPECT_EQ(sent["sid"], "s-1");
+    EXPECT_EQ(sent["customerPin"], json(R"(["kim"])"));
+}

@@ -196,10 +196,11 @@ void WaiterProcessor::saveAiAssistanceSettings(bool isOpen, int code)
 
 void WaiterProcessor::aiAssistanceSettings(std::function<void(int isShow, int isOpen)> callback)
 {
-    Json::Value setting;
-    if (!callback || !JSONUtils::parseJSON(m_storage->textValueWithKey(kAiAssistance), setting))
+    if (!callback)
         return;
-    const bool object = setting.isObject();
+    // Nothing stored (or unreadable) reads as neither shown nor open.
+    Json::Value setting;
+    const bool object = JSONUtils::parseJSON(m_storage->textValueWithKey(kAiAssistance), setting) && setting.isObject();
     deliver(callback, object && JSONUtils::optBool("isShow", setting) ? 1 : 0,
             object && JSONUtils::optBool("isOpen", setting) ? 1 : 0);
 }

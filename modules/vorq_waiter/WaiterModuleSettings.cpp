@@ -1,0 +1,106 @@
+// The module operations of the agent's settings and the assistance checks: each reaches
+// the waiter processor (or the network) on the queue; the readers run on the caller's thread.
+#include "WaiterModule.h"
+
+#include "inner/WaiterModulePrivate.h"
+#include "inner/WaiterNetwork.h"
+#include "inner/WaiterProcessor.h"
+
+namespace waiter {
+
+void WaiterModule::aiAssistanceSet(int isOpen, CodeText callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor, [isOpen, callback = std::move(callback)](WaiterProcessor& processor) {
+        processor.aiAssistanceSet(isOpen, callback);
+    });
+}
+
+void WaiterModule::aiAssistanceSettings(std::function<void(int isShow, int isOpen)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor, [callback = std::move(callback)](WaiterProcessor& processor) {
+        processor.aiAssistanceSettings(callback);
+    });
+}
+
+void WaiterModule::readAgentSwitchSetting(std::function<void(const std::string& switchList)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor, [callback = std::move(callback)](WaiterProcessor& processor) {
+        processor.readAgentSwitchSetting(callback);
+    });
+}
+
+void WaiterModule::checkWaiterTalloopen(
+    const std::string& pin, std::function<void(int code, bool hasPermission, const std::string& hitCode)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor, [pin, callback = std::move(callback)](WaiterProcessor& processor) {
+        processor.checkWaiterTalloopen(pin, callback);
+    });
+}
+
+void WaiterModule::checkVelmor6Enabled(const std::string& venderId, const std::string& extra,
+                                       std::function<void(int code, bool openStatus, bool opened, bool enabled)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [venderId, extra, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.checkVelmor6Enabled(venderId, extra, callback);
+            });
+}
+
+void WaiterModule::checkVelmor6OpenStatus(
+    const std::string& venderId, const std::string& grayConfigName, const std::string& pin,
+    std::function<void(int code, bool talloOpen, const std::string& serviceCode, bool isGray, bool velmor6Open,
+                       bool velmor6OpenStatus)>
+        callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [venderId, grayConfigName, pin, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.checkVelmor6OpenStatus(venderId, grayConfigName, pin, callback);
+            });
+}
+
+void WaiterModule::queryVelmor6OpenStatus(const std::string& venderId, const std::string& venderType,
+                                          std::function<void(int code, bool velmor6Open)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [venderId, venderType, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.queryVelmor6OpenStatus(venderId, venderType, callback);
+            });
+}
+
+void WaiterModule::updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status,
+                                           CodeText callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [mallId, pin, status, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.updateVelmor6OpenStatus(mallId, pin, status, callback);
+            });
+}
+
+void WaiterModule::reportSlowReply(const std::string& sid, const std::string& venderId, const std::string& customerPin)
+{
+    runWith(&WaiterModulePrivate::network, [sid, venderId, customerPin](WaiterNetwork& network) {
+        network.reportSlowReply(sid, venderId, customerPin);
+    });
+}
+
+std::string WaiterModule::getSettingMark() const
+{
+    return d && d->waiterProcessor ? d->waiterProcessor->getSettingMark() : std::string();
+}
+
+int WaiterModule::querySlowReplyTime() const
+{
+    return d && d->waiterProcessor ? d->waiterProcessor->querySlowReplyTime() : kSlowReplySeconds;
+}
+
+std::string WaiterModule::querySlowReplyStartTime() const
+{
+    return d && d->waiterProcessor ? d->waiterProcessor->querySlowReplyStartTime() : kSlowReplyStart;
+}
+
+std::string WaiterModule::querySlowReplyEndTime() const
+{
+    return d && d->waiterProcessor ? d->waiterProcessor->querySlowReplyEndTime() : kSlowReplyEnd;
+}
+
+} // namespace waiter
