@@ -10,6 +10,9 @@
 #include "vorq_browser/browser/GalleryWidget.h"
 #include "vorq_browser/browser/ToolsClickProcess.h"
 #include "vorq_browser/browser/ToolsLayoutWidget.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
 
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace vorq;
 using browsertest::RecordingWindow;
@@ -52,6 +56,18 @@ protected:
         for (const GalleryPhotoWidget* tile : gallery->Tiles())
             list.append(tile->ToPhotoData().name);
         return list;
+    }
+
+    // The stand-in answers the agent's information with the type from now on; the dropped
+    // connection logs in again, after which the waiter service asks for it anew.
+    void serveRealTypeAndReconnect(int realType)
+    {
+        devserver::HttpExchange script;
+        script.method = "POST";
+        script.body = R"({"waiterInfo":{"mallId":1001,"mallName":"Stand-in mall","waiterAuth":1,"venderId":"10001",
+            "realType":)" + std::to_string(realType) + R"(,"status":1,"statusStrate":"online","venderLogo":""}})";
+        ASSERT_EQ(200, server->answerAs("/waiter/script", script).status);
+        server->dropConnections();
     }
 
     std::unique_ptr<devserver::DevServer> server;
@@ -160,4 +176,62 @@ TEST_F(ToolsServiceTest, OutsideLinksOpenSignedInOnTrustedHostsOnly)
     browser->OpenOutSideUrl(QStringLiteral("file:///etc/passwd"), true);
     testsupport::pumpFor(200);
     EXPECT_EQ(catcher.opened.size(), 4);
+}
+
+TEST_F(ToolsServiceTest, TheCommonToolsShrinkWhenTheAgentTurnsToAReducedTypeAndStaySo)
+{
+    std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+    ASSERT_TRUE(waiter);
+    // The service owns the recorders; what they are told outlives the test.
+    auto told = std::make_shared<std::vector<int>>();
+    const auto newRecorder = [told] {
+        auto* recorder = new WaiterTypeObserver;
+        recorder->onRealTypeChanged = [told](int type) { told->push_back(type); };
+        return recorder;
+    };
+    const auto toldLast = [told](int type) { return !told->empty() && told->back() == type; };
+    const auto namesOf = [](const QList<GalleryPhotoData>& tiles) {
+        QStringList list;
+        for (const GalleryPhotoData& tile : tiles)
+            list.append(tile.name);
+        return list;
+    };
+    const QStringList full = namesOf(ToolsLayoutWidget::CommonTools(false, ShowInToolsPage));
+    const QStringList reduced = namesOf(ToolsLayoutWidget::CommonTools(true, ShowInToolsPage));
+    ASSERT_LT(reduced.size(), full.size());
+    std::unique_ptr<ToolsLayoutWidget> panel;
+    const auto shown = [&panel] { return names(panel->CommonGallery()).join(QStringLiteral(", ")).toStdString(); };
+    const auto listed = [](const QStringList& tools) { return tools.join(QStringLiteral(", ")).toStdString(); };
+
+    // The stand-in's agent starts reduced (2); the panel is built once it is full.
+    ASSERT_TRUE(pumpUntil([] { return VORQCore::shareInstance()->getRealType() == 2; }, 15000));
+    WaiterTypeObserver* recorder = newRecorder();
+    waiter->addWaiterRealTypeObserver(recorder);
+    serveRealTypeAndReconnect(1);
+    ASSERT_TRUE(pumpUntil([&] { return toldLast(1); }, 15000));
+
+    panel = std::make_unique<ToolsLayoutWidget>(nullptr, nullptr, ShowInToolsPage);
+    panel->resize(560, 600);
+    panel->show();
+    ASSERT_EQ(shown(), listed(full));
+    // Registered after the panel's, so the panel has been told when this one is.
+    waiter->removeWaiterRealTypeObserver(recorder);
+    recorder = newRecorder();
+    waiter->addWaiterRealTypeObserver(recorder);
+
+    serveRealTypeAndReconnect(22);
+    ASSERT_TRUE(pumpUntil([&] { return toldLast(22); }, 15000));
+    EXPECT_EQ(shown(), listed(reduced));
+
+    // A full type again leaves the reduced tiles as they are.
+    serveRealTypeAndReconnect(1);
+    ASSERT_TRUE(pumpUntil([&] { return toldLast(1); }, 15000));
+    EXPECT_EQ(shown(), listed(reduced));
+
+    // A panel that is gone is told nothing.
+    panel.reset();
+    serveRealTypeAndReconnect(3);
+    ASSERT_TRUE(pumpUntil([&] { return toldLast(3); }, 15000));
+    EXPECT_EQ(VORQCore::shareInstance()->getRealType(), 3);
+    waiter->removeWaiterRealTypeObserver(recorder);
 }

@@ -2,9 +2,11 @@
 
 #include "GalleryWidget.h"
 #include "vorq_core/CoreConfig.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ImageUtils.h"
@@ -83,6 +85,7 @@ ToolsLayoutWidget::ToolsLayoutWidget(QWidget* parent, ToolsRequestInfoHandler* h
     initUi();
     initForDpi();
     loadPluginList();
+    initWaiterRealTypeObserver();
     connect(m_refreshButton, &PushButton::clicked, this, &ToolsLayoutWidget::slotRefreshPlugin);
     setFocus(Qt::OtherFocusReason);
 }
@@ -94,6 +97,11 @@ ToolsLayoutWidget::~ToolsLayoutWidget()
         if (std::shared_ptr<PluginService> plugins = pluginService())
             plugins->removePluginListObserver(m_pluginListObserver);
         m_pluginListObserver = nullptr;
+    }
+    if (m_waiterTypeObserver) {
+        if (std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService())
+            waiter->removeWaiterRealTypeObserver(m_waiterTypeObserver);
+        m_waiterTypeObserver = nullptr;
     }
 }
 
@@ -266,6 +274,23 @@ void ToolsLayoutWidget::addPluginListObserver()
             loadPluginTools(received);
     };
     plugins->addPluginListObserver(m_pluginListObserver);
+}
+
+void ToolsLayoutWidget::initWaiterRealTypeObserver()
+{
+    std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+    if (!waiter)
+        return;
+    if (m_waiterTypeObserver)
+        waiter->removeWaiterRealTypeObserver(m_waiterTypeObserver);
+    std::weak_ptr<WeakFlag> alive = m_weakFlag;
+    m_waiterTypeObserver = new WaiterTypeObserver;
+    // The core's answer decides, not the value told; a full type keeps the tiles shown.
+    m_waiterTypeObserver->onRealTypeChanged = [this, alive](int) {
+        if (!alive.expired() && IsReducedType(VORQCore::shareInstance()->getRealType()))
+            loadCommonTools(true);
+    };
+    waiter->addWaiterRealTypeObserver(m_waiterTypeObserver);
 }
 
 void ToolsLayoutWidget::slotRefreshPlugin()

@@ -16,6 +16,7 @@ class QHBoxLayout;
 class QPluginInfo;
 class QPluginListObserver;
 class QVBoxLayout;
+class WaiterTypeObserver;
 class WeakFlag;
 
 namespace vorq {
@@ -61,6 +62,7 @@ private:
     void adjustForLanguage();
     void loadPluginList();
     void addPluginListObserver();
+    void initWaiterRealTypeObserver();
     void loadCommonTools(bool reduced);
     void loadPluginTools(const QVector<QPluginInfo*>& plugins);
     GalleryWidget* makeGallery(const QString& name);
@@ -79,6 +81,8 @@ private:
     ToolsShowPosition m_showPosition;
     std::shared_ptr<WeakFlag> m_weakFlag;
     QPluginListObserver* m_pluginListObserver = nullptr;
+    // Owned by the waiter service once registered.
+    WaiterTypeObserver* m_waiterTypeObserver = nullptr;
 };
 
 } // namespace vorq
