@@ -200,6 +200,12 @@ public:
     void updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status,
                                  std::function<void(int code, const std::string& message)> callback);
     void reportSlowReply(const std::string& sid, const std::string& venderId, const std::string& customerPin);
+    // The switch list is asked again before the answer.
+    void agentSwitchSet(int isOpen, const std::string& settingCode,
+                        std::function<void(int code, const std::string& message)> callback);
+    // The session's robot state reaches the session-robot observer.
+    void queryRobotSessionStatus(const std::string& sessionId, const std::string& customerPin);
+    void settingInviteMessage(const QString& content, std::function<void(int code)> callback);
     // Read on the caller's thread: the session-mark JSON text, empty without a service.
     std::string getSettingMark() const;
     // Seconds, 180 until the server's (or without a service); the window "9:00" to "23:00".

@@ -68,6 +68,26 @@ void WaiterService::reportSlowReply(const std::string& sid, const std::string& v
     waitercall::forward(d, [&](waiter::WaiterModule& module) { module.reportSlowReply(sid, venderId, customerPin); });
 }
 
+void WaiterService::agentSwitchSet(int isOpen, const std::string& settingCode,
+                                   std::function<void(int code, const std::string& message)> callback)
+{
+    waitercall::forward(d, [&](waiter::WaiterModule& module) {
+        module.agentSwitchSet(isOpen, settingCode, std::move(callback));
+    });
+}
+
+void WaiterService::queryRobotSessionStatus(const std::string& sessionId, const std::string& customerPin)
+{
+    waitercall::forward(d, [&](waiter::WaiterModule& module) { module.queryRobotSessionStatus(sessionId, customerPin); });
+}
+
+void WaiterService::settingInviteMessage(const QString& content, std::function<void(int code)> callback)
+{
+    waitercall::forward(d, [&](waiter::WaiterModule& module) {
+        module.settingInviteMessage(content.toStdString(), std::move(callback));
+    });
+}
+
 std::string WaiterService::getSettingMark() const
 {
     std::string mark;

@@ -231,6 +231,11 @@ public:
                                 std::function<void(int code, bool velmor6Open)> callback);
     void updateVelmor6OpenStatus(const std::string& mallId, const std::string& pin, int status, CodeText callback);
     void reportSlowReply(const std::string& sid, const std::string& venderId, const std::string& customerPin);
+    // Asks the switch list again before answering.
+    void agentSwitchSet(int isOpen, const std::string& settingCode, CodeText callback);
+    // The session's robot state goes to the session-robot observer.
+    void queryRobotSessionStatus(const std::string& sessionId, const std::string& customerPin);
+    void settingInviteMessage(const std::string& content, std::function<void(int code)> callback);
     // Any thread, under the processor's locks; these defaults without one.
     static constexpr int kSlowReplySeconds = 180;
     static constexpr const char* kSlowReplyStart = "9:00";

@@ -83,6 +83,29 @@ void WaiterModule::reportSlowReply(const std::string& sid, const std::string& ve
     });
 }
 
+void WaiterModule::agentSwitchSet(int isOpen, const std::string& settingCode, CodeText callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [isOpen, settingCode, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.setAgentSwitch(isOpen, settingCode, callback);
+            });
+}
+
+void WaiterModule::queryRobotSessionStatus(const std::string& sessionId, const std::string& customerPin)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor, [sessionId, customerPin](WaiterProcessor& processor) {
+        processor.queryRobotSessionStatus(sessionId, customerPin);
+    });
+}
+
+void WaiterModule::settingInviteMessage(const std::string& content, std::function<void(int code)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [content, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.inviteMessageSetting(content, callback);
+            });
+}
+
 std::string WaiterModule::getSettingMark() const
 {
     return d && d->waiterProcessor ? d->waiterProcessor->getSettingMark() : std::string();

@@ -824,4 +824,14 @@ TEST_F(SettingsTest, ReadersGiveTheDefaultsAndChecksAnswerOnTheMainThread)
     const Json::Value sent = gatewayBodies("slowReplyNotify").back();
     EXPECT_EQ(sent["sid"], "s-1");
     EXPECT_EQ(sent["customerPin"], json(R"(["kim"])"));
+
+    // A switch asks for the list again (and is refused here: the processor has
+    // no vendor, none was pulled).
+    const int lists = server->gatewayCalls("getIntelligentSwitchList");
+    facade.agentSwitchSet(1, "smartReply", [answers](int code, const std::string&) {
+        answers->add("switch " + std::to_string(code) + onWhichThread());
+    });
+    ASSERT_TRUE(answers->waitFor(4));
+    EXPECT_EQ(answers->at(3), "switch -1");
+    EXPECT_TRUE(settleCalls("getIntelligentSwitchList", lists + 1));
 }
