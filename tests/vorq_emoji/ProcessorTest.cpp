@@ -280,10 +280,13 @@ TEST_F(ProcessorTest, ADownloadIsKeptOnlyWhenItsMd5Matches)
     EXPECT_EQ(filesBelow(folder), std::vector<std::string>{"img-" + std::to_string(seeded[0].second[0]) + ".png"});
     EXPECT_TRUE(filesBelow(emojiDir + "/temps").empty());
     ASSERT_TRUE(reports->emojiChanges.waitFor(1));
-    EXPECT_EQ(reports->emojiChanges.at(0), std::to_string(group) + "/" + std::to_string(seeded[0].second[0]) +
-                                               ":word" + std::to_string(seeded[0].second[0]) + "|" + folder +
-                                               "/img-" + std::to_string(seeded[0].second[0]) + ".png");
-    EXPECT_EQ(reports->emojiChanges.size(), 1u);
+    // Only the sound emoji is reported; the refresh and the shown group may each have
+    // asked for its image, so it may be reported more than once.
+    const std::string sound = std::to_string(group) + "/" + std::to_string(seeded[0].second[0]) + ":word" +
+                              std::to_string(seeded[0].second[0]) + "|" + folder + "/img-" +
+                              std::to_string(seeded[0].second[0]) + ".png";
+    for (const std::string& report : reports->emojiChanges.all())
+        EXPECT_EQ(report, sound);
 }
 
 TEST_F(ProcessorTest, AHostileAddressAndMd5StayInsideTheGroupFolder)

@@ -277,18 +277,22 @@ TEST_F(ToolsTest, BusinessTagAnswersAreJudgedAndReadByTheirBody)
         answers["listCustomerTags"] = waitertest::answerOf(c.answer);
         answers["listTagsForMark"] = waitertest::answerOf(c.answer);
         scriptGateway(answers);
-        auto got = std::make_shared<Texts>();
-        bizTag->listCustomerTags("10001", {"s1"}, [got](int code, const std::string& msg,
-                                                        std::vector<waiter::CustomerBizTagItem>& items) {
-            got->add(std::to_string(code) + " " + msg + " " + std::to_string(items.size()) + " "
-                     + (items.empty() ? std::string() : items[0].tagName));
+        // The two requests are answered in either order: each has its own inbox.
+        auto tags = std::make_shared<Texts>();
+        auto catalogue = std::make_shared<Texts>();
+        bizTag->listCustomerTags("10001", {"s1"}, [tags](int code, const std::string& msg,
+                                                         std::vector<waiter::CustomerBizTagItem>& items) {
+            tags->add(std::to_string(code) + " " + msg + " " + std::to_string(items.size()) + " "
+                      + (items.empty() ? std::string() : items[0].tagName));
         });
-        bizTag->listTagsForMark("10001", [got](int code, const std::string&, std::vector<waiter::BizTagItem>& items) {
-            got->add(std::to_string(code) + " " + std::to_string(items.size()));
+        bizTag->listTagsForMark("10001", [catalogue](int code, const std::string&,
+                                                     std::vector<waiter::BizTagItem>& items) {
+            catalogue->add(std::to_string(code) + " " + std::to_string(items.size()));
         });
-        ASSERT_TRUE(got->waitFor(2));
-        EXPECT_EQ(got->at(0), c.customerTags);
-        EXPECT_EQ(got->at(1), c.catalogue);
+        ASSERT_TRUE(tags->waitFor(1));
+        ASSERT_TRUE(catalogue->waitFor(1));
+        EXPECT_EQ(tags->all(), std::vector<std::string>{c.customerTags});
+        EXPECT_EQ(catalogue->all(), std::vector<std::string>{c.catalogue});
     }
 }
 
