@@ -103,8 +103,15 @@ TEST_F(EditsTest, AMovedEmojiTakesItsTargetsPlace)
                   }),
                   "1");
         EXPECT_EQ(orders(g, letters), c.after);
-        // The gateway holds the same order: a refresh changes nothing.
+        // The gateway holds the same order: a refresh changes nothing. The emojis are all
+        // stored before it, so it is over only once both groups' emojis were asked for and
+        // answered: the next case's move must not race an answer still on its way.
+        const int asked = callsOf("getEmojiDetailList");
         ASSERT_TRUE(refreshAndWait(10));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return callsOf("getEmojiDetailList") >= asked + 2; }, 15000));
+        onQueue([] {});
+        testsupport::pumpFor(20);
+        onQueue([] {});
         EXPECT_EQ(orders(g, letters), c.after);
     }
 

@@ -211,17 +211,7 @@ std::function<void(int, const std::string&)> PanelTest::into(const std::shared_p
 
 bool PanelTest::refreshAndWait(std::size_t emojis)
 {
-    // The stored emojis may be complete already: the refresh is over only once the gateway
-    // was asked for every group's emojis and those answers were handled. A later edit racing
-    // an answer still on its way would be overwritten by it.
-    const int asked = callsOf("getEmojiDetailList");
-    const int groups = int(storedGroups().size());
     onQueue([this] { processor->refreshEmojis(); });
-    if (!testsupport::pumpUntil([&] { return callsOf("getEmojiDetailList") >= asked + groups; }, 15000))
-        return false;
-    onQueue([] {});
-    testsupport::pumpFor(20);
-    onQueue([] {});
     return testsupport::pumpUntil(
         [&] {
             std::size_t ready = 0;
