@@ -141,7 +141,7 @@ void PerformanceMonitorPrivate::checkWaiterDatabase(CacheCallback callback)
         return;
     }
     checkIntegrity(
-        "waiter database", [waiter](IntegrityAnswer done) { waiter->checkDatabaseIntegrity(done); }, callback, next);
+        "waiter database", [waiter](IntegrityAnswer done) { waiter->checkForDamage(done); }, callback, next);
 }
 
 void PerformanceMonitorPrivate::checkChatDatabase(CacheCallback callback)

@@ -92,7 +92,7 @@ void WaiterModule::cleanCache(u64 beforeTime)
     run([beforeTime](WaiterModulePrivate& p) { p.cleanCache(beforeTime); });
 }
 
-void WaiterModule::checkDatabaseIntegrity(std::function<void(bool)> callback)
+void WaiterModule::checkForDamage(std::function<void(bool)> callback)
 {
     if (!callback)
         return;

@@ -66,7 +66,7 @@ public:
     // and the cache files made before it.
     void cleanCache(u64 beforeTime);
     // Answered on the waiter queue: true when waiter.db is damaged.
-    void checkDatabaseIntegrity(std::function<void(bool damaged)> callback);
+    void checkForDamage(std::function<void(bool damaged)> callback);
     void refreshWaiterBadge();
 
     // --- For the other modules ------------------------------------------------------------------

@@ -122,7 +122,7 @@ TEST_F(WaiterFrontTest, NothingPostedAfterQuitRuns)
 
     auto ran = std::make_shared<std::atomic<int>>(0);
     module->dispatch([ran] { ++*ran; });
-    module->checkDatabaseIntegrity([ran](bool) { ++*ran; });
+    module->checkForDamage([ran](bool) { ++*ran; });
     module->authSucceed();
     testsupport::pumpFor(150);
     EXPECT_EQ(ran->load(), 0);

@@ -57,7 +57,7 @@ TEST_F(WaiterServiceTest, TheModuleJoinsTheCoreAndStopsWithTheService)
     EXPECT_EQ(callsNamed(*parts->calls, "closeDatabase").size(), 1u);
     auto ran = std::make_shared<std::atomic<int>>(0);
     module->dispatch([ran] { ++*ran; });
-    module->checkDatabaseIntegrity([ran](bool) { ++*ran; });
+    module->checkForDamage([ran](bool) { ++*ran; });
     context->authSucceed("aid");
     testsupport::pumpFor(150);
     EXPECT_EQ(ran->load(), 0);
