@@ -7,7 +7,7 @@
 // all of them, beside the same downloads through the file service alone and the
 // store's two queries of the type twice. Run by hand:
 //   vorq_waiter_qr_bench --benchmark_min_time=1
-#include "QuietDelegate.h"
+#include "vorq_waiter/QuietDelegate.h"
 #include "common/StandIn.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/FileUtils.h"

@@ -5,7 +5,7 @@
 // customer rows; and the three order-state lists of 2,000 pins each, stored in one
 // transaction with their lists and counts reported. Run by hand:
 //   vorq_waiter_customers_bench --benchmark_min_time=1
-#include "QuietDelegate.h"
+#include "vorq_waiter/QuietDelegate.h"
 
 #include "vorq_base/SerialQueue.h"
 #include "vorq_waiter/inner/WaiterProcessor.h"

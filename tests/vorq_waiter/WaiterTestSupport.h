@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuietDelegate.h"
 #include "common/Inbox.h"
 #include "vorq_waiter/IWaiterDelegate.h"
 #include "vorq_waiter/WaiterModule.h"
@@ -31,45 +32,12 @@ using Calls = testsupport::Inbox<std::string>;
 std::vector<std::string> callsNamed(const Calls& calls, const std::string& name);
 
 // The delegate's reports that the module front makes; the others are not expected.
-class RecordingDelegate : public IWaiterDelegate
+class RecordingDelegate : public QuietDelegate
 {
 public:
     explicit RecordingDelegate(std::shared_ptr<Calls> calls) : m_calls(std::move(calls)) {}
     void encourageReceived() override;
     void reportError(const std::string& first, const std::string& second) override;
-    void venderAvatarChanged(const std::string&, const std::string&) override {}
-    void refreshWaiterInfo(bool, const waiter::WaiterInfo&) override {}
-    void overShopInviteChanged(int, const std::string&) override {}
-    void designerVenderIDChanged(const std::string&) override {}
-    void robotAssistanceStatusChanged(int) override {}
-    void offlineSyncChanged(int) override {}
-    void customerChanged(const waiter::CustomerModel&) override {}
-    void customersChanged(const std::vector<waiter::CustomerModel>&) override {}
-    void customerListChanged(int, const std::vector<waiter::CustomerModel>&) override {}
-    void consultEntranceChanged(const std::string&, const std::string&) override {}
-    void venderNameChanged(const std::string&, const std::string&, const std::string&) override {}
-    void receptionDataChanged(int, const std::vector<waiter::WaiterDataItem>&, bool) override {}
-    void productInfoChanged(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&, const std::string&, const std::vector<std::string>&) override
-    {
-    }
-    void consultSessionValueChanged(const std::string&) override {}
-    void consultParamChanged(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override
-    {
-    }
-    void todoTaskChanged(const waiter::TodoTaskModel&) override {}
-    void customerTodoStateChanged(const std::string&, const std::string&, const std::string&, int) override {}
-    void customerTagsChanged(const std::string&, const std::string&,
-                             const std::vector<waiter::CustomerBizTagItem>&) override
-    {
-    }
-    void quickReplyChanged(int, const std::vector<waiter::QRGroup>&,
-                           const std::map<u64, std::vector<waiter::QRPhrase>>&, bool) override
-    {
-    }
-    void waiterExamReceived(const std::string&) override {}
-    void todoSessionsChanged(const std::vector<waiter::TodoSessionModel>&) override {}
 
 private:
     std::shared_ptr<Calls> m_calls;

@@ -2,8 +2,8 @@
 
 #include "vorq_waiter/IWaiterDelegate.h"
 
-// A delegate that takes every report and does nothing with it: a benchmark overrides
-// the reports it waits for.
+// A delegate that takes every report and does nothing with it: a test or benchmark
+// overrides the reports it waits for.
 class QuietDelegate : public IWaiterDelegate
 {
 public:
