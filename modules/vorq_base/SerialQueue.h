@@ -23,6 +23,18 @@ public:
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     void dispatch(std::function<void()> job);
+    // Runs the job only if its owner still lives when the job's turn comes: for a part
+    // that may be released while its jobs wait.
+    template <typename Owner>
+    void dispatchWhileAlive(std::weak_ptr<Owner> owner, std::function<void()> job)
+    {
+        if (!job)
+            return;
+        dispatch([owner = std::move(owner), job = std::move(job)] {
+            if (std::shared_ptr<Owner> alive = owner.lock())
+                job();
+        });
+    }
     // Runs the job on the queue and returns once it has run, or once the queue has
     // dropped it. On the queue's own thread the job runs at once.
     void sync(std::function<void()> job);

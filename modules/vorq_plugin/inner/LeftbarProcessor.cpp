@@ -37,13 +37,8 @@ LeftbarProcessor::~LeftbarProcessor() = default;
 
 void LeftbarProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<LeftbarProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (std::shared_ptr<LeftbarProcessor> self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void LeftbarProcessor::didChangeUser(const std::string&, const std::string&, const std::string& userFolder)

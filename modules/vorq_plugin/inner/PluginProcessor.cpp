@@ -63,13 +63,8 @@ PluginProcessor::~PluginProcessor() = default;
 
 void PluginProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<PluginProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (std::shared_ptr<PluginProcessor> self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 // --- The user ------------------------------------------------------------------------------
