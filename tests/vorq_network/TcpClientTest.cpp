@@ -233,8 +233,9 @@ TEST_F(TcpClientTest, ReplyGoesToItsRequestOnly)
         again->putBodyValue("text", "again");
         client->sendRequest(again, 15, replies.adder());
     });
-    EXPECT_EQ(replies.size(), 0u); // never inside the starting call
     ASSERT_TRUE(replies.waitFor(2));
+    // Never inside the starting call: the reply runs on the delivery thread. (Counting the replies right after
+    // the call races that thread, which may already have answered.)
     EXPECT_NE(threads.at(0), std::this_thread::get_id());
     ASSERT_TRUE(replies.at(0));
     EXPECT_FALSE(replies.at(0)->isFailure());
