@@ -21,6 +21,7 @@ class QCustomerListObserver;
 class QCustomerObserver;
 class QQuickReplyObserver;
 class QReceptionData;
+class QRobotMenuItem;
 class QQuickReplyPhrase;
 class QTeamInfo;
 class VenderNameObserver;
@@ -206,6 +207,27 @@ public:
     // The session's robot state reaches the session-robot observer.
     void queryRobotSessionStatus(const std::string& sessionId, const std::string& customerPin);
     void settingInviteMessage(const QString& content, std::function<void(int code)> callback);
+    // The image's local path, empty when it cannot be had.
+    void getAgentSwitchImage(const std::string& requestId, const std::string& url,
+                             std::function<void(const std::string& localPath)> callback);
+    // (1, items) of the stored robot menu, only items with a code and a title; (-1, none).
+    void queryRobotMenuItems(std::function<void(int code, const QVector<QRobotMenuItem>& items)> callback);
+    using RobotSwitchCallback = std::function<void(int code, const std::string& message, int status, int pluginType,
+                                                   const std::string& pluginId)>;
+    // Statuses 1, 2, 4, 5 switch the shop's robot, others the menu item itemCode.
+    void switchRobotAssistanceStatus(int status, const QString& itemCode, RobotSwitchCallback callback);
+    void switchSessionRobotStatus(const std::string& sessionId, const std::string& customerPin, int status,
+                                  RobotSwitchCallback callback);
+    // State 0 unknown, 1 open, 2 closed: the cached one at once on the caller's thread,
+    // then the stored (within four hours, without refresh) or the server's one only
+    // when it differs.
+    void offlineSyncSetting(bool refresh, std::function<void(int state)> callback);
+    // Code 1 done, 2 with the failures, -1 unreadable; without waiters for this agent.
+    void settingOfflineSync(bool isOpen, const Json::Value& waiters,
+                            std::function<void(int code, const Json::Value& failures)> callback);
+    // Renames the tag {"id", "tagName"}: the server's (code, data), or -1 for a mark that
+    // is no object or before the marks are known.
+    void settingMarkSync(const Json::Value& mark, std::function<void(int code, const Json::Value& result)> callback);
     // Read on the caller's thread: the session-mark JSON text, empty without a service.
     std::string getSettingMark() const;
     // Seconds, 180 until the server's (or without a service); the window "9:00" to "23:00".

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 class CloudStorageService;
 class IWaiterDelegate;
 class TCPClient;
@@ -236,6 +240,21 @@ public:
     // The session's robot state goes to the session-robot observer.
     void queryRobotSessionStatus(const std::string& sessionId, const std::string& customerPin);
     void settingInviteMessage(const std::string& content, std::function<void(int code)> callback);
+    // Answered on the queue: the image's local path, at once when it is there.
+    void getAgentSwitchImage(const std::string& requestId, const std::string& url,
+                             std::function<void(const std::string& localPath)> callback);
+    // Answered on the queue with the stored robot menu text.
+    void queryRobotMenuItems(CodeText callback);
+    using RobotSwitch = std::function<void(int code, const std::string& message, int status, int pluginType,
+                                           const std::string& pluginId)>;
+    void switchRobotAssistanceStatus(int status, const std::string& itemCode, RobotSwitch callback);
+    void switchSessionRobotStatus(const std::string& sessionId, const std::string& customerPin, int status,
+                                  RobotSwitch callback);
+    // State 0 unknown, 1 open, 2 closed: the stored one within four hours, else the server's.
+    void offlineSyncSetting(bool refresh, std::function<void(int state)> callback);
+    void settingOfflineSync(bool isOpen, const Json::Value& waiters,
+                            std::function<void(int code, const Json::Value& failures)> callback);
+    void settingMarkSync(const Json::Value& mark, std::function<void(int code, const Json::Value& result)> callback);
     // Any thread, under the processor's locks; these defaults without one.
     static constexpr int kSlowReplySeconds = 180;
     static constexpr const char* kSlowReplyStart = "9:00";

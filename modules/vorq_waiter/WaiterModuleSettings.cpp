@@ -6,6 +6,8 @@
 #include "inner/WaiterNetwork.h"
 #include "inner/WaiterProcessor.h"
 
+#include <json/value.h>
+
 namespace waiter {
 
 void WaiterModule::aiAssistanceSet(int isOpen, CodeText callback)
@@ -103,6 +105,64 @@ void WaiterModule::settingInviteMessage(const std::string& content, std::functio
     runWith(&WaiterModulePrivate::waiterProcessor,
             [content, callback = std::move(callback)](WaiterProcessor& processor) {
                 processor.inviteMessageSetting(content, callback);
+            });
+}
+
+void WaiterModule::getAgentSwitchImage(const std::string& requestId, const std::string& url,
+                                       std::function<void(const std::string& localPath)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [requestId, url, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.downloadAgentSwitchImage(requestId, url, callback);
+            });
+}
+
+void WaiterModule::queryRobotMenuItems(CodeText callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor, [callback = std::move(callback)](WaiterProcessor& processor) {
+        processor.queryRobotMenuItems(callback);
+    });
+}
+
+void WaiterModule::switchRobotAssistanceStatus(int status, const std::string& itemCode, RobotSwitch callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [status, itemCode, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.switchRobotAssistanceStatus(status, itemCode, callback);
+            });
+}
+
+void WaiterModule::switchSessionRobotStatus(const std::string& sessionId, const std::string& customerPin, int status,
+                                            RobotSwitch callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [sessionId, customerPin, status, callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.switchSessionRobotStatus(sessionId, customerPin, status, callback);
+            });
+}
+
+void WaiterModule::offlineSyncSetting(bool refresh, std::function<void(int state)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor, [refresh, callback = std::move(callback)](WaiterProcessor& processor) {
+        processor.offlineSyncSetting(refresh, callback);
+    });
+}
+
+void WaiterModule::settingOfflineSync(bool isOpen, const Json::Value& waiters,
+                                      std::function<void(int code, const Json::Value& failures)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [isOpen, waiters = Json::Value(waiters), callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.settingOfflineSync(isOpen, waiters, callback);
+            });
+}
+
+void WaiterModule::settingMarkSync(const Json::Value& mark,
+                                   std::function<void(int code, const Json::Value& result)> callback)
+{
+    runWith(&WaiterModulePrivate::waiterProcessor,
+            [mark = Json::Value(mark), callback = std::move(callback)](WaiterProcessor& processor) {
+                processor.settingMarkSync(mark, callback);
             });
 }
 

@@ -3,6 +3,7 @@
 #include "ServiceFixture.h"
 
 #include "common/StandIn.h"
+#include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
@@ -11,6 +12,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/CoreContext.h"
+#include "vorq_core/inner/SessionServicePrivate.h"
 #include "vorq_core/inner/WaiterServicePrivate.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_waiter/inner/WaiterModulePrivate.h"
@@ -26,6 +28,18 @@ Json::Value json(const std::string& text)
     Json::Value value;
     EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
     return value;
+}
+
+// Scripted answers of the waiter's gateway; none: the stand-in's own again.
+void scriptWaiterGateway(devserver::DevServer& server, const Json::Value& answers)
+{
+    Json::Value request(Json::objectValue);
+    request["clear"] = true;
+    request["answers"] = answers;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(request);
+    ASSERT_EQ(200, server.answerAs("/waiter/gateway", exchange).status);
 }
 
 class CustomersTest : public WaiterServiceFixture
@@ -63,17 +77,7 @@ protected:
         ASSERT_TRUE(facade.isVenderInBizTagWhiteList());
     }
 
-    // Scripted answers of the waiter's gateway; none: the stand-in's own again.
-    void scriptWaiter(const Json::Value& answers)
-    {
-        Json::Value request(Json::objectValue);
-        request["clear"] = true;
-        request["answers"] = answers;
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(request);
-        ASSERT_EQ(200, server->answerAs("/waiter/gateway", exchange).status);
-    }
+    void scriptWaiter(const Json::Value& answers) { scriptWaiterGateway(*server, answers); }
 
     // A customer observer of tags only, its deliveries as "<venderId> <sid> <tagId>,...".
     QCustomerObserver* tagObserver(const std::string& sid, const std::shared_ptr<Inbox<std::string>>& into)
@@ -783,11 +787,38 @@ TEST_F(ReceptionTest, ConfigurationQueriesAnswerOnTheMainThread)
 
 namespace {
 
-using SettingsTest = CustomersTest;
+class SettingsTest : public CustomersTest
+{
+protected:
+    void store(const std::string& key, const std::string& text)
+    {
+        onWaiterQueue([&] {
+            module->run([key, text](waiter::WaiterModulePrivate& p) { p.storage->updateValueWithKey(key, text); });
+        });
+        onWaiterQueue([] {});
+    }
+
+    // The agent's information from the stand-in, so that the settings go out with its vendor.
+    void pullVendor()
+    {
+        auto pulled = std::make_shared<std::atomic<bool>>(false);
+        module->run([pulled](waiter::WaiterModulePrivate& p) {
+            p.waiterProcessor->pullWaiterInfo([pulled](const waiter::WaiterInfo&) { *pulled = true; });
+        });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return pulled->load(); }));
+    }
+};
 
 std::string onWhichThread()
 {
     return MainQueue::isMainThread() ? "" : " off-main";
+}
+
+std::string robotSwitchText(int code, const std::string& message, int status, int pluginType,
+                            const std::string& pluginId)
+{
+    return std::to_string(code) + " " + message + " " + std::to_string(status) + " " + std::to_string(pluginType) +
+           " " + pluginId + onWhichThread();
 }
 
 } // namespace
@@ -834,4 +865,189 @@ TEST_F(SettingsTest, ReadersGiveTheDefaultsAndChecksAnswerOnTheMainThread)
     ASSERT_TRUE(answers->waitFor(4));
     EXPECT_EQ(answers->at(3), "switch -1");
     EXPECT_TRUE(settleCalls("getIntelligentSwitchList", lists + 1));
+}
+
+TEST_F(SettingsTest, TheRobotMenuHoldsItemsWithACodeAndATitleAndOnlyTalloIsTheMessagingItem)
+{
+    const struct
+    {
+        const char* stored;
+        const char* expected; // "code", then "itemCode:titleName:statusCode:messaging" per item
+    } cases[] = {
+        {"", "-1"},
+        {"not json", "-1"},
+        {R"([{"itemCode":"a","titleName":"A"}])", "-1"},
+        {R"({"totalStatus":2,"itemSettings":{"itemCode":"a","titleName":"A"}})", "-1"},
+        {R"({"itemSettings":[{"itemCode":"a","desc":"no title"},{"titleName":"no code"}]})", "-1"},
+        {R"({"totalStatus":2,"itemSettings":[{"itemCode":"tallo","titleName":"Messages","statusCode":2},)"
+         R"({"itemCode":"Tallo","titleName":"Other case"},"stray",)"
+         R"({"itemCode":"talloX","titleName":"Longer","statusCode":3,"leftbarId":"l-1"}]})",
+         "1 tallo:Messages:2:1 Tallo:Other case:0:0 talloX:Longer:3:0"},
+    };
+    auto answers = std::make_shared<Inbox<std::string>>();
+    std::size_t asked = 0;
+    for (const auto& c : cases) {
+        store("ROBOT_NEW_ASSISTANCE_SETTINGS", c.stored);
+        facade.queryRobotMenuItems([answers](int code, const QVector<QRobotMenuItem>& items) {
+            std::string text = std::to_string(code);
+            for (const QRobotMenuItem& item : items)
+                text += " " + (item.itemCode + ":" + item.titleName).toStdString() + ":" +
+                        std::to_string(item.statusCode) + ":" + std::to_string(item.isMessagingItem);
+            answers->add(text + onWhichThread());
+        });
+        ASSERT_TRUE(answers->waitFor(++asked)) << c.stored;
+        EXPECT_EQ(answers->at(asked - 1), c.expected) << c.stored;
+    }
+}
+
+TEST_F(SettingsTest, OfflineSyncAnswersTheCachedStateAtOnceAndAgainOnlyWhenItDiffers)
+{
+    // Switching this agent's own sync stores it and the service's cache follows.
+    auto codes = std::make_shared<Inbox<std::string>>();
+    facade.settingOfflineSync(true, Json::Value(Json::arrayValue), [codes](int code, const Json::Value&) {
+        codes->add(std::to_string(code) + onWhichThread());
+    });
+    ASSERT_TRUE(codes->waitFor(1));
+    EXPECT_EQ(codes->at(0), "1");
+    EXPECT_EQ(gatewayBodies("setWaitersOfflineSync").back()["setting"]["settings"]["isOpen"], true);
+    settle();
+    EXPECT_EQ(service->offlineSyncSetting, 1);
+
+    auto states = std::make_shared<Inbox<std::string>>();
+    const auto ask = [&](bool refresh) {
+        facade.offlineSyncSetting(refresh, [states](int state) { states->add(std::to_string(state) + onWhichThread()); });
+    };
+    const int reads = server->gatewayCalls("talloGetWaiterSettings");
+    // Stored within four hours: the store's state equals the cached one, so one call.
+    ask(false);
+    EXPECT_EQ(states->size(), 1u); // before the call returned
+    onWaiterQueue([] {});
+    settle();
+    EXPECT_EQ(states->all(), (std::vector<std::string>{"1"}));
+
+    // A stored state that differs is told second.
+    store("OFFLINE_SYNC_SETTING", R"({"isOpen":false})");
+    ask(false);
+    ASSERT_TRUE(states->waitFor(3));
+    EXPECT_EQ(states->at(1), "1");
+    EXPECT_EQ(states->at(2), "2");
+    EXPECT_EQ(server->gatewayCalls("talloGetWaiterSettings"), reads);
+
+    // A refresh always asks the server (which refuses here: no vendor was pulled), and
+    // the stored state it falls back on reaches the cache.
+    ask(true);
+    ASSERT_TRUE(states->waitFor(5));
+    EXPECT_EQ(states->at(3), "1");
+    EXPECT_EQ(states->at(4), "2");
+    EXPECT_TRUE(settleCalls("talloGetWaiterSettings", reads + 1));
+    EXPECT_EQ(service->offlineSyncSetting, 2);
+    ask(true);
+    EXPECT_TRUE(settleCalls("talloGetWaiterSettings", reads + 2));
+    settle();
+    EXPECT_EQ(states->size(), 6u);
+    EXPECT_EQ(states->at(5), "2");
+}
+
+TEST_F(SettingsTest, RobotSwitchesMarksAndTheSwitchImageAnswerOnTheMainThread)
+{
+    pullVendor();
+    auto answers = std::make_shared<Inbox<std::string>>();
+    const int writes = server->gatewayCalls("talloSetWaiterSettings");
+    // A menu switch without an item code is refused unsent.
+    facade.switchRobotAssistanceStatus(3, QString(), [answers](int code, const std::string& message, int status,
+                                                               int pluginType, const std::string& pluginId) {
+        answers->add(robotSwitchText(code, message, status, pluginType, pluginId));
+    });
+    ASSERT_TRUE(answers->waitFor(1));
+    EXPECT_EQ(answers->at(0), "-1  0 0 ");
+    EXPECT_EQ(server->gatewayCalls("talloSetWaiterSettings"), writes);
+
+    // The item code goes out as UTF-8; choosing an item other than closing gives the total status 2.
+    store("ROBOT_NEW_ASSISTANCE_SETTINGS", R"({"totalStatus":1,"itemSettings":[{"itemCode":"助手","titleName":"A"},)"
+                                           R"({"itemCode":"assistanceClose","titleName":"Close"}]})");
+    const auto record = [answers](int code, const std::string&, int status, int pluginType,
+                                  const std::string& pluginId) {
+        answers->add(robotSwitchText(code, "-", status, pluginType, pluginId));
+    };
+    facade.switchRobotAssistanceStatus(0, QStringLiteral("助手"), record);
+    ASSERT_TRUE(answers->waitFor(2));
+    EXPECT_EQ(answers->at(1), "1 - 2 0 ");
+    EXPECT_EQ(gatewayBodies("talloSetWaiterSettings").back()["settings"][0]["settings"]["itemCode"], "助手");
+
+    // One session's robot: the asked status back, never a plug-in.
+    facade.switchSessionRobotStatus("s-1", "kim", 2, record);
+    ASSERT_TRUE(answers->waitFor(3));
+    EXPECT_EQ(answers->at(2), "1 - 2 0 ");
+    const Json::Value session = gatewayBodies("talloSetWaiterSettings").back();
+    EXPECT_EQ(session["settings"][0]["settingCode"], "sessionManualAssistance");
+    EXPECT_EQ(session["ext"]["sessionId"], "s-1");
+
+    // A mark that is no object, or before any marks are known, fails on the main thread.
+    auto marks = std::make_shared<Inbox<std::string>>();
+    const auto rename = [&](const Json::Value& mark) {
+        facade.settingMarkSync(mark, [marks](int code, const Json::Value&) {
+            marks->add(std::to_string(code) + onWhichThread());
+        });
+    };
+    rename(Json::Value("tag"));
+    rename(json(R"({"id":3,"tagName":"vip"})"));
+    ASSERT_TRUE(marks->waitFor(2));
+    EXPECT_EQ(marks->all(), (std::vector<std::string>{"-1", "-1"}));
+
+    // The switch image: downloaded, then at once from the folder, both on the main thread.
+    server->putFile("switch.png", "image bytes");
+    const std::string url = server->httpBase() + "/file/download?name=switch.png";
+    auto paths = std::make_shared<Inbox<std::string>>();
+    const auto fetch = [&] {
+        facade.getAgentSwitchImage("smartReply", url, [paths](const std::string& path) {
+            paths->add(path + onWhichThread());
+        });
+    };
+    fetch();
+    ASSERT_TRUE(paths->waitFor(1, 20000));
+    EXPECT_TRUE(FileUtils::fileExists(paths->at(0))) << paths->at(0);
+    fetch();
+    ASSERT_TRUE(paths->waitFor(2));
+    EXPECT_EQ(paths->at(1), paths->at(0));
+}
+
+namespace {
+
+// The core's own waiter service, its start-up pull soon after the agent's information.
+class SlowReplyWiringTest : public servicetest::ServicesTest
+{
+protected:
+    void configure() override { config.waiterDelayPullMs = 10; }
+};
+
+} // namespace
+
+TEST_F(SlowReplyWiringTest, TheSessionsSlowReplyCheckReadsAndReportsThroughTheWaiterService)
+{
+    SessionServicePrivate alone(std::make_shared<CoreContext>());
+    EXPECT_EQ(alone.querySlowReplyTime(), 180);
+    EXPECT_EQ(alone.querySlowReplyStartTime(), "9:00");
+    EXPECT_EQ(alone.querySlowReplyEndTime(), "23:00");
+    alone.reportSlowReply("s-0", "10001", "kim");
+
+    Json::Value answer(Json::objectValue);
+    answer["status"] = 200;
+    answer["json"] = json(R"({"code":0,"subCode":0,"data":{"timeGap":240,"startTime":"8:30","endTime":""}})");
+    Json::Value answers(Json::objectValue);
+    answers["getSlowReplySetting"] = answer;
+    scriptWaiterGateway(*server, answers);
+    ASSERT_TRUE(testsupport::connectAgent(*context->tcpClient(), *server));
+    context->waiterModule()->authSucceed();
+
+    SessionServicePrivate session(context);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return session.querySlowReplyTime() == 240; }, 15000));
+    EXPECT_EQ(session.querySlowReplyStartTime(), "8:30");
+    EXPECT_EQ(session.querySlowReplyEndTime(), "23:00"); // an empty text keeps the old one
+
+    session.reportSlowReply("s-9", "10001", "kim");
+    ASSERT_TRUE(settleCalls("slowReplyNotify", 1));
+    const Json::Value sent = gatewayBodies("slowReplyNotify").back();
+    EXPECT_EQ(sent["sid"], "s-9");
+    EXPECT_EQ(sent["venderId"], "10001");
+    EXPECT_EQ(sent["customerPin"], json(R"(["kim"])"));
 }

@@ -19,15 +19,14 @@
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/SessionService.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_waiter/WaiterModule.h"
 
 #include <algorithm>
 
 namespace {
 
 const u64 kMaskRiskTips = 0x40;
-const int kDefaultSlowReplySeconds = 180;
-const char kDefaultWindowStart[] = "9:00";
-const char kDefaultWindowEnd[] = "23:00";
 
 QString text(const std::string& s)
 {
@@ -497,8 +496,18 @@ void SessionServicePrivate::performanceInfo(const std::string& kind, const std::
 // The tracking service records nothing for it.
 void SessionServicePrivate::chatSessionLogPointer(const std::string&, u64, int, int, const std::string&) {}
 
-// Reported by the waiter service once it joins the core.
-void SessionServicePrivate::reportSlowReply(const std::string&, const std::string&, const std::string&) {}
+std::shared_ptr<WaiterService> SessionServicePrivate::waiterService() const
+{
+    auto context = this->context();
+    return context ? context->waiterService() : nullptr;
+}
+
+void SessionServicePrivate::reportSlowReply(const std::string& sid, const std::string& venderID,
+                                            const std::string& pin)
+{
+    if (auto waiter = waiterService())
+        waiter->reportSlowReply(sid, venderID, pin);
+}
 
 void SessionServicePrivate::sessionClosed(const SessionModel& session)
 {
@@ -510,17 +519,21 @@ void SessionServicePrivate::sessionClosed(const SessionModel& session)
     });
 }
 
+// The waiter service's values, read on the module's queue under the waiter's locks.
 int SessionServicePrivate::querySlowReplyTime()
 {
-    return kDefaultSlowReplySeconds;
+    auto waiter = waiterService();
+    return waiter ? waiter->querySlowReplyTime() : waiter::WaiterModule::kSlowReplySeconds;
 }
 
 std::string SessionServicePrivate::querySlowReplyStartTime()
 {
-    return kDefaultWindowStart;
+    auto waiter = waiterService();
+    return waiter ? waiter->querySlowReplyStartTime() : waiter::WaiterModule::kSlowReplyStart;
 }
 
 std::string SessionServicePrivate::querySlowReplyEndTime()
 {
-    return kDefaultWindowEnd;
+    auto waiter = waiterService();
+    return waiter ? waiter->querySlowReplyEndTime() : waiter::WaiterModule::kSlowReplyEnd;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CoreContext;
+class WaiterService;
 class QUnreadCountObserver;
 struct QSessionObserver;
 struct QSessionSwitchObserver;
@@ -89,6 +90,8 @@ public:
 private:
     // Runs the delivery on the main thread while this part lives.
     void postToMain(std::function<void(SessionServicePrivate&)> delivery);
+    // The core's waiter service, looked up at each call; empty without one.
+    std::shared_ptr<WaiterService> waiterService() const;
     // The search finds stored customer sessions through the module.
     void joinSearch(const std::shared_ptr<CoreContext>& context);
 
