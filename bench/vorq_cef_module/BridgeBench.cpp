@@ -63,7 +63,7 @@ struct Bench
         // A call with a callback is answered at once: the page's callback calls again.
         channel->RegisterJSExtensionFunc(QStringLiteral("RequestDataByType"),
                                          [view, topFrame, trips](ICefWebView*, qint64 frameId, const QString&,
-                                                                 const QVariantList& args) {
+                                                                 const QVariantList& args, const QString&) {
                                              trips->lastArrival = Clock::now();
                                              ++trips->arrivals;
                                              trips->lastId = args.value(3);
@@ -74,9 +74,9 @@ struct Bench
                                                                           {QStringLiteral("ok"), args.value(3)});
                                          });
         channel->RegisterJSExtensionFunc(QStringLiteral("RequestDataByTypeEx"),
-                                         [](ICefWebView*, qint64, const QString&, const QVariantList&) {});
+                                         [](ICefWebView*, qint64, const QString&, const QVariantList&, const QString&) {});
         channel->RegisterJSExtensionFunc(QStringLiteral("sendToMaster"),
-                                         [trips](ICefWebView*, qint64, const QString&, const QVariantList&) {
+                                         [trips](ICefWebView*, qint64, const QString&, const QVariantList&, const QString&) {
                                              trips->done = true;
                                          });
         if (!page.load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))))

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QString;
+class QUrl;
 
 // Static text operations. std::string holds UTF-8 unless a name says GBK; case
 // changes and trimming touch single ASCII bytes only.
@@ -83,6 +84,9 @@ public:
     // A leading "http://" becomes "https://"; anything else comes back unchanged.
     static std::string httpsPrefixWithURL(const std::string& url);
     static bool isUrlString(const std::string& text);
+    // Valid, with a host, and the same scheme, host and port (a scheme's default port
+    // written out or not).
+    static bool sameOrigin(const QUrl& a, const QUrl& b);
     // Recognisers of links typed into a chat: the whole trimmed text must match,
     // case ignored. The outputs are touched only on a match.
     static bool bKivProductID(const std::string& url, std::string& productId, std::string& mallTag,

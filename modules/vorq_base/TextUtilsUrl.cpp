@@ -200,6 +200,14 @@ bool TextUtils::isUrlString(const std::string& text)
     return !text.empty() && QUrl(QString::fromUtf8(text.c_str()), QUrl::TolerantMode).isValid();
 }
 
+bool TextUtils::sameOrigin(const QUrl& a, const QUrl& b)
+{
+    if (!a.isValid() || !b.isValid() || a.host().isEmpty() || a.scheme() != b.scheme() || a.host() != b.host())
+        return false;
+    const int defaultPort = a.scheme() == QLatin1String("https") ? 443 : a.scheme() == QLatin1String("http") ? 80 : -1;
+    return a.port(defaultPort) == b.port(defaultPort);
+}
+
 bool TextUtils::bKivProductID(const std::string& url, std::string& productId, std::string& mallTag,
                               std::string& businessUnitId)
 {

@@ -67,8 +67,10 @@ void VORQCefBusiness::InitReceptProcess()
 
 void VORQCefBusiness::InitPluginProcess()
 {
-    if (!m_plugin)
+    if (!m_plugin) {
         m_plugin = new PluginHtmlProcess;
+        m_plugin->FollowPluginList();
+    }
 }
 
 void VORQCefBusiness::InitNetworkProcess()

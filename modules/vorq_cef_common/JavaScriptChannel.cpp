@@ -27,7 +27,8 @@ bool isAscii(const std::string& text)
     return (bits & 0x8080808080808080ULL) == 0;
 }
 
-using Dispatch = void (*)(const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view);
+using Dispatch = void (*)(const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view,
+                          const QString& frameOrigin);
 
 // The dispatch entry of each default name.
 struct DefaultName
@@ -38,31 +39,31 @@ struct DefaultName
 
 const DefaultName defaultNames[] = {
     {"RequestDataByType",
-     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView*) {
-         ProcessRequestFromJS::Instance()->ProcessRequestDataByType(viewId, args, frameId);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView*, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessRequestDataByType(viewId, args, frameId, frameOrigin);
      }},
     {"RequestDataByTypeEx",
-     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView*) {
-         ProcessRequestFromJS::Instance()->ProcessRequestDataByTypeEx(viewId, args, frameId);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView*, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessRequestDataByTypeEx(viewId, args, frameId, frameOrigin);
      }},
     {"sendToMaster",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView*) {
+     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView*, const QString&) {
          ProcessRequestFromJS::Instance()->ProcessRequestSendMaster(viewId, args);
      }},
     {"tcpRequest",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view) {
+     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
          ProcessRequestFromJS::Instance()->ProcessTcpRequest(viewId, args, view);
      }},
     {"tcpSubscribe",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view) {
+     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
          ProcessRequestFromJS::Instance()->ProcessTcpSubscribe(viewId, args, view);
      }},
     {"tcpUnsubscribe",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view) {
+     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
          ProcessRequestFromJS::Instance()->ProcessTcpUnsubscribe(viewId, args, view);
      }},
     {"httpRequest",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view) {
+     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
          ProcessRequestFromJS::Instance()->ProcessHttpRequest(viewId, args, view);
      }},
 };
@@ -108,10 +109,10 @@ void JavaScriptChannel::RegisterDefault()
         const QString name = QString::fromLatin1(entry.name);
         const Dispatch dispatch = entry.dispatch;
         m_extensionFuncs.insert(name, [name, dispatch](ICefWebView* view, qint64 frameId, const QString& viewId,
-                                                       const QVariantList& args) {
+                                                       const QVariantList& args, const QString& frameOrigin) {
             if (view)
                 view->JSRequestProcess(name, frameId, args);
-            dispatch(viewId, args, frameId, view);
+            dispatch(viewId, args, frameId, view, frameOrigin);
         });
     }
 }
@@ -132,7 +133,7 @@ void JavaScriptChannel::RegisterRawJS(const QString& source)
 }
 
 bool JavaScriptChannel::HandleCallback(ICefWebView* view, qint64 frameId, const QString& viewId,
-                                       const QString& name, const QVariantList& args)
+                                       const QString& name, const QVariantList& args, const QString& frameOrigin)
 {
     if (m_quitting)
         return false;
@@ -145,7 +146,7 @@ bool JavaScriptChannel::HandleCallback(ICefWebView* view, qint64 frameId, const 
     // A copy: the handler may register names and so change the table it came from.
     const Handler handler = *it;
     if (handler)
-        handler(view, frameId, viewId, args);
+        handler(view, frameId, viewId, args, frameOrigin);
     return true;
 }
 
@@ -171,11 +172,12 @@ void JavaScriptChannel::GetAllRawSource(QStringList& sources) const
 
 const QEvent::Type JsMessage::MessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-JsMessage::JsMessage(qint64 frameId, const QString& name, const QVariantList& args)
+JsMessage::JsMessage(qint64 frameId, const QString& name, const QVariantList& args, const QString& frameOrigin)
     : QEvent(MessageEventType)
     , m_frameId(frameId)
     , m_name(name)
     , m_args(args)
+    , m_frameOrigin(frameOrigin)
 {
 }
 

@@ -20,8 +20,10 @@ class VORQ_CEF_COMMON_EXPORT JavaScriptChannel : public QObject
 {
     Q_OBJECT
 public:
+    // frameOrigin: the origin an inner frame's call was relayed with; empty for the
+    // page's main frame.
     using Handler = std::function<void(ICefWebView* view, qint64 frameId, const QString& viewId,
-                                       const QVariantList& args)>;
+                                       const QVariantList& args, const QString& frameOrigin)>;
 
     // With the seven default names, each handed to the view's JSRequestProcess hook and
     // then to ProcessRequestFromJS.
@@ -33,7 +35,7 @@ public:
 
     // True when a handler ran; an extension name wins over a window name.
     bool HandleCallback(ICefWebView* view, qint64 frameId, const QString& viewId, const QString& name,
-                        const QVariantList& args);
+                        const QVariantList& args, const QString& frameOrigin = QString());
     bool IsRegistered(const QString& name) const;
     // Sorted names; the raw sources in registration order.
     void GetAllJSExtensionFuncName(QStringList& names) const;
@@ -56,7 +58,8 @@ class VORQ_CEF_COMMON_EXPORT JsMessage : public QEvent
 public:
     static const QEvent::Type MessageEventType;
 
-    JsMessage(qint64 frameId, const QString& name, const QVariantList& args);
+    // frameOrigin: empty when the page's main frame calls.
+    JsMessage(qint64 frameId, const QString& name, const QVariantList& args, const QString& frameOrigin = QString());
     JsMessage(const JsMessage& other);
     JsMessage& operator=(const JsMessage& other);
     ~JsMessage() override;
@@ -64,11 +67,13 @@ public:
     qint64 frameId() const { return m_frameId; }
     QString name() const { return m_name; }
     QVariantList args() const { return m_args; }
+    QString frameOrigin() const { return m_frameOrigin; }
 
 private:
     qint64 m_frameId;
     QString m_name;
     QVariantList m_args;
+    QString m_frameOrigin;
 };
 
 // The JavaScript calls with which native code answers pages.

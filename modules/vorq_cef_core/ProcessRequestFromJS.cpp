@@ -61,7 +61,7 @@ void ProcessRequestFromJS::Dispatch(const Table& table, const QString& key, cons
 }
 
 void ProcessRequestFromJS::ProcessRequestDataByType(const QString& viewId, const QVariantList& args,
-                                                    qint64 frameId)
+                                                    qint64 frameId, const QString& frameOrigin)
 {
     CEF_REQUEST_INFO request;
     request.pin = argumentAt(args, 0);
@@ -70,12 +70,13 @@ void ProcessRequestFromJS::ProcessRequestDataByType(const QString& viewId, const
     request.param = argumentAt(args, 3);
     request.viewId = viewId;
     request.frameId = frameId;
+    request.frameOrigin = frameOrigin;
     qDebug().noquote() << "RequestDataByType receive method: " + request.method;
     Dispatch(m_chatFuncs, request.method, request);
 }
 
 void ProcessRequestFromJS::ProcessRequestDataByTypeEx(const QString& viewId, const QVariantList& args,
-                                                      qint64 frameId)
+                                                      qint64 frameId, const QString& frameOrigin)
 {
     CEF_REQUEST_INFO request;
     request.message = argumentAt(args, 0);
@@ -83,6 +84,7 @@ void ProcessRequestFromJS::ProcessRequestDataByTypeEx(const QString& viewId, con
     request.param = argumentAt(args, 2);
     request.viewId = viewId;
     request.frameId = frameId;
+    request.frameOrigin = frameOrigin;
     qDebug().noquote() << "RequestDataByTypeEx receive method: " + request.method;
     if (args.size() > 2)
         qCDebug(pluginParams).noquote() << "plugin param received" << request.param;

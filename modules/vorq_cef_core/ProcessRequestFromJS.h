@@ -29,6 +29,8 @@ struct VORQ_CEF_CORE_EXPORT CEF_REQUEST_INFO
     // The calling view of the network calls; null once the view is gone.
     QPointer<ICefWebView> view;
     qint64 frameId = 0;
+    // The origin an inner frame's call was relayed with; empty for the page's main frame.
+    QString frameOrigin;
 };
 
 // The handler of page calls of one or more method names.
@@ -69,9 +71,11 @@ public:
 
     // An argument position a call lacks reads as empty text.
     // "RequestDataByType"(pin, appId, method, param): the page table.
-    void ProcessRequestDataByType(const QString& viewId, const QVariantList& args, qint64 frameId);
+    void ProcessRequestDataByType(const QString& viewId, const QVariantList& args, qint64 frameId,
+                                  const QString& frameOrigin = QString());
     // "RequestDataByTypeEx"(pluginId, method, param): the plug-in table.
-    void ProcessRequestDataByTypeEx(const QString& viewId, const QVariantList& args, qint64 frameId);
+    void ProcessRequestDataByTypeEx(const QString& viewId, const QVariantList& args, qint64 frameId,
+                                    const QString& frameOrigin = QString());
     // "sendToMaster"(message).
     void ProcessRequestSendMaster(const QString& viewId, const QVariantList& args);
     // The network calls (message), each under its own name.

@@ -336,7 +336,7 @@ bool ClientHandler::OnProcessMessageReceived(QCefWebListener* listener, const QU
         qDebug().noquote() << "dropped the page call" << name << "of a page outside the home domain";
         return true;
     }
-    const JsMessage message(frameId, name, args);
+    const JsMessage message(frameId, name, args, origin);
     listener->OnJsMessage(&message);
     return true;
 }

@@ -173,9 +173,9 @@ void QCefWebViewPrivate::OpenPopup(const QUrl& url, bool active)
 }
 
 void QCefWebViewPrivate::SlotJsMessage(qint64 frameId, const QString& viewPluginId, const QString& name,
-                                       const QVariantList& args)
+                                       const QVariantList& args, const QString& frameOrigin)
 {
-    CefCommon::Instance()->GetJavaScriptChannel()->HandleCallback(q, frameId, viewPluginId, name, args);
+    CefCommon::Instance()->GetJavaScriptChannel()->HandleCallback(q, frameId, viewPluginId, name, args, frameOrigin);
 }
 
 void QCefWebViewPrivate::SlotHandleShortcut(uint keyCode, uint modifier)
@@ -764,7 +764,7 @@ void QCefWebView::OnFindResultReady(int identifier, int count, int activeMatchOr
 
 void QCefWebView::OnJsMessage(const JsMessage* message)
 {
-    emit SigJsMessage(message->frameId(), d->pluginId, message->name(), message->args());
+    emit SigJsMessage(message->frameId(), d->pluginId, message->name(), message->args(), message->frameOrigin());
 }
 
 void QCefWebView::OnJsDialogAlert(const QString& message)

@@ -100,7 +100,8 @@ public:
     void OnZoomPercent(double percent, bool isMax, bool isMin) override;
 
 signals:
-    void SigJsMessage(qint64 frameId, const QString& pluginId, const QString& name, const QVariantList& args);
+    void SigJsMessage(qint64 frameId, const QString& pluginId, const QString& name, const QVariantList& args,
+                      const QString& frameOrigin);
     void SigHandleShortcut(uint keyCode, uint modifier);
     void SigDownloadIcon(QPointer<ICefWebView> view, const QString& iconUrl);
     void SigGetInternalId();

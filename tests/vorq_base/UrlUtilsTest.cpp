@@ -1,5 +1,6 @@
 #include "vorq_base/TextUtils.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -55,6 +56,31 @@ TEST(UrlUtils, HttpsPrefixAndValidity)
     EXPECT_TRUE(TextUtils::isUrlString("abc"));
     EXPECT_TRUE(TextUtils::isUrlString("https://h/p?q=1"));
     EXPECT_FALSE(TextUtils::isUrlString("http://[::1"));
+}
+
+TEST(UrlUtils, SameOriginTakesSchemeHostAndPortWithDefaultPorts)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"https://p.zorvan.test/app/index.html?x=1", "https://p.zorvan.test", true},
+        {"https://p.zorvan.test:443/", "https://P.Zorvan.test", true},
+        {"http://p.zorvan.test:80/", "http://p.zorvan.test", true},
+        {"https://p.zorvan.test:8443/", "https://p.zorvan.test", false},
+        {"https://p.zorvan.test/", "http://p.zorvan.test", false},
+        {"https://p.zorvan.test/", "https://q.zorvan.test", false},
+        {"https://p.zorvan.test/", "https://p.zorvan.test.evil.test", false},
+        {"https://p.zorvan.test/", "null", false},
+        {"file:///tmp/a.html", "file:///tmp/a.html", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextUtils::sameOrigin(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(TextUtils::sameOrigin(QUrl(c.b), QUrl(c.a)), c.same) << c.b << " / " << c.a;
+    }
 }
 
 TEST(UrlUtils, BusinessMallLinks)

@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 
@@ -22,12 +23,13 @@ namespace {
 
 const QString kMainWeb = QStringLiteral("main_web_frame_webview");
 
-// RequestDataByTypeEx(pluginId, method, param) from a view's frame.
+// RequestDataByTypeEx(pluginId, method, param) from a view's frame (an inner one when
+// it has an origin).
 void pluginCall(const QString& viewId, const QString& pluginId, const QString& method, const QString& param = {},
-                qint64 frameId = 0)
+                qint64 frameId = 0, const QString& frameOrigin = {})
 {
     ProcessRequestFromJS::Instance()->ProcessRequestDataByTypeEx(viewId, QVariantList{pluginId, method, param},
-                                                                 frameId);
+                                                                 frameId, frameOrigin);
 }
 
 // The string arguments of a list call "name(...)".
@@ -109,6 +111,69 @@ TEST(PluginFrameTest, BridgeMethodsAreForwardedOnlyFromTheMainWebPage)
     pluginCall(kMainWeb, QStringLiteral("p"), QStringLiteral("RequestSendMsg"), QStringLiteral("y"), 7);
     EXPECT_EQ(main.scripts.size(), 3);
     EXPECT_EQ(sent.count(), 1);
+}
+
+TEST(PluginFrameTest, AnInnerFrameSpeaksOnlyForThePluginOfItsOrigin)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& main = pages.add("main_web_frame_webview");
+    Plugins p;
+    QPluginInfo p9;
+    p9.pluginID = QStringLiteral("p9");
+    p9.url = QStringLiteral("https://p9.zorvan.test/app/index.html?v=2");
+    QPluginInfo assistant;
+    assistant.pluginID = QStringLiteral("101");
+    assistant.url = QStringLiteral("https://assist.zorvan.test/a");
+    p.handler.SetPluginList({&p9, &assistant});
+    QSignalSpy menu(&p.handler, &vorq::PluginHtmlProcess::SigWebViewMenuClick);
+
+    const struct
+    {
+        const char* view;
+        const char* named;
+        const char* origin;
+        bool heard;
+    } cases[] = {
+        {"main_web_frame_webview", "p9", "https://p9.zorvan.test", true},
+        {"main_web_frame_webview", "p9", "https://p9.zorvan.test:443", true},
+        {"main_web_frame_webview", "p9", "", true}, // the main frame speaks for any plug-in
+        {"main_web_frame_webview", "p9", "https://other.zorvan.test", false},
+        {"main_web_frame_webview", "p9", "http://p9.zorvan.test", false},
+        {"main_web_frame_webview", "p9", "null", false},
+        {"main_web_frame_webview", "101", "https://p9.zorvan.test", false},
+        {"main_web_frame_webview", "", "https://p9.zorvan.test", false}, // the page itself, not a plug-in
+        {"main_web_frame_webview", "p4", "https://p4.zorvan.test", false}, // not in the list
+        {"p9", "", "https://p9.zorvan.test", true},
+        {"p9", "p9", "https://ads.zorvan.test", false},
+    };
+    int heard = 0;
+    for (const auto& c : cases) {
+        const std::map<QString, qint64> framesBefore = p.response.frameIds();
+        pluginCall(QString::fromLatin1(c.view), QString::fromLatin1(c.named), QStringLiteral("CefMsgClickMenu"),
+                   QStringLiteral("m"), 40, QString::fromLatin1(c.origin));
+        heard += c.heard ? 1 : 0;
+        EXPECT_EQ(menu.count(), heard) << c.view << " " << c.named << " " << c.origin;
+        if (!c.heard)
+            EXPECT_EQ(p.response.frameIds(), framesBefore) << "a refused frame is not recorded: " << c.origin;
+    }
+
+    // A forged assistant gets no pin; the assistant's own frame does.
+    const QString pin = QStringLiteral(R"({"pin":"agent-1"})");
+    pluginCall(kMainWeb, QStringLiteral("101"), QStringLiteral("getPinEncrypt"), pin, 41,
+               QStringLiteral("https://p9.zorvan.test"));
+    EXPECT_TRUE(main.frameScripts.empty());
+    pluginCall(kMainWeb, QStringLiteral("101"), QStringLiteral("getPinEncrypt"), pin, 42,
+               QStringLiteral("https://assist.zorvan.test"));
+    ASSERT_EQ(main.frameScripts.size(), 1u);
+    EXPECT_EQ(main.frameScripts[0].frameId, 42);
+
+    // Only the main frame configures the bridge: the method stays handled here.
+    QSignalSpy sent(&p.handler, &vorq::PluginHtmlProcess::SigPluginFrameSendMsg);
+    pluginCall(kMainWeb, QStringLiteral("p9"), QStringLiteral("__WebPluginBridgeConfig"),
+               QStringLiteral(R"({"methods":["RequestSendMsg"]})"), 40, QStringLiteral("https://p9.zorvan.test"));
+    pluginCall(kMainWeb, QStringLiteral("p9"), QStringLiteral("RequestSendMsg"), QStringLiteral("x"), 40);
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_TRUE(main.scripts.empty());
 }
 
 TEST(PluginFrameTest, RegistrationCodesChooseTheNotifications)

@@ -67,13 +67,13 @@ TEST(JavaScriptChannelTest, ExtensionNamesWinOverWindowNamesUntilTheChannelQuits
 {
     JavaScriptChannel channel;
     QStringList ran;
-    channel.RegisterWindowFunc("both", [&](ICefWebView*, qint64, const QString&, const QVariantList&) {
+    channel.RegisterWindowFunc("both", [&](ICefWebView*, qint64, const QString&, const QVariantList&, const QString&) {
         ran << "window";
     });
-    channel.RegisterJSExtensionFunc("both", [&](ICefWebView*, qint64, const QString&, const QVariantList&) {
+    channel.RegisterJSExtensionFunc("both", [&](ICefWebView*, qint64, const QString&, const QVariantList&, const QString&) {
         ran << "extension";
     });
-    channel.RegisterWindowFunc("onlyWindow", [&](ICefWebView*, qint64, const QString&, const QVariantList&) {
+    channel.RegisterWindowFunc("onlyWindow", [&](ICefWebView*, qint64, const QString&, const QVariantList&, const QString&) {
         ran << "window";
     });
     channel.RegisterRawJS("b()");

@@ -88,8 +88,12 @@ TEST(BridgeTest, OnlyPagesOfTheHomeDomainInBothFramesAreHeard)
         ASSERT_EQ(record->size(), 9u);
         const qint64 top = callsNamed(*record, QStringLiteral("sendToMaster")).front().frameId;
         int fromChild = 0;
-        for (const Call& call : *record)
+        for (const Call& call : *record) {
             fromChild += call.frameId != top ? 1 : 0;
+            // The child's calls carry its origin; the top frame's carry none.
+            EXPECT_EQ(call.frameOrigin, call.frameId == top ? QString() : QStringLiteral("http://shop.zorvan.test"))
+                << call.name.toStdString();
+        }
         EXPECT_EQ(fromChild, 8) << "all but the top's own call come from the home child";
     }
     record->clear();

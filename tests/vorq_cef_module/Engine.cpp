@@ -60,9 +60,9 @@ std::shared_ptr<std::vector<Call>> recordCalls()
     for (const char* name : {"RequestDataByType", "RequestDataByTypeEx", "sendToMaster", "tcpRequest", "tcpSubscribe",
                              "tcpUnsubscribe", "httpRequest"}) {
         const QString callName = QString::fromLatin1(name);
-        channel->RegisterJSExtensionFunc(callName, [calls, callName](ICefWebView*, qint64 frameId,
-                                                                    const QString& viewId, const QVariantList& args) {
-            calls->push_back({callName, frameId, viewId, args});
+        channel->RegisterJSExtensionFunc(callName, [calls, callName](ICefWebView*, qint64 frameId, const QString& viewId,
+                                                                    const QVariantList& args, const QString& origin) {
+            calls->push_back({callName, frameId, viewId, args, origin});
         });
     }
     return calls;

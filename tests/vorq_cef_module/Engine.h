@@ -41,6 +41,7 @@ struct Call
     qint64 frameId;
     QString viewId;
     QVariantList args;
+    QString frameOrigin; // empty for the main frame
 };
 
 // Takes the seven default names of the channel over for the program and keeps what

@@ -4,6 +4,7 @@
 #include "ZorvanAnStorage.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
 
 #include <QUrl>
 
@@ -21,12 +22,6 @@ PolicyModel defaultSet(const std::string& url)
     set.ret = true;
     set.cyc = 10;
     return set;
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b)
-{
-    return a.isValid() && b.isValid() && !a.host().isEmpty() && a.scheme() == b.scheme() &&
-           a.host() == b.host() && a.port(-1) == b.port(-1);
 }
 
 } // namespace
@@ -131,7 +126,7 @@ bool ZorvanAnPolicy::isAllowedCollector(const std::string& url) const
     if (!target.isValid() || target.host().isEmpty())
         return false;
     for (const std::string* endpoint : {&m_config.collectorUrl, &m_config.debugCollectorUrl, &m_config.policyUrl}) {
-        if (sameOrigin(target, QUrl(QString::fromStdString(*endpoint))))
+        if (TextUtils::sameOrigin(target, QUrl(QString::fromStdString(*endpoint))))
             return true;
     }
     if (target.scheme() != QLatin1String("https"))

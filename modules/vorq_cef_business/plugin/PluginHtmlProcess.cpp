@@ -4,10 +4,16 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/inner/FramePush.h"
 #include "vorq_cef_common/JavaScriptChannel.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/PluginService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QPointer>
 
 #include <json/value.h>
 
@@ -90,7 +96,53 @@ PluginHtmlProcess::PluginHtmlProcess()
     initProcessFunc();
 }
 
-PluginHtmlProcess::~PluginHtmlProcess() = default;
+PluginHtmlProcess::~PluginHtmlProcess()
+{
+    if (std::shared_ptr<PluginService> service = m_followedService.lock())
+        service->removePluginListObserver(m_listObserver);
+}
+
+void PluginHtmlProcess::SetPluginList(const QVector<QPluginInfo*>& plugins)
+{
+    m_pluginAddresses.clear();
+    for (const QPluginInfo* plugin : plugins) {
+        if (plugin && !plugin->pluginID.isEmpty())
+            m_pluginAddresses[plugin->pluginID] = QUrl(plugin->url);
+    }
+}
+
+void PluginHtmlProcess::FollowPluginList()
+{
+    m_followsPluginList = true;
+    followCurrentService();
+}
+
+void PluginHtmlProcess::followCurrentService()
+{
+    std::shared_ptr<PluginService> service = VORQCore::shareInstance()->pluginService();
+    if (!m_followsPluginList || !service || service == m_followedService.lock())
+        return;
+    if (std::shared_ptr<PluginService> previous = m_followedService.lock())
+        previous->removePluginListObserver(m_listObserver);
+    m_followedService = service;
+    QPointer<PluginHtmlProcess> self(this);
+    m_listObserver = new QPluginListObserver;
+    m_listObserver->pluginListChanged = [self](const QVector<QPluginInfo*>& plugins) {
+        if (self)
+            self->SetPluginList(plugins);
+        qDeleteAll(plugins);
+    };
+    service->addPluginListObserver(m_listObserver);
+}
+
+bool PluginHtmlProcess::frameSpeaksFor(const CEF_REQUEST_INFO& request, const QString& pluginId)
+{
+    if (request.frameOrigin.isEmpty())
+        return true;
+    followCurrentService();
+    const auto found = m_pluginAddresses.find(pluginId);
+    return found != m_pluginAddresses.end() && TextUtils::sameOrigin(found->second, QUrl(request.frameOrigin));
+}
 
 void PluginHtmlProcess::initProcessFunc()
 {
@@ -174,6 +226,12 @@ void PluginHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     } else {
         pluginId = viewId;
     }
+    if (!frameSpeaksFor(request, pluginId)) {
+        LOG_WARN("plug-in request refused: an inner frame of view " << viewId.toStdString()
+                                                                     << " is not of plug-in " << pluginId.toStdString()
+                                                                     << "'s origin");
+        return;
+    }
     // The assistant's pin calls serve the assistant only.
     if ((method == QLatin1String("getPinDecrypt") || method == QLatin1String("getPinEncrypt")) && pluginId != kAssistant) {
         LOG_WARN("pin cipher refused for plug-in " << pluginId.toStdString());
@@ -185,8 +243,8 @@ void PluginHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
                                                  << ", param size: " << request.param.size());
     if (tryForwardToWeb(viewId, pluginId, method, request.param, request.frameId))
         return;
-    // The main web page configures its bridge from its own page only.
-    if (method == QLatin1String("__WebPluginBridgeConfig") && !fromMainWeb) {
+    // The main web page configures its bridge from its own main frame only.
+    if (method == QLatin1String("__WebPluginBridgeConfig") && (!fromMainWeb || !request.frameOrigin.isEmpty())) {
         LOG_WARN("plug-in bridge configuration refused from view " << viewId.toStdString());
         return;
     }

@@ -7,11 +7,18 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
+#include <QVector>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class PluginService;
+class QPluginInfo;
+class QPluginListObserver;
 
 namespace vorq {
 
@@ -27,6 +34,11 @@ public:
 
     // Not owned.
     void setPluginResponse(PluginResponse* response) { m_response = response; }
+    // The plug-ins' addresses: an inner frame of a page speaks for a plug-in only from
+    // its address's origin. The objects stay the caller's.
+    void SetPluginList(const QVector<QPluginInfo*>& plugins);
+    // Keeps the addresses to the plug-in service's list, and to a new service's.
+    void FollowPluginList();
 
 signals:
     void SigPluginFrameInsertMsg(const QString& param);
@@ -69,6 +81,10 @@ private:
     using Handler = std::function<void(const QString& pluginId, const QString& param)>;
 
     void initProcessFunc();
+    // Whether the calling frame may speak for the plug-in: a main frame always, an
+    // inner frame only from the plug-in's own origin.
+    bool frameSpeaksFor(const CEF_REQUEST_INFO& request, const QString& pluginId);
+    void followCurrentService();
     // Hands a method the main web page took over to that page; false when it took none.
     bool tryForwardToWeb(const QString& viewId, const QString& pluginId, const QString& method, const QString& param,
                          qint64 frameId);
@@ -80,6 +96,11 @@ private:
     PluginResponse* m_response = nullptr;
     std::map<QString, Handler> m_handlers;
     QSet<QString> m_bridgeMethods;
+    std::map<QString, QUrl> m_pluginAddresses;
+    bool m_followsPluginList = false;
+    std::weak_ptr<PluginService> m_followedService;
+    // Owned by the followed service.
+    QPluginListObserver* m_listObserver = nullptr;
 };
 
 } // namespace vorq

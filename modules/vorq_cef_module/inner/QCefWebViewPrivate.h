@@ -64,7 +64,8 @@ public:
     void OpenPopup(const QUrl& url, bool active);
 
 public slots:
-    void SlotJsMessage(qint64 frameId, const QString& pluginId, const QString& name, const QVariantList& args);
+    void SlotJsMessage(qint64 frameId, const QString& pluginId, const QString& name, const QVariantList& args,
+                       const QString& frameOrigin);
     void SlotHandleShortcut(uint keyCode, uint modifier);
     void SlotGetInternalId();
     void SlotParseId(QNetworkReply* reply);
