@@ -177,68 +177,57 @@ bool FakeAccount::waitPosted(std::size_t n, int timeoutMs) const
     return testsupport::pumpUntil([&] { return m_inbox->posted.size() >= n; }, timeoutMs);
 }
 
+namespace {
+
+QStringList childArguments(const std::string& pin, const std::string& title, const std::vector<std::string>& extra)
+{
+    QStringList arguments {QCoreApplication::applicationName(), QString::fromStdString(pin), QString::fromStdString(title)};
+    for (const std::string& argument : extra)
+        arguments << QString::fromStdString(argument);
+    return arguments;
+}
+
+} // namespace
+
 ChildAccount::ChildAccount(const std::string& accountPin, const std::string& title,
                            const std::vector<std::string>& extra)
     : pin(accountPin)
-    , m_process(new QProcess)
-    , m_lines(std::make_shared<std::vector<std::string>>())
+    , m_process(helperPath(QStringLiteral("vorq_ipc_account")), childArguments(accountPin, title, extra))
 {
-    auto lines = m_lines;
-    auto pending = std::make_shared<QByteArray>();
-    QProcess* process = m_process.get();
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, lines, pending] {
-        pending->append(process->readAllStandardOutput());
-        int end = 0;
-        while ((end = pending->indexOf('\n')) >= 0) {
-            lines->push_back(pending->left(end).toStdString());
-            pending->remove(0, end + 1);
-        }
-    });
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList arguments {QCoreApplication::applicationName(), QString::fromStdString(pin),
-                           QString::fromStdString(title)};
-    for (const std::string& argument : extra)
-        arguments << QString::fromStdString(argument);
-    m_process->start(helperPath(QStringLiteral("vorq_ipc_account")), arguments);
 }
 
 ChildAccount::~ChildAccount()
 {
-    if (m_process->state() != QProcess::NotRunning) {
+    if (m_process.running()) {
         command("quit");
-        if (!m_process->waitForFinished(3000))
+        if (!m_process.waitFinished(3000))
             kill();
     }
 }
 
 bool ChildAccount::waitLine(const std::string& prefix, std::size_t n, int timeoutMs) const
 {
-    return testsupport::pumpUntil([&] { return lines(prefix) >= n; }, timeoutMs);
+    return m_process.waitLine(prefix, n, timeoutMs);
 }
 
 std::size_t ChildAccount::lines(const std::string& prefix) const
 {
-    std::size_t n = 0;
-    for (const std::string& line : *m_lines)
-        n += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
-    return n;
+    return m_process.lines(prefix);
 }
 
 void ChildAccount::command(const std::string& line)
 {
-    m_process->write(QByteArray::fromStdString(line + "\n"));
-    m_process->waitForBytesWritten(2000);
+    m_process.command(line);
 }
 
 long long ChildAccount::pid() const
 {
-    return m_process->processId();
+    return m_process.pid();
 }
 
 void ChildAccount::kill()
 {
-    m_process->kill();
-    m_process->waitForFinished(3000);
+    m_process.kill();
 }
 
 QString helperPath(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LineProcess.h"
 #include "vorq_ipc/MultiAccount/MARecords.h"
 
 #include <json/value.h>
@@ -15,7 +16,6 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QProcess;
 class MABlock;
 
 namespace ipctest {
@@ -105,8 +105,7 @@ public:
     std::string pin;
 
 private:
-    std::unique_ptr<QProcess> m_process;
-    std::shared_ptr<std::vector<std::string>> m_lines;
+    testsupport::LineProcess m_process;
 };
 
 // The path of a program beside the test.

@@ -9,6 +9,7 @@
 //   bench-unread <n> | bench-lock <n>   time n unread changes, or n bare lock and
 //                unlock pairs of the block, and print "timings <p50> <p99> <max>" in
 //                microseconds
+#include "common/LineProcess.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SharedMemGuard.h"
 #include "vorq_ipc/MultiAccount/MABlock.h"
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -136,24 +136,7 @@ int main(int argc, char** argv)
         manager->changeMergeMode(0, false);
     say(std::string("joined ") + (manager->initManager("vi.ridiru", pin, "", argv[3], 0) ? "1" : "0"));
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
-        if (n <= 0) {
-            // The test went away: leave as a closing workbench would.
-            input.setEnabled(false);
-            run("quit");
-            return;
-        }
-        pending.append(buffer, std::size_t(n));
-        std::size_t end = 0;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            run(line);
-        }
-    });
+    // The end of the input means the test went away: leave as a closing workbench would.
+    auto input = testsupport::readCommands(run, [] { run("quit"); });
     return app.exec();
 }
