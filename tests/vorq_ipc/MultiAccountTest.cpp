@@ -179,6 +179,29 @@ TEST_F(MultiAccountTest, AccountsOfGoneProcessesArePrunedAndTheirSelectionTaken)
     EXPECT_NE(log->text().find("account process gone, gone"), std::string::npos);
 }
 
+TEST_F(MultiAccountTest, AProcessGoneSinceTheJoinIsNoLoggedInAccountAndItsSelectionIsTaken)
+{
+    ASSERT_TRUE(join());
+    FakeAccount live("live", "live-workbench");
+    MAAccountInfo gone = FakeAccount("gone", "gone-workbench").entry(1);
+    gone.pid = goneProcessId();
+    storeAccounts(*block, {ownEntry(), gone, live.entry(2)});
+    MASelectedAccount selected = storedSelection(*block);
+    selected.setAccount(gone.appID, gone.pin, gone.className, gone.title);
+    storeSelection(*block, selected);
+    const std::size_t shown = events(1);
+
+    EXPECT_EQ(manager->loginAccountCount(), 2);
+    Json::Value others;
+    manager->loginAccounts(others);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0u]["pin"].asString(), "live");
+    // Its entry leaves the block, and the window it showed is this one's again.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return pins() == std::vector<std::string> {kPin, "live"}; }));
+    EXPECT_TRUE(waitEvent(1, shown + 1));
+    EXPECT_EQ(storedSelection(*block).pin, kPin);
+}
+
 TEST_F(MultiAccountTest, OnlyTheGroupsMessagesAreHandled)
 {
     ASSERT_TRUE(join());

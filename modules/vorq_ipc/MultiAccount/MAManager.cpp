@@ -532,8 +532,7 @@ void MAManager::broadcastOtherAccounts(long code, long value, std::function<void
 
 void MAManager::loginAccounts(Json::Value& out)
 {
-    std::list<MAAccountInfo> list;
-    d->lockedDo([&] { d->readAllAccount(list); });
+    const std::list<MAAccountInfo> list = d->liveAccounts();
     if (!out.isArray())
         out = Json::Value(Json::arrayValue);
     for (const MAAccountInfo& account : list) {
@@ -550,9 +549,18 @@ void MAManager::loginAccounts(Json::Value& out)
 
 int MAManager::loginAccountCount()
 {
+    return int(d->liveAccounts().size());
+}
+
+std::list<MAAccountInfo> MAManagerPrivate::liveAccounts()
+{
     std::list<MAAccountInfo> list;
-    d->lockedDo([&] { d->readAllAccount(list); });
-    return int(list.size());
+    lockedDo([&] { readAllAccount(list); });
+    // A process killed without leaving is logged in no more; its entry goes later, with
+    // the merged window taken over when it was the shown one.
+    if (dropDeadAccounts(list))
+        schedulePrune();
+    return list;
 }
 
 bool MAManager::selectedAccount(MASelectedAccount& selected)

@@ -54,7 +54,8 @@ public:
     bool switchLoginState(int state);
     // (1 all sent, 2 some failed, 3 all failed; the accounts that failed, by appId and pin)
     void broadcastOtherAccounts(long code, long value, std::function<void(int, Json::Value&)> callback);
-    // The other accounts: appId, pin, aid and clientType "pc" each.
+    // The other accounts: appId, pin, aid and clientType "pc" each. Both leave out the
+    // accounts whose process is gone.
     void loginAccounts(Json::Value& out);
     int loginAccountCount();
     bool selectedAccount(MASelectedAccount& selected);

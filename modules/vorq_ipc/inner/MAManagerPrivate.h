@@ -51,6 +51,8 @@ public:
     bool addCurrentAccount(MASelectedAccount& selected);
     // Entries of processes that are gone leave the list; true when one did.
     bool dropDeadAccounts(std::list<MAAccountInfo>& list);
+    // The list without the entries of processes that are gone.
+    std::list<MAAccountInfo> liveAccounts();
     void schedulePrune();
     void pruneDeadAccounts();
     bool postProcessMessage(const std::string& className, const std::string& title, unsigned long long wParam,
