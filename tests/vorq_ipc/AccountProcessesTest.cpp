@@ -73,3 +73,15 @@ TEST_F(AccountProcessesTest, AKilledProcessIsPrunedAndItsWindowTakenOver)
     EXPECT_EQ(storedSelection(*block).pin, kPin);
     EXPECT_NE(log->text().find("account process gone, c1"), std::string::npos);
 }
+
+TEST_F(AccountProcessesTest, TheEndOfTheShownProcessHandsTheWindowBackUnasked)
+{
+    ChildAccount child("c1", "c1-workbench");
+    ASSERT_TRUE(showChild(child));
+    ASSERT_TRUE(waitEvent(2));
+    const std::size_t shown = events(1);
+    child.kill();
+    ASSERT_TRUE(waitEvent(1, shown + 1));
+    EXPECT_EQ(pins(), std::vector<std::string> {kPin});
+    EXPECT_EQ(storedSelection(*block).pin, kPin);
+}

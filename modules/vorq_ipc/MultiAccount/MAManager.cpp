@@ -8,12 +8,14 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -222,7 +224,7 @@ bool MAManagerPrivate::dropDeadAccounts(std::list<MAAccountInfo>& list)
 {
     const std::size_t before = list.size();
     list.remove_if([this](const MAAccountInfo& account) {
-        if (isCurrent(account) || !processGone(account.pid))
+        if (isCurrent(account) || (account.pid != endedPid && !processGone(account.pid)))
             return false;
         LOG_WARN("account process gone, " << account.pin << ", pid " << account.pid);
         return true;
@@ -334,6 +336,7 @@ void MAManagerPrivate::pruneDeadAccounts()
             return selected.equalAccount(account.appID, account.pin);
         });
     });
+    endedPid = 0;
     if (!pruned)
         return;
     // The shown window was the gone process's: this account's window takes its place.
@@ -344,6 +347,43 @@ void MAManagerPrivate::pruneDeadAccounts()
     if (selected.mergeWindow() && !isCurrent(selected))
         postProcessMessage(selected.className, selected.title, 3, 0);
     postLocalMessage(3, selected, list);
+}
+
+void MAManagerPrivate::watchSelectedProcess(const MASelectedAccount& selected, const std::list<MAAccountInfo>& list)
+{
+    auto shown = std::find_if(list.begin(), list.end(), [&](const MAAccountInfo& account) {
+        return selected.equalAccount(account.appID, account.pin);
+    });
+    if (shown == list.end() || shown->pid <= 0 || shown->pid == watchedPid)
+        return;
+    stopWatchingSelected();
+    // The system library of Debian 12 declares pidfd_open without C linkage.
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(shown->pid), 0));
+    if (fd < 0) {
+        LOG_WARN("cannot watch the shown account's process, " << shown->pin << ", error " << errno);
+        return;
+    }
+    watchedPid = shown->pid;
+    selectedWatch = new QSocketNotifier(fd, QSocketNotifier::Read, &mailbox);
+    QObject::connect(selectedWatch, &QSocketNotifier::activated, &mailbox, [this] {
+        LOG_WARN("the shown account's process ended, pid " << watchedPid);
+        // Its parent may not have reaped it yet, when it still counts as running.
+        endedPid = watchedPid;
+        stopWatchingSelected();
+        schedulePrune();
+    });
+}
+
+void MAManagerPrivate::stopWatchingSelected()
+{
+    watchedPid = 0;
+    if (!selectedWatch)
+        return;
+    selectedWatch->setEnabled(false);
+    ::close(int(selectedWatch->socket()));
+    // It may be the one whose signal runs now.
+    selectedWatch->deleteLater();
+    selectedWatch = nullptr;
 }
 
 void MAManagerPrivate::postLocalMessage(int code, MASelectedAccount& selected, std::list<MAAccountInfo>& list)
@@ -388,9 +428,12 @@ bool MAManager::handleNativeEvent(unsigned int message, long wParam, long lParam
         d->showCurrentAccount(int(lParam));
         break;
     case 2:
-        read(false);
-        if (selectedRead && selected.mergeWindow() && !d->isCurrent(selected) && d->windowState != 4)
-            d->postLocalMessage(2, selected, none);
+        read(true);
+        if (selectedRead && selected.mergeWindow() && !d->isCurrent(selected)) {
+            d->watchSelectedProcess(selected, list);
+            if (d->windowState != 4)
+                d->postLocalMessage(2, selected, none);
+        }
         break;
     case 3:
     case 4:
@@ -642,6 +685,7 @@ void MAManagerPrivate::releaseAtExit()
 
 void MAManagerPrivate::uninitManager()
 {
+    stopWatchingSelected();
     block.detach();
     joined = false;
     block.releaseBuffer();

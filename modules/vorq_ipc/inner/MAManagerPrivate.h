@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class QSocketNotifier;
+
 class MAManagerPrivate
 {
 public:
@@ -55,6 +57,10 @@ public:
     std::list<MAAccountInfo> liveAccounts();
     void schedulePrune();
     void pruneDeadAccounts();
+    // While another account's window is the shown one, the end of its process (a crash
+    // too) has the group pruned, so that a window of the group shows again.
+    void watchSelectedProcess(const MASelectedAccount& selected, const std::list<MAAccountInfo>& list);
+    void stopWatchingSelected();
     bool postProcessMessage(const std::string& className, const std::string& title, unsigned long long wParam,
                             long long lParam);
     void postLocalMessage(int code, MASelectedAccount& selected, std::list<MAAccountInfo>& list);
@@ -81,5 +87,9 @@ public:
     int mergeMode = 1;
     std::atomic<bool> joined {false};
     bool prunePending = false;
+    QSocketNotifier* selectedWatch = nullptr;
+    long long watchedPid = 0;
+    // A process seen to end, gone even before it is reaped.
+    long long endedPid = 0;
     MAManager::Scheduler scheduler;
 };
