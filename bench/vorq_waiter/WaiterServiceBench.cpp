@@ -2,11 +2,13 @@
 // the business tags of 200 sessions subscribed at once (one batched request after the
 // 50 ms batch timer, the last tags callback on the main thread) beside one bare gateway
 // round trip of the same request; the starred list of 10,000 customers and the transfer groups of 500 shops of
-// 20 groups, each to its callback on the main thread, beside raw sqlite3 reading the
-// same rows from the store's file. Run by hand:
+// 20 groups, each to its callback on the main thread (waited for on the main thread's
+// events, as the program's event loop does), beside raw sqlite3 reading the same rows
+// from the store's file in the same statements. Run by hand:
 //   vorq_waiter_service_bench --benchmark_min_time=1
 #include "../../tests/vorq_core/CoreTestSupport.h"
 #include "../vorq_user/RawSqlite.h"
+#include "EventWait.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -218,7 +220,7 @@ void BM_StarredListOf10000(benchmark::State& state)
             qDeleteAll(customers);
         };
         facade.addCustomerListObserver(2, observer);
-        if (!testsupport::pumpUntil([size] { return size->load() == kStarred; }, 60000))
+        if (!benchsupport::waitOnEvents([size] { return size->load() == kStarred; }, 60000))
             return state.SkipWithError("list not told");
     }
 }
@@ -291,7 +293,7 @@ void BM_TransferGroupsOf500Shops(benchmark::State& state)
             qDeleteAll(shops);
             *groups = count;
         });
-        if (!testsupport::pumpUntil([groups] { return groups->load() == kShops * kGroupsPerShop; }, 60000))
+        if (!benchsupport::waitOnEvents([groups] { return groups->load() == kShops * kGroupsPerShop; }, 60000))
             return state.SkipWithError("groups not told");
     }
 }
@@ -309,8 +311,10 @@ void BM_RawTransferGroupRowsOf500Shops(benchmark::State& state)
     sqlite3_stmt* groupsQuery = nullptr;
     sqlite3_prepare_v2(bare.db, (std::string(columns) + "WHERE type=1 ORDER BY orderID").c_str(), -1, &shopsQuery,
                        nullptr);
-    sqlite3_prepare_v2(bare.db, (std::string(columns) + "WHERE type=2 AND venderID=? ORDER BY orderID").c_str(), -1,
-                       &groupsQuery, nullptr);
+    // The groups of every shop in one statement, as the store reads them.
+    sqlite3_prepare_v2(bare.db,
+                       (std::string(columns) + "WHERE type=2 AND venderID<>'' ORDER BY venderID, orderID").c_str(),
+                       -1, &groupsQuery, nullptr);
     const auto read = [](sqlite3_stmt* statement, std::vector<waiter::TransferGroup>& out) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             waiter::TransferGroup row;
@@ -329,14 +333,9 @@ void BM_RawTransferGroupRowsOf500Shops(benchmark::State& state)
     for (auto _ : state) {
         std::vector<waiter::TransferGroup> shops;
         read(shopsQuery, shops);
-        std::size_t count = 0;
-        for (const waiter::TransferGroup& shop : shops) {
-            std::vector<waiter::TransferGroup> groups;
-            sqlite3_bind_text(groupsQuery, 1, shop.venderID.c_str(), -1, SQLITE_TRANSIENT);
-            read(groupsQuery, groups);
-            count += groups.size();
-        }
-        if (count != std::size_t(kShops * kGroupsPerShop))
+        std::vector<waiter::TransferGroup> groups;
+        read(groupsQuery, groups);
+        if (shops.size() != std::size_t(kShops) || groups.size() != std::size_t(kShops * kGroupsPerShop))
             return state.SkipWithError("rows missing");
     }
     sqlite3_finalize(shopsQuery);

@@ -13,6 +13,11 @@
 
 namespace {
 
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool endsWith(const std::string& text, const char* suffix, size_t minLength)
 {
     const size_t n = std::strlen(suffix);
@@ -157,8 +162,7 @@ void TextUtils::trim(std::string& text)
 std::string TextUtils::tolower(std::string text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = lowerAscii(c);
     return text;
 }
 
@@ -203,7 +207,17 @@ std::string TextUtils::mergeString(const std::string& first, const std::string& 
 {
     if (first.empty() || second.empty())
         return std::string();
-    return tolower(first) + separator + tolower(second);
+    // One allocation: keys are made for every row of a customer list.
+    std::string merged;
+    merged.reserve(first.size() + separator.size() + second.size());
+    const auto appendLower = [&merged](const std::string& text) {
+        for (char c : text)
+            merged += lowerAscii(c);
+    };
+    appendLower(first);
+    merged += separator;
+    appendLower(second);
+    return merged;
 }
 
 void TextUtils::replaceAll(std::string& text, const std::string& search, const std::string& replacement)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -211,7 +212,8 @@ TEST_F(WaiterRowsTest, TransferGroupsAreReplacedWholeAndSearchedLiterally)
 {
     ASSERT_TRUE(storage.saveTransferGroups({group(1, "v1", "Shop one", 2), group(1, "v2", "Shop two", 1),
                                             group(2, "v1", "5% off", 3), group(2, "v1", "50 items", 1),
-                                            group(2, "v1", "a_b", 2), group(2, "v2", "axb", 4)}));
+                                            group(2, "v1", "a_b", 2), group(2, "v2", "axb", 4),
+                                            group(2, "", "unowned", 5)}));
     const auto names = [](const std::vector<TransferGroup>& groups) {
         std::vector<std::string> out;
         for (const TransferGroup& g : groups)
@@ -221,9 +223,11 @@ TEST_F(WaiterRowsTest, TransferGroupsAreReplacedWholeAndSearchedLiterally)
     std::vector<TransferGroup> shops;
     ASSERT_TRUE(storage.allTransferGroups(shops));
     EXPECT_EQ(names(shops), (std::vector<std::string>{"Shop two", "Shop one"}));
-    std::vector<TransferGroup> groups;
-    ASSERT_TRUE(storage.transferGroups("v1", groups));
-    EXPECT_EQ(names(groups), (std::vector<std::string>{"50 items", "a_b", "5% off"}));
+    std::map<std::string, std::vector<TransferGroup>> groups;
+    ASSERT_TRUE(storage.groupsByVender(groups));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(names(groups["v1"]), (std::vector<std::string>{"50 items", "a_b", "5% off"}));
+    EXPECT_EQ(names(groups["v2"]), (std::vector<std::string>{"axb"}));
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> searches = {
         {"5%", {"5% off"}}, {"5", {"50 items", "5% off"}}, {"a_b", {"a_b"}}, {"OFF", {"5% off"}},

@@ -151,7 +151,10 @@ void WaiterServicePrivate::customerListChanged(int listType, const std::vector<w
     if (found == customerListObservers.end() || !found->second || !found->second->onCustomerListChanged)
         return;
     auto callback = found->second->onCustomerListChanged;
-    MainQueue::asyncDispatch([callback, customers] { callback(waiterconv::newCustomerInfos(customers)); });
+    // Converted here in one pass, so that only the converted list crosses to the main
+    // thread (a copy of the rows would be made, then freed, there).
+    QVector<QCustomerInfo*> infos = waiterconv::newCustomerInfos(customers);
+    MainQueue::asyncDispatch([callback, infos] { callback(infos); });
 }
 
 namespace {
@@ -282,7 +285,8 @@ void WaiterServicePrivate::todoSessionsChanged(const std::vector<waiter::TodoSes
             customers.push_back(customer);
         }
         auto callback = found->second->onCustomerListChanged;
-        MainQueue::asyncDispatch([callback, customers] { callback(waiterconv::newCustomerInfos(customers)); });
+        QVector<QCustomerInfo*> infos = waiterconv::newCustomerInfos(customers);
+        MainQueue::asyncDispatch([callback, infos] { callback(infos); });
     }
     if (auto count = todoSessionCountCallback) {
         const auto sessionCount = static_cast<unsigned>(sessions.size());

@@ -496,11 +496,8 @@ void WaiterProcessor::reportTransferGroups(
     std::vector<TransferGroup> shops;
     m_storage->allTransferGroups(shops);
     std::map<std::string, std::vector<TransferGroup>> groups;
-    for (const TransferGroup& shop : shops) {
-        std::vector<TransferGroup> ofShop;
-        if (m_storage->transferGroups(shop.venderID, ofShop) && !ofShop.empty())
-            groups.emplace(shop.venderID, std::move(ofShop));
-    }
+    // Every group is stored from its shop's entry of the answer, so its vendor is a shop's.
+    m_storage->groupsByVender(groups);
     callback(code, shops, groups);
 }
 

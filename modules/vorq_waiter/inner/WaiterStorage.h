@@ -6,6 +6,7 @@
 #include "vorq_waiter/WaiterModels.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,9 +95,10 @@ public:
     bool updateSession(const ConsultSession& session);
     bool updateSessionIncomingCtn(const ConsultSession& session);
 
-    // Transfer targets in orderID order: the shops, and one shop's groups.
+    // Transfer targets in orderID order: the shops, and the groups by their vendor id
+    // (none without one), read in one statement.
     bool allTransferGroups(std::vector<TransferGroup>& out);
-    bool transferGroups(const std::string& venderId, std::vector<TransferGroup>& out);
+    bool groupsByVender(std::map<std::string, std::vector<TransferGroup>>& out);
     // Groups whose name or pinyin holds the keyword, taken literally; false for an
     // empty keyword.
     bool searchTransferGroup(const std::string& keyword, std::vector<TransferGroup>& out);

@@ -232,10 +232,19 @@ bool WaiterStorage::allTransferGroups(std::vector<TransferGroup>& out)
     return db::queryRows(*this, out, {}, "type=?", "", "order by orderID", "", 1);
 }
 
-bool WaiterStorage::transferGroups(const std::string& venderId, std::vector<TransferGroup>& out)
+bool WaiterStorage::groupsByVender(std::map<std::string, std::vector<TransferGroup>>& out)
 {
-    return !venderId.empty() && db::queryRows(*this, out, {}, "type=? and venderID=?", "", "order by orderID", "", 2,
-                                              venderId);
+    std::vector<TransferGroup> groups;
+    if (!db::queryRows(*this, groups, {}, "type=? and venderID<>''", "", "order by venderID, orderID", "", 2))
+        return false;
+    // The rows come by vendor, so each vendor's list is made once, at the end.
+    auto shop = out.end();
+    for (TransferGroup& group : groups) {
+        if (shop == out.end() || shop->first != group.venderID)
+            shop = out.emplace_hint(out.end(), group.venderID, std::vector<TransferGroup>());
+        shop->second.push_back(std::move(group));
+    }
+    return true;
 }
 
 bool WaiterStorage::searchTransferGroup(const std::string& keyword, std::vector<TransferGroup>& out)
