@@ -16,6 +16,8 @@
 #include "vorq_core/inner/WaiterServicePrivate.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_waiter/inner/WaiterModulePrivate.h"
+#include "vorq_waiter/inner/WaiterSerializer.h"
+#include "vorq_waiter/inner/WaiterStorage.h"
 
 #include <atomic>
 
@@ -458,6 +460,61 @@ TEST_F(CustomersTest, StarsStepThroughTheKindsOnlyForTheSameCustomerWithinTenSec
     switchStar("gus"); // past the window: starred, so off
     EXPECT_EQ(flags->all(),
               (std::vector<std::string>{"gus 1 1", "hal 1 1", "gus 1 2", "gus 1 4", "gus 1 0"}));
+}
+
+TEST_F(CustomersTest, TheStoredBadgesAnimationIsNotShownAgainButAQueryDeliversIt)
+{
+    server->putFile("badge.png", "badge");
+    server->putFile("anim.png", "animation");
+    const std::string base = server->httpBase() + "/file/download?name=";
+    Json::Value config(Json::objectValue);
+    config["badgeName"] = "Gold";
+    config["badge"] = base + "badge.png";
+    config["animation"]["title"] = "New badge";
+    config["animation"]["animationUrl"] = base + "anim.png";
+    config["animation"]["body"] = "Well done";
+    config["animation"]["desc"] = "For speed";
+    // The badge the agent was last shown, and wears.
+    context->setBadgeName("Gold");
+    context->saveBadgeWearFlag(QStringLiteral("Gold"), 1);
+    auto told = std::make_shared<Inbox<std::string>>();
+    const auto into = [told](const char* kind) {
+        return [told, kind](const QString& first, const QString& second, const QString& third, const QString& fourth,
+                            const QString& fifth) {
+            told->add(std::string(kind) + (MainQueue::isMainThread() ? "" : " off-main") + " " +
+                      QStringList{first, second, third, fourth, fifth}.join('|').toStdString());
+        };
+    };
+    // Stored as the pull stores it; the info observer has the images downloaded.
+    onWaiterQueue([&] {
+        module->run([config](waiter::WaiterModulePrivate& p) {
+            waiter::BadgeConfig parsed;
+            ASSERT_TRUE(waiter::WaiterSerializer::badgeConfig(config, parsed));
+            p.storage->updateValueWithKey("BADGE_INFO_CFG", waiter::WaiterSerializer::badgeConfigString(parsed));
+        });
+    });
+    facade.addBadgeAnimationObserver(into("animation"));
+    facade.addBadgeInfoObserver([told](const std::string& name, const std::string&, const std::string&) {
+        told->add("info " + name);
+    });
+    // The info comes once both images are on disk; the animation of the badge shown is held back.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return told->size() > 0 && told->all().back() == "info Gold"; }))
+        << testing::PrintToString(told->all());
+    settle();
+    for (const std::string& report : told->all())
+        EXPECT_EQ(report.rfind("info ", 0), 0u) << report;
+
+    const std::size_t before = told->size();
+    facade.queryBadgeInfo(into("query"));
+    ASSERT_TRUE(told->waitFor(before + 1));
+    const std::string prefix = "query New badge|";
+    const std::string query = told->at(before);
+    ASSERT_EQ(query.rfind(prefix, 0), 0u) << query;
+    const std::size_t rest = query.find("|Gold|");
+    ASSERT_NE(rest, std::string::npos) << query;
+    EXPECT_EQ(query.substr(rest), "|Gold|Well done|For speed");
+    // The animation's image as downloaded.
+    EXPECT_EQ(testsupport::readFile(query.substr(prefix.size(), rest - prefix.size())), "animation");
 }
 
 TEST_F(CustomersTest, BlacklistAndItsCheckAnswerOnTheMainThread)
