@@ -53,6 +53,41 @@ ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'callback', function (firs
 });
 </script>)";
 
+// Notes, one a line, the type of each push and the answers its frames post up.
+const char hostScript[] = R"(<pre id="noted"></pre><script>
+function note(line) { document.getElementById('noted').textContent += line + '\n'; }
+window.onMasterMessage = function (message) {
+    var messages = message.body && message.body.messages;
+    note(message.type + ' ' + message.page + (messages ? ' ' + messages.map(function (m) { return m.content; }).join(',') : ''));
+};
+window.addEventListener('message', function (event) {
+    if (event.data && typeof event.data.answer === 'string')
+        note(event.data.answer);
+});
+</script>)";
+
+// Calls RequestDataByTypeEx(id, method, param) once and, when the function named answer
+// is called, posts its name, the frame's host and whether its first argument had text.
+const char pluginScript[] = R"(<script>
+var query = new URLSearchParams(location.search);
+var answer = query.get('answer') || '';
+window[answer] = function (first) {
+    parent.postMessage({answer: answer + ' ' + location.host + ' ' + (first ? 'filled' : 'empty')}, '*');
+};
+ZorvanOnlineClientPluginApp.RequestDataByTypeEx(query.get('id') || '', query.get('method') || '', query.get('param') || '');
+</script>)";
+
+std::string framesOf(const HttpExchange& request)
+{
+    std::string frames;
+    for (const char* name : {"src", "src2"}) {
+        const auto src = request.form.find(name);
+        if (src != request.form.end())
+            frames += "<iframe src=\"" + attribute(src->second) + "\"></iframe>";
+    }
+    return frames;
+}
+
 } // namespace
 
 // The web pages of the browser tests, on any host the browser asks its proxy for:
@@ -62,19 +97,18 @@ ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'callback', function (firs
 // echoes the request's headers, /web/cookies sets the login cookies, /web/download is
 // an attachment, /web/dropped closes the connection unanswered, /web/popup.html opens
 // /web/plain.html in a new window as it loads, and /json lists two debugging targets.
+// /web/host.html?src=(&src2=) notes the pushes it gets and what its frames post up;
+// /web/plugin.html?id=&method=&param=&answer= is a plug-in page that calls once.
 void installWebPageHandlers(DevServer& server)
 {
     server.route("GET", "/web/calls.html", [](const HttpExchange&) { return html("calls", callsScript); });
     server.route("GET", "/web/callback.html", [](const HttpExchange&) { return html("callback", callbackScript); });
     server.route("GET", "/web/frame.html", [](const HttpExchange& request) {
-        std::string body = "<script>ZorvanOnlineClientApp.sendToMaster('top');</script>";
-        for (const char* name : {"src", "src2"}) {
-            const auto src = request.form.find(name);
-            if (src != request.form.end())
-                body += "<iframe src=\"" + attribute(src->second) + "\"></iframe>";
-        }
-        return html("frame", body);
+        return html("frame", "<script>ZorvanOnlineClientApp.sendToMaster('top');</script>" + framesOf(request));
     });
+    server.route("GET", "/web/host.html",
+                 [](const HttpExchange& request) { return html("host", hostScript + framesOf(request)); });
+    server.route("GET", "/web/plugin.html", [](const HttpExchange&) { return html("plugin", pluginScript); });
     server.route("GET", "/web/plain.html", [](const HttpExchange& request) {
         return html("plain " + request.host, "<p>plain page</p><img src=\"/web/missing.png\">");
     });

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "WebPage.h"
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -39,34 +40,6 @@ int requestsFor(const std::string& path)
         count += request.path == path ? 1 : 0;
     return count;
 }
-
-// A stand-alone page of the kind from the factory, shown, with its loads counted.
-struct WebPage
-{
-    explicit WebPage(BrowserType type)
-    {
-        standIn();
-        widget.reset(dynamic_cast<VORQWebCefWidget*>(VORQBrowser::Instance()->CreateBrowserInside(nullptr, type)));
-        widget->SetLoadFinishedCallback([this](bool ok) { finishes.append(ok); });
-        widget->resize(400, 300);
-        widget->show();
-    }
-    bool load(const QString& url, int timeoutMs = 20000)
-    {
-        const int before = finishes.size();
-        widget->LoadUrl(url, QStringLiteral("test_page"), false);
-        return pumpUntil([&] { return finishes.size() > before; }, timeoutMs) && finishes.last();
-    }
-    QCefWebView* view() const { return static_cast<QCefWebView*>(widget->GetCefWebView()); }
-    QWidget* renderWidget() const
-    {
-        auto* browser = widget->findChild<QWebEngineView*>();
-        return browser ? browser->focusProxy() : nullptr;
-    }
-
-    std::unique_ptr<VORQWebCefWidget> widget;
-    QList<bool> finishes;
-};
 
 } // namespace
 

@@ -68,6 +68,20 @@ std::shared_ptr<std::vector<Call>> recordCalls()
     return calls;
 }
 
+void restoreDefaultCalls()
+{
+    auto defaults = std::make_shared<JavaScriptChannel>();
+    QStringList names;
+    defaults->GetAllJSExtensionFuncName(names);
+    JavaScriptChannel* channel = CefCommon::Instance()->GetJavaScriptChannel();
+    for (const QString& name : qAsConst(names)) {
+        channel->RegisterJSExtensionFunc(name, [defaults, name](ICefWebView* view, qint64 frameId, const QString& viewId,
+                                                                const QVariantList& args, const QString& origin) {
+            defaults->HandleCallback(view, frameId, viewId, name, args, origin);
+        });
+    }
+}
+
 ViewUnderTest::ViewUnderTest(BrowserType type)
     : delegate(new Delegate)
 {

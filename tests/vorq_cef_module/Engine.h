@@ -47,6 +47,8 @@ struct Call
 // Takes the seven default names of the channel over for the program and keeps what
 // arrives; the handlers hold the record, not the test.
 std::shared_ptr<std::vector<Call>> recordCalls();
+// Hands the seven names back to the request dispatcher, as a new channel has them.
+void restoreDefaultCalls();
 
 class Delegate : public ICefWebViewDelegate
 {
