@@ -18,6 +18,7 @@ void installSupportHandlers(DevServer& server);
 void installPageImageHandlers(DevServer& server);
 void installWebPageHandlers(DevServer& server);
 void installBridgeHandlers(DevServer& server);
+void installWorkbenchPageHandlers(DevServer& server);
 void installNoticeHandlers(DevServer& server);
 void installEidHandlers(DevServer& server);
 
@@ -40,6 +41,7 @@ void installDefaultHandlers(DevServer& server)
     installPageImageHandlers(server);
     installWebPageHandlers(server);
     installBridgeHandlers(server);
+    installWorkbenchPageHandlers(server);
     // Wraps the chat's acknowledgements and events and the login's authentication.
     installNoticeHandlers(server);
     installEidHandlers(server);

@@ -1,0 +1,296 @@
+#include "UiHarness.h"
+
+#include "agent/AgentKit.h"
+#include "common/SharedAgent.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_core/CefCore.h"
+#include "vorq_cef_module/CefModulePlugin.h"
+#include "vorq_cef_module/QCefWebView.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/TabContainer.h"
+#include "vorq_ui_base/TitleBar.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+
+#ifndef VORQ_SCREENSHOT_DIR
+#error "VORQ_SCREENSHOT_DIR names the folder of the screenshots"
+#endif
+
+namespace uiharness {
+
+const char homeDomain[] = "example.test";
+const char homeHost[] = "www.example.test";
+const char otherHost[] = "www.other.test";
+const QColor homeColour(0x2e, 0x8b, 0x57);
+const QColor otherColour(0xd2, 0x69, 0x1e);
+const QColor answerColour(0xff, 0xff, 0x00);
+
+namespace {
+
+// What the start made; never deleted, as the engine and the core run until the
+// process ends.
+struct Workbench
+{
+    devserver::DevServer server;
+    QTemporaryDir root;
+    std::unique_ptr<agent::Agent> agent;
+    std::string error;
+};
+
+// The engine holds its module until the process ends.
+CefModulePlugin& engineModule()
+{
+    static CefModulePlugin* const module = new CefModulePlugin;
+    return *module;
+}
+
+Workbench* workbench = nullptr;
+
+std::string start(Workbench& made)
+{
+    if (!made.server.start())
+        return "the stand-in did not start";
+    if (!made.root.isValid())
+        return "no temporary folder";
+    const std::string root = made.root.path().toStdString();
+    // The main queue, then the core from the override file.
+    std::string failed = testsupport::startSharedAgent(made.server, root, "warn", made.agent);
+    if (!failed.empty())
+        return failed;
+
+    // The browser engine, its pages fetched through the stand-in acting as their proxy
+    // (the engine reads the proxy when it makes its first profile); the core's own
+    // sockets name their proxy themselves and stay direct.
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(made.server.httpPort())));
+    CefSetting setting;
+    setting.SetSupportGPU(false);
+    setting.SetCachePath(QString::fromStdString(root + "/cache"));
+    setting.SetAccpetLanguage(QStringLiteral("en-US"));
+    setting.SetHomeDomain(QString::fromLatin1(homeDomain));
+    setting.SetHomeDomainPlainHttp(true);
+    CefCore::Instance()->SetCefSetting(setting);
+    const bool engineStarted = CefCore::Instance()->InitBrowser(&engineModule(), QString(), 0, nullptr);
+    // The web bridge comes right after the engine, whatever its result.
+    vorq::VORQCefBusiness::Instance();
+    if (!engineStarted)
+        return "the browser engine did not start";
+
+    vorq::DpiAdapterManager::Instance()->init(false, vorq::DpiFollowSystem, 0);
+    vorq::DpiAdapterManager::Instance()->adaptDpi();
+    vorq::GlobalSkinManager::Instance()->init(QString());
+    vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
+
+    return testsupport::loginSharedAgent(*made.agent);
+}
+
+} // namespace
+
+std::string startWorkbench()
+{
+    if (!workbench) {
+        workbench = new Workbench;
+        workbench->error = start(*workbench);
+    }
+    return workbench->error;
+}
+
+void stopWorkbench()
+{
+    if (!workbench || !workbench->agent)
+        return;
+    vorq::VORQBrowser::Instance()->quitBrowser();
+    workbench->agent.reset();
+}
+
+devserver::DevServer& standIn()
+{
+    startWorkbench();
+    return workbench->server;
+}
+
+agent::Agent& workbenchAgent()
+{
+    startWorkbench();
+    return *workbench->agent;
+}
+
+QString pageUrl(const char* host, const QString& path)
+{
+    return QStringLiteral("http://%1%2").arg(QString::fromLatin1(host), path);
+}
+
+Window::Window()
+    : m_window(new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint))
+{
+    m_window->setObjectName(QStringLiteral("WorkbenchTestWindow"));
+    auto* column = new QVBoxLayout(m_window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* titleBar = new vorq::WindowTitleBar(m_window.get());
+    titleBar->setTitleContent(QStringLiteral("Workbench"));
+    m_titleBar = titleBar;
+    column->addWidget(m_titleBar);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    vorq::VORQBrowser* browser = vorq::VORQBrowser::Instance();
+    m_pluginBrowser = browser->CreateBrowserWidget(m_window.get(), PluginPage, nullptr);
+    browser->SetBrowserMap(QStringLiteral("plugin_browser"), m_pluginBrowser);
+    row->addWidget(m_pluginBrowser, 1);
+    m_mainWeb = browser->CreateBrowserInside(m_window.get(), MainWebPage);
+    browser->SetCefViewMap(QStringLiteral("main_web_frame_webview"), m_mainWeb);
+    row->addWidget(m_mainWeb->GetWidget(), 1);
+    auto loads = m_mainLoads;
+    QObject::connect(m_mainWeb->GetCefWebView(), &ICefWebView::SigLoadFinished, m_window.get(),
+                     [loads](bool ok) { loads->append(ok); });
+
+    m_window->resize(1000, 640);
+    m_window->show();
+    testsupport::pumpUntil([this] { return m_window->isVisible(); });
+}
+
+Window::~Window() = default;
+
+bool Window::loadMain(const QString& url, int timeoutMs)
+{
+    const int before = mainLoads();
+    m_mainWeb->LoadUrl(url, QStringLiteral("main_web_frame_webview"), false);
+    return testsupport::pumpUntil([&] { return mainLoads() > before; }, timeoutMs) && lastMainLoadOk();
+}
+
+vorq::ICefWebWidget* Window::openPlugin(const QString& url, const QString& pluginId, int timeoutMs)
+{
+    const vorq::BrowserResult opened = m_pluginBrowser->OpenUrl(url, true, -1, pluginId, PluginPage, nullptr, true);
+    vorq::TabContainer* container = opened.GetSuccess() ? m_pluginBrowser->GetWebContainer(opened.GetString()) : nullptr;
+    vorq::ICefWebWidget* widget = container ? container->GetWebKernal() : nullptr;
+    if (!widget || !widget->GetCefWebView())
+        return nullptr;
+    auto finished = std::make_shared<bool>(false);
+    QObject::connect(widget->GetCefWebView(), &ICefWebView::SigLoadFinished, widget->GetCefWebView(),
+                     [finished](bool) { *finished = true; });
+    return testsupport::pumpUntil([finished] { return *finished; }, timeoutMs) ? widget : nullptr;
+}
+
+QWebEnginePage* pageOf(vorq::ICefWebWidget* widget)
+{
+    auto* view = widget ? dynamic_cast<QCefWebView*>(widget->GetCefWebView()) : nullptr;
+    return view ? view->GetPage() : nullptr;
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs)
+{
+    if (!page)
+        return QVariant();
+    // The answer may come after the wait: it lands in a shared record, never here.
+    auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    page->runJavaScript(script, [result](const QVariant& value) {
+        result->first = true;
+        result->second = value;
+    });
+    testsupport::pumpUntil([result] { return result->first; }, timeoutMs);
+    return result->second;
+}
+
+void bridgeCall(QWebEnginePage* page, const char* function, const std::string& text)
+{
+    // The text reaches the script as the one member of a JSON array literal.
+    Json::Value holder(Json::arrayValue);
+    holder.append(text);
+    evaluate(page, QStringLiteral("bridgeCall('%1', %2[0]); true;")
+                       .arg(QString::fromLatin1(function), QString::fromStdString(JSONUtils::stringFromJSON(holder))));
+}
+
+void bridgeCall(QWebEnginePage* page, const char* function, const Json::Value& message)
+{
+    bridgeCall(page, function, JSONUtils::stringFromJSON(message));
+}
+
+std::vector<Json::Value> answers(QWebEnginePage* page, const char* function)
+{
+    Json::Value texts;
+    const QVariant recorded = evaluate(page, QStringLiteral("answers('%1')").arg(QString::fromLatin1(function)));
+    std::vector<Json::Value> found;
+    if (!JSONUtils::parseJSON(recorded.toString().toStdString(), texts) || !texts.isArray())
+        return found;
+    for (const Json::Value& text : texts) {
+        Json::Value value;
+        JSONUtils::parseJSON(text.asString(), value);
+        found.push_back(value);
+    }
+    return found;
+}
+
+Json::Value awaitAnswer(QWebEnginePage* page, const char* function, std::size_t n, int timeoutMs)
+{
+    std::vector<Json::Value> found;
+    testsupport::pumpUntil(
+        [&] {
+            found = answers(page, function);
+            return found.size() >= n;
+        },
+        timeoutMs);
+    return found.size() >= n ? found[n - 1] : Json::Value();
+}
+
+std::vector<Json::Value> receivedOf(const std::string& type)
+{
+    std::vector<Json::Value> found;
+    for (const Json::Value& packet : standIn().received())
+        if (packet["type"].asString() == type)
+            found.push_back(packet);
+    return found;
+}
+
+QImage saveScreenshot(QWidget* widget, const QString& name, const QColor& colour, double share, int timeoutMs)
+{
+    // A page paints some frames after its load ends: grab until the colour shows.
+    QImage image = widget->grab().toImage();
+    if (colour.isValid())
+        testsupport::pumpUntil(
+            [&] {
+                image = widget->grab().toImage();
+                return colourShare(image, colour) >= share;
+            },
+            timeoutMs);
+    const QString folder = QStringLiteral(VORQ_SCREENSHOT_DIR);
+    if (image.isNull() || !QDir().mkpath(folder) || !image.save(folder + QLatin1Char('/') + name + ".png"))
+        return QImage();
+    return image;
+}
+
+double colourShare(const QImage& image, const QColor& colour, int tolerance)
+{
+    if (image.isNull())
+        return 0.0;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    qint64 matching = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            matching += std::abs(qRed(line[x]) - colour.red()) <= tolerance
+                                && std::abs(qGreen(line[x]) - colour.green()) <= tolerance
+                                && std::abs(qBlue(line[x]) - colour.blue()) <= tolerance
+                            ? 1
+                            : 0;
+        }
+    }
+    return double(matching) / (double(pixels.width()) * pixels.height());
+}
+
+} // namespace uiharness

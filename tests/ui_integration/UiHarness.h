@@ -1,0 +1,121 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QImage;
+class QWebEnginePage;
+class QWidget;
+
+namespace agent {
+class Agent;
+}
+namespace devserver {
+class DevServer;
+}
+namespace vorq {
+class BaseTitleBar;
+class BaseWidget;
+class IBrowserWidget;
+class ICefWebWidget;
+} // namespace vorq
+
+// The workbench's user-interface infrastructure started in this process as the program
+// starts it, over the stand-in on 127.0.0.1, and its windows. Main thread only.
+namespace uiharness {
+
+// The home domain of the engine settings (over plain http), a host of it, and a host
+// outside it; the stand-in serves both as the pages' proxy.
+extern const char homeDomain[];
+extern const char homeHost[];
+extern const char otherHost[];
+// What /ui/bridge.html paints on a home host and on any other, and the colour of the
+// answers it lists.
+extern const QColor homeColour;
+extern const QColor otherColour;
+extern const QColor answerColour;
+
+// Once per process: the main queue, the core from a test-override file pointing every
+// endpoint at the stand-in, the browser engine with the stand-in as its proxy, the web
+// bridge, the DPI, skin and language managers, then the agent's login. Empty on
+// success, else what failed; later calls answer the first one's result.
+std::string startWorkbench();
+// As the program ends, while the application object lives: the browser library quits
+// and the core stops. Nothing of the workbench may be used after it.
+void stopWorkbench();
+devserver::DevServer& standIn();
+agent::Agent& workbenchAgent();
+
+QString pageUrl(const char* host, const QString& path);
+
+// A shown top-level window of the widget library: a title bar over the plug-in browser
+// (registered as "plugin_browser") beside the main web page (registered as
+// "main_web_frame_webview").
+class Window
+{
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Loads the address into the main web page and waits for the load's end; whether it
+    // ended well in time.
+    bool loadMain(const QString& url, int timeoutMs = 20000);
+    // Opens the address in a plug-in tab of that plug-in code and waits for its load's
+    // end; the tab's web widget, null when it did not load in time.
+    vorq::ICefWebWidget* openPlugin(const QString& url, const QString& pluginId, int timeoutMs = 20000);
+
+    vorq::BaseWidget* window() const { return m_window.get(); }
+    vorq::BaseTitleBar* titleBar() const { return m_titleBar; }
+    vorq::IBrowserWidget* pluginBrowser() const { return m_pluginBrowser; }
+    vorq::ICefWebWidget* mainWeb() const { return m_mainWeb; }
+    // Ends of the main web page's loads so far, and whether each ended well.
+    int mainLoads() const { return m_mainLoads->size(); }
+    bool lastMainLoadOk() const { return !m_mainLoads->isEmpty() && m_mainLoads->last(); }
+
+private:
+    std::unique_ptr<vorq::BaseWidget> m_window;
+    vorq::BaseTitleBar* m_titleBar = nullptr;
+    vorq::IBrowserWidget* m_pluginBrowser = nullptr;
+    vorq::ICefWebWidget* m_mainWeb = nullptr;
+    std::shared_ptr<QList<bool>> m_mainLoads = std::make_shared<QList<bool>>();
+};
+
+// The engine's page of a web widget; null for none.
+QWebEnginePage* pageOf(vorq::ICefWebWidget* widget);
+// Runs the script in the page's main frame and waits for its result; an invalid value
+// after the time-out.
+QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs = 10000);
+
+// A call of the page's injected object with the text, or with the message as its JSON
+// text.
+void bridgeCall(QWebEnginePage* page, const char* function, const std::string& text);
+void bridgeCall(QWebEnginePage* page, const char* function, const Json::Value& message);
+// What the page wrote into its DOM of the calls of its answer function ("onTcpReply",
+// "onTcpPush", "onHttpResponse"), in order.
+std::vector<Json::Value> answers(QWebEnginePage* page, const char* function);
+// Waits until the page holds at least n answers of the function and answers the nth
+// (1-based); null when it did not come in time.
+Json::Value awaitAnswer(QWebEnginePage* page, const char* function, std::size_t n = 1, int timeoutMs = 10000);
+// The packets of the type the stand-in received, in order.
+std::vector<Json::Value> receivedOf(const std::string& type);
+
+// Grabs the widget, saves it as <build>/screenshots/ui_integration/<name>.png and
+// answers the picture (null when it could not be saved). With a colour, grabs again
+// until that share of the picture shows it or the time is up.
+QImage saveScreenshot(QWidget* widget, const QString& name, const QColor& colour = QColor(), double share = 0,
+                      int timeoutMs = 5000);
+// The share (0 to 1) of the picture's pixels within the tolerance of the colour in
+// each channel.
+double colourShare(const QImage& image, const QColor& colour, int tolerance = 6);
+
+} // namespace uiharness
