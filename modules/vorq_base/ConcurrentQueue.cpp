@@ -165,8 +165,9 @@ void ConcurrentQueue::Private::threadRunner(std::shared_ptr<Private> d)
             return;
         }
     }
+    // No log line here: after a quit the idle workers may be woken only as the process ends,
+    // with the logger already torn down.
     --d->liveThreads;
-    LOG_DEBUG("quit thread " << d->name);
     d->left.notify_all();
 }
 

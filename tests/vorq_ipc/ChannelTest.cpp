@@ -112,7 +112,12 @@ TEST_F(ChannelTest, RequestsAreMatchedByTheirIdAndNameOnce)
     // An answer after the time-out finds nothing; nothing is told twice.
     send("CheckAppInstalledResult", array({idOf(requests[flags.size() + 2]), true}));
     send("CheckAppInstalledResult", Json::Value(Json::arrayValue));
-    testsupport::pumpFor(100);
+    // Both are handled once both are logged.
+    testsupport::pumpUntil([&] {
+        return testsupport::countOf(logText(), "invalid parvu response CheckAppInstalledResult") >= 1 &&
+               testsupport::countOf(logText(), "unmatched parvu response") >= 4;
+    });
+    testsupport::pumpFor(20);
     EXPECT_EQ(answers->lines.size(), flags.size() + 3);
     EXPECT_EQ(testsupport::countOf(logText(), "unmatched parvu response"), 4);
     EXPECT_EQ(testsupport::countOf(logText(), "invalid parvu response CheckAppInstalledResult"), 1);
