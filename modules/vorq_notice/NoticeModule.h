@@ -44,10 +44,11 @@ public:
     void addUnreadObserver(std::function<void(int count)> observer);
     void removeUnreadObserver();
 
-    // The pushes are observed at once when registerBroadcast is set. Then, on the
-    // queue, the previous user's unflushed notices are dropped unacknowledged (the
-    // server delivers them again), the listeners start again from the newest page and
-    // the user's store opens.
+    // The pushes are observed from the module's start, again at once when
+    // registerBroadcast is set. Then, on the queue, the listeners start again from the
+    // newest page, the user's store opens, and the notices held meanwhile are flushed
+    // into it; those held for another user's store are dropped unacknowledged (the
+    // server delivers them again). While no store is open, notices wait unacknowledged.
     void didChangeUser(const std::string& appId, const std::string& pin, bool registerBroadcast,
                        const std::string& userFolder);
     // What is queued runs; then the queue stops and the store closes. Returns once

@@ -1,15 +1,30 @@
-// Faults of the user's files: a data folder the agent may not write, and a Session.db
-// that another process keeps locked.
+// Faults of the user's files: a data folder the agent may not write, and each store
+// that another process keeps locked or that sits in a folder nobody may write.
 #include "AgentTest.h"
 
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/EmojiService.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/NoticeService.h"
+#include "vorq_core/PluginService.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <cstdio>
 
 namespace e2e {
@@ -35,6 +50,130 @@ void setWritable(const std::string& path, bool writable)
         apply(entry);
     if (!writable)
         apply(QString::fromStdString(path));
+}
+
+// Every row of every table of a database file, as text, table by table: what a fault
+// must leave as it was.
+std::string contentOf(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open " + path;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &statement,
+                       nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        tables.push_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    for (const std::string& table : tables) {
+        text += "[" + table + "]\n";
+        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY 1").c_str(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* cell = sqlite3_column_text(statement, c);
+                text += (c ? "|" : "") + std::string(cell ? reinterpret_cast<const char*>(cell) : "NULL");
+            }
+            text += "\n";
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+bool execute(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+const char kKeptMarker[] = "INSERT OR REPLACE INTO DBKeyValue (key, intValue, textValue) VALUES ('kept', 46, 'kept')";
+
+// A module's read of its store; done() is called once it answered.
+using StoreRead = std::function<void(VORQCore& core, std::function<void()> done)>;
+
+enum class StoreFault { Locked, ReadOnly };
+
+struct StoreCase
+{
+    const char* name;
+    // Below the user's folder.
+    const char* file;
+    StoreFault fault;
+    StoreRead read;
+};
+
+void readWaiter(VORQCore& core, std::function<void()> done)
+{
+    core.waiterService()->queryQRTeams(1, [done](const QVector<QTeamInfo>&) { done(); });
+}
+
+void readGroups(VORQCore& core, std::function<void()> done)
+{
+    core.groupService()->loadAllGroup(1, [done](const QVector<QTeamInfo*>& teams,
+                                                const QMap<QString, QVector<QGroupInfo*>>& groups) {
+        qDeleteAll(teams);
+        for (const auto& list : groups)
+            qDeleteAll(list);
+        done();
+    });
+}
+
+void readContacts(VORQCore& core, std::function<void()> done)
+{
+    core.userService()->queryContactsTeams([done](const QVector<QTeamInfo*>& teams) {
+        qDeleteAll(teams);
+        done();
+    });
+}
+
+void readEmojis(VORQCore& core, std::function<void()> done)
+{
+    core.emojiService()->recentEmojis([done](const QVector<QEmoji*>& emojis) {
+        qDeleteAll(emojis);
+        done();
+    });
+}
+
+void readPlugins(VORQCore& core, std::function<void()> done)
+{
+    core.pluginService()->loadAllPlugins([done](const QVector<QPluginInfo*>& plugins) {
+        qDeleteAll(plugins);
+        done();
+    });
+}
+
+void readNotices(VORQCore& core, std::function<void()> done)
+{
+    core.noticeService()->addUnreadObserver([done](int) { done(); });
+}
+
+const StoreCase kStoreCases[] = {
+    {"WaiterLocked", "waiter/database/waiter.db", StoreFault::Locked, readWaiter},
+    {"WaiterReadOnly", "waiter/database/waiter.db", StoreFault::ReadOnly, readWaiter},
+    {"GroupLocked", "group/database/Group.db", StoreFault::Locked, readGroups},
+    {"GroupReadOnly", "group/database/Group.db", StoreFault::ReadOnly, readGroups},
+    {"ContactsLocked", "contacts/database/contacts.db", StoreFault::Locked, readContacts},
+    {"ContactsReadOnly", "contacts/database/contacts.db", StoreFault::ReadOnly, readContacts},
+    {"EmojisLocked", "emojis/database/emojis.db", StoreFault::Locked, readEmojis},
+    {"EmojisReadOnly", "emojis/database/emojis.db", StoreFault::ReadOnly, readEmojis},
+    {"PluginsLocked", "plugin/database/plugins.db", StoreFault::Locked, readPlugins},
+    {"PluginsReadOnly", "plugin/database/plugins.db", StoreFault::ReadOnly, readPlugins},
+    {"NoticesLocked", "notice/database/message.db", StoreFault::Locked, readNotices},
+    {"NoticesReadOnly", "notice/database/message.db", StoreFault::ReadOnly, readNotices},
+};
+
+void PrintTo(const StoreCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 class StorageFaultTest : public AgentTest
@@ -90,6 +229,139 @@ TEST_F(StorageFaultTest, AReadOnlyUserFolderKeepsItsSessionsAndTheWorkbenchRuns)
     EXPECT_NE(std::string::npos, log.find("database is read-only: ")) << log.size();
     EXPECT_NE(std::string::npos, log.find("open database failure."));
 }
+
+// A notice the stand-in pushes and holds until it is acknowledged.
+Json::Value noticePush(const std::string& id, u64 mid)
+{
+    Json::Value push(Json::objectValue);
+    push["type"] = "single_notice";
+    push["id"] = id;
+    push["mid"] = Json::UInt64(mid);
+    push["from"]["app"] = "notice";
+    push["from"]["pin"] = "platform";
+    push["body"]["title"] = "title " + id;
+    push["body"]["summary"] = "summary " + id;
+    push["body"]["createdTime"] = Json::UInt64(TimeCorrector::currentTimestamp());
+    return push;
+}
+
+class StoreFaultTest : public StorageFaultTest, public ::testing::WithParamInterface<StoreCase>
+{
+protected:
+    bool acknowledged(const std::string& noticeId) const
+    {
+        for (const Json::Value& ack : receivedPackets("msg_receive_ack")) {
+            for (const Json::Value& item : ack["body"]) {
+                if (item.isObject() && item["id"].asString() == noticeId)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    bool moduleAnswers(int timeoutMs)
+    {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        GetParam().read(*agent->core(), [answered] { *answered = true; });
+        return testsupport::pumpUntil([answered] { return answered->load(); }, timeoutMs);
+    }
+
+    void pushNotice(const std::string& id, u64 mid)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(noticePush(id, mid));
+        EXPECT_EQ(200, server->answerAs("/notice/push", exchange).status);
+    }
+
+    // The whole case; in a child process of its own for a read-only folder.
+    void run()
+    {
+        const StoreCase& c = GetParam();
+        startDesk();
+        ASSERT_TRUE(loginAndSync());
+        const std::string file = userFolder() + "/" + c.file;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(QString::fromStdString(file)); }, 10000))
+            << file;
+        // What the store held: its rows after the first day, and one more of its own.
+        restartAgent();
+        ASSERT_TRUE(execute(file, kKeptMarker));
+        const std::string before = contentOf(file);
+        ASSERT_NE(std::string::npos, before.find("kept|46|kept"));
+
+        QProcess locker;
+        const std::string folder = QFileInfo(QString::fromStdString(file)).absolutePath().toStdString();
+        if (c.fault == StoreFault::Locked) {
+            locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(file)});
+            ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
+            ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+        } else {
+            setWritable(folder, false);
+        }
+
+        LogMark mark;
+        ASSERT_TRUE(loginAndSync());
+        const std::string named = c.fault == StoreFault::Locked ? "database " + file + " unusable (5)"
+                                                                : "database is read-only: " + file;
+        EXPECT_TRUE(mark.waitFor(named, 30000)) << named << "\n" ;
+        // A notice that cannot be stored is not acknowledged: the server keeps it.
+        const bool noticeStore = std::string(c.file).rfind("notice/", 0) == 0;
+        pushNotice("fault-notice", 4601);
+        if (noticeStore)
+            EXPECT_TRUE(mark.waitFor("notice store closed, 1 notices wait unacknowledged", 30000));
+        else
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return acknowledged("fault-notice"); }, 15000));
+        EXPECT_TRUE(moduleAnswers(30000)) << c.name;
+        EXPECT_TRUE(coreAnswers());
+        EXPECT_EQ(!noticeStore, acknowledged("fault-notice"));
+
+        if (c.fault == StoreFault::Locked) {
+            locker.closeWriteChannel();
+            ASSERT_TRUE(locker.waitForFinished(10000));
+        } else {
+            setWritable(folder, true);
+        }
+        EXPECT_EQ(before, contentOf(file));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".damaged")));
+
+        // The next start opens the store with what it held; the notice comes again and
+        // is stored and acknowledged now.
+        restartAgent();
+        LogMark second;
+        ASSERT_TRUE(loginAndSync());
+        EXPECT_TRUE(moduleAnswers(15000));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return acknowledged("fault-notice"); }, 15000));
+        EXPECT_NE(std::string::npos, contentOf(file).find("kept|46|kept"));
+        EXPECT_EQ(std::string::npos, second.since().find("unusable")) << second.since().size();
+        agent->quit();
+        testsupport::pumpFor(200);
+        agent.reset();
+        server.reset();
+    }
+};
+
+TEST_P(StoreFaultTest, TheStoreKeepsWhatItHeldAndTheWorkbenchRuns)
+{
+    if (GetParam().fault == StoreFault::Locked) {
+        run();
+        return;
+    }
+    // As root every file is writable: the agent runs as an unprivileged user, who
+    // reads the process's log too.
+    const QString log = QString::fromStdString(logFile());
+    QFile::setPermissions(log, QFile::permissions(log) | QFile::ReadOther);
+    const QString logFolder = QFileInfo(log).absolutePath();
+    QFile::setPermissions(logFolder, QFile::permissions(logFolder) | QFile::ExeOther);
+    const int failed = coretest::runUnprivileged(root.path(), [this] {
+        run();
+        std::fflush(stdout);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(0, failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreFaultTest, ::testing::ValuesIn(kStoreCases),
+                         [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
 
 using LockedStoreTest = AgentTest;
 

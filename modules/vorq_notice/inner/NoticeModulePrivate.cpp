@@ -15,6 +15,8 @@ namespace notice {
 namespace {
 
 const int kPageSize = 20;
+// Notices waiting for a store that does not open; the server keeps the rest.
+const std::size_t kPendingLimit = 500;
 
 Json::Value noticesToJson(const std::vector<NoticeMessage>& rows)
 {
@@ -38,6 +40,9 @@ NoticeModulePrivate::NoticeModulePrivate(std::shared_ptr<TCPClient> tcpClient, I
     , m_delegate(delegate)
     , m_flushDelayMs(flushDelayMs)
 {
+    // The server hands the waiting notices over right after the login's answer,
+    // before the user's store opens: they are held until it does.
+    network->registerBroadcast();
 }
 
 NoticeModulePrivate::~NoticeModulePrivate()
@@ -103,19 +108,26 @@ void NoticeModulePrivate::pullDownRefresh(const std::string& id)
 
 void NoticeModulePrivate::didChangeUser(const std::string& pin, const std::string& userFolder)
 {
-    if (!m_pendingSingle.empty() || !m_pendingUnified.empty())
-        LOG_INFO("user change drops " << m_pendingSingle.size() + m_pendingUnified.size()
-                                      << " unacknowledged notices");
-    m_pendingSingle.clear();
-    m_pendingUnified.clear();
-    queue->stopTimer(m_flushTimerId);
-    m_flushTimerId = 0;
+    const std::string previous = storage->isOpen() ? storage->folder() : std::string();
     for (const auto& context : m_listeners) {
         context->oldestTimestamp = 0;
         context->oldestMid = 0;
     }
     storage->openDatabaseWithPath(userFolder, pin);
+    // Notices held for another user's store never land in this one; those that came
+    // before the first store opened, or for the same user again, are this user's.
+    const bool sameStore = previous.empty() || (storage->isOpen() && storage->folder() == previous);
+    if (!sameStore && (!m_pendingSingle.empty() || !m_pendingUnified.empty())) {
+        LOG_INFO("user change drops " << m_pendingSingle.size() + m_pendingUnified.size()
+                                      << " unacknowledged notices");
+        m_pendingSingle.clear();
+        m_pendingUnified.clear();
+    }
+    queue->stopTimer(m_flushTimerId);
+    m_flushTimerId = 0;
     processor->refreshUnreadCount();
+    if (!m_pendingSingle.empty() || !m_pendingUnified.empty())
+        scheduleFlush();
 }
 
 void NoticeModulePrivate::recvNotice(const NoticeMessage& notice)
@@ -131,6 +143,10 @@ void NoticeModulePrivate::recvNotice(const NoticeMessage& notice)
                                     [&notice](const NoticeMessage& held) { return held.msgID == notice.msgID; });
     if (queued)
         return;
+    if (pending->size() >= kPendingLimit) {
+        LOG_WARN("notice " << notice.msgID << " left unacknowledged, " << pending->size() << " wait already");
+        return;
+    }
     pending->push_back(notice);
     scheduleFlush();
 }
@@ -159,6 +175,11 @@ void NoticeModulePrivate::flushNotices(u64 timerId)
     if (timerId != m_flushTimerId)
         return;
     m_flushTimerId = 0;
+    if (!storage->isOpen()) {
+        LOG_WARN("notice store closed, " << m_pendingSingle.size() + m_pendingUnified.size()
+                                         << " notices wait unacknowledged");
+        return;
+    }
     std::shared_ptr<NoticeContext> newest = m_listeners.empty() ? nullptr : m_listeners.front();
     for (std::vector<NoticeMessage>* pending : {&m_pendingSingle, &m_pendingUnified}) {
         if (pending->empty())
