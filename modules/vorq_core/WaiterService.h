@@ -19,11 +19,14 @@ class QCustomerBizTag;
 class QCustomerInfo;
 class QCustomerListObserver;
 class QCustomerObserver;
+class QOrderInfo;
 class QQuickReplyObserver;
 class QReceptionData;
 class QRobotMenuItem;
 class QQuickReplyPhrase;
 class QTeamInfo;
+class QTodoTask;
+class QTodoType;
 class VenderNameObserver;
 class WaiterServicePrivate;
 class WaiterTypeObserver;
@@ -182,6 +185,75 @@ public:
     void refreshQR(int qrType, std::function<void(int)> callback);
     void updateQRSearchCardTipsState(int state);
     void updateQRSearchSetTipsState(int state);
+
+    // --- Quick-reply edits, files and quick cards (answered on the main thread) -------------------
+    // A successful edit's observer delivery comes before its callback; codes 1 success,
+    // -100 not logged in, -1 unknown type or a group or phrase not stored, -101 a failed
+    // image upload, else the server's.
+    using GroupCallback = std::function<void(int code, QString message, const QTeamInfo& group)>;
+    using EditCallback = std::function<void(int code, QString message)>;
+    // A new group whose name the type already uses gets (-1, "分组名已存在") unsent.
+    void editQRGroup(const QTeamInfo& group, bool isNew, GroupCallback callback);
+    void deleteQRGroup(const QTeamInfo& group, GroupCallback callback);
+    // The group takes the target group's place.
+    void sortQRGroup(int qrType, unsigned long long groupID, unsigned long long targetGroupID, EditCallback callback);
+    // A picked image (localName, no url) is uploaded first.
+    void editQRPhrase(const QQuickReplyPhrase& phrase, bool isNew, EditCallback callback);
+    void deleteQRPhrase(const QQuickReplyPhrase& phrase,
+                        std::function<void(int code, QString message, const QQuickReplyPhrase& phrase)> callback);
+    // Within a group the phrase takes the target's place; between groups it moves over.
+    void moveQRPhrase(int qrType, unsigned long long fromGroupID, unsigned long long phraseID,
+                      unsigned long long toGroupID, unsigned long long targetPhraseID, EditCallback callback);
+    // The image reaches the type's observer.
+    void downloadPhraseImage(int qrType, unsigned long long groupID, unsigned long long phraseID);
+    // Always 1; team replies with clearFirst lose their groups on the server first.
+    void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int)> callback);
+    void importQuickReply(int qrType, const QTeamInfo& group, const QVector<QQuickReplyPhrase>& phrases,
+                          std::function<void(int, const std::string&)> callback);
+    // A GBK comma-separated file of the type's phrases: 1 written, -1 not.
+    void exportQuickReply(int qrType, const QString& path, std::function<void(int)> callback);
+    // Sends the stored quick card to the customer.
+    void sendQuickReply(const QString& toVenderId, const QString& toAppId, const QString& toPin, int qrType,
+                        unsigned long long groupID, unsigned long long phraseID,
+                        std::function<void(int, const std::string&)> callback);
+    // Whether the agent may edit the team replies (the stored flag when the server fails).
+    void teamQRAuth(std::function<void(int)> callback);
+
+    // --- To-do tasks and order tools (answered on the main thread) ------------------------------
+    // Creates the task (sid sent) or, with modify, changes it (sid unused).
+    void submitTodo(const std::string& sid, const QTodoTask& task, bool modify,
+                    std::function<void(int code, const std::string& message)> callback);
+    // action 1 processes, 2 cancels; others answer -1.
+    void processTodo(int action, const QTodoTask& task, const std::string& processResult,
+                     std::function<void(int code, const std::string& message)> callback);
+    void queryTodoDetail(const QString& venderId, unsigned long long todoItemId,
+                         std::function<void(int code, const QString& creatorPin)> callback);
+    // The receiver owns the types; a failure gives its code and none.
+    void queryTodoTypes(int scene, std::function<void(int code, const QVector<QTodoType*>& types)> callback);
+    // The customer's orders, or only orderId; the receiver owns them.
+    void queryOrderInfos(const QString& appId, const QString& customer, const QString& orderId,
+                         std::function<void(int code, const QVector<QOrderInfo*>& orders)> callback);
+    // Drops the customer's suggested task.
+    void deleteTodoCreate(const QTodoTask& task);
+    void updateCountdown(const QTodoTask& task);
+    // Told when the pending count crosses zero (and at once when above it); one held.
+    void addTodoCountObserver(std::function<void(int count)> observer);
+    void addTodoReminderObserver(std::function<void(int kind, const std::string& title,
+                                                    const std::string& content)> observer);
+    // The number of sessions with to-do tasks, at each list.
+    void setTodoSessionCountCallback(std::function<void(unsigned int count)> callback);
+    // The order reminder form, only to a customer consulting this agent: (1, msg, body
+    // JSON) or -1.
+    void magicianSubmit(const QString& customerPin, const QString& customerAppId, const QString& reserved,
+                        const QString& body,
+                        std::function<void(int code, const QString& message, const QString& result)> callback);
+    void magicianUrgeOrder(const QString& customerAppId, const QString& customerPin, const QString& venderId,
+                           const QString& orderId, int reminderCause, int option, const QString& estimateTime,
+                           std::function<void(int code, const QString& message)> callback);
+    void deliverUrgeAction(const QString& body, std::function<void(int code, const QString& message)> callback);
+    void sendOrderListCard(const QString& cAppId, const QString& customerPin, const QString& venderId,
+                           const QString& sid,
+                           std::function<void(int code, const QString& message, const QString& result)> callback);
 
     // --- Agent settings and assistance checks (answered on the main thread) ---------------------
     void aiAssistanceSet(int isOpen, std::function<void(int code, const std::string& message)> callback);

@@ -204,3 +204,19 @@ public:
     QString url;
     QString localPath;         // local file of the announcement image
 };
+
+// One reason the agent can give in a message feedback.
+class VORQ_CORE_EXPORT QFeedbackReason
+{
+public:
+    QFeedbackReason();
+    QFeedbackReason(const QFeedbackReason& other);
+    QFeedbackReason(QFeedbackReason&& other) noexcept;
+    QFeedbackReason& operator=(const QFeedbackReason& other);
+    QFeedbackReason& operator=(QFeedbackReason&& other) noexcept;
+    ~QFeedbackReason();
+
+    int code = 0;
+    QString msg;
+    QString specificReason;    // the agent's own words
+};

@@ -219,6 +219,57 @@ public:
     void queryPinByXid(const std::string& xid, const std::string& appKey, CodeText callback);
     void postVELMORBurypoint(const std::string& venderId, const std::string& details);
 
+    // --- Quick-reply edits, files and quick cards -------------------------------------------------
+    // Edits answer on the queue once the server answered, after a success has reloaded
+    // the type; import, export, the import preparation and the edit right answer on the
+    // main thread.
+    using GroupAnswer = std::function<void(int code, std::string message, const QRGroup& group)>;
+    using PhraseAnswer = std::function<void(int code, std::string message, const QRPhrase& phrase)>;
+    void editQRGroup(const QRGroup& group, bool isNew, GroupAnswer callback);
+    void deleteQRGroup(const QRGroup& group, GroupAnswer callback);
+    void sortQRGroup(int qrType, u64 groupID, u64 targetGroupID, CodeText callback);
+    // A picked image (localName, no url) is uploaded first.
+    void editQRPhrase(const QRPhrase& phrase, bool isNew, CodeText callback);
+    void deleteQRPhrase(const QRPhrase& phrase, PhraseAnswer callback);
+    void moveQRPhrase(int qrType, u64 fromGroupID, u64 phraseID, u64 toGroupID, u64 targetPhraseID,
+                      CodeText callback);
+    // The image reaches the type's observer with the next reload.
+    void downloadPhraseImage(int qrType, u64 groupID, u64 phraseID);
+    void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback);
+    void importQuickReply(int qrType, const QRGroup& group, const std::vector<QRPhrase>& phrases,
+                          CodeText callback);
+    void exportQuickReply(int qrType, const std::string& path, std::function<void(int code)> callback);
+    void sendQuickReply(const std::string& toVenderId, const std::string& toAppId, const std::string& toPin,
+                        int qrType, u64 groupID, u64 phraseID, CodeText callback);
+    void teamQRAuth(std::function<void(int flag)> callback);
+
+    // --- To-do tasks and order tools --------------------------------------------------------------
+    // Task edits and the count and reminder observers answer on the main thread, the
+    // detail, type and order queries and the order tools on the queue.
+    using TodoTypes = std::function<void(int code, const std::vector<TodoTypeModel>& roots,
+                                         const std::map<int, std::vector<TodoTypeModel>>& children)>;
+    using CodeTextResult = std::function<void(int code, const std::string& message, const std::string& result)>;
+    void createTodo(const std::string& sid, const TodoTaskModel& task, CodeText callback);
+    void modifyTodo(const TodoTaskModel& task, CodeText callback);
+    void processTodo(int action, const TodoTaskModel& task, const std::string& processResult, CodeText callback);
+    void queryTodoDetail(const std::string& venderId, u64 todoItemId, CodeText callback);
+    void queryTodoTypes(int scene, TodoTypes callback);
+    void queryOrderInfos(const std::string& appId, const std::string& customer, const std::string& orderId,
+                         std::function<void(int code, const std::vector<OrderItem>& orders)> callback);
+    void deleteTodoCreate(const TodoTaskModel& task);
+    void updateCountdown(const TodoTaskModel& task);
+    void addTodoCountObserver(std::function<void(int count)> observer);
+    void addTodoReminderObserver(std::function<void(int kind, const std::string& title,
+                                                    const std::string& content)> observer);
+    void magicianSubmit(const std::string& customerPin, const std::string& customerAppId, const std::string& reserved,
+                        const std::string& body, CodeTextResult callback);
+    void magicianUrgeOrder(const std::string& customerAppId, const std::string& customerPin,
+                           const std::string& venderId, const std::string& orderId, int reminderCause, int option,
+                           const std::string& estimateTime, CodeText callback);
+    void deliverUrgeAction(const std::string& body, CodeText callback);
+    void sendOrderListCard(const std::string& cAppId, const std::string& customerPin, const std::string& venderId,
+                           const std::string& sid, CodeTextResult callback);
+
     // --- Agent settings and assistance checks (answered on the queue) ----------------------------
     void aiAssistanceSet(int isOpen, CodeText callback);
     // (0, 0) when nothing is stored.

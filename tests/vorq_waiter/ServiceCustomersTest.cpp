@@ -44,32 +44,9 @@ void scriptWaiterGateway(devserver::DevServer& server, const Json::Value& answer
     ASSERT_EQ(200, server.answerAs("/waiter/gateway", exchange).status);
 }
 
-class CustomersTest : public WaiterServiceFixture
+class CustomersTest : public LoggedInServiceTest
 {
 protected:
-    // The module's own components, over the context's client logged in as the agent.
-    waiter::WaiterComponentFactory components() override
-    {
-        EXPECT_TRUE(testsupport::connectAgent(*context->tcpClient(), *server));
-        return {};
-    }
-
-    void SetUp() override
-    {
-        WaiterServiceFixture::SetUp();
-        auto opened = std::make_shared<std::atomic<int>>(-100);
-        module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), root.path("waiter"),
-                              [opened](int state) { *opened = state; });
-        onWaiterQueue([] {});
-        context->setVenderId("10001");
-    }
-
-    void TearDown() override
-    {
-        WaiterServiceFixture::TearDown();
-        TimeCorrector::calibrateTimestamp(0);
-    }
-
     // The vendor in the white list (the stand-in's answer).
     void whiteListed()
     {

@@ -1,6 +1,9 @@
 #include "ServiceFixture.h"
 
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/WaiterServicePrivate.h"
 
 namespace waitertest {
@@ -31,6 +34,26 @@ void WaiterServiceFixture::onWaiterQueue(const std::function<void()>& work)
 void WaiterServiceFixture::settle()
 {
     testsupport::pumpFor(100);
+}
+
+waiter::WaiterComponentFactory LoggedInServiceTest::components()
+{
+    EXPECT_TRUE(testsupport::connectAgent(*context->tcpClient(), *server));
+    return {};
+}
+
+void LoggedInServiceTest::SetUp()
+{
+    WaiterServiceFixture::SetUp();
+    module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), root.path("waiter"), [](int) {});
+    onWaiterQueue([] {});
+    context->setVenderId("10001");
+}
+
+void LoggedInServiceTest::TearDown()
+{
+    WaiterServiceFixture::TearDown();
+    TimeCorrector::calibrateTimestamp(0);
 }
 
 } // namespace waitertest

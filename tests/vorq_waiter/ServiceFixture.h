@@ -35,4 +35,14 @@ protected:
     WaiterService facade{std::shared_ptr<WaiterServicePrivate>()};
 };
 
+// The module's own components over the context's client logged in as the agent, the
+// agent's waiter.db open and vendor "10001" known to the core.
+class LoggedInServiceTest : public WaiterServiceFixture
+{
+protected:
+    waiter::WaiterComponentFactory components() override;
+    void SetUp() override;
+    void TearDown() override;
+};
+
 } // namespace waitertest

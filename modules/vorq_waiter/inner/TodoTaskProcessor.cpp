@@ -24,6 +24,7 @@ const u64 kQueuedTooLong = 10000; // a queued customer waiting longer restarts t
 const std::size_t kBatch = 10;
 const int kServerTask = 0;
 const int kSuggested = 1;
+const int kNotAuthenticated = -1001; // the gateway code of a request that could not go out
 
 u64 now()
 {
@@ -212,6 +213,12 @@ void TodoTaskProcessor::queryTodoTypes(
         auto self = weak.lock();
         if (!self || !self->m_storage)
             return;
+        // A request that could not go out says so rather than showing the stored tree.
+        if (code == kNotAuthenticated) {
+            if (callback)
+                callback(code, {}, {});
+            return;
+        }
         // A failed or empty tree keeps the one stored: the answer always comes from it.
         if (code == 1 && !types.empty()) {
             self->m_storage->deleteAllTodoTypes();
