@@ -1,5 +1,6 @@
 #include "FrontTestSupport.h"
 
+#include "common/HeldWork.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_business/group/GroupResults.h"
 #include "vorq_business/group/IGroupDelegate.h"
@@ -307,13 +308,14 @@ void RecordingGateway::setOrCancelChatGroupSuperAdmin(int operation, const std::
 bool drain(group::GroupModule& module, std::function<void()> work)
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    module.runOnQueue([work = std::move(work), done] {
-        if (work)
-            work();
-        // Behind whatever the queue handed to the main thread before.
-        MainQueue::asyncDispatch([done] { done->store(true); });
-    });
-    return testsupport::pumpUntil([done] { return done->load(); }, 15000);
+    const bool ran = testsupport::runHeldWork([&module](std::function<void()> job) { module.runOnQueue(std::move(job)); },
+                                              [work = std::move(work), done] {
+                                                  if (work)
+                                                      work();
+                                                  // Behind whatever the queue handed to the main thread before.
+                                                  MainQueue::asyncDispatch([done] { done->store(true); });
+                                              });
+    return ran && testsupport::pumpUntil([done] { return done->load(); }, 15000);
 }
 
 } // namespace grouptest

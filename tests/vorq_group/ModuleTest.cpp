@@ -236,16 +236,17 @@ TEST_F(GroupModuleStandInTest, TheNetworkWaitsTheModulesTimeOut)
 
 TEST_F(GroupModuleTest, NoTaskRunsOnceTheModuleIsReleased)
 {
-    std::weak_ptr<group::GroupProcessor> processor;
+    // Shared with the factory, which runs on the module's queue.
+    auto processor = std::make_shared<testsupport::Inbox<std::weak_ptr<group::GroupProcessor>>>();
     auto makeProcessor = RecordingProcessor::factory(calls, script);
     module = std::make_shared<group::GroupModule>(
         nullptr, nullptr, nullptr, group::GroupTimings(),
-        [&processor, makeProcessor](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
-                                    std::shared_ptr<group::GroupNetwork> n, std::shared_ptr<group::GroupStorage> s,
-                                    group::IGroupDelegate* d) {
-            auto made = makeProcessor(std::move(q), std::move(c), std::move(n), std::move(s), d);
-            processor = made;
-            return made;
+        [made = processor->adder(), makeProcessor](std::shared_ptr<SerialQueue> q, std::shared_ptr<CloudStorageService> c,
+                                                   std::shared_ptr<group::GroupNetwork> n,
+                                                   std::shared_ptr<group::GroupStorage> s, group::IGroupDelegate* d) {
+            auto processor = makeProcessor(std::move(q), std::move(c), std::move(n), std::move(s), d);
+            made(processor);
+            return processor;
         });
     {
         std::lock_guard<std::mutex> lock(script->mutex);
@@ -258,7 +259,8 @@ TEST_F(GroupModuleTest, NoTaskRunsOnceTheModuleIsReleased)
     module.reset();
     script->openGate();
     // The module goes with the running task; the processor with it.
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return processor.expired(); }, 15000));
+    ASSERT_EQ(processor->size(), 1u);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return processor->at(0).expired(); }, 15000));
     EXPECT_EQ(calls->all(), (std::vector<std::string>{"authSucceed"}));
     EXPECT_EQ(answered->size(), 0u);
 }

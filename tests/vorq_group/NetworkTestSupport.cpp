@@ -1,5 +1,6 @@
 #include "NetworkTestSupport.h"
 
+#include "common/HeldWork.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -110,12 +111,7 @@ void GroupNetworkTest::TearDown()
 
 void GroupNetworkTest::onQueue(const std::function<void()>& work)
 {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    queue->dispatch([work, done] {
-        work();
-        done->store(true);
-    });
-    ASSERT_TRUE(testsupport::pumpUntil([done] { return done->load(); }, 15000));
+    ASSERT_TRUE(testsupport::runHeldWork([this](std::function<void()> job) { queue->dispatch(std::move(job)); }, work));
 }
 
 Json::Value GroupNetworkTest::post(const std::string& path, const Json::Value& body)

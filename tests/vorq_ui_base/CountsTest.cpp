@@ -224,7 +224,8 @@ TEST_F(CountdownTest, FromThreeItEndsAtZeroWithOneFinish)
     QSignalSpy updated(&label, &CountdownLabel::sigUpdated);
     QSignalSpy finished(&label, &CountdownLabel::sigFinished);
     QStringList shown;
-    QObject::connect(&label, &CountdownLabel::sigUpdated, [&] { shown << label.text(); });
+    QObject scope; // the label outlives the list: the connection ends first
+    QObject::connect(&label, &CountdownLabel::sigUpdated, &scope, [&] { shown << label.text(); });
     label.setDuration(3);
     EXPECT_EQ(label.text(), "3s");
     EXPECT_TRUE(label.isRunning());

@@ -305,8 +305,9 @@ TEST_F(DialogTest, TheTipDialogShowsItsIconsAndReportsEveryWayOut)
         QSignalSpy cancelled(&tip, &CommonTipDialog::sigCancel);
         // Both signals come while it still shows.
         bool visibleWhenTold = false;
-        QObject::connect(&tip, &CommonTipDialog::sigConfirm, [&] { visibleWhenTold = tip.isVisible(); });
-        QObject::connect(&tip, &CommonTipDialog::sigCancel, [&] { visibleWhenTold = tip.isVisible(); });
+        QObject scope; // the dialog outlives the flag: the connections end first
+        QObject::connect(&tip, &CommonTipDialog::sigConfirm, &scope, [&] { visibleWhenTold = tip.isVisible(); });
+        QObject::connect(&tip, &CommonTipDialog::sigCancel, &scope, [&] { visibleWhenTold = tip.isVisible(); });
         tip.show();
         leave(tip);
         EXPECT_EQ(confirmed.count(), std::string(name) == "confirm" ? 1 : 0);

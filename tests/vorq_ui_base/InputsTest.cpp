@@ -217,8 +217,11 @@ TEST_F(ComboBoxTest, RowsOfEqualTextsReportTheirOwnIndex)
     for (const char* text : {"Shop", "Shop", "Outlet"})
         m_combo->addItem(text);
     QSignalSpy changed(m_combo, &ComboBoxWidget::currentIndexChanged);
+    // The combo box outlives this test's locals (it may report again as it goes): the
+    // connection ends with this scope.
     bool hiddenWhenTold = false;
-    QObject::connect(m_combo, &ComboBoxWidget::currentIndexChanged,
+    QObject scope;
+    QObject::connect(m_combo, &ComboBoxWidget::currentIndexChanged, &scope,
                      [&] { hiddenWhenTold = !popup()->isVisible(); });
     open();
     choose(1);

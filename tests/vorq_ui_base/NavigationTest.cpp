@@ -256,8 +256,9 @@ TEST_F(NavigationTest, AGroupHeaderTogglesOnReleaseOrLeavesTheGroupWithoutACheck
 
     // Checked in the exclusive group: unchecked, the group left without a checked header.
     std::vector<std::string> order;
-    QObject::connect(first, &GroupTitleWidget::sigNoTitleChecked, [&] { order.push_back("none"); });
-    QObject::connect(first, &GroupTitleWidget::sigClicked, [&] { order.push_back("clicked"); });
+    QObject orderScope; // the headers outlive the list of what they told: the connections end first
+    QObject::connect(first, &GroupTitleWidget::sigNoTitleChecked, &orderScope, [&] { order.push_back("none"); });
+    QObject::connect(first, &GroupTitleWidget::sigClicked, &orderScope, [&] { order.push_back("clicked"); });
     controls::click(first, QPoint(20, 10));
     EXPECT_FALSE(first->getIconBtnPtr()->isChecked());
     EXPECT_FALSE(first->getExpandState());
@@ -274,9 +275,10 @@ TEST_F(NavigationTest, AGroupHeaderTogglesOnReleaseOrLeavesTheGroupWithoutACheck
     single.setSingleBtnMode(true);
     single.show();
     std::vector<std::string> singleOrder;
-    QObject::connect(&single, &GroupTitleWidget::sigToggleChanged,
+    QObject singleScope;
+    QObject::connect(&single, &GroupTitleWidget::sigToggleChanged, &singleScope,
                      [&](bool checked) { singleOrder.push_back(checked ? "open" : "shut"); });
-    QObject::connect(&single, &GroupTitleWidget::sigClicked, [&] { singleOrder.push_back("clicked"); });
+    QObject::connect(&single, &GroupTitleWidget::sigClicked, &singleScope, [&] { singleOrder.push_back("clicked"); });
     controls::click(&single, QPoint(20, 10));
     controls::click(&single, QPoint(20, 10));
     EXPECT_EQ(singleOrder, (std::vector<std::string>{"open", "clicked", "shut", "clicked"}));
@@ -288,8 +290,9 @@ TEST_F(NavigationTest, AHandCursorButtonTellsEnteringBeforeItsOwnHover)
     QSignalSpy entered(&button, &HandCursorBtn::SigMouseIsEnter);
     QSignalSpy hovered(&button, &PushButton::hovered);
     std::vector<std::string> order;
-    QObject::connect(&button, &HandCursorBtn::SigMouseIsEnter, [&] { order.push_back("entered"); });
-    QObject::connect(&button, &PushButton::hovered, [&] { order.push_back("hovered"); });
+    QObject scope; // the button outlives the list: the connections end first
+    QObject::connect(&button, &HandCursorBtn::SigMouseIsEnter, &scope, [&] { order.push_back("entered"); });
+    QObject::connect(&button, &PushButton::hovered, &scope, [&] { order.push_back("hovered"); });
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&button, &enter);
     EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);

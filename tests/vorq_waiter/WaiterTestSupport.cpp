@@ -1,8 +1,7 @@
 #include "WaiterTestSupport.h"
 
+#include "common/HeldWork.h"
 #include "vorq_base/JSONUtils.h"
-
-#include <atomic>
 
 namespace waitertest {
 
@@ -319,12 +318,8 @@ waiter::WaiterComponentFactory recordingComponents(std::shared_ptr<FakeParts> pa
 
 bool onQueue(waiter::WaiterModule& module, std::function<void()> work)
 {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    module.dispatch([work = std::move(work), done] {
-        work();
-        done->store(true);
-    });
-    return testsupport::pumpUntil([done] { return done->load(); }, 15000);
+    return testsupport::runHeldWork([&module](std::function<void()> job) { module.dispatch(std::move(job)); },
+                                    std::move(work));
 }
 
 } // namespace waitertest

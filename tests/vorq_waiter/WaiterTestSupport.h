@@ -193,7 +193,8 @@ struct FakeParts
 // A factory making recording components into parts (which the test keeps).
 waiter::WaiterComponentFactory recordingComponents(std::shared_ptr<FakeParts> parts);
 
-// Runs the work on the module's queue and waits for it (pumping the main thread).
+// Runs the work on the module's queue and waits for it (pumping the main thread, with no
+// time limit: the work may hold references into the test); false when it was dropped unrun.
 bool onQueue(waiter::WaiterModule& module, std::function<void()> work);
 
 } // namespace waitertest
