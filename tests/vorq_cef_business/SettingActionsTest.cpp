@@ -3,8 +3,10 @@
 #include "BridgeFixture.h"
 
 #include "agent/AgentKit.h"
+#include "devserver/DevServer.h"
 #include "vorq_core/CoreConfig.h"
 
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_cef_business/CefBusinessNames.h"
@@ -169,7 +171,69 @@ TEST_F(SettingActionsTest, ServiceBackedActions)
     EXPECT_EQ(invite["code"], 1);
     EXPECT_EQ(invite["action"], "invite_message");
     EXPECT_TRUE(invite["body"]["settingTextValue"].isString());
-    // The waiter service cannot change it yet.
-    EXPECT_EQ(action(parse(R"({"action":"invite_message","settingTextValue":"Hi"})"))["errMsg"],
-              "waiter service unavailable");
+}
+
+TEST_F(SettingActionsTest, WaiterSettingsAreReadAndWrittenThroughTheWaiterService)
+{
+    // The invitation: stored once the server took it, then read back as UTF-8.
+    EXPECT_EQ(action(parse(R"({"action":"invite_message","settingTextValue":"您好, hi"})"))["code"], 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return action(parse(R"({"action":"invite_message","operation":"get"})"))["body"]["settingTextValue"] ==
+               "您好, hi";
+    }));
+
+    // AI assistance: the switch reaches the server as the scene setting.
+    EXPECT_EQ(action(parse(R"({"action":"ai_assistance","enabled":true})"))["code"], 1);
+    const Json::Value scene = testsupport::gatewayBodies(*server, "talloSetWaiterSettings").back()["settings"][0];
+    EXPECT_EQ(scene["settingCode"], "sceneRecommend");
+    EXPECT_EQ(scene["settings"]["isOpen"], 1);
+    const Json::Value assistance = action(parse(R"({"action":"ai_assistance","operation":"get"})"));
+    EXPECT_EQ(assistance["code"], 1);
+    EXPECT_TRUE(assistance["body"]["usable"].isBool() && assistance["body"]["enabled"].isBool());
+
+    // A scene switched on is listed once the switch list is asked again, with the
+    // image's default size.
+    EXPECT_EQ(action(parse(R"({"action":"ai_scene_switch","enabled":true,"settingCode":"smartReply"})"))["code"], 1);
+    Json::Value scenes;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        scenes = action(parse(R"({"action":"ai_scene_list","operation":"get"})"))["body"]["scenes"];
+        return scenes.size() == 1;
+    }));
+    EXPECT_EQ(scenes[0]["settingCode"], "smartReply");
+    EXPECT_EQ(scenes[0]["isOpen"], true);
+    EXPECT_EQ(scenes[0]["settingImageWidth"], 520);
+    EXPECT_EQ(scenes[0]["settingImageHeight"], 90);
+
+    // Session marks: an id of 0 or no name is refused unsent.
+    EXPECT_TRUE(action(parse(R"({"action":"mark_settings","operation":"get"})"))["body"]["settingTextValue"].isString());
+    const int writes = server->gatewayCalls("talloSetWaiterSettings");
+    for (const char* body : {R"({"action":"mark_settings","id":0,"tagName":"vip"})",
+                             R"({"action":"mark_settings","id":3,"tagName":""})"})
+        EXPECT_EQ(action(parse(body))["errMsg"], "invalid mark setting") << body;
+    EXPECT_EQ(server->gatewayCalls("talloSetWaiterSettings"), writes);
+}
+
+TEST_F(SettingActionsTest, OfflineSyncIsAnsweredOnceAndForAllAccountsNeedsOthers)
+{
+    // This account: "value" 1 is on, sent for this agent alone.
+    const Json::Value on = action(parse(R"({"action":"offline_sync","value":1,"enabled":false})"));
+    EXPECT_EQ(on["code"], 1);
+    const Json::Value sent = testsupport::gatewayBodies(*server, "setWaitersOfflineSync").back();
+    EXPECT_EQ(sent["setting"]["settings"]["isOpen"], true);
+    EXPECT_EQ(sent["waiters"].size(), 1u);
+
+    // The read answers the cached state (now open) and drops the server's that follows
+    // (never written there, so closed).
+    const int reads = server->gatewayCalls("talloGetWaiterSettings");
+    const std::size_t before = page.calls("onTcpReply").size();
+    const Json::Value state = action(parse(R"({"action":"offline_sync","operation":"get"})"));
+    EXPECT_EQ(state["body"]["value"], 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return server->gatewayCalls("talloGetWaiterSettings") > reads; }));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(page.calls("onTcpReply").size(), before + 1);
+
+    // For every account: none other is logged in here.
+    for (const char* body : {R"({"action":"offline_sync","applyAll":true,"value":1})",
+                             R"({"action":"offline_sync","applyAll":true})"})
+        EXPECT_EQ(action(parse(body))["errMsg"], "同步失败，未检查到其他登录账号") << body;
 }

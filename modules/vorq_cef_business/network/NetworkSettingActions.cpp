@@ -158,11 +158,87 @@ void applyChosenFolder(const QString& path, const SettingRequestReply& reply)
     reply.send(1);
 }
 
+// The shown scenes of the stored agent-switch list; false when the text is no list.
+bool aiScenes(const std::string& switchList, Json::Value& scenes)
+{
+    Json::Value list;
+    if (!JSONUtils::parseJSON(switchList, list) || !list.isArray())
+        return false;
+    scenes = Json::Value(Json::arrayValue);
+    for (const Json::Value& entry : list) {
+        if (!entry.isObject())
+            continue;
+        const Json::Value& settings = JSONUtils::optObject("settings", entry);
+        if (!JSONUtils::optBool("isShow", settings))
+            continue;
+        Json::Value scene(Json::objectValue);
+        scene["settingCode"] = JSONUtils::optString("settingCode", entry);
+        scene["settingName"] = JSONUtils::optString("settingName", entry);
+        scene["settingImageUrl"] = JSONUtils::optString("settingImageUrl", entry);
+        scene["settingImageWidth"] = JSONUtils::optInt("settingImageWidth", entry, 520);
+        scene["settingImageHeight"] = JSONUtils::optInt("settingImageHeight", entry, 90);
+        scene["isOpen"] = JSONUtils::optBool("isOpen", settings);
+        scenes.append(scene);
+    }
+    return true;
+}
+
+// The offline-sync read calls back with the cached state at once and may call again
+// with a fresh one: only the first call acts.
+std::function<void(int)> firstStateOnly(std::function<void(int)> act)
+{
+    auto done = std::make_shared<bool>(false);
+    return [done, act = std::move(act)](int state) {
+        if (*done)
+            return;
+        *done = true;
+        act(state);
+    };
+}
+
 bool isWaiterAction(const std::string& action)
 {
     static const std::set<std::string> actions = {"offline_sync", "invite_message", "mark_settings",
                                                   "ai_assistance", "ai_scene_list", "ai_scene_switch"};
     return actions.count(action) > 0;
+}
+
+// Offline sync for this account ("value" 1 is on), or with "applyAll" for the other
+// logged-in accounts, where a body with neither "enabled" nor "value" applies this
+// account's setting again.
+void applyOfflineSync(const std::shared_ptr<WaiterService>& waiter, const Json::Value& body,
+                      const SettingRequestReply& reply, const std::weak_ptr<char>& alive)
+{
+    const bool applyAll = JSONUtils::optBool("applyAll", body);
+    Json::Value accounts(Json::arrayValue);
+    if (applyAll) {
+        auto manager = MAManager::Instance();
+        if (!manager) {
+            reply.send(-1, "multi-account manager unavailable");
+            return;
+        }
+        manager->loginAccounts(accounts);
+        if (!accounts.isArray() || accounts.empty()) {
+            reply.send(-1, "同步失败，未检查到其他登录账号");
+            return;
+        }
+    }
+    // For all accounts the page hears the service's code unchanged.
+    auto apply = [accounts, applyAll, reply, alive](WaiterService& service, bool isOpen) {
+        service.settingOfflineSync(isOpen, accounts, [applyAll, reply, alive](int code, const Json::Value&) {
+            if (!alive.expired())
+                reply.send(applyAll ? code : normalised(code));
+        });
+    };
+    if (!applyAll || JSONUtils::hasKey("enabled", body) || JSONUtils::hasKey("value", body)) {
+        apply(*waiter, JSONUtils::optInt("value", body, 0) == 1);
+        return;
+    }
+    std::weak_ptr<WaiterService> weakWaiter = waiter;
+    waiter->offlineSyncSetting(true, firstStateOnly([weakWaiter, apply](int state) {
+        if (auto service = weakWaiter.lock())
+            apply(*service, state == 1);
+    }));
 }
 
 } // namespace
@@ -190,6 +266,7 @@ void NetworkProcess::handleLocalSettingAction(const Request& request)
     }
     std::weak_ptr<char> alive = m_alive;
     const QString pin = core->currentUser().pin;
+    auto waiter = core->waiterService();
     auto login = core->loginService();
     auto sessions = core->sessionService();
     auto settings = core->settingService();
@@ -238,10 +315,35 @@ void NetworkProcess::handleLocalSettingAction(const Request& request)
             if (JSONUtils::parseJSON(value, parsed) && parsed.isObject())
                 result["enabled"] = JSONUtils::optBool("use", parsed) ? 1 : 0;
             reply.send(1, result);
-        } else if (action == "invite_message" && core->waiterService()) {
+        } else if (action == "invite_message" && waiter) {
             Json::Value result(Json::objectValue);
-            result["settingTextValue"] = core->waiterService()->inviteMessage().toStdString();
+            result["settingTextValue"] = waiter->inviteMessage().toStdString();
             reply.send(1, result);
+        } else if (action == "mark_settings" && waiter) {
+            Json::Value result(Json::objectValue);
+            result["settingTextValue"] = waiter->getSettingMark();
+            reply.send(1, result);
+        } else if (action == "offline_sync" && waiter) {
+            waiter->offlineSyncSetting(true, firstStateOnly([later](int state) {
+                later(1, valueResult(state == 1 ? 1 : 0));
+            }));
+        } else if (action == "ai_assistance" && waiter) {
+            waiter->aiAssistanceSettings([later](int isShow, int isOpen) {
+                Json::Value result(Json::objectValue);
+                result["usable"] = isShow == 1;
+                result["enabled"] = isOpen == 1;
+                later(1, result);
+            });
+        } else if (action == "ai_scene_list" && waiter) {
+            waiter->readAgentSwitchSetting([alive, reply](const std::string& switchList) {
+                if (alive.expired())
+                    return;
+                Json::Value result(Json::objectValue);
+                if (!aiScenes(switchList, result["scenes"]))
+                    reply.send(-1, Json::Value(Json::objectValue), "invalid AI scene response");
+                else
+                    reply.send(1, result);
+            });
         } else if (isWaiterAction(action)) {
             reply.send(-1, empty, "waiter service unavailable");
         } else {
@@ -334,6 +436,24 @@ void NetworkProcess::handleLocalSettingAction(const Request& request)
                                     }
                                     service->cleanCache(answer);
                                 });
+    } else if (action == "offline_sync" && waiter) {
+        applyOfflineSync(waiter, body, setReply, alive);
+    } else if (action == "invite_message" && waiter) {
+        waiter->settingInviteMessage(QString::fromStdString(JSONUtils::optString("settingTextValue", body)), answer);
+    } else if (action == "mark_settings" && waiter) {
+        Json::Value mark(Json::objectValue);
+        mark["id"] = JSONUtils::optInt("id", body, 0);
+        mark["tagName"] = JSONUtils::optString("tagName", body);
+        if (mark["id"].asInt() == 0 || mark["tagName"].asString().empty()) {
+            setReply.send(-1, "invalid mark setting");
+            return;
+        }
+        waiter->settingMarkSync(mark, [answer](int code, const Json::Value&) { answer(code); });
+    } else if (action == "ai_assistance" && waiter) {
+        waiter->aiAssistanceSet(enabled ? 1 : 0, [answer](int code, const std::string&) { answer(code); });
+    } else if (action == "ai_scene_switch" && waiter) {
+        waiter->agentSwitchSet(enabled ? 1 : 0, JSONUtils::optString("settingCode", body),
+                               [answer](int code, const std::string&) { answer(code); });
     } else if (isWaiterAction(action)) {
         setReply.send(-1, "waiter service unavailable");
     } else {
