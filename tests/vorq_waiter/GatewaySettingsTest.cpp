@@ -206,6 +206,18 @@ TEST_F(WaiterNetworkTest, OfflineSyncAndSlowRepliesAnswerWithTheServersCode)
                                     results->add(where() + " " + std::to_string(code) + " " + shown(data));
                                 });
     EXPECT_EQ(results->at(2), "main -1001 ");
+    {
+        // The failed accounts come back as sent, with their aid: the log only counts them.
+        LogCapture log(log4cplus::WARN_LOG_LEVEL);
+        auto partial = std::make_shared<Texts>();
+        network->setWaitersOfflineSync(true, json(R"([{"pin":"","aid":"aid-of-another"},{"pin":"w2"}])"),
+                                       jsonInto(partial));
+        ASSERT_TRUE(partial->waitFor(1));
+        EXPECT_EQ(partial->at(0), R"(2 [{"aid":"aid-of-another","pin":""}])");
+        flushQueue();
+        EXPECT_EQ(testsupport::countOf(log.text(), "set offline sync failed for 1 waiters"), 1) << log.text();
+        EXPECT_EQ(log.text().find("aid-of-another"), std::string::npos) << log.text();
+    }
 
     network->querySlowReplySetting("10001", jsonInto(results));
     ASSERT_TRUE(results->waitFor(4));

@@ -190,10 +190,14 @@ void WaiterNetwork::setWaitersOfflineSync(bool isOpen, const Json::Value& waiter
                     const Json::Value& body = JSONUtils::optObject("body", answer);
                     if (read && JSONUtils::isJSONObject(body))
                         code = JSONUtils::optInt("code", body, 0);
-                    if (code == 2)
+                    // A partial success echoes the failed accounts, aid and all: only counted.
+                    if (code == 2) {
                         data = JSONUtils::optObject("failures", body);
-                    if (code != 1 && r)
+                        const unsigned failed = data.isArray() ? data.size() : 0u;
+                        LOG_WARN("set offline sync failed for " << failed << " waiters");
+                    } else if (code != 1 && r) {
                         LOG_ERROR("set offline sync failed, " << WaiterNetwork::loggedText(r));
+                    }
                     respond(callback, code, data);
                 });
 }
