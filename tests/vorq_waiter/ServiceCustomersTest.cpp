@@ -934,6 +934,25 @@ TEST_F(SettingsTest, TheRobotMenuHoldsItemsWithACodeAndATitleAndOnlyTalloIsTheMe
     }
 }
 
+TEST_F(SettingsTest, AVelmorCheckWithANullResultAnswersOnceAsAFailure)
+{
+    Json::Value answer(Json::objectValue);
+    answer["status"] = 200;
+    answer["json"] = json(R"({"code":"0","subCode":"0","body":{"result":null}})");
+    Json::Value answers(Json::objectValue);
+    answers["checkVelmor6Enabled"] = answer;
+    scriptWaiter(answers);
+    auto told = std::make_shared<Inbox<std::string>>();
+    facade.checkVelmor6Enabled("10001", "extra", [told](int code, bool openStatus, bool opened, bool enabled) {
+        told->add(std::to_string(code) + " " + std::to_string(openStatus) + std::to_string(opened) +
+                  std::to_string(enabled) + onWhichThread());
+    });
+    ASSERT_TRUE(told->waitFor(1));
+    settle();
+    EXPECT_EQ(told->all(), (std::vector<std::string>{"-1 000"}));
+    scriptWaiter(Json::Value(Json::objectValue));
+}
+
 TEST_F(SettingsTest, OfflineSyncAnswersTheCachedStateAtOnceAndAgainOnlyWhenItDiffers)
 {
     // Switching this agent's own sync stores it and the service's cache follows.
