@@ -96,7 +96,11 @@ bool AgentTest::loginAndSync(const std::string& pin)
     const std::size_t syncs = received("sync");
     const int lists = agent->listsTold(3);
     loginCode = -10000;
-    agent->login(pin, "secret-1", [this](int code) { loginCode = code; });
+    if (loginWithNewDevice)
+        agent->eidLogin(pin, "secret-1", [this](int code) { loginCode = code; },
+                        [this](const std::string& eid) { deviceEid = eid; });
+    else
+        agent->login(pin, "secret-1", [this](int code) { loginCode = code; });
     if (!testsupport::pumpUntil([this] { return loginCode != -10000; }, 15000) || loginCode != 1) {
         ADD_FAILURE() << "login answered " << loginCode;
         return false;

@@ -74,6 +74,9 @@ protected:
     std::string data;
     agent::LoginTimings timings;
     agent::ChatSettings chatSettings; // set before SetUp to take effect
+    // loginAndSync asks the device-identity service for a new eid first; the eid made.
+    bool loginWithNewDevice = false;
+    std::string deviceEid;
     agent::EventLog events;
     std::unique_ptr<agent::Agent> agent;
     int loginCode = -10000;

@@ -62,6 +62,20 @@ sqlite3* openReadOnly(const std::string& dbPath, std::string& error)
     return db;
 }
 
+// A login's result: on success the main window opens, which starts the modules.
+std::function<void(int, std::string)> enteringOnSuccess(const std::shared_ptr<VORQCore>& core,
+                                                        std::function<void(int)> done)
+{
+    std::weak_ptr<VORQCore> weak = core;
+    return [weak, done](int code, std::string) {
+        auto alive = weak.lock();
+        if (alive && code == 1)
+            alive->loginService()->enterMainUI();
+        if (done)
+            done(code);
+    };
+}
+
 std::string column(sqlite3_stmt* statement, int index)
 {
     const unsigned char* text = sqlite3_column_text(statement, index);
@@ -119,6 +133,10 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "apiGatewayUrl=" << http << "/api\n"
         << "consultEntryUrl=" << http << "/entry/getinfo.do\n"
         << "soaUrl=" << http << "\n"
+        << "callServiceUrl=" << http << "/api.do\n"
+        << "customerDataUrl=" << http << "\n"
+        << "eidUrl=" << http << "\n"
+        << "eidTestUrl=" << http << "\n"
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"
@@ -296,15 +314,27 @@ void Agent::login(const std::string& pin, const std::string& password, std::func
             done(-1);
         return;
     }
-    std::weak_ptr<VORQCore> weak = m_core;
     m_core->loginService()->passwordLogin(pin, password, 1, false, false, nullptr, nullptr,
-                                          [weak, done](int code, std::string) {
-                                              auto core = weak.lock();
-                                              if (core && code == 1)
-                                                  core->loginService()->enterMainUI();
-                                              if (done)
-                                                  done(code);
-                                          });
+                                          enteringOnSuccess(m_core, std::move(done)));
+}
+
+void Agent::eidLogin(const std::string& pin, const std::string& password, std::function<void(int)> done,
+                     std::function<void(const std::string&)> eidMade)
+{
+    if (!m_core) {
+        if (done)
+            done(-1);
+        return;
+    }
+    m_core->loginService()->passwordVNLogin(
+        pin, password, std::string(), 1, false, false, nullptr,
+        [eidMade](std::string eid, std::string) {
+            if (eidMade)
+                eidMade(eid);
+        },
+        // A headless agent has no page to verify the account on; the login then fails.
+        [](std::string, std::string) { LOG_WARN("the account must be verified on a page, not shown headless"); },
+        enteringOnSuccess(m_core, std::move(done)));
 }
 
 std::string Agent::userFolder() const
@@ -461,6 +491,102 @@ Json::Value deskScript(u64 now)
         script["logs"].append(log);
     }
     return script;
+}
+
+namespace {
+
+void addStep(Json::Value& steps, const char* path, const Json::Value& body)
+{
+    Json::Value step(Json::objectValue);
+    step["path"] = path;
+    step["body"] = body;
+    steps.append(step);
+}
+
+Json::Value parsed(const char* text)
+{
+    Json::Value value;
+    JSONUtils::parseJSON(text, value);
+    return value;
+}
+
+} // namespace
+
+Json::Value dayScript(u64 now, const CoreConfig& config)
+{
+    Json::Value steps(Json::arrayValue);
+    addStep(steps, "/session/script", deskScript(now));
+
+    // The team's quick replies: a greeting, and one whose picture the workbench fetches.
+    Json::Value groups(Json::arrayValue);
+    Json::Value group(Json::objectValue);
+    group["groupId"] = 501;
+    group["groupName"] = "Greetings";
+    Json::Value greeting(Json::objectValue);
+    greeting["id"] = 601;
+    greeting["groupId"] = 501;
+    greeting["content"] = "Thank you for waiting!";
+    greeting["quickCode"] = "ty";
+    greeting["imagesURL"] = "";
+    Json::Value picture = greeting;
+    picture["id"] = 602;
+    picture["content"] = "Here is how to find your order number:";
+    picture["quickCode"] = "on";
+    picture["imagesURL"] = config.fileServiceUrl + "/page/image.png";
+    group["replyList"].append(greeting);
+    group["replyList"].append(picture);
+    groups.append(group);
+    Json::Value replies(Json::objectValue);
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["msg"] = "success";
+    answer["body"] = groups;
+    replies["answers"]["queryVenderQR"]["json"] = answer;
+    addStep(steps, "/waiter/gateway", replies);
+
+    Json::Value eid(Json::objectValue);
+    eid["key"] = config.eidKey;
+    eid["iv"] = config.eidChainingValue;
+    eid["eid"] = "eid-of-the-day";
+    addStep(steps, "/eid/script", eid);
+
+    addStep(steps, "/group/script", parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}],
+        "rosters": {"g7": {"ver": 1, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "colleague01"}, "alias": "Colleague"}]}}})"));
+    addStep(steps, "/user/script", parsed(R"({"clear": true,
+        "labels": [{"labelId": "11", "name": "Colleagues", "seq": 1, "attr": 0, "ver": 1}], "labelsVer": 1,
+        "rosters": {"11": [{"app": "vi.ridiru", "pin": "colleague01", "note": "returns desk"}]},
+        "cards": [{"app": "vi.ridiru", "pin": "colleague01", "nickname": "Colleague One"}],
+        "statuses": [{"uid": "colleague01", "app": "vi.ridiru", "inf": 1, "ct": 1}]})"));
+    // One sound web package, and two that must be refused.
+    addStep(steps, "/plugin/script", parsed(R"({"packages": {
+        "reception": {"moduleName": "reception", "resourceVersion": "3.3.0",
+                      "downloadUrl": "/files/h5/reception-3.3.0.zip"},
+        "history": {"moduleName": "history", "resourceVersion": "2.0.0", "downloadUrl": "/files/h5/bad-md5.zip"},
+        "chat": {"moduleName": "chat", "resourceVersion": "2.0.0", "downloadUrl": "/files/h5/traversal.zip"}}})"));
+
+    Json::Value notices(Json::arrayValue);
+    const char* kinds[] = {"single_notice", "unified_notice_message", "msg_manager_syn_msg"};
+    for (int i = 0; i < 3; ++i) {
+        Json::Value notice(Json::objectValue);
+        notice["type"] = kinds[i];
+        notice["id"] = "notice-" + std::to_string(i + 1);
+        notice["mid"] = Json::UInt64(9000 + i);
+        notice["from"]["app"] = "notice";
+        notice["from"]["pin"] = "platform";
+        Json::Value& body = notice["body"];
+        body["title"] = std::string("Notice ") + std::to_string(i + 1);
+        body["summary"] = body["content"] = "Your shop has news";
+        body["createdTime"] = body["time"] = static_cast<Json::UInt64>(now - u64(3 - i) * 1000);
+        body["noticeId"] = Json::UInt64(70 + i);
+        notices.append(notice);
+    }
+    addStep(steps, "/notice/push", notices);
+    return steps;
 }
 
 void postToStandIn(const std::string& httpBase, const std::string& path, const Json::Value& body,

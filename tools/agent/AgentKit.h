@@ -123,6 +123,10 @@ public:
     // A password login from the login window; on success the main window opens, which
     // starts the modules. The callback gets the result code (1 logged in).
     void login(const std::string& pin, const std::string& password, std::function<void(int)> done);
+    // The same login asking the device-identity service for a new eid first, as the
+    // login window does on a computer that has none; the eid answered goes to eidMade.
+    void eidLogin(const std::string& pin, const std::string& password, std::function<void(int)> done,
+                  std::function<void(const std::string&)> eidMade);
     // The logged-in user's folder and its Session.db; "" before the first login.
     std::string userFolder() const;
     std::string sessionDbPath() const;
@@ -171,6 +175,12 @@ Json::Value deskScript(u64 now);
 // A customer of vender "v1" as the session pushes name one, and its consultation.
 Json::Value customerOf(const std::string& pin);
 std::string consultationID(const std::string& pin);
+
+// The stand-in's whole day, each step a POST of {"path", "body"} in order: the desk, its
+// customers' quick replies (a picture at <httpBase>/page/image.png), the device
+// identity under the core's key, the customer groups and contacts, the web packages
+// offered, the notices and an upgrade offer.
+Json::Value dayScript(u64 now, const CoreConfig& config);
 
 // Scripts the stand-in: POST of a JSON body to one of its HTTP paths. The callback
 // gets (true, answer) for a 2xx JSON answer, on the main thread.
