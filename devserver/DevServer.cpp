@@ -308,17 +308,35 @@ void DevServer::pushMany(const Json::Value& packet, int count)
     });
 }
 
-void DevServer::pushAll(std::vector<Json::Value> packets)
+namespace {
+
+// The packets in order to every connection, or to those of one account (lower-case).
+void pushBurst(const std::shared_ptr<DevServerPrivate>& p, std::vector<Json::Value> packets, std::string account)
 {
-    std::shared_ptr<DevServerPrivate> p = d;
     auto burst = std::make_shared<std::vector<Json::Value>>(std::move(packets));
-    p->post([p, burst] {
+    p->post([p, burst, account] {
         for (const Json::Value& packet : *burst) {
             const std::string frame = DevServerPrivate::frameOf(packet);
-            for (QTcpSocket* s : p->imSockets)
-                p->sendFrame(s, frame);
+            for (QTcpSocket* s : p->imSockets) {
+                const auto owner = p->imAccounts.find(s);
+                if (account.empty() || (owner != p->imAccounts.end() && owner->second == account))
+                    p->sendFrame(s, frame);
+            }
         }
     });
+}
+
+} // namespace
+
+void DevServer::pushAll(std::vector<Json::Value> packets)
+{
+    pushBurst(d, std::move(packets), std::string());
+}
+
+void DevServer::pushAllTo(const std::string& account, std::vector<Json::Value> packets)
+{
+    if (!account.empty())
+        pushBurst(d, std::move(packets), QString::fromStdString(account).toLower().toStdString());
 }
 
 void DevServer::sendRaw(const std::string& bytes)

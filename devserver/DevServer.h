@@ -115,6 +115,8 @@ public:
     void pushMany(const Json::Value& packet, int count);
     // The packets in order, handed over in one piece (a burst costs one task, not one each).
     void pushAll(std::vector<Json::Value> packets);
+    // The same to the connections that authenticated as the account (its pin, any case).
+    void pushAllTo(const std::string& account, std::vector<Json::Value> packets);
     void sendRaw(const std::string& bytes);
     void dropConnections();
     int connectionCount() const;

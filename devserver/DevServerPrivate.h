@@ -104,6 +104,8 @@ public:
     QPointer<QTcpServer> httpServer;
     QPointer<QTcpServer> socksServer;
     std::set<QTcpSocket*> imSockets;
+    // The account (lower-case pin) each connection asked to authenticate as.
+    std::map<QTcpSocket*, std::string> imAccounts;
     std::multimap<std::string, std::pair<QPointer<QTcpSocket>, std::string>> heldBodies;
     std::set<std::string> releasedKeys;
     QSslCertificate certificate;

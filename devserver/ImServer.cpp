@@ -116,6 +116,7 @@ void DevServerPrivate::acceptIm(QTcpSocket* socket)
         }
     });
     QObject::connect(socket, &QAbstractSocket::disconnected, socket, [this, socket] {
+        imAccounts.erase(socket);
         if (imSockets.erase(socket)) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -136,6 +137,8 @@ void DevServerPrivate::onImFrame(QTcpSocket* socket, const std::string& payload)
         return;
     }
     const std::string type = request["type"].isString() ? request["type"].asString() : std::string();
+    if (type == "auth" && request["from"].isObject() && request["from"]["pin"].isString())
+        imAccounts[socket] = QString::fromStdString(request["from"]["pin"].asString()).toLower().toStdString();
     PacketHandler handler;
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -400,7 +400,8 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
 //                      "dropSends": n, "dropAfterStore": bool, "silenceSends": m,
 //                      "refuseSends": [{"code", "msg", "text3", "text4", "text5"}]}
 //     keeps the messages in the history (with their mids and times, or the next ones) and,
-//     with "push", sends them to every connection in order; the next n messages the
+//     with "push", sends them to every connection in order (with "account": <pin>,
+//     to the connections that authenticated as that account only); the next n messages the
 //     workbench sends drop the connection, before they are kept or, with
 //     "dropAfterStore", after they were kept but before the ack; the m after those get
 //     no answer at all; the messages after those are refused with the failures given,
@@ -431,8 +432,11 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
             if (push)
                 burst.push_back(state->find(textOf(packet, "id")));
         }
-        if (!burst.empty())
+        const std::string account = textOf(script, "account");
+        if (!burst.empty() && account.empty())
             s->pushAll(std::move(burst));
+        else if (!burst.empty())
+            s->pushAllTo(account, std::move(burst));
         const Json::Value& drops = memberOf(script, "dropSends");
         const Json::Value& silences = memberOf(script, "silenceSends");
         const Json::Value& refusals = memberOf(script, "refuseSends");
