@@ -2,14 +2,21 @@
 //   vorq_agent_demo --ports-file <path> [--data <folder>] [--pin <account>]
 // The ports file is the one vorq_devserver writes (--ports-file). The password comes
 // from VORQ_AGENT_PASSWORD; the stand-in takes any.
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/ChatService.h"
 #include "vorq_core/CoreConfig.h"
+#include "vorq_core/GroupTypes.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/NoticeService.h"
+#include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/WaiterToolTypes.h"
 
 #include <log4cplus/loglevel.h>
 
@@ -23,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -85,6 +93,29 @@ void printStore(const std::string& path)
             line += "  tags " + row.tagInfo;
         say(line);
     }
+}
+
+// The team's quick reply with a picture, once the picture is in the cache: (text, file).
+void pictureReply(agent::Agent& agent, std::shared_ptr<std::pair<std::string, std::string>> found)
+{
+    agent.core()->waiterService()->queryQR(2, [found](const QVector<QTeamInfo*>& groups,
+                                                      const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases, bool) {
+        for (const auto& list : phrases) {
+            for (const QQuickReplyPhrase* phrase : list) {
+                if (!phrase->localName.isEmpty())
+                    *found = {phrase->content.toStdString(), phrase->localName.toStdString()};
+            }
+            qDeleteAll(list);
+        }
+        qDeleteAll(groups);
+    });
+}
+
+// The page's newest object of the message, once the server acknowledged it.
+bool acknowledged(const agent::ChatPage& page, const std::string& msgID)
+{
+    const Json::Value latest = page.latest(msgID);
+    return latest.isObject() && latest["b_status"].asInt() == 1 && latest["mid"].asUInt64() != 0;
 }
 
 struct Options
@@ -165,12 +196,110 @@ int main(int argc, char** argv)
     auto loginCode = std::make_shared<int>(-10000);
     auto scripted = std::make_shared<bool>(false);
 
-    say("> the stand-in gets its desk: a chat, a pinned customer group, three consultations");
-    agent::postToStandIn(http, "/session/script", agent::deskScript(TimeCorrector::currentTimestamp()), [scripted](bool ok, Json::Value) {
-        if (!ok)
-            say("! the stand-in did not take the script");
-        *scripted = ok;
-    });
+    // After the sessions: cust1's chat, the customer's message, a quick reply with its
+    // picture and their acknowledgements, the notices and the unread count.
+    agent::ChatPage page;
+    std::string chatId;
+    auto unread = std::make_shared<int>(-1);
+    auto reply = std::make_shared<std::pair<std::string, std::string>>();
+    auto sent = std::make_shared<std::vector<std::string>>();
+    const auto logOut = [&] {
+        agent.core()->chatService()->removeChatListener(chatId);
+        say("> logging out");
+        agent.core()->loginService()->quitLogin([](int) {
+            say("> done");
+            QCoreApplication::exit(0);
+        });
+    };
+    const auto showNotices = [&] {
+        auto noticeService = agent.core()->noticeService();
+        noticeService->addUnreadObserver([unread](int count) { *unread = count; });
+        // The notices of the day came with the login; they are stored in one batch.
+        when([unread] { return *unread > 0; }, "the notices", [&, noticeService] {
+            auto listed = std::make_shared<bool>(false);
+            const std::string listener = noticeService->addListener(
+                [listed](const Json::Value& notices, const std::string&) {
+                    for (const Json::Value& notice : notices)
+                        say("> notice " + notice["id"].asString() + ": " + notice["title"].asString());
+                    *listed = true;
+                },
+                nullptr, nullptr, nullptr);
+            noticeService->loadFirstPage(listener);
+            when([listed] { return *listed; }, "the first page of notices", [&, noticeService, listener] {
+                say("> unread notices: " + std::to_string(*unread));
+                noticeService->removeListener(listener);
+                noticeService->removeUnreadObserver();
+                logOut();
+            });
+        });
+    };
+    const auto answer = [&] {
+        pictureReply(agent, reply);
+        when(
+            [&agent, reply] {
+                if (reply->second.empty())
+                    pictureReply(agent, reply);
+                return !reply->second.empty();
+            },
+            "the quick reply's picture", [&] {
+                say("> answering with the quick reply \"" + reply->first + "\" and its picture");
+                Json::Value parts(Json::arrayValue);
+                parts[0]["type"] = "text";
+                parts[0]["content"] = reply->first;
+                parts[1]["type"] = "image";
+                parts[1]["path"] = reply->second;
+                const std::size_t before = page.messagesOf("append").size();
+                agent.core()->chatService()->sendMessageByJson(chatId, std::string(), parts, std::string(),
+                                                               std::string(), [](int code) {
+                                                                   say("! the send failed, " + std::to_string(code));
+                                                               });
+                when(
+                    [&page, sent, before] {
+                        sent->clear();
+                        const std::vector<Json::Value> appended = page.messagesOf("append");
+                        for (std::size_t i = before; i < appended.size(); ++i)
+                            sent->push_back(appended[i]["id"].asString());
+                        return sent->size() >= 2 && acknowledged(page, (*sent)[0]) && acknowledged(page, (*sent)[1]);
+                    },
+                    "the acknowledgements", [&] {
+                        for (const std::string& id : *sent) {
+                            const Json::Value message = page.latest(id);
+                            say("> acknowledged: " + message["body"]["type"].asString() + " " + id + " mid " +
+                                std::to_string(message["mid"].asUInt64()));
+                        }
+                        showNotices();
+                    });
+            });
+    };
+    const auto openChat = [&] {
+        say("> opening cust1's chat; cust1 writes");
+        chatId = agent.core()->chatService()->switchSession(std::string(), agent::consultationInfo("cust1"), false,
+                                                            &page, nullptr);
+        agent.core()->chatService()->loadFirstPage(chatId, std::string(), 0, std::string());
+        Json::Value script(Json::objectValue);
+        script["push"] = true;
+        script["messages"].append(agent::customerMessage("cust1", "cust1-parcel", "text", "Where is my parcel?", 0));
+        agent::postToStandIn(http, "/chat/script", script, [](bool ok, Json::Value) {
+            if (!ok)
+                say("! the stand-in did not take the customer's message");
+        });
+        when([&page] { return page.latest("cust1-parcel").isObject(); }, "the customer's message", [&] {
+            say("> cust1: " + page.latest("cust1-parcel")["body"]["content"].asString());
+            answer();
+        });
+    };
+
+    say("> the stand-in gets its day: a chat, a pinned customer group, three consultations, quick replies, "
+        "notices ...");
+    auto steps = std::make_shared<int>(0);
+    const Json::Value day = agent::dayScript(TimeCorrector::currentTimestamp(), agent.config());
+    for (const Json::Value& step : day) {
+        agent::postToStandIn(http, step["path"].asString(), step["body"], [scripted, steps, day](bool ok, Json::Value) {
+            if (!ok)
+                say("! the stand-in did not take the script");
+            *scripted = ok && ++*steps == int(day.size());
+        });
+    }
     when([scripted] { return *scripted; }, "the stand-in's script", [&] {
         say("> logging in as " + options.pin);
         agent.login(options.pin, password, [loginCode](int code) {
@@ -206,11 +335,7 @@ int main(int argc, char** argv)
                           // The lists follow within their refresh delay.
                           QTimer::singleShot(800, [&] {
                               printStore(agent.sessionDbPath());
-                              say("> logging out");
-                              agent.core()->loginService()->quitLogin([](int) {
-                                  say("> done");
-                                  QCoreApplication::exit(0);
-                              });
+                              openChat();
                           });
                       });
              });
