@@ -48,6 +48,15 @@ std::size_t LineProcess::lines(const std::string& prefix) const
     return n;
 }
 
+std::string LineProcess::last(const std::string& prefix) const
+{
+    for (auto it = m_lines->rbegin(); it != m_lines->rend(); ++it) {
+        if (it->compare(0, prefix.size(), prefix) == 0)
+            return *it;
+    }
+    return std::string();
+}
+
 void LineProcess::command(const std::string& line)
 {
     m_process->write(QByteArray::fromStdString(line + "\n"));

@@ -27,6 +27,8 @@ public:
     // Whether n lines starting with the prefix have come.
     bool waitLine(const std::string& prefix, std::size_t n = 1, int timeoutMs = 15000) const;
     std::size_t lines(const std::string& prefix) const;
+    // The last line starting with the prefix; "" when none came.
+    std::string last(const std::string& prefix) const;
     void command(const std::string& line);
     bool running() const;
     bool waitFinished(int timeoutMs);
