@@ -53,7 +53,8 @@ std::string bridgePage(const std::string& host, const std::string& frameSource)
         std::string quoted;
         for (char c : frameSource)
             quoted += c == '"' ? std::string("&quot;") : c == '<' ? std::string("&lt;") : std::string(1, c);
-        body += "<iframe id=\"inner\" src=\"" + quoted + "\" style=\"width:300px;height:150px;border:0\"></iframe>";
+        body += "<iframe id=\"inner\" src=\"" + quoted + "\" onload=\"window.innerLoaded = true\""
+                " style=\"width:300px;height:150px;border:0\"></iframe>";
     }
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>bridge " + host
            + "</title><style>html,body{margin:0;height:100%;background:" + colour + "}"
@@ -70,7 +71,8 @@ std::string formValue(const HttpExchange& request, const char* name)
 } // namespace
 
 // The workbench's windows in tests: /ui/bridge.html on any host the browser asks its
-// proxy for (with ?src= it frames that address), and the "echo" packet type, which
+// proxy for (with ?src= it frames that address, and sets window.innerLoaded once the
+// frame has loaded), and the "echo" packet type, which
 // answers its request's body (after the body's "delayMs"), or a failure of the body's
 // "failCode" with "failMsg", or nothing for a body with "silent".
 void installWorkbenchPageHandlers(DevServer& server)

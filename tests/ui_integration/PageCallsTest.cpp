@@ -10,28 +10,7 @@
 #include <QWebEnginePage>
 
 using namespace uiharness;
-using uitest::WorkbenchTest;
-
-namespace {
-
-Json::Value message(int id, const char* idName, const std::string& msgType, const Json::Value& body = Json::Value())
-{
-    Json::Value value(Json::objectValue);
-    value[idName] = id;
-    value["msgType"] = msgType;
-    if (!body.isNull())
-        value["body"] = body;
-    return value;
-}
-
-Json::Value bodyOf(const char* name, const Json::Value& value)
-{
-    Json::Value body(Json::objectValue);
-    body[name] = value;
-    return body;
-}
-
-} // namespace
+using namespace uitest;
 
 TEST_F(WorkbenchTest, TcpRequestsAreAckedFailedOrTimedOut)
 {
@@ -44,16 +23,16 @@ TEST_F(WorkbenchTest, TcpRequestsAreAckedFailedOrTimedOut)
         int code;
         const char* errMsg;
     };
-    Json::Value failing = bodyOf("failCode", 4711);
+    Json::Value failing = member("failCode", 4711);
     failing["failMsg"] = "refused here";
     const std::vector<Case> cases = {
-        {"ack", bodyOf("text", "acked"), 1, ""},
+        {"ack", member("text", "acked"), 1, ""},
         {"failure", failing, 4711, "refused here"},
-        {"time-out", bodyOf("silent", true), -1002, nullptr},
+        {"time-out", member("silent", true), -1002, nullptr},
     };
     int reqId = 0;
     for (const Case& c : cases) {
-        Json::Value request = message(++reqId, "reqId", "echo", c.body);
+        Json::Value request = pageMessage(++reqId, "reqId", "echo", c.body);
         request["timeoutSec"] = 1;
         bridgeCall(page, "tcpRequest", request);
         const Json::Value reply = awaitAnswer(page, "onTcpReply", std::size_t(reqId));
@@ -78,7 +57,7 @@ TEST_F(WorkbenchTest, APullIsAnsweredByItsPullResult)
     body["sessionId"] = "ui-pull-session";
     body["sessionGroup"] = 1;
     body["count"] = 5;
-    bridgeCall(page, "tcpRequest", message(31, "reqId", "pull", body));
+    bridgeCall(page, "tcpRequest", pageMessage(31, "reqId", "pull", body));
     const Json::Value reply = awaitAnswer(page, "onTcpReply");
     EXPECT_EQ(reply["reqId"], 31);
     EXPECT_EQ(reply["code"], 1);
@@ -98,10 +77,10 @@ TEST_F(WorkbenchTest, PushesReachTheSubscribedPageUntilItUnsubscribes)
         packet["body"]["n"] = n;
         standIn().push(packet);
     };
-    bridgeCall(page, "tcpSubscribe", message(5, "subId", "ui_news"));
+    bridgeCall(page, "tcpSubscribe", pageMessage(5, "subId", "ui_news"));
     // The subscription is made once the page's call has been handled: an echo after it
     // has come back.
-    bridgeCall(page, "tcpRequest", message(1, "reqId", "echo", bodyOf("barrier", 1)));
+    bridgeCall(page, "tcpRequest", pageMessage(1, "reqId", "echo", member("barrier", 1)));
     ASSERT_FALSE(awaitAnswer(page, "onTcpReply", 1).isNull());
     pushNews(1);
     const Json::Value push = awaitAnswer(page, "onTcpPush");
@@ -110,13 +89,13 @@ TEST_F(WorkbenchTest, PushesReachTheSubscribedPageUntilItUnsubscribes)
     EXPECT_EQ(push["msgType"], "ui_news");
     EXPECT_EQ(push["body"]["n"], 1);
 
-    bridgeCall(page, "tcpUnsubscribe", message(5, "subId", "ui_news"));
-    bridgeCall(page, "tcpRequest", message(2, "reqId", "echo", bodyOf("barrier", 2)));
+    bridgeCall(page, "tcpUnsubscribe", pageMessage(5, "subId", "ui_news"));
+    bridgeCall(page, "tcpRequest", pageMessage(2, "reqId", "echo", member("barrier", 2)));
     ASSERT_FALSE(awaitAnswer(page, "onTcpReply", 2).isNull());
     pushNews(2);
     // The push goes down the same connection before the echo's answer, so once that
     // answer is in the page the push has been handled too.
-    bridgeCall(page, "tcpRequest", message(3, "reqId", "echo", bodyOf("barrier", 3)));
+    bridgeCall(page, "tcpRequest", pageMessage(3, "reqId", "echo", member("barrier", 3)));
     ASSERT_FALSE(awaitAnswer(page, "onTcpReply", 3).isNull());
     EXPECT_EQ(answers(page, "onTcpPush").size(), 1u);
 }
@@ -167,13 +146,13 @@ TEST_F(WorkbenchTest, LocalRequestsAreServedInTheWorkbench)
     session["ownerApp"] = "im.customer";
     session["venderID"] = "v1";
     session["sessionID"] = "cust1:im.customer:v1";
-    bridgeCall(page, "tcpRequest", message(51, "reqId", "local.session.switch", session));
+    bridgeCall(page, "tcpRequest", pageMessage(51, "reqId", "local.session.switch", session));
     const Json::Value switched = awaitAnswer(page, "onTcpReply");
     EXPECT_EQ(switched["reqId"], 51);
     EXPECT_EQ(switched["code"], 1);
     EXPECT_EQ(switched["msgType"], "local.session.switch");
 
-    bridgeCall(page, "tcpSubscribe", message(52, "subId", "local.waiter_status"));
+    bridgeCall(page, "tcpSubscribe", pageMessage(52, "subId", "local.waiter_status"));
     const Json::Value status = awaitAnswer(page, "onTcpPush");
     EXPECT_EQ(status["subId"], 52);
     EXPECT_EQ(status["msgType"], "local.waiter_status");
@@ -183,5 +162,22 @@ TEST_F(WorkbenchTest, LocalRequestsAreServedInTheWorkbench)
     EXPECT_FALSE(status["body"].isMember("aid"));
     // Nor anywhere in the page's text.
     EXPECT_EQ(evaluate(page, QStringLiteral("document.body.textContent.indexOf('aid-')")).toInt(), -1);
-    bridgeCall(page, "tcpUnsubscribe", message(52, "subId", "local.waiter_status"));
+    bridgeCall(page, "tcpUnsubscribe", pageMessage(52, "subId", "local.waiter_status"));
+}
+
+TEST_F(WorkbenchTest, AnAnswerWhoseViewIsGoneReachesThePageRegisteredUnderItsName)
+{
+    QWebEnginePage* page = loadBridgePage();
+    ASSERT_NE(page, nullptr);
+    Json::Value request = pageMessage(61, "reqId", "echo", member("delayMs", 1500));
+    request["page"] = "main_web_frame_webview";
+    const std::size_t before = receivedOf("echo").size();
+    bridgeCall(page, "tcpRequest", request);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return receivedOf("echo").size() > before; }));
+
+    // The window goes and a new one registers its main web page under the same name.
+    window.reset(new uiharness::Window);
+    QWebEnginePage* next = loadBridgePage();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(awaitAnswer(next, "onTcpReply")["reqId"], 61);
 }

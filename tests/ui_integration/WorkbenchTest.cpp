@@ -33,4 +33,28 @@ QWebEnginePage* WorkbenchTest::loadBridgePage()
     return uiharness::pageOf(window->mainWeb());
 }
 
+Json::Value member(const char* name, const Json::Value& value)
+{
+    Json::Value object(Json::objectValue);
+    object[name] = value;
+    return object;
+}
+
+Json::Value pageMessage(int id, const char* idName, const std::string& msgType, const Json::Value& body)
+{
+    Json::Value message(Json::objectValue);
+    message[idName] = id;
+    message["msgType"] = msgType;
+    if (!body.isNull())
+        message["body"] = body;
+    return message;
+}
+
+Json::Value echoRequest(int reqId, const Json::Value& body, int timeoutSec)
+{
+    Json::Value request = pageMessage(reqId, "reqId", "echo", body);
+    request["timeoutSec"] = timeoutSec;
+    return request;
+}
+
 } // namespace uitest

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "UiHarness.h"
+#include "vorq_ui_base/BaseWidget.h"
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include <memory>
+#include <string>
 
 namespace uitest {
 
@@ -20,5 +23,13 @@ protected:
 
     std::unique_ptr<uiharness::Window> window;
 };
+
+// {name: value}.
+Json::Value member(const char* name, const Json::Value& value);
+// A page's message: the id under idName ("reqId" or "subId"), the type, and the body
+// unless null.
+Json::Value pageMessage(int id, const char* idName, const std::string& msgType, const Json::Value& body = Json::Value());
+// An "echo" request of the body with its time-out.
+Json::Value echoRequest(int reqId, const Json::Value& body, int timeoutSec = 5);
 
 } // namespace uitest

@@ -4,6 +4,8 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/CefBusinessNames.h"
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_core/ICefWebView.h"
@@ -19,9 +21,15 @@ namespace vorq {
 
 namespace {
 
+ICefWebView* registeredView(const std::string& page)
+{
+    ICefWebWidget* widget = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(page));
+    return widget ? widget->GetCefWebView() : nullptr;
+}
+
 NetworkProcess::PageLookup& pageLookup()
 {
-    static NetworkProcess::PageLookup lookup;
+    static NetworkProcess::PageLookup lookup = registeredView;
     return lookup;
 }
 
@@ -31,9 +39,35 @@ bool isReservedType(const std::string& type)
     return type == "auth" || type == "out" || type == "client_heartbeat";
 }
 
+// The document a view shows, counted up at each load start and renderer end, so that
+// the answer of a request reaches only the document that made it.
+const QString kDocument = QStringLiteral("bridge.document");
+const QString kDocumentWatched = QStringLiteral("bridge.documentWatched");
+
+int documentOf(ICefWebView* view)
+{
+    if (!view)
+        return 0;
+    CefPropertyManager& properties = view->GetPropertyManager();
+    if (!properties.GetBool(kDocumentWatched)) {
+        properties.SetBool(kDocumentWatched, true);
+        auto next = [view] {
+            CefPropertyManager& watched = view->GetPropertyManager();
+            watched.SetInt(kDocument, watched.GetInt(kDocument) + 1);
+        };
+        QObject::connect(view, &ICefWebView::SigLoadStarted, view, next);
+        QObject::connect(view, &ICefWebView::SigRenderProcessTerminated, view, next);
+    }
+    return properties.GetInt(kDocument);
+}
+
 void invokeJs(const char* function, const Json::Value& message, const ReplyTarget& target, const char* what)
 {
     ICefWebView* view = target.view.data();
+    if (view && documentOf(view) != target.document) {
+        LOG_ERROR(what << " dropped: the page " << target.page << " was loaded again since it asked");
+        return;
+    }
     if (!view && target.pageIsCallers && pageLookup())
         view = pageLookup()(target.page);
     if (!view) {
@@ -55,6 +89,7 @@ ReplyTarget bridge::targetOf(const CEF_REQUEST_INFO& info, const std::string& pa
     target.view = info.view;
     target.page = page;
     target.pageIsCallers = pageLookup() && info.view && pageLookup()(page) == info.view.data();
+    target.document = documentOf(info.view.data());
     return target;
 }
 

@@ -34,6 +34,9 @@ struct VORQ_CEF_BUSINESS_EXPORT ReplyTarget
     QPointer<ICefWebView> view;
     std::string page;
     bool pageIsCallers = false;
+    // The calling view's document when it asked: an answer for an earlier document of
+    // the view (before a load or a renderer end) is dropped.
+    int document = 0;
 };
 
 // The pages' network bridge: raw packets to the instant-messaging server, pushes by
@@ -54,7 +57,7 @@ public:
     void init();
     void removeAllLocalNotificationSubscriptions();
 
-    // The browser library's registry of pages by name.
+    // Where pages are found by name: the browser library's registry unless set.
     static void setPageLookup(PageLookup lookup);
 
     static void invokeJsReply(const Json::Value& message, const ReplyTarget& target);

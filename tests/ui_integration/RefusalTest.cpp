@@ -1,0 +1,143 @@
+// What the bridge refuses in real pages: pages and frames of another host, an answer
+// for a page that has left the home domain, and a plug-in tab's settings.
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/LogCapture.h"
+#include "vorq_browser/ICefWebWidget.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+
+using namespace uiharness;
+using namespace uitest;
+
+namespace {
+
+// The echo packets the stand-in took from pages that named the marker.
+std::size_t echoesFrom(const std::string& marker)
+{
+    std::size_t count = 0;
+    for (const Json::Value& packet : receivedOf("echo"))
+        count += packet["body"]["from"].asString() == marker ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(WorkbenchTest, APageOfAnotherHostGetsNoAnswerAndSendsNothing)
+{
+    ASSERT_TRUE(window->loadMain(pageUrl(otherHost, QStringLiteral("/ui/bridge.html"))));
+    QWebEnginePage* other = pageOf(window->mainWeb());
+    bridgeCall(other, "tcpRequest", echoRequest(1, member("from", "other-page")));
+    Json::Value http(Json::objectValue);
+    http["reqId"] = 2;
+    http["api"] = "talloSoaRequest";
+    http["data"]["ptype"] = "other-page";
+    bridgeCall(other, "httpRequest", http);
+
+    // A home page of the same window is served meanwhile: the refused calls were
+    // handled before its answer came back.
+    vorq::ICefWebWidget* plugin = window->openPlugin(pageUrl(homeHost, QStringLiteral("/ui/bridge.html")),
+                                                     QStringLiteral("ui_plugin"));
+    ASSERT_NE(plugin, nullptr);
+    bridgeCall(pageOf(plugin), "tcpRequest", echoRequest(3, member("from", "home-tab")));
+    EXPECT_EQ(awaitAnswer(pageOf(plugin), "onTcpReply")["reqId"], 3);
+
+    EXPECT_EQ(echoesFrom("other-page"), 0u);
+    for (const devserver::HttpExchange& request : standIn().httpRequests())
+        EXPECT_FALSE(request.path == "/request.do" && request.form.count("ptype") && request.form.at("ptype") == "other-page");
+    EXPECT_TRUE(answers(other, "onTcpReply").empty());
+    EXPECT_TRUE(answers(other, "onHttpResponse").empty());
+    // The home tab shows its answer, the other page none.
+    const QImage shot = saveScreenshot(window->window(), QStringLiteral("refused_other_page"), answerColour, 0.001);
+    EXPECT_GT(colourShare(shot, otherColour), 0.2);
+    EXPECT_GT(colourShare(shot, homeColour), 0.1);
+    EXPECT_GT(colourShare(shot, answerColour), 0.001);
+    EXPECT_EQ(colourShare(window->mainWeb()->GetWidget()->grab().toImage(), answerColour), 0.0);
+}
+
+TEST_F(WorkbenchTest, AFrameOfAnotherHostInAHomePageGetsNoAnswerAndSendsNothing)
+{
+    // Both the home page and its frame of the other host send an echo as they load.
+    QUrl address(pageUrl(homeHost, QStringLiteral("/ui/bridge.html")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("auto"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("src"), pageUrl(otherHost, QStringLiteral("/ui/bridge.html?auto=1")));
+    address.setQuery(query);
+    const std::size_t homeBefore = echoesFrom(homeHost);
+    ASSERT_TRUE(window->loadMain(address.toString(QUrl::FullyEncoded)));
+    QWebEnginePage* page = pageOf(window->mainWeb());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [page] { return evaluate(page, QStringLiteral("window.innerLoaded === true")).toBool(); }, 10000));
+    // The frame's call was made before its load ended; a call of the top frame after it
+    // comes back after the frame's was handled.
+    EXPECT_EQ(awaitAnswer(page, "onTcpReply")["reqId"], 1);
+    bridgeCall(page, "tcpRequest", echoRequest(2, member("from", "home-barrier")));
+    EXPECT_EQ(awaitAnswer(page, "onTcpReply", 2)["reqId"], 2);
+
+    EXPECT_EQ(echoesFrom(homeHost), homeBefore + 1);
+    EXPECT_EQ(echoesFrom(otherHost), 0u);
+    EXPECT_EQ(answers(page, "onTcpReply").size(), 2u);
+    const QImage shot = saveScreenshot(window->window(), QStringLiteral("refused_other_frame"), otherColour, 0.01);
+    EXPECT_GT(colourShare(shot, otherColour), 0.01);
+    EXPECT_GT(colourShare(shot, homeColour), 0.2);
+}
+
+TEST_F(WorkbenchTest, APageThatLeftTheHomeDomainNeverGetsItsPassportToken)
+{
+    QWebEnginePage* page = loadBridgePage();
+    ASSERT_NE(page, nullptr);
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    // The token comes late, once the page has gone on to the other host.
+    const devserver::PacketHandler tokens = standIn().handlerOf("get_login_token");
+    ASSERT_TRUE(bool(tokens));
+    standIn().handle("get_login_token", [tokens](const Json::Value& request) { return tokens(request).after(1500); });
+    const std::size_t asked = receivedOf("get_login_token").size();
+    Json::Value request(Json::objectValue);
+    request["reqId"] = 71;
+    request["msgType"] = "local.passport.free_login_url";
+    request["body"]["returnUrl"] = "https://shop.zorvan.com/orders";
+    bridgeCall(page, "tcpRequest", request);
+    const bool tokenAsked = testsupport::pumpUntil([&] { return receivedOf("get_login_token").size() > asked; });
+    ASSERT_TRUE(window->loadMain(pageUrl(otherHost, QStringLiteral("/ui/bridge.html"))));
+    const bool dropped = testsupport::pumpUntil(
+        [&] { return log.text().find("invokeJsReply dropped: the page main_web_frame_webview") != std::string::npos; },
+        10000);
+    standIn().handle("get_login_token", tokens);
+
+    ASSERT_TRUE(tokenAsked);
+    EXPECT_TRUE(dropped) << log.text();
+    QWebEnginePage* other = pageOf(window->mainWeb());
+    EXPECT_TRUE(answers(other, "onTcpReply").empty());
+    EXPECT_EQ(evaluate(other, QStringLiteral("document.documentElement.outerHTML.indexOf('login-token')")).toInt(), -1);
+    EXPECT_EQ(log.text().find("login-token-1"), std::string::npos);
+}
+
+TEST_F(WorkbenchTest, APluginTabIsRefusedTheSettingActions)
+{
+    Json::Value request(Json::objectValue);
+    request["reqId"] = 81;
+    request["msgType"] = "local.setting.action";
+    request["body"]["action"] = "auto_run";
+    request["body"]["operation"] = "get";
+
+    vorq::ICefWebWidget* plugin = window->openPlugin(pageUrl(homeHost, QStringLiteral("/ui/bridge.html")),
+                                                     QStringLiteral("ui_plugin"));
+    ASSERT_NE(plugin, nullptr);
+    bridgeCall(pageOf(plugin), "tcpRequest", request);
+    const Json::Value refused = awaitAnswer(pageOf(plugin), "onTcpReply");
+    EXPECT_EQ(refused["reqId"], 81);
+    EXPECT_EQ(refused["code"], -1);
+    EXPECT_EQ(refused["errMsg"], "not allowed for this page");
+
+    // The main web page, a page of the workbench itself, is answered.
+    QWebEnginePage* main = loadBridgePage();
+    ASSERT_NE(main, nullptr);
+    bridgeCall(main, "tcpRequest", request);
+    const Json::Value served = awaitAnswer(main, "onTcpReply");
+    EXPECT_EQ(served["reqId"], 81);
+    EXPECT_EQ(served["code"], 1);
+}
