@@ -247,7 +247,9 @@ TEST_F(UpgradeTest, ACancelledDownloadReportsNothingAndInstallTakesOnlyTheUpgrad
                                  [done](int code, std::string) { done->add(code); });
     ASSERT_TRUE(progress->waitFor(1));
     upgrade->cancelDownload(id);
-    drainCore();
+    // Released only once the cancel has reached the connection: released earlier, the rest
+    // of the package could arrive before it.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return server->heldAnswers("slow") == 0; }, 15000));
     server->release("slow");
     testsupport::pumpFor(300);
     EXPECT_EQ(done->size(), 0u);
