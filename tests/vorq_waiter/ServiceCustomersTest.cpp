@@ -934,6 +934,33 @@ TEST_F(SettingsTest, TheRobotMenuHoldsItemsWithACodeAndATitleAndOnlyTalloIsTheMe
     }
 }
 
+TEST_F(SettingsTest, StatusesOneTwoFourAndFiveSwitchTheShopsRobotAndOthersTheMenuItem)
+{
+    pullVendor();
+    const struct
+    {
+        int status;
+        const char* sent; // the setting and its settings as the server gets them
+    } cases[] = {
+        {1, R"(manualAssistance {"statusCode":1})"},  {2, R"(manualAssistance {"statusCode":2})"},
+        {4, R"(manualAssistance {"statusCode":4})"},  {5, R"(manualAssistance {"statusCode":5})"},
+        {0, R"(newManualAssistance {"itemCode":"reply"})"}, {3, R"(newManualAssistance {"itemCode":"reply"})"},
+        {6, R"(newManualAssistance {"itemCode":"reply"})"},
+    };
+    auto answers = std::make_shared<Inbox<std::string>>();
+    std::size_t asked = 0;
+    for (const auto& c : cases) {
+        facade.switchRobotAssistanceStatus(c.status, QStringLiteral("reply"),
+                                           [answers](int code, const std::string&, int, int, const std::string&) {
+                                               answers->add(std::to_string(code));
+                                           });
+        ASSERT_TRUE(answers->waitFor(++asked)) << c.status;
+        const Json::Value setting = gatewayBodies("talloSetWaiterSettings").back()["settings"][0];
+        EXPECT_EQ(setting["settingCode"].asString() + " " + JSONUtils::stringFromJSON(setting["settings"]), c.sent)
+            << c.status;
+    }
+}
+
 TEST_F(SettingsTest, AVelmorCheckWithANullResultAnswersOnceAsAFailure)
 {
     Json::Value answer(Json::objectValue);
