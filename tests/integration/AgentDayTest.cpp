@@ -1,8 +1,8 @@
 // The agent's whole day through the core against the stand-in, laid out by the day
 // script: a login with a new device identity, a consultation answered with a text and
-// a quick reply with its picture, the tags, a transfer, the groups and contacts, the
-// emoji panel, the plug-ins and web packages, the notices, an upgrade, and the
-// settings kept across a second start.
+// a quick reply with its picture, the tags, a transfer, a to-do task and the orders,
+// the groups and contacts, the emoji panel, the plug-ins, left bar and web packages, the
+// notices, an upgrade, and the settings kept across a second start.
 #include "ChatTest.h"
 
 #include "common/TestSupport.h"
@@ -29,6 +29,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+
+#include <algorithm>
 #include <QFileInfo>
 
 namespace e2e {
@@ -212,6 +214,39 @@ TEST_F(AgentDayTest, TheAgentsDay)
     ASSERT_EQ(1u, received("chat_transfer_partern"));
     EXPECT_EQ("colleague01", receivedPackets("chat_transfer_partern")[0]["body"]["waiter"].asString());
 
+    // --- A to-do task for the customer (the pending count follows) and the customer's
+    // first page of orders.
+    auto todoCount = std::make_shared<int>(-1);
+    waiterService()->addTodoCountObserver([todoCount](int count) { *todoCount = count; });
+    QTodoTask task;
+    task.todoType = QStringLiteral("Refund");
+    task.todoTypeCode = QStringLiteral("T11");
+    task.processTemplate = QStringLiteral("template 1.1");
+    task.deadlineTime = TimeCorrector::currentTimestamp() + 86400000ULL;
+    task.assigneePin = QStringLiteral("agent01");
+    task.assigneeApp = QStringLiteral("vi.ridiru");
+    task.venderId = QString::fromStdString(agent->core()->getVenderId());
+    task.cPin = QStringLiteral("cust1");
+    task.cApp = QStringLiteral("im.customer");
+    task.remark = QStringLiteral("refund the late parcel");
+    auto created = std::make_shared<int>(-10000);
+    waiterService()->submitTodo("sid-1", task, false, [created](int code, const std::string&) { *created = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *created != -10000; }));
+    EXPECT_EQ(1, *created);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return *todoCount == 1; })) << *todoCount;
+    auto orders = std::make_shared<std::vector<std::string>>();
+    auto ordersCode = std::make_shared<int>(-10000);
+    waiterService()->queryOrderInfos(QStringLiteral("im.customer"), QStringLiteral("cust1"), QString(),
+                                     [orders, ordersCode](int code, const QVector<QOrderInfo*>& found) {
+                                         for (const QOrderInfo* order : found)
+                                             orders->push_back(order->orderId.toStdString());
+                                         qDeleteAll(found);
+                                         *ordersCode = code;
+                                     });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *ordersCode != -10000; }));
+    EXPECT_EQ(1, *ordersCode);
+    EXPECT_EQ((std::vector<std::string>{"o1-cust1", "o2-cust1"}), *orders);
+
     // --- Groups: the list, the roster and a group message.
     auto groupLines = std::make_shared<std::vector<std::string>>();
     ASSERT_TRUE(testsupport::pumpUntil([&] {
@@ -292,6 +327,17 @@ TEST_F(AgentDayTest, TheAgentsDay)
     ASSERT_TRUE(delivered(page, emojiIds[0]));
     EXPECT_EQ(smalls->front(), keptByServer(emojiIds[0])["packet"]["body"]["content"].asString());
 
+    // A custom emoji group of the agent's own.
+    QTeamInfo custom;
+    custom.teamName = QStringLiteral("Thanks");
+    auto added = std::make_shared<std::pair<int, u64>>(-10000, 0);
+    agent->core()->emojiService()->addEmojiGroup(custom, [added](int code, const QString&, const QTeamInfo& group) {
+        *added = {code, group.numericID};
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return added->first != -10000; }));
+    EXPECT_EQ(1, added->first);
+    EXPECT_NE(0u, added->second);
+
     // --- Plug-ins and the left bar; the web packages: the sound one installed, the two
     // faulty ones refused with the shipped version kept.
     auto plugins = std::make_shared<int>(-1);
@@ -301,6 +347,21 @@ TEST_F(AgentDayTest, TheAgentsDay)
     });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return *plugins >= 0; }));
     EXPECT_GT(*plugins, 0);
+
+    auto leftbar = std::make_shared<std::vector<std::string>>();
+    auto* bar = new QLeftbarObserver;
+    bar->leftbarListChanged = [leftbar](const QString&, const QVector<QLeftbarItem*>& first,
+                                        const QVector<QLeftbarItem*>& second) {
+        leftbar->clear();
+        for (const QLeftbarItem* item : first + second)
+            leftbar->push_back(item->itemID.toStdString());
+        qDeleteAll(first);
+        qDeleteAll(second);
+    };
+    agent->core()->pluginService()->addLeftbarObserver(bar, QStringLiteral("default"), false);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !leftbar->empty(); }));
+    EXPECT_NE(leftbar->end(), std::find(leftbar->begin(), leftbar->end(), "leftbar-orders"));
+    agent->core()->pluginService()->removeLeftbarObserver(bar);
 
     const LogMark packages;
     coretest::TempFolder shipped;
