@@ -4,9 +4,14 @@
 
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_network/FrameCodec.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace e2e {
@@ -18,10 +23,12 @@ struct NetworkFault
     std::function<void(devserver::DevServer&)> inject;
     // Written to the log file after the injection.
     std::vector<std::string> logLines;
-    // The connection goes: the agent logs in again and syncs again.
-    bool relogin;
+    // How often the connection goes: each time the agent logs in again and syncs again.
+    int relogins;
     // After the relogin was seen (when one is expected): the stand-in behaves again.
     std::function<void(devserver::DevServer&)> heal;
+    // Last: what the fault must have left, seen by the stand-in and in the user's folder.
+    std::function<void(const devserver::DevServer&, const std::string& userFolder)> verify;
 };
 
 std::string littleEndian(std::uint32_t value)
@@ -67,6 +74,85 @@ devserver::Reply authResult(const Json::Value& request, const Json::Value& body)
     devserver::Reply reply;
     reply.packets.push_back(packet);
     return reply;
+}
+
+// A push as the server addresses it to the agent.
+Json::Value pushTo(const std::string& type, const Json::Value& body)
+{
+    Json::Value p = packet(type, body);
+    p["to"]["app"] = "vi.ridiru";
+    p["to"]["pin"] = "agent01";
+    p["from"]["app"] = "vi.ridiru";
+    p["from"]["pin"] = "server";
+    return p;
+}
+
+Json::Value noticePacket(const std::string& type, const std::string& id, const Json::Value& body)
+{
+    Json::Value p = packet(type, body);
+    p["id"] = id;
+    p["mid"] = 4601;
+    p["from"]["app"] = "notice";
+    p["from"]["pin"] = "platform";
+    return p;
+}
+
+bool acknowledged(const devserver::DevServer& server, const std::string& id)
+{
+    for (const Json::Value& p : server.received()) {
+        if (p["type"] != "msg_receive_ack")
+            continue;
+        for (const Json::Value& item : p["body"]) {
+            if (item.isObject() && item["id"].asString() == id)
+                return true;
+        }
+    }
+    return false;
+}
+
+void verifyNoticesUnacknowledged(const devserver::DevServer& server, const std::string&)
+{
+    EXPECT_FALSE(acknowledged(server, "bad-single"));
+    EXPECT_FALSE(acknowledged(server, "bad-unified"));
+}
+
+// The first request of the type is dropped with the connection, the later ones answered.
+void dropFirst(devserver::DevServer& s, const std::string& type)
+{
+    auto dropped = std::make_shared<bool>(false);
+    devserver::PacketHandler answer = s.handlerOf(type);
+    s.handle(type, [dropped, answer](const Json::Value& request) {
+        if (!*dropped) {
+            *dropped = true;
+            return devserver::Reply::drop();
+        }
+        return answer ? answer(request) : devserver::Reply::silence();
+    });
+}
+
+int rowsOf(const std::string& dbPath, const std::string& table)
+{
+    sqlite3* db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+void scriptGroups(devserver::DevServer& s)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = R"({"clear": true, "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}]})";
+    EXPECT_EQ(200, s.answerAs("/group/script", exchange).status);
 }
 
 void replyToHeartbeats(devserver::DevServer& server)
@@ -152,6 +238,76 @@ const NetworkFault kFaults[] = {
      {"sync session list, changeList is not a list", "session status, sessions is not a list",
       "session log, sessions parsing failed"},
      true, nullptr},
+    {"WaiterPushesOfWrongTypes",
+     [](devserver::DevServer& s) {
+         s.push(pushTo("set_customer_starred_flag", parsed(R"([{"pin": "cust1"}])")));
+         s.push(pushTo("get_customer_starred_flag", parsed(R"({"pin": "cust1"})")));
+         s.push(pushTo("transfer_over_shop_type", parsed(R"("five")")));
+         s.push(pushTo("call_result", parsed(R"([7])")));
+         s.push(pushTo("event_message", parsed(R"({"type": "black_list", "subType": 3, "data": [1]})")));
+         s.push(pushTo("event_message", parsed(R"({"type": "agent_todo_event", "subType": "x", "data": "y"})")));
+     },
+     {"waiter push set_customer_starred_flag dropped, its body is not an object",
+      "waiter push get_customer_starred_flag dropped, its body is not a list",
+      "waiter push transfer_over_shop_type dropped, its body is not a list",
+      "waiter push call_result dropped, its body is not an object"},
+     false, nullptr},
+    {"GroupPushesOfWrongTypes",
+     [](devserver::DevServer& s) {
+         s.push(pushTo("group_set", parsed(R"([1, 2])")));
+         s.push(pushTo("group_member_in", parsed(R"({"gid": 5, "items": "x"})")));
+         s.push(pushTo("group_out", parsed(R"({"gid": {"a": 1}})")));
+         s.push(pushTo("get_groups", parsed(R"({"groups": "x", "ver": "1"})")));
+     },
+     {"group push group_set dropped, its body is not an object", "group push group_member_in dropped, without a group",
+      "group push group_out dropped, without gid", "group push get_groups dropped, without a group list"},
+     false, nullptr},
+    {"ContactsPushesOfWrongTypes",
+     [](devserver::DevServer& s) {
+         s.push(pushTo("status_sub", parsed(R"("online")")));
+         s.push(pushTo("broadcast", parsed(R"({"items": 5})")));
+         s.push(pushTo("set_roster", parsed(R"({"items": {"a": 1}})")));
+         s.push(pushTo("get_card", parsed(R"([null])")));
+         s.push(pushTo("apply_roster", parsed(R"([1])")));
+         s.push(pushTo("set_label", parsed(R"({"labels": "x", "ver": []})")));
+     },
+     {"user push status_sub dropped, without a status", "user push broadcast dropped, without a status",
+      "user push set_roster dropped, without a contact", "user push get_card dropped, without a user card",
+      "user push apply_roster dropped, without an application", "user push set_label dropped, without a label"},
+     false, nullptr},
+    {"NoticePushesOfWrongTypes",
+     [](devserver::DevServer& s) {
+         s.push(noticePacket("single_notice", "bad-single", parsed(R"([{"title": "t"}])")));
+         s.push(noticePacket("unified_notice_message", "bad-unified",
+                             parsed(R"([{"title": "t", "content": "c", "noticeId": 1}])")));
+     },
+     {"notice push single_notice bad-single dropped", "notice push unified_notice_message bad-unified dropped"}, false,
+     nullptr, verifyNoticesUnacknowledged},
+    {"AnswersOfWrongTypesAfterADrop",
+     [](devserver::DevServer& s) {
+         s.answer("get_groups", parsed(R"({"groups": "x", "ver": "a"})"));
+         s.answer("get_labels", parsed(R"({"labels": 5, "ver": []})"));
+         s.answer("get_rosters", parsed(R"({"items": "x"})"));
+         s.answerFunction("getEmojiGroupList", parsed(R"({"code": "0", "data": "x"})"));
+         s.answerFunction("getLittleEmojis", parsed(R"({"code": 0, "data": [1]})"));
+         s.dropConnections();
+     },
+     {"group answer get_labels holds no label list", "get labels answer without a labels list", "emoji failed"}, true,
+     nullptr},
+    {"LabelSyncDropped",
+     [](devserver::DevServer& s) {
+         scriptGroups(s);
+         // Groups and contacts both ask for their labels after a login: the first of
+         // them goes down with the connection.
+         dropFirst(s, "get_labels");
+         s.dropConnections();
+     },
+     {"socketFailure:"}, 2, nullptr,
+     [](const devserver::DevServer&, const std::string& folder) {
+         // The groups asked again after the drops are stored.
+         EXPECT_TRUE(testsupport::pumpUntil(
+             [&] { return rowsOf(folder + "/group/database/Group.db", "GroupModel") >= 1; }, 15000));
+     }},
 };
 
 void PrintTo(const NetworkFault& fault, std::ostream* out)
@@ -179,16 +335,18 @@ TEST_P(NetworkFaultTest, TheWorkbenchRecoversAndKeepsWhatWasStored)
     for (const std::string& line : fault.logLines)
         EXPECT_TRUE(mark.waitFor(line)) << line << "\n" << tail(mark.since());
 
-    if (fault.relogin) {
+    if (fault.relogins > 0) {
         // Logged in again with the stored aid, and the list asked from the stored version.
-        ASSERT_TRUE(waitReceived("auth", auths + 1, 20000));
+        const std::size_t relogins = std::size_t(fault.relogins);
+        ASSERT_TRUE(waitReceived("auth", auths + relogins, 20000));
         if (fault.heal)
             fault.heal(*server);
+        // A drop may come before a relogin's sync went out.
         ASSERT_TRUE(waitReceived("sync", syncs + 1, 20000));
         const Json::Value sync = receivedPackets("sync").back();
         EXPECT_EQ(2u, sync["body"]["clientSessionVer"].asUInt64());
         EXPECT_FALSE(receivedPackets("auth")[auths]["aid"].asString().empty());
-        EXPECT_TRUE(waitEvent("login state 2", std::size_t(loggedIn) + 1));
+        EXPECT_TRUE(waitEvent("login state 2", std::size_t(loggedIn) + relogins));
         EXPECT_NE(std::string::npos,
                   mark.since().find("delay auto login," + std::to_string(timings.reloginShortMs)));
     } else {
@@ -212,6 +370,67 @@ TEST_P(NetworkFaultTest, TheWorkbenchRecoversAndKeepsWhatWasStored)
     push("chat_session_close", customerOf("cust3"));
     EXPECT_TRUE(waitEvent("closed " + consultationID("cust3")));
     EXPECT_EQ(2, stored()[consultationID("cust3")].consultingStatus);
+    if (fault.verify)
+        fault.verify(*server, userFolder());
+}
+
+using ContactsFaultTest = AgentTest;
+
+// A roster push whose list has another type is dropped: the label keeps its contacts.
+TEST_F(ContactsFaultTest, ARosterOfAnotherTypeKeepsTheLabelsContacts)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = R"({"clear": true, "labels": [{"labelId": "7", "name": "Regulars", "seq": 1, "ver": 3}],
+        "rosters": {"7": [{"app": "im.customer", "pin": "p1", "note": ""}]}})";
+    ASSERT_EQ(200, server->answerAs("/user/script", exchange).status);
+    ASSERT_TRUE(loginAndSync());
+    const std::string contacts = userFolder() + "/contacts/database/contacts.db";
+    const auto labelled = [&] { return rowsOf(contacts, "UserModel WHERE teamID = '7'"); };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return labelled() == 1; }, 15000)) << labelled();
+
+    LogMark mark;
+    for (const char* rosters : {R"("p1")", R"({"app": "im.customer", "pin": "p2"})", "7"}) {
+        Json::Value body = parsed(R"({"labelId": "7", "ver": 9})");
+        body["rosters"] = parsed(rosters);
+        server->push(pushTo("get_rosters", body));
+    }
+    EXPECT_TRUE(mark.waitFor("user push get_rosters dropped, rosters is not a list, label 7"));
+    EXPECT_TRUE(coreAnswers());
+    testsupport::pumpFor(500);
+    EXPECT_EQ(1, labelled());
+}
+
+using GatewayFaultTest = AgentTest;
+
+// A gateway function that never answers fails its caller at the request's time-out,
+// logged, while the rest of the workbench goes on; answering again, it counts.
+TEST_F(GatewayFaultTest, ASilentFunctionFailsAtItsTimeOutWhileTheWorkbenchRuns)
+{
+    ASSERT_TRUE(loginAndSync());
+    server->handleFunction("getPinByXid", [](const Json::Value&, const devserver::HttpExchange&) {
+        devserver::HttpAnswer silent = devserver::HttpAnswer::json(parsed(R"({"code": "0", "body": {"pin": "cust9"}})"));
+        silent.holdKey = "silent-gateway";
+        return silent;
+    });
+    LogMark mark;
+    auto code = std::make_shared<std::atomic<int>>(0);
+    auto waiters = agent->core()->waiterService();
+    waiters->queryPinByXid("xid-9", "key-9", [code](int c, const QString&) { *code = c; });
+    EXPECT_TRUE(coreAnswers());
+    push("chat_session_close", customerOf("cust2"));
+    EXPECT_TRUE(waitEvent("closed " + consultationID("cust2")));
+    EXPECT_EQ(0, code->load());
+
+    ASSERT_TRUE(testsupport::pumpUntil([code] { return code->load() != 0; }, 45000));
+    EXPECT_EQ(-1, code->load());
+    EXPECT_TRUE(mark.waitFor("query xid pin failed, "));
+
+    server->answerFunction("getPinByXid", parsed(R"({"pin": "cust9"})"));
+    auto pin = std::make_shared<QString>();
+    waiters->queryPinByXid("xid-9", "key-9", [pin](int c, const QString& p) { *pin = c == 1 ? p : "failed"; });
+    ASSERT_TRUE(testsupport::pumpUntil([pin] { return !pin->isEmpty(); }, 15000));
+    EXPECT_EQ("cust9", pin->toStdString());
 }
 
 using ReloginTest = AgentTest;

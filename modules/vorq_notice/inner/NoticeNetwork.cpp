@@ -25,6 +25,12 @@ NoticeMessage recordOf(const TCPPacket& packet, int pType)
     return record;
 }
 
+// Left unacknowledged: the server keeps it.
+void dropped(const TCPPacket& packet)
+{
+    LOG_WARN("notice push " << packet.type << " " << packet.id << " dropped, its body is no notice");
+}
+
 } // namespace
 
 NoticeNetwork::NoticeNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCPClient> tcpClient,
@@ -85,6 +91,8 @@ void NoticeNetwork::receiveSingleNotice(const std::shared_ptr<TCPPacket>& packet
         NoticeMessage record = recordOf(*packet, 1);
         if (NoticeMessage::fromSingleNoticeJSON(packet->body, record))
             self->m_listener->recvNotice(record);
+        else
+            dropped(*packet);
     });
 }
 
@@ -107,6 +115,8 @@ void NoticeNetwork::receiveUnifiedNotice(const std::shared_ptr<TCPPacket>& packe
         }
         if (NoticeMessage::fromUnifiedNoticeJSON(packet->body, record))
             self->m_listener->recvNotice(record);
+        else
+            dropped(*packet);
     });
 }
 

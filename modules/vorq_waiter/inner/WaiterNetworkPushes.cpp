@@ -42,14 +42,24 @@ bool isWaiterEvent(const std::string& type)
                        [&](const char* known) { return type == known; });
 }
 
+bool bodyIs(const std::shared_ptr<TCPPacket>& packet, bool object)
+{
+    if (!packet)
+        return false;
+    if (object ? JSONUtils::isJSONObject(packet->body) : JSONUtils::isJSONArray(packet->body))
+        return true;
+    LOG_WARN("waiter push " << packet->type << " dropped, its body is not " << (object ? "an object" : "a list"));
+    return false;
+}
+
 bool objectBody(const std::shared_ptr<TCPPacket>& packet)
 {
-    return packet && JSONUtils::isJSONObject(packet->body);
+    return bodyIs(packet, true);
 }
 
 bool arrayBody(const std::shared_ptr<TCPPacket>& packet)
 {
-    return packet && JSONUtils::isJSONArray(packet->body);
+    return bodyIs(packet, false);
 }
 
 } // namespace

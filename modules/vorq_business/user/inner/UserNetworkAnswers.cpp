@@ -190,6 +190,15 @@ void UserNetwork::processStatusResult(const std::shared_ptr<TCPPacket>& packet, 
 
 // --- Pushes --------------------------------------------------------------------------------
 
+namespace {
+
+void dropped(const TCPPacket& packet, const char* why)
+{
+    LOG_WARN("user push " << packet.type << " dropped, " << why);
+}
+
+} // namespace
+
 void UserNetwork::processRosters(const std::shared_ptr<TCPPacket>& packet)
 {
     if (!packet || !m_listener)
@@ -198,6 +207,11 @@ void UserNetwork::processRosters(const std::shared_ptr<TCPPacket>& packet)
     const std::string labelId = JSONUtils::optString("labelId", body);
     std::vector<UserModel> users;
     const Json::Value& rosters = JSONUtils::optObject("rosters", body);
+    // A list of another type is no empty list: it must not take the label's contacts.
+    if (!rosters.isNull() && !JSONUtils::isJSONArray(rosters)) {
+        dropped(*packet, ("rosters is not a list, label " + labelId).c_str());
+        return;
+    }
     if (JSONUtils::isJSONArray(rosters)) {
         users.reserve(rosters.size());
         for (const Json::Value& entry : rosters) {
@@ -217,7 +231,9 @@ void UserNetwork::processUserInfosPush(const std::shared_ptr<TCPPacket>& packet)
         return;
     std::vector<UserModel> users;
     UserSerializer::parseUserCards(packet, users);
-    if (!users.empty())
+    if (users.empty())
+        dropped(*packet, "without a user card");
+    else
         m_listener->recvUserInfos(users);
 }
 
@@ -226,7 +242,9 @@ void UserNetwork::processUserStatus(bool subscribed, const std::shared_ptr<TCPPa
     if (!packet || !m_listener)
         return;
     const std::vector<UserStatus> statuses = statusesOf(packet->body);
-    if (!statuses.empty())
+    if (statuses.empty())
+        dropped(*packet, "without a status");
+    else
         m_listener->recvStatusSubscribed(subscribed, statuses);
 }
 
@@ -237,6 +255,8 @@ void UserNetwork::processLabelChanged(int kind, const std::shared_ptr<TCPPacket>
     ContactsTeam label;
     if (UserSerializer::parseLabel(packet->body, label))
         m_listener->recvLabelChanged(kind, label);
+    else
+        dropped(*packet, "without a label");
 }
 
 void UserNetwork::processRosterChanged(int kind, const std::shared_ptr<TCPPacket>& packet)
@@ -246,6 +266,8 @@ void UserNetwork::processRosterChanged(int kind, const std::shared_ptr<TCPPacket
     UserModel user;
     if (UserSerializer::parseRoster(packet->body, user))
         m_listener->recvRosterChanged(kind, user);
+    else
+        dropped(*packet, "without a contact");
 }
 
 void UserNetwork::processApplyRosterPush(const std::shared_ptr<TCPPacket>& packet)
@@ -255,6 +277,8 @@ void UserNetwork::processApplyRosterPush(const std::shared_ptr<TCPPacket>& packe
     ApplyRosterModel apply;
     if (UserSerializer::parseApplyRoster(packet->body, apply))
         m_listener->recvApplyRoster(apply);
+    else
+        dropped(*packet, "without an application");
 }
 
 void UserNetwork::processApplyRead(const std::shared_ptr<TCPPacket>& packet)
@@ -264,6 +288,8 @@ void UserNetwork::processApplyRead(const std::shared_ptr<TCPPacket>& packet)
     const u64 applyId = UserSerializer::maxApplyId(JSONUtils::optObject("applys", packet->body));
     if (applyId != 0)
         m_listener->recvApplyRead(applyId);
+    else
+        dropped(*packet, "without an application id");
 }
 
 } // namespace user
