@@ -2,13 +2,21 @@
 // into Session.db and to the observers with 10 and 1,000 open consultations, the time
 // from "connect" to the session lists with 10,000 stored sessions, customer messages
 // into chat.db and the open chat pages beside the raw SQLite insert rate of the same
-// rows, and the memory of the workbench with 100,000 stored messages.
+// rows, the memory of the workbench with 100,000 stored messages, and the start-up and
+// memory of the workbench over every module's store as a day left it.
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/ChatService.h"
+#include "vorq_core/EmojiService.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/PluginService.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -29,6 +37,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -213,22 +222,35 @@ BENCHMARK(BM_ConsultationPushesToStoreAndObserver)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// From the login ("connect") to the lists of 10,000 stored sessions: 8,000
-// consultations, 1,000 customer groups and 1,000 chats, nothing new on the server.
-void BM_ConnectToSessionListsReady(benchmark::State& state)
+// A first start of the agent: logged in until the consultation list shows every stored
+// consultation, then quit.
+bool storeOnFirstStart(std::unique_ptr<agent::Agent> first, std::size_t consultations)
 {
-    const int consultations = 8000;
-    const int groups = 1000;
-    const int chats = 1000;
-    Desk desk;
+    if (!first)
+        return false;
+    auto listed = std::make_shared<std::size_t>(0);
+    first->core()->sessionService()->addSessionListListener(
+        3, [listed](std::vector<QSessionInfo> list, int, int) { *listed = list.size(); });
+    const bool stored = Desk::login(*first) && pumpUntil([&] { return *listed == consultations; }, 120000);
+    quit(first);
+    return stored;
+}
+
+const int kStoredConsultations = 8000;
+const int kStoredGroups = 1000;
+const int kStoredChats = 1000;
+
+// The stand-in's session server with 10,000 sessions: 8,000 consultations waiting for
+// an answer, 1,000 customer groups and 1,000 chats.
+Json::Value storedSessionsScript(u64 now)
+{
     Json::Value script(Json::objectValue);
     script["pageSize"] = 1000;
-    const u64 now = TimeCorrector::currentTimestamp();
-    for (int i = 0; i < consultations; ++i)
+    for (int i = 0; i < kStoredConsultations; ++i)
         script["logs"].append(consultationLog(i, now));
-    for (int i = 0; i < groups + chats; ++i) {
+    for (int i = 0; i < kStoredGroups + kStoredChats; ++i) {
         Json::Value entry(Json::objectValue);
-        const bool group = i < groups;
+        const bool group = i < kStoredGroups;
         entry["sessionType"] = group ? 2 : 1;
         entry["sessionId"] = group ? "g" + std::to_string(i) : "agent01:vi.ridiru:peer" + std::to_string(i) + ":im.waiter";
         entry["gid"] = "g" + std::to_string(i);
@@ -237,21 +259,24 @@ void BM_ConnectToSessionListsReady(benchmark::State& state)
         entry["timestamp"] = static_cast<Json::UInt64>(now - u64(i) * 1000);
         script["sessions"].append(entry);
     }
+    return script;
+}
+
+// From the login ("connect") to the lists of 10,000 stored sessions, nothing new on
+// the server.
+void BM_ConnectToSessionListsReady(benchmark::State& state)
+{
+    const int consultations = kStoredConsultations;
+    const int groups = kStoredGroups;
+    Desk desk;
+    const Json::Value script = storedSessionsScript(TimeCorrector::currentTimestamp());
     desk.script(script);
 
     // The first start stores everything.
-    auto first = desk.newAgent();
-    auto firstCount = std::make_shared<std::size_t>(0);
-    if (first) {
-        first->core()->sessionService()->addSessionListListener(
-            3, [firstCount](std::vector<QSessionInfo> list, int, int) { *firstCount = list.size(); });
-    }
-    if (!first || !Desk::login(*first) ||
-        !pumpUntil([&] { return *firstCount == std::size_t(consultations); }, 120000)) {
+    if (!storeOnFirstStart(desk.newAgent(), std::size_t(consultations))) {
         state.SkipWithError("the first start did not store the sessions");
         return;
     }
-    quit(first);
 
     double loginMs = 0;
     for (auto _ : state) {
@@ -418,7 +443,10 @@ private:
 // A desk of consultations, logged in, with the chats of the first `open` of them open.
 struct ChatDesk
 {
-    bool start(int sessions, int open, bool keepIds)
+    // sessions: the consultations of the stand-in and of the list that shows them; a
+    // session script replaces them. prepare runs before the agent starts.
+    bool start(int sessions, int open, bool keepIds, const Json::Value* sessionScript = nullptr,
+               const std::function<bool(RemoteDesk&)>& prepare = nullptr)
     {
         if (!remote.started())
             return false;
@@ -427,11 +455,14 @@ struct ChatDesk
         const u64 now = TimeCorrector::currentTimestamp();
         for (int i = 0; i < sessions; ++i)
             script["logs"].append(consultationLog(i, now));
-        if (!remote.post("/session/script", script) || !(agent = remote.newAgent()))
+        if (!remote.post("/session/script", sessionScript ? *sessionScript : script) ||
+            (prepare && !prepare(remote)) || !(agent = remote.newAgent()))
             return false;
+        // A scripted desk is ready with its consultation list, the others with the
+        // consulting list of their consultations.
         auto listed = std::make_shared<std::size_t>(0);
         agent->core()->sessionService()->addSessionListListener(
-            1, [listed](std::vector<QSessionInfo> list, int, int) { *listed = list.size(); });
+            sessionScript ? 3 : 1, [listed](std::vector<QSessionInfo> list, int, int) { *listed = list.size(); });
         if (!Desk::login(*agent) || !pumpUntil([&] { return *listed == std::size_t(sessions); }, 60000))
             return false;
         auto chat = agent->core()->chatService();
@@ -668,6 +699,35 @@ BENCHMARK(BM_CustomerMessagesToChatDbAndPages)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// Customer messages pushed in rounds of 10,000 over the consultations, each round
+// awaited in chat.db beside what it held (read back from the side now and then, not on
+// every pass of the loop); told the messages stored so far after each round. The error,
+// or null.
+const char* pushIntoChatDb(ChatDesk& desk, int total, int sessions,
+                           const std::function<void(int stored)>& afterRound = nullptr)
+{
+    const i64 held = countRows(desk.chatDb());
+    QElapsedTimer poll;
+    for (int next = 0; next < total; next += kMessagesPerRound) {
+        if (!desk.remote.pushMessages(next, kMessagesPerRound, sessions))
+            return "the stand-in refused the messages";
+        poll.start();
+        const bool stored = pumpUntil(
+            [&] {
+                if (poll.elapsed() < 100)
+                    return false;
+                poll.restart();
+                return countRows(desk.chatDb()) >= held + next + kMessagesPerRound;
+            },
+            120000);
+        if (!stored)
+            return "chat.db did not get the messages";
+        if (afterRound)
+            afterRound(next + kMessagesPerRound);
+    }
+    return nullptr;
+}
+
 // The resident memory of the workbench once 100,000 customer messages are stored: 100
 // consultations, 10 of them open, the messages pushed in rounds of 10,000.
 void BM_MemoryAfterStoredMessages(benchmark::State& state)
@@ -685,29 +745,12 @@ void BM_MemoryAfterStoredMessages(benchmark::State& state)
     double after = 0;
     for (auto _ : state) {
         before = residentMiB();
-        QElapsedTimer poll;
-        for (int next = 0; next < total; next += kMessagesPerRound) {
-            if (!desk.remote.pushMessages(next, kMessagesPerRound, sessions)) {
-                state.SkipWithError("the stand-in refused the messages");
-                break;
-            }
-            // Read back from the side now and then, not on every pass of the loop.
-            poll.start();
-            const bool stored = pumpUntil(
-                [&] {
-                    if (poll.elapsed() < 100)
-                        return false;
-                    poll.restart();
-                    return countRows(desk.chatDb()) >= next + kMessagesPerRound;
-                },
-                120000);
-            if (!stored) {
-                state.SkipWithError("chat.db did not get the messages");
-                break;
-            }
-            if (next + kMessagesPerRound == total / 2)
+        const char* error = pushIntoChatDb(desk, total, sessions, [&](int stored) {
+            if (stored == total / 2)
                 half = residentMiB();
-        }
+        });
+        if (error)
+            state.SkipWithError(error);
         after = residentMiB();
     }
     state.counters["rss_before_mib"] = before;
@@ -721,5 +764,303 @@ void BM_MemoryAfterStoredMessages(benchmark::State& state)
     desk.stop();
 }
 BENCHMARK(BM_MemoryAfterStoredMessages)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// --- Start-up and memory over a day's stores ------------------------------------------------
+
+const int kStoredMessages = 100000;
+// Rows of each table of the other stores, as a working day leaves them.
+const int kRowsPerTable = 2000;
+
+// Rows written straight into a table from its declared columns: the columns of its
+// primary key and unique indexes count up from the row's number (texts carry it), the
+// others are 0 or empty. What a day leaves behind, without replaying the day.
+bool fillTable(sqlite3* db, const std::string& table, int rows)
+{
+    std::set<std::string> keyed;
+    std::vector<std::pair<std::string, bool>> columns; // name, integer affinity
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, ("PRAGMA table_info(\"" + table + "\")").c_str(), -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const unsigned char* declared = sqlite3_column_text(statement, 2);
+        std::string type = declared ? reinterpret_cast<const char*>(declared) : "";
+        std::transform(type.begin(), type.end(), type.begin(), ::toupper);
+        columns.emplace_back(name, type.find("INT") != std::string::npos || type.find("REAL") != std::string::npos);
+        if (sqlite3_column_int(statement, 5) > 0)
+            keyed.insert(name);
+    }
+    sqlite3_finalize(statement);
+    std::vector<std::string> uniqueIndexes;
+    sqlite3_prepare_v2(db, ("PRAGMA index_list(\"" + table + "\")").c_str(), -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        if (sqlite3_column_int(statement, 2))
+            uniqueIndexes.push_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    }
+    sqlite3_finalize(statement);
+    for (const std::string& index : uniqueIndexes) {
+        sqlite3_prepare_v2(db, ("PRAGMA index_info(\"" + index + "\")").c_str(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (const unsigned char* name = sqlite3_column_text(statement, 2))
+                keyed.insert(reinterpret_cast<const char*>(name));
+        }
+        sqlite3_finalize(statement);
+    }
+    if (columns.empty())
+        return false;
+    std::string sql = "INSERT OR IGNORE INTO \"" + table + "\" (";
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        sql += (c ? ",\"" : "\"") + columns[c].first + "\"";
+    sql += ") VALUES (";
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        sql += c ? ",?" : "?";
+    sql += ")";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int row = 0; row < rows; ++row) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const int at = int(c) + 1;
+            const bool key = keyed.count(columns[c].first) > 0;
+            if (columns[c].second) {
+                sqlite3_bind_int64(statement, at, key ? row + 1 : 0);
+            } else {
+                const std::string text = key ? columns[c].first + "-" + std::to_string(row) : std::string();
+                sqlite3_bind_text(statement, at, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool fillStore(const std::string& dbPath, const std::function<int(const std::string& table)>& rowsOf)
+{
+    sqlite3* db = nullptr;
+    bool filled = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    if (filled && sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'DBKeyValue'",
+                                     -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            tables.push_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    for (const std::string& table : tables) {
+        const int rows = rowsOf(table);
+        filled = filled && (rows == 0 || fillTable(db, table, rows));
+    }
+    sqlite3_close(db);
+    return filled && !tables.empty();
+}
+
+// Every module's store of the user's folder as an earlier day left it: 100,000 messages
+// in the consultations' chat.db, and each table of the waiter's, groups', contacts',
+// emoji, plug-in and notice stores 2,000 rows.
+bool fillModuleStores(const std::string& userFolder)
+{
+    bool filled = fillStore(agent::chatDbPath(userFolder, 4), [](const std::string& table) {
+        return table == "ChatMessageModel" ? kStoredMessages : 0;
+    });
+    for (const char* store : {"waiter/database/waiter.db", "group/database/Group.db", "contacts/database/contacts.db",
+                              "emojis/database/emojis.db", "plugin/database/plugins.db",
+                              "notice/database/message.db"})
+        filled = fillStore(userFolder + "/" + store, [](const std::string&) { return kRowsPerTable; }) && filled;
+    return filled;
+}
+
+bool copyFolder(const std::string& from, const std::string& to)
+{
+    return QDir().mkpath(QString::fromStdString(to)) &&
+           QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QString::fromStdString(from + "/."),
+                                                    QString::fromStdString(to)}) == 0;
+}
+
+// One stand-in and two data roots of the agent: the 10,000 sessions a first start
+// stored (the module stores made and empty), and a copy of them with every module's
+// store filled. Made once, for the benchmarks that start over them.
+struct StartDesk
+{
+    static StartDesk& instance()
+    {
+        static StartDesk desk;
+        return desk;
+    }
+
+    StartDesk()
+    {
+        desk.script(storedSessionsScript(TimeCorrector::currentTimestamp()));
+        auto first = desk.newAgent();
+        const bool stored = storeOnFirstStart(std::move(first), std::size_t(kStoredConsultations));
+        filledData = m_filled.path().toStdString();
+        sessionDb = desk.data + "/agent01/session/database/Session.db";
+        ready = stored && copyFolder(desk.data, filledData) && fillModuleStores(filledData + "/agent01");
+        storedMessages = countRows(agent::chatDbPath(filledData + "/agent01", 4));
+        ready = ready && storedMessages >= kStoredMessages;
+    }
+
+    Desk desk;
+    std::string filledData;
+    std::string sessionDb;
+    i64 storedMessages = 0;
+    bool ready = false;
+
+private:
+    QTemporaryDir m_filled;
+};
+
+// From the core's start over the override file to the first consultation list with
+// every stored consultation: over the sessions alone (0) and over every store filled (1).
+void BM_StartToFirstSessionList(benchmark::State& state)
+{
+    StartDesk& start = StartDesk::instance();
+    if (!start.ready) {
+        state.SkipWithError("the stores were not made");
+        return;
+    }
+    const std::string dataRoot = state.range(0) ? start.filledData : start.desk.data;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        auto agent = std::make_unique<agent::Agent>(start.desk.app, dataRoot);
+        if (!agent->start()) {
+            state.SkipWithError("the core did not start");
+            break;
+        }
+        auto listed = std::make_shared<std::size_t>(0);
+        agent->core()->sessionService()->addSessionListListener(
+            3, [listed](std::vector<QSessionInfo> list, int, int) { *listed = list.size(); });
+        const bool ready = Desk::login(*agent) &&
+                           pumpUntil([&] { return *listed == std::size_t(kStoredConsultations); }, 60000);
+        const auto end = std::chrono::steady_clock::now();
+        if (!ready) {
+            state.SkipWithError("no consultation list");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        quit(agent);
+    }
+    state.counters["stored_messages"] = state.range(0) ? double(start.storedMessages) : 0;
+}
+BENCHMARK(BM_StartToFirstSessionList)
+    ->ArgName("filled")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Every row of Session.db's session table read through raw SQLite: the floor of the
+// start's reading.
+void BM_RawReadOfStoredSessions(benchmark::State& state)
+{
+    StartDesk& start = StartDesk::instance();
+    if (!start.ready) {
+        state.SkipWithError("the stores were not made");
+        return;
+    }
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        rows = 0;
+        std::size_t bytes = 0;
+        if (sqlite3_open_v2(start.sessionDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT * FROM SessionModel", -1, &statement, nullptr) == SQLITE_OK) {
+            const int columns = sqlite3_column_count(statement);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                ++rows;
+                for (int c = 0; c < columns; ++c)
+                    bytes += std::size_t(sqlite3_column_bytes(statement, c));
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = double(rows);
+    if (rows < std::size_t(kStoredConsultations + kStoredGroups + kStoredChats))
+        state.SkipWithError("Session.db lacks sessions");
+}
+BENCHMARK(BM_RawReadOfStoredSessions)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Reads of the groups, contacts, emoji and plug-in stores through their services, as the
+// day's panels make them; true once all answered.
+bool readModuleStores(VORQCore& core)
+{
+    auto answered = std::make_shared<int>(0);
+    core.groupService()->loadAllGroup(1, [answered](const QVector<QTeamInfo*>& teams,
+                                                    const QMap<QString, QVector<QGroupInfo*>>& groups) {
+        qDeleteAll(teams);
+        for (const auto& list : groups)
+            qDeleteAll(list);
+        ++*answered;
+    });
+    core.userService()->queryContactsTeams([answered](const QVector<QTeamInfo*>& teams) {
+        qDeleteAll(teams);
+        ++*answered;
+    });
+    core.emojiService()->recentEmojis([answered](const QVector<QEmoji*>& emojis) {
+        qDeleteAll(emojis);
+        ++*answered;
+    });
+    core.pluginService()->loadAllPlugins([answered](const QVector<QPluginInfo*>& plugins) {
+        qDeleteAll(plugins);
+        ++*answered;
+    });
+    return pumpUntil([answered] { return *answered == 4; }, 60000);
+}
+
+// The resident memory of one account process (the stand-in runs in a process of its
+// own) after its start, after a day's work (10 chats open, 10,000 customer messages,
+// the panels' reads) and after malloc_trim: logged in over empty stores (0), beside the
+// same over 10,000 stored sessions and every module's store filled (1). Both first store
+// their sessions through a start of their own; the empty one then loses its data root.
+// Run each alone (--benchmark_filter) for figures of its own process.
+void BM_AccountMemoryOverStores(benchmark::State& state)
+{
+    const bool filled = state.range(0) != 0;
+    const int consultations = filled ? kStoredConsultations : 100;
+    const Json::Value script = filled ? storedSessionsScript(TimeCorrector::currentTimestamp()) : Json::Value();
+    auto prepare = [&](RemoteDesk& remote) {
+        if (!storeOnFirstStart(remote.newAgent(), std::size_t(consultations)))
+            return false;
+        const bool ready = filled ? fillModuleStores(remote.data + "/agent01")
+                                  : QDir(QString::fromStdString(remote.data)).removeRecursively() &&
+                                        QDir().mkpath(QString::fromStdString(remote.data));
+        malloc_trim(0);
+        return ready;
+    };
+    ChatDesk desk;
+    if (!desk.start(consultations, 10, false, filled ? &script : nullptr, prepare)) {
+        state.SkipWithError("the desk did not start");
+        desk.stop();
+        return;
+    }
+    double started = 0;
+    double day = 0;
+    double trimmed = 0;
+    for (auto _ : state) {
+        started = residentMiB();
+        if (const char* error = pushIntoChatDb(desk, 10000, 100))
+            state.SkipWithError(error);
+        if (!readModuleStores(*desk.agent->core()))
+            state.SkipWithError("a module store did not answer");
+        day = residentMiB();
+        malloc_trim(0);
+        trimmed = residentMiB();
+    }
+    state.counters["rss_start_mib"] = started;
+    state.counters["rss_day_mib"] = day;
+    state.counters["rss_trim_mib"] = trimmed;
+    desk.stop();
+}
+BENCHMARK(BM_AccountMemoryOverStores)
+    ->ArgName("filled")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
