@@ -13,12 +13,15 @@
 
 class ConsultParamObserver;
 class CoreContext;
+class QAccountBalance;
 class QAdvisoryGroup;
 class QBizTagInfo;
 class QCustomerBizTag;
 class QCustomerInfo;
 class QCustomerListObserver;
 class QCustomerObserver;
+class QFeedbackReason;
+class QNewFeatureInfo;
 class QOrderInfo;
 class QQuickReplyObserver;
 class QReceptionData;
@@ -254,6 +257,59 @@ public:
     void sendOrderListCard(const QString& cAppId, const QString& customerPin, const QString& venderId,
                            const QString& sid,
                            std::function<void(int code, const QString& message, const QString& result)> callback);
+
+    // --- Tip-offs, material space, feedback and new features (answered on the main thread) -----
+    using CodeQTextCallback = std::function<void(int code, const QString& text)>;
+    // Risk reports: (200, the reply body's JSON text) or (-1, the server's message).
+    void tipoffMessage(const QString& reportContent, const std::vector<std::string>& msgIds,
+                       const QString& businessCode, const QString& remark, const QString& tel, int businessType,
+                       const QString& traceId, CodeQTextCallback callback);
+    void tipoffPageQuery(int page, int pageSize, int businessType, CodeQTextCallback callback);
+    void tipoffDetailQuery(const QString& traceId, CodeQTextCallback callback);
+    void queryBusinessList(CodeQTextCallback callback);
+    // request: {"category", "type", "msgID", "data"}; the answer repeats the first three
+    // beside "code" and "data".
+    void materialSpaceQuery(const std::string& request, std::function<void(const Json::Value& answer)> callback);
+    // The stored reasons (the first query of a process also refreshes them), else the
+    // server's; a failure gives its code and none.
+    void queryFeedbackConfig(const std::string& type,
+                             std::function<void(int code, const std::vector<QFeedbackReason>& reasons)> callback);
+    void submitFunFeedback(const std::string& type, const std::string& feedback,
+                           const std::vector<QFeedbackReason>& reasons,
+                           std::function<void(int code, const std::string& message)> callback);
+    // The notices to show, at once and with each change; one observer held.
+    void addNewFeaturesObserver(std::function<void(const QVector<QNewFeatureInfo>& notices)> observer);
+    // The unread count, at once and with each change; one observer held.
+    void addNewFeaturesReddotObserver(std::function<void(int count)> observer);
+    // Raises every notice below the state to it; a state never goes down.
+    void changeNewFeaturesState(int state);
+
+    // --- Outbound calls and text messages (answered on the main thread) --------------------------
+    // Business accounts first; a balance past the int range reads as its largest value.
+    void queryAccountList(int type,
+                          std::function<void(int code, const QString& message, const QVector<QAccountBalance>& accounts)>
+                              callback);
+    void queryRechargeUrl(int callType, std::function<void(int code, const QString& message, const QString& url)> callback);
+    void dialTelBeforeCardCheck(const QString& customer, const QString& waiter,
+                                std::function<void(int code, int cardState, const QString& customer,
+                                                   const QString& message)> callback);
+    void dialTelSendCard(const QString& customer, const QString& waiter, CodeQTextCallback callback);
+    // The text is the call's message id on success, else the message.
+    void startTelCall(const QString& orderId, const QString& called, const QString& accountId,
+                      CodeQTextCallback callback);
+    void cancleTelCall(const QString& messageId, const QString& accountId, CodeQTextCallback callback);
+    // The text is the templates' JSON array on success, else the message.
+    void querySmsTemplates(CodeQTextCallback callback);
+    void sendSmsMessage(const QString& called, const QString& orderId, const QString& templateId, const QString& sms,
+                        const QString& accountId, CodeQTextCallback callback);
+    // The first text is not sent; the answer is a JSON array text on success.
+    void queryCustomerCallablePhone(const QString& unused, const QString& customer, CodeQTextCallback callback);
+    void queryCustomerOrder(const QString& unused, const QString& customer, CodeQTextCallback callback);
+    // (statusCode, statusName) of each pushed result; a second observer replaces the first.
+    void addDialResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    void removeDialResultObserver();
+    void addSmsResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    void removeSmsResultObserver();
 
     // --- Agent settings and assistance checks (answered on the main thread) ---------------------
     void aiAssistanceSet(int isOpen, std::function<void(int code, const std::string& message)> callback);

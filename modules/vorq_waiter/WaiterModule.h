@@ -20,6 +20,10 @@ class CloudStorageService;
 class IWaiterDelegate;
 class TCPClient;
 
+namespace Json {
+class Value;
+}
+
 namespace waiter {
 
 struct ConsultSession;
@@ -269,6 +273,48 @@ public:
     void deliverUrgeAction(const std::string& body, CodeText callback);
     void sendOrderListCard(const std::string& cAppId, const std::string& customerPin, const std::string& venderId,
                            const std::string& sid, CodeTextResult callback);
+
+    // --- Tip-offs, material space, feedback and new features -------------------------------------
+    // Risk reports and the feedback reasons answer on the queue; the material space,
+    // feedback submissions and the new-feature observers on the main thread. The
+    // agent's vendor id is sent where a request names one.
+    using FeedbackReasons = std::function<void(int code, const std::vector<FeedbackReason>& reasons)>;
+    void tipoffMessage(const std::string& reportContent, const std::vector<std::string>& msgIds,
+                       const std::string& businessCode, const std::string& remark, const std::string& tel,
+                       int businessType, const std::string& traceId, CodeText callback);
+    void tipoffPageQuery(int page, int pageSize, int businessType, CodeText callback);
+    void tipoffDetailQuery(const std::string& traceId, CodeText callback);
+    void queryBusinessList(CodeText callback);
+    void materialSpaceQuery(const std::string& request, std::function<void(const Json::Value& answer)> callback);
+    void queryFeedbackConfig(const std::string& type, FeedbackReasons callback);
+    void submitFunFeedback(const std::string& type, const std::string& feedback,
+                           const std::vector<FeedbackReason>& reasons, CodeText callback);
+    void addNewFeaturesObserver(std::function<void(const std::vector<NewFeaturesModel>& notices)> observer);
+    void addNewFeaturesReddotObserver(std::function<void(int count)> observer);
+    // Raises every lower state to this one.
+    void changeNewFeaturesState(int state);
+
+    // --- Outbound calls and text messages (answered on the queue) ---------------------------------
+    using Accounts = std::function<void(int code, const std::string& message, std::vector<OCAccount>& accounts)>;
+    using CardCheck =
+        std::function<void(int code, int cardState, const std::string& customer, const std::string& message)>;
+    void queryAccountList(int type, Accounts callback);
+    void queryRechargeUrl(int callType,
+                          std::function<void(int code, const std::string& message, const std::string& url)> callback);
+    void dialTelBeforeCardCheck(const std::string& customer, const std::string& waiter, CardCheck callback);
+    void dialTelSendCard(const std::string& customer, const std::string& waiter, CodeText callback);
+    // (success, the call's message id) or the failure's message.
+    void startTelCall(const std::string& orderId, const std::string& called, const std::string& accountId,
+                      CodeText callback);
+    void cancleTelCall(const std::string& messageId, const std::string& accountId, CodeText callback);
+    void querySmsTemplates(CodeText callback);
+    void sendSmsMessage(const std::string& called, const std::string& orderId, const std::string& templateId,
+                        const std::string& sms, const std::string& accountId, CodeText callback);
+    // The first text is passed along, not sent.
+    void queryCustomerCallablePhone(const std::string& unused, const std::string& customer, CodeText callback);
+    void queryCustomerOrder(const std::string& unused, const std::string& customer, CodeText callback);
+    void removeDialResultObserver();
+    void removeSmsResultObserver();
 
     // --- Agent settings and assistance checks (answered on the queue) ----------------------------
     void aiAssistanceSet(int isOpen, CodeText callback);

@@ -32,18 +32,6 @@ Json::Value json(const std::string& text)
     return value;
 }
 
-// Scripted answers of the waiter's gateway; none: the stand-in's own again.
-void scriptWaiterGateway(devserver::DevServer& server, const Json::Value& answers)
-{
-    Json::Value request(Json::objectValue);
-    request["clear"] = true;
-    request["answers"] = answers;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(request);
-    ASSERT_EQ(200, server.answerAs("/waiter/gateway", exchange).status);
-}
-
 class CustomersTest : public LoggedInServiceTest
 {
 protected:

@@ -11,7 +11,6 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/WaiterServicePrivate.h"
-#include "vorq_waiter/inner/QRProcessor.h"
 #include "vorq_waiter/inner/TodoTaskProcessor.h"
 #include "vorq_waiter/inner/WaiterModulePrivate.h"
 
@@ -32,21 +31,9 @@ std::string thread()
     return MainQueue::isMainThread() ? "" : " off-main";
 }
 
-// The agent's information has named the vendor: the processors send it.
-class WorkbenchTest : public LoggedInServiceTest
+class WorkbenchTest : public VendorServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        LoggedInServiceTest::SetUp();
-        module->run([](waiter::WaiterModulePrivate& p) {
-            p.venderId = "10001";
-            p.qrProcessor->changeUser(p.venderId);
-            p.todoTaskProcessor->updateCurrentUser(p.venderId);
-        });
-        onWaiterQueue([] {});
-    }
-
     std::shared_ptr<Texts> texts = std::make_shared<Texts>();
 };
 

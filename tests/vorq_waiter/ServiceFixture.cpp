@@ -2,11 +2,31 @@
 
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/WaiterServicePrivate.h"
+#include "vorq_waiter/inner/QRProcessor.h"
+#include "vorq_waiter/inner/TodoTaskProcessor.h"
+#include "vorq_waiter/inner/WaiterModulePrivate.h"
 
 namespace waitertest {
+
+void postToStandIn(const devserver::DevServer& server, const std::string& path, const Json::Value& request)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(request);
+    ASSERT_EQ(200, server.answerAs(path, exchange).status) << path;
+}
+
+void scriptWaiterGateway(const devserver::DevServer& server, const Json::Value& answers)
+{
+    Json::Value request(Json::objectValue);
+    request["clear"] = true;
+    request["answers"] = answers;
+    postToStandIn(server, "/waiter/gateway", request);
+}
 
 void WaiterServiceFixture::SetUp()
 {
@@ -54,6 +74,17 @@ void LoggedInServiceTest::TearDown()
 {
     WaiterServiceFixture::TearDown();
     TimeCorrector::calibrateTimestamp(0);
+}
+
+void VendorServiceTest::SetUp()
+{
+    LoggedInServiceTest::SetUp();
+    module->run([](waiter::WaiterModulePrivate& p) {
+        p.venderId = "10001";
+        p.qrProcessor->changeUser(p.venderId);
+        p.todoTaskProcessor->updateCurrentUser(p.venderId);
+    });
+    onWaiterQueue([] {});
 }
 
 } // namespace waitertest

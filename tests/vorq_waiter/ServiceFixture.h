@@ -14,6 +14,11 @@ namespace waitertest {
 
 using testsupport::Inbox;
 
+// POSTs the request to the stand-in's path, which must take it.
+void postToStandIn(const devserver::DevServer& server, const std::string& path, const Json::Value& request);
+// Scripted answers of the waiter's gateway; none: the stand-in's own again.
+void scriptWaiterGateway(const devserver::DevServer& server, const Json::Value& answers);
+
 // A core context started against the stand-in (agent "waiter") and a waiter service
 // over recording components, its facade beside it.
 class WaiterServiceFixture : public servicetest::ServicesTest
@@ -43,6 +48,13 @@ protected:
     waiter::WaiterComponentFactory components() override;
     void SetUp() override;
     void TearDown() override;
+};
+
+// Logged in, and the agent's information has named the vendor: the processors send it.
+class VendorServiceTest : public LoggedInServiceTest
+{
+protected:
+    void SetUp() override;
 };
 
 } // namespace waitertest
