@@ -16,6 +16,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/CoreObservers.h"
+#include "vorq_core/GroupTypes.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/WaiterToolTypes.h"
@@ -23,6 +24,7 @@
 #include "vorq_core/inner/WaiterServicePrivate.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_waiter/WaiterModule.h"
+#include "vorq_waiter/inner/QRProcessor.h"
 #include "vorq_waiter/inner/WaiterModulePrivate.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
 
@@ -30,9 +32,13 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,5 +348,246 @@ void BM_RawTransferGroupRowsOf500Shops(benchmark::State& state)
     sqlite3_finalize(groupsQuery);
 }
 BENCHMARK(BM_RawTransferGroupRowsOf500Shops)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// One QRPhrase row read in the table's column order.
+waiter::QRPhrase phraseRow(sqlite3_stmt* statement)
+{
+    waiter::QRPhrase phrase;
+    phrase.qrType = sqlite3_column_int(statement, 0);
+    phrase.groupID = u64(sqlite3_column_int64(statement, 1));
+    phrase.groupOrder = u64(sqlite3_column_int64(statement, 2));
+    phrase.phraseID = u64(sqlite3_column_int64(statement, 3));
+    phrase.name = textAt(statement, 4);
+    phrase.content = textAt(statement, 5);
+    phrase.quickCode = textAt(statement, 6);
+    phrase.orderID = u64(sqlite3_column_int64(statement, 7));
+    phrase.url = textAt(statement, 8);
+    phrase.localName = textAt(statement, 9);
+    return phrase;
+}
+
+// --- Quick replies: a type's query and reload, the all-types search ------------------------------
+
+// Stores phrases in groups of 100 for each of the types, each type's numbered from 0.
+void seedQuickReplies(Rig& r, int phrasesPerType, std::initializer_list<int> types)
+{
+    static std::string seeded;
+    const std::string key = std::to_string(phrasesPerType) + "/" + std::to_string(types.size());
+    if (seeded == key)
+        return;
+    seeded = key;
+    const std::vector<int> kinds(types);
+    r.onQueue([phrasesPerType, kinds](waiter::WaiterModulePrivate& p) {
+        for (int qrType : {1, 2, 3}) {
+            std::vector<waiter::QRGroup> groups;
+            std::vector<waiter::QRPhrase> phrases;
+            const bool filled = std::find(kinds.begin(), kinds.end(), qrType) != kinds.end();
+            for (int i = 0; filled && i < phrasesPerType; ++i) {
+                if (i % 100 == 0) {
+                    waiter::QRGroup group;
+                    group.qrType = qrType;
+                    group.groupID = u64(i / 100 + 1);
+                    group.orderID = u64(i / 100);
+                    group.groupName = "group " + std::to_string(i / 100);
+                    groups.push_back(group);
+                }
+                waiter::QRPhrase phrase;
+                phrase.qrType = qrType;
+                phrase.groupID = groups.back().groupID;
+                phrase.groupOrder = groups.back().orderID;
+                phrase.phraseID = u64(i + 1);
+                phrase.orderID = u64(i % 100);
+                phrase.content = "Thank you for waiting, your parcel " + std::to_string(i) + " is on its way";
+                phrase.quickCode = "c" + std::to_string(i % 100);
+                phrases.push_back(phrase);
+            }
+            p.storage->saveQuickReply(qrType, groups, phrases);
+        }
+    });
+}
+
+// Runs the main thread's events until the work's finished() was called there, or a
+// minute passed: the measure ends at the call, not at the next poll.
+bool runUntilFinished(const std::function<void(std::function<void()> finished)>& work)
+{
+    auto loop = std::make_shared<QEventLoop>();
+    auto called = std::make_shared<bool>(false);
+    QTimer::singleShot(60000, loop.get(), &QEventLoop::quit);
+    work([loop, called] {
+        *called = true;
+        loop->quit();
+    });
+    if (!*called)
+        loop->exec();
+    return *called;
+}
+
+// Counts and frees what a quick-reply callback receives.
+int takeReplies(const QVector<QTeamInfo*>& groups, const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases)
+{
+    int count = 0;
+    for (const auto& list : phrases) {
+        count += list.size();
+        qDeleteAll(list);
+    }
+    qDeleteAll(groups);
+    return count;
+}
+
+void BM_QueryQR(benchmark::State& state)
+{
+    Rig& r = rig();
+    if (!r.ok)
+        return state.SkipWithError("no rig");
+    const int phrases = int(state.range(0));
+    seedQuickReplies(r, phrases, {2});
+    WaiterService facade(r.service);
+    for (auto _ : state) {
+        auto told = std::make_shared<int>(-1);
+        const bool finished = runUntilFinished([&facade, told](std::function<void()> finished) {
+            facade.queryQR(2, [told, finished](const QVector<QTeamInfo*>& groups,
+                                               const QMap<QString, QVector<QQuickReplyPhrase*>>& list, bool) {
+                *told = takeReplies(groups, list);
+                finished();
+            });
+        });
+        if (!finished || *told != phrases)
+            return state.SkipWithError("replies not told");
+    }
+}
+BENCHMARK(BM_QueryQR)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QuickReplyObserverReload(benchmark::State& state)
+{
+    Rig& r = rig();
+    if (!r.ok)
+        return state.SkipWithError("no rig");
+    const int phrases = int(state.range(0));
+    seedQuickReplies(r, phrases, {2});
+    WaiterService facade(r.service);
+    // The observer ends the wait of the delivery under way.
+    auto finishing = std::make_shared<std::function<void()>>();
+    auto* observer = new QQuickReplyObserver;
+    observer->onQuickReplyChanged = [finishing, phrases](const QVector<QTeamInfo*>& groups,
+                                                         const QMap<QString, QVector<QQuickReplyPhrase*>>& list, bool) {
+        if (takeReplies(groups, list) == phrases && *finishing)
+            (*finishing)();
+    };
+    if (!runUntilFinished([&](std::function<void()> finished) {
+            *finishing = finished;
+            facade.addQuickReplyObserver(2, observer);
+        }))
+        return state.SkipWithError("observer not told");
+    for (auto _ : state) {
+        const bool finished = runUntilFinished([&](std::function<void()> done) {
+            *finishing = done;
+            r.module->run([](waiter::WaiterModulePrivate& p) { p.qrProcessor->refreshQRList(2); });
+        });
+        if (!finished)
+            return state.SkipWithError("reload not told");
+    }
+    *finishing = nullptr;
+    facade.removeQuickReplyObserver(2, observer);
+}
+BENCHMARK(BM_QuickReplyObserverReload)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows of a type as the store reads them: its groups, then its phrases, every column.
+void BM_RawQuickReplyRows(benchmark::State& state)
+{
+    Rig& r = rig();
+    if (!r.ok)
+        return state.SkipWithError("no rig");
+    const int phrases = int(state.range(0));
+    seedQuickReplies(r, phrases, {2});
+    Bare bare(r.file());
+    sqlite3_stmt* groupsQuery = nullptr;
+    sqlite3_stmt* phrasesQuery = nullptr;
+    sqlite3_prepare_v2(bare.db, "SELECT qrType, groupID, groupName, orderID FROM QRGroup WHERE qrType=? ORDER BY orderID",
+                       -1, &groupsQuery, nullptr);
+    sqlite3_prepare_v2(bare.db,
+                       "SELECT qrType, groupID, groupOrder, phraseID, name, content, quickCode, orderID, url, localName "
+                       "FROM QRPhrase WHERE qrType=? ORDER BY orderID",
+                       -1, &phrasesQuery, nullptr);
+    for (auto _ : state) {
+        std::vector<waiter::QRGroup> groups;
+        sqlite3_bind_int(groupsQuery, 1, 2);
+        while (sqlite3_step(groupsQuery) == SQLITE_ROW) {
+            waiter::QRGroup group;
+            group.qrType = sqlite3_column_int(groupsQuery, 0);
+            group.groupID = u64(sqlite3_column_int64(groupsQuery, 1));
+            group.groupName = textAt(groupsQuery, 2);
+            group.orderID = u64(sqlite3_column_int64(groupsQuery, 3));
+            groups.push_back(std::move(group));
+        }
+        sqlite3_reset(groupsQuery);
+        std::vector<waiter::QRPhrase> rows;
+        sqlite3_bind_int(phrasesQuery, 1, 2);
+        while (sqlite3_step(phrasesQuery) == SQLITE_ROW)
+            rows.push_back(phraseRow(phrasesQuery));
+        sqlite3_reset(phrasesQuery);
+        if (rows.size() != std::size_t(phrases))
+            return state.SkipWithError("rows missing");
+    }
+    sqlite3_finalize(groupsQuery);
+    sqlite3_finalize(phrasesQuery);
+}
+BENCHMARK(BM_RawQuickReplyRows)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A keystroke's search over every type, the phrases stored spread over the three.
+void BM_SearchQRAllTypes(benchmark::State& state)
+{
+    Rig& r = rig();
+    if (!r.ok)
+        return state.SkipWithError("no rig");
+    seedQuickReplies(r, int(state.range(0)) / 3, {1, 2, 3});
+    WaiterService facade(r.service);
+    for (auto _ : state) {
+        auto found = std::make_shared<int>(-1);
+        const bool finished = runUntilFinished([&facade, found](std::function<void()> finished) {
+            facade.searchQR(QStringLiteral("parcel 19"),
+                            [found, finished](const QVector<QQuickReplyPhrase*>& phrases, int, bool) {
+                                *found = phrases.size();
+                                qDeleteAll(phrases);
+                                finished();
+                            });
+        });
+        if (!finished || *found <= 0)
+            return state.SkipWithError("nothing found");
+    }
+}
+BENCHMARK(BM_SearchQRAllTypes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The store's three LIKE queries of the same search, every column of every match read.
+void BM_RawSearchQRAllTypes(benchmark::State& state)
+{
+    Rig& r = rig();
+    if (!r.ok)
+        return state.SkipWithError("no rig");
+    seedQuickReplies(r, int(state.range(0)) / 3, {1, 2, 3});
+    Bare bare(r.file());
+    sqlite3_stmt* search = nullptr;
+    sqlite3_prepare_v2(bare.db,
+                       "SELECT qrType, groupID, groupOrder, phraseID, name, content, quickCode, orderID, url, localName "
+                       "FROM QRPhrase WHERE qrType=? AND (quickCode LIKE ? ESCAPE '\\' OR content LIKE ? ESCAPE '\\') "
+                       "ORDER BY groupOrder, orderID LIMIT 100",
+                       -1, &search, nullptr);
+    const std::string pattern = "%parcel 19%";
+    for (auto _ : state) {
+        std::vector<waiter::QRPhrase> rows;
+        for (int qrType : {1, 2, 3}) {
+            sqlite3_bind_int(search, 1, qrType);
+            bindText(search, 2, pattern);
+            bindText(search, 3, pattern);
+            while (sqlite3_step(search) == SQLITE_ROW)
+                rows.push_back(phraseRow(search));
+            sqlite3_reset(search);
+        }
+        if (rows.empty())
+            return state.SkipWithError("nothing found");
+    }
+    sqlite3_finalize(search);
+}
+BENCHMARK(BM_RawSearchQRAllTypes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
