@@ -54,11 +54,7 @@ void EmojiModule::runOnQueue(std::function<void()> task)
 {
     if (!d || !task)
         return;
-    std::weak_ptr<EmojiModule> weak = weak_from_this();
-    d->queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    d->queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void EmojiModule::run(std::function<void(EmojiModulePrivate&)> task)

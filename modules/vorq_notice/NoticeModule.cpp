@@ -21,11 +21,7 @@ void NoticeModule::runOnQueue(std::function<void()> task)
 {
     if (!d || !task)
         return;
-    std::weak_ptr<NoticeModule> weak = weak_from_this();
-    d->queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    d->queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void NoticeModule::run(std::function<void(NoticeModulePrivate&)> task)

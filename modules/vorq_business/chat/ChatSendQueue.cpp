@@ -452,13 +452,8 @@ std::vector<PendingSendItem> ChatSendQueue::pendingItems(u64 sessionNumber) cons
 
 void ChatSendQueue::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<ChatSendQueue> weak = weak_from_this();
-    m_queue->dispatch([weak, task] {
-        if (weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 } // namespace chat

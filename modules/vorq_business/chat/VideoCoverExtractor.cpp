@@ -112,13 +112,8 @@ void VideoCoverExtractor::videoCoverData(const std::string& msgID, const std::st
 
 void VideoCoverExtractor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<VideoCoverExtractor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 } // namespace chat

@@ -112,12 +112,7 @@ void GroupModule::post(std::function<void(GroupModulePrivate&)> task)
 {
     if (!d || !task || d->quitting.load())
         return;
-    std::weak_ptr<GroupModule> weak = weak_from_this();
-    d->queue->dispatch([weak, task = std::move(task)] {
-        // The module stays alive while the task runs; a task of a module gone is dropped.
-        if (auto self = weak.lock())
-            task(*self->d);
-    });
+    d->queue->dispatchWhileAlive(weak_from_this(), [this, task = std::move(task)] { task(*d); });
 }
 
 void GroupModule::runOnQueue(std::function<void()> task)

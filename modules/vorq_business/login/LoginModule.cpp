@@ -39,11 +39,7 @@ void LoginModule::runOnQueue(std::function<void(LoginModule&)> task)
 {
     if (!m_queue)
         return;
-    std::weak_ptr<LoginModule> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task(*self);
-    });
+    m_queue->dispatchWhileAlive(weak_from_this(), [this, task = std::move(task)] { task(*this); });
 }
 
 void LoginModule::dispatchResult(const IntCallback& callback, int value)

@@ -198,12 +198,7 @@ void SessionModule::runOnQueue(std::function<void(SessionModulePrivate&)> task)
 {
     if (!d || !d->queue || !task || d->quitting.load())
         return;
-    std::weak_ptr<SessionModule> weak = weak_from_this();
-    d->queue->dispatch([weak, task = std::move(task)] {
-        // The module stays alive while the task runs; a task of a module gone is dropped.
-        if (auto self = weak.lock())
-            task(*self->d);
-    });
+    d->queue->dispatchWhileAlive(weak_from_this(), [this, task = std::move(task)] { task(*d); });
 }
 
 void SessionModule::authSucceed()

@@ -104,12 +104,7 @@ void UserModule::post(std::function<void(UserModulePrivate&)> job)
 {
     if (!d || !job || d->quitting.load())
         return;
-    std::weak_ptr<UserModule> weak = weak_from_this();
-    d->queue->dispatch([weak, job = std::move(job)] {
-        // The module stays alive while the job runs; a job of a module gone is dropped.
-        if (auto self = weak.lock())
-            job(*self->d);
-    });
+    d->queue->dispatchWhileAlive(weak_from_this(), [this, job = std::move(job)] { job(*d); });
 }
 
 void UserModule::runOnQueue(std::function<void()> job)

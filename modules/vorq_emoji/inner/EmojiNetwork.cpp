@@ -383,14 +383,8 @@ void EmojiNetwork::parseResponseData(const std::shared_ptr<HttpResponse>& respon
 
 void EmojiNetwork::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<EmojiNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        // Held while the task runs.
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 } // namespace emoji

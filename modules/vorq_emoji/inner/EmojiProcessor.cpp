@@ -203,13 +203,8 @@ void EmojiProcessor::syncSmallEmojis(bool on)
 
 void EmojiProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<EmojiProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void EmojiProcessor::dispatchResult(int code, const std::string& message, ResultCallback callback)

@@ -510,13 +510,8 @@ std::string SmallProcessor::groupCachePath(u64 groupID) const
 
 void SmallProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<SmallProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 } // namespace emoji

@@ -51,13 +51,8 @@ NoticeNetwork::~NoticeNetwork()
 
 void NoticeNetwork::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<NoticeNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto alive = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void NoticeNetwork::observe(const char* type, void (NoticeNetwork::*receive)(const std::shared_ptr<TCPPacket>&))

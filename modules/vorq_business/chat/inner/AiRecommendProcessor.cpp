@@ -57,13 +57,8 @@ AiRecommendProcessor::~AiRecommendProcessor() = default;
 
 void AiRecommendProcessor::postToQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<AiRecommendProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 bool AiRecommendProcessor::isLive(const AiRecommendModel& recommend, u64 now)

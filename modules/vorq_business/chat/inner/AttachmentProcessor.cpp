@@ -57,13 +57,8 @@ bool AttachmentProcessor::isAttachmentType(int contentType)
 
 void AttachmentProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<AttachmentProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void AttachmentProcessor::refreshChanged(const ChatMessageModel& message)

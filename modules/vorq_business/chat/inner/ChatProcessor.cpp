@@ -53,13 +53,8 @@ ChatProcessor::~ChatProcessor() = default;
 
 void ChatProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<ChatProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void ChatProcessor::reportWriteTime(u64 elapsedMs)

@@ -39,13 +39,8 @@ ChatRoaming::~ChatRoaming() = default;
 
 void ChatRoaming::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<ChatRoaming> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 ChatRoaming::Request ChatRoaming::makeRequest(const LocalSessionModel& session, const std::string& chatId, int count)

@@ -36,13 +36,8 @@ HistoryMessageQuery::~HistoryMessageQuery() = default;
 
 void HistoryMessageQuery::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<HistoryMessageQuery> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void HistoryMessageQuery::queryHistoryWithRange(ChatContext* chat, u64 start, u64 end)

@@ -45,13 +45,8 @@ TranslateProcessor::~TranslateProcessor() = default;
 
 void TranslateProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<TranslateProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 TranslateProcessor::Translation TranslateProcessor::checkTranslate(const LocalSessionModel& session,

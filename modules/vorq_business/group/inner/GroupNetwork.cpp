@@ -125,14 +125,8 @@ int GroupNetwork::answerCode(const std::shared_ptr<TCPPacket>& packet, int absen
 
 void GroupNetwork::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<GroupNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        // Held while the task runs.
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 std::shared_ptr<TCPPacket> GroupNetwork::makeGroupPacket(int groupType, const std::string& type) const

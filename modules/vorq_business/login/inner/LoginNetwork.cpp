@@ -462,11 +462,7 @@ void LoginNetwork::runOnQueue(std::function<void(LoginNetwork&)> task)
 {
     if (!m_queue)
         return;
-    std::weak_ptr<LoginNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task(*self);
-    });
+    m_queue->dispatchWhileAlive(weak_from_this(), [this, task = std::move(task)] { task(*this); });
 }
 
 LoginNetwork::PacketCallback LoginNetwork::onQueue(PacketCallback callback)

@@ -50,14 +50,8 @@ int SessionNetwork::failureCode(const std::shared_ptr<TCPPacket>& packet)
 
 void SessionNetwork::dispatch(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<SessionNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        // Held while the task runs.
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void SessionNetwork::send(const std::shared_ptr<TCPPacket>& packet, const std::string& type,

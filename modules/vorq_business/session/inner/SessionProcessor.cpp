@@ -81,13 +81,8 @@ u64 SessionProcessor::currentTime() const
 
 void SessionProcessor::runOnQueue(std::function<void()> job)
 {
-    if (!m_queue || !job)
-        return;
-    std::weak_ptr<SessionProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, job = std::move(job)] {
-        if (auto self = weak.lock())
-            job();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(job));
 }
 
 // --- Consultation messages ------------------------------------------------------------------

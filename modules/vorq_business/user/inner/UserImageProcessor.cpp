@@ -226,13 +226,8 @@ void UserImageProcessor::uploadAvatar(const std::shared_ptr<ModifyUserParam>& pa
 
 void UserImageProcessor::runOnQueue(std::function<void()> job)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<UserImageProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, job = std::move(job)] {
-        if (weak.lock())
-            job();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(job));
 }
 
 } // namespace user

@@ -44,14 +44,8 @@ UserNetwork::~UserNetwork()
 
 void UserNetwork::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<UserNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        // Held while the task runs.
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 std::shared_ptr<TCPPacket> UserNetwork::makePacket(const std::string& type, const char* version) const
