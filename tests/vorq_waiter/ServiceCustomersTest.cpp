@@ -333,7 +333,7 @@ TEST_F(CustomersTest, ListObserversGetTheirTypeAndTheTodoSessionsAndAReplacedOne
         ASSERT_TRUE(testsupport::pumpUntil([&] {
             const auto all = lists->all();
             return std::find(all.begin(), all.end(), c.list) != all.end();
-        }));
+        })) << testing::PrintToString(lists->all());
     }
     // The star filter: bit 4 only.
     lists->clear();
