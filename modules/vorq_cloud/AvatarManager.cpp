@@ -192,11 +192,6 @@ void AvatarManager::cleanCache(u64 time)
 
 void AvatarManager::weakAsync(std::function<void()> job)
 {
-    if (!d->queue)
-        return;
-    std::weak_ptr<AvatarManager> weak = weak_from_this();
-    d->queue->dispatch([weak, job = std::move(job)] {
-        if (weak.lock())
-            job();
-    });
+    if (d->queue)
+        d->queue->dispatchWhileAlive(weak_from_this(), std::move(job));
 }

@@ -66,12 +66,7 @@ void PluginModule::runOnQueue(std::function<void()> task)
 {
     if (!d || !task)
         return;
-    std::weak_ptr<PluginModule> weak = weak_from_this();
-    d->queue->dispatch([weak, task = std::move(task)] {
-        // The module and its parts stay while the task runs.
-        if (auto self = weak.lock())
-            task();
-    });
+    d->queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void PluginModule::run(std::function<void(PluginModulePrivate&)> task)

@@ -26,12 +26,7 @@ void WaiterModule::dispatch(std::function<void()> task)
 {
     if (!d || !d->queue || !task || d->quitting.load())
         return;
-    std::weak_ptr<WaiterModule> weak = weak_from_this();
-    d->queue->dispatch([weak, task = std::move(task)] {
-        // The module stays alive while the task runs; a task of a module gone is dropped.
-        if (auto self = weak.lock())
-            task();
-    });
+    d->queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 void WaiterModule::run(std::function<void(WaiterModulePrivate&)> work)

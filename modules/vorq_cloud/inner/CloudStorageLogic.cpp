@@ -140,13 +140,8 @@ void CloudStorageLogic::changeFileService(const CloudStorageConfig& settings)
 
 void CloudStorageLogic::runOnQueue(std::function<void()> job)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<CloudStorageLogic> weak = weak_from_this();
-    m_queue->dispatch([weak, job = std::move(job)] {
-        if (auto self = weak.lock())
-            job();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(job));
 }
 
 void CloudStorageLogic::runHolding(std::function<void()> job)

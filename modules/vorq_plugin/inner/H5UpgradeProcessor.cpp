@@ -152,13 +152,8 @@ H5UpgradeProcessor::~H5UpgradeProcessor() = default;
 
 void H5UpgradeProcessor::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<H5UpgradeProcessor> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (std::shared_ptr<H5UpgradeProcessor> self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 bool H5UpgradeProcessor::createCachePath(const std::string& userFolder)

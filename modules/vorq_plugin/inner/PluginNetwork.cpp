@@ -51,14 +51,8 @@ PluginNetwork::~PluginNetwork() = default;
 
 void PluginNetwork::runOnQueue(std::function<void()> task)
 {
-    if (!queue || !task)
-        return;
-    std::weak_ptr<PluginNetwork> weak = weak_from_this();
-    queue->dispatch([weak, task = std::move(task)] {
-        // The network stays alive while the task runs.
-        if (std::shared_ptr<PluginNetwork> self = weak.lock())
-            task();
-    });
+    if (queue)
+        queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 // --- The plug-in host ---------------------------------------------------------------------
