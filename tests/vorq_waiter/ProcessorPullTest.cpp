@@ -2,6 +2,7 @@
 // that depend on the state, and the answers the processor applies itself.
 #include "ProcessorTestSupport.h"
 
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/inner/WaiterNetwork.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
@@ -248,6 +249,15 @@ TEST_F(PullTest, SlowReplyKeepsItsDefaultsUntilAnAnswerAndAnEmptyTimeKeepsTheLas
         pull(kPulled.size() - 1); // the exam was answered
         EXPECT_EQ(processor->querySlowReplyTime(), 300);
         EXPECT_EQ(processor->querySlowReplyStartTime(), "8:30");
+    }
+    // A threshold missing or not above 0 keeps the last one; the window still follows.
+    for (const char* data : {R"({"startTime":"7:00"})", R"({"timeGap":0,"startTime":"7:30"})",
+                             R"({"timeGap":-5,"startTime":"8:00"})"}) {
+        SCOPED_TRACE(data);
+        scriptAnswers({{"getSlowReplySetting", json(std::string(R"({"code":0,"subCode":0,"data":)") + data + "}")}});
+        pull(kPulled.size() - 1);
+        EXPECT_EQ(processor->querySlowReplyTime(), 300);
+        EXPECT_EQ(processor->querySlowReplyStartTime(), JSONUtils::optString("startTime", json(data)));
     }
     i64 stillStored = 0;
     onQueue([&] { stillStored = storage->int64ValueWithKey("SESSION_SLOWREPLY_TIME"); });

@@ -184,14 +184,17 @@ void WaiterProcessor::processSlowReplySetting(int code, const Json::Value& setti
     // A success without a setting changes nothing.
     if (code != 1 || !setting.isObject())
         return;
+    // A threshold missing or not above 0 would make every reply slow: the last one stays.
     const int timeGap = JSONUtils::optInt("timeGap", setting, 0);
     const std::string start = JSONUtils::optString("startTime", setting);
     const std::string end = JSONUtils::optString("endTime", setting);
-    m_storage->updateValueWithKey("SESSION_SLOWREPLY_TIME", static_cast<i64>(timeGap));
+    if (timeGap > 0)
+        m_storage->updateValueWithKey("SESSION_SLOWREPLY_TIME", static_cast<i64>(timeGap));
     m_storage->updateValueWithKey("SESSION_SLOTREPLY_START", start);
     m_storage->updateValueWithKey("SESSION_SLOWREPLY_END", end);
     std::lock_guard<std::mutex> lock(m_slowReplyMutex);
-    m_slowReplyTime = timeGap;
+    if (timeGap > 0)
+        m_slowReplyTime = timeGap;
     if (!start.empty())
         m_slowReplyStart = start;
     if (!end.empty())
