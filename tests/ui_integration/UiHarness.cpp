@@ -19,9 +19,11 @@
 #include "vorq_ui_base/TitleBar.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QNetworkProxy>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -268,10 +270,19 @@ QImage saveScreenshot(QWidget* widget, const QString& name, const QColor& colour
                 return colourShare(image, colour) >= share;
             },
             timeoutMs);
+    return saveImage(image, name) ? image : QImage();
+}
+
+QImage grabScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
+bool saveImage(const QImage& image, const QString& name)
+{
     const QString folder = QStringLiteral(VORQ_SCREENSHOT_DIR);
-    if (image.isNull() || !QDir().mkpath(folder) || !image.save(folder + QLatin1Char('/') + name + ".png"))
-        return QImage();
-    return image;
+    return !image.isNull() && QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + ".png");
 }
 
 double colourShare(const QImage& image, const QColor& colour, int tolerance)

@@ -109,6 +109,11 @@ Json::Value awaitAnswer(QWebEnginePage* page, const char* function, std::size_t 
 // The packets of the type the stand-in received, in order.
 std::vector<Json::Value> receivedOf(const std::string& type);
 
+// The whole screen, the windows of every process on it.
+QImage grabScreen();
+// Saves the picture as <build>/screenshots/ui_integration/<name>.png; false when it
+// could not be saved.
+bool saveImage(const QImage& image, const QString& name);
 // Grabs the widget, saves it as <build>/screenshots/ui_integration/<name>.png and
 // answers the picture (null when it could not be saved). With a colour, grabs again
 // until that share of the picture shows it or the time is up.
