@@ -2,8 +2,11 @@
 #include "BridgeFixture.h"
 #include "FrameFixture.h"
 
+#include "agent/AgentChat.h"
+
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_core/ChatService.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -345,4 +348,69 @@ TEST_F(PluginSessionTest, ACustomerMessageFromTheServerReachesTheRegisteredPlugi
     EXPECT_EQ(message["id"], "CM-1");
     EXPECT_EQ(message["userPin"], "cust01");
     EXPECT_TRUE(deaf.scripts.isEmpty());
+}
+
+TEST_F(PluginSessionTest, AnAcknowledgedTextReachesThePluginsThatAskedForSentMessagesOnce)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& listening = pages.add("p4");
+    frametest::RecordingWidget& deaf = pages.add("p1");
+    vorq::PluginResponse response;
+    response.PluginRegistNotify(QStringLiteral("p4"), QStringLiteral("4000"));
+    response.PluginRegistNotify(QStringLiteral("p1"), QStringLiteral("1000"));
+    response.AddWaiterMsgObserver();
+    std::shared_ptr<ChatService> chat = VORQCore::shareInstance()->chatService();
+    chat->sendMessageByPin("cust09", "im.customer", "v1", parse(R"([{"type":"text","content":"马上发货"}])"),
+                           std::string(), std::string(), [](int) {});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listening.scripts.isEmpty(); }, 10000));
+    const QString script = listening.scripts.front();
+    ASSERT_TRUE(script.startsWith(QStringLiteral("SetWaiterChatMsg({"))) << script.toStdString();
+    const Json::Value sent = parse(script.mid(17, script.size() - 19).toStdString());
+    EXPECT_EQ(sent["customerPin"], "cust09");
+    EXPECT_EQ(sent["content"], "马上发货");
+    testsupport::pumpFor(500);
+    int sends = 0;
+    for (const Json::Value& packet : server->received())
+        sends += packet["type"] == "chat_message" && packet["to"]["pin"] == "cust09" ? 1 : 0;
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(listening.scripts.size(), 1);
+    EXPECT_TRUE(deaf.scripts.isEmpty());
+    chat->removeSendMessageObserver();
+}
+
+TEST_F(PluginSessionTest, AConsultationsParametersFromTheServerFillThePluginsRecord)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& assistant = pages.add("101");
+    vorq::PluginResponse response;
+    Json::Value message = agent::customerMessage("cust11", "CM-11", "text", "这个有货吗", 0);
+    Json::Value& info = message["body"]["chatinfo"];
+    info["pid"] = "100200";
+    info["ypskuid"] = "100200";
+    info["inspectskuid"] = "100201";
+    info["entry"] = "item_page";
+    info["class3"] = "phones";
+    info["searchKeyword"] = "case";
+    server->push(message);
+    // The consultation is kept once the chat service has the message; until then a
+    // switch reads it without its parameters, so the switch is asked again.
+    QStringList values;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            const int before = assistant.scripts.size();
+            response.SyncSessionFromWeb(QStringLiteral("cust11"), QStringLiteral("im.customer"), QStringLiteral("v1"),
+                                        QStringLiteral("sid-cust11"));
+            if (!testsupport::pumpUntil([&] { return assistant.scripts.size() > before; }, 2000))
+                return false;
+            values = listArguments(assistant.scripts[before], QStringLiteral("getUserBaseInfo"));
+            return values.value(1) == "100200";
+        },
+        15000));
+    ASSERT_EQ(values.size(), 21);
+    EXPECT_EQ(values[0], "cust11");
+    EXPECT_EQ(values[8], "sid-cust11");
+    EXPECT_EQ(values[10], "phones");
+    EXPECT_EQ(values[11], "v1");
+    EXPECT_EQ(values[17], "100201");
+    response.ClearConsultObserver();
 }

@@ -1,5 +1,13 @@
 // The pushes of the reception, history and notice senders, as the pages get them.
+#include "BridgeFixture.h"
 #include "FrameFixture.h"
+
+#include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/VORQCore.h"
 
 #include "vorq_base/LogCapture.h"
 #include "vorq_cef_business/reception/HistoryResponse.h"
@@ -9,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -380,4 +389,74 @@ TEST(NoticePushTest, NoticePushesCarryOnlyTheirMessages)
     EXPECT_EQ(pushes[3]["id"], "N-1");
     EXPECT_EQ(pushes[3]["body"]["type"], 3);
     EXPECT_EQ(pushes[3]["page"], "notice_frame_webview");
+}
+
+// --- Driven by the stand-in ----------------------------------------------------------------------
+
+namespace {
+
+class ReceptionServerTest : public bridgetest::BridgeTest
+{
+};
+
+std::vector<std::string> typesOf(const frametest::RecordingWidget& page)
+{
+    std::vector<std::string> types;
+    for (const Json::Value& push : page.pushes())
+        types.push_back(push["type"].asString());
+    return types;
+}
+
+// The first push of the type; null when none came.
+Json::Value pushOf(const frametest::RecordingWidget& page, const std::string& type)
+{
+    for (const Json::Value& push : page.pushes()) {
+        if (push["type"] == type)
+            return push;
+    }
+    return Json::Value();
+}
+
+} // namespace
+
+TEST_F(ReceptionServerTest, AnOpenConsultationHearsItsCustomersEventsFromTheServer)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& reception = pages.add("reception_frame_webview");
+    vorq::ReceptResponse recept;
+    recept.onReceptFrameMounted();
+    QSignalSpy typing(&recept, &vorq::ReceptResponse::SigReceptShowKeyTyping);
+    std::shared_ptr<ChatService> chat = VORQCore::shareInstance()->chatService();
+    const std::string chatId = chat->switchSession(std::string(), agent::consultationInfo("cust07"), false, &recept, nullptr);
+    ASSERT_FALSE(chatId.empty());
+    chat->loadFirstPage(chatId, std::string(), 0, std::string());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return reception.pushes().size() >= 2; }, 10000));
+    EXPECT_EQ(typesOf(reception), (std::vector<std::string>{"clean_msg", "first_page_msg"}));
+
+    // Typing in another consultation is not shown; in this one it is, once.
+    server->push(agent::customerEvent("cust08", "EV-1", "user_interface_event", "key_typing",
+                                      bridgetest::object({{"sessionId", agent::consultationID("cust08")}})));
+    server->push(agent::customerEvent("cust07", "EV-2", "user_interface_event", "key_typing",
+                                      bridgetest::object({{"sessionId", agent::consultationID("cust07")}})));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return typing.count() >= 1; }, 10000));
+
+    server->push(agent::customerEvent("cust07", "EV-3", "recommend_answer", "",
+                                      bridgetest::object({{"data", bridgetest::object({{"answer", "明天发货"}})}})));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !pushOf(reception, "show_recommend_answer").isNull(); }, 10000));
+    const Json::Value answer = pushOf(reception, "show_recommend_answer")["body"];
+    EXPECT_EQ(answer["type"], 1);
+    ASSERT_EQ(answer["answerObj"].size(), 1u);
+    EXPECT_EQ(answer["answerObj"][0]["pin"], "cust07");
+    EXPECT_EQ(answer["answerObj"][0]["type"], "recommend_answer");
+
+    server->push(agent::customerEvent(
+        "cust07", "EV-4", "sh_intelligence_event", "after_sale_out_of_warranty",
+        bridgetest::object({{"sid", "sid-cust07"}, {"customerPin", "cust07"}, {"orderId", "O-77"}})));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return !pushOf(reception, "show_overdue_after_sale_confirm").isNull(); }, 10000));
+    const Json::Value afterSale = pushOf(reception, "show_overdue_after_sale_confirm")["body"];
+    EXPECT_EQ(afterSale["orderId"], "O-77");
+    EXPECT_EQ(afterSale["customerPin"], "cust07");
+    EXPECT_EQ(typing.count(), 1);
+    chat->removeChatListener(chatId);
 }

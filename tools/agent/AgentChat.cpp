@@ -192,6 +192,28 @@ Json::Value customerMessage(const std::string& pin, const std::string& id, const
     return packet;
 }
 
+Json::Value customerEvent(const std::string& pin, const std::string& id, const std::string& type,
+                          const std::string& subType, Json::Value fields)
+{
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "event_message";
+    packet["id"] = id;
+    packet["from"]["app"] = "im.customer";
+    packet["from"]["pin"] = pin;
+    packet["from"]["clientType"] = "android";
+    packet["to"]["app"] = "vi.ridiru";
+    packet["to"]["pin"] = "agent01";
+    if (!fields.isObject())
+        fields = Json::Value(Json::objectValue);
+    fields["type"] = type;
+    if (!subType.empty())
+        fields["subType"] = subType;
+    fields["venderId"] = "v1";
+    fields["from"] = packet["from"];
+    packet["body"] = std::move(fields);
+    return packet;
+}
+
 std::string chatDbPath(const std::string& userFolder, int kind)
 {
     return userFolder + "/chat/chat_" + std::to_string(kind) + "/database/chat.db";
