@@ -1,12 +1,23 @@
-// The page frames' pushes beside the serialisation they cannot avoid.
+// The page frames' pushes beside the serialisation they cannot avoid, and the plug-in
+// fan-out on recording widgets and on the engine.
+#include "Engine.h"
+#include "WebPage.h"
+
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_cef_business/FrameFixture.h"
+#include "vorq_browser/VORQBrowser.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,13 +113,106 @@ void BM_BareTwentyExecuteJavaScript(benchmark::State& state)
 }
 BENCHMARK(BM_BareTwentyExecuteJavaScript)->Unit(benchmark::kMicrosecond);
 
+// The fan-out's fixed part: the message read and written again before it becomes script.
+void BM_MessageReadAndWrittenAgain(benchmark::State& state)
+{
+    const std::string message = customerMessage();
+    for (auto _ : state) {
+        Json::Value parsed;
+        JSONUtils::parseJSON(message, parsed);
+        benchmark::DoNotOptimize(QString::fromStdString(JSONUtils::stringFromJSON(parsed)));
+    }
+}
+BENCHMARK(BM_MessageReadAndWrittenAgain)->Unit(benchmark::kMicrosecond);
+
+// --- The same fan-out on the engine ----------------------------------------------------------------
+
+// Twenty plug-in pages, each in a real view registered under its plug-in id, made at the
+// first engine measure and closed before the program ends.
+struct EnginePlugins
+{
+    EnginePlugins()
+    {
+        for (int i = 0; i < 20; ++i) {
+            const QString id = QStringLiteral("engine-plugin-%1").arg(i);
+            pages.push_back(std::make_unique<cefengine::WebPage>(PluginPage));
+            if (!pages.back()->load(cefengine::pageUrl(cefengine::homeHost, QStringLiteral("/web/plugin.html?answer=SetCustomChatMsg")), id))
+                qFatal("a plug-in page did not load");
+            vorq::VORQBrowser::Instance()->SetCefViewMap(id, pages.back()->widget.get());
+            ids.push_back(id);
+        }
+    }
+    ~EnginePlugins()
+    {
+        for (const QString& id : ids)
+            vorq::VORQBrowser::Instance()->SetCefViewMap(id, nullptr);
+    }
+    std::vector<std::unique_ptr<cefengine::WebPage>> pages;
+    std::vector<QString> ids;
+};
+
+std::unique_ptr<EnginePlugins> g_enginePlugins;
+
+EnginePlugins& enginePlugins()
+{
+    if (!g_enginePlugins)
+        g_enginePlugins = std::make_unique<EnginePlugins>();
+    return *g_enginePlugins;
+}
+
+// The renderers run each script after the call has returned: a fixed number of
+// iterations bounds what waits for them, and their events are handled between turns.
+// The fan-out and the bare calls take turns, each first in every other turn, so that
+// the machine's load falls on both alike; the counters are their mean hand-off times.
+void BM_EngineFanOutBesideBareInTurns(benchmark::State& state)
+{
+    EnginePlugins& plugins = enginePlugins();
+    vorq::PluginResponse response;
+    for (const QString& id : plugins.ids)
+        response.PluginRegistNotify(id, QStringLiteral("2000"));
+    const std::string message = customerMessage();
+    const QString script = QStringLiteral("SetCustomChatMsg(") + QString::fromStdString(message) + ");";
+    QElapsedTimer clock;
+    clock.start();
+    qint64 fanOut = 0;
+    qint64 bare = 0;
+    bool fanOutFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const qint64 start = clock.nsecsElapsed();
+            if ((turn == 0) == fanOutFirst) {
+                response.CustomerMsgNotify(message);
+                fanOut += clock.nsecsElapsed() - start;
+            } else {
+                for (const auto& page : plugins.pages)
+                    page->widget->ExecuteJavaScript(script);
+                bare += clock.nsecsElapsed() - start;
+            }
+        }
+        fanOutFirst = !fanOutFirst;
+        QCoreApplication::processEvents();
+    }
+    const double turns = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["fan_out_us"] = double(fanOut) / turns / 1000.0;
+    state.counters["bare_us"] = double(bare) / turns / 1000.0;
+    state.counters["ratio"] = double(fanOut) / double(std::max<qint64>(1, bare));
+}
+BENCHMARK(BM_EngineFanOutBesideBareInTurns)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& variable : {std::make_pair("QT_QPA_PLATFORM", "offscreen"),
+                                 std::make_pair("QT_QUICK_BACKEND", "software"),
+                                 std::make_pair("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu"),
+                                 std::make_pair("QTWEBENGINE_DISABLE_SANDBOX", "1")}) {
+        if (qEnvironmentVariableIsEmpty(variable.first))
+            qputenv(variable.first, variable.second);
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_enginePlugins.reset();
+    benchmark::Shutdown();
     return 0;
 }
