@@ -298,6 +298,22 @@ class PluginSessionTest : public bridgetest::BridgeTest
 {
 };
 
+// Two plug-in pages: one registered with the code, one for session events only.
+struct ListenerAndBystander
+{
+    explicit ListenerAndBystander(const char* code)
+        : listening(pages.add("p-listening"))
+        , deaf(pages.add("p-deaf"))
+    {
+        response.PluginRegistNotify(QStringLiteral("p-listening"), QString::fromLatin1(code));
+        response.PluginRegistNotify(QStringLiteral("p-deaf"), QStringLiteral("1000"));
+    }
+    frametest::Pages pages;
+    frametest::RecordingWidget& listening;
+    frametest::RecordingWidget& deaf;
+    vorq::PluginResponse response;
+};
+
 TEST_F(PluginSessionTest, AWebSessionSwitchPushesTheRecordOnceTheConsultationAnswers)
 {
     frametest::Pages pages;
@@ -322,12 +338,9 @@ TEST_F(PluginSessionTest, AWebSessionSwitchPushesTheRecordOnceTheConsultationAns
 
 TEST_F(PluginSessionTest, ACustomerMessageFromTheServerReachesTheRegisteredPlugins)
 {
-    frametest::Pages pages;
-    frametest::RecordingWidget& listening = pages.add("p1");
-    frametest::RecordingWidget& deaf = pages.add("p2");
-    vorq::PluginResponse response;
-    response.PluginRegistNotify(QStringLiteral("p1"), QStringLiteral("2000"));
-    response.PluginRegistNotify(QStringLiteral("p2"), QStringLiteral("1000"));
+    ListenerAndBystander plugins("2000");
+    frametest::RecordingWidget& listening = plugins.listening;
+    frametest::RecordingWidget& deaf = plugins.deaf;
     const QUserInfo agent = VORQCore::shareInstance()->currentUser();
     Json::Value packet(Json::objectValue);
     packet["type"] = "chat_message";
@@ -352,13 +365,10 @@ TEST_F(PluginSessionTest, ACustomerMessageFromTheServerReachesTheRegisteredPlugi
 
 TEST_F(PluginSessionTest, AnAcknowledgedTextReachesThePluginsThatAskedForSentMessagesOnce)
 {
-    frametest::Pages pages;
-    frametest::RecordingWidget& listening = pages.add("p4");
-    frametest::RecordingWidget& deaf = pages.add("p1");
-    vorq::PluginResponse response;
-    response.PluginRegistNotify(QStringLiteral("p4"), QStringLiteral("4000"));
-    response.PluginRegistNotify(QStringLiteral("p1"), QStringLiteral("1000"));
-    response.AddWaiterMsgObserver();
+    ListenerAndBystander plugins("4000");
+    frametest::RecordingWidget& listening = plugins.listening;
+    frametest::RecordingWidget& deaf = plugins.deaf;
+    plugins.response.AddWaiterMsgObserver();
     std::shared_ptr<ChatService> chat = VORQCore::shareInstance()->chatService();
     chat->sendMessageByPin("cust09", "im.customer", "v1", parse(R"([{"type":"text","content":"马上发货"}])"),
                            std::string(), std::string(), [](int) {});
