@@ -13,7 +13,9 @@
 #include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 
 #include <json/value.h>
 
@@ -119,8 +121,13 @@ void PluginHtmlProcess::FollowPluginList()
 
 void PluginHtmlProcess::followCurrentService()
 {
+    // The plug-in service takes observers on the main thread only; the bridge may be
+    // made on another, and then follows at its first inner-frame request.
+    if (!m_followsPluginList || !QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
     std::shared_ptr<PluginService> service = VORQCore::shareInstance()->pluginService();
-    if (!m_followsPluginList || !service || service == m_followedService.lock())
+    if (!service || service == m_followedService.lock())
         return;
     if (std::shared_ptr<PluginService> previous = m_followedService.lock())
         previous->removePluginListObserver(m_listObserver);
