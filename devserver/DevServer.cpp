@@ -477,6 +477,19 @@ void DevServer::release(const std::string& holdKey)
     p->post([p, holdKey] { p->releaseHeld(holdKey); });
 }
 
+void DevServer::dropHeld(const std::string& holdKey)
+{
+    std::shared_ptr<DevServerPrivate> p = d;
+    p->post([p, holdKey] {
+        auto range = p->heldBodies.equal_range(holdKey);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.first)
+                it->second.first->disconnectFromHost();
+        }
+        p->heldBodies.erase(range.first, range.second);
+    });
+}
+
 std::size_t DevServer::heldAnswers(const std::string& holdKey) const
 {
     std::size_t count = 0;

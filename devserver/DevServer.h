@@ -152,6 +152,9 @@ public:
     // Sends the rest of the answers held under the key (see HttpAnswer::holdKey), or of
     // the next one when none waits yet.
     void release(const std::string& holdKey);
+    // Ends the connections of the answers held under the key after half their bodies, as
+    // a server that goes away does.
+    void dropHeld(const std::string& holdKey);
     // Answers held under the key whose client is still connected: a test sees a client's
     // cancel land before it releases.
     std::size_t heldAnswers(const std::string& holdKey) const;

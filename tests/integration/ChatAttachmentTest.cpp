@@ -87,8 +87,45 @@ protected:
         listObserved = true;
     }
 
+    // Starts the download of a held file into the folder through the download list and
+    // follows its entry, its states and progress told into seen; answers the entry once
+    // half the file has come.
+    QAttachmentDownload downloadHeldAtHalf(const std::string& msgID, const std::string& folder)
+    {
+        QAttachmentDownload wanted;
+        wanted.sessionType = 4;
+        wanted.msgID = QString::fromStdString(msgID);
+        wanted.dir = QString::fromStdString(folder);
+        chat()->downloadAttachments(4, QVector<QAttachmentDownload>{wanted});
+        // The list names the entry; its own observer follows it.
+        QAttachmentDownload entry;
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            for (const auto& list : lists)
+                for (const QAttachmentDownload& download : list)
+                    if (download.msgID == wanted.msgID) {
+                        entry = download;
+                        return true;
+                    }
+            return false;
+        }));
+        entryObserver = new QAttachmentDownloadObserver;
+        entryObserver->onDownloadChanged = [seen = seen](const QAttachmentDownload& download) {
+            seen->emplace_back(download.state, download.progress);
+        };
+        chat()->addAttachmentDownloadObserver(entry, entryObserver);
+        // Held at half: the entry is downloading with a progress between the ends.
+        EXPECT_TRUE(testsupport::pumpUntil([&] {
+            return std::any_of(seen->begin(), seen->end(), [](const std::pair<int, int>& s) {
+                return s.first == 1 && s.second > 0 && s.second < 100;
+            });
+        }));
+        return entry;
+    }
+
     agent::ChatPage page;
     std::string chatId;
+    std::shared_ptr<std::vector<std::pair<int, int>>> seen = std::make_shared<std::vector<std::pair<int, int>>>();
+    QAttachmentDownloadObserver* entryObserver = nullptr;
     QAttachmentDownloadListObserver* listObserver = nullptr;
     bool listObserved = false;
     std::vector<std::vector<QAttachmentDownload>> lists;
@@ -138,35 +175,7 @@ TEST_F(ChatAttachmentTest, TheDownloadListShowsProgressAndSavesIntoTheChosenFold
     const std::string content = contentOf(128 * 1024, 'k');
     pushHeldFile("cust1-invoice", "invoice.pdf", content);
     coretest::TempFolder chosen;
-
-    QAttachmentDownload wanted;
-    wanted.sessionType = 4;
-    wanted.msgID = "cust1-invoice";
-    wanted.dir = QString::fromStdString(chosen.path());
-    chat()->downloadAttachments(4, QVector<QAttachmentDownload>{wanted});
-    // The list names the entry; its own observer follows it.
-    QAttachmentDownload entry;
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        for (const auto& list : lists)
-            for (const QAttachmentDownload& download : list)
-                if (download.msgID == "cust1-invoice") {
-                    entry = download;
-                    return true;
-                }
-        return false;
-    }));
-    auto seen = std::make_shared<std::vector<std::pair<int, int>>>();
-    auto* observer = new QAttachmentDownloadObserver;
-    observer->onDownloadChanged = [seen](const QAttachmentDownload& download) {
-        seen->emplace_back(download.state, download.progress);
-    };
-    chat()->addAttachmentDownloadObserver(entry, observer);
-
-    // Held at half: the entry is downloading with a progress between the ends.
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        return std::any_of(seen->begin(), seen->end(),
-                           [](const std::pair<int, int>& s) { return s.first == 1 && s.second > 0 && s.second < 100; });
-    }));
+    const QAttachmentDownload entry = downloadHeldAtHalf("cust1-invoice", chosen.path());
     server->release("cust1-invoice");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !seen->empty() && seen->back().first == 2; }, 15000))
         << (seen->empty() ? -100 : seen->back().first);
@@ -176,7 +185,41 @@ TEST_F(ChatAttachmentTest, TheDownloadListShowsProgressAndSavesIntoTheChosenFold
     ASSERT_EQ(1u, saved.size());
     EXPECT_EQ(content, testsupport::readFile(saved[0]));
     EXPECT_NE(std::string::npos, saved[0].find("(" + std::to_string(entry.downloadID) + ")")) << saved[0];
-    chat()->removeAttachmentDownloadObserver(4, entry.downloadID, observer);
+    chat()->removeAttachmentDownloadObserver(4, entry.downloadID, entryObserver);
+}
+
+// The connection goes with half the file come: the download fails, leaves nothing in
+// the chosen folder, and once retried brings the whole file.
+TEST_F(ChatAttachmentTest, ADownloadBrokenMidwayFailsWithoutAFileAndARetryBringsItWhole)
+{
+    observeDownloadList();
+    const std::string content = contentOf(128 * 1024, 'q');
+    pushHeldFile("cust1-broken", "broken.pdf", content);
+    coretest::TempFolder chosen;
+    const QAttachmentDownload entry = downloadHeldAtHalf("cust1-broken", chosen.path());
+
+    LogMark mark;
+    server->dropHeld("cust1-broken");
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return !seen->empty() && seen->back().first != 1 && seen->back().first != 0; }, 15000));
+    EXPECT_NE(2, seen->back().first);
+    EXPECT_TRUE(filesBelow(chosen.path()).empty()) << filesBelow(chosen.path()).size();
+    EXPECT_TRUE(mark.waitFor("/file/download code 4 status 200: "));
+
+    // Whichever request of the file the stand-in holds now (the client may have asked
+    // again on its own) goes on.
+    chat()->retryDownloadAttachments(4, {entry.downloadID});
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            server->release("cust1-broken");
+            return !seen->empty() && seen->back().first == 2;
+        },
+        15000))
+        << seen->back().first;
+    const std::vector<std::string> saved = filesBelow(chosen.path());
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_TRUE(content == testsupport::readFile(saved[0])) << testsupport::readFile(saved[0]).size();
+    chat()->removeAttachmentDownloadObserver(4, entry.downloadID, entryObserver);
 }
 
 // Names and ids from outside that would lead out of the chat's folders.

@@ -457,6 +457,14 @@ void Engine::finish(const std::string& id)
     if (!a.tooLarge)
         response->text = a.body.toStdString();
     const QNetworkReply::NetworkError error = reply->error();
+    // A download whose connection closed before the announced length is broken, which
+    // Qt may finish without an error: the file is not kept. (An encoded body's length
+    // is not that of the bytes written.)
+    bool announcedKnown = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announcedKnown);
+    const qint64 got = a.received + rest.size();
+    const bool cut = a.writesFile() && announcedKnown && reply->rawHeader("Content-Encoding").isEmpty() &&
+                     got < announced;
     if (a.tooLarge) {
         response->code = HttpResponse::TooLarge;
         response->error = "more than " + std::to_string(a.limit()) + " bytes";
@@ -469,6 +477,9 @@ void Engine::finish(const std::string& id)
     } else if (a.timedOut) {
         response->code = HttpResponse::Timeout;
         response->error = "timed out";
+    } else if (cut && error == QNetworkReply::NoError) {
+        response->code = HttpResponse::TransportError;
+        response->error = "the answer ended after " + std::to_string(got) + " of " + std::to_string(announced) + " bytes";
     } else if (error == QNetworkReply::NoError && (ok2xx || response->status == 0)) {
         response->code = HttpResponse::Ok;
     } else if (response->status != 0 && !ok2xx
