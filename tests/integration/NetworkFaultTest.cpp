@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_core/CoreConfig.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_network/FrameCodec.h"
@@ -431,6 +432,36 @@ TEST_F(GatewayFaultTest, ASilentFunctionFailsAtItsTimeOutWhileTheWorkbenchRuns)
     waiters->queryPinByXid("xid-9", "key-9", [pin](int c, const QString& p) { *pin = c == 1 ? p : "failed"; });
     ASSERT_TRUE(testsupport::pumpUntil([pin] { return !pin->isEmpty(); }, 15000));
     EXPECT_EQ("cust9", pin->toStdString());
+}
+
+using DeviceIdentityFaultTest = AgentTest;
+
+// A device-identity service that never answers fails the new device's eid at the
+// request's time-out, logged, while the workbench goes on; the next login gets an eid.
+TEST_F(DeviceIdentityFaultTest, ASilentServiceFailsTheEidAtItsTimeOutAndTheNextLoginGetsOne)
+{
+    Json::Value eid(Json::objectValue);
+    eid["key"] = agent->config().eidKey;
+    eid["iv"] = agent->config().eidChainingValue;
+    eid["eid"] = "eid-after-the-silence";
+    eid["faults"][0]["kind"] = "silence";
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(eid);
+    ASSERT_EQ(200, server->answerAs("/eid/script", exchange).status);
+
+    LogMark mark;
+    auto code = std::make_shared<std::atomic<int>>(-10000);
+    agent->eidLogin("Agent01", "secret-1", [code](int c) { *code = c; }, nullptr);
+    EXPECT_TRUE(coreAnswers());
+    EXPECT_EQ(-10000, code->load());
+    ASSERT_TRUE(testsupport::pumpUntil([code] { return code->load() != -10000; }, 45000));
+    EXPECT_TRUE(mark.waitFor("get eid failed"));
+
+    restartAgent();
+    loginWithNewDevice = true;
+    ASSERT_TRUE(loginAndSync());
+    EXPECT_EQ("eid-after-the-silence", deviceEid);
 }
 
 using ReloginTest = AgentTest;
