@@ -424,3 +424,35 @@ TEST_F(PluginSessionTest, AConsultationsParametersFromTheServerFillThePluginsRec
     EXPECT_EQ(values[17], "100201");
     response.ClearConsultObserver();
 }
+
+TEST_F(PluginSessionTest, CustomerTextsPicturesAndTransfersFromTheServerReachThePluginsAsTheirKinds)
+{
+    ListenerAndBystander plugins("2000");
+    const std::string picture = server->fileUrl("none.jpg");
+    const Json::Value transfer = parse(R"({"type":"chat_transfer_in","id":"TR-1",
+        "from":{"app":"im.customer","pin":"cust13"},"to":{"app":"vi.ridiru","pin":"agent01"},
+        "body":{"venderId":"v1","content":"转给你了","waiter":"agent02","ext":{"sid":"sid-cust13"}}})");
+    const struct
+    {
+        Json::Value packet;
+        const char* id;
+        const char* eleType;
+        const char* msgKind;
+    } cases[] = {
+        {agent::customerMessage("cust12", "CM-12", "text", "在吗", 0), "CM-12", "text", "chat"},
+        {agent::customerMessage("cust12", "CM-13", "image", "", 0, picture), "CM-13", "image", "chat"},
+        {transfer, "TR-1", "text", "transfer"},
+    };
+    for (const auto& c : cases) {
+        const int before = plugins.listening.scripts.size();
+        server->push(c.packet);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return plugins.listening.scripts.size() > before; }, 10000)) << c.id;
+        const QString script = plugins.listening.scripts.at(before);
+        ASSERT_TRUE(script.startsWith(QStringLiteral("SetCustomChatMsg({"))) << script.toStdString();
+        const Json::Value message = parse(script.mid(17, script.size() - 19).toStdString());
+        EXPECT_EQ(message["id"], c.id);
+        EXPECT_EQ(message["msgKind"], c.msgKind) << c.id;
+        EXPECT_EQ(parse(message["content"].asString())["eleType"], c.eleType) << c.id;
+    }
+    EXPECT_TRUE(plugins.deaf.scripts.isEmpty());
+}
