@@ -168,13 +168,7 @@ TEST_F(WorkbenchTest, BigAndBrokenBodiesNeitherCrashNorStopThePage)
     bridgeCall(page, "httpRequest", std::string(R"({"reqId":"r","api":{"x":1},"data":[1]})"));
 
     bridgeCall(page, "tcpRequest", echoRequest(9, member("still", "working")));
-    Json::Value last;
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        for (const Json::Value& reply : answers(page, "onTcpReply"))
-            if (reply["reqId"] == 9)
-                last = reply;
-        return !last.isNull();
-    }, 10000));
+    const Json::Value last = awaitReplyTo(page, 9);
     EXPECT_EQ(last["code"], 1);
     EXPECT_EQ(receivedOf("echo").size(), sent + 1);
     for (const Json::Value& reply : answers(page, "onTcpReply"))

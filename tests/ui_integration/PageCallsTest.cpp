@@ -4,13 +4,30 @@
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
 
+#include <QUrl>
 #include <QWebEnginePage>
 
 using namespace uiharness;
 using namespace uitest;
+
+namespace {
+
+// A "ui_news" push of the stand-in to every connection; its ids are unique per program.
+void pushNews(int n)
+{
+    static int sent = 0;
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "ui_news";
+    packet["id"] = "ui-news-" + std::to_string(++sent);
+    packet["body"]["n"] = n;
+    standIn().push(packet);
+}
+
+} // namespace
 
 TEST_F(WorkbenchTest, TcpRequestsAreAckedFailedOrTimedOut)
 {
@@ -70,13 +87,6 @@ TEST_F(WorkbenchTest, PushesReachTheSubscribedPageUntilItUnsubscribes)
 {
     QWebEnginePage* page = loadBridgePage();
     ASSERT_NE(page, nullptr);
-    auto pushNews = [](int n) {
-        Json::Value packet(Json::objectValue);
-        packet["type"] = "ui_news";
-        packet["id"] = "ui-news-" + std::to_string(n);
-        packet["body"]["n"] = n;
-        standIn().push(packet);
-    };
     bridgeCall(page, "tcpSubscribe", pageMessage(5, "subId", "ui_news"));
     // The subscription is made once the page's call has been handled: an echo after it
     // has come back.
@@ -180,4 +190,46 @@ TEST_F(WorkbenchTest, AnAnswerWhoseViewIsGoneReachesThePageRegisteredUnderItsNam
     QWebEnginePage* next = loadBridgePage();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(awaitAnswer(next, "onTcpReply")["reqId"], 61);
+}
+
+TEST_F(WorkbenchTest, SubscriptionsEndWithTheirDocumentAndNotWithAFramesLoad)
+{
+    // Pushes go down the connection before the echo's answer: once it is in, they were handled.
+    auto settle = [](QWebEnginePage* page, int reqId) {
+        bridgeCall(page, "tcpRequest", echoRequest(reqId, member("settle", reqId)));
+        return !awaitReplyTo(page, reqId).isNull();
+    };
+    const QString framed = pageUrl(homeHost, QStringLiteral("/ui/bridge.html?src=")
+                                                 + QString::fromLatin1(QUrl::toPercentEncoding(
+                                                     pageUrl(homeHost, QStringLiteral("/ui/bridge.html")))));
+    ASSERT_TRUE(window->loadMain(framed));
+    QWebEnginePage* page = pageOf(window->mainWeb());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [page] { return evaluate(page, QStringLiteral("window.innerLoaded === true")).toBool(); }, 10000));
+    bridgeCall(page, "tcpSubscribe", pageMessage(5, "subId", "ui_news"));
+    ASSERT_TRUE(settle(page, 1));
+
+    // The frame loads another page: the top document and its subscription stay.
+    evaluate(page, QStringLiteral("window.innerLoaded = false; document.getElementById('inner').src = "
+                                  "'/ui/bridge.html?again=1'; true;"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [page] { return evaluate(page, QStringLiteral("window.innerLoaded === true")).toBool(); }, 10000));
+    pushNews(1);
+    ASSERT_TRUE(settle(page, 2));
+    EXPECT_EQ(answers(page, "onTcpPush").size(), 1u);
+
+    // A new document of the view ends it: the next one's own subscription alone is told,
+    // and nothing is left to drop.
+    ASSERT_TRUE(window->loadMain(pageUrl(homeHost, QStringLiteral("/ui/bridge.html"))));
+    page = pageOf(window->mainWeb());
+    bridgeCall(page, "tcpSubscribe", pageMessage(6, "subId", "ui_news"));
+    ASSERT_TRUE(settle(page, 3));
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    pushNews(2);
+    ASSERT_TRUE(settle(page, 4));
+    const std::vector<Json::Value> pushes = answers(page, "onTcpPush");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0]["subId"], 6);
+    EXPECT_EQ(log.text().find("invokeJsPush dropped"), std::string::npos) << log.text();
+    bridgeCall(page, "tcpUnsubscribe", pageMessage(6, "subId", "ui_news"));
 }

@@ -1,5 +1,7 @@
 #include "WorkbenchTest.h"
 
+#include "common/TestSupport.h"
+
 namespace uitest {
 
 namespace {
@@ -48,6 +50,20 @@ Json::Value pageMessage(int id, const char* idName, const std::string& msgType, 
     if (!body.isNull())
         message["body"] = body;
     return message;
+}
+
+Json::Value awaitReplyTo(QWebEnginePage* page, int reqId, int timeoutMs)
+{
+    Json::Value found;
+    testsupport::pumpUntil(
+        [&] {
+            for (const Json::Value& reply : uiharness::answers(page, "onTcpReply"))
+                if (reply["reqId"] == reqId)
+                    found = reply;
+            return !found.isNull();
+        },
+        timeoutMs);
+    return found;
 }
 
 Json::Value echoRequest(int reqId, const Json::Value& body, int timeoutSec)

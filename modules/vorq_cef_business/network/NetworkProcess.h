@@ -96,6 +96,9 @@ private:
     void handleLocalAttachment(const Request& request);
 
     void removeSubscription(const SubKey& key);
+    // A view's subscriptions end with its document: at its next load or renderer end.
+    void watchDocument(ICefWebView* view);
+    void removeSubscriptionsOf(const void* view);
     void pushBanner(int type, int isDisplay, const std::string& msg, const std::string& url);
     void removeAllSubscriptions();
 
@@ -106,6 +109,7 @@ private:
     std::map<SubKey, ReplyTarget> m_bannerSubs;
     // New customer messages and new notices; a half its service refused is null.
     std::map<SubKey, std::pair<QNewMessageObserver*, QNewNoticeObserver*>> m_notificationSubs;
+    std::set<const void*> m_watchedViews;
 };
 
 } // namespace vorq

@@ -83,6 +83,7 @@ void NetworkProcess::handleSubscribe(const CEF_REQUEST_INFO& info)
     }
     const ReplyTarget target = bridge::targetOf(info, bridge::pageOf(root));
     const SubKey key(info.view.data(), subId);
+    watchDocument(info.view.data());
     if (msgType.compare(0, 6, "local.") == 0) {
         handleLocalSubscribe(msgType, key, target);
         return;
@@ -245,6 +246,32 @@ void NetworkProcess::removeSubscription(const SubKey& key)
                 delete observers.second;
         }
     }
+}
+
+void NetworkProcess::watchDocument(ICefWebView* view)
+{
+    if (!view || !m_watchedViews.insert(view).second)
+        return;
+    auto end = [this, view] { removeSubscriptionsOf(view); };
+    connect(view, &ICefWebView::SigLoadStarted, this, end);
+    connect(view, &ICefWebView::SigRenderProcessTerminated, this, end);
+    connect(view, &QObject::destroyed, this, [this, view] { m_watchedViews.erase(view); });
+}
+
+void NetworkProcess::removeSubscriptionsOf(const void* view)
+{
+    std::set<SubKey> keys;
+    auto collect = [&keys, view](const auto& subscriptions) {
+        for (const auto& entry : subscriptions)
+            if (entry.first.first == view)
+                keys.insert(entry.first);
+    };
+    collect(m_networkSubs);
+    collect(m_waiterStatusSubs);
+    collect(m_bannerSubs);
+    collect(m_notificationSubs);
+    for (const SubKey& key : keys)
+        removeSubscription(key);
 }
 
 void NetworkProcess::pushBanner(int type, int isDisplay, const std::string& msg, const std::string& url)
