@@ -47,6 +47,14 @@ protected:
         if (HasFatalFailure())
             return;
         layDay();
+        // The gray configuration turns the offline presence synchronisation on.
+        server->handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&, const devserver::HttpExchange&) {
+            Json::Value answer(Json::objectValue);
+            answer["code"] = "0";
+            answer["subCode"] = "0";
+            answer["data"]["OFFLINE_PRESENCE_SYS"] = true;
+            return devserver::HttpAnswer::json(answer);
+        });
         const LogMark mark;
         ASSERT_TRUE(loginAndSync()) << mark.since();
     }
@@ -157,9 +165,9 @@ TEST_F(AgentDayTest, TheAgentsDay)
     auto settingsRead = std::make_shared<bool>(false);
     agent->core()->settingService()->addInitCallback([settingsRead] { *settingsRead = true; });
     EXPECT_TRUE(testsupport::pumpUntil([settingsRead] { return *settingsRead; }));
-    EXPECT_TRUE(testsupport::pumpUntil([&] {
-        return server->gatewayCalls("getTalloWorkbenchGrayConfig") > 0 && server->gatewayCalls("talloWorkbenchConfig") > 0;
-    }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return server->gatewayCalls("talloWorkbenchConfig") > 0; }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return agent->core()->offlineSyncGray(); }))
+        << "the gray configuration was not applied";
 
     // --- A customer writes; the agent answers with a text and a quick reply carrying a
     // picture, each acknowledged by the server.
@@ -306,6 +314,11 @@ TEST_F(AgentDayTest, TheAgentsDay)
                                                 [card](const QUserInfo& user) { *card = user; });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !card->pin.isEmpty(); }));
     EXPECT_EQ("Colleague One", card->nickname.toStdString());
+    // The roster's presence was subscribed: the colleague shows as online.
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        const std::shared_ptr<QUserInfo> cached = agent->core()->userService()->userCache("vi.ridiru", "colleague01");
+        return cached && cached->status == 1;
+    }));
 
     // --- The emoji panel: the small-emoji package, and an emoji sent to the customer.
     auto smalls = std::make_shared<std::vector<std::string>>();
@@ -402,8 +415,30 @@ TEST_F(AgentDayTest, TheAgentsDay)
     noticeService->removeListener(listener);
     noticeService->removeUnreadObserver();
 
-    // --- An upgrade: the manual check finds the offer, its package downloads with
-    // progress and is checked.
+    // An order-state notice is no notice: it sorts the customers into the order lists.
+    auto orderCounts = std::make_shared<std::pair<unsigned, unsigned>>(0, 0);
+    waiterService()->customerCountCallback([orderCounts](unsigned, unsigned, unsigned notYet, unsigned waiting) {
+        *orderCounts = {notYet, waiting};
+    });
+    Json::Value orderState(Json::objectValue);
+    orderState["type"] = "unified_notice_message";
+    orderState["id"] = "order-state-1";
+    orderState["mid"] = Json::UInt64(9100);
+    orderState["from"]["app"] = "notice";
+    orderState["from"]["pin"] = "~order_state_inform";
+    Json::Value& extend = orderState["body"]["extend"];
+    extend["notYetOrderStatusList"].append("cust2");
+    extend["waitPaymentStatusList"].append("cust3");
+    extend["alreadyPaymenteStatusList"] = Json::Value(Json::arrayValue);
+    devserver::HttpExchange noticePush;
+    noticePush.method = "POST";
+    noticePush.body = JSONUtils::stringFromJSON(orderState);
+    ASSERT_EQ(200, server->answerAs("/notice/push", noticePush).status);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return orderCounts->first == 1 && orderCounts->second == 1; }))
+        << orderCounts->first << " " << orderCounts->second;
+
+    // --- An upgrade: the automatic and the manual check find the offer, its package
+    // downloads with progress and is checked.
     const std::string package(64 * 1024, 'u');
     server->putFile("workbench-9.9.9.pkg", package);
     Json::Value offer(Json::objectValue);
@@ -424,7 +459,14 @@ TEST_F(AgentDayTest, TheAgentsDay)
     ASSERT_EQ(200, server->answerAs("/support/script", exchange).status);
     auto offered = std::make_shared<std::pair<QString, QString>>();
     auto upgrade = agent->core()->upgradeService();
-    upgrade->addUpgradeObserver("1.0.0", new QUpgradeObserver);
+    // The automatic check, soon after the observer is registered, shows the offer.
+    auto shown = std::make_shared<QString>();
+    auto* upgradeObserver = new QUpgradeObserver;
+    upgradeObserver->showUpgradeInfo = [shown](int, const QString&, const QString& version, const QString&, u64) {
+        *shown = version;
+    };
+    upgrade->addUpgradeObserver("1.0.0", upgradeObserver);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return *shown == QStringLiteral("9.9.9"); }));
     upgrade->manualCheckUpgrade([offered](int, const QString&, const QString& version, const QString& link, u64) {
         *offered = {version, link};
     });
