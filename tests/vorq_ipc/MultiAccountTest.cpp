@@ -240,6 +240,38 @@ TEST_F(MultiAccountTest, BroadcastsCountWhatCouldNotBeSent)
     EXPECT_NE(log->text().find("not find window, away-workbench"), std::string::npos);
 }
 
+TEST_F(MultiAccountTest, ARetryOfAnEarlierMembershipLeavesANewerSwitchAlone)
+{
+    useFakeTimer();
+    ASSERT_TRUE(join());
+    {
+        // Its process is gone by the time the retry runs.
+        FakeAccount earlier("c1", "c1-workbench");
+        storeAccounts(*block, {ownEntry(), earlier.entry(1)});
+        ASSERT_TRUE(manager->switchToAccount(earlier.entry(1)));
+        ASSERT_TRUE(earlier.waitPosted(1));
+    }
+    const std::function<void()> staleRetry = timer->jobs.back();
+    timer->jobs.clear();
+    manager->quitCurrentAccount();
+
+    // Joined again in a group that counts its switches from the start.
+    ASSERT_TRUE(join());
+    FakeAccount later("c1", "c1-workbench");
+    storeAccounts(*block, {ownEntry(), later.entry(1)});
+    MASelectedAccount fresh = storedSelection(*block);
+    fresh.switchSequence = 0;
+    fresh.clearSwitchRequest();
+    storeSelection(*block, fresh);
+    ASSERT_TRUE(manager->switchToAccount(later.entry(1)));
+    ASSERT_TRUE(later.waitPosted(1));
+    ASSERT_EQ(storedSelection(*block).switchSequence, 1);
+
+    staleRetry();
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(storedSelection(*block).matchesSwitchRequest("vi.ridiru", "c1", 1));
+}
+
 TEST_F(MultiAccountTest, ASwitchIsPostedFourTimesThenDropped)
 {
     useFakeTimer();

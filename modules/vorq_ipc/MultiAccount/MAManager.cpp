@@ -685,6 +685,7 @@ void MAManagerPrivate::releaseAtExit()
 
 void MAManagerPrivate::uninitManager()
 {
+    ++memberships;
     stopWatchingSelected();
     block.detach();
     joined = false;

@@ -52,7 +52,12 @@ bool MAManager::switchToAccount(MAAccountInfo account)
 
 void MAManagerPrivate::retrySwitchToAccount(const MAAccountInfo& account, int sequence, int retriesLeft)
 {
-    scheduler(kRetryMs, [this, account, sequence, retriesLeft] {
+    const int membership = memberships;
+    scheduler(kRetryMs, [this, account, sequence, retriesLeft, membership] {
+        // A group left since: its sequence numbers start again and could match a newer
+        // switch to the same account, which this would cancel.
+        if (membership != memberships || !joined)
+            return;
         bool pending = false;
         lockedDo([&] {
             MASelectedAccount selected;

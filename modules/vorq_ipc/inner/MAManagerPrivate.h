@@ -87,6 +87,9 @@ public:
     int mergeMode = 1;
     std::atomic<bool> joined {false};
     bool prunePending = false;
+    // Counts the times this process left the group; a switch retry runs only in the
+    // membership that asked for it.
+    int memberships = 0;
     QSocketNotifier* selectedWatch = nullptr;
     long long watchedPid = 0;
     // A process seen to end, gone even before it is reaped.
