@@ -148,11 +148,7 @@ void UpgradeServicePrivate::runOnQueue(std::function<void(UpgradeServicePrivate&
     auto queue = context ? context->coreQueue() : nullptr;
     if (!queue)
         return;
-    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
-    queue->dispatch([weak, task] {
-        if (auto self = weak.lock())
-            task(*self);
-    });
+    queue->dispatchWhileAlive(weak_from_this(), [this, task = std::move(task)] { task(*this); });
 }
 
 void UpgradeServicePrivate::addUpgradeObserver(std::string version, QUpgradeObserver* observer)

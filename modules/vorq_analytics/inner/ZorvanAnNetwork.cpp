@@ -26,14 +26,8 @@ void ZorvanAnNetwork::upload(const std::string& appKey, const std::string& url, 
 
 void ZorvanAnNetwork::runOnQueue(std::function<void()> job)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<ZorvanAnNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, job = std::move(job)] {
-        auto self = weak.lock();
-        if (self && job)
-            job();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(job));
 }
 
 // The upload carries the application key header; the policy request does not.

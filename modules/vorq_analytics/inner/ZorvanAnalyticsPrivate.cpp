@@ -44,14 +44,8 @@ ZorvanAnalyticsPrivate::~ZorvanAnalyticsPrivate()
 
 void ZorvanAnalyticsPrivate::runOnQueue(std::function<void()> job)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<ZorvanAnalyticsPrivate> weak = weak_from_this();
-    m_queue->dispatch([weak, job = std::move(job)] {
-        auto self = weak.lock();
-        if (self && job)
-            job();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(job));
 }
 
 void ZorvanAnalyticsPrivate::configure(const ZorvanAnalyticsConfig& config)

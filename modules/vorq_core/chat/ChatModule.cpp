@@ -175,13 +175,8 @@ ChatModule::~ChatModule() = default;
 
 void ChatModule::runOnQueue(std::function<void()> task)
 {
-    if (!d->queue)
-        return;
-    std::weak_ptr<ChatModule> weak = weak_from_this();
-    d->queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (d->queue)
+        d->queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 std::shared_ptr<ChatLogic> ChatModule::addChatLogic(int kind)

@@ -92,13 +92,8 @@ std::string MergeReminderLogic::defaultBlockKey()
 
 void MergeReminderLogic::runOnQueue(std::function<void()> task)
 {
-    if (!m_queue)
-        return;
-    std::weak_ptr<MergeReminderLogic> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (auto self = weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 bool MergeReminderLogic::ready(const char* unprocessed) const

@@ -187,13 +187,8 @@ CoreNetwork::CoreNetwork(std::shared_ptr<SerialQueue> queue, std::shared_ptr<TCP
 
 void CoreNetwork::dispatch(std::function<void()> task)
 {
-    if (!m_queue || !task)
-        return;
-    std::weak_ptr<CoreNetwork> weak = weak_from_this();
-    m_queue->dispatch([weak, task = std::move(task)] {
-        if (weak.lock())
-            task();
-    });
+    if (m_queue)
+        m_queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 
 std::shared_ptr<TCPPacket> CoreNetwork::makeSearchPacket(const std::string& mallId, const std::string& keyword,
