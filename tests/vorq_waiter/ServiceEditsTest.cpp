@@ -376,11 +376,14 @@ TEST_F(UnauthenticatedTest, RequestsThatCannotGoOutAnswerOnceOnTheMainThread)
     facade.submitTodo("sid-1", QTodoTask(), false, [texts](int code, const std::string&) {
         texts->add("create " + std::to_string(code) + thread());
     });
-    ASSERT_TRUE(texts->waitFor(3));
+    facade.dialTelSendCard(QStringLiteral("buyer-1"), QStringLiteral("waiter"), [texts](int code, const QString&) {
+        texts->add("card " + std::to_string(code) + thread());
+    });
+    ASSERT_TRUE(texts->waitFor(4));
     settle();
     std::vector<std::string> all = texts->all();
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, (std::vector<std::string>{"create -1001", "detail -1001 ", "types -1001 0"}));
+    EXPECT_EQ(all, (std::vector<std::string>{"card -1001", "create -1001", "detail -1001 ", "types -1001 0"}));
 }
 
 namespace {
