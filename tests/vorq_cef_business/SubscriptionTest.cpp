@@ -1,8 +1,8 @@
 // Pushes to pages: packets by type, the agent's status, new customer messages and
-// notices; ids
-// belong to the subscribing view.
+// notices; ids belong to the subscribing view.
 #include "BridgeFixture.h"
 
+#include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -150,6 +150,37 @@ TEST_F(BridgeTest, NewNoticesReachNotificationSubscribersUntilTheyUnsubscribe)
     EXPECT_EQ(awaitCall(staying, "onTcpPush", 2, 15000)["body"]["notice"]["msgID"], "n-2");
     testsupport::pumpFor(100);
     EXPECT_EQ(page.calls("onTcpPush").size(), 1u);
+}
+
+TEST_F(BridgeTest, OnlyCustomerConsultationsReachNotificationSubscribersUntilTheyUnsubscribe)
+{
+    PageView staying;
+    call("tcpSubscribe", page, parse(R"({"subId":5,"msgType":"local.notification"})"));
+    call("tcpSubscribe", staying, parse(R"({"subId":6,"msgType":"local.notification"})"));
+    // A customer's message in a customer group is new to the chat service as well, but
+    // belongs to a group session: it is pushed to no page.
+    Json::Value grouped = agent::customerMessage("cust02", "GM-1", "text", "大家好", 0);
+    grouped["gid"] = "g7";
+    server->push(grouped);
+    server->push(agent::customerMessage("cust01", "CM-1", "text", "在吗", 0));
+    const Json::Value push = awaitCall(page, "onTcpPush", 1, 10000);
+    EXPECT_EQ(push["subId"], 5);
+    EXPECT_EQ(push["code"], 1);
+    EXPECT_EQ(push["msgType"], "local.notification");
+    EXPECT_EQ(push["body"]["type"], "customer_message");
+    const Json::Value& session = push["body"]["session"];
+    EXPECT_EQ(session["sessionType"], 4);
+    EXPECT_EQ(session["ownerApp"], "im.customer");
+    EXPECT_EQ(session["ownerPin"], "cust01");
+    EXPECT_EQ(session["venderID"], "v1");
+    EXPECT_EQ(awaitCall(staying, "onTcpPush")["body"]["session"]["ownerPin"], "cust01");
+
+    call("tcpUnsubscribe", page, parse(R"({"subId":5})"));
+    server->push(agent::customerMessage("cust03", "CM-2", "text", "还在吗", 0));
+    EXPECT_EQ(awaitCall(staying, "onTcpPush", 2, 10000)["body"]["session"]["ownerPin"], "cust03");
+    testsupport::pumpFor(300);
+    EXPECT_EQ(page.calls("onTcpPush").size(), 1u);
+    EXPECT_EQ(staying.calls("onTcpPush").size(), 2u);
 }
 
 TEST_F(BridgeTest, BannersReachEveryBannerSubscriberUntilItsOwnUnsubscribe)
