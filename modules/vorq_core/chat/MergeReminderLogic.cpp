@@ -138,14 +138,20 @@ void MergeReminderLogic::changeSetting(int receptionMode, int chatMode)
 
 void MergeReminderLogic::applySetting(int receptionMode, int chatMode)
 {
-    const bool merged = receptionMode == 2 || chatMode == 2;
-    if (m_mergeActive.exchange(merged) != merged) {
-        if (merged) {
-            m_block->attach();
-            SharedMemGuard guard(m_block->memory());
-            m_storage->openDatabaseWithPath(m_places.tableFolder, kStoreName);
+    bool merged = receptionMode == 2 || chatMode == 2;
+    if (merged && !m_mergeActive) {
+        m_block->attach();
+        SharedMemGuard guard(m_block->memory());
+        // Without the shared table the window of every account would stay empty: this
+        // account keeps its own reminders, and the next setting or login tries again.
+        if (m_storage->openDatabaseWithPath(m_places.tableFolder, kStoreName)) {
             m_storage->deleteMergeReminders(m_loginPin);
+        } else {
+            LOG_ERROR("merged reminders stay off, their table cannot be opened in " << m_places.tableFolder);
+            merged = false;
         }
+    }
+    if (m_mergeActive.exchange(merged) != merged) {
         if (m_observer && m_observer->settingChanged) {
             auto callback = m_observer->settingChanged;
             MainQueue::asyncDispatch([callback, merged] { callback(merged); });

@@ -4,6 +4,9 @@
 #include "vorq_core/chat/MergeReminderBlock.h"
 #include "vorq_core/storage/MergeReminderStorage.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace mergetest;
 
 namespace {
@@ -314,6 +317,32 @@ TEST_F(MergeReminderTest, NoReplyTimesComeFromTheSessionStore)
     a->receivedNewMessage(session(4, "s1"), "");
     ASSERT_TRUE(heard->refreshes.waitFor(5));
     EXPECT_EQ(answers->size(), 2u);
+}
+
+// An account whose shared table cannot be opened keeps its own reminders: merged mode
+// announced then would hand it an empty merged window. The next setting tries again.
+TEST_F(MergeReminderTest, ATableThatCannotBeOpenedKeepsMergedModeOffUntilItOpens)
+{
+    // A file where the table's folder belongs (a folder nobody may write would not stop root).
+    const QString table = QString::fromStdString(folder.path() + "/table");
+    QFile blocker(table);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    places.tableFolder = table.toStdString();
+    std::shared_ptr<Heard> heard;
+    auto a = account("alice", heard);
+    EXPECT_FALSE(heard->settings.waitFor(1, 1000));
+    EXPECT_FALSE(listed("alice", 1)) << "joined without a table";
+    EXPECT_EQ(heard->refreshes.size(), 0u);
+
+    ASSERT_TRUE(QFile::remove(table));
+    ASSERT_TRUE(QDir().mkpath(table));
+    a->changeSetting(2, 2);
+    ASSERT_TRUE(heard->settings.waitFor(1));
+    EXPECT_TRUE(heard->settings.at(0));
+    a->addCurrentAccount("MRWindow", "MR alice");
+    EXPECT_TRUE(listed("alice", 1));
+    EXPECT_TRUE(heard->refreshes.waitFor(1));
 }
 
 TEST_F(MergeReminderTest, ObserversAndSwitches)
