@@ -32,15 +32,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The gray switch of the merged reminders is on for both accounts.
-        server->handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&, const devserver::HttpExchange&) {
-            Json::Value data(Json::objectValue);
-            data["FIXED_FLOAT_WINDOW"] = true;
-            Json::Value answer(Json::objectValue);
-            answer["code"] = "0";
-            answer["subCode"] = "0";
-            answer["data"] = data;
-            return devserver::HttpAnswer::json(answer);
-        });
+        grayMergedReminders();
         trayFolder = root.path("run");
     }
     void TearDown() override

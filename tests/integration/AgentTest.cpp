@@ -174,6 +174,17 @@ std::map<std::string, agent::StoredSession> AgentTest::stored() const
     return byId;
 }
 
+void AgentTest::grayMergedReminders()
+{
+    server->handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = "0";
+        answer["subCode"] = "0";
+        answer["data"]["FIXED_FLOAT_WINDOW"] = true;
+        return devserver::HttpAnswer::json(answer);
+    });
+}
+
 bool AgentTest::coreAnswers()
 {
     auto answered = std::make_shared<bool>(false);

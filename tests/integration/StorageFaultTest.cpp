@@ -9,6 +9,7 @@
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/NoticeService.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/UserService.h"
@@ -16,6 +17,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -105,10 +107,12 @@ enum class StoreFault { Locked, ReadOnly };
 struct StoreCase
 {
     const char* name;
-    // Below the user's folder.
+    // Below the user's folder, or below the data root for the merged reminders' store.
     const char* file;
     StoreFault fault;
     StoreRead read;
+    // The all-users store of the merged reminders: it opens only with them on.
+    bool mergedReminders = false;
 };
 
 void readWaiter(VORQCore& core, std::function<void()> done)
@@ -156,6 +160,14 @@ void readNotices(VORQCore& core, std::function<void()> done)
     core.noticeService()->addUnreadObserver([done](int) { done(); });
 }
 
+// The merged reminders tell the observer they are given that merged mode is on.
+void readMergedReminders(VORQCore& core, std::function<void()> done)
+{
+    auto* observer = new QMergeReminderObserver;
+    observer->settingChanged = [done](bool) { done(); };
+    core.addObserver(observer);
+}
+
 const StoreCase kStoreCases[] = {
     {"WaiterLocked", "waiter/database/waiter.db", StoreFault::Locked, readWaiter},
     {"WaiterReadOnly", "waiter/database/waiter.db", StoreFault::ReadOnly, readWaiter},
@@ -169,6 +181,8 @@ const StoreCase kStoreCases[] = {
     {"PluginsReadOnly", "plugin/database/plugins.db", StoreFault::ReadOnly, readPlugins},
     {"NoticesLocked", "notice/database/message.db", StoreFault::Locked, readNotices},
     {"NoticesReadOnly", "notice/database/message.db", StoreFault::ReadOnly, readNotices},
+    {"MergedRemindersLocked", "All Users/message.db", StoreFault::Locked, readMergedReminders, true},
+    {"MergedRemindersReadOnly", "All Users/message.db", StoreFault::ReadOnly, readMergedReminders, true},
 };
 
 void PrintTo(const StoreCase& c, std::ostream* out)
@@ -248,6 +262,22 @@ Json::Value noticePush(const std::string& id, u64 mid)
 class StoreFaultTest : public StorageFaultTest, public ::testing::WithParamInterface<StoreCase>
 {
 protected:
+    void SetUp() override
+    {
+        // The merged reminders are shared by the processes of one application name: a
+        // name of this run's own keeps other runs out.
+        m_application = QCoreApplication::applicationName();
+        if (GetParam().mergedReminders)
+            QCoreApplication::setApplicationName(
+                QStringLiteral("vorq-stores-%1").arg(QCoreApplication::applicationPid()));
+        StorageFaultTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StorageFaultTest::TearDown();
+        QCoreApplication::setApplicationName(m_application);
+    }
+
     bool acknowledged(const std::string& noticeId) const
     {
         for (const Json::Value& ack : receivedPackets("msg_receive_ack")) {
@@ -279,8 +309,10 @@ protected:
     {
         const StoreCase& c = GetParam();
         startDesk();
+        if (c.mergedReminders)
+            grayMergedReminders();
         ASSERT_TRUE(loginAndSync());
-        const std::string file = userFolder() + "/" + c.file;
+        const std::string file = (c.mergedReminders ? data : userFolder()) + "/" + c.file;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(QString::fromStdString(file)); }, 10000))
             << file;
         // What the store held: its rows after the first day, and one more of its own.
@@ -311,7 +343,14 @@ protected:
             EXPECT_TRUE(mark.waitFor("notice store closed, 1 notices wait unacknowledged", 30000));
         else
             EXPECT_TRUE(testsupport::pumpUntil([&] { return acknowledged("fault-notice"); }, 15000));
-        EXPECT_TRUE(moduleAnswers(30000)) << c.name;
+        if (c.mergedReminders) {
+            // Without their table the merged reminders stay off: the account keeps its
+            // own reminders in place of an empty merged window.
+            EXPECT_TRUE(mark.waitFor("merged reminders stay off, their table cannot be opened", 30000));
+            EXPECT_FALSE(moduleAnswers(2000)) << "merged mode announced without its table";
+        } else {
+            EXPECT_TRUE(moduleAnswers(30000)) << c.name;
+        }
         EXPECT_TRUE(coreAnswers());
         EXPECT_EQ(!noticeStore, acknowledged("fault-notice"));
 
@@ -338,6 +377,9 @@ protected:
         agent.reset();
         server.reset();
     }
+
+private:
+    QString m_application;
 };
 
 TEST_P(StoreFaultTest, TheStoreKeepsWhatItHeldAndTheWorkbenchRuns)
