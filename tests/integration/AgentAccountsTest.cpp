@@ -32,7 +32,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The gray switch of the merged reminders is on for both accounts.
-        grayMergedReminders();
+        graySwitchOn("FIXED_FLOAT_WINDOW");
         trayFolder = root.path("run");
     }
     void TearDown() override

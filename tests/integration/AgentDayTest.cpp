@@ -48,13 +48,7 @@ protected:
             return;
         layDay();
         // The gray configuration turns the offline presence synchronisation on.
-        server->handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&, const devserver::HttpExchange&) {
-            Json::Value answer(Json::objectValue);
-            answer["code"] = "0";
-            answer["subCode"] = "0";
-            answer["data"]["OFFLINE_PRESENCE_SYS"] = true;
-            return devserver::HttpAnswer::json(answer);
-        });
+        graySwitchOn("OFFLINE_PRESENCE_SYS");
         const LogMark mark;
         ASSERT_TRUE(loginAndSync()) << mark.since();
     }

@@ -174,13 +174,13 @@ std::map<std::string, agent::StoredSession> AgentTest::stored() const
     return byId;
 }
 
-void AgentTest::grayMergedReminders()
+void AgentTest::graySwitchOn(const std::string& name)
 {
-    server->handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&, const devserver::HttpExchange&) {
+    server->handleFunction("getTalloWorkbenchGrayConfig", [name](const Json::Value&, const devserver::HttpExchange&) {
         Json::Value answer(Json::objectValue);
         answer["code"] = "0";
         answer["subCode"] = "0";
-        answer["data"]["FIXED_FLOAT_WINDOW"] = true;
+        answer["data"][name] = true;
         return devserver::HttpAnswer::json(answer);
     });
 }

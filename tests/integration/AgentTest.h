@@ -66,9 +66,9 @@ protected:
     std::string sessionDb() const { return m_userFolder + "/session/database/Session.db"; }
     // The core answers a request through its session module (it still runs).
     bool coreAnswers();
-    // The stand-in's gray switch of the merged reminders on (the reminder modes merge
-    // by default).
-    void grayMergedReminders();
+    // The stand-in's gray configuration with one switch on (FIXED_FLOAT_WINDOW: the
+    // merged reminders, whose reminder modes merge by default).
+    void graySwitchOn(const std::string& name);
 
     std::unique_ptr<devserver::DevServer> server;
     // The application folder and the data root, side by side.

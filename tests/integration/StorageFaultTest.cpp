@@ -310,7 +310,7 @@ protected:
         const StoreCase& c = GetParam();
         startDesk();
         if (c.mergedReminders)
-            grayMergedReminders();
+            graySwitchOn("FIXED_FLOAT_WINDOW");
         ASSERT_TRUE(loginAndSync());
         const std::string file = (c.mergedReminders ? data : userFolder()) + "/" + c.file;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(QString::fromStdString(file)); }, 10000))
