@@ -6,6 +6,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_core/CoreConfig.h"
 
+#include "common/LineProcess.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/FileUtils.h"
@@ -13,6 +14,7 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
 
 #include <QDir>
 #include <QSettings>
@@ -236,4 +238,39 @@ TEST_F(SettingActionsTest, OfflineSyncIsAnsweredOnceAndForAllAccountsNeedsOthers
     for (const char* body : {R"({"action":"offline_sync","applyAll":true,"value":1})",
                              R"({"action":"offline_sync","applyAll":true})"})
         EXPECT_EQ(action(parse(body))["errMsg"], "同步失败，未检查到其他登录账号") << body;
+}
+
+// With another account's process in the group, "for every account" is sent for that
+// account and not for this one; without a value it carries this account's own state.
+TEST_F(SettingActionsTest, OfflineSyncForAllAccountsGoesToTheOtherLoggedInAccounts)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vorq-bridge-accounts-") +
+                                         QString::number(QCoreApplication::applicationPid()));
+    auto manager = MAManager::Instance();
+    ASSERT_TRUE(manager->initManager("vi.ridiru", "agent01", "", "agent01-workbench", 0));
+    testsupport::LineProcess other(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_ipc_account"),
+                                   {QCoreApplication::applicationName(), QStringLiteral("agent02"),
+                                    QStringLiteral("agent02-workbench")});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->loginAccountCount() == 2; }));
+
+    const auto lastSent = [this] { return testsupport::gatewayBodies(*server, "setWaitersOfflineSync").back(); };
+    const int sends = server->gatewayCalls("setWaitersOfflineSync");
+    EXPECT_EQ(action(parse(R"({"action":"offline_sync","applyAll":true,"value":1})"))["code"], 1);
+    ASSERT_EQ(server->gatewayCalls("setWaitersOfflineSync"), sends + 1);
+    Json::Value sent = lastSent();
+    ASSERT_EQ(sent["waiters"].size(), 1u);
+    EXPECT_EQ(sent["waiters"][0u]["pin"], "agent02");
+    EXPECT_EQ(sent["setting"]["settings"]["isOpen"], true);
+
+    const bool ownOpen = action(parse(R"({"action":"offline_sync","operation":"get"})"))["body"]["value"] == 1;
+    EXPECT_EQ(action(parse(R"({"action":"offline_sync","applyAll":true})"))["code"], 1);
+    ASSERT_EQ(server->gatewayCalls("setWaitersOfflineSync"), sends + 2);
+    sent = lastSent();
+    ASSERT_EQ(sent["waiters"].size(), 1u);
+    EXPECT_EQ(sent["waiters"][0u]["pin"], "agent02");
+    EXPECT_EQ(sent["setting"]["settings"]["isOpen"], ownOpen);
+
+    other.command("quit");
+    EXPECT_TRUE(other.waitFinished(5000));
+    manager->quitCurrentAccount();
 }
