@@ -4,7 +4,7 @@
 // starred list of 100,000 customers read from waiter.db, beside the same query on raw
 // sqlite3 into the same records. Run by hand:
 //   vorq_waiter_starred_bench --benchmark_min_time=1 --benchmark_repetitions=3
-#include "../vorq_user/RawSqlite.h"
+#include "RawCustomers.h"
 #include "common/StandIn.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/SerialQueue.h"
@@ -230,26 +230,13 @@ void BM_RawStarredQueryOf100000(benchmark::State& state)
         return;
     }
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT appPin, appID, pin, blacklist, starredFlag, starredTime, orderStatus, timestamp"
-                       " FROM CustomerModel WHERE starredFlag>? order by starredTime desc, pin asc",
-                       -1, &query, nullptr);
+    sqlite3_prepare_v2(db, kStarredCustomersQuery, -1, &query, nullptr);
     for (auto _ : state) {
         std::vector<waiter::CustomerModel> out;
         sqlite3_reset(query);
         sqlite3_bind_int(query, 1, 0);
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            waiter::CustomerModel c;
-            c.appPin = textAt(query, 0);
-            c.appID = textAt(query, 1);
-            c.pin = textAt(query, 2);
-            c.blacklist = u64(sqlite3_column_int64(query, 3));
-            c.starredFlag = sqlite3_column_int(query, 4);
-            c.starredTime = u64(sqlite3_column_int64(query, 5));
-            c.orderStatus = sqlite3_column_int(query, 6);
-            c.timestamp = u64(sqlite3_column_int64(query, 7));
-            out.push_back(std::move(c));
-        }
+        while (sqlite3_step(query) == SQLITE_ROW)
+            out.push_back(customerRow(query));
         if (out.size() != std::size_t(kStoredCustomers / 10)) {
             state.SkipWithError("wrong count");
             break;

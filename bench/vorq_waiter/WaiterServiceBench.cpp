@@ -7,7 +7,7 @@
 // from the store's file in the same statements. Run by hand:
 //   vorq_waiter_service_bench --benchmark_min_time=1
 #include "../../tests/vorq_core/CoreTestSupport.h"
-#include "../vorq_user/RawSqlite.h"
+#include "RawCustomers.h"
 #include "EventWait.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
@@ -253,25 +253,12 @@ void BM_RawStarredRowsOf10000(benchmark::State& state)
     seedRows(r);
     Bare bare(r.file());
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(bare.db,
-                       "SELECT appPin, appID, pin, blacklist, starredFlag, starredTime, orderStatus, timestamp FROM "
-                       "CustomerModel WHERE starredFlag > ? ORDER BY starredTime DESC, pin ASC",
-                       -1, &statement, nullptr);
+    sqlite3_prepare_v2(bare.db, kStarredCustomersQuery, -1, &statement, nullptr);
     for (auto _ : state) {
         std::vector<waiter::CustomerModel> rows;
         sqlite3_bind_int(statement, 1, 0);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            waiter::CustomerModel row;
-            row.appPin = textAt(statement, 0);
-            row.appID = textAt(statement, 1);
-            row.pin = textAt(statement, 2);
-            row.blacklist = u64(sqlite3_column_int64(statement, 3));
-            row.starredFlag = sqlite3_column_int(statement, 4);
-            row.starredTime = u64(sqlite3_column_int64(statement, 5));
-            row.orderStatus = sqlite3_column_int(statement, 6);
-            row.timestamp = u64(sqlite3_column_int64(statement, 7));
-            rows.push_back(std::move(row));
-        }
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.push_back(customerRow(statement));
         sqlite3_reset(statement);
         if (rows.size() != std::size_t(kStarred))
             return state.SkipWithError("rows missing");
