@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 
 #include "vorq_network/HttpGateway.h"
 
@@ -18,12 +19,6 @@ namespace devserver {
 namespace {
 
 const std::size_t kMaxBody = 64u * 1024u * 1024u;
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 std::map<std::string, std::string> decodeForm(const std::string& text)
 {

@@ -99,7 +99,7 @@ public:
         agent::StandInPorts ports;
         ports.im = server.imPort();
         ports.http = server.httpPort();
-        agent::writeTesterFile(app, ports, "warn", agent::LoginTimings());
+        agent::writeTesterFile(app, ports, "warn", agent::CoreTimings());
     }
 
     void script(const Json::Value& body)
@@ -385,7 +385,7 @@ public:
         data = m_root.path().toStdString() + "/data";
         QDir().mkpath(QString::fromStdString(app));
         QDir().mkpath(QString::fromStdString(data));
-        m_started = m_started && agent::writeTesterFile(app, ports, "warn", agent::LoginTimings());
+        m_started = m_started && agent::writeTesterFile(app, ports, "warn", agent::CoreTimings());
     }
     ~RemoteDesk()
     {

@@ -61,7 +61,7 @@ struct Rig
         ports.im = server.imPort();
         ports.http = server.httpPort();
         server.handle("bench_echo", [](const Json::Value& request) { return devserver::Reply::body(request["body"]); });
-        ok = ok && agent::writeTesterFile(app, ports, "error", agent::LoginTimings());
+        ok = ok && agent::writeTesterFile(app, ports, "error", agent::CoreTimings());
         client.reset(new agent::Agent(app, data));
         ok = ok && client->start(true);
         vorq::VORQCefBusiness::Instance();

@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,34 +17,10 @@ namespace {
 
 const std::size_t kAckLimit = 10;
 
-const Json::Value& memberOf(const Json::Value& object, const char* key)
-{
-    if (!object.isObject())
-        return Json::Value::nullSingleton();
-    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
-    return found ? *found : Json::Value::nullSingleton();
-}
-
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = memberOf(object, key);
-    if (value.isString())
-        return value.asString();
-    if (value.isIntegral())
-        return value.asString();
-    return std::string();
-}
-
 unsigned long long numberOf(const Json::Value& object, const char* key)
 {
     const Json::Value& value = memberOf(object, key);
     return value.isUInt64() ? value.asUInt64() : 0;
-}
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 bool samePin(const std::string& a, const std::string& b)
@@ -66,14 +43,14 @@ public:
     // The session id the workbench forms for a group or a pair of accounts.
     static std::string sessionKeyOf(const Json::Value& packet)
     {
-        const std::string gid = textOf(packet, "gid");
+        const std::string gid = textOrNumberOf(packet, "gid");
         if (!gid.empty())
             return gid;
         const Json::Value& from = memberOf(packet, "from");
         const Json::Value& to = memberOf(packet, "to");
-        const std::string a = lower(textOf(from, "pin")) + ":" + textOf(from, "app");
-        const std::string b = lower(textOf(to, "pin")) + ":" + textOf(to, "app");
-        return lower(textOf(from, "pin")) < lower(textOf(to, "pin")) ? a + ":" + b : b + ":" + a;
+        const std::string a = lower(textOrNumberOf(from, "pin")) + ":" + textOrNumberOf(from, "app");
+        const std::string b = lower(textOrNumberOf(to, "pin")) + ":" + textOrNumberOf(to, "app");
+        return lower(textOrNumberOf(from, "pin")) < lower(textOrNumberOf(to, "pin")) ? a + ":" + b : b + ":" + a;
     }
 
     // The scripted fault of the next message sent, if any: the connection drops before
@@ -132,8 +109,8 @@ public:
     // or the next ones; false for a packet without id, sender or body, or a known id.
     bool store(Json::Value packet)
     {
-        const std::string id = textOf(packet, "id");
-        if (id.empty() || textOf(memberOf(packet, "from"), "pin").empty() || !memberOf(packet, "body").isObject())
+        const std::string id = textOrNumberOf(packet, "id");
+        if (id.empty() || textOrNumberOf(memberOf(packet, "from"), "pin").empty() || !memberOf(packet, "body").isObject())
             return false;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_byId.count(id))
@@ -172,7 +149,7 @@ public:
     // The ack of a message; a resend of a known id gets the first answer again.
     Json::Value accept(const Json::Value& request)
     {
-        const std::string id = textOf(request, "id");
+        const std::string id = textOrNumberOf(request, "id");
         std::lock_guard<std::mutex> lock(m_mutex);
         auto known = m_byId.find(id);
         if (known == m_byId.end()) {
@@ -200,7 +177,7 @@ public:
         auto it = m_byId.find(id);
         if (it == m_byId.end())
             return 4004;
-        if (!samePin(textOf(memberOf(it->second.packet, "from"), "pin"), revokerPin))
+        if (!samePin(textOrNumberOf(memberOf(it->second.packet, "from"), "pin"), revokerPin))
             return 4003;
         it->second.revoked = true;
         return 0;
@@ -235,10 +212,10 @@ public:
     {
         const Json::Value& from = memberOf(packet, "from");
         const Json::Value& to = memberOf(packet, "to");
-        const bool aToB = samePin(textOf(from, "pin"), pinA) && samePin(textOf(to, "pin"), pinB)
-            && (appA.empty() || textOf(from, "app") == appA);
-        const bool bToA = samePin(textOf(from, "pin"), pinB) && samePin(textOf(to, "pin"), pinA)
-            && (appA.empty() || textOf(to, "app") == appA);
+        const bool aToB = samePin(textOrNumberOf(from, "pin"), pinA) && samePin(textOrNumberOf(to, "pin"), pinB)
+            && (appA.empty() || textOrNumberOf(from, "app") == appA);
+        const bool bToA = samePin(textOrNumberOf(from, "pin"), pinB) && samePin(textOrNumberOf(to, "pin"), pinA)
+            && (appA.empty() || textOrNumberOf(to, "app") == appA);
         return aToB || bToA;
     }
 
@@ -269,18 +246,18 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
 {
     server.handle("chat_message", [state](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
-        if (textOf(request, "id").empty() || textOf(body, "type").empty())
+        if (textOrNumberOf(request, "id").empty() || textOrNumberOf(body, "type").empty())
             return Reply::failure(4001, "bad message");
-        const ChatState::SendFault fault = state->takeSendFault(textOf(request, "id"));
+        const ChatState::SendFault fault = state->takeSendFault(textOrNumberOf(request, "id"));
         if (fault.kind == ChatState::SendFault::DropBefore)
             return Reply::drop();
         if (fault.kind == ChatState::SendFault::Silence)
             return Reply::silence();
         if (fault.kind == ChatState::SendFault::Refuse) {
             const Json::Value& code = memberOf(fault.failure, "code");
-            Reply refusal = Reply::failure(code.isInt() ? code.asInt() : 1, textOf(fault.failure, "msg"));
+            Reply refusal = Reply::failure(code.isInt() ? code.asInt() : 1, textOrNumberOf(fault.failure, "msg"));
             for (const char* key : {"text3", "text4", "text5"})
-                refusal.packets[0]["failure"][key] = textOf(fault.failure, key);
+                refusal.packets[0]["failure"][key] = textOrNumberOf(fault.failure, key);
             return refusal;
         }
         Reply reply;
@@ -291,7 +268,7 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     });
     server.handle("revoke_message", [state](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
-        const int refused = state->revoke(textOf(body, "uuid"), textOf(memberOf(request, "from"), "pin"));
+        const int refused = state->revoke(textOrNumberOf(body, "uuid"), textOrNumberOf(memberOf(request, "from"), "pin"));
         if (refused == 4004)
             return Reply::failure(refused, "message not found");
         if (refused == 4003)
@@ -303,7 +280,7 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     // Older messages of a session by mid, answered as "pull_result".
     server.handle("pull", [state](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
-        const std::string sessionId = textOf(body, "sessionId");
+        const std::string sessionId = textOrNumberOf(body, "sessionId");
         const unsigned long long startMid = numberOf(body, "startMid");
         const int count = std::max(1, static_cast<int>(numberOf(body, "count")));
         std::vector<Json::Value> older = state->select([&](const StoredMessage& m) {
@@ -324,12 +301,12 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     server.handle("check_session_read", [state](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
         const Json::Value& uid = memberOf(body, "uid");
-        const std::string self = textOf(memberOf(request, "from"), "pin");
+        const std::string self = textOrNumberOf(memberOf(request, "from"), "pin");
         const std::vector<Json::Value> exchanged = state->select([&](const StoredMessage& m) {
-            return ChatState::between(m.packet, textOf(uid, "pin"), std::string(), self);
+            return ChatState::between(m.packet, textOrNumberOf(uid, "pin"), std::string(), self);
         });
         Json::Value answer(Json::objectValue);
-        answer["sessionId"] = textOf(body, "sessionId");
+        answer["sessionId"] = textOrNumberOf(body, "sessionId");
         answer["mid"] = exchanged.empty() ? Json::Value(0) : exchanged.back()["mid"];
         return Reply::body(answer);
     });
@@ -337,7 +314,7 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
         return [toWaiter](const Json::Value& request) {
             const Json::Value& body = memberOf(request, "body");
             Json::Value answer(Json::objectValue);
-            if (textOf(body, "customer").empty() || (toWaiter && textOf(body, "waiter").empty())) {
+            if (textOrNumberOf(body, "customer").empty() || (toWaiter && textOrNumberOf(body, "waiter").empty())) {
                 answer["code"] = 2;
                 answer["msg"] = "transfer refused";
             } else {
@@ -351,7 +328,7 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     server.handle("chat_transfer_partern", transfer(true));
     server.handle("chat_invite_evaluate", [](const Json::Value& request) {
         Json::Value answer(Json::objectValue);
-        const bool known = !textOf(memberOf(request, "body"), "customer").empty();
+        const bool known = !textOrNumberOf(memberOf(request, "body"), "customer").empty();
         answer["code"] = known ? 1 : 2;
         answer["msg"] = known ? "invited" : "no customer";
         return Reply::body(answer);
@@ -360,7 +337,7 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     auto acks = [](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
         if (!body.isArray() || body.size() > kAckLimit)
-            std::cerr << "devserver: " << textOf(request, "type") << " with a body of "
+            std::cerr << "devserver: " << textOrNumberOf(request, "type") << " with a body of "
                       << (body.isArray() ? body.size() : 0) << " entries" << std::endl;
         return Reply::silence();
     };
@@ -370,9 +347,9 @@ void installChatPackets(DevServer& server, const std::shared_ptr<ChatState>& sta
     // Typing notices are recorded; red-packet grabs and queries are answered by a push.
     server.handle("event_message", [state](const Json::Value& request) {
         const Json::Value& body = memberOf(request, "body");
-        if (textOf(body, "type") != "redPack")
+        if (textOrNumberOf(body, "type") != "redPack")
             return Reply::silence();
-        const std::string subType = textOf(body, "subType");
+        const std::string subType = textOrNumberOf(body, "subType");
         Json::Value push(Json::objectValue);
         push["type"] = "event_message";
         push["id"] = state->nextPushId();
@@ -430,9 +407,9 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
                 continue;
             ++kept;
             if (push)
-                burst.push_back(state->find(textOf(packet, "id")));
+                burst.push_back(state->find(textOrNumberOf(packet, "id")));
         }
-        const std::string account = textOf(script, "account");
+        const std::string account = textOrNumberOf(script, "account");
         if (!burst.empty() && account.empty())
             s->pushAll(std::move(burst));
         else if (!burst.empty())
@@ -466,9 +443,9 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
         Json::Value body;
         if (!parse(request.body, body) || !body.isObject())
             return HttpAnswer::text("not a JSON object", 400);
-        const std::string id = textOf(body, "id");
+        const std::string id = textOrNumberOf(body, "id");
         const Json::Value original = state->find(id);
-        const int refused = state->revoke(id, textOf(body, "pin"));
+        const int refused = state->revoke(id, textOrNumberOf(body, "pin"));
         Json::Value answer(Json::objectValue);
         answer["code"] = refused;
         if (refused != 0)
@@ -482,7 +459,7 @@ void installChatScript(DevServer& server, const std::shared_ptr<ChatState>& stat
             notice["gid"] = original["gid"];
         notice["body"]["uuid"] = id;
         notice["body"]["mid"] = original["mid"];
-        const std::string vender = textOf(memberOf(memberOf(original, "body"), "chatinfo"), "venderId");
+        const std::string vender = textOrNumberOf(memberOf(memberOf(original, "body"), "chatinfo"), "venderId");
         if (!vender.empty()) {
             notice["body"]["venderId"] = vender;
             notice["body"]["sessionType"] = 4;
@@ -505,9 +482,9 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
 {
     // Server history of a customer by time, as the layer's packet JSON.
     server.handleFunction("queryLastLogs", [state](const Json::Value& body, const HttpExchange&) {
-        const std::string customer = textOf(body, "customer");
-        const std::string app = textOf(body, "cAppId");
-        const std::string self = textOf(memberOf(body, "uid"), "pin");
+        const std::string customer = textOrNumberOf(body, "customer");
+        const std::string app = textOrNumberOf(body, "cAppId");
+        const std::string self = textOrNumberOf(memberOf(body, "uid"), "pin");
         const unsigned long long start = numberOf(body, "startTimeStamp");
         const bool older = numberOf(body, "reverse") != 0;
         const int num = std::max(1, static_cast<int>(numberOf(body, "num")));
@@ -533,9 +510,9 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
     });
     // Quoted messages by mid.
     server.handleFunction("queryBatchLastLogs", [state](const Json::Value& body, const HttpExchange&) {
-        const std::string customer = textOf(body, "customer");
-        const std::string app = textOf(body, "cAppId");
-        const std::string self = textOf(memberOf(body, "uid"), "pin");
+        const std::string customer = textOrNumberOf(body, "customer");
+        const std::string app = textOrNumberOf(body, "cAppId");
+        const std::string self = textOrNumberOf(memberOf(body, "uid"), "pin");
         std::vector<unsigned long long> mids;
         const Json::Value& filters = memberOf(body, "filters");
         if (filters.isArray())
@@ -549,14 +526,14 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         return HttpAnswer::json(gatewayAnswer("data", listOf(found)));
     });
     server.handleFunction("reportOperation", [](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "venderId").empty() || textOf(body, "cpin").empty() || textOf(body, "pin").empty())
+        if (textOrNumberOf(body, "venderId").empty() || textOrNumberOf(body, "cpin").empty() || textOrNumberOf(body, "pin").empty())
             return HttpAnswer::json(gatewayRefusal("1", "missing parameters"));
         return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
     });
     // A reply reads as negative service when its text says "NEGATIVE".
     server.handleScene("NegativeServicePreCheck", [](const Json::Value& body, const HttpExchange&) {
         const Json::Value& msg = memberOf(memberOf(body, "params"), "msg");
-        const bool negative = textOf(memberOf(msg, "body"), "content").find("NEGATIVE") != std::string::npos;
+        const bool negative = textOrNumberOf(memberOf(msg, "body"), "content").find("NEGATIVE") != std::string::npos;
         Json::Value verdict(Json::objectValue);
         verdict["negative"] = negative;
         if (negative) {
@@ -573,7 +550,7 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
             for (const Json::Value& id : ids) {
                 Json::Value item(Json::objectValue);
                 item["messageId"] = id;
-                item["targetLang"] = textOf(body, "targetLang");
+                item["targetLang"] = textOrNumberOf(body, "targetLang");
                 item["targetText"] = "translated " + (id.isString() ? id.asString() : std::string());
                 item["translateSysName"] = "devserver";
                 data.append(item);
@@ -582,15 +559,15 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
     });
     server.handleFunction("talloInterNalTranslation", [](const Json::Value& body, const HttpExchange&) {
         Json::Value data(Json::objectValue);
-        const std::string text = textOf(body, "sourceText");
+        const std::string text = textOrNumberOf(body, "sourceText");
         if (!text.empty()) {
-            data["targetText"] = textOf(body, "targetLang") + ": " + text;
+            data["targetText"] = textOrNumberOf(body, "targetLang") + ": " + text;
             data["translateSysName"] = "devserver";
         }
         return HttpAnswer::json(gatewayAnswer("data", data));
     });
     server.handleFunction("queryVenderAssistMode", [](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "cpin").empty())
+        if (textOrNumberOf(body, "cpin").empty())
             return HttpAnswer::json(gatewayRefusal("1", "no customer"));
         Json::Value data(Json::objectValue);
         data["mode"] = 1;
@@ -606,18 +583,18 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
         Json::Value data(Json::objectValue);
         data["dataType"] = "tallo";
         data["data"]["summary"] = "The customer asked about delivery.";
-        data["data"]["source"] = textOf(memberOf(body, "body"), "source");
+        data["data"]["source"] = textOrNumberOf(memberOf(body, "body"), "source");
         return HttpAnswer::json(gatewayAnswer("data", data));
     });
     // "talloSubmitInfo4B", the order assistant's form, is the waiter gateway's.
     // A plug-in page's message for the customer, sent by the server as the agent's.
     server.handleFunction("pluginSendMessage", [](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "cpin").empty() || !memberOf(body, "data").isObject())
+        if (textOrNumberOf(body, "cpin").empty() || !memberOf(body, "data").isObject())
             return HttpAnswer::json(gatewayRefusal("1", "no customer or no message"));
         return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
     });
     server.handleFunction("sendB2CRedPacket", [state](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "pin").empty() || textOf(body, "requestId").empty())
+        if (textOrNumberOf(body, "pin").empty() || textOrNumberOf(body, "requestId").empty())
             return HttpAnswer::json(gatewayRefusal("1", "no sender"));
         return HttpAnswer::json(gatewayAnswer("body", state->nextRedPacketId()));
     });

@@ -81,7 +81,7 @@ std::vector<ZipItem> packageItems(int count)
     return items;
 }
 
-std::string packageVariant(const std::string& name)
+std::string emojiPackageVariant(const std::string& name)
 {
     if (name == "emojihd-200")
         return zipArchive(packageItems(200));
@@ -220,7 +220,7 @@ void installEmojiFiles(DevServer& server)
             std::lock_guard<std::mutex> lock(cache->mutex);
             auto it = cache->archives.find(variant);
             if (it == cache->archives.end())
-                it = cache->archives.emplace(variant, packageVariant(variant)).first;
+                it = cache->archives.emplace(variant, emojiPackageVariant(variant)).first;
             return HttpAnswer::text(it->second, 200, "application/zip");
         });
     }

@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 #include "devserver/handlers/EmojiFiles.h"
 
 #include <algorithm>
@@ -21,30 +22,10 @@ const int kNoPin = 3;
 const int kNoSuchGroup = 5;
 const int kNameTaken = 8;
 
-const Json::Value& memberOf(const Json::Value& object, const char* key)
-{
-    if (!object.isObject())
-        return Json::Value::nullSingleton();
-    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
-    return found ? *found : Json::Value::nullSingleton();
-}
-
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = memberOf(object, key);
-    return value.isString() ? value.asString() : std::string();
-}
-
 unsigned long long idOf(const Json::Value& object, const char* key)
 {
     const Json::Value& value = memberOf(object, key);
     return value.isUInt64() ? value.asUInt64() : 0;
-}
-
-int intOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = memberOf(object, key);
-    return value.isInt() ? value.asInt() : 0;
 }
 
 Json::Value answer(int code, const std::string& msg, const Json::Value& data = Json::Value())
@@ -79,7 +60,7 @@ struct Group
 };
 
 // A fault a test scripts for the next calls of one method or function id.
-struct Fault
+struct EmojiFault
 {
     std::string call;
     std::string kind; // "code" (with "msg"), "body" (answered as it stands), "notJson", "drop", "delay"
@@ -97,7 +78,7 @@ public:
     std::map<std::string, std::vector<Group>> groups;
     unsigned long long nextGroupId = 100;
     unsigned long long nextEmojiId = 1000;
-    std::deque<Fault> faults;
+    std::deque<EmojiFault> faults;
     // The small-emoji package named by "getLittleEmojis" (see EmojiFiles.h).
     std::string package = "emojihd.zip";
     std::mutex mutex;
@@ -111,7 +92,7 @@ public:
     }
 
     // The first scripted fault of the call, used up.
-    bool takeFault(const std::string& call, Fault& out)
+    bool takeFault(const std::string& call, EmojiFault& out)
     {
         for (auto it = faults.begin(); it != faults.end(); ++it) {
             if (it->call != call)
@@ -288,7 +269,7 @@ Json::Value groupList(const std::string& pin, EmojiState& state)
 }
 
 // The answer with the scripted fault applied.
-HttpAnswer faulted(const Fault& fault, const Json::Value& normal)
+HttpAnswer faulted(const EmojiFault& fault, const Json::Value& normal)
 {
     HttpAnswer out = HttpAnswer::json(normal);
     if (fault.kind == "code") {
@@ -343,7 +324,7 @@ void installEmojiHandlers(DevServer& server)
                 normal = answer(0, "ok", data);
             }
             const std::string method = textOf(body, "method");
-            Fault fault;
+            EmojiFault fault;
             if ((!method.empty() && state->takeFault(method, fault)) || state->takeFault(id, fault))
                 return faulted(fault, normal);
             return HttpAnswer::json(normal);
@@ -361,7 +342,7 @@ void installEmojiHandlers(DevServer& server)
         if (!textOf(script, "package").empty())
             state->package = textOf(script, "package");
         for (const Json::Value& item : memberOf(script, "faults")) {
-            Fault fault;
+            EmojiFault fault;
             fault.call = textOf(item, "call");
             fault.kind = textOf(item, "kind");
             fault.code = intOf(item, "code");

@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,23 +21,6 @@ const char kCustomerApp[] = "im.customer";
 const char* const kGroupPushTypes[]
     = {"get_groups", "group_get_result", "group_set",       "group_banned_post",   "group_admin_set",
        "group_out",  "group_delete",     "group_member_in", "group_member_delete", "group_user_info_set"};
-
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return value.isString() ? value.asString() : std::string();
-}
-
-int intOf(const Json::Value& object, const char* key, int fallback = 0)
-{
-    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return value.isInt() ? value.asInt() : fallback;
-}
-
-const Json::Value& memberOf(const Json::Value& object, const char* key)
-{
-    return object.isObject() ? object[key] : Json::Value::nullSingleton();
-}
 
 // A roster entry as "group_roster_get" lists it.
 Json::Value rosterItem(const std::string& app, const std::string& pin, const std::string& alias,

@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "devserver/JsonFields.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,12 +7,6 @@
 namespace devserver {
 
 namespace {
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::string text(const Json::Value& object, const char* key)
 {

@@ -30,7 +30,7 @@ std::string upper(std::string text)
 
 // A package of three files, two of them listed with their digests; the variant
 // changes one thing.
-std::string packageVariant(const std::string& name)
+std::string pluginPackageVariant(const std::string& name)
 {
     const std::string version = name == "reception-3.4.0" ? "3.4.0" : "3.3.0";
     const std::string index = "<html><body>reception " + version + "</body></html>";
@@ -111,7 +111,7 @@ std::string webPackageArchive(const std::string& variant)
     std::lock_guard<std::mutex> lock(cache.mutex);
     auto it = cache.archives.find(variant);
     if (it == cache.archives.end())
-        it = cache.archives.emplace(variant, packageVariant(variant)).first;
+        it = cache.archives.emplace(variant, pluginPackageVariant(variant)).first;
     return it->second;
 }
 

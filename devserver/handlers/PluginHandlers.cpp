@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 #include "devserver/handlers/PluginFiles.h"
 
 #include "vorq_network/HttpGateway.h"
@@ -16,12 +17,6 @@ namespace {
 
 const char kPassportSignKey[] = "5d41402abc4b2a76b9719d911017c592";
 const char kLoopbackPrefix[] = "http://127.0.0.1:";
-
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return value.isString() || value.isIntegral() ? value.asString() : std::string();
-}
 
 std::string formOf(const HttpExchange& request, const char* key)
 {
@@ -61,7 +56,7 @@ Json::Value withPackageDigest(Json::Value package)
 {
     const bool wanted = !package.isMember("digest") || package["digest"].asBool();
     package.removeMember("digest");
-    const std::string url = textOf(package, "downloadUrl");
+    const std::string url = textOrNumberOf(package, "downloadUrl");
     const std::string marker = "/files/h5/";
     const std::string::size_type at = url.find(marker);
     if (!wanted || at == std::string::npos || package.isMember("sha256") || package.isMember("size") ||
@@ -160,8 +155,8 @@ public:
         }
         const Json::Value& loginToken = script["loginToken"];
         if (loginToken.isObject()) {
-            m_loginTokenReply = textOf(loginToken, "reply");
-            m_loginToken = textOf(loginToken, "token");
+            m_loginTokenReply = textOrNumberOf(loginToken, "reply");
+            m_loginToken = textOrNumberOf(loginToken, "token");
         }
         Json::Value answer(Json::objectValue);
         answer["code"] = 0;
@@ -292,7 +287,7 @@ std::unique_ptr<HttpAnswer> scriptedHostReply(const PluginState& state)
     if (reply.isMember("status"))
         return std::make_unique<HttpAnswer>(HttpAnswer::text("host failure", reply["status"].asInt()));
     if (reply.isMember("text"))
-        return std::make_unique<HttpAnswer>(HttpAnswer::text(textOf(reply, "text"), 200, "application/json"));
+        return std::make_unique<HttpAnswer>(HttpAnswer::text(textOrNumberOf(reply, "text"), 200, "application/json"));
     return std::make_unique<HttpAnswer>(HttpAnswer::json(reply["json"]));
 }
 
@@ -378,17 +373,17 @@ void handlePluginFunction(DevServer& server, const std::shared_ptr<PluginState>&
 void installGatewayFunctions(DevServer& server, const std::shared_ptr<PluginState>& state)
 {
     handlePluginFunction(server, state, "doParvuPluginInfo", [state](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "platform") != "pc-win")
+        if (textOrNumberOf(body, "platform") != "pc-win")
             return HttpAnswer::json(gatewayRefusal("2", "unknown platform"));
-        const Json::Value info = state->entry("openUrls", textOf(body, "pluginCode"));
+        const Json::Value info = state->entry("openUrls", textOrNumberOf(body, "pluginCode"));
         if (!info.isObject())
             return HttpAnswer::json(gatewayRefusal("404", "unknown plugin"));
         return HttpAnswer::json(gatewayAnswer("data", info));
     });
     handlePluginFunction(server, state, "doISVPluginInfo", [state](const Json::Value& body, const HttpExchange&) {
-        if (textOf(body, "platform") != "pc-win")
+        if (textOrNumberOf(body, "platform") != "pc-win")
             return HttpAnswer::json(gatewayRefusal("2", "unknown platform"));
-        const Json::Value url = state->entry("isvUrls", textOf(body, "appKey"));
+        const Json::Value url = state->entry("isvUrls", textOrNumberOf(body, "appKey"));
         if (!url.isString())
             return HttpAnswer::json(gatewayRefusal("404", "unknown app"));
         Json::Value data(Json::objectValue);
@@ -397,7 +392,7 @@ void installGatewayFunctions(DevServer& server, const std::shared_ptr<PluginStat
     });
     handlePluginFunction(server, state, "getOtherPluginInfoList",
                          [state](const Json::Value& body, const HttpExchange& request) {
-                             if (textOf(body, "platform") != "pc-win")
+                             if (textOrNumberOf(body, "platform") != "pc-win")
                                  return HttpAnswer::json(gatewayRefusal("2", "unknown platform"));
                              Json::Value data(Json::objectValue);
                              data["Parvu"] = state->value("parvu");
@@ -406,33 +401,33 @@ void installGatewayFunctions(DevServer& server, const std::shared_ptr<PluginStat
                          });
     handlePluginFunction(server, state, "workbenchHotUpdate",
                          [state](const Json::Value& body, const HttpExchange& request) {
-                             if (textOf(body, "platform") != "parvu-pc")
+                             if (textOrNumberOf(body, "platform") != "parvu-pc")
                                  return HttpAnswer::json(gatewayRefusal("2", "unknown platform"));
-                             const Json::Value package = state->entry("packages", textOf(body, "moduleName"));
+                             const Json::Value package = state->entry("packages", textOrNumberOf(body, "moduleName"));
                              if (!package.isObject())
                                  return HttpAnswer::json(gatewayRefusal("404", "unknown module"));
                              return HttpAnswer::json(
                                  gatewayAnswer("data", withPackageDigest(withFileAddresses(package, request))));
                          });
     handlePluginFunction(server, state, "getSdxUrl", [](const Json::Value& body, const HttpExchange& request) {
-        const std::string original = textOf(body, "originalUrl");
-        if (textOf(body, "venderId").empty() || original.empty())
+        const std::string original = textOrNumberOf(body, "originalUrl");
+        if (textOrNumberOf(body, "venderId").empty() || original.empty())
             return HttpAnswer::json(gatewayRefusal("3", "venderId and originalUrl wanted"));
         Json::Value result(Json::objectValue);
-        result["sdxUrl"] = "http://" + headerOf(request, "host") + "/sdx?venderId=" + textOf(body, "venderId");
+        result["sdxUrl"] = "http://" + headerOf(request, "host") + "/sdx?venderId=" + textOrNumberOf(body, "venderId");
         return HttpAnswer::json(gatewayAnswer("body", result));
     });
     handlePluginFunction(server, state, "workbenchWebInfo", [state](const Json::Value& body, const HttpExchange& request) {
-        if (textOf(body, "appType").empty())
+        if (textOrNumberOf(body, "appType").empty())
             return HttpAnswer::json(gatewayRefusal("3", "appType wanted"));
         Json::Value data(Json::objectValue);
         data["workbenchWebResultList"] = withFileAddresses(state->value("leftbar"), request);
         return HttpAnswer::json(gatewayAnswer("data", data));
     });
     handlePluginFunction(server, state, "queryRobotInfo", [state](const Json::Value& body, const HttpExchange&) {
-        const std::string code = textOf(body, "robotCode");
+        const std::string code = textOrNumberOf(body, "robotCode");
         const Json::Value robot = state->entry("robots", code);
-        if (textOf(body, "venderId").empty() || !robot.isObject())
+        if (textOrNumberOf(body, "venderId").empty() || !robot.isObject())
             return HttpAnswer::json(gatewayRefusal("404", "unknown robot"));
         return HttpAnswer::json(gatewayAnswer("body", robot));
     });

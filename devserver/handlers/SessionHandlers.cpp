@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,12 +29,6 @@ u64 unsignedOf(const Json::Value& object, const char* key)
 {
     const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
     return value.isUInt64() ? value.asUInt64() : 0;
-}
-
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return value.isString() ? value.asString() : std::string();
 }
 
 // The session server's memory, scripted by tests through POST /session/script:

@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 
 #include <algorithm>
 #include <deque>
@@ -14,14 +15,8 @@ const char kWorkbenchConfig[] = "talloWorkbenchConfig";
 const char kVersionQuery[] = "versionQuery";
 const char kUpgradeNotice[] = "queryWorkbenchUpgradeNotice";
 
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return value.isString() ? value.asString() : std::string();
-}
-
 // A scripted answer for the next calls of one call.
-struct Fault
+struct SupportFault
 {
     std::string call;
     std::string kind; // "code", "body", "notJson", "silence", "drop"
@@ -73,7 +68,7 @@ public:
         if (script["notice"].isObject())
             m_notice = script["notice"];
         for (const Json::Value& item : script["faults"]) {
-            Fault fault;
+            SupportFault fault;
             fault.call = textOf(item, "call");
             fault.kind = textOf(item, "kind");
             fault.code = item.isObject() ? item["code"] : Json::Value();
@@ -89,7 +84,7 @@ public:
     // The normal answer of the call, or the scripted one.
     HttpAnswer answer(const std::string& call, const Json::Value& normal)
     {
-        Fault fault;
+        SupportFault fault;
         if (!takeFault(call, fault))
             return HttpAnswer::json(normal);
         HttpAnswer out = HttpAnswer::json(normal);
@@ -128,7 +123,7 @@ public:
     }
 
 private:
-    bool takeFault(const std::string& call, Fault& out)
+    bool takeFault(const std::string& call, SupportFault& out)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
@@ -146,7 +141,7 @@ private:
     Json::Value m_config{Json::objectValue};
     Json::Value m_offer{Json::objectValue};
     Json::Value m_notice{Json::objectValue};
-    std::deque<Fault> m_faults;
+    std::deque<SupportFault> m_faults;
 };
 
 } // namespace

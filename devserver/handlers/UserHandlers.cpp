@@ -1,4 +1,5 @@
 #include "devserver/DevServerPrivate.h"
+#include "devserver/JsonFields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,23 +24,6 @@ const std::set<std::string> kUserPushTypes = {
     "get_rosters", "get_card",      "status_sub",    "broadcast",    "set_label",
     "move_label",  "remove_roster_label", "set_roster", "modify_roster", "remove_roster",
     "apply_roster", "confirm_roster", "read_roster_apply"};
-
-std::string textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
-    return value.isString() ? value.asString() : std::string();
-}
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-std::string keyOf(const std::string& app, const std::string& pin)
-{
-    return lower(pin) + ":" + lower(app);
-}
 
 Json::Value rosterEntry(const std::string& labelId, const Json::Value& contact)
 {
@@ -91,11 +75,11 @@ public:
         }
         for (const Json::Value& card : script["cards"]) {
             if (card.isObject())
-                m_cards[keyOf(textOf(card, "app"), textOf(card, "pin"))] = card;
+                m_cards[accountKeyOf(textOf(card, "app"), textOf(card, "pin"))] = card;
         }
         for (const Json::Value& status : script["statuses"]) {
             if (status.isObject())
-                m_statuses[keyOf(textOf(status, "app"), textOf(status, "uid"))] = status;
+                m_statuses[accountKeyOf(textOf(status, "app"), textOf(status, "uid"))] = status;
         }
         if (script["org"].isObject())
             m_org = script["org"];
@@ -245,8 +229,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& roster : m_rosters) {
             for (Json::Value& contact : roster.second) {
-                if (keyOf(textOf(contact, "app"), textOf(contact, "pin")) !=
-                    keyOf(textOf(body, "app"), textOf(body, "pin")))
+                if (accountKeyOf(textOf(contact, "app"), textOf(contact, "pin")) !=
+                    accountKeyOf(textOf(body, "app"), textOf(body, "pin")))
                     continue;
                 contact["note"] = textOf(body, "note");
                 return Reply::body(rosterEntry(roster.first, contact));
@@ -263,7 +247,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         const std::string app = textOf(request["from"], "app");
         const std::string pin = textOf(request["from"], "pin");
-        Json::Value& card = m_cards[keyOf(app, pin)];
+        Json::Value& card = m_cards[accountKeyOf(app, pin)];
         card["app"] = app;
         card["pin"] = pin;
         for (const char* field : {"nickname", "avatar"}) {
@@ -282,7 +266,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         Json::Value* apply = nullptr;
         for (Json::Value& known : m_applies) {
-            if (keyOf(textOf(known, "app"), textOf(known, "pin")) == keyOf(app, pin))
+            if (accountKeyOf(textOf(known, "app"), textOf(known, "pin")) == accountKeyOf(app, pin))
                 apply = &known;
         }
         if (!apply || (status != 1 && status != 2))
@@ -341,7 +325,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         Json::Value answer(Json::arrayValue);
         for (const Json::Value& asked : body) {
-            const auto known = m_cards.find(keyOf(textOf(asked, "app"), textOf(asked, "pin")));
+            const auto known = m_cards.find(accountKeyOf(textOf(asked, "app"), textOf(asked, "pin")));
             if (known != m_cards.end()) {
                 answer.append(known->second);
                 continue;
@@ -363,7 +347,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         Json::Value answer(Json::arrayValue);
         for (const Json::Value& asked : body) {
-            const auto known = m_statuses.find(keyOf(textOf(asked, "app"), textOf(asked, "uid")));
+            const auto known = m_statuses.find(accountKeyOf(textOf(asked, "app"), textOf(asked, "uid")));
             if (known != m_statuses.end()) {
                 answer.append(known->second);
                 continue;
@@ -408,7 +392,7 @@ private:
         for (auto& roster : m_rosters) {
             auto& contacts = roster.second;
             for (auto it = contacts.begin(); it != contacts.end(); ++it) {
-                if (keyOf(textOf(*it, "app"), textOf(*it, "pin")) != keyOf(app, pin))
+                if (accountKeyOf(textOf(*it, "app"), textOf(*it, "pin")) != accountKeyOf(app, pin))
                     continue;
                 Json::Value contact = *it;
                 contacts.erase(it);

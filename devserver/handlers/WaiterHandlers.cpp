@@ -1,4 +1,5 @@
 #include "WaiterStandIn.h"
+#include "devserver/JsonFields.h"
 
 #include "devserver/DevServerPrivate.h"
 
@@ -15,24 +16,8 @@
 
 namespace devserver {
 
-const Json::Value& waiterstandin::memberOf(const Json::Value& object, const char* key)
-{
-    if (!object.isObject())
-        return Json::Value::nullSingleton();
-    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
-    return found ? *found : Json::Value::nullSingleton();
-}
-
-std::string waiterstandin::textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = memberOf(object, key);
-    return value.isString() ? value.asString() : std::string();
-}
-
 namespace {
 
-using waiterstandin::memberOf;
-using waiterstandin::textOf;
 
 const int kMaxBlackListPage = 100;
 const unsigned kStarredPage = 20;
@@ -53,13 +38,6 @@ const std::set<std::string> kWaiterEventTypes = {"black_list",
                                                  "tallo_waiter_todo_notice",
                                                  "agent_todo_event",
                                                  "ms_platform_tips_to_waiter"};
-
-std::string keyOf(const std::string& app, const std::string& pin)
-{
-    std::string key = pin + ":" + app;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    return key;
-}
 
 Json::Value defaultWaiterInfo()
 {
@@ -136,7 +114,7 @@ public:
         }
         for (const Json::Value& item : memberOf(script, "starred")) {
             if (item.isObject() && !textOf(item, "pin").empty())
-                m_starred[keyOf(textOf(item, "appId"), textOf(item, "pin"))] = item;
+                m_starred[accountKeyOf(textOf(item, "appId"), textOf(item, "pin"))] = item;
         }
         if (memberOf(script, "waiterInfo").isObject())
             m_waiterInfo = script["waiterInfo"];
@@ -256,7 +234,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         Json::Value flags(Json::arrayValue);
         for (const Json::Value& asked : body) {
-            const auto known = m_starred.find(keyOf(textOf(asked, "appId"), textOf(asked, "pin")));
+            const auto known = m_starred.find(accountKeyOf(textOf(asked, "appId"), textOf(asked, "pin")));
             Json::Value flag(Json::objectValue);
             flag["appId"] = textOf(asked, "appId");
             flag["pin"] = textOf(asked, "pin");
@@ -336,7 +314,7 @@ private:
         stored["pin"] = textOf(item, "pin");
         stored["status"] = memberOf(item, "status").isInt() ? item["status"].asInt() : 0;
         stored["time"] = Json::UInt64(nowMs());
-        m_starred[keyOf(textOf(item, "appId"), textOf(item, "pin"))] = stored;
+        m_starred[accountKeyOf(textOf(item, "appId"), textOf(item, "pin"))] = stored;
         return stored;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/DevServer.h"
+#include "devserver/JsonFields.h"
 
 #include <json/value.h>
 
@@ -12,10 +13,6 @@
 namespace devserver {
 namespace waiterstandin {
 
-// The member of an object, null for anything else.
-const Json::Value& memberOf(const Json::Value& object, const char* key);
-// A string member, empty for anything else.
-std::string textOf(const Json::Value& object, const char* key);
 // One of the string members is empty or missing.
 bool missing(const Json::Value& body, std::initializer_list<const char*> keys);
 

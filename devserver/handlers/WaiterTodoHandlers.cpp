@@ -189,7 +189,7 @@ Json::Value typeTree()
 }
 
 // The order service asks who is asking, as the workbench's identity.
-bool identified(const Json::Value& body)
+bool orderCallerIdentified(const Json::Value& body)
 {
     return textOf(body, "client") == "pc" && !textOf(body, "pin").empty() && !textOf(body, "aid").empty()
         && !textOf(body, "venderId").empty();
@@ -283,14 +283,14 @@ void installTodoHandlers(const ServeFunction& serve)
         return body(tasks);
     });
     serve("waiterTodoSessionList", [store, body](const Json::Value& request) {
-        if (!identified(request))
+        if (!orderCallerIdentified(request))
             return HttpAnswer::json(refusal("who is asking"));
         Json::Value list(Json::objectValue);
         list["list"] = store->sessions(textOf(request, "venderId"));
         return body(list);
     });
     serve("quennaOrderList", [](const Json::Value& request) {
-        if (!identified(request) || textOf(request, "customer").empty() || memberOf(request, "page").asInt() != 1
+        if (!orderCallerIdentified(request) || textOf(request, "customer").empty() || memberOf(request, "page").asInt() != 1
             || memberOf(request, "pageSize").asInt() != 20)
             return HttpAnswer::json(refusal("customer or page missing"));
         Json::Value orders(Json::arrayValue);
@@ -301,7 +301,7 @@ void installTodoHandlers(const ServeFunction& serve)
         return HttpAnswer::json(gatewayAnswer("data", page));
     });
     serve("quennaOrderDetail", [](const Json::Value& request) {
-        if (!identified(request) || textOf(request, "orderId").empty())
+        if (!orderCallerIdentified(request) || textOf(request, "orderId").empty())
             return HttpAnswer::json(refusal("orderId missing"));
         return HttpAnswer::json(gatewayAnswer("data", orderOf(textOf(request, "orderId"), true)));
     });

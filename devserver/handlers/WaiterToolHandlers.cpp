@@ -36,7 +36,7 @@ HttpAnswer callAnswer(int code, const std::string& msg, const Json::Value& value
 }
 
 // The tools' own identity members: "pin", "appid", "aid".
-bool identified(const Json::Value& request)
+bool toolCallerIdentified(const Json::Value& request)
 {
     return !missing(request, {"pin", "appid", "aid"}) && textOf(request, "clientType") == "pc";
 }
@@ -168,7 +168,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
     serve("submitRiskReport", [traces](const Json::Value& request) {
         const Json::Value& contents = memberOf(request, "reportContentList");
         const Json::Value& extend = memberOf(request, "extendMap");
-        if (!identified(request) || missing(request, {"venderId", "businessCode", "reportAccount"})
+        if (!toolCallerIdentified(request) || missing(request, {"venderId", "businessCode", "reportAccount"})
             || textOf(request, "reportTypeCode") != "TALLO" || textOf(request, "questionCode") != "HR"
             || !contents.isArray() || contents.size() != 1 || missing(extend, {"appId", "venderId"})
             || textOf(extend, "clientType") != "pc")
@@ -181,7 +181,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         return body(report);
     });
     serve("queryRiskReportList", [](const Json::Value& request) {
-        if (!identified(request) || missing(request, {"venderId"}) || !memberOf(request, "page").isInt()
+        if (!toolCallerIdentified(request) || missing(request, {"venderId"}) || !memberOf(request, "page").isInt()
             || !memberOf(request, "pageSize").isInt() || missing(memberOf(request, "talloAuthUUid"), {"pin", "aid"}))
             return refused("page incomplete");
         Json::Value page(Json::objectValue);
@@ -191,7 +191,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         return body(page);
     });
     serve("queryRiskReportDetail", [](const Json::Value& request) {
-        if (!identified(request) || missing(request, {"traceId"}))
+        if (!toolCallerIdentified(request) || missing(request, {"traceId"}))
             return refused("traceId missing");
         Json::Value detail(Json::objectValue);
         detail["traceId"] = textOf(request, "traceId");
@@ -199,7 +199,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         return body(detail);
     });
     serve("queryRiskReportInfo", [](const Json::Value& request) {
-        if (!identified(request))
+        if (!toolCallerIdentified(request))
             return refused("who is asking");
         Json::Value businesses(Json::arrayValue);
         Json::Value business(Json::objectValue);
@@ -230,7 +230,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
 
     // Business tags.
     serve("listTagsForMark", [](const Json::Value& request) {
-        if (!identified(request) || missing(request, {"venderId"}))
+        if (!toolCallerIdentified(request) || missing(request, {"venderId"}))
             return refused("venderId missing");
         Json::Value tags(Json::arrayValue);
         for (int i = 1; i <= 2; ++i) {
@@ -246,7 +246,7 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
     });
     serve("listCustomerTags", [](const Json::Value& request) {
         const Json::Value& sids = memberOf(request, "sids");
-        if (!identified(request) || missing(request, {"venderId"}) || !sids.isArray())
+        if (!toolCallerIdentified(request) || missing(request, {"venderId"}) || !sids.isArray())
             return refused("venderId or sids missing");
         Json::Value tags(Json::arrayValue);
         for (const Json::Value& sid : sids) {
@@ -260,12 +260,12 @@ void installToolHandlers(DevServer& server, const GatewayRoutes& routes)
         return body(tags);
     });
     serve("addMark", [](const Json::Value& request) {
-        if (!identified(request) || missing(request, {"venderId", "sid", "customerPin", "tagId"}))
+        if (!toolCallerIdentified(request) || missing(request, {"venderId", "sid", "customerPin", "tagId"}))
             return refused("mark incomplete");
         return body(Json::Value(Json::objectValue));
     });
     serve("cancelTagCustomer", [](const Json::Value& request) {
-        if (!identified(request) || missing(request, {"venderId", "sid"}))
+        if (!toolCallerIdentified(request) || missing(request, {"venderId", "sid"}))
             return refused("venderId or sid missing");
         return body(Json::Value(Json::objectValue));
     });

@@ -16,22 +16,22 @@
 
 namespace {
 
-struct Settings
+struct CipherSettings
 {
     std::mutex mutex;
     std::string pinKey = "Lq7-Vw2k";
     std::string fileChain = "Vq3#Lm8!Rz5&Tk1%";
 };
 
-Settings& settings()
+CipherSettings& cipherSettings()
 {
-    static Settings s;
+    static CipherSettings s;
     return s;
 }
 
-std::string setting(std::string Settings::*member)
+std::string setting(std::string CipherSettings::*member)
 {
-    Settings& s = settings();
+    CipherSettings& s = cipherSettings();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.*member;
 }
@@ -108,7 +108,7 @@ std::string CipherUtils::aes256Encrypt(const std::string& text, const std::strin
     std::string padded = text;
     if (padded.size() % 16 != 0)
         padded.resize((padded.size() / 16 + 1) * 16, '\0');
-    const std::string iv = setting(&Settings::fileChain);
+    const std::string iv = setting(&CipherSettings::fileChain);
     std::string out(padded.size(), '\0');
     if (!runCbc(true, cipher, reinterpret_cast<const unsigned char*>(key.data()),
                 reinterpret_cast<const unsigned char*>(iv.data()),
@@ -124,7 +124,7 @@ std::string CipherUtils::aes256Dencrypt(const std::string& data, const std::stri
     const size_t length = data.size() / 16 * 16;
     if (!cipher || length == 0)
         return std::string();
-    const std::string iv = setting(&Settings::fileChain);
+    const std::string iv = setting(&CipherSettings::fileChain);
     std::string out(length, '\0');
     if (!runCbc(false, cipher, reinterpret_cast<const unsigned char*>(key.data()),
                 reinterpret_cast<const unsigned char*>(iv.data()),
@@ -266,7 +266,7 @@ std::string CipherUtils::CustomerAssistantPluginPin(std::string pin)
     const unsigned int n = (length + 7) / 8 * 8;
     if (n == 0)
         return std::string();
-    const std::string key = setting(&Settings::pinKey);
+    const std::string key = setting(&CipherSettings::pinKey);
     CDesCipher des;
     des.makeRoundKeys(key.data());
     des.encryptEcb(pin.c_str(), length);
@@ -292,7 +292,7 @@ std::string CipherUtils::CustomerAssistantPluginPinDecrypt(std::string hexText)
     CDesCipher::hexToBits(&hexText[0], bits.data(), bitCount);
     std::vector<char> bytes(bitCount / 8);
     CDesCipher::bitsToBytes(bytes.data(), bits.data(), bitCount);
-    const std::string key = setting(&Settings::pinKey);
+    const std::string key = setting(&CipherSettings::pinKey);
     CDesCipher des;
     des.makeRoundKeys(key.data());
     des.decryptEcb(bytes.data(), static_cast<unsigned int>(bytes.size()));
@@ -303,7 +303,7 @@ bool CipherUtils::setPinKey(const std::string& key)
 {
     if (key.size() != 8)
         return false;
-    Settings& s = settings();
+    CipherSettings& s = cipherSettings();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.pinKey = key;
     return true;
@@ -337,7 +337,7 @@ bool CipherUtils::setFileChainingValue(const std::string& value)
 {
     if (value.size() != 16)
         return false;
-    Settings& s = settings();
+    CipherSettings& s = cipherSettings();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.fileChain = value;
     return true;

@@ -1,4 +1,5 @@
 #include "FileUtils.h"
+#include "vorq_base/QtText.h"
 
 #include "CipherUtils.h"
 #include "Logger.h"
@@ -22,22 +23,15 @@
 
 QString FileUtils::m_appCachePath;
 
+using vorq::qttext::qs;
+using vorq::qttext::utf8;
+
 namespace {
 
 std::mutex& cachePathMutex()
 {
     static std::mutex m;
     return m;
-}
-
-QString qs(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.c_str());
-}
-
-std::string utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
 }
 
 // A scheme of two or more characters followed by "://": a URL. Everything else,
@@ -219,6 +213,11 @@ bool FileUtils::fileExists(const std::string& path)
 bool FileUtils::fileExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool FileUtils::isFile(const std::string& path)
+{
+    return !path.empty() && QFileInfo(qs(path)).isFile();
 }
 
 bool FileUtils::directoryExists(const std::string& path)

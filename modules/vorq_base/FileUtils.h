@@ -45,6 +45,8 @@ public:
     // Tests and sizes
     static bool fileExists(const std::string& path);
     static bool fileExists(const QString& path);
+    // A regular file (or a link to one), not a folder or a device.
+    static bool isFile(const std::string& path);
     static bool directoryExists(const std::string& path);
     static bool directoryExists(const QString& path);
     static u64 fileSize(const std::string& path);

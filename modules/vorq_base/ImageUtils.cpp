@@ -1,4 +1,5 @@
 #include "ImageUtils.h"
+#include "vorq_base/QtText.h"
 
 #include "FileUtils.h"
 #include "Logger.h"
@@ -22,6 +23,9 @@ ImageAttribute& ImageAttribute::operator=(const ImageAttribute& other) = default
 ImageAttribute& ImageAttribute::operator=(ImageAttribute&& other) noexcept = default;
 ImageAttribute::~ImageAttribute() = default;
 
+using vorq::qttext::qs;
+using vorq::qttext::utf8;
+
 namespace {
 
 // Held around every file decode and encode; recursive because the operations call
@@ -33,11 +37,6 @@ std::recursive_mutex& imageLock()
 }
 
 using Guard = std::lock_guard<std::recursive_mutex>;
-
-QString qs(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.c_str());
-}
 
 bool hasArea(const QImage& image)
 {

@@ -1,4 +1,5 @@
 #include "VORQBrowser.h"
+#include "vorq_browser/browser/BrowserServices.h"
 
 #include "CefInjectCodeDelegate.h"
 #include "IBrowserWidget.h"
@@ -32,8 +33,6 @@ namespace vorq {
 
 namespace {
 
-const char historyPlugin[] = "history_frame_webview";
-
 // Process-wide, like the instance; main thread only.
 struct BrowserState
 {
@@ -51,16 +50,6 @@ BrowserState& state()
 {
     static BrowserState s;
     return s;
-}
-
-bool hostChannelSupported()
-{
-    return ParvuChannelManager::sharedInstance()->isSupported();
-}
-
-std::shared_ptr<PluginService> pluginService()
-{
-    return VORQCore::shareInstance()->pluginService();
 }
 
 void openInSystemBrowser(const QUrl& address)

@@ -26,6 +26,11 @@ public:
     static std::shared_ptr<CloudStorageRequest> download(const std::string& requestId, int kind,
                                                          const std::string& url, const std::string& path);
 
+    static constexpr int KindImage = 1;
+    static constexpr int ResultSucceeded = 2;
+    // The state told to stateCallback once the transfer has ended.
+    static constexpr int StateEnded = 3;
+
     i64 userData = 0;          // the caller's, never read
     std::string requestId;     // cancels find requests by it, byte for byte
     int kind = 0;              // 1 image, 2 file, 3 video (uploads only); 0 is refused

@@ -1,4 +1,6 @@
 #include "vorq_core/ChatService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_base/QtText.h"
 
 #include "vorq_core/inner/ChatServicePrivate.h"
 #include "vorq_core/inner/CoreContext.h"
@@ -18,14 +20,9 @@
 
 #include <json/value.h>
 
+using vorq::qttext::utf8;
+
 namespace {
-
-const int kConsultation = 4;
-
-std::string utf8(const QString& s)
-{
-    return s.toStdString();
-}
 
 // The caller's callback, answered on the main thread; nothing is posted without one.
 ChatService::IntCallback onMainThread(ChatService::IntCallback callback)
@@ -73,7 +70,7 @@ std::string ChatService::switchSession(const std::string& previousChatId, const 
     context->ownerAppID = utf8(session.appID);
     context->ownerPin = utf8(session.pin);
     context->owner = d.get();
-    if (session.sessionType == kConsultation)
+    if (session.sessionType == QSessionInfo::TypeConsultation)
         context->assistStateCallback = std::move(callback);
     logic->addChatContext(context.release());
     return chatId;
@@ -236,7 +233,7 @@ void ChatService::sendMessage(const std::string& json, int flags, const std::str
 {
     if (json.empty())
         return;
-    std::shared_ptr<chat::ChatLogic> logic = d->chatLogic(kConsultation);
+    std::shared_ptr<chat::ChatLogic> logic = d->chatLogic(QSessionInfo::TypeConsultation);
     std::shared_ptr<CoreContext> context = d->context();
     if (!logic || !context)
         return;
@@ -254,7 +251,7 @@ void ChatService::sendMessageByPin(const std::string& pin, const std::string& ap
 {
     if (!JSONUtils::isJSONArray(parts))
         return;
-    std::shared_ptr<chat::ChatLogic> logic = d->chatLogic(kConsultation);
+    std::shared_ptr<chat::ChatLogic> logic = d->chatLogic(QSessionInfo::TypeConsultation);
     std::shared_ptr<CoreContext> context = d->context();
     if (!logic || !context)
         return;
@@ -509,7 +506,7 @@ void ChatService::updateLocalData(const std::string& chatId, const std::string& 
 void ChatService::addNoticeAssistant(std::function<void(std::string, std::string)> noticeCallback,
                                      std::function<void(std::string, std::string)> recommendCallback)
 {
-    std::shared_ptr<chat::ChatLogic> logic = d->chatLogic(kConsultation);
+    std::shared_ptr<chat::ChatLogic> logic = d->chatLogic(QSessionInfo::TypeConsultation);
     if (!logic)
         return;
     auto observer = std::make_shared<chat::WaiterAssistantObserver>();
@@ -526,14 +523,14 @@ void ChatService::addNoticeAssistant(std::function<void(std::string, std::string
 
 void ChatService::deleteNoticeAssistant(const std::string& json)
 {
-    if (auto logic = d->chatLogic(kConsultation))
+    if (auto logic = d->chatLogic(QSessionInfo::TypeConsultation))
         logic->deleteNoticeAssistant(json);
 }
 
 void ChatService::requestMagicianChange(const QString& msgId, const QString& app, const QString& pin,
                                         const QString& content, CodeTextCallback callback)
 {
-    if (auto logic = d->chatLogic(kConsultation))
+    if (auto logic = d->chatLogic(QSessionInfo::TypeConsultation))
         logic->requestMagicianChange(utf8(msgId), utf8(app), utf8(pin), utf8(content), callback);
 }
 
@@ -588,13 +585,13 @@ void ChatService::removeNewMessageObserver(QNewMessageObserver* observer)
 
 void ChatService::addSendMessageObserver(std::function<void(const std::string&)> observer)
 {
-    if (auto logic = d->chatLogic(kConsultation))
+    if (auto logic = d->chatLogic(QSessionInfo::TypeConsultation))
         logic->addSendMessageObserver(std::move(observer));
 }
 
 void ChatService::removeSendMessageObserver()
 {
-    if (auto logic = d->chatLogic(kConsultation))
+    if (auto logic = d->chatLogic(QSessionInfo::TypeConsultation))
         logic->removeSendMessageObserver();
 }
 

@@ -151,6 +151,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "PluginCfg/FreeLoginExcludedHost", config.freeLoginExcludedHost);
     keep(settings, "PluginCfg/WebPackageMaxMiB", config.webPackageMaxMiB);
     keep(settings, "ParvuCfg/RequestTimeoutMs", config.parvuRequestTimeoutMs);
+    keep(settings, "NetworkCfg/HttpTimeoutMs", config.httpTimeoutMs);
+    keep(settings, "StoreCfg/BusyTimeoutMs", config.storeBusyTimeoutMs);
 
     keep(settings, "WebCfg/HomeDomain", config.homeDomain);
     keep(settings, "WebCfg/GatewayHosts", config.gatewayHosts);

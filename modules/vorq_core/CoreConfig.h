@@ -92,6 +92,12 @@ public:
     std::string clickLogSignKey;
     // The gateway's signing secret; empty keeps the network layer's deployment value.
     std::string gatewaySecret;
+    // How long a gateway or other HTTP request may take as a whole; 0 keeps the
+    // network layer's 30 s.
+    int httpTimeoutMs = 0;
+    // How long the stores wait on a file another process holds busy before a read or
+    // write fails; 0 keeps the database layer's 5 s.
+    int storeBusyTimeoutMs = 0;
 
     // Keys and chaining values of the base library's ciphers (CipherUtils), applied
     // at start-up. Empty keeps the built-in value, and so does a value of the wrong

@@ -1,4 +1,6 @@
 #include "EmojiService.h"
+#include "vorq_core/inner/MainThreadResult.h"
+#include "vorq_base/QtText.h"
 
 #include "inner/EmojiConverters.h"
 #include "inner/EmojiServicePrivate.h"
@@ -11,26 +13,10 @@
 #include "vorq_emoji/EmojiModel.h"
 #include "vorq_emoji/EmojiModule.h"
 
+using vorq::qttext::qs;
+using vorq::qttext::utf8;
+
 namespace {
-
-std::string bytes(const QString& text)
-{
-    return text.toStdString();
-}
-
-// The module's texts become QStrings on the main thread, up to a NUL.
-QString text(const std::string& value)
-{
-    return QString::fromUtf8(value.c_str());
-}
-
-emoji::ResultCallback postResult(EmojiService::ResultCallback callback)
-{
-    return [callback = std::move(callback)](int code, const std::string& message) {
-        if (callback)
-            MainQueue::asyncDispatch(code, message, callback);
-    };
-}
 
 // The made objects reach the main thread by sharing; the delivery hands them over.
 void deliverEmojis(const EmojiService::EmojisCallback& callback, std::shared_ptr<EmojiHandover> made)
@@ -157,7 +143,7 @@ void EmojiService::chooseEmoji(const QEmoji& emoji)
 void EmojiService::searchCustomEmojis(const QString& keyword, EmojisCallback callback)
 {
     if (d && d->module() && callback)
-        d->module()->searchCustomEmojis(bytes(keyword), postEmojis(std::move(callback)));
+        d->module()->searchCustomEmojis(utf8(keyword), postEmojis(std::move(callback)));
 }
 
 // --- Custom groups and emojis ----------------------------------------------------------------------
@@ -172,7 +158,7 @@ void EmojiService::addEmojiGroup(const QTeamInfo& group, GroupResultCallback cal
             return;
         QTeamInfo team;
         emojiGroupToTeamInfo(made, team);
-        MainQueue::asyncDispatch([callback, code, message, team] { callback(code, text(message), team); });
+        MainQueue::asyncDispatch([callback, code, message, team] { callback(code, qs(message), team); });
     });
 }
 
@@ -200,7 +186,7 @@ void EmojiService::updateEmojiGroupOrder(const std::vector<QTeamInfo>& groups, R
 void EmojiService::addEmoji(u64 groupID, const QString& imagePath, ResultCallback callback)
 {
     if (d && d->module())
-        d->module()->addEmoji(groupID, bytes(imagePath), postResult(std::move(callback)));
+        d->module()->addEmoji(groupID, utf8(imagePath), postResult(std::move(callback)));
 }
 
 void EmojiService::addEmojis(const QTeamInfo& group, const QVector<QEmoji*>& emojis, ResultCallback callback)
@@ -244,7 +230,7 @@ void EmojiService::uploadEmoji(const QEmoji& emoji, UploadCallback callback)
     d->module()->uploadEmoji(qEmojiToEmojiModel(emoji), [callback](int code, const std::string& md5,
                                                                    const std::string& url) {
         if (callback)
-            MainQueue::asyncDispatch([callback, code, md5, url] { callback(code, text(md5), text(url)); });
+            MainQueue::asyncDispatch([callback, code, md5, url] { callback(code, qs(md5), qs(url)); });
     });
 }
 
@@ -255,9 +241,9 @@ void EmojiService::exportEmojis(u64 groupID, const QString& packagePath, ResultC
     if (!d || !d->module())
         return;
     // The processor answers on the main thread itself.
-    d->module()->exportEmojis(groupID, bytes(packagePath), [callback](int code, const std::string& message) {
+    d->module()->exportEmojis(groupID, utf8(packagePath), [callback](int code, const std::string& message) {
         if (callback)
-            callback(code, text(message));
+            callback(code, qs(message));
     });
 }
 
@@ -265,7 +251,7 @@ void EmojiService::unzipEmojis(const QString& packagePath, ImportCallback callba
 {
     if (!d || !d->module())
         return;
-    d->module()->unzipEmojis(bytes(packagePath), [callback](int code, const std::vector<emoji::EmojiGroup>& groups,
+    d->module()->unzipEmojis(utf8(packagePath), [callback](int code, const std::vector<emoji::EmojiGroup>& groups,
                                                             const std::vector<emoji::EmojiModel>& emojis) {
         if (!callback)
             return;

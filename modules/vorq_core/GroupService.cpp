@@ -1,4 +1,6 @@
 #include "GroupService.h"
+#include "vorq_core/inner/MainThreadResult.h"
+#include "vorq_base/QtText.h"
 
 #include "inner/GroupServicePrivate.h"
 #include "inner/ModelConverters.h"
@@ -10,21 +12,9 @@
 
 #include <json/value.h>
 
+using vorq::qttext::utf8;
+
 namespace {
-
-std::string bytes(const QString& s)
-{
-    return s.toStdString();
-}
-
-// The module's (code, message) answer, on the main thread when the caller wants it.
-group::ResultCallback postResult(GroupService::ResultCallback callback)
-{
-    return [callback = std::move(callback)](int code, const std::string& message) {
-        if (callback)
-            MainQueue::asyncDispatch(code, message, callback);
-    };
-}
 
 // The same for the answers that also carry the group, which the caller does not get.
 group::GroupResultCallback postGroupResult(GroupService::ResultCallback callback)
@@ -67,18 +57,18 @@ void GroupService::removeGroupListObserver(QGroupListObserver* observer)
 std::shared_ptr<QGroupCacheInfo> GroupService::addGroupObserver(int requestKind, int groupType, const QString& groupId,
                                                                 QGroupObserver* observer, bool useCache)
 {
-    return d ? d->addGroupObserver(requestKind, groupType, bytes(groupId), observer, useCache) : nullptr;
+    return d ? d->addGroupObserver(requestKind, groupType, utf8(groupId), observer, useCache) : nullptr;
 }
 
 void GroupService::removeGroupObserver(const QString& groupId, QGroupObserver* observer)
 {
     if (d)
-        d->removeGroupObserver(bytes(groupId), observer);
+        d->removeGroupObserver(utf8(groupId), observer);
 }
 
 std::shared_ptr<QGroupCacheInfo> GroupService::groupCacheInfo(int groupType, const QString& groupId)
 {
-    return d ? d->groupCacheInfo(groupType, bytes(groupId)) : nullptr;
+    return d ? d->groupCacheInfo(groupType, utf8(groupId)) : nullptr;
 }
 
 void GroupService::groupInfo(int groupType, const std::string& groupId, GroupCallback callback)
@@ -97,7 +87,7 @@ void GroupService::changeGroupAdmin(const QString& groupId, int action, const QG
         return;
     GroupMember target;
     GroupServicePrivate::memberInfoToGroupMember(member, target);
-    module->changeGroupAdmin(bytes(groupId), action, target, postResult(std::move(callback)));
+    module->changeGroupAdmin(utf8(groupId), action, target, postResult(std::move(callback)));
 }
 
 void GroupService::createGroup(const QGroupInfo& group, const QVector<QGroupMemberInfo>& members,
@@ -108,7 +98,7 @@ void GroupService::createGroup(const QGroupInfo& group, const QVector<QGroupMemb
         return;
     std::vector<GroupMember> invitees;
     GroupServicePrivate::memberInfosToGroupMembers(members, invitees);
-    module->createGroup(bytes(group.nickname), bytes(group.intro), bytes(group.notice), bytes(group.sCode), invitees,
+    module->createGroup(utf8(group.nickname), utf8(group.intro), utf8(group.notice), utf8(group.sCode), invitees,
                         postGroupResult(std::move(callback)));
 }
 
@@ -120,14 +110,14 @@ void GroupService::createGroup(const QString& name, const QString& sCode, const 
         return;
     std::vector<GroupMember> invitees;
     GroupServicePrivate::memberInfosToGroupMembers(members, invitees);
-    module->createGroup(bytes(name), std::string(), std::string(), bytes(sCode), invitees,
+    module->createGroup(utf8(name), std::string(), std::string(), utf8(sCode), invitees,
                         postGroupResult(std::move(callback)));
 }
 
 void GroupService::deleteGroup(const QString& groupId, ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->deleteGroup(bytes(groupId), postResult(std::move(callback)));
+        module->deleteGroup(utf8(groupId), postResult(std::move(callback)));
 }
 
 void GroupService::deleteMember(int actionType, const QString& groupId, const QGroupMemberInfo& member,
@@ -139,7 +129,7 @@ void GroupService::deleteMember(int actionType, const QString& groupId, const QG
     // Always one member, even one without a pin: such a request names nobody and is refused.
     GroupMember removed;
     GroupServicePrivate::memberInfoToGroupMember(member, removed);
-    module->deleteMember(actionType, bytes(groupId), std::vector<GroupMember>{removed},
+    module->deleteMember(actionType, utf8(groupId), std::vector<GroupMember>{removed},
                          postResult(std::move(callback)));
 }
 
@@ -151,7 +141,7 @@ void GroupService::inviteMembers(const QString& groupId, const QVector<QGroupMem
         return;
     std::vector<GroupMember> invitees;
     GroupServicePrivate::memberInfosToGroupMembers(members, invitees);
-    module->inviteMembers(bytes(groupId), invitees, postResult(std::move(callback)));
+    module->inviteMembers(utf8(groupId), invitees, postResult(std::move(callback)));
 }
 
 void GroupService::joinInGroup(const QString& groupId, const QString& sCode, const QString& source,
@@ -161,7 +151,7 @@ void GroupService::joinInGroup(const QString& groupId, const QString& sCode, con
     if (!module)
         return;
     module->joinInGroup(
-        bytes(groupId), bytes(sCode), bytes(source),
+        utf8(groupId), utf8(sCode), utf8(source),
         [callback = std::move(callback)](int code, const std::string& message, const GroupModel& group) {
             if (!callback)
                 return;
@@ -175,8 +165,8 @@ void GroupService::joinInGroup(const QString& groupId, const QString& sCode, con
 void GroupService::modifyGroup(const QGroupInfo& group, int modifyField, ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->modifyGroup(bytes(group.pin), bytes(group.nickname), bytes(group.intro), bytes(group.notice),
-                            bytes(group.autoReply), bytes(group.sCode), group.canSearch, bytes(group.approvalRule),
+        module->modifyGroup(utf8(group.pin), utf8(group.nickname), utf8(group.intro), utf8(group.notice),
+                            utf8(group.autoReply), utf8(group.sCode), group.canSearch, utf8(group.approvalRule),
                             modifyField, postResult(std::move(callback)));
 }
 
@@ -189,23 +179,23 @@ void GroupService::modifyGroupBanned(const QString& groupId, int operation, cons
     std::vector<GroupMember> members;
     if (!memberPin.isEmpty()) {
         GroupMember member;
-        member.app = bytes(memberApp);
-        member.pin = bytes(memberPin);
+        member.app = utf8(memberApp);
+        member.pin = utf8(memberPin);
         members.push_back(std::move(member));
     }
-    module->modifyGroupBanned(bytes(groupId), operation, members, postResult(std::move(callback)));
+    module->modifyGroupBanned(utf8(groupId), operation, members, postResult(std::move(callback)));
 }
 
 void GroupService::modifyMemberNickname(const QString& groupId, const QString& nickname, ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->modifyMemberNickname(bytes(groupId), bytes(nickname), postResult(std::move(callback)));
+        module->modifyMemberNickname(utf8(groupId), utf8(nickname), postResult(std::move(callback)));
 }
 
 void GroupService::quitGroup(int groupType, const QString& groupId, ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->quitGroup(groupType, bytes(groupId), postResult(std::move(callback)));
+        module->quitGroup(groupType, utf8(groupId), postResult(std::move(callback)));
 }
 
 // --- Reads --------------------------------------------------------------------------------------------
@@ -234,7 +224,7 @@ void GroupService::queryGroupMember(int kind, const QString& groupId, MemberPins
     if (!module)
         return;
     module->queryGroupMember(
-        kind, bytes(groupId),
+        kind, utf8(groupId),
         [callback = std::move(callback)](const std::string& id, int identity, const std::vector<GroupMember>& members) {
             if (!callback)
                 return;
@@ -253,7 +243,7 @@ void GroupService::searchGroupMember(const QString& groupId, const QString& keyw
     if (!module || !callback)
         return;
     module->searchGroupMember(
-        bytes(groupId), bytes(keyword), limit,
+        utf8(groupId), utf8(keyword), limit,
         [callback = std::move(callback), groupId](int identity, const std::vector<GroupMember>& members) {
             auto handover = std::make_shared<GroupMembersHandover>();
             GroupServicePrivate::groupMembersToMemberInfos(members, handover->members);

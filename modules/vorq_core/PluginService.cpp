@@ -1,4 +1,5 @@
 #include "PluginService.h"
+#include "vorq_base/QtText.h"
 
 #include "inner/CoreContext.h"
 #include "inner/PluginServicePrivate.h"
@@ -9,19 +10,8 @@
 #include "vorq_plugin/PluginModule.h"
 #include "vorq_plugin/inner/PluginModel.h"
 
-namespace {
-
-std::string bytes(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString text(const std::string& value)
-{
-    return QString::fromUtf8(value.c_str());
-}
-
-} // namespace
+using vorq::qttext::qs;
+using vorq::qttext::utf8;
 
 PluginService::PluginService(std::shared_ptr<CoreContext> context)
     : d(std::make_shared<PluginServicePrivate>(std::move(context)))
@@ -74,17 +64,17 @@ void PluginService::queryPluginCache(int cacheType, const QString& sessionID, co
 {
     if (!d || !d->module() || !callback)
         return;
-    d->module()->queryPluginCache(cacheType, bytes(sessionID), bytes(pluginID),
+    d->module()->queryPluginCache(cacheType, utf8(sessionID), utf8(pluginID),
                                   [callback](std::shared_ptr<PluginCacheModel> record) {
                                       QPluginCache cache;
                                       if (record) {
                                           cache.cacheType = record->cacheType;
-                                          cache.sessionID = text(record->sessionID);
-                                          cache.pluginID = text(record->pluginID);
-                                          cache.content = text(record->content);
-                                          cache.exInfo1 = text(record->exInfo1);
-                                          cache.exInfo2 = text(record->exInfo2);
-                                          cache.exInfo3 = text(record->exInfo3);
+                                          cache.sessionID = qs(record->sessionID);
+                                          cache.pluginID = qs(record->pluginID);
+                                          cache.content = qs(record->content);
+                                          cache.exInfo1 = qs(record->exInfo1);
+                                          cache.exInfo2 = qs(record->exInfo2);
+                                          cache.exInfo3 = qs(record->exInfo3);
                                       }
                                       MainQueue::asyncDispatch([callback, cache] { callback(cache); });
                                   });
@@ -96,12 +86,12 @@ void PluginService::savePluginCache(const QPluginCache& cache)
         return;
     PluginCacheModel record;
     record.cacheType = cache.cacheType;
-    record.sessionID = bytes(cache.sessionID);
-    record.pluginID = bytes(cache.pluginID);
-    record.content = bytes(cache.content);
-    record.exInfo1 = bytes(cache.exInfo1);
-    record.exInfo2 = bytes(cache.exInfo2);
-    record.exInfo3 = bytes(cache.exInfo3);
+    record.sessionID = utf8(cache.sessionID);
+    record.pluginID = utf8(cache.pluginID);
+    record.content = utf8(cache.content);
+    record.exInfo1 = utf8(cache.exInfo1);
+    record.exInfo2 = utf8(cache.exInfo2);
+    record.exInfo3 = utf8(cache.exInfo3);
     record.expirTime = cache.expirTime;
     d->module()->savePluginCache(record);
 }
@@ -115,9 +105,9 @@ void PluginService::queryRobotInfo(const std::string& robotCode, RobotCallback c
     d->module()->queryRobotInfo(venderId, robotCode, [callback](int code, const RobotModel& record) {
         QRobotInfo robot;
         robot.robotType = record.robotType;
-        robot.robotCode = text(record.robotCode);
-        robot.name = text(record.name);
-        robot.url = text(record.url);
+        robot.robotCode = qs(record.robotCode);
+        robot.name = qs(record.name);
+        robot.url = qs(record.url);
         MainQueue::asyncDispatch([callback, code, robot] { callback(code, robot); });
     });
 }
@@ -141,7 +131,7 @@ void PluginService::removeLeftbarObserver(QLeftbarObserver* observer)
 void PluginService::refreshLeftbar(const QString& theme, bool hostChannel)
 {
     if (d && d->module())
-        d->module()->refreshLeftbar(bytes(theme), hostChannel);
+        d->module()->refreshLeftbar(utf8(theme), hostChannel);
 }
 
 // --- Web packages --------------------------------------------------------------------------------

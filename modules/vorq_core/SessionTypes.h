@@ -25,6 +25,8 @@ public:
 class VORQ_CORE_EXPORT QSessionInfo
 {
 public:
+    // The session type of a customer consultation.
+    static constexpr int TypeConsultation = 4;
     // Bits of `mark`.
     static constexpr u64 MarkShield = 2;
     static constexpr u64 MarkTop = 4;

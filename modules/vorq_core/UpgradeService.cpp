@@ -1,4 +1,6 @@
 #include "UpgradeService.h"
+#include "vorq_base/Types.h"
+#include "vorq_base/QtText.h"
 
 #include "inner/AuxClock.h"
 #include "inner/CoreContext.h"
@@ -24,6 +26,8 @@
 
 #include <algorithm>
 
+using vorq::qttext::qs;
+
 namespace {
 
 const char kVersionKey[] = "UPGRADE_VERSION_NUM";
@@ -33,12 +37,6 @@ const char kPopTimeKey[] = "UPGRADE_POP_TIME";
 const u64 kFirstCheckMs = 100;
 const u64 kRetryMs = 3600000;   // an hour after nothing was offered
 const u64 kOfferedMs = 28800000; // eight hours after an offer
-const u64 kDayMs = 86400000;
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 // Letters, digits, dots and dashes of a version, fit for a file name.
 std::string fileSafe(const std::string& version)
@@ -53,7 +51,7 @@ std::string fileSafe(const std::string& version)
 
 std::string fileSha256(const std::string& path)
 {
-    QFile file(text(path));
+    QFile file(qs(path));
     if (!file.open(QIODevice::ReadOnly))
         return std::string();
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -223,16 +221,16 @@ void UpgradeServicePrivate::handleUpgradeInfo(std::shared_ptr<login::UpgradeInfo
     remember(*info);
     const std::string path = downloadedPackagePath(info->outLink);
     if (m_upgradeObserver) {
-        const QString version = text(info->versionNum);
+        const QString version = qs(info->versionNum);
         const u64 size = info->fileSize;
         if (!path.empty() && m_upgradeObserver->showDownloadComplete) {
             auto callback = m_upgradeObserver->showDownloadComplete;
-            MainQueue::asyncDispatch([callback, version, path, size] { callback(version, text(path), size); });
+            MainQueue::asyncDispatch([callback, version, path, size] { callback(version, qs(path), size); });
         } else if (path.empty() && m_upgradeObserver->showUpgradeInfo) {
             auto callback = m_upgradeObserver->showUpgradeInfo;
             const int obsolete = info->isObsolete;
-            const QString notes = text(info->updateInfo);
-            const QString link = text(info->outLink);
+            const QString notes = qs(info->updateInfo);
+            const QString link = qs(info->outLink);
             MainQueue::asyncDispatch(
                 [callback, obsolete, notes, version, link, size] { callback(obsolete, notes, version, link, size); });
         }
@@ -273,9 +271,9 @@ void UpgradeServicePrivate::manualCheck(UpgradeService::VersionCallback callback
             });
         }
         const int obsolete = info->isObsolete;
-        const QString notes = text(info->updateInfo);
-        const QString version = text(info->versionNum);
-        const QString link = text(info->outLink);
+        const QString notes = qs(info->updateInfo);
+        const QString version = qs(info->versionNum);
+        const QString link = qs(info->outLink);
         const u64 size = info->fileSize;
         MainQueue::asyncDispatch(
             [callback, obsolete, notes, version, link, size] { callback(obsolete, notes, version, link, size); });
@@ -328,14 +326,14 @@ void UpgradeServicePrivate::raiseNewVersion()
 
 bool UpgradeServicePrivate::acceptableLink(const std::string& url) const
 {
-    const QUrl link(text(url), QUrl::StrictMode);
+    const QUrl link(qs(url), QUrl::StrictMode);
     if (!link.isValid() || link.host().isEmpty())
         return false;
     if (link.scheme() == QLatin1String("https"))
         return true;
     // The deployment's own upgrade server, whatever its scheme.
     auto context = this->context();
-    const QUrl server(context ? text(context->coreConfig().upgradeUrl) : QString());
+    const QUrl server(context ? qs(context->coreConfig().upgradeUrl) : QString());
     return server.isValid() && link.scheme() == server.scheme() && link.host() == server.host()
         && link.port() == server.port();
 }
@@ -442,14 +440,14 @@ void UpgradeServicePrivate::install(const std::string& path)
     if (!m_upgradeObserver || !m_upgradeObserver->startInstall || !context)
         return;
     // Only a package of the upgrade folder goes to the installer.
-    const QFileInfo package(text(path));
-    const QFileInfo folder(text(FileUtils::appendComponent(context->allUserPath(), "upgrade")));
+    const QFileInfo package(qs(path));
+    const QFileInfo folder(qs(FileUtils::appendComponent(context->allUserPath(), "upgrade")));
     if (path.empty() || !package.isFile() || package.canonicalPath() != folder.canonicalFilePath()) {
         LOG_WARN("install refused, not a downloaded package: " << path);
         return;
     }
     auto callback = m_upgradeObserver->startInstall;
-    const QString packagePath = text(path);
+    const QString packagePath = qs(path);
     MainQueue::asyncDispatch([callback, packagePath] { callback(packagePath); });
 }
 
@@ -486,7 +484,7 @@ void UpgradeServicePrivate::handleUpgradeNotice(const std::string& version, cons
     }
     store.setIntValue(kPopCountdownKey, silentDays);
     store.setIntValue(kPopTimeKey, i64(now));
-    const QString v = text(version);
-    const QString c = text(content);
+    const QString v = qs(version);
+    const QString c = qs(content);
     MainQueue::asyncDispatch([callback, v, c, silentDays] { callback(v, c, silentDays); });
 }

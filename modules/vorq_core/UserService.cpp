@@ -1,4 +1,5 @@
 #include "UserService.h"
+#include "vorq_base/QtText.h"
 
 #include "inner/ModelConverters.h"
 #include "inner/ServiceHandle.h"
@@ -15,12 +16,9 @@
 #include <map>
 #include <utility>
 
-namespace {
+using vorq::qttext::utf8;
 
-std::string bytes(const QString& s)
-{
-    return s.toStdString();
-}
+namespace {
 
 // Values made on the "contacts" queue for a callback on the main thread: freed with
 // the holder unless the call handed them over.
@@ -100,19 +98,19 @@ VORQ_MOVABLE_SERVICE_HANDLE_MEMBERS(UserService)
 
 std::shared_ptr<QUserInfo> UserService::userCache(const QString& app, const QString& pin)
 {
-    return d ? d->userCache(bytes(app), bytes(pin)) : nullptr;
+    return d ? d->userCache(utf8(app), utf8(pin)) : nullptr;
 }
 
 std::shared_ptr<QUserInfo> UserService::addUserObserver(const QString& app, const QString& pin,
                                                         QUserObserver* observer, bool useCache, bool forceRefresh)
 {
-    return d ? d->addUserObserver(bytes(app), bytes(pin), observer, useCache, forceRefresh) : nullptr;
+    return d ? d->addUserObserver(utf8(app), utf8(pin), observer, useCache, forceRefresh) : nullptr;
 }
 
 void UserService::removeUserObserver(const QString& app, const QString& pin, QUserObserver* observer)
 {
     if (d)
-        d->removeUserObserver(bytes(app), bytes(pin), observer);
+        d->removeUserObserver(utf8(app), utf8(pin), observer);
 }
 
 void UserService::queryUserBase(const QString& app, const QString& pin, bool refresh, UserCallback callback)
@@ -120,12 +118,12 @@ void UserService::queryUserBase(const QString& app, const QString& pin, bool ref
     auto module = d ? d->module() : nullptr;
     if (!module || !callback)
         return;
-    module->queryUserBase(bytes(app), bytes(pin), refresh,
+    module->queryUserBase(utf8(app), utf8(pin), refresh,
                           [app, pin, callback = std::move(callback)](std::shared_ptr<UserModel> user) {
                               QUserInfo info;
                               if (!user || !userModelToUserInfo(*user, info)) {
                                   info.appPin = QString::fromStdString(
-                                      TextUtils::mergeString(bytes(pin), bytes(app), ":"));
+                                      TextUtils::mergeString(utf8(pin), utf8(app), ":"));
                                   info.app = app;
                                   info.pin = pin;
                                   info.showName = maskCustomerName(app, pin);
@@ -157,7 +155,7 @@ void UserService::searchCustomers(const QString& key, int limit, UsersCallback c
     auto module = d ? d->module() : nullptr;
     if (!module || !callback)
         return;
-    module->searchWaiterCustomers("customer", bytes(key), limit,
+    module->searchWaiterCustomers("customer", utf8(key), limit,
                                   [callback = std::move(callback)](const std::vector<UserModel>& users) {
                                       auto lists = std::make_shared<UserLists>();
                                       userModelsToUserInfos(users, lists->users);
@@ -210,10 +208,10 @@ void UserService::modifyUserInfo(int flags, const QUserInfo& user, ResultCallbac
     if (!module)
         return;
     UserModel model;
-    model.app = bytes(user.app);
-    model.pin = bytes(user.pin);
-    model.nickname = bytes(user.nickname);
-    model.avatar = bytes(user.avatar);
+    model.app = utf8(user.app);
+    model.pin = utf8(user.pin);
+    model.nickname = utf8(user.nickname);
+    model.avatar = utf8(user.avatar);
     module->modifyUserInfo(flags, model, postResult<>(std::move(callback)));
 }
 
@@ -248,7 +246,7 @@ void UserService::queryContactsTeams(TeamsCallback callback)
 void UserService::addLabel(const QString& name, ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->addLabel(bytes(name), postResult<const ContactsTeam&>(std::move(callback)));
+        module->addLabel(utf8(name), postResult<const ContactsTeam&>(std::move(callback)));
 }
 
 void UserService::renameLabel(const QString& labelId, const QString& name, ResultCallback callback)
@@ -256,7 +254,7 @@ void UserService::renameLabel(const QString& labelId, const QString& name, Resul
     auto module = d ? d->module() : nullptr;
     if (!module || !callback)
         return;
-    module->renameLabel(bytes(labelId), bytes(name),
+    module->renameLabel(utf8(labelId), utf8(name),
                         postResult<const std::string&, const std::string&>(std::move(callback)));
 }
 
@@ -265,28 +263,28 @@ void UserService::removeLabel(const QString& labelId, ResultCallback callback)
     auto module = d ? d->module() : nullptr;
     if (!module || !callback)
         return;
-    module->removeLabel(bytes(labelId), postResult<const std::string&>(std::move(callback)));
+    module->removeLabel(utf8(labelId), postResult<const std::string&>(std::move(callback)));
 }
 
 void UserService::setRoster(const QString& labelId, const QString& app, const QString& pin,
                             ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->setRoster(bytes(labelId), bytes(app), bytes(pin), postResult<const UserModel&>(std::move(callback)));
+        module->setRoster(utf8(labelId), utf8(app), utf8(pin), postResult<const UserModel&>(std::move(callback)));
 }
 
 void UserService::removeRoster(const QString& labelId, const QString& app, const QString& pin,
                                ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->removeRoster(bytes(labelId), bytes(app), bytes(pin),
+        module->removeRoster(utf8(labelId), utf8(app), utf8(pin),
                              postResult<const UserModel&>(std::move(callback)));
 }
 
 void UserService::modifyNote(const QString& app, const QString& pin, const QString& note, ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->modifyNote(bytes(app), bytes(pin), bytes(note), postResult<const UserModel&>(std::move(callback)));
+        module->modifyNote(utf8(app), utf8(pin), utf8(note), postResult<const UserModel&>(std::move(callback)));
 }
 
 // --- Friend applications ---------------------------------------------------------------------------------
@@ -308,7 +306,7 @@ void UserService::confirmApplyRoster(unsigned long long applyId, const QString& 
                                      ResultCallback callback)
 {
     if (auto module = d ? d->module() : nullptr)
-        module->confirmApplyRoster(applyId, bytes(app), bytes(pin), status, postResult<>(std::move(callback)));
+        module->confirmApplyRoster(applyId, utf8(app), utf8(pin), status, postResult<>(std::move(callback)));
 }
 
 // --- Roster observers -------------------------------------------------------------------------------------
@@ -400,7 +398,7 @@ void UserService::queryOrgGroups(const QString& key, int limit, bool excludeSelf
     auto module = d ? d->module() : nullptr;
     if (!module || !callback)
         return;
-    module->queryOrgGroups(bytes(key), limit, excludeSelf,
+    module->queryOrgGroups(utf8(key), limit, excludeSelf,
                            [callback = std::move(callback)](const std::vector<OrgModel>& orgs) {
                                // Members and online members by their group's orgPin.
                                std::map<std::string, std::pair<int, int>> counts;
@@ -415,7 +413,7 @@ void UserService::queryOrgGroups(const QString& key, int limit, bool excludeSelf
                                    }
                                }
                                for (QAdvisoryGroup* group : lists->groups) {
-                                   auto found = counts.find(bytes(group->orgPin));
+                                   auto found = counts.find(utf8(group->orgPin));
                                    if (found == counts.end())
                                        continue;
                                    group->memberCount = found->second.first;
@@ -430,7 +428,7 @@ void UserService::searchOrgUsers(const QString& key, int limit, bool excludeSelf
     auto module = d ? d->module() : nullptr;
     if (!module || !callback)
         return;
-    module->searchOrgUsers(bytes(key), limit, excludeSelf,
+    module->searchOrgUsers(utf8(key), limit, excludeSelf,
                            [callback = std::move(callback)](const std::vector<OrgModel>& orgs) {
                                auto lists = std::make_shared<UserLists>();
                                for (const OrgModel& org : orgs) {

@@ -1,5 +1,6 @@
 // WaiterService: the to-do tasks, their types and orders, and the order tools.
 #include "WaiterService.h"
+#include "vorq_core/SessionTypes.h"
 
 #include "inner/CoreContext.h"
 #include "inner/WaiterCall.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const int kConsultation = 4; // the session kind of a customer's consultation
 const int kConsulting = 1;   // the session is in the agent's consulting list
 
 using ResultCallback = std::function<void(int, const QString&, const QString&)>;
@@ -132,7 +132,7 @@ void WaiterService::magicianSubmit(const QString& customerPin, const QString& cu
     const std::string pin = customerPin.toStdString();
     const std::string appId = customerAppId.toStdString();
     const std::string sessionID =
-        sessions ? sessions->makeSessionID(context->venderId(), kConsultation, appId, pin) : std::string();
+        sessions ? sessions->makeSessionID(context->venderId(), QSessionInfo::TypeConsultation, appId, pin) : std::string();
     if (sessionID.empty()) {
         if (answer)
             answer(-1, std::string(), std::string());
@@ -142,7 +142,7 @@ void WaiterService::magicianSubmit(const QString& customerPin, const QString& cu
     // this agent gets one.
     std::weak_ptr<waiter::WaiterModule> weakModule = d->module();
     sessions->querySessionModel(
-        kConsultation, sessionID,
+        QSessionInfo::TypeConsultation, sessionID,
         [weakModule, pin, appId, reserved = reserved.toStdString(), body = body.toStdString(),
          answer](const SessionModel& session) {
             if (session.consultFlag != kConsulting) {

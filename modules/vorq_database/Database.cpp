@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -66,7 +67,21 @@ bool createFile(const std::string& path)
 }
 } // namespace
 
-Database::Database() : m_busyTimeoutMs(kBusyTimeoutMs) {}
+namespace {
+std::atomic<int> g_defaultBusyTimeoutMs{kBusyTimeoutMs};
+} // namespace
+
+Database::Database() : m_busyTimeoutMs(g_defaultBusyTimeoutMs.load()) {}
+
+void Database::setDefaultBusyTimeout(int milliseconds)
+{
+    g_defaultBusyTimeoutMs = milliseconds > 0 ? milliseconds : kBusyTimeoutMs;
+}
+
+int Database::defaultBusyTimeout()
+{
+    return g_defaultBusyTimeoutMs.load();
+}
 
 void Database::setBusyTimeout(int milliseconds)
 {

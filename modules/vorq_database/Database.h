@@ -41,13 +41,19 @@ struct StoreFile
 };
 
 // A database file: open states, schema build, integrity check, key-value entries.
-// Connections are serialized, wait up to 5 s on a busy file, use WAL and
+// Connections are serialized, wait up to 5 s (the default busy time-out) on a busy
+// file, use WAL and
 // synchronous NORMAL, and keep their temporary journals in memory.
 class VORQ_DATABASE_EXPORT Database : public SQLite
 {
 public:
     Database();
     ~Database() override;
+
+    // How long connections opened from now on wait on a busy file (a setting of the
+    // configuration; tests shorten it).
+    static void setDefaultBusyTimeout(int milliseconds);
+    static int defaultBusyTimeout();
 
     // The key is accepted and not used: this SQLite has no encryption codec. The
     // version is recorded by build; every connection is fit for sharing between

@@ -1,4 +1,5 @@
 #include "AvatarImageCache.h"
+#include "vorq_base/QtText.h"
 
 #include "DpiTool.h"
 #include "UiUtils.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <list>
 #include <vector>
+
+using vorq::qttext::utf8;
 
 namespace vorq {
 
@@ -40,15 +43,12 @@ struct SharedHolder
     ~SharedHolder() { g_sharedCache = nullptr; }
 };
 
-std::string utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 AvatarImageCache::Reader defaultReader()
 {
     return [](const QString& path, int edge) { return ::ImageUtils::readImage(path, edge); };
 }
+
+} // namespace
 
 // A rounded picture kept for the size and look it was made for: a list repaints the
 // same avatars over and over.
@@ -61,8 +61,6 @@ struct RoundedMemo
 
     bool fits(int w, int h, bool g) const { return !pixmap.isNull() && width == w && height == h && gray == g; }
 };
-
-} // namespace
 
 struct AvatarImageData
 {

@@ -16,11 +16,6 @@ namespace vorq {
 
 namespace {
 
-int s(int value)
-{
-    return DpiTool::scaleDefault(value);
-}
-
 enum MenuPosition
 {
     CloseCurrentAction = 0,
@@ -44,11 +39,11 @@ BrowserTabBar::BrowserTabBar(QWidget* parent)
     m_newTabButton->setFocusPolicy(Qt::NoFocus);
     m_newTabButton->setCursor(Qt::PointingHandCursor);
     m_newTabButton->setAttribute(Qt::WA_StyledBackground);
-    m_newTabButton->setFixedSize(s(15), s(15));
+    m_newTabButton->setFixedSize(DpiTool::scaleDefault(15), DpiTool::scaleDefault(15));
     m_newTabButton->show();
     connect(m_newTabButton, &QPushButton::clicked, this, &BrowserTabBar::SigAddNewTab);
     SetContentWidth();
-    setFixedHeight(s(1) + s(40));
+    setFixedHeight(DpiTool::scaleDefault(1) + DpiTool::scaleDefault(40));
     ResizeButtons();
     connect(m_moveProxy, &BrowserTabMoveProxy::SigButtonMove, this, &BrowserTabBar::SlotButtonMove);
     connect(m_moveProxy, &BrowserTabMoveProxy::SigButtonRelease, this, &BrowserTabBar::SlotButtonRelease);
@@ -255,47 +250,47 @@ void BrowserTabBar::InitMenu()
 
 int BrowserTabBar::ButtonHeight() const
 {
-    return s(40);
+    return DpiTool::scaleDefault(40);
 }
 
 int BrowserTabBar::ButtonHomepageWidth() const
 {
-    return s(110);
+    return DpiTool::scaleDefault(110);
 }
 
 int BrowserTabBar::ButtonMarginRight() const
 {
-    return s(8);
+    return DpiTool::scaleDefault(8);
 }
 
 int BrowserTabBar::ButtonMarginTop() const
 {
-    return s(1);
+    return DpiTool::scaleDefault(1);
 }
 
 int BrowserTabBar::ButtonPadding() const
 {
-    return s(6);
+    return DpiTool::scaleDefault(6);
 }
 
 int BrowserTabBar::ButtonSpacing() const
 {
-    return s(1);
+    return DpiTool::scaleDefault(1);
 }
 
 int BrowserTabBar::MaxButtonWidth() const
 {
-    return s(88);
+    return DpiTool::scaleDefault(88);
 }
 
 int BrowserTabBar::MinButtonWidth() const
 {
-    return s(60);
+    return DpiTool::scaleDefault(60);
 }
 
 int BrowserTabBar::NoCloseButtonWidth() const
 {
-    return s(88);
+    return DpiTool::scaleDefault(88);
 }
 
 QString BrowserTabBar::GetPluginIconUrl(const QString&) const
@@ -338,16 +333,16 @@ void BrowserTabBar::resizeEvent(QResizeEvent* event)
 
 void BrowserTabBar::adjustForDpi()
 {
-    setFixedHeight(s(1) + s(40));
-    m_newTabButton->setFixedSize(s(15), s(15));
+    setFixedHeight(DpiTool::scaleDefault(1) + DpiTool::scaleDefault(40));
+    m_newTabButton->setFixedSize(DpiTool::scaleDefault(15), DpiTool::scaleDefault(15));
     ResizeButtons();
 }
 
 void BrowserTabBar::ComputeButtonWidth(int available)
 {
     // Neighbouring tabs overlap by a pixel: a spacing of -1.
-    const TabShare share = shareLength(available, FixedTabTotalWidth(), m_buttons.size() - FixedTabCount(), s(60),
-                                       s(88), -s(1));
+    const TabShare share = shareLength(available, FixedTabTotalWidth(), m_buttons.size() - FixedTabCount(), DpiTool::scaleDefault(60),
+                                       DpiTool::scaleDefault(88), -DpiTool::scaleDefault(1));
     m_tabWidth = share.length;
     m_extra = share.extra;
 }
@@ -355,7 +350,7 @@ void BrowserTabBar::ComputeButtonWidth(int available)
 int BrowserTabBar::fixedStep()
 {
     const int fixedCount = FixedTabCount();
-    return fixedCount > 0 ? s(1) + (FixedTabTotalWidth() - s(1)) / fixedCount : 0;
+    return fixedCount > 0 ? DpiTool::scaleDefault(1) + (FixedTabTotalWidth() - DpiTool::scaleDefault(1)) / fixedCount : 0;
 }
 
 void BrowserTabBar::SizeButtons(int available)
@@ -367,7 +362,7 @@ void BrowserTabBar::SizeButtons(int available)
     for (int i = 0; i < m_buttons.size(); ++i) {
         const int j = i - FixedTabCount();
         const int width = i < fixedCount ? fixedStep() : (j < m_extra ? m_tabWidth + 1 : m_tabWidth);
-        m_buttons[i]->setFixedSize(width, s(40));
+        m_buttons[i]->setFixedSize(width, DpiTool::scaleDefault(40));
     }
     ResetButtons();
 }
@@ -380,7 +375,7 @@ void BrowserTabBar::ResizeButtons()
         SetContentWidth();
         return;
     }
-    SizeButtons(width() - s(8) - m_newTabButton->width());
+    SizeButtons(width() - DpiTool::scaleDefault(8) - m_newTabButton->width());
 }
 
 void BrowserTabBar::ResizeLastButtons()
@@ -403,14 +398,14 @@ void BrowserTabBar::ResetButtons()
     if (fixedCount > 0) {
         const int step = fixedStep();
         for (int i = 0; i < std::min(fixedCount, int(m_buttons.size())); ++i)
-            m_buttons[i]->move((step - s(1)) * i, s(1));
-        offset = FixedTabTotalWidth() - s(1);
+            m_buttons[i]->move((step - DpiTool::scaleDefault(1)) * i, DpiTool::scaleDefault(1));
+        offset = FixedTabTotalWidth() - DpiTool::scaleDefault(1);
     }
     for (int i = std::max(fixedCount, 0); i < m_buttons.size(); ++i) {
         if (m_buttons[i] == m_draggedButton)
             continue;
         const int j = i - fixedCount;
-        m_buttons[i]->move((m_tabWidth - s(1)) * j + std::min(j, m_extra) + offset, s(1));
+        m_buttons[i]->move((m_tabWidth - DpiTool::scaleDefault(1)) * j + std::min(j, m_extra) + offset, DpiTool::scaleDefault(1));
     }
     SetContentWidth();
 }
@@ -425,13 +420,13 @@ void BrowserTabBar::SetContentWidth()
         if (!m_buttons.isEmpty()) {
             contentWidth = FixedTabTotalWidth();
             if (m_buttons.size() > fixedCount)
-                contentWidth += (m_buttons.size() - fixedCount) * (m_tabWidth + s(1)) + m_extra + s(8);
+                contentWidth += (m_buttons.size() - fixedCount) * (m_tabWidth + DpiTool::scaleDefault(1)) + m_extra + DpiTool::scaleDefault(8);
             contentWidth = std::min(contentWidth, width() - m_newTabButton->width());
         }
         m_content->setFixedSize(std::max(contentWidth, 0), height());
     }
-    const int y = s(1) + (s(40) - m_newTabButton->height()) / 2;
-    const bool followsTabs = m_tabWidth == s(88) || m_closeByButton;
+    const int y = DpiTool::scaleDefault(1) + (DpiTool::scaleDefault(40) - m_newTabButton->height()) / 2;
+    const bool followsTabs = m_tabWidth == DpiTool::scaleDefault(88) || m_closeByButton;
     const int x = followsTabs ? m_content->x() + m_content->width() : width() - m_newTabButton->width();
     m_newTabButton->move(x, y);
 }

@@ -1,4 +1,5 @@
 #include "BubbleNumWidget.h"
+#include "vorq_ui_base/inner/BadgeColor.h"
 
 #include "DpiTool.h"
 #include "UiTimings.h"
@@ -10,12 +11,6 @@
 #include <QVBoxLayout>
 
 namespace vorq {
-
-namespace {
-
-const QColor kBadgeRed("#FA4350");
-
-} // namespace
 
 BubbleNumWidget::BubbleNumWidget(QWidget* parent)
     : QWidget(parent)

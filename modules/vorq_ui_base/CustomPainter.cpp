@@ -1,4 +1,5 @@
 #include "CustomPainter.h"
+#include "vorq_ui_base/inner/BadgeColor.h"
 
 #include "DpiTool.h"
 #include "UiUtils.h"
@@ -17,8 +18,6 @@
 namespace vorq {
 
 namespace {
-
-const QColor kBadgeRed("#FA4350");
 
 // Cells repaint often and many show the same icon: a file is read once for each longest
 // edge and kept in the pixmap cache. Icons are resources or downloads named after their

@@ -13,7 +13,7 @@ namespace vorq {
 
 namespace {
 
-const int kBottomHeight = 46;
+const int kDialogBottomHeight = 46;
 
 } // namespace
 
@@ -99,7 +99,7 @@ void DialogBase::addBottomBar(DialogButtons buttons, bool enterDisabled)
         connect(d->confirmButton, &QPushButton::clicked, this, &DialogBase::slotConfirm, Qt::UniqueConnection);
     if (d->cancelButton)
         connect(d->cancelButton, &QPushButton::clicked, this, &DialogBase::slotCancel, Qt::UniqueConnection);
-    addBottomLayout(kBottomHeight, row);
+    addBottomLayout(kDialogBottomHeight, row);
 }
 
 void DialogBase::setTitleName(const QString& title, int fontSize)

@@ -1,4 +1,5 @@
 #include "LeftbarButton.h"
+#include "vorq_ui_base/inner/BadgeColor.h"
 
 #include "CustomPainter.h"
 #include "DpiTool.h"
@@ -15,7 +16,6 @@ namespace vorq {
 
 namespace {
 
-const QColor kBadgeRed("#FA4350");
 const char* const kRedDot = ":/svg/base/red_dot.svg";
 
 } // namespace

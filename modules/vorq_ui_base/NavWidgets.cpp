@@ -1,4 +1,5 @@
 #include "NavWidgets.h"
+#include "vorq_ui_base/inner/BadgeColor.h"
 
 #include "BubbleNumWidget.h"
 #include "DpiTool.h"
@@ -12,12 +13,6 @@
 #include <QVBoxLayout>
 
 namespace vorq {
-
-namespace {
-
-const QColor kBadgeRed("#FA4350");
-
-} // namespace
 
 NavButton::NavButton(const QString& text, QWidget* parent)
     : PushButton(text, parent)

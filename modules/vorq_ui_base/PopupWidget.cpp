@@ -14,7 +14,7 @@ namespace vorq {
 
 namespace {
 
-const int kBottomHeight = 46;
+const int kPopupBottomHeight = 46;
 
 } // namespace
 
@@ -122,7 +122,7 @@ void PopupWindow::addBottomBar(PW_Buttons buttons, bool enterDisabled)
         connect(d->confirmButton, &QPushButton::clicked, this, &PopupWindow::slotConfirm, Qt::UniqueConnection);
     if (d->cancelButton)
         connect(d->cancelButton, &QPushButton::clicked, this, &PopupWindow::slotCancel, Qt::UniqueConnection);
-    addBottomLayout(kBottomHeight, row);
+    addBottomLayout(kPopupBottomHeight, row);
 }
 
 void PopupWindow::setTitleName(const QString& title, int fontSize)

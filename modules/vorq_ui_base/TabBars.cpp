@@ -12,11 +12,6 @@ namespace vorq {
 
 namespace {
 
-int s(int value)
-{
-    return DpiTool::scaleDefault(value);
-}
-
 int pressedIndex(const QList<QPointer<TabItem>>& items)
 {
     for (int i = 0; i < items.size(); ++i) {
@@ -169,42 +164,42 @@ void HTabBar::slotItemRelease()
 
 int HTabBar::itemHeight() const
 {
-    return s(m_rawHeight);
+    return DpiTool::scaleDefault(m_rawHeight);
 }
 
 int HTabBar::itemSpacing() const
 {
-    return s(m_rawSpacing);
+    return DpiTool::scaleDefault(m_rawSpacing);
 }
 
 int HTabBar::maxItemWidth() const
 {
-    return s(m_rawMaxWidth);
+    return DpiTool::scaleDefault(m_rawMaxWidth);
 }
 
 int HTabBar::minItemWidth() const
 {
-    return s(m_rawMinWidth);
+    return DpiTool::scaleDefault(m_rawMinWidth);
 }
 
 int HTabBar::tabMarginLeft() const
 {
-    return s(m_rawMarginLeft);
+    return DpiTool::scaleDefault(m_rawMarginLeft);
 }
 
 int HTabBar::tabMarginRight() const
 {
-    return s(m_rawMarginRight);
+    return DpiTool::scaleDefault(m_rawMarginRight);
 }
 
 int HTabBar::tabMarginTop() const
 {
-    return s(m_rawMarginTop);
+    return DpiTool::scaleDefault(m_rawMarginTop);
 }
 
 int HTabBar::fixedWidgetWidth() const
 {
-    return s(m_rawFixedWidgetWidth);
+    return DpiTool::scaleDefault(m_rawFixedWidgetWidth);
 }
 
 VTabBar::VTabBar(QWidget* parent)
@@ -292,27 +287,27 @@ void VTabBar::slotItemRelease()
 
 int VTabBar::maxItemHeight() const
 {
-    return s(m_rawMaxHeight);
+    return DpiTool::scaleDefault(m_rawMaxHeight);
 }
 
 int VTabBar::minItemHeight() const
 {
-    return s(m_rawMinHeight);
+    return DpiTool::scaleDefault(m_rawMinHeight);
 }
 
 int VTabBar::itemWidth() const
 {
-    return s(m_rawWidth);
+    return DpiTool::scaleDefault(m_rawWidth);
 }
 
 int VTabBar::itemSpacing() const
 {
-    return s(m_rawSpacing);
+    return DpiTool::scaleDefault(m_rawSpacing);
 }
 
 int VTabBar::itemMarginLeft() const
 {
-    return s(m_rawMarginLeft);
+    return DpiTool::scaleDefault(m_rawMarginLeft);
 }
 
 } // namespace vorq

@@ -1,4 +1,5 @@
 #include "TextEdit.h"
+#include "vorq_base/QtText.h"
 
 #include "DpiTool.h"
 #include "ImageUtils.h"
@@ -33,6 +34,8 @@
 
 #include <algorithm>
 
+using vorq::qttext::qs;
+
 namespace vorq {
 
 namespace {
@@ -47,11 +50,6 @@ const int kSlowLoadMs = 200;
 const QChar kSoftBreak(0x2028);
 const QChar kMentionSpace(0x2005);
 const QChar kIdeographicComma(0x3001);
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // An image character of the editor, or an invalid format for a text run.
 // Not an image format (isImageFormat() false) for text.

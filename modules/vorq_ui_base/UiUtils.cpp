@@ -1,4 +1,5 @@
 #include "UiUtils.h"
+#include "vorq_base/QtText.h"
 
 #include "DpiTool.h"
 #include "GlobalSkinManager.h"
@@ -30,6 +31,8 @@
 
 #include <cstdio>
 #include <mutex>
+
+using vorq::qttext::utf8;
 
 namespace vorq {
 
@@ -66,11 +69,6 @@ bool wallClockAtUtc8(quint64 milliseconds, QDateTime& out)
     const qint64 wholeSeconds = static_cast<qint64>(milliseconds / 1000) * 1000;
     out = QDateTime::fromMSecsSinceEpoch(wholeSeconds + kUtc8Ms, Qt::UTC);
     return out.isValid();
-}
-
-std::string utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
 }
 
 } // namespace

@@ -23,7 +23,7 @@ std::string startSharedAgent(const devserver::DevServer& server, const std::stri
     agent::StandInPorts ports;
     ports.im = server.imPort();
     ports.http = server.httpPort();
-    if (!agent::writeTesterFile(app, ports, logLevel, agent::LoginTimings()))
+    if (!agent::writeTesterFile(app, ports, logLevel, agent::CoreTimings()))
         return "no override file";
     agent.reset(new agent::Agent(app, data));
     return agent->start(true) ? std::string() : "the core did not start";

@@ -18,4 +18,10 @@ std::string readFile(const std::string& path);
 // Counts the occurrences of needle in text.
 int countOf(const std::string& text, const std::string& needle);
 
+// The bytes written as hexadecimal digits (either case).
+std::string fromHex(const std::string& hex);
+
+// Blocks the calling thread.
+void sleepMs(int ms);
+
 } // namespace testsupport

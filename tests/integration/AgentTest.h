@@ -75,7 +75,7 @@ protected:
     coretest::TempFolder root;
     std::string app;
     std::string data;
-    agent::LoginTimings timings;
+    agent::CoreTimings timings;
     agent::ChatSettings chatSettings; // set before SetUp to take effect
     // loginAndSync asks the device-identity service for a new eid first; the eid made.
     bool loginWithNewDevice = false;

@@ -4,20 +4,16 @@
 // keeps running, keeps what it stored and goes on chatting.
 #include "ChatTest.h"
 
+#include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_network/FrameCodec.h"
 
+using testsupport::parsed;
+
 namespace e2e {
 namespace {
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 class ChatHostileTest : public ChatTest
 {

@@ -2,6 +2,7 @@
 // running, a log line that names the fault, and every stored session kept.
 #include "AgentTest.h"
 
+#include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/CoreConfig.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+
+using testsupport::parsed;
 
 namespace e2e {
 namespace {
@@ -52,13 +55,6 @@ Json::Value packet(const std::string& type, const Json::Value& body)
     p["id"] = "fault-" + type;
     p["body"] = body;
     return p;
-}
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    JSONUtils::parseJSON(text, value);
-    return value;
 }
 
 // The stand-in's answer to an authentication of the agent, with the body given.
@@ -164,9 +160,9 @@ void replyToHeartbeats(devserver::DevServer& server)
 
 const NetworkFault kFaults[] = {
     {"ConnectionDropped", [](devserver::DevServer& s) { s.dropConnections(); },
-     {"socketFailure:The remote host closed the connection"}, true, nullptr},
+     {"socketFailure:The remote host closed the connection"}, true, nullptr, nullptr},
     {"HeartbeatSilent", [](devserver::DevServer& s) { s.silence("client_heartbeat"); },
-     {"heartbeat timeout count 3", "heartbeat timeout three times"}, true, replyToHeartbeats},
+     {"heartbeat timeout count 3", "heartbeat timeout three times"}, true, replyToHeartbeats, nullptr},
     {"AuthDroppedAgainAndAgain",
      [](devserver::DevServer& s) {
          // Six logins fail before one goes through: the delays grow after the fourth.
@@ -178,7 +174,7 @@ const NetworkFault kFaults[] = {
          });
          s.dropConnections();
      },
-     {"delay auto login,100"}, true, nullptr},
+     {"delay auto login,100"}, true, nullptr, nullptr},
     {"AidRefusedAfterADrop",
      [](devserver::DevServer& s) {
          // The server forgot the agent's aid: the login starts afresh with the password.
@@ -192,24 +188,24 @@ const NetworkFault kFaults[] = {
          });
          s.dropConnections();
      },
-     {"failure code: 110 reason: aid invalid"}, true, nullptr},
+     {"failure code: 110 reason: aid invalid"}, true, nullptr, nullptr},
     {"MalformedFrame",
      [](devserver::DevServer& s) { s.sendRaw(FrameCodec::encode("{\"type\": \"chat_session_close\", ")); },
-     {"tcp connection failed: malformed frame"}, true, nullptr},
+     {"tcp connection failed: malformed frame"}, true, nullptr, nullptr},
     {"DeeplyNestedFrame",
      [](devserver::DevServer& s) {
          s.sendRaw(FrameCodec::encode("{\"type\": \"sync\", \"body\": " + std::string(100000, '[') +
                                       std::string(100000, ']') + "}"));
      },
-     {"tcp connection failed: malformed frame"}, true, nullptr},
+     {"tcp connection failed: malformed frame"}, true, nullptr, nullptr},
     {"OversizedFrame",
      [](devserver::DevServer& s) {
          s.sendRaw(littleEndian(std::uint32_t(FrameCodec::kMaxPayload + 1)) + std::string(1024, '{'));
      },
-     {"tcp connection failed: frame too large"}, true, nullptr},
+     {"tcp connection failed: frame too large"}, true, nullptr, nullptr},
     {"UnknownPacketType",
      [](devserver::DevServer& s) { s.push(packet("no_such_push", parsed(R"({"a": 1})"))); },
-     {"tcp packet without observer: no_such_push"}, false, nullptr},
+     {"tcp packet without observer: no_such_push"}, false, nullptr, nullptr},
     {"WrongJsonTypes",
      [](devserver::DevServer& s) {
          s.push(packet("chat_session_open", parsed(R"({"venderId": 1, "appId": true, "customer": ["cust1"]})")));
@@ -224,7 +220,7 @@ const NetworkFault kFaults[] = {
      {"receive chat session open 1,true,", "receive set session status, sessionMap is not an object, 7",
       "receive set session status, sessionMap is not an object, g1", "receive session tag, items is not a list, cust1",
       "receive chat session close, the body is not an object", "receive chat session close, appId or pin is empty"},
-     false, nullptr},
+     false, nullptr, nullptr},
     {"WrongJsonTypesInAnswers",
      [](devserver::DevServer& s) {
          s.handle("auth", [](const Json::Value& request) {
@@ -238,7 +234,7 @@ const NetworkFault kFaults[] = {
      },
      {"sync session list, changeList is not a list", "session status, sessions is not a list",
       "session log, sessions parsing failed"},
-     true, nullptr},
+     true, nullptr, nullptr},
     {"WaiterPushesOfWrongTypes",
      [](devserver::DevServer& s) {
          s.push(pushTo("set_customer_starred_flag", parsed(R"([{"pin": "cust1"}])")));
@@ -252,7 +248,7 @@ const NetworkFault kFaults[] = {
       "waiter push get_customer_starred_flag dropped, its body is not a list",
       "waiter push transfer_over_shop_type dropped, its body is not a list",
       "waiter push call_result dropped, its body is not an object"},
-     false, nullptr},
+     false, nullptr, nullptr},
     {"GroupPushesOfWrongTypes",
      [](devserver::DevServer& s) {
          s.push(pushTo("group_set", parsed(R"([1, 2])")));
@@ -262,7 +258,7 @@ const NetworkFault kFaults[] = {
      },
      {"group push group_set dropped, its body is not an object", "group push group_member_in dropped, without a group",
       "group push group_out dropped, without gid", "group push get_groups dropped, without a group list"},
-     false, nullptr},
+     false, nullptr, nullptr},
     {"ContactsPushesOfWrongTypes",
      [](devserver::DevServer& s) {
          s.push(pushTo("status_sub", parsed(R"("online")")));
@@ -275,7 +271,7 @@ const NetworkFault kFaults[] = {
      {"user push status_sub dropped, without a status", "user push broadcast dropped, without a status",
       "user push set_roster dropped, without a contact", "user push get_card dropped, without a user card",
       "user push apply_roster dropped, without an application", "user push set_label dropped, without a label"},
-     false, nullptr},
+     false, nullptr, nullptr},
     {"NoticePushesOfWrongTypes",
      [](devserver::DevServer& s) {
          s.push(noticePacket("single_notice", "bad-single", parsed(R"([{"title": "t"}])")));
@@ -294,7 +290,7 @@ const NetworkFault kFaults[] = {
          s.dropConnections();
      },
      {"group answer get_labels holds no label list", "get labels answer without a labels list", "emoji failed"}, true,
-     nullptr},
+     nullptr, nullptr},
     {"LabelSyncDropped",
      [](devserver::DevServer& s) {
          scriptGroups(s);
@@ -402,7 +398,15 @@ TEST_F(ContactsFaultTest, ARosterOfAnotherTypeKeepsTheLabelsContacts)
     EXPECT_EQ(1, labelled());
 }
 
-using GatewayFaultTest = AgentTest;
+// The gateway's and the device-identity service's requests time out after a few
+// seconds here, not the 30 s of the core's own setting.
+class ShortHttpTimeoutTest : public AgentTest
+{
+public:
+    ShortHttpTimeoutTest() { timings.httpTimeoutMs = 3000; }
+};
+
+using GatewayFaultTest = ShortHttpTimeoutTest;
 
 // A gateway function that never answers fails its caller at the request's time-out,
 // logged, while the rest of the workbench goes on; answering again, it counts.
@@ -434,7 +438,7 @@ TEST_F(GatewayFaultTest, ASilentFunctionFailsAtItsTimeOutWhileTheWorkbenchRuns)
     EXPECT_EQ("cust9", pin->toStdString());
 }
 
-using DeviceIdentityFaultTest = AgentTest;
+using DeviceIdentityFaultTest = ShortHttpTimeoutTest;
 
 // A device-identity service that never answers fails the new device's eid at the
 // request's time-out, logged, while the workbench goes on; the next login gets an eid.

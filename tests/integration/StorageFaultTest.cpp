@@ -192,6 +192,10 @@ void PrintTo(const StoreCase& c, std::ostream* out)
 
 class StorageFaultTest : public AgentTest
 {
+public:
+    // A store another process holds is given up after a moment here, not 5 s.
+    StorageFaultTest() { timings.storeBusyTimeoutMs = 300; }
+
 protected:
     bool startsInSetUp() const override { return false; }
 };

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "vorq_base/inner/CDesCipher.h"
 #include "vorq_base/inner/CRijndael.h"
 
@@ -6,15 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+using testsupport::fromHex;
 
-std::string fromHex(const std::string& hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
+namespace {
 
 std::string toHex(const unsigned char* bytes, size_t count)
 {

@@ -11,15 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using testsupport::fromHex;
 
-std::string fromHex(const std::string& hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
+namespace {
 
 std::string toHex(const std::string& bytes)
 {

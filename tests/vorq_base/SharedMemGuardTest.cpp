@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "LogCapture.h"
 #include "vorq_base/SharedMemGuard.h"
 #include "vorq_base/TimeCorrector.h"
@@ -16,12 +17,9 @@
 #include <regex>
 #include <thread>
 
-namespace {
+using testsupport::sleepMs;
 
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+namespace {
 
 // A segment of its own for each test.
 class SharedMemGuardTest : public ::testing::Test

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,9 @@
 #include <regex>
 #include <thread>
 
+using testsupport::sleepMs;
+
 namespace {
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 const u64 kServerTime = 1700000000000ull;
 } // namespace
 

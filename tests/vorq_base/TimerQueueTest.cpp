@@ -13,12 +13,9 @@
 
 using testsupport::pumpUntil;
 
-namespace {
+using testsupport::sleepMs;
 
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+namespace {
 
 class TimerQueueTest : public ::testing::Test
 {

@@ -109,8 +109,9 @@ TEST(ToolClicks, EachKindOpensWhereItsModeAndWaySay)
         ToolsUnderTest under(QLatin1String(c.window));
         under.click(c.toolType, c.openMode, c.openWay, page, c.toolType == 0 ? QString() : QStringLiteral("p7"));
         EXPECT_EQ(under.catcher.opened.size(), c.where == Outside ? 1 : 0);
-        if (c.where == Outside && !under.catcher.opened.isEmpty())
+        if (c.where == Outside && !under.catcher.opened.isEmpty()) {
             EXPECT_EQ(under.catcher.opened[0], QUrl(page));
+        }
         RecordingWindow& expected = c.where == ToolsWindow ? under.tools : under.plugins;
         RecordingWindow& other = c.where == ToolsWindow ? under.plugins : under.tools;
         EXPECT_TRUE(other.opens.isEmpty());
@@ -126,8 +127,9 @@ TEST(ToolClicks, EachKindOpensWhereItsModeAndWaySay)
             EXPECT_TRUE(open.reopen);
         }
         EXPECT_EQ(under.switches.size(), c.switchesToReception ? 1 : 0);
-        if (!under.switches.isEmpty())
+        if (!under.switches.isEmpty()) {
             EXPECT_EQ(under.switches[0][0].toString(), QStringLiteral("Reception"));
+        }
     }
 }
 

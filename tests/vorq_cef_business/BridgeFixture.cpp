@@ -11,13 +11,6 @@
 
 namespace bridgetest {
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-    JSONUtils::parseJSON(text, value);
-    return value;
-}
-
 Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> members)
 {
     Json::Value value(Json::objectValue);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParsedJson.h"
 #include "common/RecordingWebView.h"
 #include "vorq_base/LogCapture.h"
 
@@ -75,7 +76,7 @@ protected:
     int nextReqId = 100;
 };
 
-Json::Value parse(const std::string& text);
+using businesstest::parse;
 Json::Value object(std::initializer_list<std::pair<const char*, Json::Value>> members);
 
 } // namespace bridgetest

@@ -21,13 +21,6 @@ void collectDebug(QtMsgType, const QMessageLogContext&, const QString& message)
 
 } // namespace
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-    JSONUtils::parseJSON(text, value);
-    return value;
-}
-
 std::vector<Json::Value> RecordingWidget::pushes() const
 {
     std::vector<Json::Value> found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParsedJson.h"
 #include "common/RecordingWebView.h"
 #include "vorq_browser/ICefWebWidget.h"
 
@@ -99,6 +100,6 @@ public:
     std::string text() const;
 };
 
-Json::Value parse(const std::string& text);
+using businesstest::parse;
 
 } // namespace frametest

@@ -156,8 +156,9 @@ TEST(PluginFrameTest, AnInnerFrameSpeaksOnlyForThePluginOfItsOrigin)
                    QStringLiteral("m"), 40, QString::fromLatin1(c.origin));
         heard += c.heard ? 1 : 0;
         EXPECT_EQ(menu.count(), heard) << c.view << " " << c.named << " " << c.origin;
-        if (!c.heard)
+        if (!c.heard) {
             EXPECT_EQ(p.response.frameIds(), framesBefore) << "a refused frame is not recorded: " << c.origin;
+        }
     }
 
     // A forged assistant gets no pin; the assistant's own frame does.

@@ -112,8 +112,9 @@ TEST(ReceptionPushTest, EachPushHasItsTypeTargetAndBody)
         EXPECT_EQ(pushes[0]["page"].asString(), item.target) << item.name;
         EXPECT_EQ(pushes[0]["id"].asString().size(), 36u) << item.name;
         EXPECT_EQ(pushes[0]["body"], parse(item.body)) << item.name;
-        if (&reception != &page)
+        if (&reception != &page) {
             EXPECT_TRUE(reception.scripts.isEmpty()) << item.name;
+        }
     }
 }
 
@@ -170,8 +171,9 @@ TEST(ReceptionPushTest, DownloadSourceMarksTheFirstMessageOfThatDownload)
         response.statusChangeWithMessages(messages);
         const Json::Value body = page.pushes().back()["body"];
         EXPECT_EQ(body.isMember("downloadSource"), item.marked) << item.id << "/" << item.source;
-        if (item.marked)
+        if (item.marked) {
             EXPECT_EQ(body["downloadSource"], item.source);
+        }
     }
 }
 

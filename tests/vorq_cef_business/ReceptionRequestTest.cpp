@@ -23,7 +23,7 @@ using frametest::parse;
 
 namespace {
 
-const QString kReception = QStringLiteral("reception_frame_webview");
+const QString kReceptionId = QStringLiteral("reception_frame_webview");
 
 void sendToMaster(const Json::Value& request, const QString& viewId = QString())
 {
@@ -177,14 +177,14 @@ TEST(ReceptionRequestTest, APageSpeaksOnlyForItselfAndMalformedCallsAreDropped)
     sendToMaster(request("plug_did_mount", "{}", "reception_frame_webview"), QStringLiteral("p7"));
     // No page: the reception page, which the history page is not.
     sendToMaster(request("plug_did_mount", "{}"), QStringLiteral("history_frame_webview"));
-    ProcessRequestFromJS::Instance()->ProcessRequestSendMaster(kReception, QVariantList{QStringLiteral("{nope")});
-    sendToMaster(parse(R"({"type":"plug_did_mount","body":[1]})"), kReception);
-    sendToMaster(request("no_such_thing", "{}"), kReception);
+    ProcessRequestFromJS::Instance()->ProcessRequestSendMaster(kReceptionId, QVariantList{QStringLiteral("{nope")});
+    sendToMaster(parse(R"({"type":"plug_did_mount","body":[1]})"), kReceptionId);
+    sendToMaster(request("no_such_thing", "{}"), kReceptionId);
     EXPECT_EQ(mounted.count(), 0);
-    sendToMaster(request("plug_did_mount", "{}"), kReception);
+    sendToMaster(request("plug_did_mount", "{}"), kReceptionId);
     sendToMaster(request("plug_did_mount", "{}", "history_frame_webview"), QStringLiteral("history_frame_webview"));
     ASSERT_EQ(mounted.count(), 2);
-    EXPECT_EQ(mounted[0][0].toString(), kReception);
+    EXPECT_EQ(mounted[0][0].toString(), kReceptionId);
     EXPECT_EQ(mounted[1][0].toString(), "history_frame_webview");
 }
 

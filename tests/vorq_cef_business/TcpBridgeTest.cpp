@@ -185,8 +185,9 @@ TEST_F(BridgeTest, ForeignPagesAndConnectionPacketsAreRefused)
         EXPECT_EQ(reply["code"], -1) << type;
         EXPECT_EQ(reply["errMsg"], "protocol not allowed");
         testsupport::pumpFor(100);
-        if (std::string(type) != "client_heartbeat") // the core's own beat goes on
+        if (std::string(type) != "client_heartbeat") { // the core's own beat goes on
             EXPECT_EQ(received(*server, type).size(), before) << type;
+        }
     }
 
     // A page that leaves the home domain gets no further answers.

@@ -8,6 +8,7 @@
 #include "vorq_cef_module/QCefWebView.h"
 
 #include <QNetworkProxy>
+#include <QWebEngineView>
 #include <QTemporaryDir>
 
 namespace cefengine {
@@ -105,6 +106,12 @@ bool ViewUnderTest::load(const QUrl& url, int timeoutMs)
     const int before = finished;
     view->LoadUrl(url, QStringLiteral("test_view"));
     return testsupport::pumpUntil([&] { return finished > before; }, timeoutMs) && finishes.last();
+}
+
+QWidget* renderWidget(QCefWebView& view)
+{
+    auto* browser = view.findChild<QWebEngineView*>();
+    return browser ? browser->focusProxy() : nullptr;
 }
 
 } // namespace cefengine

@@ -16,12 +16,16 @@ namespace devserver {
 class DevServer;
 }
 class QCefWebView;
+class QWidget;
 
 namespace cefengine {
 
 // The hosts the stand-in serves through the proxy: the home domain, one of its
 // subdomains, a host that only ends in the home domain's letters, a foreign host and
 // the gateway.
+// The widget of a view that takes its input (keys, drops).
+QWidget* renderWidget(QCefWebView& view);
+
 extern const char homeHost[];
 extern const char subHost[];
 extern const char lookalikeHost[];

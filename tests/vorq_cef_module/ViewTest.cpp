@@ -28,6 +28,8 @@ using namespace cefengine;
 using testsupport::pumpFor;
 using testsupport::pumpUntil;
 
+using cefengine::renderWidget;
+
 namespace {
 
 int requestsFor(const std::string& path, const std::string& query)
@@ -44,12 +46,6 @@ struct Account
     Account(const QString& first, const QString& second) { CefCore::Instance()->SetCurrentAccount(first, second); }
     ~Account() { CefCore::Instance()->SetCurrentAccount(QString(), QString()); }
 };
-
-QWidget* renderWidget(QCefWebView& view)
-{
-    auto* browser = view.findChild<QWebEngineView*>();
-    return browser ? browser->focusProxy() : nullptr;
-}
 
 } // namespace
 

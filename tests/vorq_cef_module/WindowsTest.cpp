@@ -17,13 +17,9 @@ using namespace cefengine;
 using testsupport::pumpFor;
 using testsupport::pumpUntil;
 
-namespace {
+using cefengine::renderWidget;
 
-QWidget* renderWidget(QCefWebView& view)
-{
-    auto* browser = view.findChild<QWebEngineView*>();
-    return browser ? browser->focusProxy() : nullptr;
-}
+namespace {
 
 void dropFile(QWidget* target, const QUrl& file)
 {

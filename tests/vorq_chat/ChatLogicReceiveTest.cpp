@@ -19,9 +19,9 @@ using logictest::ChatLogicTest;
 using logictest::PageEvent;
 using logictest::idsOf;
 
-namespace {
+using logictest::kSkipCheck;
 
-const char* const kSkipCheck = R"({"source":"test"})";
+namespace {
 
 // Hands the receive queue's batches to the hub, as the chat module does.
 class HubFeed : public testsupport::NullReceiveListener

@@ -24,9 +24,9 @@
 using logictest::ChatLogicTest;
 using logictest::PageEvent;
 
-namespace {
+using logictest::kSkipCheck;
 
-const char* const kSkipCheck = R"({"source":"test"})";
+namespace {
 
 // An acknowledgement of the stand-in's form.
 devserver::Reply ackWithMid(u64 mid)

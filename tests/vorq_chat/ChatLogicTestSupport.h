@@ -21,6 +21,9 @@ class ChatContext;
 
 namespace logictest {
 
+// The extras of a send that skips the server's check.
+const char* const kSkipCheck = R"({"source":"test"})";
+
 using nettest::Inbox;
 
 // Session ids: "<vender>|4|<app>|<pin>" for consultations, else the stand-in's key of the

@@ -4,6 +4,7 @@
 #include "ChatStorageTestSupport.h"
 
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
+#include "vorq_database/Database.h"
 #include "vorq_database/inner/TableRows.h"
 
 #include <QFile>
@@ -300,6 +301,10 @@ TEST(ChatStorageFileTest, DamagedFilesAreMovedAside)
 // kept: never moved aside, never replaced.
 TEST(ChatStorageFileTest, FilesInUseByAnotherProcessAreKept)
 {
+    // A busy file is given up after a moment here, not the default 5 s.
+    const int busyTimeout = Database::defaultBusyTimeout();
+    Database::setDefaultBusyTimeout(300);
+    const std::shared_ptr<void> restore(nullptr, [busyTimeout](void*) { Database::setDefaultBusyTimeout(busyTimeout); });
     for (bool exclusive : {false, true}) {
         SCOPED_TRACE(exclusive ? "held exclusively" : "in a write transaction");
         QTemporaryDir root;

@@ -39,6 +39,8 @@
 
 using coretest::TempFolder;
 
+using coretest::account;
+
 namespace {
 
 class CoreContextTest : public ::testing::Test
@@ -120,15 +122,6 @@ std::vector<CoreModule> modulesOf(const std::vector<Call>& calls)
     for (const Call& call : calls)
         modules.push_back(call.module);
     return modules;
-}
-
-LoginAccount account(const std::string& name, u64 timestamp)
-{
-    LoginAccount row;
-    row.lowerPin = name;
-    row.inputPin = name;
-    row.timestamp = timestamp;
-    return row;
 }
 
 std::vector<LoginAccount> lastLogins(CoreContext& context, int* merge = nullptr, std::string* upgrade = nullptr)

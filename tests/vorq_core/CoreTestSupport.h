@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorq_core/storage/SharedStorage.h"
+
 #include <QTemporaryDir>
 
 #include <functional>
@@ -8,6 +10,18 @@
 class CoreConfig;
 
 namespace coretest {
+
+// A remembered account row; with a password, remembered with it.
+inline LoginAccount account(const std::string& name, u64 timestamp, const std::string& pwd = std::string())
+{
+    LoginAccount row;
+    row.lowerPin = name;
+    row.inputPin = name;
+    row.pwd = pwd;
+    row.remember = pwd.empty() ? 0 : 1;
+    row.timestamp = timestamp;
+    return row;
+}
 
 // Points every endpoint of the configuration at a closed port of 127.0.0.1, so a
 // core started by a test never reaches out of the machine.

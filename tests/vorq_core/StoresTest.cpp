@@ -13,18 +13,9 @@
 
 using coretest::TempFolder;
 
-namespace {
+using coretest::account;
 
-LoginAccount account(const std::string& name, u64 timestamp, const std::string& pwd = std::string())
-{
-    LoginAccount row;
-    row.lowerPin = name;
-    row.inputPin = name;
-    row.pwd = pwd;
-    row.remember = pwd.empty() ? 0 : 1;
-    row.timestamp = timestamp;
-    return row;
-}
+namespace {
 
 std::string storedPassword(SharedStorage& store, const std::string& lowerPin)
 {

@@ -44,7 +44,7 @@ void ChannelTest::SetUp()
     agent::StandInPorts ports;
     ports.im = server->imPort();
     ports.http = server->httpPort();
-    ASSERT_TRUE(agent::writeTesterFile(app, ports, "debug", agent::LoginTimings()));
+    ASSERT_TRUE(agent::writeTesterFile(app, ports, "debug", agent::CoreTimings()));
     CoreConfig config;
     config.dataRoot = root.path().toStdString() + "/data";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(config.dataRoot)));

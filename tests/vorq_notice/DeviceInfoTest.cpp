@@ -39,8 +39,9 @@ TEST(DeviceInfoTest, TheSecondLineWithoutWhiteSpace)
     for (const OutputCase& c : cases) {
         std::string value = "unchanged";
         EXPECT_EQ(DeviceInfo::secondLine(c.output, value), c.found) << c.output;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(value, c.value) << c.output;
+        }
     }
 }
 

@@ -16,9 +16,10 @@
 using sessiontest::consultation;
 using sessiontest::FakeDelegate;
 
+using sessiontest::kNow;
+
 namespace {
 
-const u64 kNow = 1700000000000ull;
 const u64 kDay = 86400000ull;
 
 // Consultations of owner type 0 ordered that many days ago, by count.

@@ -15,9 +15,9 @@
 using sessiontest::consultation;
 using sessiontest::Harness;
 
-namespace {
+using sessiontest::kNow;
 
-const u64 kNow = 1700000000000ull;
+namespace {
 
 class SessionObserverTest : public ::testing::Test
 {

@@ -17,10 +17,11 @@
 using sessiontest::consultation;
 using sessiontest::Harness;
 
+using sessiontest::kNow;
+
 namespace {
 
 // 2023-11-14 22:13:20 UTC.
-const u64 kNow = 1700000000000ull;
 
 std::shared_ptr<session::ConsultMessage> message(int sender, u64 time, const std::string& sid = "s1",
                                                  int leave = 0)

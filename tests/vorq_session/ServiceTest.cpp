@@ -13,9 +13,9 @@
 
 using sessiontest::consultation;
 
-namespace {
+using sessiontest::kNow;
 
-const u64 kNow = 1700000000000ull;
+namespace {
 
 class SessionServiceTest : public ::testing::Test
 {

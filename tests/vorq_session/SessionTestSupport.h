@@ -23,6 +23,9 @@ class SessionStorage;
 
 namespace sessiontest {
 
+// The tests' clock reading, in milliseconds.
+const u64 kNow = 1700000000000ull;
+
 // A JSON fixture of the fixtures folder.
 Json::Value fixture(const std::string& name);
 

@@ -22,9 +22,9 @@
 using sessiontest::consultation;
 using sessiontest::FakeDelegate;
 
-namespace {
+using sessiontest::kNow;
 
-const u64 kNow = 1700000000000ull;
+namespace {
 
 class Connected : public ITCPClientListener
 {

@@ -22,7 +22,7 @@ const QColor kRead(30, 160, 60);
 
 // The reads the cache asks for, answered with a plain picture; a held read waits for the
 // test. Shared with the reader, which runs on the cache's queue.
-struct Reads
+struct AvatarReads
 {
     std::mutex mutex;
     std::condition_variable released;
@@ -85,7 +85,7 @@ protected:
     void TearDown() override
     {
         m_reads->hold(false);
-        // Reads still on their way land before the next test.
+        // AvatarReads still on their way land before the next test.
         testsupport::pumpFor(30);
         cache()->setReader(nullptr);
         cache()->venderAvatar("", "");
@@ -119,7 +119,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::shared_ptr<Reads> m_reads = std::make_shared<Reads>();
+    std::shared_ptr<AvatarReads> m_reads = std::make_shared<AvatarReads>();
 };
 
 TEST_F(AvatarCacheTest, OneReadServesEveryObserverOfAPath)

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "UiTestSupport.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -29,8 +30,6 @@
 using namespace vorq;
 
 namespace {
-
-const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
 
 using controls::s;
 using controls::steady;

@@ -46,7 +46,7 @@ protected:
 };
 
 // Counts its calls in state that outlives it; may delete other adapters when told.
-struct Record
+struct AdapterEvents
 {
     std::vector<std::string> events;
 };
@@ -54,7 +54,7 @@ struct Record
 class CountingAdapter : public vorq::IDpiAdapter
 {
 public:
-    CountingAdapter(std::string name, std::shared_ptr<Record> record)
+    CountingAdapter(std::string name, std::shared_ptr<AdapterEvents> record)
         : m_name(std::move(name))
         , m_record(std::move(record))
     {
@@ -71,10 +71,10 @@ public:
 
 private:
     std::string m_name;
-    std::shared_ptr<Record> m_record;
+    std::shared_ptr<AdapterEvents> m_record;
 };
 
-int count(const Record& record, const std::string& event)
+int count(const AdapterEvents& record, const std::string& event)
 {
     return static_cast<int>(std::count(record.events.begin(), record.events.end(), event));
 }
@@ -188,7 +188,7 @@ TEST_F(DpiTest, AChangeReloadsTheSkinAndTellsEveryAdapterOnce)
 {
     m_screens->widths = {1920}; // caps at 144
     start(vorq::Dpi150);
-    auto record = std::make_shared<Record>();
+    auto record = std::make_shared<AdapterEvents>();
     CountingAdapter adapter("a", record);
 
     qApp->setStyleSheet("QWidget { color: #123456; }");
@@ -209,7 +209,7 @@ TEST_F(DpiTest, AChangeReloadsTheSkinAndTellsEveryAdapterOnce)
 TEST_F(DpiTest, AnAdapterDeletedDuringAPassIsNotTold)
 {
     start(vorq::Dpi100);
-    auto record = std::make_shared<Record>();
+    auto record = std::make_shared<AdapterEvents>();
     // The pass order is unspecified: each of three deletes the two others, so whichever
     // runs first, two are gone before their turn.
     auto* a = new CountingAdapter("a", record);

@@ -20,9 +20,7 @@ using namespace vorq;
 
 namespace {
 
-const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
-
-QWidget* buttons()
+QWidget* dialogButtons()
 {
     auto* row = new QHBoxLayout;
     auto* cancel = new PushButton("Cancel");
@@ -120,7 +118,7 @@ TEST_P(GoldensTest, WidgetsLookAsTheirGoldens)
     const int dpi = GetParam();
     const auto suffix = QString("_%1").arg(dpi);
     const std::pair<QString, std::function<QWidget*()>> widgets[] = {
-        {"buttons", buttons},
+        {"buttons", dialogButtons},
         {"toast_success", [] { return toast(Toast::Success, "Saved"); }},
         {"toast_error", [] {
              return toast(Toast::Error, "The file could not be sent: the customer has left the session, the "
@@ -171,13 +169,13 @@ TEST(GoldenComparison, ADifferentGoldenFailsAndLeavesThePictures)
         painter.fillRect(10, 10, 20, 20, Qt::black);
     }
     ASSERT_TRUE(changed.save(folder.filePath("changed.png")));
-    const testsupport::GoldenResult result = testsupport::matchesGolden(folder.path(), "changed", 96, "geekblue", buttons);
+    const testsupport::GoldenResult result = testsupport::matchesGolden(folder.path(), "changed", 96, "geekblue", dialogButtons);
     EXPECT_FALSE(result.matched) << result.message;
     const QImage actual(QDir::current().filePath("golden-failures/changed.actual.png"));
     const QImage diff(QDir::current().filePath("golden-failures/changed.diff.png"));
     EXPECT_EQ(actual.size(), changed.size());
     EXPECT_EQ(diff.pixelColor(20, 20), QColor(255, 0, 0));
-    EXPECT_FALSE(testsupport::matchesGolden(folder.path(), "missing", 96, "geekblue", buttons).matched);
+    EXPECT_FALSE(testsupport::matchesGolden(folder.path(), "missing", 96, "geekblue", dialogButtons).matched);
     if (!updating.isEmpty())
         qputenv("VORQ_UPDATE_GOLDENS", updating);
 }

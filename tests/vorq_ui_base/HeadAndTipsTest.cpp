@@ -25,9 +25,9 @@ namespace {
 
 const QColor kAvatar(30, 160, 60);
 
-// Reads of the shared avatar cache, answered with a green picture; a held read waits for
+// HeadReads of the shared avatar cache, answered with a green picture; a held read waits for
 // the test. Shared with the reader on the cache's queue.
-struct Reads
+struct HeadReads
 {
     std::mutex mutex;
     std::condition_variable released;
@@ -106,7 +106,7 @@ protected:
     static QColor at(QWidget* widget, int x, int y) { return controls::paint(widget).pixelColor(x, y); }
 
     QTemporaryDir m_dir;
-    std::shared_ptr<Reads> m_reads = std::make_shared<Reads>();
+    std::shared_ptr<HeadReads> m_reads = std::make_shared<HeadReads>();
 };
 
 TEST_F(HeadWidgetTest, AFramedAvatarSitsInsideItsBadge)

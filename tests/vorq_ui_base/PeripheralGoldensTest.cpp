@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "UiTestSupport.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DateTimeSelector.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -27,8 +28,6 @@
 using namespace vorq;
 
 namespace {
-
-const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
 
 using controls::s;
 using controls::steady;
@@ -59,7 +58,7 @@ InteractiveButtonBase* rippling()
     return button;
 }
 
-QWidget* buttons()
+QWidget* peripheralButtons()
 {
     auto* row = new QHBoxLayout;
     row->addWidget(rippling());
@@ -174,7 +173,7 @@ TEST_P(PeripheralGoldensTest, ControlsLookAsTheirGoldens)
     QTemporaryDir dir;
     const QString picture = croppingPicture(dir);
     const std::pair<QString, std::function<QWidget*()>> widgets[] = {
-        {"interactive_buttons", buttons},
+        {"interactive_buttons", peripheralButtons},
         {"progress_rings", rings},
         {"tags", tags},
         {"counting_editors", countingEditors},

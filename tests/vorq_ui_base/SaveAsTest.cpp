@@ -71,11 +71,6 @@ void write(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-QByteArray read(const QString& path)
-{
-    return QByteArray::fromStdString(testsupport::readFile(path.toStdString()));
-}
-
 QString toastText()
 {
     const QList<vorq::Toast*> toasts = visibleToasts();
@@ -113,7 +108,7 @@ TEST_F(SaveAsTest, TheSourceItselfIsLeftAsItIs)
 {
     answerDialogs(choose(m_source));
     EXPECT_TRUE(UiUtils::saveAs(m_source, nullptr));
-    EXPECT_EQ(read(m_source), "the report");
+    EXPECT_EQ(fileBytes(m_source), "the report");
     EXPECT_TRUE(visibleToasts().isEmpty());
 }
 
@@ -123,10 +118,10 @@ TEST_F(SaveAsTest, ACopyReplacesAnExistingTargetInOneStep)
     write(path("out/old.txt"), "older and longer content");
     answerDialogs(choose(path("out/old.txt")));
     EXPECT_TRUE(UiUtils::saveAs(m_source, nullptr));
-    EXPECT_EQ(read(path("out/old.txt")), "the report");
+    EXPECT_EQ(fileBytes(path("out/old.txt")), "the report");
     // Nothing is left beside it.
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"old.txt"});
-    EXPECT_EQ(read(m_source), "the report");
+    EXPECT_EQ(fileBytes(m_source), "the report");
 }
 
 TEST_F(SaveAsTest, AFailedCopyShowsAToastAndKeepsTheTarget)
@@ -136,7 +131,7 @@ TEST_F(SaveAsTest, AFailedCopyShowsAToastAndKeepsTheTarget)
     answerDialogs(choose(path("plain/copy.txt")));
     EXPECT_FALSE(UiUtils::saveAs(m_source, nullptr));
     EXPECT_EQ(toastText(), "Failed to save file");
-    EXPECT_EQ(read(path("plain")), "a file, not a folder");
+    EXPECT_EQ(fileBytes(path("plain")), "a file, not a folder");
 }
 
 TEST_F(SaveAsTest, AnExistingTargetSurvivesACopyThatFails)
@@ -145,7 +140,7 @@ TEST_F(SaveAsTest, AnExistingTargetSurvivesACopyThatFails)
     const QString gone = path("gone.txt"); // the source went away before the copy
     answerDialogs(choose(path("kept.txt")));
     EXPECT_FALSE(UiUtils::saveAs(gone, nullptr));
-    EXPECT_EQ(read(path("kept.txt")), "kept");
+    EXPECT_EQ(fileBytes(path("kept.txt")), "kept");
     EXPECT_EQ(toastText(), "Failed to save file");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.txt", "report.txt"}));
 }

@@ -12,10 +12,10 @@ using namespace vorq;
 namespace {
 
 // An item showing its name, checked when asked.
-class NamedItem : public TabItem
+class LabelledItem : public TabItem
 {
 public:
-    NamedItem(const QString& name, QWidget* parent, bool checked = false)
+    LabelledItem(const QString& name, QWidget* parent, bool checked = false)
         : TabItem(parent)
     {
         setObjectName("NamedItem");
@@ -37,7 +37,7 @@ public:
 protected:
     TabItem* createItem(TabData* data) override
     {
-        return data->GetTitle().isEmpty() ? nullptr : new NamedItem(data->GetTitle(), this, true);
+        return data->GetTitle().isEmpty() ? nullptr : new LabelledItem(data->GetTitle(), this, true);
     }
 };
 
@@ -67,7 +67,7 @@ protected:
     void fill(HTabBar& bar, int count, int checked = -1)
     {
         for (int i = 0; i < count; ++i)
-            bar.addTab(new NamedItem(QString("i%1").arg(i), &bar, i == checked));
+            bar.addTab(new LabelledItem(QString("i%1").arg(i), &bar, i == checked));
     }
 
     // Drags the item by dx from a point 10 pixels into it.

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "UiTestSupport.h"
 #include "TabTestSupport.h"
 #include "vorq_ui_base/BrowserTabBar.h"
 #include "vorq_ui_base/LoadingWidgets.h"
@@ -17,8 +18,6 @@
 using namespace vorq;
 
 namespace {
-
-const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
 
 using controls::s;
 using tabs::record;
@@ -49,10 +48,10 @@ QWidget* browserTabs()
     return bar;
 }
 
-class NamedItem : public TabItem
+class GoldenItem : public TabItem
 {
 public:
-    NamedItem(const QString& name, QWidget* parent, bool checked)
+    GoldenItem(const QString& name, QWidget* parent, bool checked)
         : TabItem(parent)
     {
         setObjectName("NamedItem");
@@ -70,13 +69,13 @@ QWidget* simpleTabBar()
     auto* const bar = new HTabBar;
     bar->setObjectName("GoldenBar");
     bar->setStyleSheet(QString("#GoldenBar { background: #F2F3F5; }"
-                               "#NamedItem { background: #FFFFFF; border: %1px solid #E5E6EB; border-radius: %2px; }"
-                               "#NamedItem[checked=\"true\"] { background: #E8F3FF; border-color: #165DFF; }")
+                               "#GoldenItem { background: #FFFFFF; border: %1px solid #E5E6EB; border-radius: %2px; }"
+                               "#GoldenItem[checked=\"true\"] { background: #E8F3FF; border-color: #165DFF; }")
                            .arg(s(1))
                            .arg(s(4)));
     controls::resizeNow(bar, QSize(s(520), s(40)));
     for (int i = 0; i < 4; ++i)
-        bar->addTab(new NamedItem(QString("Account %1").arg(i + 1), bar, i == 1));
+        bar->addTab(new GoldenItem(QString("Account %1").arg(i + 1), bar, i == 1));
     return bar;
 }
 

@@ -23,14 +23,14 @@ namespace {
 const int kLeaf = 0;
 
 // The application's record behind a node.
-struct Record
+struct NodeRecord
 {
     QString name;
 };
 
 QString nameOf(const TreeNode* node)
 {
-    return node->userData ? static_cast<Record*>(node->userData)->name : node->nodeKey();
+    return node->userData ? static_cast<NodeRecord*>(node->userData)->name : node->nodeKey();
 }
 
 // What the cells and the delegate were asked, shared with cells that outlive a test's
@@ -126,7 +126,7 @@ public:
     QSize cellSizeHint(TreeNode*, const QRect& rect) override { return QSize(rect.width(), 32); }
     Cell createCell(TreeNode*) override { return std::make_shared<RecordingCell>(m_log); }
     Qt::ItemFlags nodeFlags(TreeNode*) override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
-    void releaseNodeData(int, void* data) override { m_log->released << static_cast<Record*>(data)->name; }
+    void releaseNodeData(int, void* data) override { m_log->released << static_cast<NodeRecord*>(data)->name; }
     void hoverProcess(Cell, TreeNode* node, int area, const QRect&) override
     {
         m_log->calls << QString("hover %1 %2").arg(nameOf(node)).arg(area);
@@ -298,7 +298,7 @@ TEST(TreeNodeTest, ADeepChainIsDeletedAndWalkedWithoutRecursion)
 
 TEST_F(TreeWidgetTest, OnlyTheLinkedLevelReleasesItsDataAndEveryChangeResetsOnce)
 {
-    std::deque<Record> records{{"alice"}, {"bob"}, {"carol"}};
+    std::deque<NodeRecord> records{{"alice"}, {"bob"}, {"carol"}};
     auto tree = makeTree();
     QSignalSpy resets(tree->model(), &QAbstractItemModel::modelReset);
     TreeNode* chats = group("chats");
@@ -405,7 +405,7 @@ TEST_F(TreeWidgetTest, ACellIsBoundToANodeBeforeItDrawsIt)
 
 TEST_F(TreeWidgetTest, ANodeChangeDropsTheCellsWhileTheirNodesLive)
 {
-    std::deque<Record> records{{"alice"}, {"bob"}};
+    std::deque<NodeRecord> records{{"alice"}, {"bob"}};
     auto tree = makeTree();
     tree->show();
     tree->rootNode()->appendChild(kLeaf, "a", &records[0]);
@@ -567,7 +567,7 @@ TEST_F(TreeWidgetTest, NavigationMovesOverTheTopLevelRows)
 
 TEST_F(TreeWidgetTest, AnOpenGroupAndAHoveredRowLookAsTheirGolden)
 {
-    std::deque<Record> records{{"Alice Chen"}, {"Bob Li"}, {"Carol Wu"}, {"Dan Xu"}};
+    std::deque<NodeRecord> records{{"Alice Chen"}, {"Bob Li"}, {"Carol Wu"}, {"Dan Xu"}};
     const testsupport::GoldenResult result =
         testsupport::matchesGolden(QString(VORQ_UI_TEST_DIR) + "/goldens", "tree_hovered_96", 96, "geekblue", [&] {
             auto* tree = new TreeWidget(new RecordingDelegate(log, 32));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Goldens.h"
+#include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -17,6 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+// The folder of the widget goldens.
+inline const QString kGoldens = QString(VORQ_UI_TEST_DIR) + "/goldens";
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path)
+{
+    return QByteArray::fromStdString(testsupport::readFile(path.toStdString()));
+}
 
 // Widget tests start at 96 DPI with the default skin loaded, and leave no toast behind.
 class UiTest : public ::testing::Test

@@ -1,4 +1,5 @@
 #include "vorq_ui_base/ImageUtils.h"
+#include "UiTestSupport.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include "common/TestSupport.h"
@@ -24,12 +25,6 @@ QByteArray bytes(std::initializer_list<int> values)
     for (int v : values)
         data.append(static_cast<char>(v));
     return data;
-}
-
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Noise compresses badly, so that a picture of some size makes a large file.
@@ -132,7 +127,7 @@ protected:
 TEST_F(ScaleImageTest, ASmallEnoughJpegComesBackAsItIs)
 {
     ASSERT_TRUE(noise(20, 20).save(path("small.jpg"), "JPEG"));
-    const QByteArray original = read(path("small.jpg"));
+    const QByteArray original = fileBytes(path("small.jpg"));
     const QDateTime modified = QFileInfo(path("small.jpg")).lastModified();
     EXPECT_EQ(ImageUtils::scaleImage(path("small.jpg"), original.size()), original);
     EXPECT_EQ(QFileInfo(path("small.jpg")).lastModified(), modified);
@@ -141,13 +136,13 @@ TEST_F(ScaleImageTest, ASmallEnoughJpegComesBackAsItIs)
 TEST_F(ScaleImageTest, ALargeJpegShrinksBelowTheLimitWithoutTouchingTheFile)
 {
     ASSERT_TRUE(noise(600, 400).save(path("big.jpeg"), "JPEG"));
-    const QByteArray original = read(path("big.jpeg"));
+    const QByteArray original = fileBytes(path("big.jpeg"));
     const double limit = 20000;
     ASSERT_GT(original.size(), limit);
     const QByteArray result = ImageUtils::scaleImage(path("big.jpeg"), limit);
     EXPECT_TRUE(isJpeg(result));
     EXPECT_LE(result.size(), limit);
-    EXPECT_EQ(read(path("big.jpeg")), original);
+    EXPECT_EQ(fileBytes(path("big.jpeg")), original);
 }
 
 TEST_F(ScaleImageTest, APngBecomesAJpegWithinTheCallersLimitAndNoFileIsWritten)
@@ -155,14 +150,14 @@ TEST_F(ScaleImageTest, APngBecomesAJpegWithinTheCallersLimitAndNoFileIsWritten)
     ASSERT_TRUE(noise(500, 500).save(path("shot.v2.png"), "PNG"));
     // A picture of the user's own that happens to have the name a copy would take.
     ASSERT_TRUE(noise(10, 10).save(path("shot.jpg"), "JPEG"));
-    const QByteArray png = read(path("shot.v2.png"));
-    const QByteArray jpg = read(path("shot.jpg"));
+    const QByteArray png = fileBytes(path("shot.v2.png"));
+    const QByteArray jpg = fileBytes(path("shot.jpg"));
     const double limit = 30000;
     const QByteArray result = ImageUtils::scaleImage(path("shot.v2.png"), limit);
     EXPECT_TRUE(isJpeg(result));
     EXPECT_LE(result.size(), limit);
-    EXPECT_EQ(read(path("shot.v2.png")), png);
-    EXPECT_EQ(read(path("shot.jpg")), jpg);
+    EXPECT_EQ(fileBytes(path("shot.v2.png")), png);
+    EXPECT_EQ(fileBytes(path("shot.jpg")), jpg);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -189,7 +184,7 @@ TEST_F(ScaleImageTest, APictureThatDoesNotDecodeOrCannotShrinkEnds)
     ASSERT_TRUE(noise(300, 300).save(path("any.jpg"), "JPEG"));
     const QByteArray result = ImageUtils::scaleImage(path("any.jpg"), 10);
     EXPECT_TRUE(isJpeg(result));
-    EXPECT_LE(result.size(), read(path("any.jpg")).size());
+    EXPECT_LE(result.size(), fileBytes(path("any.jpg")).size());
     EXPECT_EQ(testsupport::countOf(log.text(), "stopped above the limit"), 1);
 }
 

@@ -3,6 +3,7 @@
 // observed push types.
 #include "UserTestSupport.h"
 
+#include "common/ParsedJson.h"
 #include "common/StandIn.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
@@ -16,17 +17,12 @@ using user::UserNetwork;
 using usertest::Inbox;
 using usertest::UserNetworkTest;
 
+using testsupport::parsed;
+
 namespace {
 
 // One callback's arguments as a short text.
 using Answers = std::shared_ptr<Inbox<std::string>>;
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 std::string teamsText(const std::vector<ContactsTeam>& teams)
 {

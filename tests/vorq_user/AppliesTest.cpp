@@ -2,6 +2,7 @@
 // confirming, against the stand-in and a real contacts.db.
 #include "ProcessorTestSupport.h"
 
+#include "common/ParsedJson.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_business/user/inner/ApplyRosterProcessor.h"
@@ -10,14 +11,9 @@
 using usertest::Inbox;
 using usertest::UserProcessorTest;
 
-namespace {
+using testsupport::parsed;
 
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
+namespace {
 
 ApplyRosterModel application(u64 id, int applyType, int isRead)
 {

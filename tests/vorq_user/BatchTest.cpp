@@ -1,5 +1,6 @@
 // Cards and presences pulled in batches, against the stand-in and a real contacts.db.
 #include "StorageTestSupport.h"
+#include "vorq_base/Types.h"
 #include "UserTestSupport.h"
 
 #include "vorq_base/SerialQueue.h"
@@ -17,8 +18,6 @@ using usertest::Inbox;
 using usertest::userOf;
 
 namespace {
-
-const u64 kHour = 3600000;
 
 class RecordingBatchListener : public user::IUserBatchListener
 {
@@ -128,11 +127,11 @@ TEST_F(UserBatchTest, OnlyStaleCardsArePulledAndEachUserOnce)
         u64 age;
     };
     const Stored stored[] = {
-        {"freshbuyer", "im.customer", "N", 5 * kHour},   // customers' cards keep 20 hours
-        {"oldbuyer", "im.customer", "N", 21 * kHour},
+        {"freshbuyer", "im.customer", "N", 5 * kHourMs},   // customers' cards keep 20 hours
+        {"oldbuyer", "im.customer", "N", 21 * kHourMs},
         {"nameless", "im.customer", "", 0},              // a card without a name never is fresh
-        {"colleague5", "vi.ridiru", "N", 5 * kHour},     // others' keep 4 hours
-        {"colleague3", "vi.ridiru", "N", 3 * kHour},
+        {"colleague5", "vi.ridiru", "N", 5 * kHourMs},     // others' keep 4 hours
+        {"colleague3", "vi.ridiru", "N", 3 * kHourMs},
     };
     std::vector<UserModel> users;
     queue->sync([&] {

@@ -2,6 +2,7 @@
 // applications' business information and the jump verification.
 #include "UserTestSupport.h"
 
+#include "common/ParsedJson.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_business/user/UserModel.h"
@@ -12,14 +13,9 @@ using user::UserNetwork;
 using usertest::Inbox;
 using usertest::UserNetworkTest;
 
-namespace {
+using testsupport::parsed;
 
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
+namespace {
 
 // "<code>:<message>", and whether it came on the main thread.
 UserNetwork::ResultCallback verdictInto(const std::shared_ptr<Inbox<std::string>>& verdicts)

@@ -5,6 +5,7 @@
 #include "ServiceTestSupport.h"
 #include "StorageTestSupport.h"
 
+#include "common/ParsedJson.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -18,17 +19,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
+using testsupport::parsed;
+
 namespace {
 
 using usertest::Inbox;
 using usertest::userOf;
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 class UserModuleTest : public ::testing::Test
 {

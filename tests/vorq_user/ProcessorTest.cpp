@@ -1,6 +1,8 @@
 // The user processor's labels, contacts, cards, presences and consultations, against
 // the stand-in and a real contacts.db, reporting to a recording delegate.
 #include "ProcessorTestSupport.h"
+#include "common/ParsedJson.h"
+#include "vorq_base/Types.h"
 #include "StorageTestSupport.h"
 
 #include "vorq_base/JSONUtils.h"
@@ -14,16 +16,9 @@ using usertest::Inbox;
 using usertest::UserProcessorTest;
 using usertest::userOf;
 
+using testsupport::parsed;
+
 namespace {
-
-const u64 kHour = 3600000;
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 ContactsTeam label(const std::string& id, u64 version)
 {
@@ -277,8 +272,8 @@ TEST_F(UserProcessorTest, ACardIsServedFromTheStoreForAnHour)
 {
     const u64 now = TimeCorrector::currentTimestamp();
     onQueue([&] {
-        UserModel fresh = userOf("fresh", "im.customer", now - kHour + 2000);
-        UserModel stale = userOf("stale", "im.customer", now - kHour - 1, "7");
+        UserModel fresh = userOf("fresh", "im.customer", now - kHourMs + 2000);
+        UserModel stale = userOf("stale", "im.customer", now - kHourMs - 1, "7");
         stale.namecard = "Kept note";
         stale.lastDownTime = 42;
         ASSERT_TRUE(storage->saveUserModels({fresh, stale}));

@@ -1,6 +1,7 @@
 // The user parsers over fixture files of real-looking packets.
 #include "UserTestSupport.h"
 
+#include "common/ParsedJson.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/user/UserModel.h"
@@ -12,17 +13,12 @@
 using user::UserSerializer;
 using usertest::fixture;
 
+using testsupport::parsed;
+
 namespace {
 
 const char kZhangSan[] = "\xe5\xbc\xa0\xe4\xb8\x89";     // 张三
 const char kWangXiaoming[] = "\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e"; // 王小明
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 } // namespace
 

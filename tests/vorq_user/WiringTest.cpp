@@ -8,6 +8,7 @@
 #include "StorageTestSupport.h"
 #include "UserTestSupport.h"
 
+#include "common/ParsedJson.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -36,16 +37,11 @@
 
 #include <sys/stat.h>
 
+using testsupport::parsed;
+
 namespace {
 
 using usertest::Inbox;
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
 
 bool onMainThread()
 {

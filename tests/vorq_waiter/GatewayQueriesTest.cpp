@@ -18,6 +18,7 @@
 using waiter::ConsultSession;
 using waiter::ProductModel;
 using waiter::WaiterNetwork;
+using waitertest::Results;
 using waitertest::answerOf;
 using waitertest::envelope;
 using waitertest::isDecimal;
@@ -30,8 +31,6 @@ using waitertest::WaiterNetworkTest;
 using waitertest::where;
 
 namespace {
-
-using Results = std::shared_ptr<Texts>;
 
 WaiterNetwork::CodeTextResultCallback resultInto(const Results& results)
 {

@@ -14,6 +14,8 @@
 #include <set>
 
 using waiter::WaiterNetwork;
+using waitertest::Results;
+using waitertest::textInto;
 using waitertest::answerOf;
 using waitertest::envelope;
 using waitertest::isDecimal;
@@ -25,8 +27,6 @@ using waitertest::WaiterNetworkTest;
 using waitertest::where;
 
 namespace {
-
-using Results = std::shared_ptr<Texts>;
 
 // "<code> <message> <data>"
 WaiterNetwork::WriteCallback writeInto(const Results& results)
@@ -51,11 +51,6 @@ WaiterNetwork::SettingsCallback settingsInto(const Results& results)
 WaiterNetwork::JsonCallback jsonInto(const Results& results)
 {
     return [results](int code, const Json::Value& data) { results->add(std::to_string(code) + " " + shown(data)); };
-}
-
-WaiterNetwork::CodeTextCallback textInto(const Results& results)
-{
-    return [results](int code, const std::string& text) { results->add(std::to_string(code) + " " + text); };
 }
 
 // One request with a scripted answer of its function or scene, and what it hands back.

@@ -2,6 +2,7 @@
 // pull, the user change, the white-list fetch, the network listener and the
 // encouragement throttle.
 #include "WaiterTestSupport.h"
+#include "vorq_base/Types.h"
 
 #include "common/FileTimes.h"
 #include "vorq_base/MainQueue.h"
@@ -26,7 +27,6 @@ using namespace waitertest;
 
 namespace {
 
-const u64 kDayMs = 86400000;
 
 struct Answer
 {

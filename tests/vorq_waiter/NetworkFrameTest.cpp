@@ -17,13 +17,12 @@
 
 using waiter::CustomerModel;
 using waiter::WaiterNetwork;
+using waitertest::Results;
 using waitertest::Texts;
 using waitertest::where;
 using waitertest::WaiterNetworkTest;
 
 namespace {
-
-using Results = std::shared_ptr<Texts>;
 
 CustomerModel customer(const std::string& pin, int flag = 1)
 {

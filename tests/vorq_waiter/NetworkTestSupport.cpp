@@ -72,7 +72,7 @@ Json::Value scriptOf(const std::string& id, const Json::Value& json, int status)
     return answers;
 }
 
-std::function<void(int, const std::string&)> textInto(const std::shared_ptr<Texts>& results)
+std::function<void(int, const std::string&)> textInto(const Results& results)
 {
     return [results](int code, const std::string& text) {
         results->add(where() + " " + std::to_string(code) + " " + text);

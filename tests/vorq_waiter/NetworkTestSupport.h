@@ -24,6 +24,7 @@ namespace waitertest {
 
 using testsupport::Inbox;
 using Texts = Inbox<std::string>;
+using Results = std::shared_ptr<Texts>;
 
 // The JSON value of a text that must parse.
 Json::Value json(const std::string& text);
@@ -41,7 +42,7 @@ bool isDecimal(const std::string& text);
 // Where a callback ran: on the test's thread ("main"), or elsewhere (the queue).
 std::string where();
 // Each answer as "<where> <code> <text>".
-std::function<void(int code, const std::string& text)> textInto(const std::shared_ptr<Texts>& results);
+std::function<void(int code, const std::string& text)> textInto(const Results& results);
 
 // The listener's calls as short texts, in order:
 //   "vender <venderID> <venderName> <avatar>", "starred <appPin> <flag> <time>",

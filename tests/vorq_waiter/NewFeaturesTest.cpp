@@ -2,6 +2,7 @@
 // folder of the test's: the merge of a pull, the list held back by a picture still
 // coming, the count, states, the picture cache and its weekly sweep.
 #include "FileStorage.h"
+#include "vorq_base/Types.h"
 #include "NetworkTestSupport.h"
 
 #include "common/TestSupport.h"
@@ -28,7 +29,6 @@ using waitertest::WaiterNetworkTest;
 
 namespace {
 
-const u64 kDayMs = 86400000;
 
 Json::Value listOf(const Json::Value& notice)
 {

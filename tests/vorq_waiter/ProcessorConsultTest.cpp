@@ -2,6 +2,7 @@
 // chat module's sessions merged into waiter.db, entrance names, product cards with
 // their images and buttons, and the customer's incoming count.
 #include "ProcessorTestSupport.h"
+#include "vorq_base/Types.h"
 
 #include "common/Pictures.h"
 #include "vorq_base/FileUtils.h"
@@ -15,7 +16,6 @@ using waitertest::json;
 
 namespace {
 
-const u64 kMinute = 60000;
 const char kAgentVender[] = "10001";
 
 waiter::ConsultSession consultOf(const std::string& pin, const std::string& sid, u64 incomingTime)
@@ -303,7 +303,7 @@ TEST_F(ConsultTest, ProductsAreFreshForAnHourWithANameAndAFailedFetchGivesAnEmpt
         const char* when;
         u64 after;
         std::size_t fetches; // of the product in all
-    } steps[] = {{"59 minutes on", 59 * kMinute, 1}, {"61 minutes on", 61 * kMinute, 2}};
+    } steps[] = {{"59 minutes on", 59 * kMinuteMs, 1}, {"61 minutes on", 61 * kMinuteMs, 2}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.when);
         TimeCorrector::calibrateTimestamp(start + step.after);
@@ -374,10 +374,10 @@ TEST_F(ConsultTest, TheIncomingCountIsAskedEveryTenMinutesAndReportedWhenItChang
         std::vector<std::string> reports;
     } steps[] = {
         {"never counted", 0, 1, {"incoming 10001 app.c buyer9 3"}},
-        {"nine minutes on", 9 * i64(kMinute), 1, {"incoming 10001 app.c buyer9 3"}},
-        {"eleven minutes on, unchanged", 11 * i64(kMinute), 2, {"incoming 10001 app.c buyer9 3"}},
-        {"clock set back", -i64(kMinute), 3, {"incoming 10001 app.c buyer9 3"}},
-        {"half an hour on, changed", 30 * i64(kMinute), 4,
+        {"nine minutes on", 9 * i64(kMinuteMs), 1, {"incoming 10001 app.c buyer9 3"}},
+        {"eleven minutes on, unchanged", 11 * i64(kMinuteMs), 2, {"incoming 10001 app.c buyer9 3"}},
+        {"clock set back", -i64(kMinuteMs), 3, {"incoming 10001 app.c buyer9 3"}},
+        {"half an hour on, changed", 30 * i64(kMinuteMs), 4,
          {"incoming 10001 app.c buyer9 3", "incoming 10001 app.c buyer9 5"}},
     };
     for (const auto& step : steps) {
@@ -399,7 +399,7 @@ TEST_F(ConsultTest, TheIncomingCountIsAskedEveryTenMinutesAndReportedWhenItChang
         EXPECT_EQ(stored("buyer9")->incomingCtn, step.reports.back().substr(step.reports.back().size() - 1));
     }
     // Without the flag nothing is asked.
-    TimeCorrector::calibrateTimestamp(start + 60 * kMinute);
+    TimeCorrector::calibrateTimestamp(start + 60 * kMinuteMs);
     subscribe(kAgentVender, "buyer9", false);
     EXPECT_TRUE(settle());
     EXPECT_EQ(counts(), 4u);

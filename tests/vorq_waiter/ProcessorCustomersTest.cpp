@@ -1,6 +1,7 @@
 // Customer flags and lists against the stand-in: the batched flag queries and their
 // freshness, the star switch, pushed flags, the paged black list and the order states.
 #include "ProcessorTestSupport.h"
+#include "vorq_base/Types.h"
 
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
@@ -11,8 +12,6 @@ using waitertest::Texts;
 using waitertest::json;
 
 namespace {
-
-const u64 kMinute = 60000;
 
 class CustomerFlagsTest : public waitertest::AgentProcessorTest
 {
@@ -84,7 +83,7 @@ TEST_F(CustomerFlagsTest, FlagQueriesAreBatchedAndAFreshCustomerIsNotAskedAgain)
     {
         u64 after;
         bool asked;
-    } steps[] = {{29 * kMinute, false}, {31 * kMinute, true}};
+    } steps[] = {{29 * kMinuteMs, false}, {31 * kMinuteMs, true}};
     for (const auto& step : steps) {
         TimeCorrector::calibrateTimestamp(stamped + step.after);
         const std::size_t before = flagQueries().size();
@@ -207,7 +206,7 @@ TEST_F(CustomerFlagsTest, TheWholeBlackListIsPagedAndMarkedAgainAtOnce)
     onQueue([&] { processor->queryCustomerList(1); });
     EXPECT_TRUE(settle());
     EXPECT_EQ(sent("get_black_list").size(), 2u);
-    TimeCorrector::calibrateTimestamp(start + 5 * kMinute + 1000);
+    TimeCorrector::calibrateTimestamp(start + 5 * kMinuteMs + 1000);
     onQueue([&] { processor->queryCustomerList(1); });
     EXPECT_TRUE(waitSent("get_black_list", 4));
 }

@@ -2,6 +2,7 @@
 // marks, the invitation message and over-shop type, robot and AI assistance, switches,
 // feedback reasons and the payment check.
 #include "ProcessorTestSupport.h"
+#include "vorq_base/Types.h"
 
 #include "common/Pictures.h"
 #include "vorq_base/FileUtils.h"
@@ -14,8 +15,6 @@ using waitertest::Texts;
 using waitertest::json;
 
 namespace {
-
-const u64 kHour = 3600000;
 
 class AgentSettingsTest : public waitertest::AgentProcessorTest
 {
@@ -85,7 +84,7 @@ TEST_F(AgentSettingsTest, OfflineSyncIsAskedAfterFourHoursOrWithTheClockSetBack)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.when);
-        TimeCorrector::calibrateTimestamp(start + u64(step.offset * i64(kHour)));
+        TimeCorrector::calibrateTimestamp(start + u64(step.offset * i64(kHourMs)));
         const std::size_t before = queries("offlineSync");
         offlineState(step.force);
         EXPECT_EQ(queries("offlineSync") - before, step.asks ? 1u : 0u);
@@ -103,11 +102,11 @@ TEST_F(AgentSettingsTest, OfflineSyncIsAskedAfterFourHoursOrWithTheClockSetBack)
     }
 
     // A pushed result is stored but is no save: five hours on, the server is asked.
-    TimeCorrector::calibrateTimestamp(start + 12 * kHour);
+    TimeCorrector::calibrateTimestamp(start + 12 * kHourMs);
     offlineState(true);
     onQueue([&] { processor->recvSettingsResult("offlineSync", R"({"isOpen":true})"); });
     EXPECT_EQ(storedText("OFFLINE_SYNC_SETTING"), R"({"isOpen":true})");
-    TimeCorrector::calibrateTimestamp(start + 17 * kHour);
+    TimeCorrector::calibrateTimestamp(start + 17 * kHourMs);
     const std::size_t before = queries("offlineSync");
     offlineState(false);
     EXPECT_EQ(queries("offlineSync") - before, 1u);

@@ -1,6 +1,7 @@
 // Vendor names and their freshness, pushed vendor rows, and the merchant avatar
 // downloaded from the stand-in's file service.
 #include "ProcessorTestSupport.h"
+#include "vorq_base/Types.h"
 
 #include "common/Pictures.h"
 #include "vorq_base/FileUtils.h"
@@ -19,8 +20,6 @@ using waitertest::Texts;
 using waitertest::json;
 
 namespace {
-
-const u64 kHour = 3600000;
 
 class VenderTest : public ProcessorTest
 {
@@ -102,7 +101,7 @@ TEST_F(VenderTest, AStoredNameIsAskedAgainOnlyAfterFourHoursAndAtMostOnceAMinute
         storage->insertVender(cached);
     });
 
-    TimeCorrector::calibrateTimestamp(start + 3 * kHour);
+    TimeCorrector::calibrateTimestamp(start + 3 * kHourMs);
     ask("30003");
     askMarker();
     EXPECT_EQ(answers->at(0), "1 30003 Cached shop main");
@@ -110,7 +109,7 @@ TEST_F(VenderTest, AStoredNameIsAskedAgainOnlyAfterFourHoursAndAtMostOnceAMinute
 
     // Stale: answered from the row, and asked once; the server has no name.
     answerNames(json(R"({"code":"1","subCode":"1"})"));
-    TimeCorrector::calibrateTimestamp(start + 5 * kHour);
+    TimeCorrector::calibrateTimestamp(start + 5 * kHourMs);
     ask("30003");
     ask("30003");
     askMarker(false);
@@ -121,7 +120,7 @@ TEST_F(VenderTest, AStoredNameIsAskedAgainOnlyAfterFourHoursAndAtMostOnceAMinute
     EXPECT_EQ(answers->at(3), "1 30003 Cached shop main");
 
     // A minute later it is asked again, and a new name is told after the stored one.
-    TimeCorrector::calibrateTimestamp(start + 5 * kHour + 61000);
+    TimeCorrector::calibrateTimestamp(start + 5 * kHourMs + 61000);
     ask("30003");
     ASSERT_TRUE(answers->waitFor(7));
     EXPECT_EQ(answers->at(5), "1 30003 Cached shop main");
@@ -130,7 +129,7 @@ TEST_F(VenderTest, AStoredNameIsAskedAgainOnlyAfterFourHoursAndAtMostOnceAMinute
     EXPECT_EQ(row("30003").venderName, "Shop 30003");
 
     // The same name again only refreshes the row.
-    const u64 later = start + 10 * kHour;
+    const u64 later = start + 10 * kHourMs;
     TimeCorrector::calibrateTimestamp(later);
     ask("30003");
     askMarker();
@@ -161,13 +160,13 @@ TEST_F(VenderTest, APushedRowIsWrittenOnlyWhenItsNameOrAvatarChanges)
     EXPECT_EQ(row("60006").venderName, "Pushed shop");
     EXPECT_GT(first, 0u);
 
-    TimeCorrector::calibrateTimestamp(first + kHour);
+    TimeCorrector::calibrateTimestamp(first + kHourMs);
     onQueue([&] { processor->recvStoreVenderInfo(pushed); });
     EXPECT_EQ(row("60006").timestamp, first);
     pushed.avatar = "https://img.example/b.png";
     onQueue([&] { processor->recvStoreVenderInfo(pushed); });
     EXPECT_EQ(row("60006").avatar, "https://img.example/b.png");
-    EXPECT_GE(row("60006").timestamp, first + kHour);
+    EXPECT_GE(row("60006").timestamp, first + kHourMs);
 }
 
 // --- The merchant avatar ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@ using waiter::QRGroup;
 using waiter::QRHttp;
 using waiter::QRPhrase;
 using waiter::QuickReplyResponse;
+using waitertest::Results;
 using waitertest::answerOf;
 using waitertest::envelope;
 using waitertest::json;
@@ -20,8 +21,6 @@ using waitertest::WaiterNetworkTest;
 using waitertest::where;
 
 namespace {
-
-using Results = std::shared_ptr<Texts>;
 
 const std::string kMarker = "【图片】";
 

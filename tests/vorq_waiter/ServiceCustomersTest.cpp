@@ -1,6 +1,7 @@
 // The waiter service's customers, lists, vendor names, transfer groups and business
 // tags, over the module's own components and the stand-in, agent "waiter" logged in.
 #include "ServiceFixture.h"
+#include "NetworkTestSupport.h"
 
 #include "common/StandIn.h"
 #include "vorq_base/FileUtils.h"
@@ -23,14 +24,9 @@
 
 using namespace waitertest;
 
-namespace {
+using waitertest::json;
 
-Json::Value json(const std::string& text)
-{
-    Json::Value value;
-    EXPECT_TRUE(JSONUtils::parseJSON(text, value)) << text;
-    return value;
-}
+namespace {
 
 class CustomersTest : public LoggedInServiceTest
 {

@@ -22,14 +22,11 @@
 
 using namespace waitertest;
 
+using waitertest::thread;
+
 namespace {
 
 using Texts = Inbox<std::string>;
-
-std::string thread()
-{
-    return MainQueue::isMainThread() ? "" : " off-main";
-}
 
 class WorkbenchTest : public VendorServiceTest
 {

@@ -33,8 +33,9 @@ void WaiterServiceFixture::SetUp()
     ServicesTest::SetUp();
     // The core's own waiter service switched to the same user's waiter.db on its queue
     // (its order states reset there): done before this test's service writes the file.
-    if (std::shared_ptr<waiter::WaiterModule> own = context->waiterModule())
+    if (std::shared_ptr<waiter::WaiterModule> own = context->waiterModule()) {
         ASSERT_TRUE(onQueue(*own, [] {}));
+    }
     service = std::make_shared<WaiterServicePrivate>(context);
     service->init(components());
     module = service->module();

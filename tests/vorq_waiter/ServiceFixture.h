@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../vorq_core/services/ServicesFixture.h"
+#include "vorq_base/MainQueue.h"
 #include "WaiterTestSupport.h"
 
 #include "vorq_core/WaiterService.h"
@@ -11,6 +12,12 @@
 class WaiterServicePrivate;
 
 namespace waitertest {
+
+// " off-main" when called off the main thread, for answers that must arrive on it.
+inline std::string thread()
+{
+    return MainQueue::isMainThread() ? "" : " off-main";
+}
 
 using testsupport::Inbox;
 

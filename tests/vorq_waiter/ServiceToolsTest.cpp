@@ -23,12 +23,9 @@
 
 using namespace waitertest;
 
-namespace {
+using waitertest::thread;
 
-std::string thread()
-{
-    return MainQueue::isMainThread() ? "" : " off-main";
-}
+namespace {
 
 class ToolsTest : public VendorServiceTest
 {

@@ -31,7 +31,7 @@ protected:
     FileStorage storage;
 };
 
-QRGroup group(int qrType, u64 id, u64 order, const std::string& name = "g")
+QRGroup replyGroup(int qrType, u64 id, u64 order, const std::string& name = "g")
 {
     QRGroup g;
     g.qrType = qrType;
@@ -41,7 +41,7 @@ QRGroup group(int qrType, u64 id, u64 order, const std::string& name = "g")
     return g;
 }
 
-QRPhrase phrase(int qrType, u64 groupID, u64 groupOrder, u64 id, u64 order, const std::string& content,
+QRPhrase replyPhrase(int qrType, u64 groupID, u64 groupOrder, u64 id, u64 order, const std::string& content,
                 const std::string& code = "")
 {
     QRPhrase p;
@@ -81,10 +81,10 @@ TodoTaskModel task(const std::string& pin, const std::string& venderId, int crea
 
 TEST_F(QuickReplyRowsTest, GroupsAndPhrasesKeepTheirOrderAndKindZeroIsRefused)
 {
-    ASSERT_TRUE(storage.insertQRGroup(group(1, 7, 2, "late")));
-    ASSERT_TRUE(storage.insertQRGroup(group(1, 5, 1, "early")));
-    ASSERT_TRUE(storage.insertQRGroup(group(2, 5, (u64(1) << 32) + 9, "team")));
-    EXPECT_FALSE(storage.insertQRGroup(group(0, 1, 1)));
+    ASSERT_TRUE(storage.insertQRGroup(replyGroup(1, 7, 2, "late")));
+    ASSERT_TRUE(storage.insertQRGroup(replyGroup(1, 5, 1, "early")));
+    ASSERT_TRUE(storage.insertQRGroup(replyGroup(2, 5, (u64(1) << 32) + 9, "team")));
+    EXPECT_FALSE(storage.insertQRGroup(replyGroup(0, 1, 1)));
     std::vector<QRGroup> groups;
     ASSERT_TRUE(storage.groups(1, groups));
     ASSERT_EQ(groups.size(), 2u);
@@ -100,10 +100,10 @@ TEST_F(QuickReplyRowsTest, GroupsAndPhrasesKeepTheirOrderAndKindZeroIsRefused)
     EXPECT_FALSE(storage.groups(0, groups));
     EXPECT_EQ(storage.groupCount(0), 0);
 
-    ASSERT_TRUE(storage.insertQRPhrases({phrase(1, 7, 2, 30, 3, "c"), phrase(1, 7, 2, 10, 1, "a", "x"),
-                                         phrase(1, 7, 2, 20, 2, "b")}));
+    ASSERT_TRUE(storage.insertQRPhrases({replyPhrase(1, 7, 2, 30, 3, "c"), replyPhrase(1, 7, 2, 10, 1, "a", "x"),
+                                         replyPhrase(1, 7, 2, 20, 2, "b")}));
     EXPECT_FALSE(storage.insertQRPhrases({}));
-    EXPECT_FALSE(storage.insertQRPhrase(phrase(0, 7, 2, 40, 4, "d")));
+    EXPECT_FALSE(storage.insertQRPhrase(replyPhrase(0, 7, 2, 40, 4, "d")));
     std::vector<QRPhrase> phrases;
     ASSERT_TRUE(storage.phrases(1, 7, phrases));
     EXPECT_EQ(places(phrases), "7/10 7/20 7/30");
@@ -115,7 +115,7 @@ TEST_F(QuickReplyRowsTest, GroupsAndPhrasesKeepTheirOrderAndKindZeroIsRefused)
     EXPECT_FALSE(storage.phraseWithContent(1, 7, ""));
 
     // An empty content is refused even when the rest changed.
-    QRPhrase edited = phrase(1, 7, 2, 20, 2, "", "new");
+    QRPhrase edited = replyPhrase(1, 7, 2, 20, 2, "", "new");
     EXPECT_FALSE(storage.updateQRPhrase(edited));
     edited.content = "b2";
     edited.url = "https://img/b2.png";
@@ -124,16 +124,16 @@ TEST_F(QuickReplyRowsTest, GroupsAndPhrasesKeepTheirOrderAndKindZeroIsRefused)
     EXPECT_EQ(storage.phraseWithID(1, 7, 20)->quickCode, "new");
 
     // Renumbering the groups and their phrases' group order.
-    ASSERT_TRUE(storage.updateQRGroupOrder({group(1, 7, 1), group(1, 5, 2)}));
+    ASSERT_TRUE(storage.updateQRGroupOrder({replyGroup(1, 7, 1), replyGroup(1, 5, 2)}));
     ASSERT_TRUE(storage.groups(1, groups = {}));
     EXPECT_EQ(groups[0].groupID, 7u);
     EXPECT_EQ(storage.phraseWithID(1, 7, 30)->groupOrder, 1u);
-    ASSERT_TRUE(storage.updateQRPhrasesOrder({phrase(1, 7, 1, 30, 1, "c"), phrase(1, 7, 1, 10, 3, "a")}));
+    ASSERT_TRUE(storage.updateQRPhrasesOrder({replyPhrase(1, 7, 1, 30, 1, "c"), replyPhrase(1, 7, 1, 10, 3, "a")}));
     ASSERT_TRUE(storage.phrases(1, 7, phrases = {}));
     EXPECT_EQ(places(phrases), "7/30 7/20 7/10");
 
     // A move takes the new place, group and id; the kind stays.
-    QRPhrase moved = phrase(1, 5, 2, 99, 1, "ignored");
+    QRPhrase moved = replyPhrase(1, 5, 2, 99, 1, "ignored");
     ASSERT_TRUE(storage.movePhrase(1, 7, 20, moved));
     EXPECT_FALSE(storage.phraseWithID(1, 7, 20));
     ASSERT_TRUE(storage.phraseWithID(1, 5, 99));
@@ -142,9 +142,9 @@ TEST_F(QuickReplyRowsTest, GroupsAndPhrasesKeepTheirOrderAndKindZeroIsRefused)
 
 TEST_F(QuickReplyRowsTest, DeletingAGroupTakesItsPhrasesAndAKindGoesWhole)
 {
-    ASSERT_TRUE(storage.saveQuickReply(1, {group(1, 1, 1), group(1, 2, 2)},
-                                       {phrase(1, 1, 1, 10, 1, "one"), phrase(1, 2, 2, 20, 1, "two")}));
-    ASSERT_TRUE(storage.saveQuickReply(2, {group(2, 1, 0)}, {phrase(2, 1, 0, 10, 0, "team one")}));
+    ASSERT_TRUE(storage.saveQuickReply(1, {replyGroup(1, 1, 1), replyGroup(1, 2, 2)},
+                                       {replyPhrase(1, 1, 1, 10, 1, "one"), replyPhrase(1, 2, 2, 20, 1, "two")}));
+    ASSERT_TRUE(storage.saveQuickReply(2, {replyGroup(2, 1, 0)}, {replyPhrase(2, 1, 0, 10, 0, "team one")}));
     EXPECT_FALSE(storage.deleteQRGroup(0, 1));
     ASSERT_TRUE(storage.deleteQRGroup(1, 1));
     EXPECT_FALSE(storage.groupWithID(1, 1));
@@ -168,14 +168,14 @@ TEST_F(QuickReplyRowsTest, SearchesTakeTheKeywordLiterallyInGroupThenPhraseOrder
     std::vector<QRGroup> groups;
     std::vector<QRPhrase> phrases;
     for (u64 g = 1; g <= 3; ++g) {
-        groups.push_back(group(1, g, 4 - g));
+        groups.push_back(replyGroup(1, g, 4 - g));
         for (u64 p = 1; p <= 50; ++p)
-            phrases.push_back(phrase(1, g, 4 - g, g * 100 + p, 51 - p, "text " + std::to_string(p)));
+            phrases.push_back(replyPhrase(1, g, 4 - g, g * 100 + p, 51 - p, "text " + std::to_string(p)));
     }
-    phrases.push_back(phrase(1, 3, 1, 399, 0, "50% off", "A_1"));
-    phrases.push_back(phrase(1, 3, 1, 398, 60, "plain", "AB1"));
+    phrases.push_back(replyPhrase(1, 3, 1, 399, 0, "50% off", "A_1"));
+    phrases.push_back(replyPhrase(1, 3, 1, 398, 60, "plain", "AB1"));
     ASSERT_TRUE(storage.saveQuickReply(1, groups, phrases));
-    ASSERT_TRUE(storage.saveQuickReply(2, {group(2, 1, 0)}, {phrase(2, 1, 0, 1, 0, "text 5")}));
+    ASSERT_TRUE(storage.saveQuickReply(2, {replyGroup(2, 1, 0)}, {replyPhrase(2, 1, 0, 1, 0, "text 5")}));
 
     std::vector<QRPhrase> found;
     ASSERT_TRUE(storage.searchPhrases(1, "", found));

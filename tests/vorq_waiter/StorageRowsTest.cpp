@@ -54,7 +54,7 @@ protected:
     FileStorage storage;
 };
 
-TransferGroup group(int type, const std::string& venderID, const std::string& name, int orderID)
+TransferGroup transferGroup(int type, const std::string& venderID, const std::string& name, int orderID)
 {
     TransferGroup g;
     g.type = type;
@@ -210,10 +210,10 @@ TEST_F(WaiterRowsTest, RowsAreFoundByAllTheirKeyColumns)
 
 TEST_F(WaiterRowsTest, TransferGroupsAreReplacedWholeAndSearchedLiterally)
 {
-    ASSERT_TRUE(storage.saveTransferGroups({group(1, "v1", "Shop one", 2), group(1, "v2", "Shop two", 1),
-                                            group(2, "v1", "5% off", 3), group(2, "v1", "50 items", 1),
-                                            group(2, "v1", "a_b", 2), group(2, "v2", "axb", 4),
-                                            group(2, "", "unowned", 5)}));
+    ASSERT_TRUE(storage.saveTransferGroups({transferGroup(1, "v1", "Shop one", 2), transferGroup(1, "v2", "Shop two", 1),
+                                            transferGroup(2, "v1", "5% off", 3), transferGroup(2, "v1", "50 items", 1),
+                                            transferGroup(2, "v1", "a_b", 2), transferGroup(2, "v2", "axb", 4),
+                                            transferGroup(2, "", "unowned", 5)}));
     const auto names = [](const std::vector<TransferGroup>& groups) {
         std::vector<std::string> out;
         for (const TransferGroup& g : groups)

@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<FileStorage> storage;
 };
 
-QRGroup group(int qrType, u64 id)
+QRGroup tableGroup(int qrType, u64 id)
 {
     QRGroup g;
     g.qrType = qrType;
@@ -84,7 +84,7 @@ QRGroup group(int qrType, u64 id)
     return g;
 }
 
-QRPhrase phrase(int qrType, u64 groupID, u64 id)
+QRPhrase tablePhrase(int qrType, u64 groupID, u64 id)
 {
     QRPhrase p;
     p.qrType = qrType;
@@ -168,22 +168,22 @@ TEST_F(WaiterTablesTest, EachRowHasItsTableWithItsColumnsInOrder)
 
 TEST_F(WaiterTablesTest, QuickRepliesOfOneTypeAreReplacedAndTheOthersStay)
 {
-    ASSERT_TRUE(storage->saveQuickReply(1, {group(1, 1), group(1, 2)}, {phrase(1, 1, 10), phrase(1, 2, 20)}));
-    ASSERT_TRUE(storage->saveQuickReply(2, {group(2, 1)}, {phrase(2, 1, 10)}));
-    ASSERT_TRUE(storage->saveQuickReply(1, {group(1, 3)}, {phrase(1, 3, 30)}));
+    ASSERT_TRUE(storage->saveQuickReply(1, {tableGroup(1, 1), tableGroup(1, 2)}, {tablePhrase(1, 1, 10), tablePhrase(1, 2, 20)}));
+    ASSERT_TRUE(storage->saveQuickReply(2, {tableGroup(2, 1)}, {tablePhrase(2, 1, 10)}));
+    ASSERT_TRUE(storage->saveQuickReply(1, {tableGroup(1, 3)}, {tablePhrase(1, 3, 30)}));
     EXPECT_EQ(quickReplies(),
               (std::vector<std::string>{"1/3 group 3", "2/1 group 1", "1/3/30 phrase 30", "2/1/10 phrase 10"}));
 
     // Empty lists empty the type; type 0 is no kind and changes nothing.
     ASSERT_TRUE(storage->saveQuickReply(1, {}, {}));
-    EXPECT_FALSE(storage->saveQuickReply(0, {group(0, 9)}, {}));
+    EXPECT_FALSE(storage->saveQuickReply(0, {tableGroup(0, 9)}, {}));
     EXPECT_EQ(quickReplies(), (std::vector<std::string>{"2/1 group 1", "2/1/10 phrase 10"}));
 
     // A phrase that cannot be written keeps the type's replies as they were.
     ASSERT_TRUE(db::executeUpdateSQL(*storage,
                                      "CREATE TRIGGER refuse BEFORE INSERT ON QRPhrase WHEN NEW.phraseID = 666 "
                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
-    EXPECT_FALSE(storage->saveQuickReply(2, {group(2, 5)}, {phrase(2, 5, 50), phrase(2, 5, 666)}));
+    EXPECT_FALSE(storage->saveQuickReply(2, {tableGroup(2, 5)}, {tablePhrase(2, 5, 50), tablePhrase(2, 5, 666)}));
     EXPECT_EQ(quickReplies(), (std::vector<std::string>{"2/1 group 1", "2/1/10 phrase 10"}));
 
     storage->closeDatabase();

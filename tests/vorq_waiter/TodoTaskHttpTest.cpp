@@ -13,6 +13,7 @@ using waiter::TodoSessionModel;
 using waiter::TodoTaskHttp;
 using waiter::TodoTaskModel;
 using waiter::TodoTypeModel;
+using waitertest::Results;
 using waitertest::answerOf;
 using waitertest::envelope;
 using waitertest::json;
@@ -22,9 +23,7 @@ using waitertest::where;
 
 namespace {
 
-using Results = std::shared_ptr<Texts>;
-
-TodoTaskHttp::CodeTextCallback textInto(const Results& results)
+TodoTaskHttp::CodeTextCallback placedTextInto(const Results& results)
 {
     return [results](int code, const std::string& text) { results->add(where() + " " + std::to_string(code) + " " + text); };
 }
@@ -137,7 +136,7 @@ TEST_F(TodoTaskHttpTest, ATaskIsCreatedCountedChangedListedAndProcessedThroughTh
 {
     scriptGateway();
     auto results = std::make_shared<Texts>();
-    todo->createTodo("sid-1", "10001", customerTask("buyer1", 0), textInto(results));
+    todo->createTodo("sid-1", "10001", customerTask("buyer1", 0), placedTextInto(results));
     ASSERT_TRUE(results->waitFor(1));
     EXPECT_EQ(results->at(0), "queue 1 ");
     const Json::Value created = gatewayBodies("waiterCreateTodo").at(0);
@@ -149,7 +148,7 @@ TEST_F(TodoTaskHttpTest, ATaskIsCreatedCountedChangedListedAndProcessedThroughTh
     EXPECT_FALSE(created.isMember("orderIds"));
     EXPECT_EQ(created["pin"].asString(), "waiter") << "the gateway's parameters";
 
-    todo->createTodo("sid-2", "10001", customerTask("buyer2", 50), textInto(results));
+    todo->createTodo("sid-2", "10001", customerTask("buyer2", 50), placedTextInto(results));
     ASSERT_TRUE(results->waitFor(2));
     todo->queryTodoNum("10001", "PENDING_PROCESS", countInto(results));
     ASSERT_TRUE(results->waitFor(3));
@@ -163,11 +162,11 @@ TEST_F(TodoTaskHttpTest, ATaskIsCreatedCountedChangedListedAndProcessedThroughTh
     changed.todoID = 1;
     changed.todoType = "Exchange";
     changed.remark = "call back";
-    todo->modifyTodo("10001", changed, textInto(results));
+    todo->modifyTodo("10001", changed, placedTextInto(results));
     ASSERT_TRUE(results->waitFor(5));
     TodoTaskModel unknown = changed;
     unknown.todoID = 99;
-    todo->modifyTodo("10001", unknown, textInto(results));
+    todo->modifyTodo("10001", unknown, placedTextInto(results));
     ASSERT_TRUE(results->waitFor(6));
     EXPECT_EQ(results->at(4), "queue 1 ");
     EXPECT_EQ(results->at(5), "queue -1 no such todo") << "the server's message under the gateway's code 0";
@@ -189,16 +188,16 @@ TEST_F(TodoTaskHttpTest, ATaskIsCreatedCountedChangedListedAndProcessedThroughTh
     EXPECT_EQ(results->at(7), "1 [buyer1:vi.customer 10001 1 40] [buyer2:vi.customer 10001 1 50]");
     EXPECT_EQ(gatewayBodies("waiterTodoSessionList").at(0)["client"].asString(), "pc");
 
-    todo->queryTodoDetail("10001", 2, textInto(results));
+    todo->queryTodoDetail("10001", 2, placedTextInto(results));
     ASSERT_TRUE(results->waitFor(9));
     EXPECT_EQ(results->at(8), "queue 1 waiter");
 
     // Processing, cancelling, and an action that is neither.
     const std::size_t calls = server->httpRequests().size();
-    todo->processTodo("10001", 3, 1, "done", textInto(results));
+    todo->processTodo("10001", 3, 1, "done", placedTextInto(results));
     EXPECT_EQ(results->at(9), "main -1 ");
-    todo->processTodo("10001", 1, 1, "done", textInto(results));
-    todo->processTodo("10001", 2, 2, "ignored", textInto(results));
+    todo->processTodo("10001", 1, 1, "done", placedTextInto(results));
+    todo->processTodo("10001", 2, 2, "ignored", placedTextInto(results));
     ASSERT_TRUE(results->waitFor(12));
     todo->queryTodoNum("10001", "PENDING_PROCESS", countInto(results));
     ASSERT_TRUE(results->waitFor(13));
@@ -278,7 +277,7 @@ TEST_F(TodoTaskHttpTest, AnswersAreReadByTheirShapes)
               "-1 p/app/2 #0   overdue -1 created 0");
 
     // A refusal passes the server's message only under the gateway's code "0".
-    const auto create = [&] { todo->createTodo("s", "1", customerTask("p", 0), textInto(results)); };
+    const auto create = [&] { todo->createTodo("s", "1", customerTask("p", 0), placedTextInto(results)); };
     EXPECT_EQ(ask("waiterCreateTodo", json(R"({"code":"0","subCode":"3","msg":"too many"})"), create),
               "queue -1 too many");
     EXPECT_EQ(ask("waiterCreateTodo", json(R"({"code":"2","subCode":"3","msg":"too many"})"), create), "queue -1 ");
@@ -339,10 +338,10 @@ TEST_F(TodoTaskHttpTest, WithoutALoggedInClientEveryRequestAnswersAtOnceAndSends
     for (const std::shared_ptr<TCPClient>& lacking : {std::shared_ptr<TCPClient>(), std::make_shared<TCPClient>()}) {
         results->clear();
         auto idle = std::make_shared<TodoTaskHttp>(queue, lacking);
-        idle->createTodo("s", "1", customerTask("p", 0), textInto(results));
-        idle->modifyTodo("1", customerTask("p", 0), textInto(results));
-        idle->processTodo("1", 7, 1, "", textInto(results));
-        idle->queryTodoDetail("1", 1, textInto(results));
+        idle->createTodo("s", "1", customerTask("p", 0), placedTextInto(results));
+        idle->modifyTodo("1", customerTask("p", 0), placedTextInto(results));
+        idle->processTodo("1", 7, 1, "", placedTextInto(results));
+        idle->queryTodoDetail("1", 1, placedTextInto(results));
         idle->queryTodoTree("1", 1, typesInto(results));
         idle->queryRecentTodo("1", "2", "app", "p", taskInto(results));
         idle->queryTodoNum("1", "PENDING_PROCESS", countInto(results));

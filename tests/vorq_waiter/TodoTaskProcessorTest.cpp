@@ -3,6 +3,7 @@
 // customers a tick, the pending count told only as it crosses zero, suggested tasks
 // of pushes, a created task read back, and the type tree from the store.
 #include "FileStorage.h"
+#include "vorq_base/Types.h"
 #include "NetworkTestSupport.h"
 #include "WaiterTestSupport.h"
 
@@ -23,8 +24,6 @@ using waitertest::WaiterNetworkTest;
 using waitertest::where;
 
 namespace {
-
-const u64 kMinute = 60000;
 
 // The to-do reports of the delegate.
 class TodoDelegate : public waitertest::RecordingDelegate
@@ -110,7 +109,7 @@ protected:
 TEST_F(TodoProcessorTest, AStoredTaskIsTrustedWhileFreshAndItsOverdueStatusFitsItsDeadline)
 {
     // The clock is the server's, a day ahead of this machine's.
-    TimeCorrector::calibrateTimestamp(TimeCorrector::currentTimestamp() + 24 * 60 * kMinute);
+    TimeCorrector::calibrateTimestamp(TimeCorrector::currentTimestamp() + 24 * 60 * kMinuteMs);
     const u64 now = TimeCorrector::currentTimestamp();
     struct Case
     {
@@ -121,9 +120,9 @@ TEST_F(TodoProcessorTest, AStoredTaskIsTrustedWhileFreshAndItsOverdueStatusFitsI
         bool readAgain;
     };
     const Case cases[] = {
-        {"fresh", 5 * kMinute, 120 * i64(kMinute), 0, false}, {"stale", 11 * kMinute, 120 * i64(kMinute), 0, true},
-        {"passed-1", kMinute, -i64(kMinute), 1, true},        {"passed-2", kMinute, -i64(kMinute), 2, false},
-        {"soon-1", kMinute, 10 * i64(kMinute), 1, false},     {"soon-0", kMinute, 10 * i64(kMinute), 0, true},
+        {"fresh", 5 * kMinuteMs, 120 * i64(kMinuteMs), 0, false}, {"stale", 11 * kMinuteMs, 120 * i64(kMinuteMs), 0, true},
+        {"passed-1", kMinuteMs, -i64(kMinuteMs), 1, true},        {"passed-2", kMinuteMs, -i64(kMinuteMs), 2, false},
+        {"soon-1", kMinuteMs, 10 * i64(kMinuteMs), 1, false},     {"soon-0", kMinuteMs, 10 * i64(kMinuteMs), 0, true},
     };
     std::set<std::string> expected;
     for (const Case& c : cases) {

@@ -107,7 +107,7 @@ bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& er
 }
 
 bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
-                     const LoginTimings& timings, const ChatSettings& chat)
+                     const CoreTimings& timings, const ChatSettings& chat)
 {
     const std::string folder = FileUtils::appendComponent(applicationFolder, "config");
     if (!FileUtils::makeDirectory(folder))
@@ -145,6 +145,10 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "ReloginShortMs=" << timings.reloginShortMs << "\n"
         << "ReloginMediumMs=" << timings.reloginMediumMs << "\n"
         << "ReloginLongMs=" << timings.reloginLongMs << "\n"
+        << "[NetworkCfg]\n"
+        << "HttpTimeoutMs=" << timings.httpTimeoutMs << "\n"
+        << "[StoreCfg]\n"
+        << "BusyTimeoutMs=" << timings.storeBusyTimeoutMs << "\n"
         << "[ChatCfg]\n"
         << "MessageTimeoutMs=" << chat.messageTimeoutMs << "\n"
         << "TimeoutResends=" << chat.timeoutResends << "\n"

@@ -29,9 +29,9 @@ struct StandInPorts
 };
 bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& error);
 
-// The login module's timings of the override file; short, so that a relogin takes
-// a moment instead of seconds.
-struct LoginTimings
+// The core's timings of the override file; short, so that a relogin takes a moment
+// instead of seconds.
+struct CoreTimings
 {
     int firstHeartbeatMs = 100;
     int heartbeatIntervalMs = 300;
@@ -40,6 +40,10 @@ struct LoginTimings
     int reloginShortMs = 50;
     int reloginMediumMs = 100;
     int reloginLongMs = 200;
+    // The whole-request time-out of HTTP calls, and how long the stores wait on a busy
+    // file; 0 keeps the core's own.
+    int httpTimeoutMs = 0;
+    int storeBusyTimeoutMs = 0;
 };
 
 // The chat's settings of the override file: the send time-out and its resends (0
@@ -54,7 +58,7 @@ struct ChatSettings
 // Writes <applicationFolder>/config/vorq_tester.ini: every endpoint at the stand-in
 // over plain TCP, the log level, the login timings and the chat's settings.
 bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& ports, const std::string& logLevel,
-                     const LoginTimings& timings, const ChatSettings& chat = ChatSettings());
+                     const CoreTimings& timings, const ChatSettings& chat = ChatSettings());
 
 // What the observers were told, one line each, in order; on the main thread.
 class EventLog

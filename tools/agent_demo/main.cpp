@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     }
     MainQueue::startQueue();
     Logger::initLogger(logs, "log.log", log4cplus::WARN_LOG_LEVEL);
-    if (!agent::writeTesterFile(appFolder, ports, "info", agent::LoginTimings())) {
+    if (!agent::writeTesterFile(appFolder, ports, "info", agent::CoreTimings())) {
         std::fprintf(stderr, "vorq_agent_demo: cannot write the override file under %s\n", appFolder.c_str());
         return 1;
     }

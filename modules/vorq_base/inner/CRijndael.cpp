@@ -60,7 +60,7 @@ bool validLength(int n)
     return n == 16 || n == 24 || n == 32;
 }
 
-struct Settings
+struct RijndaelSettings
 {
     std::mutex mutex;
     std::string chain = "9A3E7C1F5B2D8460";
@@ -68,22 +68,22 @@ struct Settings
     std::string secondKey = "5C2E8A1F7B3D9064E1A7C53F08B2D6E94A1C7F3B5E2D8069";
 };
 
-Settings& settings()
+RijndaelSettings& rijndaelSettings()
 {
-    static Settings s;
+    static RijndaelSettings s;
     return s;
 }
 
-std::string readSetting(std::string Settings::*member)
+std::string readSetting(std::string RijndaelSettings::*member)
 {
-    Settings& s = settings();
+    RijndaelSettings& s = rijndaelSettings();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.*member;
 }
 
-void writeSetting(std::string Settings::*member, const std::string& value)
+void writeSetting(std::string RijndaelSettings::*member, const std::string& value)
 {
-    Settings& s = settings();
+    RijndaelSettings& s = rijndaelSettings();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.*member = value;
 }
@@ -421,30 +421,30 @@ void CRijndael::decryptTextHex(const std::string& hexText, std::string& out, con
 
 std::string CRijndael::defaultChain()
 {
-    return readSetting(&Settings::chain);
+    return readSetting(&RijndaelSettings::chain);
 }
 
 void CRijndael::setDefaultChain(const std::string& value)
 {
-    writeSetting(&Settings::chain, value);
+    writeSetting(&RijndaelSettings::chain, value);
 }
 
 std::string CRijndael::builtInKey()
 {
-    return readSetting(&Settings::builtInKey);
+    return readSetting(&RijndaelSettings::builtInKey);
 }
 
 void CRijndael::setBuiltInKeyText(const std::string& hexKey)
 {
-    writeSetting(&Settings::builtInKey, hexKey);
+    writeSetting(&RijndaelSettings::builtInKey, hexKey);
 }
 
 std::string CRijndael::secondKey()
 {
-    return readSetting(&Settings::secondKey);
+    return readSetting(&RijndaelSettings::secondKey);
 }
 
 void CRijndael::setSecondKeyText(const std::string& hexKey)
 {
-    writeSetting(&Settings::secondKey, hexKey);
+    writeSetting(&RijndaelSettings::secondKey, hexKey);
 }

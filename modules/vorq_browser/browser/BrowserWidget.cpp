@@ -1,4 +1,5 @@
 #include "BrowserWidget.h"
+#include "vorq_browser/browser/BrowserServices.h"
 
 #include "BrowserMainNotify.h"
 #include "vorq_base/JSONUtils.h"
@@ -23,7 +24,6 @@ namespace vorq {
 namespace {
 
 const char toolsUrl[] = "DefaultToolsWidget";
-const char historyPlugin[] = "history_frame_webview";
 
 TabDataPtr newTabRecord(TabData::TabType type, const QString& url, const QString& pluginId)
 {

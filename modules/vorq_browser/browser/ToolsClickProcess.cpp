@@ -1,4 +1,5 @@
 #include "ToolsClickProcess.h"
+#include "vorq_browser/browser/BrowserServices.h"
 
 #include "GalleryWidget.h"
 #include "vorq_base/Logger.h"
@@ -30,16 +31,6 @@ const char toolsArea[] = "tools_browser";
 bool isPluginKind(int toolType)
 {
     return toolType == 1 || toolType == 2 || toolType == 5 || toolType == 9;
-}
-
-std::shared_ptr<PluginService> pluginService()
-{
-    return VORQCore::shareInstance()->pluginService();
-}
-
-bool hostChannelSupported()
-{
-    return ParvuChannelManager::sharedInstance()->isSupported();
 }
 
 QString configText(const std::string& value)

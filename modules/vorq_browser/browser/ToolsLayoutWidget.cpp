@@ -1,4 +1,5 @@
 #include "ToolsLayoutWidget.h"
+#include "vorq_browser/browser/BrowserServices.h"
 
 #include "GalleryWidget.h"
 #include "vorq_core/CoreConfig.h"
@@ -52,11 +53,6 @@ const CommonTool commonTools[] = {
     {QT_TRANSLATE_NOOP("vorq::ToolsLayoutWidget", "parvu station"), ":/svg/tools/parvu_station.svg", "parvu", "/",
      true},
 };
-
-std::shared_ptr<PluginService> pluginService()
-{
-    return VORQCore::shareInstance()->pluginService();
-}
 
 // Every tile opens with the default mode until its menu says otherwise.
 GalleryPhotoData tile(const QString& icon, const QString& name, const QString& pluginId, const QString& url,

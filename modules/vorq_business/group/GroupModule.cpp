@@ -1,4 +1,5 @@
 #include "GroupModule.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "inner/GroupModulePrivate.h"
 #include "inner/GroupNetwork.h"
@@ -9,12 +10,6 @@
 #include "vorq_business/group/GroupModel.h"
 
 namespace group {
-
-namespace {
-
-const int kOrdinaryGroup = 1;
-
-} // namespace
 
 // --- The private part ---------------------------------------------------------------------
 

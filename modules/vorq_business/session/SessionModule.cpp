@@ -1,4 +1,6 @@
 #include "SessionModule.h"
+#include "vorq_base/Types.h"
+#include "vorq_business/session/inner/SessionKeys.h"
 
 #include "inner/SessionModulePrivate.h"
 #include "inner/SessionNetwork.h"
@@ -19,16 +21,12 @@ namespace session {
 
 namespace {
 
-const char kRestoreKey[] = "RESTORE_RECENT_CONSULTATION_DURATION";
-const char kJoinOnlineKey[] = "JOIN_ONLINE_LIST_SYNC_MSG";
 const u64 kSlowUserChangeMs = 500;
 const unsigned int kCacheLimit = 30000;
 const unsigned int kKeptLimit = 20000;
-const u64 kDayMs = 86400000;
 // A Session.db that another process holds is waited for this long per attempt while
 // opening, then tried again after a pause that doubles up to its limit.
 const int kOpenBusyMs = 200;
-const int kBusyMs = 5000;
 const u64 kFirstRetryMs = 1000;
 const u64 kLongestRetryMs = 60000;
 
@@ -112,7 +110,7 @@ void SessionModulePrivate::openStore(const std::string& dataPath, const std::str
     // Briefly: a file held elsewhere is waited for by the timer, not by the queue.
     storage->setBusyTimeout(kOpenBusyMs);
     const bool opened = storage->openDatabaseWithPath(dataPath, pin, m_target.errorCallback);
-    storage->setBusyTimeout(kBusyMs);
+    storage->setBusyTimeout(Database::defaultBusyTimeout());
     if (opened) {
         storeOpened(start);
         return;
@@ -137,7 +135,7 @@ void SessionModulePrivate::retryOpen()
         self->storage->setBusyTimeout(kOpenBusyMs);
         const bool opened = self->storage->openDatabaseWithPath(self->m_target.dataPath, self->m_target.pin,
                                                                 self->m_target.errorCallback);
-        self->storage->setBusyTimeout(kBusyMs);
+        self->storage->setBusyTimeout(Database::defaultBusyTimeout());
         if (opened) {
             LOG_WARN("Session.db opened after waiting, " << self->m_target.dataPath);
             self->storeOpened(start);

@@ -21,11 +21,6 @@ namespace vorq {
 
 namespace {
 
-std::string str(const char* key, const Json::Value& body)
-{
-    return JSONUtils::optString(key, body, "");
-}
-
 // The elements of an array that have a text form.
 std::vector<std::string> texts(const char* key, const Json::Value& body)
 {
@@ -132,7 +127,7 @@ bool DialogHtmlProcess::fromDialogView(const char* what) const
 
 void DialogHtmlProcess::msgParseVersion(const Json::Value& body)
 {
-    const std::string version = str("version", body);
+    const std::string version = JSONUtils::optString("version", body);
     LOG_INFO("dialog did mount version: " << version);
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (!version.empty() && core && core->settingService())
@@ -156,13 +151,13 @@ void DialogHtmlProcess::msgParseSysNotify(const Json::Value& body)
 {
     auto notify = std::make_shared<DialogNotifyMsg>();
     notify->pin = JSONUtils::optLowerString("pin", body);
-    notify->app = str("app", body);
+    notify->app = JSONUtils::optString("app", body);
     notify->type = JSONUtils::optInt("type", body, 0);
-    notify->title = str("title", body);
-    notify->image = str("image", body);
-    notify->content = str("content", body);
-    notify->sessionId = str("sessionId", body);
-    notify->messageId = str("messageId", body);
+    notify->title = JSONUtils::optString("title", body);
+    notify->image = JSONUtils::optString("image", body);
+    notify->content = JSONUtils::optString("content", body);
+    notify->sessionId = JSONUtils::optString("sessionId", body);
+    notify->messageId = JSONUtils::optString("messageId", body);
     notify->sessionType = JSONUtils::optInt("sessionType", body, 0);
     notify->unreadCount = JSONUtils::optInt("unreadCount", body, 0);
     notify->action = "add";
@@ -173,8 +168,8 @@ void DialogHtmlProcess::msgParseSysNotifyClick(const Json::Value& body)
 {
     auto notify = std::make_shared<DialogNotifyMsg>();
     notify->pin = JSONUtils::optLowerString("pin", body);
-    notify->app = str("app", body);
-    notify->sessionId = str("sessionId", body);
+    notify->app = JSONUtils::optString("app", body);
+    notify->sessionId = JSONUtils::optString("sessionId", body);
     notify->sessionType = JSONUtils::optInt("sessionType", body, 0);
     notify->unreadCount = JSONUtils::optInt("unreadCount", body, 0);
     notify->action = "remove";
@@ -188,10 +183,10 @@ void DialogHtmlProcess::msgParseShotScreen(const Json::Value& body)
 
 void DialogHtmlProcess::msgParsePlayMedia(const Json::Value& body)
 {
-    const std::string id = str("id", body);
-    QString localUrl = QString::fromStdString(str("localUrl", body));
+    const std::string id = JSONUtils::optString("id", body);
+    QString localUrl = QString::fromStdString(JSONUtils::optString("localUrl", body));
     if (!id.empty() || localUrl.isEmpty()) {
-        emit SigDialogOpenAttachFile(QString::fromStdString(id), QString::fromStdString(str("url", body)),
+        emit SigDialogOpenAttachFile(QString::fromStdString(id), QString::fromStdString(JSONUtils::optString("url", body)),
                                      JSONUtils::optInt("type", body, 0));
         return;
     }
@@ -206,15 +201,15 @@ void DialogHtmlProcess::msgParsePlayMedia(const Json::Value& body)
 void DialogHtmlProcess::msgParseDownload(const Json::Value& body)
 {
     auto download = std::make_shared<DialogDownloadMsg>();
-    download->file = str("file", body);
-    download->name = str("name", body);
-    download->id = str("id", body);
+    download->file = JSONUtils::optString("file", body);
+    download->name = JSONUtils::optString("name", body);
+    download->id = JSONUtils::optString("id", body);
     emit SigDialogDownloadFile(download);
 }
 
 void DialogHtmlProcess::msgParseChatMsg(const Json::Value& body)
 {
-    const std::string message = str("message", body);
+    const std::string message = JSONUtils::optString("message", body);
     if (message.empty() || !fromDialogView("chat_msg"))
         return;
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
@@ -227,12 +222,12 @@ void DialogHtmlProcess::msgParsePull(const Json::Value& body)
     auto pull = std::make_shared<DialogPullMsg>();
     pull->id = m_id;
     pull->pin = JSONUtils::optLowerString("pin", body);
-    pull->app = str("app", body);
-    pull->sessionId = str("sessionId", body);
-    pull->gid = str("gid", body);
+    pull->app = JSONUtils::optString("app", body);
+    pull->sessionId = JSONUtils::optString("sessionId", body);
+    pull->gid = JSONUtils::optString("gid", body);
     pull->startTime = JSONUtils::optInt64("startTime", body);
     pull->endTime = JSONUtils::optInt64("endTime", body);
-    pull->keyword = str("keyword", body);
+    pull->keyword = JSONUtils::optString("keyword", body);
     pull->desc = JSONUtils::optInt("desc", body, 1);
     pull->type = JSONUtils::optInt("type", body, 1);
     pull->count = JSONUtils::optInt("count", body, 30);
@@ -248,12 +243,12 @@ void DialogHtmlProcess::msgParseFilePath(const Json::Value& body)
 
 void DialogHtmlProcess::msgParseRevoke(const Json::Value& body)
 {
-    emit SigDialogRevokeMsg(texts("id", body), str("pin", body));
+    emit SigDialogRevokeMsg(texts("id", body), JSONUtils::optString("pin", body));
 }
 
 void DialogHtmlProcess::msgParseOpenFile(const Json::Value& body)
 {
-    const QString path = QString::fromStdString(str("url", body));
+    const QString path = QString::fromStdString(JSONUtils::optString("url", body));
     const int type = JSONUtils::optInt("type", body, 0);
     if (path.isEmpty() || (type != 1 && type != 2))
         return;
@@ -269,7 +264,7 @@ void DialogHtmlProcess::msgParseOpenFile(const Json::Value& body)
 
 void DialogHtmlProcess::msgParseOpenUrl(const Json::Value& body)
 {
-    const QString url = QString::fromStdString(str("url", body)).trimmed();
+    const QString url = QString::fromStdString(JSONUtils::optString("url", body)).trimmed();
     if (!url.isEmpty())
         VORQBrowser::Instance()->OpenOutSideUrl(url, true);
 }
@@ -277,9 +272,9 @@ void DialogHtmlProcess::msgParseOpenUrl(const Json::Value& body)
 void DialogHtmlProcess::msgParseCheckSession(const Json::Value& body)
 {
     auto session = std::make_shared<DialogSessionMsg>();
-    session->gid = str("gid", body);
-    session->pin = str("pin", body);
-    session->app = str("app", body);
+    session->gid = JSONUtils::optString("gid", body);
+    session->pin = JSONUtils::optString("pin", body);
+    session->app = JSONUtils::optString("app", body);
     emit SigDialogChangeSession(session);
 }
 
@@ -287,8 +282,8 @@ void DialogHtmlProcess::msgParseWriteLog(const Json::Value& body)
 {
     if (!fromDialogView("write_log"))
         return;
-    const std::string level = str("logLevel", body);
-    const std::string line = "dialog log: " + logLine(str("logMsg", body), MaxLogBytes);
+    const std::string level = JSONUtils::optString("logLevel", body);
+    const std::string line = "dialog log: " + logLine(JSONUtils::optString("logMsg", body), MaxLogBytes);
     if (level == "debug")
         LOG_DEBUG(line);
     else if (level == "warn")

@@ -21,10 +21,6 @@
 
 namespace vorq {
 
-namespace {
-const QString kAssistant = QStringLiteral("101");
-} // namespace
-
 PluginHtmlProcess::PluginHtmlProcess()
 {
     // In registration order; false: the page table.

@@ -20,7 +20,6 @@ namespace vorq {
 
 namespace {
 
-const QString kAssistant = QStringLiteral("101");
 const QString kCrmCreate = QStringLiteral("crm_create_frame_browser");
 const QString kMainWeb = QString::fromLatin1(frames::kMainWebFrame);
 

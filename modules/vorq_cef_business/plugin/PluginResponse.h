@@ -18,6 +18,9 @@ class ICefWebView;
 
 namespace vorq {
 
+// The plug-in id of the AI assistant.
+inline const QString kAssistant = QStringLiteral("101");
+
 // The current consultation as plug-in pages see it. The customer side is emptied on
 // each switch; the agent side stays.
 struct VORQ_CEF_BUSINESS_EXPORT PluginSessionItem

@@ -31,11 +31,6 @@ QString text(const char* key, const Json::Value& body, const char* fallback = ""
     return QString::fromStdString(JSONUtils::optString(key, body, fallback));
 }
 
-std::string str(const char* key, const Json::Value& body)
-{
-    return JSONUtils::optString(key, body, "");
-}
-
 // The compact text of an object or array member; "" for anything else.
 QString compact(const Json::Value& value)
 {
@@ -259,9 +254,9 @@ void ReceptHtmlProcess::msgParsePull(const Json::Value& body)
     auto pull = std::make_shared<ReceptPullMsg>();
     pull->id = m_id;
     pull->pin = JSONUtils::optLowerString("pin", body);
-    pull->app = str("app", body);
-    pull->sessionId = str("sessionId", body);
-    pull->gid = str("gid", body);
+    pull->app = JSONUtils::optString("app", body);
+    pull->sessionId = JSONUtils::optString("sessionId", body);
+    pull->gid = JSONUtils::optString("gid", body);
     pull->page = m_page;
     pull->startTime = JSONUtils::optInt64("startTime", body);
     pull->endTime = JSONUtils::optInt64("endTime", body);
@@ -280,7 +275,7 @@ void ReceptHtmlProcess::msgParseHistoryGoto(const Json::Value& body)
 void ReceptHtmlProcess::msgParseHistoryStoreContext(const Json::Value& body)
 {
     if (m_history)
-        m_history->historyStoreContext(str("sessionId", body), str("tab", body), str("msgId", body),
+        m_history->historyStoreContext(JSONUtils::optString("sessionId", body), JSONUtils::optString("tab", body), JSONUtils::optString("msgId", body),
                                        JSONUtils::optUInt64("msgTime", body));
 }
 
@@ -298,7 +293,7 @@ void ReceptHtmlProcess::msgParseServerTime(const Json::Value&)
 
 void ReceptHtmlProcess::msgParseDidMount(const Json::Value& body)
 {
-    const std::string version = str("version", body);
+    const std::string version = JSONUtils::optString("version", body);
     LOG_INFO("reception did mount version: " << version);
     const bool reception = m_page == frames::kReceptionFrame;
     if (!version.empty() && reception) {
@@ -356,7 +351,7 @@ void ReceptHtmlProcess::msgParsePlayMedia(const Json::Value& body)
     if (m_page == frames::kReceptionFrame) {
         mediaType = JSONUtils::optInt("type", body);
     } else if (m_page == frames::kHistoryFrame) {
-        const std::string type = str("type", body);
+        const std::string type = JSONUtils::optString("type", body);
         mediaType = type == "IMAGE" ? 1 : type == "VIDEO" ? 2 : 0;
     }
     if (!id.isEmpty()) {
@@ -383,8 +378,8 @@ void ReceptHtmlProcess::msgParsePlayMedia(const Json::Value& body)
 
 void ReceptHtmlProcess::msgParseDownload(const Json::Value& body)
 {
-    DownloadFileMsg download{str("file", body), str("name", body), str("id", body), str("type", body),
-                             str("source", body)};
+    DownloadFileMsg download{JSONUtils::optString("file", body), JSONUtils::optString("name", body), JSONUtils::optString("id", body), JSONUtils::optString("type", body),
+                             JSONUtils::optString("source", body)};
     if (m_page == frames::kHistoryFrame && m_history)
         m_history->SetHistoryDownloadFileParam(download);
     else if (m_page == frames::kReceptionFrame && m_response)
@@ -400,8 +395,8 @@ void ReceptHtmlProcess::msgParseSaveFile(const Json::Value& body)
     if (name.isEmpty())
         name = QFileInfo(QString(id).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     QString extension = text("fileType", body);
-    if (extension.isEmpty() && str("type", body) == "image")
-        extension = QString::fromStdString(FileUtils::fileExtension(str("url", body)));
+    if (extension.isEmpty() && JSONUtils::optString("type", body) == "image")
+        extension = QString::fromStdString(FileUtils::fileExtension(JSONUtils::optString("url", body)));
     if (!name.isEmpty() && !extension.isEmpty())
         name += QLatin1Char('.') + QFileInfo(extension).fileName();
     emit SigReceptSaveFile(id, name);
@@ -460,20 +455,20 @@ void ReceptHtmlProcess::msgParseOpenCalc(const Json::Value&)
 void ReceptHtmlProcess::msgParseSendPluginData(const Json::Value& body)
 {
     auto data = std::make_shared<SendPluginDataMsg>();
-    data->pluginId = str("pluginId", body);
+    data->pluginId = JSONUtils::optString("pluginId", body);
     data->pluginType = JSONUtils::optInt("pluginType", body, 2);
-    data->pluginName = str("pluginName", body);
+    data->pluginName = JSONUtils::optString("pluginName", body);
     data->forceOpen = JSONUtils::optBool("forceOpen", body);
-    data->data = str("data", body);
+    data->data = JSONUtils::optString("data", body);
     emit SigReceptSendPluginData(QString::fromStdString(data->pluginId), data);
 }
 
 void ReceptHtmlProcess::msgParseOpenCaPlugin(const Json::Value& body)
 {
     auto open = std::make_shared<OpenCAPluginMsg>();
-    open->mainTab = str("mainTab", body);
-    open->actionCode = str("actionCode", body);
-    open->param = str("param", body);
+    open->mainTab = JSONUtils::optString("mainTab", body);
+    open->actionCode = JSONUtils::optString("actionCode", body);
+    open->param = JSONUtils::optString("param", body);
     emit SigReceptOpenCAPlugin(text("pluginId", body), open);
 }
 
@@ -489,7 +484,7 @@ void ReceptHtmlProcess::msgParseVelmorBurypoint(const Json::Value& body)
 
 void ReceptHtmlProcess::msgParseRobotOperation(const Json::Value& body)
 {
-    if (str("robot_code", body) == "FW_GOODS-1775810" && JSONUtils::optInt("type", body) == 1)
+    if (JSONUtils::optString("robot_code", body) == "FW_GOODS-1775810" && JSONUtils::optInt("type", body) == 1)
         emit SigRobotMsgOperation(text("id", body), 1, text("url", body));
 }
 
@@ -503,7 +498,7 @@ void ReceptHtmlProcess::msgParseSendRecommendAnswer(const Json::Value& body)
     auto answer = std::make_shared<RecommendAnswerMsg>();
     answer->answer = member("answer", body).toStdString();
     answer->msg = member("msg", body).toStdString();
-    answer->answerId = str("answerId", body);
+    answer->answerId = JSONUtils::optString("answerId", body);
     answer->close = JSONUtils::optBool("close", body);
     emit SigReceptSendRecommendMsg(answer);
 }
@@ -516,11 +511,11 @@ void ReceptHtmlProcess::msgParseRecommendOperate(const Json::Value& body)
 void ReceptHtmlProcess::msgParseUrgeOrderSend(const Json::Value& body)
 {
     auto urge = std::make_shared<UrgeOrderMsg>();
-    urge->msgID = str("msgID", body);
-    urge->cApp = str("cApp", body);
-    urge->cPin = str("cPin", body);
-    urge->actionCode = str("actionCode", body);
-    urge->param = str("param", body);
+    urge->msgID = JSONUtils::optString("msgID", body);
+    urge->cApp = JSONUtils::optString("cApp", body);
+    urge->cPin = JSONUtils::optString("cPin", body);
+    urge->actionCode = JSONUtils::optString("actionCode", body);
+    urge->param = JSONUtils::optString("param", body);
     emit SigReceptSendUrgeOrder(urge);
 }
 
@@ -572,9 +567,9 @@ void ReceptHtmlProcess::msgParseAnalyticsReport(const Json::Value& body)
 {
     const int type = JSONUtils::optInt("type", body);
     if (type == 1)
-        VORQCore::epPoint(str("key", body), str("param", body), str("page", body));
+        VORQCore::epPoint(JSONUtils::optString("key", body), JSONUtils::optString("param", body), JSONUtils::optString("page", body));
     else if (type == 2)
-        VORQCore::cvPoint(str("key", body), str("param", body), str("page", body));
+        VORQCore::cvPoint(JSONUtils::optString("key", body), JSONUtils::optString("param", body), JSONUtils::optString("page", body));
 }
 
 void ReceptHtmlProcess::msgParseQueryOrder(const Json::Value& body)

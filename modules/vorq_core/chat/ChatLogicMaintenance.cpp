@@ -28,7 +28,7 @@ namespace chat {
 namespace {
 
 const char* const kProbeMsgID = "8FA51200-7C4C-4EB5-8526-241DECB44FB9";
-const u64 kSlowWriteMs = 2000;
+const u64 kSlowMaintenanceMs = 2000;
 const u64 kMessageAgeMs = 2592000000ULL; // 30 days
 const u64 kSlowCleanMs = 1000;
 
@@ -140,7 +140,7 @@ void ChatLogic::checkMessageCacheSize(int probe, CacheSizeCallback callback)
             flag = 2;
             if (d->storage()->insertProbeMessage(message)) {
                 d->storage()->deleteMessage(0, kProbeMsgID);
-                flag = TimeCorrector::tickCount() - start > kSlowWriteMs ? 1 : 0;
+                flag = TimeCorrector::tickCount() - start > kSlowMaintenanceMs ? 1 : 0;
             }
         }
         const u64 now = TimeCorrector::currentTimestamp();

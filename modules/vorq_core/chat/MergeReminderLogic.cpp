@@ -1,6 +1,7 @@
 // The account side of the merged reminders: the switches, the shared account list,
 // the selected account and the wake-up of the selected account's process.
 #include "MergeReminderLogic.h"
+#include "vorq_core/chat/MergeReminderKeys.h"
 
 #include "MergeReminderBlock.h"
 
@@ -21,7 +22,6 @@
 namespace {
 
 const char kRefreshIdKey[] = "MERGE_REMIND_REFRESH_ID";
-const char kReminderIdKey[] = "MERGE_REMINDER_ID";
 const char kStoreName[] = "MergeReminder";
 
 // At most kNameLimit characters, never half of a surrogate pair.

@@ -1,6 +1,8 @@
 // The rows side of the merged reminders: the shared table, the changes of new
 // messages, reads and replies, and the merged list handed to the window.
 #include "MergeReminderLogic.h"
+#include "vorq_core/chat/MergeReminderKeys.h"
+#include "vorq_base/QtText.h"
 
 #include "MergeReminderBlock.h"
 
@@ -13,14 +15,9 @@
 
 #include <set>
 
+using vorq::qttext::qs;
+
 namespace {
-
-const char kReminderIdKey[] = "MERGE_REMINDER_ID";
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 // Reminders travel to the main thread in this holder: the receiver takes them over
 // when it is called; a call that never runs frees them.
@@ -55,17 +52,17 @@ void MergeReminderLogic::sessionToModel(const QSessionInfo& session, MergeRemind
 void MergeReminderLogic::modelToReminder(const MergeReminderModel& row, QMergeReminder& reminder) const
 {
     reminder.mrID = row.mrID;
-    reminder.venderID = text(row.venderID);
-    reminder.loginApp = text(row.loginApp);
-    reminder.loginPin = text(row.loginPin);
+    reminder.venderID = qs(row.venderID);
+    reminder.loginApp = qs(row.loginApp);
+    reminder.loginPin = qs(row.loginPin);
     reminder.currentAccount = row.loginPin == m_loginPin && row.loginApp == m_loginApp;
     reminder.sessionType = row.sessionType;
-    reminder.sessionID = text(row.sessionID);
+    reminder.sessionID = qs(row.sessionID);
     reminder.ownerType = row.ownerType;
-    reminder.appID = text(row.appID);
-    reminder.pin = text(row.pin);
+    reminder.appID = qs(row.appID);
+    reminder.pin = qs(row.pin);
     reminder.unreadCount = row.unreadCount;
-    reminder.lastMsg = text(row.lastMsg);
+    reminder.lastMsg = qs(row.lastMsg);
     reminder.lastTimestamp = row.lastTimestamp;
     reminder.noReplyTime = row.noReplyTime;
 }

@@ -1,6 +1,7 @@
 // The chat module's delegate: sessions to the session module, prompts to the core
 // observer, masking and analytics points.
 #include "vorq_core/inner/ChatServicePrivate.h"
+#include "vorq_base/QtText.h"
 
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/ModelConverters.h"
@@ -30,6 +31,8 @@
 
 #include <algorithm>
 
+using vorq::qttext::qs;
+
 namespace {
 
 const int kGroup = 2;
@@ -40,11 +43,6 @@ const u64 kMaskAiStyle = 0x10;
 const u64 kMaskRisk = 0x8;
 const u64 kMaskAiSource = 0x80;
 const u64 kMaskIncomingLine = 0x100;
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // The identity of the chat-side session as the session list keeps it.
 SessionModel sessionIdentity(const chat::LocalSessionModel& session)
@@ -353,8 +351,8 @@ void ChatServicePrivate::showRiskPrompt(const std::string& text2, const std::str
         std::shared_ptr<CoreContext> context = self.context();
         std::shared_ptr<QCoreObserver> observer = context ? context->coreObserver() : nullptr;
         if (observer && observer->riskPrompt)
-            observer->riskPrompt(text(text2), text(message), text(text3), text(text4), text(sid), code,
-                                 text(customerPin));
+            observer->riskPrompt(qs(text2), qs(message), qs(text3), qs(text4), qs(sid), code,
+                                 qs(customerPin));
     });
 }
 
@@ -369,8 +367,8 @@ void ChatServicePrivate::showInspectionPrompt(const std::string& msgID, const st
         std::shared_ptr<CoreContext> context = self.context();
         std::shared_ptr<QCoreObserver> observer = context ? context->coreObserver() : nullptr;
         if (observer && observer->inspectionPrompt)
-            observer->inspectionPrompt(text(msgID), text(content), text(text2), text(message), text(text3),
-                                       text(text4), text(sid), text(customerPin));
+            observer->inspectionPrompt(qs(msgID), qs(content), qs(text2), qs(message), qs(text3),
+                                       qs(text4), qs(sid), qs(customerPin));
     });
 }
 
@@ -384,14 +382,14 @@ void ChatServicePrivate::showNegativeServicePrompt(const std::string& msgID, con
         std::shared_ptr<CoreContext> context = self.context();
         std::shared_ptr<QCoreObserver> observer = context ? context->coreObserver() : nullptr;
         if (observer && observer->negativeServicePrompt)
-            observer->negativeServicePrompt(text(msgID), text(content), text(reasonText), text(reason), text(title),
-                                            text(toastContent));
+            observer->negativeServicePrompt(qs(msgID), qs(content), qs(reasonText), qs(reason), qs(title),
+                                            qs(toastContent));
     });
 }
 
 std::string ChatServicePrivate::maskCustomerName(const std::string& appId, const std::string& name)
 {
-    return ::maskCustomerName(text(appId), text(name)).toStdString();
+    return ::maskCustomerName(qs(appId), qs(name)).toStdString();
 }
 
 // --- Analytics and performance ----------------------------------------------------------

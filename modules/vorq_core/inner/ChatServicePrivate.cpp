@@ -1,6 +1,7 @@
 // The chat service's private side: the module and chat logics, the registry of open
 // chats, the fan-out to the pages, and the observers.
 #include "vorq_core/inner/ChatServicePrivate.h"
+#include "vorq_base/QtText.h"
 
 #include "vorq_core/inner/CoreContext.h"
 #include "vorq_core/inner/SenderAvatarCache.h"
@@ -31,15 +32,12 @@
 
 #include <algorithm>
 
+using vorq::qttext::qs;
+
 namespace {
 
 const int kDownloaded = 2;
 const int kDownloadedFileMissing = -60;
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // The senders' cards and avatar downloads from the user module of the moment. The
 // shop's avatar joins with the waiter module that keeps it.
@@ -382,11 +380,11 @@ void ChatServicePrivate::notifyNewMessage(const chat::LocalSessionModel& session
 {
     QSessionInfo info;
     info.sessionType = session.sessionType;
-    info.sessionID = text(session.sessionID);
-    info.venderID = text(session.venderID);
+    info.sessionID = qs(session.sessionID);
+    info.venderID = qs(session.venderID);
     info.ownerType = session.ownerType;
-    info.appID = text(session.ownerAppID);
-    info.pin = text(session.ownerPin);
+    info.appID = qs(session.ownerAppID);
+    info.pin = qs(session.ownerPin);
     postToMain([info, reminderKind](ChatServicePrivate& self) {
         const std::vector<QNewMessageObserver*> observers = self.m_newMessageObservers;
         for (QNewMessageObserver* observer : observers) {
@@ -523,16 +521,16 @@ void ChatServicePrivate::toAttachmentDownload(const chat::AttachmentDownloadMode
 {
     out.downloadID = row.downloadID;
     out.sessionType = row.sessionType;
-    out.pin = text(row.pin);
+    out.pin = qs(row.pin);
     out.contentType = row.contentType;
-    out.msgID = text(row.msgID);
+    out.msgID = qs(row.msgID);
     out.msgTime = TextUtils::timestampToString(row.msgTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    out.dir = text(row.dir);
+    out.dir = qs(row.dir);
     const std::string fileName = FileUtils::fileName(row.fileName, row.suffix);
-    out.fileName = text(fileName);
-    out.suffix = text(row.suffix);
-    out.thumb = text(row.thumb);
-    out.sourceUrl = text(row.sourceUrl);
+    out.fileName = qs(fileName);
+    out.suffix = qs(row.suffix);
+    out.thumb = qs(row.thumb);
+    out.sourceUrl = qs(row.sourceUrl);
     out.state = row.state;
     out.progress = row.progress;
     out.fileSize.clear();
@@ -571,10 +569,10 @@ void ChatServicePrivate::toAttachments(const std::vector<chat::ChatMessageModel>
     for (const chat::ChatMessageModel& message : messages) {
         QAttachment attachment;
         attachment.contentType = message.contentType;
-        attachment.msgID = text(message.msgID);
+        attachment.msgID = qs(message.msgID);
         attachment.timestamp = message.timestamp;
-        attachment.extraStr0 = text(message.extraStr0);
-        attachment.localName = text(message.localName);
+        attachment.extraStr0 = qs(message.extraStr0);
+        attachment.localName = qs(message.localName);
         out.append(attachment);
     }
 }

@@ -27,6 +27,7 @@
 #include "vorq_core/chat/MergeReminderLogic.h"
 #include "vorq_core/storage/DataStorage.h"
 #include "vorq_core/storage/SharedStorage.h"
+#include "vorq_database/Database.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ void CoreContext::initContext(const CoreConfig& config)
     }
     applyCipherSettings(config);
     applyServiceEndpoints(config, *m_cloudStorage);
+    if (config.storeBusyTimeoutMs > 0)
+        Database::setDefaultBusyTimeout(config.storeBusyTimeoutMs);
     m_sharedStorage->openDatabaseWithPath(allUsers, kAllUsersOwner);
 
     std::weak_ptr<CoreContext> weak = weak_from_this();

@@ -1,22 +1,12 @@
 #include "EmojiConverters.h"
+#include "vorq_base/QtText.h"
 
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_emoji/EmojiModel.h"
 
-namespace {
-
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
-} // namespace
+using vorq::qttext::qs;
+using vorq::qttext::utf8;
 
 emoji::EmojiModel qEmojiToEmojiModel(const QEmoji& value)
 {
@@ -37,11 +27,11 @@ void emojiModelToQEmoji(const emoji::EmojiModel& record, QEmoji& value)
     value.emojiType = record.emojiType;
     value.groupID = record.groupID;
     value.emojiID = record.emojiID;
-    value.emojiName = text(record.emojiName);
-    value.emojiCode = text(record.emojiCode);
-    value.md5 = text(record.md5);
-    value.url = text(record.url);
-    value.localName = text(record.localName);
+    value.emojiName = qs(record.emojiName);
+    value.emojiCode = qs(record.emojiCode);
+    value.md5 = qs(record.md5);
+    value.url = qs(record.url);
+    value.localName = qs(record.localName);
 }
 
 QEmoji* emojiModelToQEmoji(const emoji::EmojiModel& record)
@@ -65,10 +55,10 @@ emoji::RecentEmoji qEmojiToRecentEmoji(const QEmoji& value)
 void recentEmojiToQEmoji(const emoji::RecentEmoji& record, QEmoji& value)
 {
     value.emojiType = record.emojiType;
-    value.emojiCode = text(record.emojiCode);
-    value.md5 = text(record.md5);
-    value.url = text(record.url);
-    value.localName = text(record.localName);
+    value.emojiCode = qs(record.emojiCode);
+    value.md5 = qs(record.md5);
+    value.url = qs(record.url);
+    value.localName = qs(record.localName);
 }
 
 QEmoji* recentEmojiToQEmoji(const emoji::RecentEmoji& record)
@@ -91,7 +81,7 @@ void emojiGroupToTeamInfo(const emoji::EmojiGroup& group, QTeamInfo& team)
 {
     team.teamType = group.emojiType;
     team.numericID = group.groupID;
-    team.teamName = text(group.groupName);
+    team.teamName = qs(group.groupName);
 }
 
 QTeamInfo* emojiGroupToTeamInfo(const emoji::EmojiGroup& group)

@@ -1,4 +1,5 @@
 #include "GroupServicePrivate.h"
+#include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
 
@@ -13,21 +14,14 @@
 
 #include <algorithm>
 
+using vorq::qttext::qs;
+using vorq::qttext::utf8;
+
 namespace {
 
 const int kOrdinaryGroup = 1;
 const int kJoined = 3;
 const int kGroupSession = 2;
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string bytes(const QString& s)
-{
-    return s.toStdString();
-}
 
 } // namespace
 
@@ -200,7 +194,7 @@ std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::groupCacheInfo(int groupTy
 
 std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::addGroupCache(int groupType, const std::string& groupId)
 {
-    const QString pin = text(groupId);
+    const QString pin = qs(groupId);
     std::shared_ptr<QGroupCacheInfo> entry;
     auto found = std::find_if(m_groupCaches.begin(), m_groupCaches.end(),
                               [&pin](const std::shared_ptr<QGroupCacheInfo>& e) { return e->info.pin == pin; });
@@ -251,7 +245,7 @@ void GroupServicePrivate::requestGroupInfo(int requestKind, int groupType, const
             if (!self)
                 return;
             QGroupInfo info;
-            info.pin = text(groupId);
+            info.pin = qs(groupId);
             if (group) {
                 groupModelToGroupInfo(*group, info);
                 std::lock_guard<std::mutex> lock(self->m_mutex);
@@ -288,26 +282,26 @@ void GroupServicePrivate::groupModelToGroupInfo(const GroupModel& group, QGroupI
 {
     info.groupType = group.groupType;
     info.subType = group.subType;
-    info.pin = text(group.pin);
-    info.nickname = text(group.nickname);
-    info.ownerApp = text(group.ownerApp);
-    info.ownerPin = text(group.ownerPin);
-    info.avatar = text(group.avatar);
-    info.sCode = text(group.sCode);
-    info.approvalRule = text(group.approvalRule);
-    info.intro = text(group.intro);
-    info.notice = text(group.notice);
-    info.tips = text(group.tips);
-    info.threshold = text(group.threshold);
-    info.autoReply = text(group.autoReply);
-    info.belong = text(group.belong);
+    info.pin = qs(group.pin);
+    info.nickname = qs(group.nickname);
+    info.ownerApp = qs(group.ownerApp);
+    info.ownerPin = qs(group.ownerPin);
+    info.avatar = qs(group.avatar);
+    info.sCode = qs(group.sCode);
+    info.approvalRule = qs(group.approvalRule);
+    info.intro = qs(group.intro);
+    info.notice = qs(group.notice);
+    info.tips = qs(group.tips);
+    info.threshold = qs(group.threshold);
+    info.autoReply = qs(group.autoReply);
+    info.belong = qs(group.belong);
     info.timestamp = group.timestamp;
     info.flag = group.flag;
     info.banned = group.banned;
     info.canSearch = group.canSearch;
     info.memberCount = group.memberCount;
     info.maxMember = group.maxMember;
-    info.teamID = text(group.teamID);
+    info.teamID = qs(group.teamID);
 }
 
 void GroupServicePrivate::groupModelsToGroupInfos(const std::vector<GroupModel>& groups, QVector<QGroupInfo*>& infos)
@@ -324,7 +318,7 @@ void GroupServicePrivate::groupsByTeamToGroupInfos(const GroupsByTeam& groups,
                                                    QMap<QString, QVector<QGroupInfo*>>& infos)
 {
     for (const auto& entry : groups)
-        groupModelsToGroupInfos(entry.second, infos[text(entry.first)]);
+        groupModelsToGroupInfos(entry.second, infos[qs(entry.first)]);
 }
 
 void GroupServicePrivate::groupTeamsToTeamInfos(const std::vector<GroupTeam>& teams, QVector<QTeamInfo*>& infos)
@@ -333,8 +327,8 @@ void GroupServicePrivate::groupTeamsToTeamInfos(const std::vector<GroupTeam>& te
         if (team.teamID.empty())
             continue;
         auto* info = new QTeamInfo;
-        info->teamID = text(team.teamID);
-        info->teamName = text(team.teamName);
+        info->teamID = qs(team.teamID);
+        info->teamName = qs(team.teamName);
         infos.append(info);
     }
 }
@@ -343,10 +337,10 @@ bool GroupServicePrivate::groupMemberToMemberInfo(const GroupMember& member, QGr
 {
     if (member.pin.empty())
         return false;
-    info.app = text(member.app);
-    info.pin = text(member.pin);
-    info.nickname = text(member.nickname);
-    info.gnamecard = text(member.gnamecard);
+    info.app = qs(member.app);
+    info.pin = qs(member.pin);
+    info.nickname = qs(member.nickname);
+    info.gnamecard = qs(member.gnamecard);
     info.joinTime = member.joinTime;
     info.banned = member.banned;
     info.identity = member.identity;
@@ -368,10 +362,10 @@ bool GroupServicePrivate::memberInfoToGroupMember(const QGroupMemberInfo& info, 
 {
     if (info.pin.isEmpty())
         return false;
-    member.app = bytes(info.app);
-    member.pin = bytes(info.pin);
-    member.nickname = bytes(info.nickname);
-    member.gnamecard = bytes(info.gnamecard);
+    member.app = utf8(info.app);
+    member.pin = utf8(info.pin);
+    member.nickname = utf8(info.nickname);
+    member.gnamecard = utf8(info.gnamecard);
     member.banned = info.banned;
     member.identity = info.identity;
     return true;
@@ -454,7 +448,7 @@ void GroupServicePrivate::recvGroupMembers(const std::string& groupId, int ident
                 callbacks.push_back(observer->groupMembersChanged);
         }
     }
-    const QString id = text(groupId);
+    const QString id = qs(groupId);
     // Each receiver owns, and frees, objects of its own.
     for (const auto& callback : callbacks) {
         auto handover = std::make_shared<GroupMembersHandover>();
@@ -483,7 +477,7 @@ void GroupServicePrivate::recvGroupMember(const std::string& groupId, const Grou
         return;
     QGroupMemberInfo info;
     groupMemberToMemberInfo(member, info);
-    const QString id = text(groupId);
+    const QString id = qs(groupId);
     postToMain([callbacks, id, info](GroupServicePrivate&) {
         for (const auto& callback : callbacks)
             callback(id, info);

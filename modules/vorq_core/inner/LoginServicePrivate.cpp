@@ -51,6 +51,7 @@ login::LoginConfig loginConfig(const CoreConfig& core)
     config.defaultConnectKey = core.defaultConnectKey;
     config.defaultPasswordKey = core.defaultPasswordKey;
     config.gatewaySecret = core.gatewaySecret;
+    config.httpTimeoutMs = core.httpTimeoutMs;
     if (!core.upgradeUrl.empty())
         config.upgradeUrl = core.upgradeUrl;
     login::LoginTimings& t = config.timings;

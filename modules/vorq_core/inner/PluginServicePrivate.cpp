@@ -1,4 +1,5 @@
 #include "PluginServicePrivate.h"
+#include "vorq_base/QtText.h"
 
 #include "AuxClock.h"
 #include "CoreContext.h"
@@ -12,12 +13,9 @@
 
 #include <algorithm>
 
-namespace {
+using vorq::qttext::qs;
 
-QString text(const std::string& value)
-{
-    return QString::fromUtf8(value.c_str());
-}
+namespace {
 
 // Objects made on the "plugin" thread for one delivery on the main thread: deleted
 // with the holder unless the delivery handed them over.
@@ -43,11 +41,11 @@ std::shared_ptr<PluginHandover> madePlugins(const std::vector<PluginModel>& plug
     for (const PluginModel& plugin : plugins) {
         auto* info = new QPluginInfo;
         info->pluginType = plugin.pluginType;
-        info->pluginID = text(plugin.pluginID);
-        info->name = text(plugin.name);
-        info->url = text(plugin.url);
+        info->pluginID = qs(plugin.pluginID);
+        info->name = qs(plugin.name);
+        info->url = qs(plugin.url);
         if (FileUtils::fileExists(plugin.logo))
-            info->logo = text(plugin.logo);
+            info->logo = qs(plugin.logo);
         info->position = plugin.position;
         made->plugins.append(info);
     }
@@ -57,13 +55,13 @@ std::shared_ptr<PluginHandover> madePlugins(const std::vector<PluginModel>& plug
 QLeftbarItem leftbarValue(const LeftbarItem& item)
 {
     QLeftbarItem value;
-    value.itemID = text(item.itemID);
-    value.itemName = text(item.itemName);
+    value.itemID = qs(item.itemID);
+    value.itemName = qs(item.itemName);
     value.jumpType = item.jumpType;
-    value.url = text(item.url);
-    value.normalIcon = text(item.normalIcon);
-    value.checkedIcon = text(item.checkedIcon);
-    value.clickEventID = text(item.clickEventID);
+    value.url = qs(item.url);
+    value.normalIcon = qs(item.normalIcon);
+    value.checkedIcon = qs(item.checkedIcon);
+    value.clickEventID = qs(item.clickEventID);
     return value;
 }
 
@@ -300,7 +298,7 @@ void PluginServicePrivate::leftbarListChanged(const std::string& theme, const st
     madeItems(firstItems, made->firstItems);
     madeItems(secondItems, made->secondItems);
     const ObserverAlive alive = m_leftbarObserver.alive;
-    const QString shownTheme = text(theme);
+    const QString shownTheme = qs(theme);
     MainQueue::asyncDispatch([deliver, made, alive, shownTheme] {
         if (alive.gone())
             return;
@@ -316,7 +314,7 @@ void PluginServicePrivate::leftbarItemChanged(const std::string& theme, const Le
         return;
     auto deliver = observer->leftbarItemChanged;
     const ObserverAlive alive = m_leftbarObserver.alive;
-    const QString shownTheme = text(theme);
+    const QString shownTheme = qs(theme);
     const QLeftbarItem value = leftbarValue(item);
     MainQueue::asyncDispatch([deliver, alive, shownTheme, value] {
         if (!alive.gone())

@@ -1,4 +1,5 @@
 #include "SessionServicePrivate.h"
+#include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
 #include "ModelConverters.h"
@@ -24,14 +25,11 @@
 
 #include <algorithm>
 
+using vorq::qttext::qs;
+
 namespace {
 
 const u64 kMaskRiskTips = 0x40;
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // The stored customer sessions as the search shows them; answered on the session
 // module's queue.
@@ -155,19 +153,19 @@ QSessionInfo SessionServicePrivate::toSessionInfo(const SessionModel& row)
 {
     QSessionInfo info;
     info.sessionType = row.sessionType;
-    info.sessionID = text(row.sessionID);
-    info.sid = text(row.sid);
-    info.venderID = text(row.venderID);
+    info.sessionID = qs(row.sessionID);
+    info.sid = qs(row.sid);
+    info.venderID = qs(row.venderID);
     info.ownerType = row.ownerType;
-    info.appID = text(row.appID);
-    info.pin = text(row.pin);
+    info.appID = qs(row.appID);
+    info.pin = qs(row.pin);
     info.maskedPin = maskCustomerName(info.appID, info.pin);
     info.unreadCount = row.unreadCount;
     if (row.isShield == 1)
         info.mark |= QSessionInfo::MarkShield;
     if (row.topTimestamp != 0)
         info.mark |= QSessionInfo::MarkTop;
-    info.lastMsg = text(row.lastMsg);
+    info.lastMsg = qs(row.lastMsg);
     info.lastTimestamp = row.lastTimestamp;
     info.consultMask = row.consultMask;
     info.consultFlag = row.consultFlag;
@@ -181,7 +179,7 @@ QSessionInfo SessionServicePrivate::toSessionInfo(const SessionModel& row)
     }
     Json::Value json;
     if ((row.consultMask & kMaskRiskTips) && !row.extInfo.empty() && JSONUtils::parseJSON(row.extInfo, json))
-        info.riskTips = text(JSONUtils::optString("riskTips", json));
+        info.riskTips = qs(JSONUtils::optString("riskTips", json));
     json = Json::Value();
     if (!row.msgInfo.empty() && JSONUtils::parseJSON(row.msgInfo, json))
         info.msgSourceFlag = JSONUtils::optInt("msgSourceFlag", json, 0);
@@ -190,7 +188,7 @@ QSessionInfo SessionServicePrivate::toSessionInfo(const SessionModel& row)
         for (const Json::Value& item : json) {
             QSessionTag tag;
             tag.type = JSONUtils::optInt("type", item, 0);
-            tag.name = text(JSONUtils::optString("name", item));
+            tag.name = qs(JSONUtils::optString("name", item));
             if (!tag.name.isEmpty())
                 info.tags.append(tag);
         }
@@ -223,9 +221,9 @@ SessionModel SessionServicePrivate::toSessionModel(const QSessionInfo& info, boo
 bool SessionServicePrivate::completeIds(QSessionInfo& info, bool designer) const
 {
     if (info.venderID.isEmpty())
-        info.venderID = text(venderId(designer));
+        info.venderID = qs(venderId(designer));
     if (info.sessionID.isEmpty() && m_module)
-        info.sessionID = text(m_module->makeSessionID(info.venderID.toStdString(), info.sessionType,
+        info.sessionID = qs(m_module->makeSessionID(info.venderID.toStdString(), info.sessionType,
                                                       info.appID.toStdString(), info.pin.toStdString()));
     return !info.sessionID.isEmpty();
 }

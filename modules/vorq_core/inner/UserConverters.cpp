@@ -1,4 +1,5 @@
 #include "UserConverters.h"
+#include "vorq_base/QtText.h"
 
 #include "AvatarFiles.h"
 #include "ModelConverters.h"
@@ -8,12 +9,9 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserTypes.h"
 
-namespace {
+using vorq::qttext::qs;
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+namespace {
 
 void appendUserInfos(const std::vector<UserModel>& users, const AvatarFiles& avatars, QVector<QUserInfo*>& infos)
 {
@@ -40,8 +38,8 @@ void teamsToTeamInfos(const std::vector<ContactsTeam>& teams, QVector<QTeamInfo*
         if (team.teamID.empty())
             continue;
         auto* info = new QTeamInfo;
-        info->teamID = text(team.teamID);
-        info->teamName = text(team.teamName);
+        info->teamID = qs(team.teamID);
+        info->teamName = qs(team.teamName);
         infos.push_back(info);
     }
 }
@@ -54,11 +52,11 @@ void applyRostersToInfos(const std::vector<ApplyRosterModel>& applies, QVector<Q
         auto* info = new QApplyRoster;
         info->applyType = apply.applyType;
         info->applyID = static_cast<i64>(apply.applyID);
-        info->appPin = text(apply.appPin);
-        info->app = text(apply.app);
-        info->pin = text(apply.pin);
+        info->appPin = qs(apply.appPin);
+        info->app = qs(apply.app);
+        info->pin = qs(apply.pin);
         info->showName = info->pin;
-        info->intro = text(apply.intro);
+        info->intro = qs(apply.intro);
         info->status = apply.status;
         info->timestamp = apply.timestamp;
         infos.push_back(info);
@@ -71,8 +69,8 @@ std::unique_ptr<QAdvisoryGroup> orgToAdvisoryGroup(const OrgModel& org)
         return nullptr;
     auto group = std::make_unique<QAdvisoryGroup>();
     group->appID = QString::fromLatin1(kOrgMemberApp);
-    group->name = text(org.orgName);
-    group->orgPin = text(org.orgPin);
+    group->name = qs(org.orgName);
+    group->orgPin = qs(org.orgPin);
     group->groupID = static_cast<i64>(org.groupID);
     return group;
 }
@@ -84,10 +82,10 @@ std::unique_ptr<QUserInfo> orgToUserInfo(const OrgModel& org)
     auto user = std::make_unique<QUserInfo>();
     user->userType = 1;
     user->app = QString::fromLatin1(kOrgMemberApp);
-    user->pin = text(org.orgPin);
-    user->nickname = text(org.orgName);
+    user->pin = qs(org.orgPin);
+    user->nickname = qs(org.orgName);
     user->showName = user->nickname.isEmpty() ? maskCustomerName(user->app, user->pin) : user->nickname;
-    user->teamID = text(org.parentID);
+    user->teamID = qs(org.parentID);
     user->status = org.status;
     return user;
 }
@@ -109,7 +107,7 @@ void teamUsersToInfoMap(const std::map<std::string, std::vector<UserModel>>& use
     for (const auto& team : users) {
         QVector<QUserInfo*> list;
         appendUserInfos(team.second, avatars, list);
-        QVector<QUserInfo*>& slot = infos[text(team.first)];
+        QVector<QUserInfo*>& slot = infos[qs(team.first)];
         qDeleteAll(slot);
         slot = std::move(list);
     }

@@ -1,4 +1,5 @@
 #include "UserServicePrivate.h"
+#include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
 #include "ModelConverters.h"
@@ -17,17 +18,14 @@
 
 #include <algorithm>
 
-namespace {
+using vorq::qttext::qs;
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+namespace {
 
 // A pin as log lines show it: first and last character only.
 std::string pinForLog(const std::string& pin)
 {
-    const QString whole = text(pin);
+    const QString whole = qs(pin);
     if (whole.size() <= 2)
         return whole.isEmpty() ? std::string() : whole.left(1).toStdString() + "***";
     return (whole.left(1) + QStringLiteral("***") + whole.right(1)).toStdString();
@@ -38,7 +36,7 @@ QUserInfo userInfoOf(const UserModel& user, int status, const std::string& appIc
     QUserInfo info;
     userModelToUserInfo(user, info);
     info.status = status;
-    info.appIcon = text(appIconPath);
+    info.appIcon = qs(appIconPath);
     return info;
 }
 
@@ -99,7 +97,7 @@ std::shared_ptr<QUserInfo> UserServicePrivate::addUserCache(const std::string& a
         LOG_WARN("user app or pin invalid, " << app << ", " << pinForLog(pin));
         return nullptr;
     }
-    const QString wanted = text(key);
+    const QString wanted = qs(key);
     auto found = std::find_if(m_userCaches.begin(), m_userCaches.end(),
                               [&wanted](const std::shared_ptr<QUserInfo>& entry) { return entry->appPin == wanted; });
     std::shared_ptr<QUserInfo> entry;
@@ -109,8 +107,8 @@ std::shared_ptr<QUserInfo> UserServicePrivate::addUserCache(const std::string& a
     } else {
         entry = std::make_shared<QUserInfo>();
         entry->appPin = wanted;
-        entry->app = text(app);
-        entry->pin = text(pin);
+        entry->app = qs(app);
+        entry->pin = qs(pin);
     }
     m_userCaches.insert(m_userCaches.begin(), entry);
     if (m_userCaches.size() > kCacheLimit)
@@ -261,7 +259,7 @@ bool UserServicePrivate::hasUserObserver(const std::string& appPin)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_userObservers.count(appPin))
         return true;
-    const QString wanted = text(appPin);
+    const QString wanted = qs(appPin);
     return std::any_of(m_userCaches.begin(), m_userCaches.end(),
                        [&wanted](const std::shared_ptr<QUserInfo>& entry) { return entry->appPin == wanted; });
 }
@@ -283,8 +281,8 @@ void UserServicePrivate::userInfoChanged(const UserModel& user, int status, cons
 
 void UserServicePrivate::userKeyChanged(const std::string& appId, const std::string& appIconPath)
 {
-    const QString app = text(appId);
-    const QString icon = text(appIconPath);
+    const QString app = qs(appId);
+    const QString icon = qs(appIconPath);
     // The new entries are made outside the lock; an entry replaced meanwhile keeps its
     // newer value.
     std::vector<std::shared_ptr<QUserInfo>> entries;
@@ -434,7 +432,7 @@ void UserServicePrivate::currentUserChanged(const UserModel& user, const std::st
     if (!listening)
         return;
     std::weak_ptr<UserServicePrivate> weak = weak_from_this();
-    MainQueue::asyncDispatch([weak, info, url = text(avatarUrl)] {
+    MainQueue::asyncDispatch([weak, info, url = qs(avatarUrl)] {
         auto self = weak.lock();
         if (!self)
             return;

@@ -1,6 +1,7 @@
 // The waiter module's reports, on the waiter queue: what other core modules need is
 // forwarded at once, what the user interface sees goes to the main thread.
 #include "WaiterServicePrivate.h"
+#include "vorq_base/QtText.h"
 
 #include "CoreContext.h"
 #include "WaiterConverters.h"
@@ -18,14 +19,7 @@
 #include "vorq_network/TCPClient.h"
 #include "vorq_waiter/WaiterModule.h"
 
-namespace {
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
-} // namespace
+using vorq::qttext::qs;
 
 void WaiterServicePrivate::encourageReceived()
 {
@@ -173,14 +167,14 @@ void deliverConsult(const std::unique_ptr<ConsultParamObserver>& observer, Membe
 
 void WaiterServicePrivate::consultEntranceChanged(const std::string& entryName, const std::string& param)
 {
-    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultEntrance, text(entryName), text(param));
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultEntrance, qs(entryName), qs(param));
 }
 
 void WaiterServicePrivate::venderNameChanged(const std::string& venderId, const std::string& venderName,
                                              const std::string& sid)
 {
-    deliverConsult(consultParamObserver, &ConsultParamObserver::onVenderInfo, text(venderId), text(venderName),
-                   text(sid));
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onVenderInfo, qs(venderId), qs(venderName),
+                   qs(sid));
 }
 
 void WaiterServicePrivate::receptionDataChanged(int roleType, const std::vector<waiter::WaiterDataItem>& items,
@@ -199,13 +193,13 @@ void WaiterServicePrivate::productInfoChanged(const std::string& inspectSkuId, c
                                               const std::string& imagePath, const std::string& price,
                                               const std::vector<std::string>& tagNames)
 {
-    deliverConsult(consultParamObserver, &ConsultParamObserver::onProductInfo, text(inspectSkuId), text(productId),
-                   text(name), text(url), text(imagePath), text(price), tagNames);
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onProductInfo, qs(inspectSkuId), qs(productId),
+                   qs(name), qs(url), qs(imagePath), qs(price), tagNames);
 }
 
 void WaiterServicePrivate::consultSessionValueChanged(const std::string& value)
 {
-    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultValue, text(value));
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultValue, qs(value));
 }
 
 void WaiterServicePrivate::consultParamChanged(const std::string& venderId, const std::string& appID,
@@ -214,8 +208,8 @@ void WaiterServicePrivate::consultParamChanged(const std::string& venderId, cons
     std::shared_ptr<CoreContext> context = m_context.lock();
     if (!context || !context->queryCustomerImMotStat())
         return;
-    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultParams, text(venderId), text(appID),
-                   text(pin), text(incomingCtn));
+    deliverConsult(consultParamObserver, &ConsultParamObserver::onConsultParams, qs(venderId), qs(appID),
+                   qs(pin), qs(incomingCtn));
 }
 
 void WaiterServicePrivate::todoTaskChanged(const waiter::TodoTaskModel& task)

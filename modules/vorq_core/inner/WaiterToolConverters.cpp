@@ -1,4 +1,5 @@
 #include "WaiterToolConverters.h"
+#include "vorq_base/QtText.h"
 
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/SessionTypes.h"
@@ -6,21 +7,10 @@
 
 #include <limits>
 
+using vorq::qttext::qs;
+using vorq::qttext::utf8;
+
 namespace waiterconv {
-
-namespace {
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
-std::string utf8(const QString& value)
-{
-    return value.toStdString();
-}
-
-} // namespace
 
 waiter::QRGroup groupFromTeam(const QTeamInfo& team)
 {
@@ -75,16 +65,16 @@ QVector<QOrderInfo*> orderInfosFromItems(const std::vector<waiter::OrderItem>& i
         if (item.orderId.empty())
             continue;
         auto* order = new QOrderInfo;
-        order->orderId = text(item.orderId);
-        order->time = text(item.time);
+        order->orderId = qs(item.orderId);
+        order->time = qs(item.time);
         order->shouldPay = item.shouldPay;
-        order->status = text(item.status);
+        order->status = qs(item.status);
         for (const waiter::OrderProductItem& product : item.products) {
             if (product.productId.empty())
                 continue;
             QOrderProduct kept;
-            kept.productId = text(product.productId);
-            kept.imgPath = text(product.imgPath);
+            kept.productId = qs(product.productId);
+            kept.imgPath = qs(product.imgPath);
             kept.productNum = product.productNum;
             order->totalCount += product.productNum;
             order->products.push_back(kept);
@@ -103,13 +93,13 @@ QVector<QTodoType*> todoTypesFromModels(const std::vector<waiter::TodoTypeModel>
         if (entry == children.end())
             continue;
         auto* type = new QTodoType;
-        type->name = text(root.name);
-        type->typeCode = text(root.typeCode);
+        type->name = qs(root.name);
+        type->typeCode = qs(root.typeCode);
         for (const waiter::TodoTypeModel& child : entry->second) {
             QTodoType leaf;
-            leaf.name = text(child.name);
-            leaf.typeCode = text(child.typeCode);
-            leaf.processTemplate = text(child.processTemplate);
+            leaf.name = qs(child.name);
+            leaf.typeCode = qs(child.typeCode);
+            leaf.processTemplate = qs(child.processTemplate);
             type->children.push_back(leaf);
         }
         types.append(type);
@@ -124,7 +114,7 @@ std::vector<QFeedbackReason> feedbackReasons(const std::vector<waiter::FeedbackR
     for (const waiter::FeedbackReason& reason : reasons) {
         QFeedbackReason value;
         value.code = reason.code;
-        value.msg = text(reason.msg);
+        value.msg = qs(reason.msg);
         converted.push_back(value);
     }
     return converted;
@@ -145,10 +135,10 @@ QVector<QNewFeatureInfo> newFeatureInfosFromModels(const std::vector<waiter::New
     infos.reserve(int(models.size()));
     for (const waiter::NewFeaturesModel& model : models) {
         QNewFeatureInfo info;
-        info.title = text(model.title);
-        info.content = text(model.content);
-        info.url = text(model.url);
-        info.localPath = text(model.localPath);
+        info.title = qs(model.title);
+        info.content = qs(model.content);
+        info.url = qs(model.url);
+        info.localPath = qs(model.localPath);
         infos.append(info);
     }
     return infos;
@@ -162,14 +152,14 @@ QVector<QAccountBalance> accountBalances(const std::vector<waiter::OCAccount>& a
     for (const waiter::OCAccount& account : accounts) {
         QAccountBalance balance;
         balance.type = account.type;
-        balance.accountId = text(account.accountId);
-        balance.name = text(account.name);
+        balance.accountId = qs(account.accountId);
+        balance.name = qs(account.name);
         // Keeping the low 32 bits would show a large balance as a small or negative one.
         balance.balance = int(std::min(account.balance, kLargestBalance));
-        balance.num = text(account.num);
+        balance.num = qs(account.num);
         balance.callType = account.callType;
-        balance.bizType = text(account.bizType);
-        balance.bizKey = text(account.bizKey);
+        balance.bizType = qs(account.bizType);
+        balance.bizKey = qs(account.bizKey);
         balances.append(balance);
     }
     return balances;

@@ -1,4 +1,5 @@
 #include "SettingModule.h"
+#include "vorq_base/Types.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const char kReminderTimeKey[] = "CACHE_CLEAN_REMINDER_TIME";
-const u64 kDayMs = 86400000;
 const u64 kReminderGateMs = 21600000; // six hours between two reminders
 const u64 kRemindTimerMs = 3600000;   // the reminder is looked at again hourly
 

@@ -6,8 +6,8 @@
 #include "vorq_database/inner/TableRows.h"
 
 namespace {
-const char kFileName[] = "workbench.db";
-const int kSchemaVersion = 2;
+const char kDataFileName[] = "workbench.db";
+const int kDataSchemaVersion = 2;
 const int kSearchKeyLimit = 110;
 } // namespace
 
@@ -20,12 +20,12 @@ bool DataStorage::openDatabaseWithPath(const std::string& userFolder, const std:
     const std::string dataFolder = userFolder + "/datas";
     if (!FileUtils::makeDirectory(dataFolder))
         return false;
-    return openInFolder(dataFolder, kFileName, TextUtils::hashString(pin), 2, false, kSchemaVersion);
+    return openInFolder(dataFolder, kDataFileName, TextUtils::hashString(pin), 2, false, kDataSchemaVersion);
 }
 
 bool DataStorage::openDatabase(const std::string& folder, const std::string& keyText)
 {
-    return openFile(folder, kFileName, keyText, 2, false, kSchemaVersion);
+    return openFile(folder, kDataFileName, keyText, 2, false, kDataSchemaVersion);
 }
 
 bool DataStorage::createTables()

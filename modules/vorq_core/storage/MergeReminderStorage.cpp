@@ -4,18 +4,18 @@
 #include "vorq_database/inner/TableRows.h"
 
 namespace {
-const char kFileName[] = "message.db";
-const int kSchemaVersion = 1;
+const char kReminderFileName[] = "message.db";
+const int kReminderSchemaVersion = 1;
 } // namespace
 
 bool MergeReminderStorage::openDatabaseWithPath(const std::string& folder, const std::string& keySource)
 {
-    return openInFolder(folder, kFileName, TextUtils::hashString(keySource), 1, true, kSchemaVersion);
+    return openInFolder(folder, kReminderFileName, TextUtils::hashString(keySource), 1, true, kReminderSchemaVersion);
 }
 
 bool MergeReminderStorage::openDatabase(const std::string& folder, const std::string& keyText)
 {
-    return openFile(folder, kFileName, keyText, 1, true, kSchemaVersion);
+    return openFile(folder, kReminderFileName, keyText, 1, true, kReminderSchemaVersion);
 }
 
 bool MergeReminderStorage::createTables()

@@ -7,8 +7,8 @@
 
 namespace {
 
-const char kFileName[] = "workbench.db";
-const int kSchemaVersion = 2;
+const char kSharedFileName[] = "workbench.db";
+const int kSharedSchemaVersion = 2;
 
 // The stored form of a row: the password protected for this OS user. A password that
 // cannot be protected is not stored at all.
@@ -31,12 +31,12 @@ void unseal(LoginAccount& row)
 
 bool SharedStorage::openDatabaseWithPath(const std::string& folder, const std::string& owner)
 {
-    return openInFolder(folder, kFileName, TextUtils::hashString(owner), 2, true, kSchemaVersion);
+    return openInFolder(folder, kSharedFileName, TextUtils::hashString(owner), 2, true, kSharedSchemaVersion);
 }
 
 bool SharedStorage::openDatabase(const std::string& folder, const std::string& keyText)
 {
-    return openFile(folder, kFileName, keyText, 2, true, kSchemaVersion);
+    return openFile(folder, kSharedFileName, keyText, 2, true, kSharedSchemaVersion);
 }
 
 bool SharedStorage::createTables()

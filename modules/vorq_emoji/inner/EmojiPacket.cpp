@@ -17,11 +17,6 @@ namespace {
 const char kGroupsData[] = "groups.data";
 const char kEmojisData[] = "emojis.data";
 
-bool isFile(const std::string& path)
-{
-    return QFileInfo(QString::fromStdString(path)).isFile();
-}
-
 } // namespace
 
 EmojiPacket::EmojiPacket() = default;
@@ -183,7 +178,7 @@ bool EmojiPacket::readEmojis(const EmojiGroup& group, const std::string& dir, st
         ++position;
         const std::string fileName = JSONUtils::optString("fileName", item);
         const std::string path = FileUtils::appendComponent(folder, fileName);
-        if (!FileUtils::isPathComponent(fileName) || !isFile(path))
+        if (!FileUtils::isPathComponent(fileName) || !FileUtils::isFile(path))
             continue;
         EmojiModel emoji;
         emoji.emojiType = CustomEmojiKind;

@@ -21,10 +21,7 @@ namespace emoji {
 
 namespace {
 
-const int kImageDownload = 1;
 const int kImageUpload = 1;
-const int kTransferEnded = 3;
-const int kTransferSucceeded = 2;
 const u64 kMaxImageBytes = 512000;
 const int kMirtCount = 20;
 
@@ -314,14 +311,14 @@ void EmojiProcessor::downloadEmoji(EmojiModel& emoji, const std::string& folder)
     auto request = std::make_shared<CloudStorageRequest>(false);
     request->userData = i64(emoji.emojiID);
     request->requestId = emoji.url;
-    request->kind = kImageDownload;
+    request->kind = CloudStorageRequest::KindImage;
     request->url = emoji.url;
     request->directory = m_tempDir;
     request->fileName = "download-" + std::to_string(emoji.groupID) + "-" + name;
     std::weak_ptr<EmojiProcessor> weak = weak_from_this();
     const std::string md5 = emoji.md5;
     request->stateCallback = [weak, md5, path](std::shared_ptr<CloudStorageRequest> finished, int state) {
-        if (!finished || state != kTransferEnded)
+        if (!finished || state != CloudStorageRequest::StateEnded)
             return;
         if (std::shared_ptr<EmojiProcessor> self = weak.lock())
             self->downloadFinished(finished, md5, path);
@@ -335,7 +332,7 @@ void EmojiProcessor::downloadFinished(const std::shared_ptr<CloudStorageRequest>
     runOnQueue([this, request, md5, target] {
         const std::string fetched = FileUtils::appendComponent(request->directory, request->fileName);
         // A failure, or the file taken by another completion of the same download.
-        if (request->resultCode != kTransferSucceeded || !FileUtils::fileExists(fetched))
+        if (request->resultCode != CloudStorageRequest::ResultSucceeded || !FileUtils::fileExists(fetched))
             return;
         if (request->directory != m_tempDir) {
             FileUtils::removeFile(fetched); // asked for before a change of user
@@ -399,13 +396,13 @@ void EmojiProcessor::uploadFile(const EmojiModel& emoji, const std::string& md5,
     request->fileName = FileUtils::fileName(emoji.localName);
     std::weak_ptr<EmojiProcessor> weak = weak_from_this();
     request->stateCallback = [weak, md5, callback](std::shared_ptr<CloudStorageRequest> finished, int state) {
-        if (!finished || state != kTransferEnded)
+        if (!finished || state != CloudStorageRequest::StateEnded)
             return;
         std::shared_ptr<EmojiProcessor> self = weak.lock();
         if (!self)
             return;
         self->runOnQueue([finished, md5, callback] {
-            if (finished->resultCode == kTransferSucceeded && !finished->url.empty())
+            if (finished->resultCode == CloudStorageRequest::ResultSucceeded && !finished->url.empty())
                 callback(EmojiOk, md5, finished->url);
             else
                 callback(EmojiUploadFailed, std::string(), std::string());

@@ -26,8 +26,6 @@ const int kSyncOn = 2;
 const int kListed = 1;      // flag bit 0
 const int kQuick = 3;       // flag bits 0 and 1
 const int kFileDownload = 2;
-const int kTransferEnded = 3;
-const int kTransferSucceeded = 2;
 const u64 kSlowCheckMs = 1000;
 
 const std::vector<std::string>& defaultCodes()
@@ -70,11 +68,6 @@ EmojiModel listRecord(const SmallEmoji& emoji)
 std::string packageName(u64 groupID)
 {
     return "small_" + std::to_string(groupID);
-}
-
-bool isFile(const std::string& path)
-{
-    return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
 } // namespace
@@ -159,11 +152,11 @@ void SmallProcessor::downloadPackage(u64 groupID, const std::string& url)
     std::weak_ptr<SmallProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<SmallProcessor> self = weak.lock();
-        if (!self || !finished || state != kTransferEnded)
+        if (!self || !finished || state != CloudStorageRequest::StateEnded)
             return;
         self->runOnQueue([weak, finished] {
             std::shared_ptr<SmallProcessor> self = weak.lock();
-            if (!self || finished->resultCode != kTransferSucceeded)
+            if (!self || finished->resultCode != CloudStorageRequest::ResultSucceeded)
                 return;
             const std::string zipPath = FileUtils::appendComponent(finished->directory, finished->fileName);
             // Asked for another user, or before the sync was turned off.
@@ -194,7 +187,7 @@ void SmallProcessor::downloadComplete(const std::string& url, const std::string&
     }
     const std::string packageRoot = FileUtils::appendComponent(unpackFolder, "emojihd");
     const std::string groupFolder = groupCachePath(groupID);
-    if (isFile(groupFolder))
+    if (FileUtils::isFile(groupFolder))
         FileUtils::removeFile(groupFolder);
     // Left from an earlier install of the same package.
     FileUtils::removeDirectory(groupFolder);
@@ -262,7 +255,7 @@ bool SmallProcessor::parseJson(u64 groupID, const std::string& packageRoot)
 {
     const std::string path = FileUtils::appendComponent(packageRoot, "emojis.json");
     // A package without its list installs nothing.
-    if (!isFile(path)) {
+    if (!FileUtils::isFile(path)) {
         LOG_ERROR("fail to open file \n" << path);
         return false;
     }
@@ -347,7 +340,7 @@ bool SmallProcessor::checkFileExist(const std::string& folder, const std::vector
     if (records.empty() || !FileUtils::directoryExists(folder))
         return false;
     for (const SmallEmoji& emoji : records) {
-        if (!isFile(FileUtils::appendComponent(folder, imageName(emoji))))
+        if (!FileUtils::isFile(FileUtils::appendComponent(folder, imageName(emoji))))
             return false;
     }
     return true;

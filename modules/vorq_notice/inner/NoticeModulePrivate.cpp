@@ -1,4 +1,5 @@
 #include "NoticeModulePrivate.h"
+#include "vorq_notice/inner/NoticeStorage.h"
 
 #include "NoticeProcessor.h"
 #include "NoticeStorage.h"
@@ -14,7 +15,6 @@ namespace notice {
 
 namespace {
 
-const int kPageSize = 20;
 // Notices waiting for a store that does not open; the server keeps the rest.
 const std::size_t kPendingLimit = 500;
 
@@ -92,7 +92,7 @@ void NoticeModulePrivate::loadFirstPage(const std::string& id)
     context->oldestTimestamp = 0;
     context->oldestMid = 0;
     std::vector<NoticeMessage> rows;
-    storage->queryNoticesBefore(0, 0, kPageSize, rows);
+    storage->queryNoticesBefore(0, 0, kNoticePageSize, rows);
     deliver(*context, rows, context->firstPageCallback);
 }
 
@@ -102,7 +102,7 @@ void NoticeModulePrivate::pullDownRefresh(const std::string& id)
     if (!context || !context->pullCallback)
         return;
     std::vector<NoticeMessage> rows;
-    storage->queryNoticesBefore(context->oldestTimestamp, context->oldestMid, kPageSize, rows);
+    storage->queryNoticesBefore(context->oldestTimestamp, context->oldestMid, kNoticePageSize, rows);
     deliver(*context, rows, context->pullCallback);
 }
 
@@ -191,7 +191,7 @@ void NoticeModulePrivate::flushNotices(u64 timerId)
     if (!newest || !newest->addCallback)
         return;
     std::vector<NoticeMessage> rows;
-    storage->queryNoticesAfter(newest->oldestTimestamp, newest->oldestMid, kPageSize, rows);
+    storage->queryNoticesAfter(newest->oldestTimestamp, newest->oldestMid, kNoticePageSize, rows);
     deliver(*newest, rows, newest->addCallback);
 }
 

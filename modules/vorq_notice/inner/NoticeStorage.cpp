@@ -1,4 +1,5 @@
 #include "NoticeStorage.h"
+#include "vorq_notice/inner/NoticeStorage.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
@@ -12,7 +13,6 @@ namespace {
 const char kFileName[] = "message.db";
 const char kFolder[] = "/notice/database";
 const int kSchemaVersion = 2;
-const int kPageSize = 20;
 const char kOrder[] = "order by timestamp desc,mid desc";
 
 } // namespace
@@ -101,7 +101,7 @@ bool NoticeStorage::queryPage(const char* comparison, u64 timestamp, u64 mid, in
 {
     if (!isOpen())
         return false;
-    const int rows = limit > 0 ? limit : kPageSize;
+    const int rows = limit > 0 ? limit : kNoticePageSize;
     if (timestamp == 0)
         return db::queryRows(*this, out, {}, "isRemoved=?", "", kOrder, "limit ?", 0, rows);
     // Rows sharing the position's time are ordered by mid, so none is skipped.

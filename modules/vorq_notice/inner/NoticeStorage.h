@@ -10,6 +10,9 @@
 
 namespace notice {
 
+// Notices read from the store at once.
+const int kNoticePageSize = 20;
+
 // "<user folder>/notice/database/message.db": the logged-in agent's notices in table
 // NoticeMessage. Used from the notice module's queue only. Every operation but the
 // opening ones answers false, 0 or none while closed; pages, counts and read marks

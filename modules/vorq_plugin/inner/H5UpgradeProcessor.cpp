@@ -1,4 +1,5 @@
 #include "H5UpgradeProcessor.h"
+#include "vorq_plugin/inner/PluginModel.h"
 
 #include "PluginNetwork.h"
 #include "PluginStorage.h"
@@ -31,10 +32,7 @@ namespace plugin {
 namespace {
 
 const int kInvalid = 0;
-const int kInstalled = 2;
 const int kFileDownload = 2;
-const int kTransferEnded = 3;
-const int kTransferSucceeded = 2;
 const u64 kCheckIntervalTicks = 600000; // ten minutes
 const char kConfigFile[] = "config.json";
 const char kStagingPrefix[] = "~staging-"; // "~" is in no package folder's name
@@ -298,8 +296,8 @@ bool H5UpgradeProcessor::checkH5Cache(H5ResourceModel& resource)
     }
     Json::Value description;
     if (readJsonFile(config, description) && checkH5Files(folder, description)) {
-        if (resource.state != kInstalled)
-            save(kInstalled);
+        if (resource.state != kPackageInstalled)
+            save(kPackageInstalled);
         return true;
     }
     LOG_WARN("file incomplete, remove h5 cache " << resource.resourceId);
@@ -415,7 +413,7 @@ void H5UpgradeProcessor::checkUpdatePackage(const std::string& pkgName, int code
         return;
     }
     std::shared_ptr<H5ResourceModel> stored = m_storage->queryH5Resource(offer.resourceId);
-    if (stored && stored->state == kInstalled)
+    if (stored && stored->state == kPackageInstalled)
         return;
     offer.timestamp = AuxClock::timestamp();
     if (!stored)
@@ -446,7 +444,7 @@ void H5UpgradeProcessor::downloadPackage(const H5ResourceModel& resource, const 
     std::weak_ptr<H5UpgradeProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<H5UpgradeProcessor> self = weak.lock();
-        if (!self || !finished || state != kTransferEnded)
+        if (!self || !finished || state != CloudStorageRequest::StateEnded)
             return;
         self->runOnQueue([weak, finished] {
             if (std::shared_ptr<H5UpgradeProcessor> self = weak.lock())
@@ -463,7 +461,7 @@ void H5UpgradeProcessor::packageDownloaded(const std::shared_ptr<CloudStorageReq
         LOG_INFO("h5 package dropped, asked for before a change of user " << request->requestId);
         return;
     }
-    if (request->resultCode != kTransferSucceeded) {
+    if (request->resultCode != CloudStorageRequest::ResultSucceeded) {
         LOG_ERROR("h5 package download failed, " << request->requestId << " " << request->resultCode);
         m_expectedDigests.erase(request->requestId);
         return;
@@ -496,7 +494,7 @@ void H5UpgradeProcessor::downloadComplete(const std::string& resourceId, const s
     }
     const std::string configDigest = installPackage(zipPath, resourceId);
     removeInCache(zipPath);
-    stored->state = configDigest.empty() ? kInvalid : kInstalled;
+    stored->state = configDigest.empty() ? kInvalid : kPackageInstalled;
     if (!configDigest.empty()) {
         stored->filesMd5 = configDigest;
         LOG_INFO("h5 package installed, " << resourceId);

@@ -17,8 +17,6 @@ namespace plugin {
 namespace {
 
 const u64 kReloadAfterMs = 600000; // ten minutes
-const int kImageDownload = 1;
-const int kTransferEnded = 3;
 
 } // namespace
 
@@ -177,12 +175,12 @@ bool LeftbarProcessor::downloadIcon(const std::string& path, const std::string& 
 {
     if (!m_cloudStorage || path.empty() || url.empty())
         return false;
-    auto request = CloudStorageRequest::download("leftbar_icons_" + FileUtils::fileName(path), kImageDownload, url,
+    auto request = CloudStorageRequest::download("leftbar_icons_" + FileUtils::fileName(path), CloudStorageRequest::KindImage, url,
                                                  FileUtils::appendComponent(m_iconPath, FileUtils::fileName(path)));
     std::weak_ptr<LeftbarProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<LeftbarProcessor> self = weak.lock();
-        if (!self || !finished || state != kTransferEnded)
+        if (!self || !finished || state != CloudStorageRequest::StateEnded)
             return;
         self->runOnQueue([weak, finished] {
             if (std::shared_ptr<LeftbarProcessor> self = weak.lock())

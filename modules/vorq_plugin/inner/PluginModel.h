@@ -107,6 +107,11 @@ struct RobotModel
 
 namespace plugin {
 
+// The list kind of the host's plug-ins.
+const int kHostPlugins = 2;
+// The state of a stored web package once installed.
+const int kPackageInstalled = 2;
+
 // The badge mark of a plug-in.
 struct PluginRedPoint
 {

@@ -1,4 +1,5 @@
 #include "PluginNetwork.h"
+#include "vorq_plugin/inner/PluginModel.h"
 
 #include "PluginModel.h"
 #include "PluginSerializer.h"
@@ -14,7 +15,6 @@ namespace plugin {
 
 namespace {
 
-const int kHostPlugins = 2;
 const int kPosition9Plugins = 3;
 const int kPosition10Plugins = 4;
 

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "vorq_plugin/inner/PluginModel.h"
 
 #include "PluginModel.h"
 #include "PluginNetwork.h"
@@ -24,14 +25,10 @@ namespace plugin {
 namespace {
 
 const int kParvuPlugins = 1;
-const int kHostPlugins = 2;
 const int kBannerPlugins = 3;
 const int kRecommendPlugins = 4;
 const int kIsvPlugins = 5;
 const int kNoFreeLoginMode = 3;
-const int kImageDownload = 1;
-const int kTransferEnded = 3;
-const int kTransferSucceeded = 2;
 const u64 kStartDelayMs = 1000;
 const u64 kJumpUrlLifetimeMs = 172800000;  // two days
 const u64 kRobotLifetimeMs = 14400000;     // four hours
@@ -274,12 +271,12 @@ void PluginProcessor::downloadLogo(PluginModel& plugin)
         waiting.push_back(owner);
     if (started)
         return;
-    auto request = CloudStorageRequest::download(plugin.pluginID, kImageDownload, plugin.logo, path);
+    auto request = CloudStorageRequest::download(plugin.pluginID, CloudStorageRequest::KindImage, plugin.logo, path);
     request->userData = plugin.pluginType;
     std::weak_ptr<PluginProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<PluginProcessor> self = weak.lock();
-        if (!self || !finished || state != kTransferEnded)
+        if (!self || !finished || state != CloudStorageRequest::StateEnded)
             return;
         self->runOnQueue([weak, finished] {
             if (std::shared_ptr<PluginProcessor> self = weak.lock())
@@ -300,7 +297,7 @@ void PluginProcessor::logoDownloaded(const std::shared_ptr<CloudStorageRequest>&
         return;
     const std::vector<std::pair<int, std::string>> waiting = std::move(it->second);
     m_logoDownloads.erase(it);
-    if (request->resultCode != kTransferSucceeded)
+    if (request->resultCode != CloudStorageRequest::ResultSucceeded)
         return;
     for (const auto& owner : waiting) {
         std::shared_ptr<PluginModel> stored = m_storage ? m_storage->queryPlugin(owner.first, owner.second) : nullptr;

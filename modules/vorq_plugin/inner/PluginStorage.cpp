@@ -1,4 +1,5 @@
 #include "PluginStorage.h"
+#include "vorq_plugin/inner/PluginModel.h"
 
 #include "PluginModel.h"
 #include "vorq_base/FileUtils.h"
@@ -17,7 +18,6 @@ namespace {
 const int kSchemaVersion = 2;
 const char kFileName[] = "plugins.db";
 const char kFolder[] = "plugin/database";
-const int kInstalled = 2;
 
 using Index = std::pair<const char*, const char*>; // statement, failure text
 
@@ -359,7 +359,7 @@ std::shared_ptr<H5ResourceModel> PluginStorage::queryLatestH5Resource(const std:
     if (pkgName.empty())
         return nullptr;
     return db::queryOrderedRow<H5ResourceModel>(*this, {}, "pkgName=? and state=?", "order by timestamp desc",
-                                                pkgName, kInstalled);
+                                                pkgName, kPackageInstalled);
 }
 
 bool PluginStorage::insertH5Resource(const H5ResourceModel& resource)

@@ -14,15 +14,6 @@
 
 namespace vorq {
 
-namespace {
-
-int s(int value)
-{
-    return DpiTool::scaleDefault(value);
-}
-
-} // namespace
-
 BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, bool loading, BrowserTabBar* strip,
                                    QWidget* parent)
     : BaseWidget(parent)
@@ -35,7 +26,7 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     , m_iconPath(iconPath)
 {
     setObjectName(QStringLiteral("BrowserTabButton"));
-    setFixedHeight(s(38));
+    setFixedHeight(DpiTool::scaleDefault(38));
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setWindowTitle(QStringLiteral("BrowserTabButtonBase"));
@@ -48,8 +39,8 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
     auto* const layout = new QHBoxLayout(this);
-    layout->setSpacing(s(2));
-    layout->setContentsMargins(s(8), 0, s(8), 0);
+    layout->setSpacing(DpiTool::scaleDefault(2));
+    layout->setContentsMargins(DpiTool::scaleDefault(8), 0, DpiTool::scaleDefault(8), 0);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_loadingLabel);
     layout->addWidget(m_close);
@@ -78,8 +69,8 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
 
 void BrowserTabButton::adjustForDpi()
 {
-    m_loadingLabel->setFixedSize(s(14), s(14));
-    m_close->setFixedSize(s(14), s(14));
+    m_loadingLabel->setFixedSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
+    m_close->setFixedSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
     m_text->setFont(UiUtils::getDefaultFont(14, QFont::Normal));
 }
 

@@ -22,9 +22,6 @@ const u64 kWeekMs = 604800000;
 const int kDownloading = 0;
 const int kDownloaded = 1;
 const int kDownloadFailed = 2;
-const int kTransferEnded = 3;
-const int kTransferSucceeded = 2;
-const int kImageKind = 1;
 const int kShown = 1;
 
 bool hasImage(const NewFeaturesModel& feature)
@@ -121,13 +118,13 @@ bool NewFeaturesProcessor::downloadImage(const NewFeaturesModel& feature)
         return false;
     }
     auto request =
-        CloudStorageRequest::download("new_features_" + std::to_string(feature.nfID), kImageKind, feature.imgUrl, path);
+        CloudStorageRequest::download("new_features_" + std::to_string(feature.nfID), CloudStorageRequest::KindImage, feature.imgUrl, path);
     request->userData = static_cast<i64>(feature.nfID);
     std::weak_ptr<NewFeaturesProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> ended, int state) {
         // On the cloud storage's queue: nothing here but the hand-over.
         auto self = weak.lock();
-        if (!self || !ended || state != kTransferEnded)
+        if (!self || !ended || state != CloudStorageRequest::StateEnded)
             return;
         NewFeaturesProcessor* processor = self.get();
         tool::runOnQueue(processor->m_queue, weak, [processor, ended] { processor->downloadFinished(ended); });
@@ -138,7 +135,7 @@ bool NewFeaturesProcessor::downloadImage(const NewFeaturesModel& feature)
 void NewFeaturesProcessor::downloadFinished(const std::shared_ptr<CloudStorageRequest>& request)
 {
     int dlState = kDownloaded;
-    if (request->resultCode != kTransferSucceeded) {
+    if (request->resultCode != CloudStorageRequest::ResultSucceeded) {
         LOG_ERROR("download new features image failed " << WaiterNetwork::loggedText(request->url));
         dlState = kDownloadFailed;
     }

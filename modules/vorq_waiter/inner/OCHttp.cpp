@@ -1,4 +1,5 @@
 #include "OCHttp.h"
+#include "vorq_waiter/inner/WaiterTool.h"
 
 #include "WaiterNetwork.h"
 #include "WaiterTool.h"
@@ -18,8 +19,7 @@ namespace waiter {
 namespace {
 
 const int kAccepted = 226001;
-const int kNoClient = -1001;
-const char kFailure[] = "Outbound Call request failed, ";
+const char kCallFailure[] = "Outbound Call request failed, ";
 const char kFormType[] = "application/x-www-form-urlencoded;charset=utf-8";
 
 // What a log line says of an answer of the services: never its text, which may
@@ -60,7 +60,7 @@ void OCHttp::postForm(const std::string& url, const Form& fields, ResponseRead r
 {
     // The form carries the aid.
     if (QUrl(QString::fromStdString(url)).scheme() != "https") {
-        LOG_ERROR(kFailure << "not sent, the service is not reached over HTTPS");
+        LOG_ERROR(kCallFailure << "not sent, the service is not reached over HTTPS");
         answerOnQueue([read] { read(nullptr); });
         return;
     }
@@ -94,7 +94,7 @@ void OCHttp::parseResponse(const std::shared_ptr<HttpResponse>& response, const 
         return;
     }
     if (response->code != HttpResponse::Ok) {
-        LOG_ERROR(kFailure << answerShape(response));
+        LOG_ERROR(kCallFailure << answerShape(response));
         if (m_tcpClient)
             m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, "tellsms", answerShape(response),
                                           std::string());

@@ -1,6 +1,7 @@
 // The quick-reply requests: the dispatch by type, the team functions and the quick
 // cards, and the hand-over of every answer to the "waiter" queue.
 #include "QRHttp.h"
+#include "vorq_waiter/inner/WaiterTool.h"
 
 #include "GatewayReply.h"
 #include "WaiterNetwork.h"
@@ -14,8 +15,6 @@
 namespace waiter {
 
 namespace {
-
-const int kNotConnected = -100;
 
 void unknownType(int qrType)
 {

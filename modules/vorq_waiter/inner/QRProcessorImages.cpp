@@ -2,6 +2,7 @@
 // uploaded to the file service before a phrase that names a picked image is sent,
 // and copied into the cache once the server took such a phrase.
 #include "QRProcessor.h"
+#include "vorq_waiter/inner/WaiterTool.h"
 
 #include "QRHttp.h"
 #include "WaiterNetwork.h"
@@ -20,11 +21,7 @@ namespace waiter {
 
 namespace {
 
-const int kImageKind = 1;
-const int kTransferEnded = 3;
-const int kTransferSucceeded = 2;
 const int kNotUploaded = -101;
-const int kNotConnected = -100;
 // Phrase images are pictures for a chat: larger files are refused before an upload
 // and cut off in a download.
 const u64 kMaxImageBytes = 10ull << 20;
@@ -63,14 +60,14 @@ void QRProcessor::downloadImage(const QRPhrase& phrase, const std::string& path)
     // A reload while the image is on its way asks for it no second time.
     if (!m_cloudStorage || !downloads.running.insert(requestId).second)
         return;
-    auto request = CloudStorageRequest::download(requestId, kImageKind, phrase.url, path);
+    auto request = CloudStorageRequest::download(requestId, CloudStorageRequest::KindImage, phrase.url, path);
     request->userData = phrase.qrType;
     request->maxBytes = kMaxImageBytes;
     std::weak_ptr<QRProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> ended, int state) {
         // On the cloud storage's queue: nothing here but the hand-over.
         auto self = weak.lock();
-        if (!self || !ended || state != kTransferEnded)
+        if (!self || !ended || state != CloudStorageRequest::StateEnded)
             return;
         QRProcessor* processor = self.get();
         tool::runOnQueue(processor->m_queue, weak, [processor, ended] { processor->downloadEnded(*ended); });
@@ -84,7 +81,7 @@ void QRProcessor::downloadEnded(const CloudStorageRequest& request)
     const int qrType = int(request.userData);
     ImageDownloads& downloads = m_downloads[qrType];
     downloads.running.erase(request.requestId);
-    if (request.resultCode == kTransferSucceeded)
+    if (request.resultCode == CloudStorageRequest::ResultSucceeded)
         downloads.changed = true;
     else
         LOG_ERROR("download qr image failed " << WaiterNetwork::loggedText(request.url));
@@ -147,16 +144,16 @@ void QRProcessor::uploadPhraseImage(const std::shared_ptr<QRPhraseEditParam>& ed
     }
     auto request = std::make_shared<CloudStorageRequest>(true);
     request->requestId = TextUtils::UUID_String();
-    request->kind = kImageKind;
+    request->kind = CloudStorageRequest::KindImage;
     request->directory = FileUtils::fileDir(picked);
     request->fileName = FileUtils::fileName(picked);
     std::weak_ptr<QRProcessor> weak = weak_from_this();
     request->stateCallback = [weak, edit](std::shared_ptr<CloudStorageRequest> ended, int state) {
         auto self = weak.lock();
-        if (!self || !ended || state != kTransferEnded)
+        if (!self || !ended || state != CloudStorageRequest::StateEnded)
             return;
         QRProcessor* processor = self.get();
-        const std::string url = ended->resultCode == kTransferSucceeded ? ended->url : std::string();
+        const std::string url = ended->resultCode == CloudStorageRequest::ResultSucceeded ? ended->url : std::string();
         tool::runOnQueue(processor->m_queue, weak, [processor, edit, url] { processor->uploadComplete(edit, url); });
     };
     if (!m_cloudStorage->excuteRequest(request))

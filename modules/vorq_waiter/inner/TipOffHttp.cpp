@@ -1,4 +1,5 @@
 #include "TipOffHttp.h"
+#include "vorq_waiter/inner/WaiterTool.h"
 
 #include "WaiterNetwork.h"
 #include "WaiterTool.h"
@@ -14,9 +15,8 @@ namespace waiter {
 
 namespace {
 
-const int kNoClient = -1001;
 const int kReportAccepted = 200;
-const char kFailure[] = "tip-off failed, ";
+const char kTipOffFailure[] = "tip-off failed, ";
 const char kCheckFailure[] = "checkBlackAndTipOff failed, ";
 
 // A report's answer as (200, body's JSON text) or (-1, message).
@@ -61,7 +61,7 @@ bool TipOffHttp::canSend(const CodeTextCallback& callback)
 {
     if (m_tcpClient)
         return true;
-    LOG_ERROR(kFailure << "no client");
+    LOG_ERROR(kTipOffFailure << "no client");
     tool::runOnQueue(m_queue, weak_from_this(), [callback] { respond(callback, kNoClient, std::string()); });
     return false;
 }
@@ -79,7 +79,7 @@ void TipOffHttp::processResponse(const std::shared_ptr<HttpResponse>& response, 
 {
     if (!handler)
         return;
-    const tool::CodeSubCodeAnswer answer = tool::readCodeSubCode(response, kFailure);
+    const tool::CodeSubCodeAnswer answer = tool::readCodeSubCode(response, kTipOffFailure);
     if (answer.transportFailed && m_tcpClient)
         m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, "tipoff", WaiterNetwork::loggedText(response),
                                       std::string());

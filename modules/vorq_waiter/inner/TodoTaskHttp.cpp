@@ -24,11 +24,6 @@ bool accepted(const std::shared_ptr<HttpResponse>& response, Json::Value& answer
     return response && response->parseZavedResponse(answer);
 }
 
-std::string text(const char* key, const Json::Value& json)
-{
-    return JSONUtils::optString(key, json, std::string());
-}
-
 // The order service's customer: its app, and for the customer app the extras it asks.
 void putCustomer(const std::string& appId, Json::Value& params)
 {
@@ -48,9 +43,9 @@ void putCustomer(const std::string& appId, Json::Value& params)
 OrderProductItem productLine(const Json::Value& json, const char* id, const char* count, const char* image)
 {
     OrderProductItem item;
-    item.productId = text(id, json);
+    item.productId = JSONUtils::optString(id, json);
     item.productNum = JSONUtils::optInt(count, json);
-    item.imgPath = text(image, json);
+    item.imgPath = JSONUtils::optString(image, json);
     return item;
 }
 
@@ -58,10 +53,10 @@ OrderItem order(const Json::Value& json, const Json::Value& products, const char
                 const char* image)
 {
     OrderItem item;
-    item.orderId = text("orderId", json);
-    item.status = text("status", json);
+    item.orderId = JSONUtils::optString("orderId", json);
+    item.status = JSONUtils::optString("status", json);
     item.shouldPay = JSONUtils::optDouble("shouldPay", json);
-    item.time = text("time", json);
+    item.time = JSONUtils::optString("time", json);
     for (const Json::Value& product : products) {
         OrderProductItem line = productLine(product, id, count, image);
         if (!line.productId.empty())
@@ -76,8 +71,8 @@ void readTypeTree(const Json::Value& body, std::vector<TodoTypeModel>& types)
         const Json::Value& element = body[i];
         TodoTypeModel parent;
         parent.typeIdx = int(i) + 1;
-        parent.name = text("name", element);
-        parent.typeCode = text("code", element);
+        parent.name = JSONUtils::optString("name", element);
+        parent.typeCode = JSONUtils::optString("code", element);
         const Json::Value& children = JSONUtils::optObject("children", element);
         if (parent.name.empty() || !children.isArray())
             continue;
@@ -86,9 +81,9 @@ void readTypeTree(const Json::Value& body, std::vector<TodoTypeModel>& types)
             TodoTypeModel child;
             child.parentIdx = parent.typeIdx;
             child.typeIdx = int(j) + 1;
-            child.name = text("name", children[j]);
-            child.typeCode = text("code", children[j]);
-            child.processTemplate = text("processTemplate", children[j]);
+            child.name = JSONUtils::optString("name", children[j]);
+            child.typeCode = JSONUtils::optString("code", children[j]);
+            child.processTemplate = JSONUtils::optString("processTemplate", children[j]);
             if (!child.name.empty())
                 types.push_back(std::move(child));
         }
@@ -98,11 +93,11 @@ void readTypeTree(const Json::Value& body, std::vector<TodoTypeModel>& types)
 TodoSessionModel todoSession(const Json::Value& json)
 {
     TodoSessionModel session;
-    session.customerPin = text("customerPin", json);
-    session.customerAppId = text("customerAppId", json);
-    session.cid = text("cid", json);
+    session.customerPin = JSONUtils::optString("customerPin", json);
+    session.customerAppId = JSONUtils::optString("customerAppId", json);
+    session.cid = JSONUtils::optString("cid", json);
     std::replace(session.cid.begin(), session.cid.end(), ',', ':');
-    session.sessionVenderId = text("sessionVenderId", json);
+    session.sessionVenderId = JSONUtils::optString("sessionVenderId", json);
     session.pendingCount = JSONUtils::optInt("pendingCount", json);
     session.nearestDeadlineTime = JSONUtils::optUInt64("nearestDeadlineTime", json);
     return session;
@@ -238,7 +233,7 @@ void TodoTaskHttp::queryTodoDetail(const std::string& venderId, u64 todoItemId, 
             respond(callback, -1, std::string());
             return;
         }
-        respond(callback, 1, text("creatorPin", JSONUtils::optObject("body", reply)));
+        respond(callback, 1, JSONUtils::optString("creatorPin", JSONUtils::optObject("body", reply)));
     });
 }
 
@@ -418,7 +413,7 @@ void TodoTaskHttp::queryOrderList(const std::string& venderId, const std::string
             if (inner.isArray()) {
                 for (const Json::Value& element : inner) {
                     const Json::Value& wares = JSONUtils::optObject("wareList", element);
-                    if (!text("orderId", element).empty() && wares.isArray())
+                    if (!JSONUtils::optString("orderId", element).empty() && wares.isArray())
                         orders.push_back(order(element, wares, "productId", "productNum", "imgPath"));
                 }
             }

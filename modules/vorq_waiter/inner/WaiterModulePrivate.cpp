@@ -1,4 +1,5 @@
 #include "WaiterModulePrivate.h"
+#include "vorq_base/Types.h"
 
 #include "BizTagHttp.h"
 #include "CustomerStarredProcessor.h"
@@ -28,7 +29,6 @@ namespace waiter {
 
 namespace {
 
-const u64 kDayMs = 86400000;
 const int kBlackListAdded = 1;
 const int kBlackListDeleted = 3;
 

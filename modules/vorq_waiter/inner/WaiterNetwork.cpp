@@ -19,7 +19,7 @@ namespace waiter {
 namespace {
 
 const int kTimeoutSeconds = 15;
-const char kVersion[] = "4.4";
+const char kProtocolVersion[] = "4.4";
 const char kOldVersion[] = "4.0";
 const int kBlackListPageSize = 100;
 // A server that keeps answering full pages must not keep the queue busy forever.
@@ -106,7 +106,7 @@ void WaiterNetwork::drain()
 
 std::shared_ptr<TCPPacket> WaiterNetwork::makePacket(const std::string& type, const char* version) const
 {
-    auto packet = m_tcpClient ? m_tcpClient->makePacket(type, version ? version : kVersion) : nullptr;
+    auto packet = m_tcpClient ? m_tcpClient->makePacket(type, version ? version : kProtocolVersion) : nullptr;
     if (!packet)
         LOG_WARN("waiter request " << type << " not made: no logged-in client");
     return packet;

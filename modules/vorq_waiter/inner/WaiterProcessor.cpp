@@ -1,4 +1,5 @@
 #include "WaiterProcessor.h"
+#include "vorq_waiter/inner/WaiterProcessor.h"
 
 #include "ConsultEntranceNames.h"
 #include "MainThreadCall.h"
@@ -18,8 +19,6 @@ namespace waiter {
 namespace {
 
 const char kCurrentWaiterInfo[] = "CURRENT_WAITER_INFO";
-const char kStoreVenderInfo[] = "STORE_VENDER_INFO";
-const char kUnableReceptionInfo[] = "UNABLE_RECEPTION_INFO";
 
 } // namespace
 

@@ -22,6 +22,10 @@ class SerialQueue;
 
 namespace waiter {
 
+// Key-value rows of waiter.db kept by the processor.
+const char kStoreVenderInfo[] = "STORE_VENDER_INFO";
+const char kUnableReceptionInfo[] = "UNABLE_RECEPTION_INFO";
+
 class WaiterNetwork;
 class WaiterStorage;
 

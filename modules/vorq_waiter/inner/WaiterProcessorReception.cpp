@@ -1,4 +1,5 @@
 #include "WaiterProcessor.h"
+#include "vorq_waiter/inner/WaiterProcessor.h"
 
 #include "MainThreadCall.h"
 #include "WaiterNetwork.h"
@@ -14,7 +15,6 @@ namespace waiter {
 namespace {
 
 const char kSortKeys[] = "WAITER_DATA_SORT_KEYS";
-const char kUnableReceptionInfo[] = "UNABLE_RECEPTION_INFO";
 const char kRobotActivationInfo[] = "ROBOT_ACTIVATION_INFO";
 
 const char* const kDefaultOrder[] = {

@@ -1,4 +1,5 @@
 #include "WaiterProcessor.h"
+#include "vorq_waiter/inner/WaiterProcessor.h"
 
 #include "MainThreadCall.h"
 #include "WaiterNetwork.h"
@@ -17,7 +18,6 @@ namespace waiter {
 
 namespace {
 
-const char kStoreVenderInfo[] = "STORE_VENDER_INFO";
 const u64 kVenderNameFresh = 14400000;  // four hours
 const u64 kVenderNameRetry = 60000;     // no second request within a minute
 const int kAvatarEdge = 200;

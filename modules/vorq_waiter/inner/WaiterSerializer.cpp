@@ -44,11 +44,6 @@ WaiterDataItem receptionItem(const std::string& key, const std::string& tipKey, 
     return item;
 }
 
-std::string text(const std::string& key, const Json::Value& json)
-{
-    return JSONUtils::optString(key, json, std::string());
-}
-
 } // namespace
 
 // --- Agent ------------------------------------------------------------------------------------------
@@ -58,9 +53,9 @@ bool WaiterSerializer::waiterInfo(const Json::Value& json, WaiterInfo& info)
     if (!JSONUtils::isJSONObject(json))
         return false;
     info.mallId = JSONUtils::optInt64("mallId", json);
-    info.mallName = text("mallName", json);
+    info.mallName = JSONUtils::optString("mallName", json);
     info.waiterAuth = JSONUtils::optInt("waiterAuth", json, 0);
-    info.venderId = text("venderId", json);
+    info.venderId = JSONUtils::optString("venderId", json);
     info.realType = JSONUtils::optInt("realType", json, 0);
     switch (info.realType) {
     case 1:
@@ -80,8 +75,8 @@ bool WaiterSerializer::waiterInfo(const Json::Value& json, WaiterInfo& info)
         break; // the record keeps its mall type
     }
     info.status = JSONUtils::optInt("status", json, -1);
-    info.statusStrate = text("statusStrate", json);
-    info.venderLogo = text("venderLogo", json);
+    info.statusStrate = JSONUtils::optString("statusStrate", json);
+    info.venderLogo = JSONUtils::optString("venderLogo", json);
     return !info.venderId.empty();
 }
 
@@ -142,14 +137,14 @@ bool WaiterSerializer::badgeConfig(const Json::Value& json, BadgeConfig& config)
 {
     if (!JSONUtils::isJSONObject(json))
         return false;
-    config.badgeName = text("badgeName", json);
-    config.badge = text("badge", json);
-    config.avatarFrame = text("avatarFrame", json);
+    config.badgeName = JSONUtils::optString("badgeName", json);
+    config.badge = JSONUtils::optString("badge", json);
+    config.avatarFrame = JSONUtils::optString("avatarFrame", json);
     const Json::Value& animation = JSONUtils::optObject("animation", json);
-    config.title = text("title", animation);
-    config.animationUrl = text("animationUrl", animation);
-    config.body = text("body", animation);
-    config.desc = text("desc", animation);
+    config.title = JSONUtils::optString("title", animation);
+    config.animationUrl = JSONUtils::optString("animationUrl", animation);
+    config.body = JSONUtils::optString("body", animation);
+    config.desc = JSONUtils::optString("desc", animation);
     return true;
 }
 
@@ -213,7 +208,7 @@ int WaiterSerializer::customerOrderStatus(int serverState)
 
 bool WaiterSerializer::customerStarredFlag(const Json::Value& json, CustomerModel& customer)
 {
-    customer.appID = text("appId", json);
+    customer.appID = JSONUtils::optString("appId", json);
     customer.pin = JSONUtils::optLowerString("pin", json);
     if (customer.appID.empty() || customer.pin.empty()) {
         LOG_ERROR("receive customer starred flag, appId or pin is empty");
@@ -233,7 +228,7 @@ int WaiterSerializer::transferGroups(const Json::Value& reply, std::string& mess
     if (!JSONUtils::isJSONObject(reply))
         return -1;
     const int code = JSONUtils::optInt("code", reply, 0);
-    message = text("msg", reply);
+    message = JSONUtils::optString("msg", reply);
     const Json::Value& malls = JSONUtils::optObject("mall", reply);
     if (!JSONUtils::isJSONArray(malls))
         return code;
@@ -243,9 +238,9 @@ int WaiterSerializer::transferGroups(const Json::Value& reply, std::string& mess
             continue;
         TransferGroup shop;
         shop.type = 1;
-        shop.appID = text("appId", mall);
-        shop.venderID = text("venderId", mall);
-        shop.name = text("venderName", mall);
+        shop.appID = JSONUtils::optString("appId", mall);
+        shop.venderID = JSONUtils::optString("venderId", mall);
+        shop.name = JSONUtils::optString("venderName", mall);
         shop.name_qp = TextUtils::pinyinWithString(shop.name);
         shop.orderID = ++n;
         groups.push_back(shop);
@@ -255,10 +250,10 @@ int WaiterSerializer::transferGroups(const Json::Value& reply, std::string& mess
         for (const Json::Value& info : infos) {
             TransferGroup group;
             group.type = 2;
-            group.appID = text("appId", info);
+            group.appID = JSONUtils::optString("appId", info);
             group.venderID = shop.venderID;
             group.groupID = JSONUtils::optUInt64("id", info);
-            group.name = text("name", info);
+            group.name = JSONUtils::optString("name", info);
             group.name_qp = TextUtils::pinyinWithString(group.name);
             group.status = static_cast<int>(JSONUtils::optUInt64("status", info));
             group.orderID = ++n;
@@ -272,11 +267,11 @@ bool WaiterSerializer::venderInfo(const Json::Value& json, VenderModel& vender)
 {
     if (!JSONUtils::isJSONObject(json))
         return false;
-    vender.venderID = text("venderId", json);
-    vender.venderName = text("venderName", json);
+    vender.venderID = JSONUtils::optString("venderId", json);
+    vender.venderName = JSONUtils::optString("venderName", json);
     if (vender.venderName.empty())
         vender.venderName = vender.venderID;
-    vender.avatar = text("avatar", json);
+    vender.avatar = JSONUtils::optString("avatar", json);
     return !vender.venderID.empty();
 }
 

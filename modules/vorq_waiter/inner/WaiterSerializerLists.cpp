@@ -16,11 +16,6 @@ namespace {
 
 const char kPictureMarker[] = "【图片】";
 
-std::string text(const std::string& key, const Json::Value& json)
-{
-    return JSONUtils::optString(key, json, std::string());
-}
-
 // A phrase with an image keeps only the text before its last picture marker.
 void cutPictureMarker(QRPhrase& phrase)
 {
@@ -50,22 +45,22 @@ bool WaiterSerializer::todoTask(const Json::Value& json, TodoTaskModel& task)
 {
     if (!JSONUtils::isJSONObject(json))
         return false;
-    const std::string pin = text("customerPin", json);
+    const std::string pin = JSONUtils::optString("customerPin", json);
     if (pin.empty())
         return false;
-    task.venderId = text("sessionVenderId", json);
-    task.cApp = text("customerAppId", json);
+    task.venderId = JSONUtils::optString("sessionVenderId", json);
+    task.cApp = JSONUtils::optString("customerAppId", json);
     task.cPin = pin;
     task.todoID = JSONUtils::optUInt64("id", json);
-    task.todoType = text("todoTypeName", json);
-    task.todoTypeCode = text("todoTypeCode", json);
-    task.processTemplate = text("processTemplate", json);
+    task.todoType = JSONUtils::optString("todoTypeName", json);
+    task.todoTypeCode = JSONUtils::optString("todoTypeCode", json);
+    task.processTemplate = JSONUtils::optString("processTemplate", json);
     task.deadlineTime = JSONUtils::optUInt64("deadlineTime", json);
-    task.assigneeApp = text("assigneeApp", json);
-    task.assigneePin = text("assigneePin", json);
-    task.orderIds = text("orderIds", json);
-    task.remark = text("remark", json);
-    task.todoItemStatus = text("todoItemStatus", json);
+    task.assigneeApp = JSONUtils::optString("assigneeApp", json);
+    task.assigneePin = JSONUtils::optString("assigneePin", json);
+    task.orderIds = JSONUtils::optString("orderIds", json);
+    task.remark = JSONUtils::optString("remark", json);
+    task.todoItemStatus = JSONUtils::optString("todoItemStatus", json);
     task.overdueStatus = JSONUtils::optInt("overdueStatus", json, 0);
     return true;
 }
@@ -74,16 +69,16 @@ int WaiterSerializer::product(const Json::Value& json, ProductModel& product)
 {
     if (!JSONUtils::isJSONObject(json))
         return -1;
-    product.pid = text("pid", json);
-    product.name = text("name", json);
-    product.url = text("url", json);
-    product.imgUrl = text("imgurl", json);
-    product.price3 = text("price3", json);
+    product.pid = JSONUtils::optString("pid", json);
+    product.name = JSONUtils::optString("name", json);
+    product.url = JSONUtils::optString("url", json);
+    product.imgUrl = JSONUtils::optString("imgurl", json);
+    product.price3 = JSONUtils::optString("price3", json);
     product.productType = JSONUtils::optInt("productType", json, 0);
     const Json::Value& biz = JSONUtils::optObject("uniformBizInfo", json);
     if (JSONUtils::isJSONObject(biz)) {
-        product.channelTag = text("channelTag", biz);
-        product.buId = text("buId", biz);
+        product.channelTag = JSONUtils::optString("channelTag", biz);
+        product.buId = JSONUtils::optString("buId", biz);
         product.price3.clear();
     }
     const Json::Value& tags = JSONUtils::optObject("univerTags", json);
@@ -105,10 +100,10 @@ bool WaiterSerializer::newFeatures(const Json::Value& body, std::vector<NewFeatu
     for (const Json::Value& element : data) {
         NewFeaturesModel feature;
         feature.nfID = JSONUtils::optUInt64("id", element);
-        feature.title = text("mainTitle", element);
-        feature.content = text("subTitle", element);
-        feature.url = text("jumpUrl", element);
-        feature.imgUrl = text("imageUrl", element);
+        feature.title = JSONUtils::optString("mainTitle", element);
+        feature.content = JSONUtils::optString("subTitle", element);
+        feature.url = JSONUtils::optString("jumpUrl", element);
+        feature.imgUrl = JSONUtils::optString("imageUrl", element);
         if (feature.title.empty())
             continue;
         feature.timestamp = JSONUtils::optUInt64("showStartTime", element);
@@ -126,7 +121,7 @@ bool WaiterSerializer::parseFeedbackReasons(const std::string& stored, std::vect
     for (const Json::Value& element : array) {
         FeedbackReason reason;
         reason.code = JSONUtils::optInt("code", element, 0);
-        reason.msg = text("msg", element);
+        reason.msg = JSONUtils::optString("msg", element);
         if (!reason.msg.empty())
             reasons.push_back(std::move(reason));
     }
@@ -153,7 +148,7 @@ bool WaiterSerializer::personalQRList(const Json::Value& data, std::vector<QRGro
     if (!JSONUtils::isJSONObject(data))
         return false;
     std::vector<u64> groupOrder;
-    idList(text("groupOrderInfo", data), groupOrder);
+    idList(JSONUtils::optString("groupOrderInfo", data), groupOrder);
     const Json::Value& list = JSONUtils::optObject("groups", data);
     if (!JSONUtils::isJSONArray(list))
         return false;
@@ -174,11 +169,11 @@ bool WaiterSerializer::personalQRGroup(const Json::Value& element, const std::ve
     // The personal server names the group "groupid", all lower case.
     out.groupID = JSONUtils::optUInt64("groupid", element);
     out.orderID = orderIndex(out.groupID, groupOrder);
-    out.groupName = text("groupName", element);
+    out.groupName = JSONUtils::optString("groupName", element);
     const Json::Value& list = JSONUtils::optObject("sps", element);
     if (JSONUtils::isJSONArray(list)) {
         std::vector<u64> phraseOrder;
-        idList(text("phaseOrderInfo", element), phraseOrder);
+        idList(JSONUtils::optString("phaseOrderInfo", element), phraseOrder);
         for (const Json::Value& item : list) {
             QRPhrase phrase;
             if (personalQRPhrase(out.groupID, out.orderID, item, phraseOrder, phrase))
@@ -198,9 +193,9 @@ bool WaiterSerializer::personalQRPhrase(u64 groupID, u64 groupOrder, const Json:
     out.groupOrder = groupOrder;
     out.phraseID = JSONUtils::optUInt64("phaseid", element);
     out.orderID = orderIndex(out.phraseID, phraseOrder);
-    out.content = text("content", element);
-    out.quickCode = text("remark", element);
-    out.url = text("imagesURL", element);
+    out.content = JSONUtils::optString("content", element);
+    out.quickCode = JSONUtils::optString("remark", element);
+    out.url = JSONUtils::optString("imagesURL", element);
     cutPictureMarker(out);
     return true;
 }
@@ -226,7 +221,7 @@ bool WaiterSerializer::quickCardGroup(const Json::Value& element, QRGroup& out, 
         return false;
     out.qrType = 3;
     out.groupID = JSONUtils::optUInt64("groupId", element);
-    out.groupName = text("groupName", element);
+    out.groupName = JSONUtils::optString("groupName", element);
     out.orderID = JSONUtils::optUInt64("num", element);
     const Json::Value& cards = JSONUtils::optObject("cardList", element);
     if (!JSONUtils::isJSONArray(cards))
@@ -248,10 +243,10 @@ bool WaiterSerializer::quickCard(u64 groupID, u64 groupOrder, const Json::Value&
     out.groupOrder = groupOrder;
     out.phraseID = JSONUtils::optUInt64("id", card);
     out.orderID = JSONUtils::optUInt64("num", card);
-    out.name = text("cardName", card);
-    out.content = text("content", card);
-    out.quickCode = text("quickCode", card);
-    out.url = text("imagesURL", card);
+    out.name = JSONUtils::optString("cardName", card);
+    out.content = JSONUtils::optString("content", card);
+    out.quickCode = JSONUtils::optString("quickCode", card);
+    out.url = JSONUtils::optString("imagesURL", card);
     return true;
 }
 
@@ -275,7 +270,7 @@ bool WaiterSerializer::teamQRList(const Json::Value& body, std::vector<QRGroup>&
         group.qrType = 2;
         group.groupID = JSONUtils::optUInt64("groupId", element);
         group.orderID = i;
-        group.groupName = text("groupName", element);
+        group.groupName = JSONUtils::optString("groupName", element);
         teamQRPhrases(group.groupID, i, JSONUtils::optObject("replyList", element), phrases);
         groups.push_back(std::move(group));
     }
@@ -305,9 +300,9 @@ bool WaiterSerializer::teamQRPhrase(u64 groupID, u64 groupOrder, u64 index, cons
     out.groupOrder = groupOrder;
     out.orderID = index;
     out.phraseID = JSONUtils::optUInt64("id", element);
-    out.content = text("content", element);
-    out.quickCode = text("quickCode", element);
-    out.url = text("imagesURL", element);
+    out.content = JSONUtils::optString("content", element);
+    out.quickCode = JSONUtils::optString("quickCode", element);
+    out.url = JSONUtils::optString("imagesURL", element);
     cutPictureMarker(out);
     return true;
 }

@@ -14,7 +14,7 @@ namespace {
 
 const char kFolder[] = "waiter/database";
 const char kFileName[] = "waiter.db";
-const int kVersion = 9;
+const int kWaiterSchemaVersion = 9;
 
 // An index of a table: the statement before the table's name and after it.
 struct Index
@@ -67,7 +67,7 @@ bool WaiterStorage::openDatabaseWithPath(const std::string& userPath, const std:
     }
     if (isOpen() && CoreStore::folder() == folder)
         return true;
-    const bool opened = openInFolder(folder, kFileName, TextUtils::hashString(pin), kVersion, false, kVersion);
+    const bool opened = openInFolder(folder, kFileName, TextUtils::hashString(pin), kWaiterSchemaVersion, false, kWaiterSchemaVersion);
     addErrorCallback(errorCallback);
     return opened;
 }

@@ -11,6 +11,10 @@ struct HttpResponse;
 
 namespace waiter {
 
+// Answers of a request that could not go out: no client, no connection.
+const int kNoClient = -1001;
+const int kNotConnected = -100;
+
 // What the waiter's request tools share. Work of a tool runs on its queue only while
 // the tool (the owner) lives, and holds it while it runs; without a queue it is dropped.
 namespace tool {

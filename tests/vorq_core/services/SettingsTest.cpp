@@ -1,4 +1,5 @@
 #include "ServicesFixture.h"
+#include "vorq_base/Types.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
@@ -19,7 +20,6 @@ using servicetest::Inbox;
 
 namespace {
 
-const u64 kDayMs = 86400000;
 
 class SettingsTest : public servicetest::ServicesTest
 {

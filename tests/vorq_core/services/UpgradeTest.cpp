@@ -1,4 +1,5 @@
 #include "ServicesFixture.h"
+#include "vorq_base/Types.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/NoticeTypes.h"
@@ -18,7 +19,6 @@ namespace {
 const u64 kFirst = 100;
 const u64 kHour = 3600000;
 const u64 kEightHours = 28800000;
-const u64 kDayMs = 86400000;
 
 struct Shown
 {

@@ -1,4 +1,5 @@
 #include "vorq_business/chat/inner/ChatProcessor.h"
+#include "vorq_base/Types.h"
 
 #include "vorq_business/chat/inner/AiRecommendModel.h"
 #include "vorq_business/chat/inner/AiRecommendProcessor.h"
@@ -27,8 +28,6 @@ namespace {
 
 const u64 kSlowWriteMs = 200;
 const u64 kVerySlowWriteMs = 2000;
-const u64 kDayMs = 86400000;
-const int kUnreadLimit = 200;
 const int kAwaitingScan = 20;
 
 bool isSystem(const ChatMessageModel& message)

@@ -17,6 +17,9 @@ class Value;
 
 namespace chat {
 
+// The most unread messages read at once for a session.
+const int kUnreadLimit = 200;
+
 class ChatContext;
 class ChatNetwork;
 class ChatStorage;

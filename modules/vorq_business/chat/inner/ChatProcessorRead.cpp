@@ -1,4 +1,5 @@
 #include "vorq_business/chat/inner/ChatProcessor.h"
+#include "vorq_base/Types.h"
 
 #include "vorq_business/chat/inner/ChatStorage.h"
 #include "vorq_core/chat/ChatContext.h"
@@ -21,9 +22,7 @@
 namespace chat {
 namespace {
 
-const u64 kDayMs = 86400000;
 const u64 kTwoDaysMs = 172800000;
-const int kUnreadLimit = 200;
 
 const char* const kInviteText = "感谢对我们的支持，请点击小红心对本次服务做出评价。";
 const char* const kInviteFailed = "邀评失败，请稍候重试";

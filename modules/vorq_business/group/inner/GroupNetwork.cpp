@@ -1,4 +1,5 @@
 #include "GroupNetwork.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "GroupSerializer.h"
 #include "IGroupNetworkListener.h"
@@ -19,14 +20,10 @@ namespace group {
 namespace {
 
 const char kVersion[] = "4.4";
-const char kCustomerApp[] = "im.customer";
-const int kOrdinaryGroup = 1;
-const int kSaleGroup = 2;
 const int kLimitReached = 236000;
 const char kOfflineText[] = "账号已离线，请稍候再试";
 const char kTimeoutText[] = "请求超时，请稍候再试";
 // The team of the ordinary groups that "get_groups" lists.
-const char kDefaultTeam[] = "0";
 
 const char* const kPushTypes[]
     = {"get_groups", "group_get_result", "group_set",       "group_banned_post",   "group_admin_set",

@@ -1,4 +1,5 @@
 #include "GroupProcessor.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "GroupNetwork.h"
 #include "GroupSerializer.h"
@@ -15,11 +16,8 @@ namespace group {
 
 namespace {
 
-const int kOrdinaryGroup = 1;
-const int kSaleGroup = 2;
 // "get_labels" names the default team "1"; "get_groups" lists its groups under "0".
 const char kLabelDefaultTeam[] = "1";
-const char kDefaultTeam[] = "0";
 
 // The answer of a sale-group list, handed on while the processor serves the user it
 // was asked for.

@@ -1,4 +1,5 @@
 #include "GroupProcessor.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "GroupNetwork.h"
 #include "GroupSerializer.h"
@@ -13,7 +14,6 @@ namespace group {
 
 namespace {
 
-const int kJoined = 3;
 const u64 kShortFreshMs = 5000;
 const u64 kLongFreshMs = 3600000;
 

@@ -1,4 +1,5 @@
 #include "GroupProcessor.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "GroupNetwork.h"
 #include "GroupSerializer.h"
@@ -15,10 +16,7 @@ namespace group {
 
 namespace {
 
-const int kSaleGroup = 2;
 const int kInvitationRefused = 196;
-const char kCustomerApp[] = "im.customer";
-const char kSeparator[] = "、";
 const std::size_t kDefaultNameBytes = 40;
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "GroupSerializer.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -11,11 +12,7 @@ namespace group {
 
 namespace {
 
-const int kOrdinaryGroup = 1;
-const int kSaleGroup = 2;
-const int kJoined = 3;
 // The team of the ordinary groups that no label sorts.
-const char kDefaultTeam[] = "0";
 
 struct AdminAction
 {

@@ -1,4 +1,5 @@
 #include "GroupSerializer.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
@@ -8,9 +9,6 @@
 namespace group {
 
 namespace {
-
-const int kSaleGroup = 2;
-const char kCustomerApp[] = "im.customer";
 
 // The text fields a change names by its bits, in the order a body writes them; a
 // field without a key is kept locally only.

@@ -1,4 +1,5 @@
 #include "GroupStorage.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/TextUtils.h"
@@ -13,7 +14,6 @@ namespace {
 const int kSchemaVersion = 3;
 const char kFileName[] = "Group.db";
 const char kFolder[] = "group/database";
-const int kJoined = 3;
 
 const std::vector<std::string> kPinKey = {"pin"};
 // What a group list writes of a known group, and its key.

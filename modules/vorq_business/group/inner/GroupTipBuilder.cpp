@@ -1,4 +1,5 @@
 #include "GroupTipBuilder.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "GroupStorage.h"
 #include "vorq_business/group/GroupModel.h"
@@ -10,7 +11,6 @@ namespace group {
 
 namespace {
 
-const char kSeparator[] = "、";
 const int kNamesShown = 3;
 
 std::string nameOf(const GroupMember& member)

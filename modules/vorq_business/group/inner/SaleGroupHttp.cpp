@@ -1,4 +1,5 @@
 #include "SaleGroupHttp.h"
+#include "vorq_business/group/inner/GroupKinds.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
@@ -13,8 +14,6 @@ namespace group {
 namespace {
 
 const char kApi[] = "talloMarketingZavedApi";
-const int kSaleGroup = 2;
-const int kJoined = 3;
 
 // The answer's value at the path of object members; null where one is missing.
 const Json::Value& at(const Json::Value& answer, std::initializer_list<const char*> path)

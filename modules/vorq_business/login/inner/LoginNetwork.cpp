@@ -73,6 +73,8 @@ void LoginNetwork::configClient()
     network.clickLogSignKey = m_config.clickLogSignKey;
     if (!m_config.gatewaySecret.empty())
         network.gatewaySecret = m_config.gatewaySecret;
+    if (m_config.httpTimeoutMs > 0)
+        network.httpTimeoutMs = m_config.httpTimeoutMs;
     m_client->configNetwork(network);
 }
 

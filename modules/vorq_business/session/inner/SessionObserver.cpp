@@ -1,4 +1,5 @@
 #include "SessionObserver.h"
+#include "vorq_business/session/inner/SessionKeys.h"
 
 #include "SessionNetwork.h"
 #include "SessionStorage.h"
@@ -18,7 +19,6 @@ namespace {
 const char kSortKey[] = "CONSULTING_SORT_SETTING";
 const char kLayoutKey[] = "CONSULTING_LAYOUT_MODE";
 const char kAutoReplyKey[] = "SHOW_AUTO_REPLY_LIST";
-const char kRestoreKey[] = "RESTORE_RECENT_CONSULTATION_DURATION";
 
 const u64 kRefreshDelayMs = 500;
 const u64 kCustomerActiveDelayMs = 1000;

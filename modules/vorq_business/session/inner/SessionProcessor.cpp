@@ -1,4 +1,5 @@
 #include "SessionProcessor.h"
+#include "vorq_business/session/inner/SessionKeys.h"
 
 #include "SessionNetwork.h"
 #include "SessionObserver.h"
@@ -19,20 +20,11 @@ namespace session {
 
 namespace {
 
-const char kJoinOnlineKey[] = "JOIN_ONLINE_LIST_SYNC_MSG";
 const u64 kSlowReplyTickMs = 30000;
 const int kDefaultSlowReplySeconds = 180;
 const char kDefaultWindowStart[] = "9:00";
 const char kDefaultWindowEnd[] = "23:00";
 
-const u64 kMaskNew = 0x1;
-const u64 kMaskFlagged = 0x2;
-const u64 kMaskSpecialA = 0x8;
-const u64 kMaskReplied = 0x10;
-const u64 kMaskUnopened = 0x20;
-const u64 kMaskExtInfo = 0x40;
-const u64 kMaskSpecialB = 0x80;
-const u64 kMaskCarried = 0x100;
 
 // The hour of "9:00"; a text that is no number counts as 0.
 int hourOf(const std::string& text)

@@ -1,5 +1,6 @@
 // The agent's operations on the session lists.
 #include "SessionProcessor.h"
+#include "vorq_business/session/inner/SessionKeys.h"
 
 #include "SessionObserver.h"
 #include "SessionStorage.h"
@@ -14,7 +15,6 @@ namespace session {
 namespace {
 
 const u64 kRepliedLongAgoMs = 1800000;
-const u64 kMaskUnopened = 0x20;
 
 // The session to open after the given one leaves the list: the one after it, else
 // the one before it; the first one when it is not listed; an empty record carrying

@@ -1,4 +1,5 @@
 #include "SessionSerializer.h"
+#include "vorq_business/session/inner/SessionKeys.h"
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -10,7 +11,6 @@ namespace session {
 
 namespace {
 
-const int kConsultation = 4;
 const u64 kMaskNewConsultation = 0x1;
 
 std::string consultationID(const SessionModel& session)

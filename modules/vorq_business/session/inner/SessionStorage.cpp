@@ -1,4 +1,5 @@
 #include "SessionStorage.h"
+#include "vorq_business/session/inner/SessionKeys.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/TextUtils.h"
@@ -10,7 +11,6 @@ namespace session {
 namespace {
 
 const int kSchemaVersion = 7;
-const int kConsultation = 4;
 const char kFileName[] = "Session.db";
 const char kFolder[] = "session/database";
 

@@ -14,15 +14,6 @@
 
 namespace user {
 
-namespace {
-
-const size_t kCardBatch = 10;
-const size_t kStatusBatch = 50;
-const u64 kCustomerCardFreshMs = 72000000;
-const u64 kCardFreshMs = 14400000;
-const u64 kStatusFreshMs = 1800000;
-const u64 kStatusCleanUpAgeMs = 7200000;
-
 // A user waiting for its card or presence: only what the request needs.
 struct PendingUser
 {
@@ -85,6 +76,15 @@ private:
     std::list<PendingUser> m_items;
     std::unordered_map<std::string_view, std::list<PendingUser>::iterator> m_index;
 };
+
+namespace {
+
+const size_t kCardBatch = 10;
+const size_t kStatusBatch = 50;
+const u64 kCustomerCardFreshMs = 72000000;
+const u64 kCardFreshMs = 14400000;
+const u64 kStatusFreshMs = 1800000;
+const u64 kStatusCleanUpAgeMs = 7200000;
 
 UserModel cardRequest(const PendingUser& pending)
 {

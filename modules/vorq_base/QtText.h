@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// UTF-8 text to and from Qt's strings: the one conversion every library uses.
+namespace vorq {
+namespace qttext {
+
+inline QString qs(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+inline std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace qttext
+} // namespace vorq
