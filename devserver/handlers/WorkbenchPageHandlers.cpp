@@ -15,7 +15,8 @@ bool endsWith(const std::string& text, const std::string& tail)
 
 // The page's answers land in its list, one item per call of a page function, so that a
 // test reads them back from the DOM. bridgeCall sends one request of the injected
-// object; with "auto=1" in its query the page sends an echo request as it loads.
+// object, also when the page around a frame posts it; with "auto=1" in its query the
+// page sends an echo request as it loads.
 const char bridgeScript[] = R"(<script>
 function record(kind, message) {
     var item = document.createElement('li');
@@ -38,6 +39,11 @@ function answers(kind) {
     }
     return JSON.stringify(found);
 }
+// A frame is asked for its calls by the page around it: {uiBridgeCall: name, message}.
+window.addEventListener('message', function (event) {
+    if (event.data && typeof event.data.uiBridgeCall === 'string')
+        bridgeCall(event.data.uiBridgeCall, event.data.message);
+});
 if (location.search.indexOf('auto=1') >= 0)
     bridgeCall('tcpRequest', {reqId: 1, msgType: 'echo', timeoutSec: 5, body: {from: location.host}});
 </script>)";

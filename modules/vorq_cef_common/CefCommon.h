@@ -33,8 +33,8 @@ public:
 
     void SetCefSetting(CefSetting setting) { m_setting = setting; }
     CefSetting GetCefSetting() const { return m_setting; }
-    // The settings' home-domain check, without copying them (it runs for every page call).
-    bool IsHomeDomainUrl(const QUrl& url) const { return m_setting.IsHomeDomainUrl(url); }
+    // Without a copy, for what runs at every page call.
+    const CefSetting& GetCefSettingRef() const { return m_setting; }
     bool GetRpa() const { return m_setting.GetRpa(); }
     bool GetWebSecurity() const { return m_setting.GetWebSecurity(); }
     bool GetInternalId() const { return m_setting.GetInternalId(); }

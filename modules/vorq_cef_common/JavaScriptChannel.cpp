@@ -39,32 +39,32 @@ struct DefaultName
 
 const DefaultName defaultNames[] = {
     {"RequestDataByType",
-     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView*, const QString& frameOrigin) {
-         ProcessRequestFromJS::Instance()->ProcessRequestDataByType(viewId, args, frameId, frameOrigin);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessRequestDataByType(viewId, args, frameId, frameOrigin, view);
      }},
     {"RequestDataByTypeEx",
-     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView*, const QString& frameOrigin) {
-         ProcessRequestFromJS::Instance()->ProcessRequestDataByTypeEx(viewId, args, frameId, frameOrigin);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessRequestDataByTypeEx(viewId, args, frameId, frameOrigin, view);
      }},
     {"sendToMaster",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView*, const QString&) {
-         ProcessRequestFromJS::Instance()->ProcessRequestSendMaster(viewId, args);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessRequestSendMaster(viewId, args, view, frameId, frameOrigin);
      }},
     {"tcpRequest",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
-         ProcessRequestFromJS::Instance()->ProcessTcpRequest(viewId, args, view);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessTcpRequest(viewId, args, view, frameId, frameOrigin);
      }},
     {"tcpSubscribe",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
-         ProcessRequestFromJS::Instance()->ProcessTcpSubscribe(viewId, args, view);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessTcpSubscribe(viewId, args, view, frameId, frameOrigin);
      }},
     {"tcpUnsubscribe",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
-         ProcessRequestFromJS::Instance()->ProcessTcpUnsubscribe(viewId, args, view);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessTcpUnsubscribe(viewId, args, view, frameId, frameOrigin);
      }},
     {"httpRequest",
-     [](const QString& viewId, const QVariantList& args, qint64, ICefWebView* view, const QString&) {
-         ProcessRequestFromJS::Instance()->ProcessHttpRequest(viewId, args, view);
+     [](const QString& viewId, const QVariantList& args, qint64 frameId, ICefWebView* view, const QString& frameOrigin) {
+         ProcessRequestFromJS::Instance()->ProcessHttpRequest(viewId, args, view, frameId, frameOrigin);
      }},
 };
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QUrl;
-
 // The engine builds the module knows; one.
 enum CefModuleVersion : int
 {
@@ -95,9 +93,6 @@ public:
     // configurations, whose stand-in speaks plain http, turn it on.
     bool GetHomeDomainPlainHttp() const { return m_homeDomainPlainHttp; }
     void SetHomeDomainPlainHttp(bool allow) { m_homeDomainPlainHttp = allow; }
-    // An https address (http too when allowed above) whose host is the home domain or
-    // one of its subdomains; false while no home domain is set.
-    bool IsHomeDomainUrl(const QUrl& url) const;
 
 private:
     bool m_rpa = false;

@@ -61,9 +61,10 @@ void ProcessRequestFromJS::Dispatch(const Table& table, const QString& key, cons
 }
 
 void ProcessRequestFromJS::ProcessRequestDataByType(const QString& viewId, const QVariantList& args,
-                                                    qint64 frameId, const QString& frameOrigin)
+                                                    qint64 frameId, const QString& frameOrigin, ICefWebView* view)
 {
     CEF_REQUEST_INFO request;
+    request.view = view;
     request.pin = argumentAt(args, 0);
     request.appId = argumentAt(args, 1);
     request.method = argumentAt(args, 2);
@@ -76,9 +77,10 @@ void ProcessRequestFromJS::ProcessRequestDataByType(const QString& viewId, const
 }
 
 void ProcessRequestFromJS::ProcessRequestDataByTypeEx(const QString& viewId, const QVariantList& args,
-                                                      qint64 frameId, const QString& frameOrigin)
+                                                      qint64 frameId, const QString& frameOrigin, ICefWebView* view)
 {
     CEF_REQUEST_INFO request;
+    request.view = view;
     request.message = argumentAt(args, 0);
     request.method = argumentAt(args, 1);
     request.param = argumentAt(args, 2);
@@ -91,42 +93,51 @@ void ProcessRequestFromJS::ProcessRequestDataByTypeEx(const QString& viewId, con
     Dispatch(m_pluginFuncs, request.method, request);
 }
 
-void ProcessRequestFromJS::ProcessRequestSendMaster(const QString& viewId, const QVariantList& args)
+void ProcessRequestFromJS::ProcessRequestSendMaster(const QString& viewId, const QVariantList& args, ICefWebView* view,
+                                                    qint64 frameId, const QString& frameOrigin)
 {
     CEF_REQUEST_INFO request;
     request.viewId = viewId;
     request.message = argumentAt(args, 0);
+    request.view = view;
+    request.frameId = frameId;
+    request.frameOrigin = frameOrigin;
     Dispatch(m_masterFuncs, QStringLiteral("sendToMaster"), request);
 }
 
 void ProcessRequestFromJS::ProcessNetwork(const QString& name, const QString& viewId, const QVariantList& args,
-                                          ICefWebView* view)
+                                          ICefWebView* view, qint64 frameId, const QString& frameOrigin)
 {
     CEF_REQUEST_INFO request;
     request.method = name;
     request.viewId = viewId;
     request.message = argumentAt(args, 0);
     request.view = view;
+    request.frameId = frameId;
+    request.frameOrigin = frameOrigin;
     Dispatch(m_networkFuncs, name, request);
 }
 
-void ProcessRequestFromJS::ProcessTcpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view)
+void ProcessRequestFromJS::ProcessTcpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view,
+                                             qint64 frameId, const QString& frameOrigin)
 {
-    ProcessNetwork(QStringLiteral("tcpRequest"), viewId, args, view);
+    ProcessNetwork(QStringLiteral("tcpRequest"), viewId, args, view, frameId, frameOrigin);
 }
 
-void ProcessRequestFromJS::ProcessTcpSubscribe(const QString& viewId, const QVariantList& args, ICefWebView* view)
+void ProcessRequestFromJS::ProcessTcpSubscribe(const QString& viewId, const QVariantList& args, ICefWebView* view,
+                                               qint64 frameId, const QString& frameOrigin)
 {
-    ProcessNetwork(QStringLiteral("tcpSubscribe"), viewId, args, view);
+    ProcessNetwork(QStringLiteral("tcpSubscribe"), viewId, args, view, frameId, frameOrigin);
 }
 
-void ProcessRequestFromJS::ProcessTcpUnsubscribe(const QString& viewId, const QVariantList& args,
-                                                 ICefWebView* view)
+void ProcessRequestFromJS::ProcessTcpUnsubscribe(const QString& viewId, const QVariantList& args, ICefWebView* view,
+                                                 qint64 frameId, const QString& frameOrigin)
 {
-    ProcessNetwork(QStringLiteral("tcpUnsubscribe"), viewId, args, view);
+    ProcessNetwork(QStringLiteral("tcpUnsubscribe"), viewId, args, view, frameId, frameOrigin);
 }
 
-void ProcessRequestFromJS::ProcessHttpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view)
+void ProcessRequestFromJS::ProcessHttpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view,
+                                              qint64 frameId, const QString& frameOrigin)
 {
-    ProcessNetwork(QStringLiteral("httpRequest"), viewId, args, view);
+    ProcessNetwork(QStringLiteral("httpRequest"), viewId, args, view, frameId, frameOrigin);
 }

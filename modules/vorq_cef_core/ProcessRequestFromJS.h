@@ -26,10 +26,11 @@ struct VORQ_CEF_CORE_EXPORT CEF_REQUEST_INFO
     QString reserved4;
     QString reserved5;
     QString reserved6;
-    // The calling view of the network calls; null once the view is gone.
+    // The calling view; null once the view is gone.
     QPointer<ICefWebView> view;
+    // The calling frame: its id, and the origin an inner frame's call was relayed with
+    // (empty for the page's top frame).
     qint64 frameId = 0;
-    // The origin an inner frame's call was relayed with; empty for the page's main frame.
     QString frameOrigin;
 };
 
@@ -69,25 +70,32 @@ public:
     void RegisterCefRequestMasterFunc(const QString& name, ICefRequest* handler);
     void RegisterCefRequestNetworkFunc(const QString& name, ICefRequest* handler);
 
-    // An argument position a call lacks reads as empty text.
+    // An argument position a call lacks reads as empty text. Every record carries the
+    // calling view and frame, which the handlers' checks read.
     // "RequestDataByType"(pin, appId, method, param): the page table.
     void ProcessRequestDataByType(const QString& viewId, const QVariantList& args, qint64 frameId,
-                                  const QString& frameOrigin = QString());
+                                  const QString& frameOrigin = QString(), ICefWebView* view = nullptr);
     // "RequestDataByTypeEx"(pluginId, method, param): the plug-in table.
     void ProcessRequestDataByTypeEx(const QString& viewId, const QVariantList& args, qint64 frameId,
-                                    const QString& frameOrigin = QString());
+                                    const QString& frameOrigin = QString(), ICefWebView* view = nullptr);
     // "sendToMaster"(message).
-    void ProcessRequestSendMaster(const QString& viewId, const QVariantList& args);
+    void ProcessRequestSendMaster(const QString& viewId, const QVariantList& args, ICefWebView* view = nullptr,
+                                  qint64 frameId = 0, const QString& frameOrigin = QString());
     // The network calls (message), each under its own name.
-    void ProcessTcpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view);
-    void ProcessTcpSubscribe(const QString& viewId, const QVariantList& args, ICefWebView* view);
-    void ProcessTcpUnsubscribe(const QString& viewId, const QVariantList& args, ICefWebView* view);
-    void ProcessHttpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view);
+    void ProcessTcpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view, qint64 frameId = 0,
+                           const QString& frameOrigin = QString());
+    void ProcessTcpSubscribe(const QString& viewId, const QVariantList& args, ICefWebView* view, qint64 frameId = 0,
+                             const QString& frameOrigin = QString());
+    void ProcessTcpUnsubscribe(const QString& viewId, const QVariantList& args, ICefWebView* view,
+                               qint64 frameId = 0, const QString& frameOrigin = QString());
+    void ProcessHttpRequest(const QString& viewId, const QVariantList& args, ICefWebView* view, qint64 frameId = 0,
+                            const QString& frameOrigin = QString());
 
 private:
     using Table = QMap<QString, ICefRequest*>;
 
-    void ProcessNetwork(const QString& name, const QString& viewId, const QVariantList& args, ICefWebView* view);
+    void ProcessNetwork(const QString& name, const QString& viewId, const QVariantList& args, ICefWebView* view,
+                        qint64 frameId, const QString& frameOrigin);
     static void Dispatch(const Table& table, const QString& key, const CEF_REQUEST_INFO& request);
 
     Table m_chatFuncs;

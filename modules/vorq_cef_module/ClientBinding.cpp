@@ -45,16 +45,6 @@ QString pageObjects(JavaScriptChannel& channel)
 
 namespace client_binding {
 
-bool IsHomeDomainUrl(const QUrl& url)
-{
-    return CefCommon::Instance()->IsHomeDomainUrl(url);
-}
-
-bool IsHomeDomainCall(const QUrl& mainFrameUrl, const QUrl& callingFrame)
-{
-    return IsHomeDomainUrl(mainFrameUrl) && IsHomeDomainUrl(callingFrame);
-}
-
 QString BridgeScript(const QString& token)
 {
     static const QString channelSource = resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js"));

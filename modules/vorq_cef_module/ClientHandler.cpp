@@ -1,11 +1,11 @@
 #include "ClientHandler.h"
 
-#include "ClientBinding.h"
 #include "LoadErrors.h"
 #include "QCefWebListener.h"
 #include "ValueConversion.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/CefHandler.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_common/ZoomPercent.h"
 #include "vorq_cef_core/CefLogger.h"
 
@@ -175,7 +175,7 @@ bool ClientHandler::IsOutsideNavigation(const QUrl& url) const
     switch (m_browserType) {
     case ChatPage:
     case DialogPage: return true;
-    case ToolsPage: return !client_binding::IsHomeDomainUrl(url);
+    case ToolsPage: return !PageTrust::IsHomeUrl(url);
     default: return false;
     }
 }
@@ -208,7 +208,7 @@ ClientHandler::PopupRoute ClientHandler::OnBeforePopup(QCefWebListener* listener
         return PopupRoute::Dropped;
     switch (m_browserType) {
     case ToolsPage:
-        if (client_binding::IsHomeDomainUrl(targetUrl))
+        if (PageTrust::IsHomeUrl(targetUrl))
             return PopupRoute::SameView;
         listener->OnOpenOutsideUrl(targetUrl.toString());
         return PopupRoute::Outside;
@@ -242,7 +242,7 @@ bool ClientHandler::OnPermissionRequest(const QUrl& securityOrigin, int feature)
     case QWebEnginePage::MediaVideoCapture:
     case QWebEnginePage::MediaAudioVideoCapture:
     case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return client_binding::IsHomeDomainUrl(securityOrigin);
+    case QWebEnginePage::DesktopAudioVideoCapture: return PageTrust::IsHomeUrl(securityOrigin);
     default: return false;
     }
 }
@@ -331,8 +331,11 @@ bool ClientHandler::OnProcessMessageReceived(QCefWebListener* listener, const QU
         return false;
     // Every page call needs a page of the home domain, in the top frame and in the
     // frame that calls.
-    const QUrl callingFrame = origin.isEmpty() ? mainFrameUrl : QUrl(origin);
-    if (!client_binding::IsHomeDomainCall(mainFrameUrl, callingFrame)) {
+    PageSpeaker caller;
+    caller.topUrl = mainFrameUrl;
+    caller.frameId = frameId;
+    caller.frameOrigin = origin;
+    if (!PageTrust::MaySpeak(caller, PageTrust::HomePage)) {
         qDebug().noquote() << "dropped the page call" << name << "of a page outside the home domain";
         return true;
     }

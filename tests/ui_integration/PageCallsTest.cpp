@@ -4,10 +4,15 @@
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_cef_business/network/NetworkProcess.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -25,6 +30,30 @@ void pushNews(int n)
     packet["id"] = "ui-news-" + std::to_string(++sent);
     packet["body"]["n"] = n;
     standIn().push(packet);
+}
+
+// Pushes go down the connection before the echo's answer: once it is in, they were handled.
+bool settle(QWebEnginePage* page, int reqId)
+{
+    bridgeCall(page, "tcpRequest", echoRequest(reqId, member("settle", reqId)));
+    return !awaitReplyTo(page, reqId).isNull();
+}
+
+// Waits until at least n of the page's answers have the value under the key; how many
+// have it then.
+std::size_t awaitReplies(QWebEnginePage* page, const char* key, const char* value, std::size_t n,
+                         int timeoutMs = 10000)
+{
+    std::size_t found = 0;
+    testsupport::pumpUntil(
+        [&] {
+            found = 0;
+            for (const Json::Value& reply : answers(page, "onTcpReply"))
+                found += reply[key] == value ? 1 : 0;
+            return found >= n;
+        },
+        timeoutMs);
+    return found;
 }
 
 } // namespace
@@ -194,11 +223,6 @@ TEST_F(WorkbenchTest, AnAnswerWhoseViewIsGoneReachesThePageRegisteredUnderItsNam
 
 TEST_F(WorkbenchTest, SubscriptionsEndWithTheirDocumentAndNotWithAFramesLoad)
 {
-    // Pushes go down the connection before the echo's answer: once it is in, they were handled.
-    auto settle = [](QWebEnginePage* page, int reqId) {
-        bridgeCall(page, "tcpRequest", echoRequest(reqId, member("settle", reqId)));
-        return !awaitReplyTo(page, reqId).isNull();
-    };
     const QString framed = pageUrl(homeHost, QStringLiteral("/ui/bridge.html?src=")
                                                  + QString::fromLatin1(QUrl::toPercentEncoding(
                                                      pageUrl(homeHost, QStringLiteral("/ui/bridge.html")))));
@@ -232,4 +256,95 @@ TEST_F(WorkbenchTest, SubscriptionsEndWithTheirDocumentAndNotWithAFramesLoad)
     EXPECT_EQ(pushes[0]["subId"], 6);
     EXPECT_EQ(log.text().find("invokeJsPush dropped"), std::string::npos) << log.text();
     bridgeCall(page, "tcpUnsubscribe", pageMessage(6, "subId", "ui_news"));
+}
+
+TEST_F(WorkbenchTest, AClosedTabsSubscriptionsEndWithItAndANewTabHearsOnlyItsOwn)
+{
+    QWebEnginePage* main = loadBridgePage();
+    ASSERT_NE(main, nullptr);
+    const QString address = pageUrl(homeHost, QStringLiteral("/ui/bridge.html"));
+    vorq::ICefWebWidget* tab = window->openPlugin(address, QStringLiteral("ui_plugin"));
+    ASSERT_NE(tab, nullptr);
+    QPointer<ICefWebView> closed = tab->GetCefWebView();
+    bridgeCall(pageOf(tab), "tcpSubscribe", pageMessage(5, "subId", "ui_news"));
+    bridgeCall(pageOf(tab), "tcpSubscribe", pageMessage(7, "subId", "local.waiter_status"));
+    ASSERT_TRUE(settle(pageOf(tab), 1));
+    ASSERT_FALSE(awaitAnswer(pageOf(tab), "onTcpPush").isNull()) << "the waiter status's first push";
+
+    window->pluginBrowser()->CloseAllTabs();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return closed.isNull(); }, 10000));
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    pushNews(1);
+    ASSERT_TRUE(settle(main, 2));
+    EXPECT_TRUE(answers(main, "onTcpPush").empty());
+    EXPECT_EQ(log.text().find("invokeJsPush"), std::string::npos) << log.text();
+
+    vorq::ICefWebWidget* next = window->openPlugin(address, QStringLiteral("ui_plugin"));
+    ASSERT_NE(next, nullptr);
+    bridgeCall(pageOf(next), "tcpSubscribe", pageMessage(6, "subId", "ui_news"));
+    ASSERT_TRUE(settle(pageOf(next), 3));
+    pushNews(2);
+    ASSERT_TRUE(settle(pageOf(next), 4));
+    const std::vector<Json::Value> pushes = answers(pageOf(next), "onTcpPush");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0]["subId"], 6);
+    EXPECT_EQ(log.text().find("invokeJsPush"), std::string::npos) << log.text();
+    bridgeCall(pageOf(next), "tcpUnsubscribe", pageMessage(6, "subId", "ui_news"));
+}
+
+TEST_F(WorkbenchTest, APagesPullsAreBoundedInTimeAndInNumber)
+{
+    QWebEnginePage* page = loadBridgePage();
+    ASSERT_NE(page, nullptr);
+    // The stand-in answers pulls as group 1: these stay open until their time-out.
+    auto pull = [](int reqId, const Json::Value& timeoutSec) {
+        Json::Value body(Json::objectValue);
+        body["sessionId"] = "ui-open-pull";
+        body["sessionGroup"] = 2;
+        Json::Value request = pageMessage(reqId, "reqId", "pull", body);
+        request["timeoutSec"] = timeoutSec;
+        return request;
+    };
+    LogCapture log(log4cplus::INFO_LOG_LEVEL);
+    const struct
+    {
+        Json::Value asked;
+        int seconds;
+    } timeouts[] = {{Json::Value(Json::Int64(1) << 31), vorq::NetworkProcess::kDefaultPullSec},
+                    {Json::Value(2147483647), vorq::NetworkProcess::kLongestPullSec},
+                    {Json::Value(-1), vorq::NetworkProcess::kDefaultPullSec},
+                    {Json::Value(1), 1}};
+    int reqId = 100;
+    for (const auto& c : timeouts) {
+        bridgeCall(page, "tcpRequest", pull(++reqId, c.asked));
+        const std::string line = "pull reqId=" + std::to_string(reqId) + " timeoutSec=" + std::to_string(c.seconds);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return log.text().find(line) != std::string::npos; }))
+            << c.asked.toStyledString() << log.text();
+    }
+    // The one-second pull ends on its own.
+    const Json::Value ended = awaitReplyTo(page, reqId, 5000);
+    EXPECT_EQ(ended["errMsg"], "pull_result timeout");
+
+    // A thousand more at once: the page keeps at most its share open, the rest are
+    // answered at once.
+    const std::size_t sent = receivedOf("pull").size();
+    Json::Value many = pull(0, 600);
+    evaluate(page, QStringLiteral("var many = %1; for (var i = 0; i < 1000; ++i) { many.reqId = 1000 + i;"
+                                  " bridgeCall('tcpRequest', many); } true;")
+                       .arg(QString::fromStdString(JSONUtils::stringFromJSON(many))));
+    const int stillOpen = 3;
+    const int refusedCount = 1000 - (vorq::NetworkProcess::kMaxOpenPullsPerView - stillOpen);
+    EXPECT_EQ(awaitReplies(page, "errMsg", "too many open pulls", std::size_t(refusedCount), 20000),
+              std::size_t(refusedCount));
+    const std::size_t accepted = std::size_t(vorq::NetworkProcess::kMaxOpenPullsPerView - stillOpen);
+    EXPECT_EQ(receivedOf("pull").size(), sent + accepted);
+
+    // One result of their session ends every open pull, so that none outlives the test.
+    Json::Value result(Json::objectValue);
+    result["type"] = "pull_result";
+    result["id"] = "ui-open-pull-result";
+    result["body"]["sessionId"] = "ui-open-pull";
+    result["body"]["sessionGroup"] = 2;
+    standIn().push(result);
+    EXPECT_EQ(awaitReplies(page, "msgType", "pull_result", accepted + stillOpen), accepted + stillOpen);
 }

@@ -4,8 +4,17 @@
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_browser/ICefWebWidget.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/network/inner/BridgeRequests.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QFile>
+#include <QSignalSpy>
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -23,6 +32,17 @@ std::size_t echoesFrom(const std::string& marker)
     for (const Json::Value& packet : receivedOf("echo"))
         count += packet["body"]["from"].asString() == marker ? 1 : 0;
     return count;
+}
+
+// Has the frame of the page call the bridge with the message, as its own call.
+void frameCall(QWebEnginePage* page, const char* function, const Json::Value& message)
+{
+    Json::Value holder(Json::arrayValue);
+    holder.append(JSONUtils::stringFromJSON(message));
+    evaluate(page, QStringLiteral("document.getElementById('inner').contentWindow.postMessage("
+                                  "{uiBridgeCall: '%1', message: %2[0]}, '*'); true;")
+                       .arg(QString::fromLatin1(function),
+                            QString::fromStdString(JSONUtils::stringFromJSON(holder))));
 }
 
 } // namespace
@@ -140,4 +160,61 @@ TEST_F(WorkbenchTest, APluginTabIsRefusedTheSettingActions)
     const Json::Value served = awaitAnswer(main, "onTcpReply");
     EXPECT_EQ(served["reqId"], 81);
     EXPECT_EQ(served["code"], 1);
+}
+
+TEST_F(WorkbenchTest, AFrameOfAnotherHomeSubdomainInTheMainWebPageIsRefusedSettingsAndFiles)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    std::shared_ptr<SettingService> settings = core->settingService();
+    ASSERT_TRUE(settings);
+    const int shortcut = settings->sendShortcutKey();
+    const QString file = QString::fromStdString(core->getCoreConfig().dataRoot) + "/frame-attachment.txt";
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("an attachment\n");
+    }
+    const vorq::bridge::AttachmentUi savedUi = vorq::bridge::attachmentUi();
+    auto opened = std::make_shared<QStringList>();
+    vorq::bridge::attachmentUi().openFile = [opened](const QString& path) {
+        opened->append(path);
+        return true;
+    };
+    QSignalSpy about(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigOpenAboutDialog);
+
+    QUrl address(pageUrl(homeHost, QStringLiteral("/ui/bridge.html")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("src"), pageUrl("plugin.example.test", QStringLiteral("/ui/bridge.html")));
+    address.setQuery(query);
+    ASSERT_TRUE(window->loadMain(address.toString(QUrl::FullyEncoded)));
+    QWebEnginePage* page = pageOf(window->mainWeb());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [page] { return evaluate(page, QStringLiteral("window.innerLoaded === true")).toBool(); }, 10000));
+
+    Json::Value setting = pageMessage(91, "reqId", "local.setting.action", member("action", "open_about"));
+    Json::Value userSetting(Json::objectValue);
+    userSetting["settingCode"] = "SendShortcutKey";
+    userSetting["settingIntValue"] = shortcut == 1 ? 2 : 1;
+    Json::Value attachment = member("localUrl", QUrl::fromLocalFile(file).toString().toStdString());
+    const std::vector<Json::Value> requests = {
+        setting, pageMessage(92, "reqId", "local.user_setting.set", userSetting),
+        pageMessage(93, "reqId", "local.attachment.open", attachment)};
+    for (const Json::Value& request : requests) {
+        frameCall(page, "tcpRequest", request);
+        // The answer runs in the view's top frame.
+        const Json::Value refused = awaitReplyTo(page, request["reqId"].asInt());
+        EXPECT_EQ(refused["code"], -1) << request["msgType"].asString();
+        EXPECT_EQ(refused["errMsg"], "not allowed for this page") << request["msgType"].asString();
+    }
+    EXPECT_EQ(about.count(), 0);
+    EXPECT_EQ(settings->sendShortcutKey(), shortcut);
+    EXPECT_TRUE(opened->isEmpty());
+
+    // The page's own top frame is served.
+    setting["reqId"] = 94;
+    bridgeCall(page, "tcpRequest", setting);
+    EXPECT_EQ(awaitReplyTo(page, 94)["code"], 1);
+    EXPECT_EQ(about.count(), 1);
+    vorq::bridge::attachmentUi() = savedUi;
+    QFile::remove(file);
 }

@@ -2,6 +2,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_common/CefCommon.h"
 
 #include <QMutex>
 #include <QtGlobal>
@@ -29,6 +30,15 @@ std::vector<Json::Value> RecordingWidget::pushes() const
         if (script.startsWith(prefix) && script.endsWith(QLatin1String(");")))
             found.push_back(parse(script.mid(prefix.size(), script.size() - prefix.size() - 2).toStdString()));
     return found;
+}
+
+void useHomeDomain()
+{
+    CefSetting setting = CefCommon::Instance()->GetCefSetting();
+    if (!setting.GetHomeDomain().isEmpty())
+        return;
+    setting.SetHomeDomain(QStringLiteral("zorvan.com"));
+    CefCommon::Instance()->SetCefSetting(setting);
 }
 
 Pages::~Pages()

@@ -80,10 +80,16 @@ public:
     PasteView view;
 };
 
-// Widgets registered with the browser library under page names while it lives.
+// The home domain of the engine settings the pages' addresses belong to, "zorvan.com",
+// unless a test set one.
+void useHomeDomain();
+
+// Widgets registered with the browser library under page names while it lives; they
+// show pages of the home domain.
 class Pages
 {
 public:
+    Pages() { useHomeDomain(); }
     ~Pages();
     RecordingWidget& add(const std::string& name);
 

@@ -25,10 +25,17 @@ namespace {
 
 const QString kReceptionId = QStringLiteral("reception_frame_webview");
 
+// From the top frame of a view on a home page: the view of the request's page (the
+// reception page when it names none) unless another is named.
 void sendToMaster(const Json::Value& request, const QString& viewId = QString())
 {
+    frametest::useHomeDomain();
+    static bridgetest::PageView* const view = new bridgetest::PageView;
+    const std::string page = request.isObject() && request["page"].isString() ? request["page"].asString()
+                                                                               : std::string("reception_frame_webview");
     ProcessRequestFromJS::Instance()->ProcessRequestSendMaster(
-        viewId, QVariantList{QString::fromStdString(JSONUtils::stringFromJSON(request))});
+        viewId.isEmpty() ? QString::fromStdString(page) : viewId,
+        QVariantList{QString::fromStdString(JSONUtils::stringFromJSON(request))}, view);
 }
 
 Json::Value request(const char* type, const char* body, const char* page = nullptr, const char* id = "R-1")

@@ -76,34 +76,6 @@ TEST(CefSettingTest, TheDefaultsKeepTheDebuggingPortClosed)
     EXPECT_EQ(setting.GetCefVersion(), CefVersion108);
 }
 
-TEST(CefSettingTest, HomeDomainPagesAreTheDomainAndItsSubdomainsOverHttps)
-{
-    CefSetting setting;
-    EXPECT_FALSE(setting.IsHomeDomainUrl(QUrl("https://zorvan.com/"))); // no domain set
-    setting.SetHomeDomain("zorvan.com");
-    const struct
-    {
-        const char* url;
-        bool home;
-        bool homeWithPlainHttp;
-    } cases[] = {
-        {"https://zorvan.com/a", true, true},
-        {"https://IM.Zorvan.COM/x", true, true},
-        {"http://im.zorvan.com/x", false, true},
-        {"https://zorvan.com.evil.test/", false, false},
-        {"https://evilzorvan.com/", false, false},
-        {"ftp://im.zorvan.com/", false, false},
-        {"file:///zorvan.com", false, false},
-        {"", false, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(setting.IsHomeDomainUrl(QUrl(c.url)), c.home) << c.url;
-        setting.SetHomeDomainPlainHttp(true);
-        EXPECT_EQ(setting.IsHomeDomainUrl(QUrl(c.url)), c.homeWithPlainHttp) << c.url;
-        setting.SetHomeDomainPlainHttp(false);
-    }
-}
-
 TEST_F(CefCoreTest, AnEmptyUserAgentIsFilledBeforeTheModuleSeesTheSettings)
 {
     CefCore::Instance()->SetCefSetting(CefSetting());

@@ -2,9 +2,9 @@
 
 #include "common/TestSupport.h"
 #include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_module/CefModulePlugin.h"
 #include "vorq_cef_module/ClientHandler.h"
-#include "vorq_cef_module/ClientBinding.h"
 #include "vorq_cef_module/LoadErrors.h"
 #include "vorq_cef_module/ValueConversion.h"
 #include "vorq_cef_module/ZorvanBlocker.h"
@@ -71,10 +71,7 @@ TEST(HomeDomainTest, OnlyTheDomainAndItsSubdomainsOverTheAllowedSchemes)
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(client_binding::IsHomeDomainUrl(QUrl(QString::fromLatin1(c.first))), c.second) << c.first;
-    EXPECT_TRUE(client_binding::IsHomeDomainCall(QUrl("http://www.zorvan.test/"), QUrl("http://shop.zorvan.test")));
-    EXPECT_FALSE(client_binding::IsHomeDomainCall(QUrl("http://www.zorvan.test/"), QUrl("http://www.elsewhere.test")));
-    EXPECT_FALSE(client_binding::IsHomeDomainCall(QUrl("http://www.elsewhere.test/"), QUrl("http://www.zorvan.test")));
+        EXPECT_EQ(PageTrust::IsHomeUrl(QUrl(QString::fromLatin1(c.first))), c.second) << c.first;
 }
 
 TEST(HomeDomainTest, PlainHttpCountsOnlyWhereTheSettingsAllowIt)
@@ -83,8 +80,8 @@ TEST(HomeDomainTest, PlainHttpCountsOnlyWhereTheSettingsAllowIt)
     CefSetting setting = CefCommon::Instance()->GetCefSetting();
     setting.SetHomeDomainPlainHttp(false);
     CefCommon::Instance()->SetCefSetting(setting);
-    const bool plain = client_binding::IsHomeDomainUrl(QUrl("http://www.zorvan.test/"));
-    const bool secure = client_binding::IsHomeDomainUrl(QUrl("https://www.zorvan.test/"));
+    const bool plain = PageTrust::IsHomeUrl(QUrl("http://www.zorvan.test/"));
+    const bool secure = PageTrust::IsHomeUrl(QUrl("https://www.zorvan.test/"));
     setting.SetHomeDomainPlainHttp(true);
     CefCommon::Instance()->SetCefSetting(setting);
     EXPECT_FALSE(plain);

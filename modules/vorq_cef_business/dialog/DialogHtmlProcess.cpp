@@ -8,6 +8,7 @@
 #include "vorq_base/MainQueue.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/inner/FramePush.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -112,6 +113,8 @@ void DialogHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     m_type = msg.GetType();
     m_id = msg.GetId();
     m_viewId = request.viewId;
+    m_fromDialogView = PageTrust::MaySpeak(PageSpeaker::OfRequest(request), PageTrust::NamedPage,
+                                           QLatin1String(frames::kDialogFrame));
     auto found = m_handlers.find(m_type);
     if (found != m_handlers.end())
         (this->*found->second)(msg.GetBody());
@@ -119,7 +122,7 @@ void DialogHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
 
 bool DialogHtmlProcess::fromDialogView(const char* what) const
 {
-    if (m_viewId == QLatin1String(frames::kDialogFrame))
+    if (m_fromDialogView)
         return true;
     LOG_WARN(what << " refused from view " << m_viewId.toStdString());
     return false;

@@ -75,6 +75,8 @@ private:
     std::string m_type;
     std::string m_id;
     QString m_viewId;
+    // The request came from the dialog view's own top frame on a home page.
+    bool m_fromDialogView = false;
     DialogResponse* m_response = nullptr;
 };
 

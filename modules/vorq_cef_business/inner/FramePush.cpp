@@ -6,6 +6,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/network/inner/BridgeRequests.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_common/JavaScriptChannel.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/VORQCore.h"
@@ -55,17 +56,24 @@ Json::Value maskedForLog(const Json::Value& value, std::initializer_list<const c
 bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
                  std::initializer_list<const char*> maskedKeys)
 {
+    ICefWebWidget* widget = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(target));
+    if (!widget) {
+        LOG_ERROR("ChatCefView is null, " << target);
+        return false;
+    }
+    // Whatever the view shows now hears it: an error page or another host's page never.
+    const QUrl shown = widget->GetUrl();
+    if (!PageTrust::MaySpeak(PageSpeaker{QString::fromStdString(target), shown}, PageTrust::PackagedOrHomePage)) {
+        LOG_WARN(tag << " dropped: " << target << " shows " << shown.scheme().toStdString() << "://"
+                     << shown.host().toStdString());
+        return false;
+    }
     const bool logInfo = Logger::isReady() && Logger::m_logger.isEnabledFor(log4cplus::INFO_LOG_LEVEL);
     if (logInfo) {
         const std::string logged = JSONUtils::stringFromJSON(maskedForLog(envelope, maskedKeys));
         LOG_INFO(tag << ": ------ > " << logged);
         if (Logger::m_logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
             qDebug().noquote() << "**************" << tag << ": ------> " << QString::fromStdString(logged);
-    }
-    ICefWebWidget* widget = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromStdString(target));
-    if (!widget) {
-        LOG_ERROR("ChatCefView is null, " << target);
-        return false;
     }
     widget->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForUtf8("onMasterMessage", JSONUtils::stringFromJSON(envelope)));
     return true;

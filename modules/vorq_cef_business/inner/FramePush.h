@@ -29,7 +29,8 @@ Json::Value maskedForLog(const Json::Value& value, std::initializer_list<const c
 
 // Runs onMasterMessage(<envelope>) in the main frame of the view registered under
 // target. The log (INFO, and the debug output at DEBUG) gets the masked copy only.
-// False, logged, when no view is registered.
+// False, logged, when no view is registered or it shows neither a home page nor one
+// of the workbench's packaged pages.
 bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
                  std::initializer_list<const char*> maskedKeys = {});
 

@@ -50,11 +50,13 @@ bool NetworkProcess::handleLocalRequest(const Request& request)
     auto found = handlers.find(request.msgType);
     if (found == handlers.end())
         return false;
-    // Settings and files are the workbench's own business, never a plug-in page's.
+    // Settings and files are the workbench's own business, never a plug-in page's nor
+    // a frame's inside a workbench page.
     const bool framesOnly = request.msgType == "local.setting.action" || startsWith(request.msgType, "local.user_setting.")
                             || startsWith(request.msgType, "local.attachment.");
-    if (framesOnly && !bridge::isWorkbenchFrame(request.frame)) {
-        LOG_ERROR("NetworkProcess refused " << request.msgType << " from " << request.frame.toStdString());
+    if (framesOnly && !PageTrust::MaySpeak(request.caller, PageTrust::WorkbenchPage)) {
+        LOG_ERROR("NetworkProcess refused " << request.msgType << " from " << request.caller.viewName.toStdString()
+                                            << (request.caller.IsTopFrame() ? "" : ", an inner frame"));
         bridge::replyPlain(request, -1, "not allowed for this page");
         return true;
     }

@@ -15,7 +15,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace vorq {
 
@@ -74,7 +76,7 @@ void invokeJs(const char* function, const Json::Value& message, const ReplyTarge
         LOG_ERROR(what << " no target: srcView=null, page=" << target.page);
         return;
     }
-    if (!bridge::showsHomePage(view)) {
+    if (!PageTrust::MaySpeak(PageSpeaker::TopFrameOf(view, QString::fromStdString(target.page)), PageTrust::HomePage)) {
         LOG_ERROR(what << " dropped: the page " << target.page << " left the home domain");
         return;
     }
@@ -133,7 +135,7 @@ void NetworkProcess::setPageLookup(PageLookup lookup)
 
 void NetworkProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
 {
-    if (!bridge::showsHomePage(request.view.data())) {
+    if (!PageTrust::MaySpeak(PageSpeaker::OfRequest(request), PageTrust::HomePage)) {
         LOG_ERROR("NetworkProcess refused " << request.method.toStdString() << " from view "
                                              << request.viewId.toStdString() << ": not a home-domain page");
         return;
@@ -161,7 +163,7 @@ void NetworkProcess::handleRequest(const CEF_REQUEST_INFO& info)
     request.msgType = JSONUtils::optString("msgType", root);
     request.body = root.isMember("body") ? root["body"] : Json::Value();
     request.target = bridge::targetOf(info, bridge::pageOf(root));
-    request.frame = info.viewId;
+    request.caller = PageSpeaker::OfRequest(info);
     const int timeoutSec = JSONUtils::optInt("timeoutSec", root);
     LOG_INFO("NetworkProcess request type=" << request.msgType << " reqId=" << request.reqId
                                              << " size=" << text.size());
@@ -222,10 +224,35 @@ void NetworkProcess::handlePullRequest(const Request& request, int timeoutSec)
         reply(-1, "pull", "", empty, "invalid pull context");
         return;
     }
+    // Counted for the asking document: a new one starts again from none.
+    ICefWebView* const view = target.view.data();
+    const int document = target.document;
+    watchDocument(view);
+    OpenPulls& open = m_openPulls[view];
+    if (open.document != document)
+        open = {document, 0};
+    if (open.count >= kMaxOpenPullsPerView) {
+        LOG_WARN("NetworkProcess refused pull reqId=" << reqId << ": " << open.count << " pulls of the page are open");
+        reply(-1, "pull", "", empty, "too many open pulls");
+        return;
+    }
+    ++open.count;
+    // Ends the pull once, whichever way: its result, its time-out or a failed send.
     auto done = std::make_shared<std::atomic<bool>>(false);
-    auto token = std::make_shared<std::string>();
     std::weak_ptr<char> alive = m_alive;
-    *token = service->subscribe("pull_result", [service, done, token, sessionId, sessionGroup, reply,
+    auto finish = [this, alive, done, view, document] {
+        bool expected = false;
+        if (!done->compare_exchange_strong(expected, true))
+            return false;
+        if (!alive.expired()) {
+            auto found = m_openPulls.find(view);
+            if (found != m_openPulls.end() && found->second.document == document && --found->second.count <= 0)
+                m_openPulls.erase(found);
+        }
+        return true;
+    };
+    auto token = std::make_shared<std::string>();
+    *token = service->subscribe("pull_result", [service, finish, token, sessionId, sessionGroup, reply,
                                                 alive](const QNetworkEnvelope& e) {
         if (alive.expired()) {
             service->unsubscribe(*token);
@@ -234,20 +261,21 @@ void NetworkProcess::handlePullRequest(const Request& request, int timeoutSec)
         if (JSONUtils::optString("sessionId", e.body) != sessionId
             || JSONUtils::optInt("sessionGroup", e.body) != sessionGroup)
             return;
-        bool expected = false;
-        if (!done->compare_exchange_strong(expected, true))
+        if (!finish())
             return;
         service->unsubscribe(*token);
         reply(e.code, e.msgType, e.msgID, e.body, e.errMsg);
     });
     if (token->empty()) {
+        finish();
         reply(-1, "pull", "", empty, "pull_result subscribe failed");
         return;
     }
-    const int seconds = timeoutSec > 0 ? timeoutSec : 15;
-    QTimer::singleShot(seconds * 1000, this, [service, done, token, reply, empty] {
-        bool expected = false;
-        if (!done->compare_exchange_strong(expected, true))
+    // A page's time-out, whatever it asks, ends the pull within the bounds.
+    const int seconds = timeoutSec > 0 ? std::min(timeoutSec, kLongestPullSec) : kDefaultPullSec;
+    LOG_INFO("NetworkProcess pull reqId=" << reqId << " timeoutSec=" << seconds);
+    QTimer::singleShot(std::chrono::seconds(seconds), this, [service, finish, token, reply, empty] {
+        if (!finish())
             return;
         service->unsubscribe(*token);
         reply(-1, "pull", "", empty, "pull_result timeout");
@@ -255,8 +283,7 @@ void NetworkProcess::handlePullRequest(const Request& request, int timeoutSec)
     // The answer is the push, so the request itself waits for nothing; a failed send
     // ends the pull at once.
     const std::string failure = service->send("pull", request.body);
-    bool expected = false;
-    if (!failure.empty() && done->compare_exchange_strong(expected, true)) {
+    if (!failure.empty() && finish()) {
         service->unsubscribe(*token);
         reply(-1, "pull", "", empty, failure);
     }

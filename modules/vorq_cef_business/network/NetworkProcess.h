@@ -50,6 +50,12 @@ public:
     // The registered web widget's view of a page name, or null.
     using PageLookup = std::function<ICefWebView*(const std::string& page)>;
 
+    // A pull's time-out when the page names none, and the longest it may name.
+    static constexpr int kDefaultPullSec = 15;
+    static constexpr int kLongestPullSec = 10 * 60;
+    // Pulls one page may have open at once; more are answered with a failure.
+    static constexpr int kMaxOpenPullsPerView = 32;
+
     NetworkProcess();
     ~NetworkProcess() override;
 
@@ -96,7 +102,8 @@ private:
     void handleLocalAttachment(const Request& request);
 
     void removeSubscription(const SubKey& key);
-    // A view's subscriptions end with its document: at its next load or renderer end.
+    // A view's subscriptions end with its document: at its next load, at its renderer's
+    // end, or with the view.
     void watchDocument(ICefWebView* view);
     void removeSubscriptionsOf(const void* view);
     void pushBanner(int type, int isDisplay, const std::string& msg, const std::string& url);
@@ -110,6 +117,13 @@ private:
     // New customer messages and new notices; a half its service refused is null.
     std::map<SubKey, std::pair<QNewMessageObserver*, QNewNoticeObserver*>> m_notificationSubs;
     std::set<const void*> m_watchedViews;
+    // The open pulls of a view's document.
+    struct OpenPulls
+    {
+        int document = 0;
+        int count = 0;
+    };
+    std::map<const void*, OpenPulls> m_openPulls;
 };
 
 } // namespace vorq

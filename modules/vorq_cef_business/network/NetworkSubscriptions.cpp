@@ -255,7 +255,13 @@ void NetworkProcess::watchDocument(ICefWebView* view)
     auto end = [this, view] { removeSubscriptionsOf(view); };
     connect(view, &ICefWebView::SigLoadStarted, this, end);
     connect(view, &ICefWebView::SigRenderProcessTerminated, this, end);
-    connect(view, &QObject::destroyed, this, [this, view] { m_watchedViews.erase(view); });
+    // A closed view's subscriptions end with it: nobody hears them, and a view made
+    // later at the same address does not inherit them.
+    connect(view, &QObject::destroyed, this, [this, view] {
+        m_watchedViews.erase(view);
+        m_openPulls.erase(view);
+        removeSubscriptionsOf(view);
+    });
 }
 
 void NetworkProcess::removeSubscriptionsOf(const void* view)

@@ -8,6 +8,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/inner/FramePush.h"
 #include "vorq_cef_business/network/inner/BridgeRequests.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
@@ -139,9 +140,12 @@ void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
                                                << " size=" << message.size());
     if (!parsed)
         return;
-    // A page speaks only for itself.
-    if (!request.viewId.isEmpty() && request.viewId.toStdString() != msg.GetPage()) {
-        LOG_WARN("sendToMaster dropped: page " << msg.GetPage() << " from view " << request.viewId.toStdString());
+    // A page speaks only for itself: the top frame of the view of that name, never an
+    // unnamed tab or a frame inside the page.
+    const PageSpeaker caller = PageSpeaker::OfRequest(request);
+    if (!PageTrust::MaySpeak(caller, PageTrust::NamedPage, QString::fromStdString(msg.GetPage()))) {
+        LOG_WARN("sendToMaster dropped: page " << msg.GetPage() << " from view " << request.viewId.toStdString()
+                                               << (caller.IsTopFrame() ? "" : ", an inner frame"));
         return;
     }
     m_type = msg.GetType();

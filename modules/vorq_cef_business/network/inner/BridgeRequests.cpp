@@ -1,8 +1,6 @@
 #include "BridgeRequests.h"
 
 #include "vorq_base/FileUtils.h"
-#include "vorq_cef_common/CefCommon.h"
-#include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/CoreConfig.h"
 
 #include <QSettings>
@@ -25,25 +23,11 @@ Json::Value replyOf(const Request& request, int code, const std::string& errMsg)
 
 } // namespace
 
-bool showsHomePage(ICefWebView* view)
-{
-    return view && CefCommon::Instance()->IsHomeDomainUrl(view->GetUrl());
-}
-
 std::string pageOf(const Json::Value& root)
 {
     const Json::Value& page = root["page"];
     std::string name = page.isString() ? page.asString() : std::string();
     return name.empty() ? std::string("main_web_frame_webview") : name;
-}
-
-bool isWorkbenchFrame(const QString& viewId)
-{
-    static const QStringList frames = {
-        QStringLiteral("reception_frame_webview"), QStringLiteral("history_frame_webview"),
-        QStringLiteral("dialog_frame_webview"),    QStringLiteral("main_web_frame_webview"),
-        QStringLiteral("notice_frame_webview")};
-    return frames.contains(viewId);
 }
 
 void replyPlain(const Request& request, int code, const std::string& errMsg)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_cef_business/network/NetworkProcess.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_business_export.h"
 
 #include <json/value.h>
@@ -25,16 +26,12 @@ struct Request
     std::string msgType;
     Json::Value body;
     ReplyTarget target;
-    QString frame; // the calling view's name
+    PageSpeaker caller;
 };
 
-// The view exists and shows a page of the home domain.
-bool showsHomePage(ICefWebView* view);
 // The request's "page", "main_web_frame_webview" when it names none.
 std::string pageOf(const Json::Value& root);
 ReplyTarget targetOf(const CEF_REQUEST_INFO& info, const std::string& page);
-// Settings, user settings and attachments are for the workbench's own frames only.
-bool isWorkbenchFrame(const QString& viewId);
 
 // {"reqId", "code", "msgType", "msgID", "body", "errMsg"} of an envelope; its empty
 // type reads as the request's.

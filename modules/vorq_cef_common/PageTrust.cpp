@@ -1,0 +1,69 @@
+#include "PageTrust.h"
+
+#include "CefCommon.h"
+#include "vorq_cef_core/ICefWebView.h"
+#include "vorq_cef_core/ProcessRequestFromJS.h"
+
+#include <QStringList>
+
+PageSpeaker PageSpeaker::OfRequest(const CEF_REQUEST_INFO& request)
+{
+    PageSpeaker speaker;
+    speaker.viewName = request.viewId;
+    if (ICefWebView* view = request.view.data())
+        speaker.topUrl = view->GetUrl();
+    speaker.frameId = request.frameId;
+    speaker.frameOrigin = request.frameOrigin;
+    return speaker;
+}
+
+PageSpeaker PageSpeaker::TopFrameOf(ICefWebView* view, const QString& viewName)
+{
+    PageSpeaker speaker;
+    speaker.viewName = viewName;
+    if (view)
+        speaker.topUrl = view->GetUrl();
+    return speaker;
+}
+
+bool PageTrust::IsHomeUrl(const QUrl& url)
+{
+    const CefSetting& setting = CefCommon::Instance()->GetCefSettingRef();
+    const QString domain = setting.GetHomeDomain();
+    if (domain.isEmpty() || !url.isValid())
+        return false;
+    // Compared without case and without copies: every page call and answer asks.
+    const QString scheme = url.scheme();
+    if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+        && !(setting.GetHomeDomainPlainHttp() && scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0))
+        return false;
+    const QString host = url.host(QUrl::FullyDecoded);
+    const int prefix = host.size() - domain.size();
+    return prefix >= 0 && host.endsWith(domain, Qt::CaseInsensitive)
+           && (prefix == 0 || host.at(prefix - 1) == QLatin1Char('.'));
+}
+
+bool PageTrust::IsWorkbenchView(const QString& viewName)
+{
+    static const QStringList names = {
+        QStringLiteral("reception_frame_webview"), QStringLiteral("history_frame_webview"),
+        QStringLiteral("dialog_frame_webview"),    QStringLiteral("main_web_frame_webview"),
+        QStringLiteral("notice_frame_webview")};
+    return names.contains(viewName);
+}
+
+bool PageTrust::MaySpeak(const PageSpeaker& speaker, Voice voice, const QString& page)
+{
+    const QUrl& top = speaker.topUrl;
+    if (voice == PackagedOrHomePage)
+        return speaker.IsTopFrame()
+               && (IsHomeUrl(top) || top.isLocalFile() || top.scheme() == QLatin1String("qrc"));
+    if (!IsHomeUrl(top))
+        return false;
+    switch (voice) {
+    case HomePage: return speaker.IsTopFrame() || IsHomeUrl(QUrl(speaker.frameOrigin));
+    case WorkbenchPage: return speaker.IsTopFrame() && IsWorkbenchView(speaker.viewName);
+    case NamedPage: return speaker.IsTopFrame() && !speaker.viewName.isEmpty() && speaker.viewName == page;
+    default: return false;
+    }
+}
