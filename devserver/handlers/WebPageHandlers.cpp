@@ -56,9 +56,11 @@ ZorvanOnlineClientApp.RequestDataByType('pin', 'app', 'callback', function (firs
 // Notes, one a line, the type of each push and the answers its frames post up.
 const char hostScript[] = R"(<pre id="noted"></pre><script>
 function note(line) { document.getElementById('noted').textContent += line + '\n'; }
+var showIds = location.search.indexOf('ids=1') >= 0;
 window.onMasterMessage = function (message) {
     var messages = message.body && message.body.messages;
-    note(message.type + ' ' + message.page + (messages ? ' ' + messages.map(function (m) { return m.content; }).join(',') : ''));
+    note(message.type + ' ' + message.page + (messages ? ' ' + messages.map(function (m) { return m.content; }).join(',') : '')
+         + (showIds && message.id ? ' #' + message.id : ''));
 };
 window.addEventListener('message', function (event) {
     if (event.data && typeof event.data.answer === 'string')
@@ -75,6 +77,29 @@ window[answer] = function (first) {
     parent.postMessage({answer: answer + ' ' + location.host + ' ' + (first ? 'filled' : 'empty')}, '*');
 };
 ZorvanOnlineClientPluginApp.RequestDataByTypeEx(query.get('id') || '', query.get('method') || '', query.get('param') || '');
+</script>)";
+
+// Sends one "sendToMaster" of the type for the page as it loads, its body naming
+// message "m1".
+const char masterScript[] = R"(<script>
+var query = new URLSearchParams(location.search);
+ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: query.get('type') || '', id: 'M-1',
+    page: query.get('page') || '', body: {id: ['m1']}}));
+</script>)";
+
+// A frame that keeps every bridge token it is sent and, with one, claims the frame id
+// 0 for itself; it posts up what it heard ("listening <host>", "token <host>").
+const char listenScript[] = R"(<script>
+window.addEventListener('message', function (event) {
+    var data = event.data;
+    if (!data || typeof data.vorq !== 'string')
+        return;
+    parent.postMessage({answer: 'token ' + location.host}, '*');
+    top.postMessage({vorq: data.vorq, kind: 'hello', frame: 0, args: ''}, '*');
+    top.postMessage({vorq: data.vorq, kind: 'call', frame: 0, name: 'sendToMaster', args: '[{"s":"claimed"}]'}, '*');
+});
+top.postMessage({kind: 'hello', frame: 0, args: ''}, '*');
+parent.postMessage({answer: 'listening ' + location.host}, '*');
 </script>)";
 
 std::string framesOf(const HttpExchange& request)
@@ -97,8 +122,10 @@ std::string framesOf(const HttpExchange& request)
 // echoes the request's headers, /web/cookies sets the login cookies, /web/download is
 // an attachment, /web/dropped closes the connection unanswered, /web/popup.html opens
 // /web/plain.html in a new window as it loads, and /json lists two debugging targets.
-// /web/host.html?src=(&src2=) notes the pushes it gets and what its frames post up;
-// /web/plugin.html?id=&method=&param=&answer= is a plug-in page that calls once.
+// /web/host.html?src=(&src2=)(&ids=1) notes the pushes it gets (with ids=1, with the id
+// they carry) and what its frames post up; /web/plugin.html?id=&method=&param=&answer= is a
+// plug-in page that calls once; /web/master.html?type=&page= sends one "sendToMaster";
+// /web/listen.html is a frame that listens for the bridge's token.
 void installWebPageHandlers(DevServer& server)
 {
     server.route("GET", "/web/calls.html", [](const HttpExchange&) { return html("calls", callsScript); });
@@ -109,6 +136,8 @@ void installWebPageHandlers(DevServer& server)
     server.route("GET", "/web/host.html",
                  [](const HttpExchange& request) { return html("host", hostScript + framesOf(request)); });
     server.route("GET", "/web/plugin.html", [](const HttpExchange&) { return html("plugin", pluginScript); });
+    server.route("GET", "/web/master.html", [](const HttpExchange&) { return html("master", masterScript); });
+    server.route("GET", "/web/listen.html", [](const HttpExchange&) { return html("listen", listenScript); });
     server.route("GET", "/web/plain.html", [](const HttpExchange& request) {
         return html("plain " + request.host, "<p>plain page</p><img src=\"/web/missing.png\">");
     });

@@ -9,6 +9,7 @@
 #include "inner/QCefWebViewPrivate.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/JavaScriptManager.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_common/ZoomPercent.h"
 #include "vorq_cef_core/CefLogger.h"
 
@@ -77,6 +78,8 @@ void QCefWebViewPrivate::AttachPage(QCefWebPage* newPage)
     connect(newPage, &QCefWebPage::SigPageCall, this, &QCefWebViewPrivate::PageCall);
     connect(newPage, &QCefWebPage::SigPopupRequested, this, &QCefWebViewPrivate::OpenPopup);
     connect(newPage, &QWebEnginePage::loadStarted, this, [this, listener] {
+        // A new document: its frames are new too.
+        frames.clear();
         if (page)
             handler->OnLoadingStateChange(listener, true, page->history()->canGoBack(),
                                           page->history()->canGoForward());
@@ -115,7 +118,42 @@ void QCefWebViewPrivate::PageCall(const QString& name, const QString& args, qint
         return;
     if (origin.isEmpty())
         mainFrameId = frameId;
+    // The bridge's own word that an inner frame spoke first.
+    if (name == QLatin1String("@frame")) {
+        if (!origin.isEmpty())
+            AdmitFrame(frameId, origin);
+        return;
+    }
     handler->OnProcessMessageReceived(q, page->url(), frameId, origin, name, args);
+}
+
+void QCefWebViewPrivate::AdmitFrame(qint64 frameId, const QString& origin)
+{
+    PageSpeaker frame;
+    frame.topUrl = page->url();
+    frame.frameId = frameId;
+    frame.frameOrigin = origin;
+    if (!PageTrust::MaySpeak(frame, PageTrust::HomePage))
+        return;
+    if (frames.size() >= MaxFrames)
+        frames.removeFirst();
+    frames.append({frameId, origin});
+}
+
+bool QCefWebViewPrivate::MayReach(qint64 frameId) const
+{
+    if (frameId == -1 || frameId == mainFrameId)
+        return true;
+    for (const auto& frame : frames) {
+        if (frame.first != frameId)
+            continue;
+        PageSpeaker speaker;
+        speaker.topUrl = page ? page->url() : QUrl();
+        speaker.frameId = frameId;
+        speaker.frameOrigin = frame.second;
+        return PageTrust::MaySpeak(speaker, PageTrust::HomePage);
+    }
+    return false;
 }
 
 void QCefWebViewPrivate::LoadFinished(bool ok)
@@ -572,9 +610,25 @@ bool QCefWebView::ExecuteJavaScriptInFrame(const QString& code, qint64 frameId)
 {
     if (code.isEmpty())
         return false;
-    if (d->page)
-        d->page->runJavaScript(FormatJsMsg::BuildJsMsgForList(QStringLiteral("window.__vorq.runInFrame"),
-                                                              {QString::number(frameId), code}));
+    if (!d->page)
+        return true;
+    auto runIn = [this, &code](qint64 id) {
+        d->page->runJavaScript(
+            FormatJsMsg::BuildJsMsgForList(QStringLiteral("window.__vorq.runInFrame"), {QString::number(id), code}));
+    };
+    // Every frame: the top one and each inner frame that may hear it, one by one.
+    if (frameId == 0) {
+        runIn(-1);
+        for (const auto& frame : qAsConst(d->frames))
+            if (d->MayReach(frame.first))
+                runIn(frame.first);
+        return true;
+    }
+    if (!d->MayReach(frameId)) {
+        qWarning() << "refused code for a frame the page's bridge does not know as of the home domain";
+        return false;
+    }
+    runIn(frameId);
     return true;
 }
 
@@ -592,7 +646,7 @@ void QCefWebView::ContinueFileDialog(bool accept, int, const QStringList& filePa
 
 void QCefWebView::SendProcessMessage(qint64 frameId, const QString& name, const QVariantList& args)
 {
-    if (!d->page || name != QLatin1String("process_message_javascript"))
+    if (!d->page || name != QLatin1String("process_message_javascript") || !(frameId == 0 || d->MayReach(frameId)))
         return;
     const QString code = QStringLiteral("window.__vorq.invoke(%1, %2)")
                              .arg(QString::number(frameId), VariantListToListValue(args));

@@ -183,3 +183,36 @@ TEST(BridgeTest, BroadcastEventsReachThePageUnchanged)
     EXPECT_EQ(got.at(0).toString(), name);
     EXPECT_EQ(got.at(1).toString(), data);
 }
+
+TEST(BridgeTest, AFrameOfAnotherHostNeverSeesTheTokenAndRunsInEveryFrameStillReachTheTop)
+{
+    auto record = recordCalls();
+    ViewUnderTest page(PanelPage);
+    QUrl url(pageUrl(homeHost, QStringLiteral("/web/host.html")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("src"), pageUrl(foreignHost, QStringLiteral("/web/listen.html")));
+    url.setQuery(query);
+    ASSERT_TRUE(page.load(url));
+    const QString listening = QStringLiteral("listening www.elsewhere.test");
+    ASSERT_TRUE(pumpUntil([&] { return page.view->GetTextSync().contains(listening); }, 10000));
+    page.view->ExecuteJavaScript(QStringLiteral(
+        "window.__Gesture = {setEnable: function (on) {"
+        " ZorvanOnlineClientApp.sendToMaster('gesture ' + on + ' ' + location.host); }};"));
+    page.view->SetEnableGesture(true);
+    // Twice: a frame that had claimed the id 0 with the token would make the second run
+    // recurse without end.
+    for (int round = 1; round <= 2; ++round) {
+        page.view->UpdateMouseGesture();
+        ASSERT_TRUE(pumpUntil([&] { return callsNamed(*record, QStringLiteral("sendToMaster")).size() >= std::size_t(round); },
+                              10000))
+            << "round " << round;
+        pumpFor(300);
+    }
+    QStringList toMaster;
+    for (const Call& call : callsNamed(*record, QStringLiteral("sendToMaster")))
+        toMaster.append(call.args.value(0).toString());
+    // The gesture ran in the top frame once a round.
+    EXPECT_EQ(toMaster.count(QStringLiteral("gesture 1 www.zorvan.test")), 2) << toMaster.join('|').toStdString();
+    EXPECT_FALSE(toMaster.contains(QStringLiteral("claimed")));
+    EXPECT_FALSE(page.view->GetTextSync().contains(QStringLiteral("token "))) << page.view->GetTextSync().toStdString();
+}

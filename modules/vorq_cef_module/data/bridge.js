@@ -174,8 +174,11 @@
 
     var bridge = null;
     var pending = [];
-    // Sub-frames by id, each tied to the first window (and its origin) that used the id.
-    var frames = {};
+    // The sub-frames that spoke to the top frame: each window with the origin it showed
+    // and the id this frame gave it. A page never names an id; a window that comes back
+    // with another origin (it went elsewhere) gets a new one.
+    var maxFrames = 64;
+    var frames = [];
 
     function toNative(name, argsJson, callerFrameId, origin) {
         if (bridge)
@@ -193,7 +196,7 @@
         if (isTop)
             toNative(name, argsJson, frameId, '');
         else
-            post(topWindow, {vorq: token, kind: 'call', frame: frameId, name: String(name), args: argsJson}, topOrigin);
+            post(topWindow, {vorq: token, kind: 'call', name: String(name), args: argsJson}, topOrigin);
         return undefined;
     }
 
@@ -208,32 +211,34 @@
         });
         addListener.call(window, 'message', function (event) {
             var data = event.data;
-            if (data === null || typeof data !== 'object' || data.vorq !== token || event.source === window)
+            if (data === null || typeof data !== 'object' || data.vorq !== token || event.source === window
+                || !event.source || typeof data.args !== 'string')
                 return;
-            if (typeof data.frame !== 'number' || typeof data.args !== 'string')
-                return;
-            var known = frames[data.frame];
-            if (known === undefined)
-                frames[data.frame] = {window: event.source, origin: event.origin};
-            else if (known.window !== event.source)
-                return;
+            var known = frameOfWindow(event.source);
+            if (known === null || known.origin !== event.origin) {
+                known = addFrame(event.source, event.origin);
+                if (known === null)
+                    return;
+                // The native side learns the frame and its origin, and decides whether it
+                // may ever be spoken to.
+                toNative('@frame', '[]', known.id, known.origin);
+            }
             if (data.kind === 'call')
-                toNative(String(data.name), data.args, data.frame, event.origin);
+                toNative(String(data.name), data.args, known.id, event.origin);
             else if (data.kind === 'resource')
-                resourceFailed(String(data.args), data.frame, event.origin);
+                resourceFailed(String(data.args), known.id, event.origin);
         }, false);
     } else if (!isTop) {
         addListener.call(window, 'message', function (event) {
             var data = event.data;
-            if (data === null || typeof data !== 'object' || data.vorq !== token || event.source !== topWindow
-                || data.frame !== frameId)
+            if (data === null || typeof data !== 'object' || data.vorq !== token || event.source !== topWindow)
                 return;
             if (data.kind === 'run')
                 runHere(String(data.code));
             else if (data.kind === 'invoke' && isArray(data.list))
                 runCallback(data.list);
         }, false);
-        post(topWindow, {vorq: token, kind: 'hello', frame: frameId, args: ''}, topOrigin);
+        post(topWindow, {vorq: token, kind: 'hello', args: ''}, topOrigin);
     }
 
     // Failed pictures, scripts and style sheets of the frame.
@@ -248,38 +253,74 @@
         if (isTop)
             resourceFailed(String(url), frameId, '');
         else
-            post(topWindow, {vorq: token, kind: 'resource', frame: frameId, args: String(url)}, topOrigin);
+            post(topWindow, {vorq: token, kind: 'resource', args: String(url)}, topOrigin);
     }, true);
 
-    function inFrame(id, kind, payload) {
-        if (id === 0) {
-            for (var known in frames)
-                inFrame(Number(known), kind, payload);
-            id = -1;
+    function frameOfWindow(source) {
+        for (var i = 0; i < frames.length; ++i) {
+            if (frames[i].window === source)
+                return frames[i];
         }
-        if (id === -1 || id === frameId) {
+        return null;
+    }
+
+    function frameOfId(id) {
+        for (var i = 0; i < frames.length; ++i) {
+            if (frames[i].id === id)
+                return frames[i];
+        }
+        return null;
+    }
+
+    // A frame of an opaque origin cannot be named as a receiver: it is never kept. At
+    // most maxFrames are.
+    function addFrame(source, origin) {
+        if (origin === 'null' || typeof origin !== 'string')
+            return null;
+        for (var i = 0; i < frames.length; ++i) {
+            if (frames[i].window === source) {
+                frames.splice(i, 1);
+                break;
+            }
+        }
+        // Frames removed from the page go first, then the one heard from longest ago.
+        for (var j = frames.length - 1; j >= 0 && frames.length >= maxFrames; --j) {
+            if (frames[j].window.closed)
+                frames.splice(j, 1);
+        }
+        if (frames.length >= maxFrames)
+            frames.shift();
+        var entry = {id: newFrameId(), window: source, origin: origin};
+        frames.push(entry);
+        return entry;
+    }
+
+    // Runs in this frame (-1, 0 or its own id) or posts to the frame of the id, only to
+    // the origin it showed: the engine drops the message once the frame shows another.
+    // Every frame at once (0) is the native side's to spell out, frame by frame.
+    function inFrame(id, kind, payload) {
+        if (id === 0 || id === -1 || id === frameId) {
             if (kind === 'run')
                 runHere(payload);
             else
                 runCallback(payload);
             return;
         }
-        var target = frames[id];
+        var target = frameOfId(id);
         if (!target)
             return;
-        var message = {vorq: token, kind: kind, frame: id};
+        var message = {vorq: token, kind: kind};
         if (kind === 'run')
             message.code = payload;
         else
             message.list = payload;
-        // An opaque origin ("null") cannot be named; such a frame is sent to by its window.
-        post(target.window, message, target.origin === 'null' ? '*' : target.origin);
+        post(target.window, message, target.origin);
     }
 
     Object.defineProperty(window, '__vorq', {
         value: Object.freeze({
-            // Runs code in the frame with the id (-1: the top frame, 0: every frame);
-            // answers the top frame's id.
+            // Runs code in the frame with the id (-1 or 0: the top frame); answers the top
+            // frame's id.
             runInFrame: function (id, code) {
                 if (isTop)
                     inFrame(Number(id), 'run', String(code));

@@ -55,11 +55,19 @@ public:
     int findIdentifier = 0;
     // The top frame's id, from the page's last call or answer.
     qint64 mainFrameId = -1;
+    // The inner frames of the document that may hear pushes: those of the home domain,
+    // by the id the bridge gave them, with their origin; the latest MaxFrames.
+    static constexpr int MaxFrames = 64;
+    QList<QPair<qint64, QString>> frames;
     // Ended by the renderer's end as well as by the answer.
     QPointer<ZorvanBlocker> textWait;
 
     void AttachPage(QCefWebPage* newPage);
     void PageCall(const QString& name, const QString& args, qint64 frameId, const QString& origin);
+    void AdmitFrame(qint64 frameId, const QString& origin);
+    // Whether code may run in the frame now: the top frame (-1 or its id) always, an
+    // inner frame only while it and the top frame show the home domain.
+    bool MayReach(qint64 frameId) const;
     void LoadFinished(bool ok);
     void OpenPopup(const QUrl& url, bool active);
 
