@@ -3,11 +3,15 @@
 #include "Engine.h"
 #include "WebPage.h"
 
+#include "vorq_base/LogCapture.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_cef_business/plugin/PluginHtmlProcess.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_cef_business/reception/ReceptHtmlProcess.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/EmojiPluginTypes.h"
 
+#include <QSignalSpy>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -45,6 +49,16 @@ QString pluginPage(const char* host, const char* id, const char* method, const c
     return url.toString(QUrl::FullyEncoded);
 }
 
+QString masterPage(const char* host, const char* type, const char* pageName)
+{
+    QUrl url(pageUrl(host, QStringLiteral("/web/master.html")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("type"), QString::fromLatin1(type));
+    query.addQueryItem(QStringLiteral("page"), QString::fromLatin1(pageName));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
 // What the host page noted, one entry a line.
 QStringList noted(const WebPage& page)
 {
@@ -62,6 +76,13 @@ struct Plugins
 Plugins& plugins()
 {
     static Plugins* const made = new Plugins;
+    return *made;
+}
+
+// The reception page's handler, kept by the dispatcher for the program like the others.
+vorq::ReceptHtmlProcess& receptionRequests()
+{
+    static vorq::ReceptHtmlProcess* const made = new vorq::ReceptHtmlProcess;
     return *made;
 }
 
@@ -147,4 +168,95 @@ TEST(FramesEngine, AFrameThatClaimsToBeTheAssistantGetsNoPin)
                           10000));
     pumpFor(1000);
     EXPECT_EQ(noted(main), QStringList{QStringLiteral("getPinEncryptEx assist.zorvan.test filled")});
+}
+
+TEST(FramesEngine, OnlyTheReceptionPagesOwnTopFrameSpeaksForIt)
+{
+    restoreDefaultCalls();
+    QSignalSpy revoked(&receptionRequests(), &vorq::ReceptHtmlProcess::SigReceptRevokeMsg);
+    const char* const reception = "reception_frame_webview";
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    auto dropped = [&log] {
+        const std::string text = log.text();
+        std::size_t count = 0;
+        for (std::size_t at = text.find("sendToMaster dropped"); at != std::string::npos;
+             at = text.find("sendToMaster dropped", at + 1))
+            ++count;
+        return count;
+    };
+    // A tab opened without a name, and frames inside the reception page: one of another
+    // home subdomain, one of the page's own host.
+    WebPage tab(PanelPage);
+    ASSERT_TRUE(tab.load(masterPage(homeHost, "revoke_msg", reception), QString()));
+    NamedPage page(PanelPage, QString::fromLatin1(reception));
+    ASSERT_TRUE(page.load(hostPage({masterPage(subHost, "revoke_msg", reception),
+                                    masterPage(homeHost, "revoke_msg", reception)}),
+                          page.name));
+    EXPECT_TRUE(pumpUntil([&] { return dropped() >= 3; }, 10000)) << log.text();
+    EXPECT_EQ(revoked.count(), 0);
+
+    // The reception page's own top frame is heard.
+    ASSERT_TRUE(page.load(masterPage(homeHost, "revoke_msg", reception), page.name));
+    ASSERT_TRUE(pumpUntil([&] { return revoked.count() > 0; }, 10000));
+    pumpFor(300);
+    ASSERT_EQ(revoked.count(), 1);
+    EXPECT_EQ(revoked[0][0].toString(), QStringLiteral("m1"));
+}
+
+TEST(FramesEngine, APushForAPageThatWentToAnotherHostIsNotRunThere)
+{
+    NamedPage page(PanelPage, QStringLiteral("reception_frame_webview"));
+    ASSERT_TRUE(page.load(hostPage({}), page.name));
+    vorq::ReceptResponse response;
+    Json::Value messages(Json::arrayValue);
+    messages.append(Json::Value(Json::objectValue));
+    messages[0]["content"] = "first";
+    response.firstPageMessages(messages, Json::Value(), true);
+    ASSERT_TRUE(pumpUntil([&] { return noted(page).size() >= 2; }, 10000));
+
+    // The view now shows another host's page under the same name.
+    QUrl other(pageUrl(foreignHost, QStringLiteral("/web/host.html")));
+    ASSERT_TRUE(page.load(other.toString(), page.name));
+    messages[0]["content"] = "second";
+    response.firstPageMessages(messages, Json::Value(), true);
+    pumpFor(1000);
+    EXPECT_TRUE(noted(page).isEmpty()) << noted(page).join('|').toStdString();
+
+    // Back on a home page, pushes run again.
+    ASSERT_TRUE(page.load(hostPage({}), page.name));
+    messages[0]["content"] = "third";
+    response.firstPageMessages(messages, Json::Value(), true);
+    ASSERT_TRUE(pumpUntil([&] { return noted(page).size() >= 2; }, 10000));
+    EXPECT_TRUE(noted(page).last().endsWith(QLatin1String("third")));
+}
+
+TEST(FramesEngine, DialogResultsAnswerTheirOwnRequestsAndOneUnansweredRequestTimesOut)
+{
+    NamedPage page(PanelPage, QStringLiteral("dialog_frame_webview"));
+    ASSERT_TRUE(page.load(pageUrl(homeHost, QStringLiteral("/web/host.html?ids=1")), page.name));
+    vorq::DialogResponse response;
+    response.SetRequestTimeoutMs(300);
+    auto ask = [&response](const char* id) {
+        vorq::DialogPullMsg pull;
+        pull.id = id;
+        response.SetHistoryPullMsgParam(&pull);
+    };
+    auto answer = [&response](const char* content) {
+        Json::Value messages(Json::arrayValue);
+        messages.append(Json::Value(Json::objectValue));
+        messages[0]["content"] = content;
+        response.pullDownMessages(messages, false);
+    };
+    // The first request is never answered; the second and third are, after its time-out.
+    ask("P-1");
+    pumpFor(500);
+    ask("P-2");
+    ask("P-3");
+    answer("second");
+    answer("third");
+    answer("unasked");
+    ASSERT_TRUE(pumpUntil([&] { return noted(page).size() >= 2; }, 10000));
+    pumpFor(500);
+    EXPECT_EQ(noted(page), (QStringList{QStringLiteral("pull_msg undefined second #P-2"),
+                                        QStringLiteral("pull_msg undefined third #P-3")}));
 }

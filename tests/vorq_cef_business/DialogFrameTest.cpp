@@ -19,17 +19,20 @@ namespace {
 
 const QString kDialog = QStringLiteral("dialog_frame_webview");
 
+// From the top frame of the named view on a home page.
 void dialogCall(const char* type, const char* body, const QString& viewId = kDialog, const char* id = "D-1")
 {
     Json::Value root(Json::objectValue);
     root["type"] = type;
     root["id"] = id;
     root["body"] = parse(body);
+    frametest::useHomeDomain();
+    static bridgetest::PageView* const view = new bridgetest::PageView;
     ProcessRequestFromJS::Instance()->ProcessRequestDataByType(
         viewId,
         QVariantList{QString(), QString(), QStringLiteral("sendToMaster"),
                      QString::fromStdString(JSONUtils::stringFromJSON(root))},
-        0);
+        0, QString(), view);
 }
 
 } // namespace
@@ -167,7 +170,7 @@ TEST(DialogFrameTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST(DialogFrameTest, ResultsAnswerTheirOwnRequestAndStaleOnesAreDropped)
+TEST(DialogFrameTest, ResultsAnswerTheWaitingRequestsInTurnAndUnaskedOnesAreDropped)
 {
     frametest::Pages pages;
     frametest::RecordingWidget& page = pages.add("dialog_frame_webview");
@@ -185,19 +188,26 @@ TEST(DialogFrameTest, ResultsAnswerTheirOwnRequestAndStaleOnesAreDropped)
     response.SetHistoryPullMsgParam(&older);
     response.SetHistoryPullMsgParam(&newer);
     response.SetHistoryPullMsgParam(nullptr);
-    response.pullDownMessages(parse("[2]"), false); // the older request's
+    // A first page meanwhile takes neither.
+    response.firstPageMessages(parse("[0]"), Json::Value(), false);
+    response.pullDownMessages(parse("[2]"), false);
     response.pullDownMessages(parse("[3]"), false);
-    ASSERT_EQ(page.pushes().size(), 2u);
-    EXPECT_EQ(page.pushes()[1]["id"], "NEW");
-    EXPECT_EQ(page.pushes()[1]["body"]["messages"], parse("[3]"));
-    EXPECT_EQ(page.pushes()[1]["body"]["pin"], "p");
+    response.pullDownMessages(parse("[9]"), false); // asked by nobody
+    ASSERT_EQ(page.pushes().size(), 4u);
+    EXPECT_EQ(page.pushes()[1]["id"], "");
+    EXPECT_EQ(page.pushes()[2]["id"], "OLD");
+    EXPECT_EQ(page.pushes()[2]["body"]["messages"], parse("[2]"));
+    EXPECT_EQ(page.pushes()[3]["id"], "NEW");
+    EXPECT_EQ(page.pushes()[3]["body"]["messages"], parse("[3]"));
+    EXPECT_EQ(page.pushes()[3]["body"]["pin"], "p");
 
     response.SetFilePathId("F1");
     response.SetFilePathId("F2");
     response.showMessagesByMsgId(parse("[4]"));
     response.showMessagesByMsgId(parse("[5]"));
-    ASSERT_EQ(page.pushes().size(), 3u);
-    EXPECT_EQ(page.pushes()[2], parse(R"({"body":{"messages":[5]},"id":"F2","type":"file_path"})"));
+    ASSERT_EQ(page.pushes().size(), 6u);
+    EXPECT_EQ(page.pushes()[4], parse(R"({"body":{"messages":[4]},"id":"F1","type":"file_path"})"));
+    EXPECT_EQ(page.pushes()[5], parse(R"({"body":{"messages":[5]},"id":"F2","type":"file_path"})"));
 
     response.SetEditContent("", "");
     EXPECT_EQ(page.pushes().back(), parse(R"({"body":null,"id":"","type":"edit_message"})"));

@@ -5,7 +5,6 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/inner/FramePush.h"
-#include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -56,23 +55,13 @@ void DialogResponse::watchPage()
     });
 }
 
-bool DialogResponse::dialogPageIsTrusted()
-{
-    ICefWebWidget* widget = dialogWidget();
-    const QUrl url = widget ? widget->GetUrl() : QUrl();
-    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc") || CefCommon::Instance()->IsHomeDomainUrl(url))
-        return true;
-    LOG_WARN("dialog credentials withheld: the dialog page shows " << url.scheme().toStdString() << "://"
-                                                                   << url.host().toStdString());
-    return false;
-}
-
 void DialogResponse::firstPageMessages(const Json::Value& messages, const Json::Value&, bool)
 {
     frames::trace("firstPageMessages");
-    DialogPullMsg pull;
-    if (takeRequest(m_pulls, pull))
-        PutDialogPullMsg(&pull, messages);
+    // A session's first page comes as it opens, asked by no request: it never takes
+    // the id of one that waits.
+    const DialogPullMsg unasked;
+    PutDialogPullMsg(&unasked, messages);
 }
 
 void DialogResponse::scrollToMessage(const std::string&, unsigned long long, const std::string&)
@@ -109,40 +98,43 @@ void DialogResponse::showMessagesByMsgId(const Json::Value& messages)
 }
 
 template <typename Request>
-bool DialogResponse::takeRequest(std::deque<Request>& pending, Request& request)
+void DialogResponse::addRequest(std::deque<Pending<Request>>& pending, const Request& request)
 {
-    if (pending.empty())
-        return true; // a result no request asked for (the first page of a session): the latest's
-    request = std::move(pending.front());
+    pending.push_back({request, std::chrono::steady_clock::now() + std::chrono::milliseconds(m_requestTimeoutMs)});
+    if (pending.size() > MaxPendingRequests)
+        pending.pop_front();
+}
+
+template <typename Request>
+bool DialogResponse::takeRequest(std::deque<Pending<Request>>& pending, Request& request)
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!pending.empty() && pending.front().deadline <= now) {
+        LOG_INFO("dialog request timed out unanswered");
+        pending.pop_front();
+    }
+    if (pending.empty()) {
+        LOG_INFO("dialog result no request waits for dropped");
+        return false;
+    }
+    request = std::move(pending.front().request);
     pending.pop_front();
-    if (pending.empty())
-        return true;
-    LOG_INFO("dialog result of a replaced request dropped");
-    return false;
+    return true;
 }
 
 void DialogResponse::SetHistoryPullMsgParam(const DialogPullMsg* msg)
 {
-    if (!msg)
-        return;
-    m_pullMsg = *msg;
-    m_pulls.push_back(*msg);
-    if (m_pulls.size() > MaxPendingRequests)
-        m_pulls.pop_front();
+    if (msg)
+        addRequest(m_pulls, *msg);
 }
 
 void DialogResponse::SetFilePathId(const std::string& id)
 {
-    m_filePathId = id;
-    m_filePathIds.push_back(id);
-    if (m_filePathIds.size() > MaxPendingRequests)
-        m_filePathIds.pop_front();
+    addRequest(m_filePathIds, id);
 }
 
 void DialogResponse::ResponseGetLogin(const std::string& type, const std::string& id)
 {
-    if (!dialogPageIsTrusted())
-        return;
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (!core)
         return;
@@ -214,14 +206,14 @@ void DialogResponse::PutDialogPullMsg(const DialogPullMsg* pull, const Json::Val
 
 void DialogResponse::SendSearchMsgToHistory(const Json::Value& messages)
 {
-    DialogPullMsg pull = m_pullMsg;
+    DialogPullMsg pull;
     if (takeRequest(m_pulls, pull))
         PutDialogPullMsg(&pull, messages);
 }
 
 void DialogResponse::PutDialogFilePathMsg(const Json::Value& messages)
 {
-    std::string id = m_filePathId;
+    std::string id;
     if (!takeRequest(m_filePathIds, id))
         return;
     Json::Value body(Json::objectValue);
@@ -268,8 +260,7 @@ void DialogResponse::SetUserStatus(const std::string& status, const std::string&
     Json::Value body(Json::objectValue);
     body["status"] = status;
     body["type"] = type;
-    if (dialogPageIsTrusted())
-        send("user_status", std::string(), std::move(body));
+    send("user_status", std::string(), std::move(body));
 }
 
 void DialogResponse::SetLeftSideSelect(const std::string& index)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <deque>
 #include <string>
 
@@ -24,6 +25,8 @@ class VORQ_CEF_BUSINESS_EXPORT DialogResponse : public QObject, public IChatUILi
 public:
     // Paging and file-path requests still waiting for their results.
     static constexpr std::size_t MaxPendingRequests = 16;
+    // How long a paging or file-path request waits for its results.
+    static constexpr int DefaultRequestTimeoutMs = 30000;
 
     DialogResponse();
     ~DialogResponse() override;
@@ -40,7 +43,8 @@ public:
     void showMessagesByMsgId(const Json::Value& messages) override;
     void sendersAvatarPath(const Json::Value&) override {}
 
-    // The login data, only while the dialog page shows a local or home-domain page.
+    // The login data; like every push, it reaches the dialog page only while that shows
+    // a home-domain or packaged page.
     void ResponseGetLogin(const std::string& type, const std::string& id);
     void SelectSession(const std::string& gid, const std::string& sessionId, const std::string& pin,
                        const std::string& app, const std::string& mid, const std::string& msgId);
@@ -57,10 +61,12 @@ public:
     void MessageClickNotify(const std::string& sessionId, const std::string& messageId, const std::string& type);
     void PasteContent();
 
-    // A request whose results come next; results answer the requests in order, and
-    // those of a request a newer one has replaced are dropped.
+    // A request whose results come next. Results answer the waiting requests in the
+    // order they were asked, each with its own request's id; a request waits until its
+    // time-out, and a result when none waits is dropped.
     void SetFilePathId(const std::string& id);
     void SetHistoryPullMsgParam(const DialogPullMsg* msg);
+    void SetRequestTimeoutMs(int timeoutMs) { m_requestTimeoutMs = timeoutMs; }
     // The page has mounted: the current selection is sent.
     void loadingCompleted();
 
@@ -74,19 +80,24 @@ private:
     };
 
     void send(const std::string& type, const std::string& id, Json::Value body);
-    // False, logged, unless the dialog page shows a local or home-domain page.
-    bool dialogPageIsTrusted();
     void sendSelection();
     // Follows the registered dialog view's loads: a new document has not mounted.
     void watchPage();
-    // The request the next result answers; false when it is stale (a newer one waits).
     template <typename Request>
-    bool takeRequest(std::deque<Request>& pending, Request& request);
+    struct Pending
+    {
+        Request request;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    template <typename Request>
+    void addRequest(std::deque<Pending<Request>>& pending, const Request& request);
+    // The oldest request still in time, which the result answers; false when none waits.
+    template <typename Request>
+    bool takeRequest(std::deque<Pending<Request>>& pending, Request& request);
 
-    std::deque<DialogPullMsg> m_pulls;
-    DialogPullMsg m_pullMsg; // the latest, for results that no request asked for
-    std::deque<std::string> m_filePathIds;
-    std::string m_filePathId;
+    std::deque<Pending<DialogPullMsg>> m_pulls;
+    std::deque<Pending<std::string>> m_filePathIds;
+    int m_requestTimeoutMs = DefaultRequestTimeoutMs;
     bool m_loaded = false;
     Selection m_selection;
     QPointer<ICefWebView> m_watched;
