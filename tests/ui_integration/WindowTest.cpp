@@ -28,12 +28,14 @@ TEST_F(WorkbenchTest, TheWindowShowsItsRegisteredPagesInTheirColours)
     ASSERT_NE(plugin, nullptr);
     EXPECT_TRUE(window->titleBar()->isVisible());
 
-    // The pages came through the stand-in, each under its own host.
+    // The pages came through the stand-in, each under its own host (other tests of the
+    // program ask for other hosts too).
     std::set<std::string> hosts;
     for (const devserver::HttpExchange& request : standIn().httpRequests())
         if (request.path == "/ui/bridge.html")
             hosts.insert(request.host);
-    EXPECT_EQ(hosts, (std::set<std::string>{homeHost, otherHost}));
+    EXPECT_EQ(hosts.count(homeHost), 1u);
+    EXPECT_EQ(hosts.count(otherHost), 1u);
 
     // Both pages painted: a blank or black capture holds neither colour.
     const QImage shot = saveScreenshot(window->window(), QStringLiteral("window_two_pages"), otherColour, 0.1);
