@@ -13,6 +13,12 @@ inline QString qs(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+// The text before the first NUL: for texts that end there in the modules' records.
+inline QString qsUpToNul(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.c_str());
+}
+
 inline std::string utf8(const QString& text)
 {
     return text.toUtf8().toStdString();

@@ -13,7 +13,7 @@
 #include "vorq_emoji/EmojiModel.h"
 #include "vorq_emoji/EmojiModule.h"
 
-using vorq::qttext::qs;
+using vorq::qttext::qsUpToNul;
 using vorq::qttext::utf8;
 
 namespace {
@@ -158,7 +158,7 @@ void EmojiService::addEmojiGroup(const QTeamInfo& group, GroupResultCallback cal
             return;
         QTeamInfo team;
         emojiGroupToTeamInfo(made, team);
-        MainQueue::asyncDispatch([callback, code, message, team] { callback(code, qs(message), team); });
+        MainQueue::asyncDispatch([callback, code, message, team] { callback(code, qsUpToNul(message), team); });
     });
 }
 
@@ -230,7 +230,7 @@ void EmojiService::uploadEmoji(const QEmoji& emoji, UploadCallback callback)
     d->module()->uploadEmoji(qEmojiToEmojiModel(emoji), [callback](int code, const std::string& md5,
                                                                    const std::string& url) {
         if (callback)
-            MainQueue::asyncDispatch([callback, code, md5, url] { callback(code, qs(md5), qs(url)); });
+            MainQueue::asyncDispatch([callback, code, md5, url] { callback(code, qsUpToNul(md5), qsUpToNul(url)); });
     });
 }
 
@@ -243,7 +243,7 @@ void EmojiService::exportEmojis(u64 groupID, const QString& packagePath, ResultC
     // The processor answers on the main thread itself.
     d->module()->exportEmojis(groupID, utf8(packagePath), [callback](int code, const std::string& message) {
         if (callback)
-            callback(code, qs(message));
+            callback(code, qsUpToNul(message));
     });
 }
 

@@ -10,7 +10,7 @@
 #include "vorq_plugin/PluginModule.h"
 #include "vorq_plugin/inner/PluginModel.h"
 
-using vorq::qttext::qs;
+using vorq::qttext::qsUpToNul;
 using vorq::qttext::utf8;
 
 PluginService::PluginService(std::shared_ptr<CoreContext> context)
@@ -69,12 +69,12 @@ void PluginService::queryPluginCache(int cacheType, const QString& sessionID, co
                                       QPluginCache cache;
                                       if (record) {
                                           cache.cacheType = record->cacheType;
-                                          cache.sessionID = qs(record->sessionID);
-                                          cache.pluginID = qs(record->pluginID);
-                                          cache.content = qs(record->content);
-                                          cache.exInfo1 = qs(record->exInfo1);
-                                          cache.exInfo2 = qs(record->exInfo2);
-                                          cache.exInfo3 = qs(record->exInfo3);
+                                          cache.sessionID = qsUpToNul(record->sessionID);
+                                          cache.pluginID = qsUpToNul(record->pluginID);
+                                          cache.content = qsUpToNul(record->content);
+                                          cache.exInfo1 = qsUpToNul(record->exInfo1);
+                                          cache.exInfo2 = qsUpToNul(record->exInfo2);
+                                          cache.exInfo3 = qsUpToNul(record->exInfo3);
                                       }
                                       MainQueue::asyncDispatch([callback, cache] { callback(cache); });
                                   });
@@ -105,9 +105,9 @@ void PluginService::queryRobotInfo(const std::string& robotCode, RobotCallback c
     d->module()->queryRobotInfo(venderId, robotCode, [callback](int code, const RobotModel& record) {
         QRobotInfo robot;
         robot.robotType = record.robotType;
-        robot.robotCode = qs(record.robotCode);
-        robot.name = qs(record.name);
-        robot.url = qs(record.url);
+        robot.robotCode = qsUpToNul(record.robotCode);
+        robot.name = qsUpToNul(record.name);
+        robot.url = qsUpToNul(record.url);
         MainQueue::asyncDispatch([callback, code, robot] { callback(code, robot); });
     });
 }

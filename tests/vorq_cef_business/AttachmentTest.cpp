@@ -43,9 +43,12 @@ protected:
         };
         files = QString::fromStdString(agent->config().dataRoot) + "/files";
         QDir().mkpath(files);
+        // Opened downloads stay for the program that shows them: in this test's folder.
+        FileUtils::appCachePath(QString::fromStdString(agent->config().dataRoot));
     }
     void TearDown() override
     {
+        FileUtils::appCachePath(QString());
         vorq::bridge::attachmentUi() = ui;
         BridgeTest::TearDown();
     }

@@ -191,12 +191,12 @@ std::shared_ptr<login::LoginModule> LoginTest::module()
     return m_module;
 }
 
-int LoginTest::passwordLogin(const std::string& pin, const std::string& password, int presence)
+int LoginTest::passwordLogin(const std::string& pin, const std::string& password, int presence, int timeoutMs)
 {
     auto answer = std::make_shared<Answer<int>>();
     module()->passwordLogin(pin, password, presence, true, false, nullptr, nullptr,
                             [answer](int code, std::string) { answer->set(code); });
-    return answer->wait() ? answer->value() : -10000;
+    return answer->wait(timeoutMs) ? answer->value() : -10000;
 }
 
 bool LoginTest::loginToMainWindow(const std::string& pin)

@@ -112,7 +112,7 @@ protected:
     // A password login from the login window; answers its result code (-10000 when
     // none came).
     int passwordLogin(const std::string& pin = "Agent01", const std::string& password = "secret-1",
-                      int presence = 1);
+                      int presence = 1, int timeoutMs = 15000);
     // A password login, then the main window: logged in and in relogin mode.
     bool loginToMainWindow(const std::string& pin = "Agent01");
     // An int answer of a module operation.

@@ -162,9 +162,10 @@ TEST_F(LoginFlowTest, AuthenticationTimeOut)
 TEST_F(LoginFlowTest, ClientSideFailureDropsTheConnection)
 {
     // A request too large for a frame (the password doubles as hexadecimal text)
-    // fails on the client side (-1000).
+    // fails on the client side (-1000). Ciphering the password alone takes seconds of
+    // CPU, so the answer may take long on a busy machine.
     const std::string huge(9 * 1024 * 1024, 'p');
-    EXPECT_EQ(-88, passwordLogin("Agent01", huge));
+    EXPECT_EQ(-88, passwordLogin("Agent01", huge, 1, 120000));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return server->connectionCount() == 0; }));
 }
 

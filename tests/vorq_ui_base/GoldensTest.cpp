@@ -162,6 +162,9 @@ TEST(GoldenComparison, ADifferentGoldenFailsAndLeavesThePictures)
     const QByteArray updating = qgetenv("VORQ_UPDATE_GOLDENS");
     qunsetenv("VORQ_UPDATE_GOLDENS");
     QTemporaryDir folder;
+    // The pictures of a mismatch go to the working folder: this test's own.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(folder.path());
     QImage changed(kGoldens + "/buttons_96.png");
     ASSERT_FALSE(changed.isNull());
     {
@@ -176,6 +179,7 @@ TEST(GoldenComparison, ADifferentGoldenFailsAndLeavesThePictures)
     EXPECT_EQ(actual.size(), changed.size());
     EXPECT_EQ(diff.pixelColor(20, 20), QColor(255, 0, 0));
     EXPECT_FALSE(testsupport::matchesGolden(folder.path(), "missing", 96, "geekblue", dialogButtons).matched);
+    QDir::setCurrent(workingFolder);
     if (!updating.isEmpty())
         qputenv("VORQ_UPDATE_GOLDENS", updating);
 }

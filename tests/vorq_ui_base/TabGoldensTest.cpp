@@ -69,8 +69,8 @@ QWidget* simpleTabBar()
     auto* const bar = new HTabBar;
     bar->setObjectName("GoldenBar");
     bar->setStyleSheet(QString("#GoldenBar { background: #F2F3F5; }"
-                               "#GoldenItem { background: #FFFFFF; border: %1px solid #E5E6EB; border-radius: %2px; }"
-                               "#GoldenItem[checked=\"true\"] { background: #E8F3FF; border-color: #165DFF; }")
+                               "#NamedItem { background: #FFFFFF; border: %1px solid #E5E6EB; border-radius: %2px; }"
+                               "#NamedItem[checked=\"true\"] { background: #E8F3FF; border-color: #165DFF; }")
                            .arg(s(1))
                            .arg(s(4)));
     controls::resizeNow(bar, QSize(s(520), s(40)));

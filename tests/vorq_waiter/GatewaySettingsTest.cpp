@@ -15,7 +15,6 @@
 
 using waiter::WaiterNetwork;
 using waitertest::Results;
-using waitertest::textInto;
 using waitertest::answerOf;
 using waitertest::envelope;
 using waitertest::isDecimal;
@@ -27,6 +26,12 @@ using waitertest::WaiterNetworkTest;
 using waitertest::where;
 
 namespace {
+
+// A (code, text) callback that adds "<code> <text>", without the thread it came on.
+WaiterNetwork::CodeTextCallback plainTextInto(const Results& results)
+{
+    return [results](int code, const std::string& text) { results->add(std::to_string(code) + " " + text); };
+}
 
 // "<code> <message> <data>"
 WaiterNetwork::WriteCallback writeInto(const Results& results)
@@ -260,14 +265,14 @@ TEST_F(WaiterNetworkTest, SwitchesConfigurationAndTheRobotBindingAreReadFromThei
 {
     scriptGateway();
     auto results = std::make_shared<Texts>();
-    network->setAgentSwitch("10001", "autoReply", json(R"({"on":1})"), textInto(results));
+    network->setAgentSwitch("10001", "autoReply", json(R"({"on":1})"), plainTextInto(results));
     ASSERT_TRUE(results->waitFor(1));
-    network->queryAgentSwitchList("10001", textInto(results));
+    network->queryAgentSwitchList("10001", plainTextInto(results));
     network->queryConfig4B("10001", "titleCfg", writeInto(results));
     network->getCAABConfigUrl("10001", [results](int code, const std::string& message, const std::string& url) {
         results->add(std::to_string(code) + " " + message + " " + url);
     });
-    network->queryBindRobotInfo("10001", textInto(results));
+    network->queryBindRobotInfo("10001", plainTextInto(results));
     ASSERT_TRUE(results->waitFor(5));
     std::vector<std::string> answered = results->all();
     std::sort(answered.begin() + 1, answered.end());
@@ -317,11 +322,11 @@ TEST_F(WaiterNetworkTest, SwitchesConfigurationAndTheRobotBindingAreReadFromThei
         auto one = std::make_shared<Texts>();
         const std::string id = c.answered;
         if (id == "getBindRobotInfo4Mall")
-            network->queryBindRobotInfo("10001", textInto(one));
+            network->queryBindRobotInfo("10001", plainTextInto(one));
         else if (id == "setIntelligentSwitch")
-            network->setAgentSwitch("10001", "autoReply", json("{}"), textInto(one));
+            network->setAgentSwitch("10001", "autoReply", json("{}"), plainTextInto(one));
         else if (id == "getIntelligentSwitchList")
-            network->queryAgentSwitchList("10001", textInto(one));
+            network->queryAgentSwitchList("10001", plainTextInto(one));
         else if (id == "talloGetConfig4B")
             network->queryConfig4B("10001", "titleCfg", writeInto(one));
         else

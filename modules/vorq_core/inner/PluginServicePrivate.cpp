@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-using vorq::qttext::qs;
+using vorq::qttext::qsUpToNul;
 
 namespace {
 
@@ -41,11 +41,11 @@ std::shared_ptr<PluginHandover> madePlugins(const std::vector<PluginModel>& plug
     for (const PluginModel& plugin : plugins) {
         auto* info = new QPluginInfo;
         info->pluginType = plugin.pluginType;
-        info->pluginID = qs(plugin.pluginID);
-        info->name = qs(plugin.name);
-        info->url = qs(plugin.url);
+        info->pluginID = qsUpToNul(plugin.pluginID);
+        info->name = qsUpToNul(plugin.name);
+        info->url = qsUpToNul(plugin.url);
         if (FileUtils::fileExists(plugin.logo))
-            info->logo = qs(plugin.logo);
+            info->logo = qsUpToNul(plugin.logo);
         info->position = plugin.position;
         made->plugins.append(info);
     }
@@ -55,13 +55,13 @@ std::shared_ptr<PluginHandover> madePlugins(const std::vector<PluginModel>& plug
 QLeftbarItem leftbarValue(const LeftbarItem& item)
 {
     QLeftbarItem value;
-    value.itemID = qs(item.itemID);
-    value.itemName = qs(item.itemName);
+    value.itemID = qsUpToNul(item.itemID);
+    value.itemName = qsUpToNul(item.itemName);
     value.jumpType = item.jumpType;
-    value.url = qs(item.url);
-    value.normalIcon = qs(item.normalIcon);
-    value.checkedIcon = qs(item.checkedIcon);
-    value.clickEventID = qs(item.clickEventID);
+    value.url = qsUpToNul(item.url);
+    value.normalIcon = qsUpToNul(item.normalIcon);
+    value.checkedIcon = qsUpToNul(item.checkedIcon);
+    value.clickEventID = qsUpToNul(item.clickEventID);
     return value;
 }
 
@@ -298,7 +298,7 @@ void PluginServicePrivate::leftbarListChanged(const std::string& theme, const st
     madeItems(firstItems, made->firstItems);
     madeItems(secondItems, made->secondItems);
     const ObserverAlive alive = m_leftbarObserver.alive;
-    const QString shownTheme = qs(theme);
+    const QString shownTheme = qsUpToNul(theme);
     MainQueue::asyncDispatch([deliver, made, alive, shownTheme] {
         if (alive.gone())
             return;
@@ -314,7 +314,7 @@ void PluginServicePrivate::leftbarItemChanged(const std::string& theme, const Le
         return;
     auto deliver = observer->leftbarItemChanged;
     const ObserverAlive alive = m_leftbarObserver.alive;
-    const QString shownTheme = qs(theme);
+    const QString shownTheme = qsUpToNul(theme);
     const QLeftbarItem value = leftbarValue(item);
     MainQueue::asyncDispatch([deliver, alive, shownTheme, value] {
         if (!alive.gone())
