@@ -260,3 +260,22 @@ TEST(FramesEngine, DialogResultsAnswerTheirOwnRequestsAndOneUnansweredRequestTim
     EXPECT_EQ(noted(page), (QStringList{QStringLiteral("pull_msg undefined second #P-2"),
                                         QStringLiteral("pull_msg undefined third #P-3")}));
 }
+
+TEST(FramesEngine, APluginsOwnViewThatWentToAnotherHostHearsNothing)
+{
+    restoreDefaultCalls();
+    NamedPage tab(PanelPage, QStringLiteral("p7"));
+    const QString defineAnswer = QStringLiteral(
+        "window.WorkbenchVersion = function () { note('WorkbenchVersion ' + location.host); };");
+    ASSERT_TRUE(tab.load(hostPage({}), tab.name));
+    tab.widget->ExecuteJavaScript(defineAnswer);
+    plugins().response.SendWorkbenchVersionToPlugin(tab.name);
+    ASSERT_TRUE(pumpUntil([&] { return noted(tab).contains(QStringLiteral("WorkbenchVersion www.zorvan.test")); },
+                          10000));
+
+    ASSERT_TRUE(tab.load(pageUrl(foreignHost, QStringLiteral("/web/host.html")), tab.name));
+    tab.widget->ExecuteJavaScript(defineAnswer);
+    plugins().response.SendWorkbenchVersionToPlugin(tab.name);
+    pumpFor(1000);
+    EXPECT_TRUE(noted(tab).isEmpty()) << noted(tab).join('|').toStdString();
+}

@@ -7,6 +7,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/inner/FramePush.h"
 #include "vorq_cef_common/JavaScriptChannel.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/CoreObservers.h"
@@ -127,9 +128,14 @@ void PluginResponse::DispatchToPlugin(const QString& pluginId, const QString& sc
         if (main && main->ExecuteJavaScriptInFrame(script, frameId))
             return;
     }
-    // A frame that is gone: the plug-in's own view, when it has one.
+    // A frame that is gone: the plug-in's own view, when it has one and it still shows
+    // a page of the home domain.
     if (ICefWebWidget* own = view(pluginId)) {
-        own->ExecuteJavaScript(script);
+        if (PageTrust::MaySpeak(PageSpeaker{pluginId, own->GetUrl()}, PageTrust::HomePage))
+            own->ExecuteJavaScript(script);
+        else
+            LOG_WARN("SendResponseToPlugin dropped: the view of plug-in " << pluginId.toStdString()
+                                                                            << " left the home domain");
         return;
     }
     m_notifyFlags.erase(pluginId);
