@@ -189,8 +189,12 @@ TEST_F(Zip, HostileArchivesWriteNothing)
     zip::ExtractLimits smallTotal;
     smallTotal.maxTotalBytes = 1500;
     std::vector<RawZipEntry> tooMany(10001);
-    for (std::size_t i = 0; i < tooMany.size(); ++i)
+    // Stored, not compressed: the count is refused, and a compressor for each of ten
+    // thousand entries made the archive slow to write.
+    for (std::size_t i = 0; i < tooMany.size(); ++i) {
         tooMany[i].name = "f" + std::to_string(i);
+        tooMany[i].stored = true;
+    }
 
     const Case cases[] = {
         {"a parent component", {{"ok.txt", "fine"}, {"../x.txt", "evil"}}, "parent component"},
