@@ -285,7 +285,10 @@ void BM_NoticePages_Module(benchmark::State& state)
     for (int first = 0; first < kStored; first += kBurst) {
         const std::size_t expected = standIn.server.receivedCount() + kAcksPerBurst;
         standIn.push(first, kBurst);
-        standIn.waitForPackets(expected);
+        if (!standIn.waitForPackets(expected)) {
+            state.SkipWithError("the stored notices were not all acknowledged");
+            return;
+        }
     }
     // The pages arrive on the main thread; the loop ends with the last one.
     struct Walk

@@ -1,6 +1,7 @@
 // The notice module against the stand-in: bursts handed on in one flush, notices
 // stored and reported once, nothing acknowledged that was not stored, a user change
-// dropping the unflushed notices, pages across equal times and read marks.
+// dropping the unflushed notices, pages across equal times, read marks, a burst of a
+// thousand acknowledged whole and order states acknowledged once handed on.
 #include "NoticeTestSupport.h"
 
 #include "common/SqlRows.h"
@@ -211,4 +212,61 @@ TEST_F(NoticeModuleTest, ReadMarksAreAcknowledgedOnce)
     module->addUnreadObserver([later](int count) { later->add(count); });
     ASSERT_TRUE(later->waitFor(1));
     EXPECT_EQ(later->all(), std::vector<int>({1}));
+}
+
+// A burst far beyond one flush window is stored and acknowledged whole: nothing is
+// left for the server to hand over again.
+TEST_F(NoticeModuleTest, BurstOfAThousandIsAcknowledgedWhole)
+{
+    push(unifiedRange(0, 1000, kBaseTime));
+    ASSERT_TRUE(settleAcks(1000));
+    EXPECT_EQ(storedIds(userFolder).size(), 1000u);
+    EXPECT_EQ(delegate.notices.size(), 1000u);
+
+    const std::size_t acks = ackPackets().size();
+    redeliver();
+    testsupport::pumpFor(int(kFlushMs) * 3);
+    drain();
+    EXPECT_EQ(ackPackets().size(), acks) << "the stand-in held notices back";
+}
+
+// An order state is acknowledged once handed on, so a login does not bring it back; one
+// without its lists stays with the server.
+TEST_F(NoticeModuleTest, OrderStateNoticeIsAcknowledgedOnce)
+{
+    const auto orderPush = [](const std::string& id, u64 mid, bool complete) {
+        Json::Value push = unifiedPush(id, mid, kBaseTime);
+        push["from"]["pin"] = "~order_state_inform";
+        Json::Value& extend = push["body"]["extend"];
+        extend["notYetOrderStatusList"].append("cust1");
+        extend["waitPaymentStatusList"] = Json::Value(Json::arrayValue);
+        if (complete)
+            extend["alreadyPaymenteStatusList"] = Json::Value(Json::arrayValue);
+        return push;
+    };
+    auto delivered = std::make_shared<Inbox<std::string>>();
+    int owner = 0;
+    client->observe("unified_notice_message", [delivered](std::shared_ptr<TCPPacket> packet) {
+        delivered->add(packet->id);
+    }, &owner);
+    push(orderPush("o1", 7, true));
+    ASSERT_TRUE(settleAcks(1));
+    EXPECT_EQ(ackPackets(), std::vector<Ids>({{"o1"}}));
+    ASSERT_EQ(delegate.orders.size(), 1u);
+    push(orderPush("o2", 8, false));
+    ASSERT_TRUE(delivered->waitFor(2));
+
+    auto login = client->makePacket("auth");
+    ASSERT_TRUE(login);
+    login->aid.clear(); // a password login
+    login->putBodyValue("token", "token");
+    client->sendRequest(login);
+    ASSERT_TRUE(delivered->waitFor(3)) << "the unacknowledged one is handed over again";
+    testsupport::pumpFor(int(kFlushMs) * 3);
+    drain();
+    client->unobserve("unified_notice_message", &owner);
+    EXPECT_EQ(delivered->all(), Ids({"o1", "o2", "o2"}));
+    EXPECT_EQ(delegate.orders.size(), 1u);
+    EXPECT_EQ(ackPackets(), std::vector<Ids>({{"o1"}}));
+    EXPECT_TRUE(delegate.notices.all().empty());
 }

@@ -15,7 +15,8 @@ namespace notice {
 
 namespace {
 
-// Notices waiting for a store that does not open; the server keeps the rest.
+// Notices of one kind collected before they are stored: a full batch is stored at once
+// while the store is open; while it is closed the server keeps those beyond it.
 const std::size_t kPendingLimit = 500;
 
 Json::Value noticesToJson(const std::vector<NoticeMessage>& rows)
@@ -143,12 +144,17 @@ void NoticeModulePrivate::recvNotice(const NoticeMessage& notice)
                                     [&notice](const NoticeMessage& held) { return held.msgID == notice.msgID; });
     if (queued)
         return;
-    if (pending->size() >= kPendingLimit) {
+    const bool open = storage->isOpen();
+    if (!open && pending->size() >= kPendingLimit) {
         LOG_WARN("notice " << notice.msgID << " left unacknowledged, " << pending->size() << " wait already");
         return;
     }
     pending->push_back(notice);
-    scheduleFlush();
+    // A burst is stored as it comes, not held back by the timer.
+    if (open && pending->size() >= kPendingLimit)
+        flushNotices();
+    else
+        scheduleFlush();
 }
 
 void NoticeModulePrivate::recvOrderStatusNotice(const std::string& json)
@@ -163,17 +169,17 @@ void NoticeModulePrivate::scheduleFlush()
         return;
     std::weak_ptr<NoticeModulePrivate> weak = weak_from_this();
     m_flushTimerId = queue->startTimer(m_flushDelayMs, [weak](u64 timerId) {
-        if (auto self = weak.lock())
-            self->flushNotices(timerId);
+        auto self = weak.lock();
+        if (self && timerId == self->m_flushTimerId)
+            self->flushNotices();
     });
     if (m_flushTimerId == 0)
         LOG_ERROR("notice flush timer not started, the notices wait for the next one");
 }
 
-void NoticeModulePrivate::flushNotices(u64 timerId)
+void NoticeModulePrivate::flushNotices()
 {
-    if (timerId != m_flushTimerId)
-        return;
+    queue->stopTimer(m_flushTimerId);
     m_flushTimerId = 0;
     if (!storage->isOpen()) {
         LOG_WARN("notice store closed, " << m_pendingSingle.size() + m_pendingUnified.size()

@@ -43,7 +43,8 @@ public:
 private:
     std::shared_ptr<NoticeContext> chatContext(const std::string& id) const;
     void scheduleFlush();
-    void flushNotices(u64 timerId);
+    // Stores and acknowledges what waits, and hands the newest listener its new rows.
+    void flushNotices();
     // Moves the listener's position to the oldest row and posts the rows to the callback.
     static void deliver(NoticeContext& context, const std::vector<NoticeMessage>& rows,
                         const NoticeContext::PageCallback& callback);

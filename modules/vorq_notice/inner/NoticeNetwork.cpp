@@ -102,10 +102,13 @@ void NoticeNetwork::receiveUnifiedNotice(const std::shared_ptr<TCPPacket>& packe
             const Json::Value& extend = JSONUtils::optObject("extend", packet->body);
             const std::string text = extend.isObject() || extend.isArray() ? JSONUtils::stringFromJSON(extend) : "";
             if (extend.isObject() && extend.isMember("notYetOrderStatusList")
-                && extend.isMember("waitPaymentStatusList") && extend.isMember("alreadyPaymenteStatusList"))
+                && extend.isMember("waitPaymentStatusList") && extend.isMember("alreadyPaymenteStatusList")) {
                 self->m_listener->recvOrderStatusNotice(text);
-            else
+                // Handed on: the server must not replay an old state at the next login.
+                self->sendReceiveAck({record});
+            } else {
                 LOG_WARN("order notice data " << text);
+            }
             return;
         }
         if (NoticeMessage::fromUnifiedNoticeJSON(packet->body, record))

@@ -28,7 +28,9 @@ protected:
 
 // The notice pushes of the connection ("single_notice", "unified_notice_message",
 // "msg_manager_syn_msg") into records on the notice queue, and the two
-// acknowledgements. Without a TCP client nothing is observed or sent.
+// acknowledgements. An order-state notice is acknowledged here once its lists are
+// handed on; one without them is left to the server. Without a TCP client nothing is
+// observed or sent.
 class VORQ_CORE_EXPORT NoticeNetwork : public std::enable_shared_from_this<NoticeNetwork>
 {
 public:
