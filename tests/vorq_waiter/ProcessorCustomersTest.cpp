@@ -1,5 +1,6 @@
 // Customer flags and lists against the stand-in: the batched flag queries and their
-// freshness, the star switch, pushed flags, the paged black list and the order states.
+// freshness, the star switch, pushed flags, the paged black list and the order states,
+// whole lists that also take customers out.
 #include "ProcessorTestSupport.h"
 #include "vorq_base/Types.h"
 
@@ -232,4 +233,47 @@ TEST_F(CustomerFlagsTest, APinPaidAndNotOrderedStandsOnlyInThePaidList)
     const std::vector<std::string> reports = waitertest::callsNamed(*topicCalls, "reception");
     ASSERT_FALSE(reports.empty());
     EXPECT_NE(reports.back().find("consultNoOrder=1,orderNoPay=1"), std::string::npos) << reports.back();
+}
+
+// The lists are whole: who is in none of them leaves lists 10, 11 and 12 and the
+// statistics, keeping the other marks.
+TEST_F(CustomerFlagsTest, ACustomerInNoListLeavesTheOrderLists)
+{
+    waiter::CustomerModel blacklisted;
+    blacklisted.appPin = "hugo:im.customer";
+    blacklisted.appID = "im.customer";
+    blacklisted.pin = "hugo";
+    blacklisted.blacklist = 1;
+    onQueue([&] { storage->insertCustomer(blacklisted); });
+    waiter::OrderStatusLists first;
+    first.alreadyPaymenteStatusList = {"gina"};
+    first.waitPaymentStatusList = {"hugo"};
+    first.notYetOrderStatusList = {"ivan", "jack"};
+    onQueue([&] { processor->WaiterProcessor::saveCustomerOrderStatus(first); });
+    EXPECT_EQ(lists(12).back(), "list12 hugo:im.customer");
+
+    waiter::OrderStatusLists second;
+    second.notYetOrderStatusList = {"jack"};
+    onQueue([&] { processor->WaiterProcessor::saveCustomerOrderStatus(second); });
+    EXPECT_EQ(lists(11).back(), "list11 ");
+    EXPECT_EQ(lists(12).back(), "list12 ");
+    EXPECT_EQ(lists(10).back(), "list10 jack:im.customer");
+    for (const char* gone : {"gina:im.customer", "hugo:im.customer", "ivan:im.customer"})
+        EXPECT_EQ(row(gone).orderStatus, 0) << gone;
+    EXPECT_EQ(row("hugo:im.customer").blacklist, 1u);
+    int waiting = -1;
+    int notOrdered = -1;
+    onQueue([&] {
+        waiting = storage->orderStatusCount(2);
+        notOrdered = storage->orderStatusCount(1);
+    });
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(notOrdered, 1);
+    const auto lastReport = [&] {
+        const std::vector<std::string> reports = waitertest::callsNamed(*topicCalls, "reception");
+        return reports.empty() ? std::string() : reports.back();
+    };
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return lastReport().find("consultNoOrder=1,orderNoPay=0") != std::string::npos; }))
+        << lastReport();
 }

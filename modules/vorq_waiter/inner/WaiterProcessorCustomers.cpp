@@ -365,8 +365,20 @@ void WaiterProcessor::saveCustomerOrderStatus(const OrderStatusLists& lists)
             }
         }
     }
+    // The lists are whole: a customer in none of them has no order state any more.
+    std::vector<CustomerModel> cleared;
+    for (const auto& step : steps) {
+        std::vector<CustomerModel> stored;
+        m_storage->orderStatusCustomers(step.status, stored);
+        for (CustomerModel& customer : stored) {
+            if (seen.count(customer.appPin))
+                continue;
+            customer.orderStatus = 0;
+            cleared.push_back(std::move(customer));
+        }
+    }
     std::vector<CustomerModel> allAdded;
-    std::vector<CustomerModel> allChanged;
+    std::vector<CustomerModel> allChanged = cleared;
     for (int i = 0; i < 3; ++i) {
         allAdded.insert(allAdded.end(), added[i].begin(), added[i].end());
         allChanged.insert(allChanged.end(), changed[i].begin(), changed[i].end());
@@ -376,6 +388,8 @@ void WaiterProcessor::saveCustomerOrderStatus(const OrderStatusLists& lists)
         LOG_WARN("store order states failed");
         return;
     }
+    if (m_delegate && !cleared.empty())
+        m_delegate->customersChanged(cleared);
     for (int i = 0; i < 3; ++i) {
         if (m_delegate && !added[i].empty())
             m_delegate->customersChanged(added[i]);
