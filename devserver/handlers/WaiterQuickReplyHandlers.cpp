@@ -380,7 +380,7 @@ Json::Value personalList(const Groups& groups)
     for (const Group& group : groups) {
         order.push_back(group.id);
         Json::Value element(Json::objectValue);
-        element["groupid"] = group.id;
+        element["groupId"] = group.id;
         element["groupName"] = group.name;
         std::vector<Id> phraseOrder;
         Json::Value sps(Json::arrayValue);

@@ -180,9 +180,14 @@ TEST(WaiterSerializerTest, QuickReplyListsOrderAndCutThePictureMarker)
     std::vector<waiter::QRGroup> groups;
     std::vector<waiter::QRPhrase> phrases;
     ASSERT_TRUE(WaiterSerializer::personalQRList(lists["personal"], groups, phrases));
-    ASSERT_EQ(groups.size(), 2u);
+    // The group's id as "groupId", as "groupid", and under both names ("groupId" holds).
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].groupID, 10u);
     EXPECT_EQ(groups[0].orderID, 2u) << "second id of the group order";
+    EXPECT_EQ(groups[1].groupID, 20u);
     EXPECT_EQ(groups[1].orderID, 20u) << "absent from the order: its own id";
+    EXPECT_EQ(groups[2].groupID, 30u);
+    EXPECT_EQ(groups[2].orderID, 1u);
     ASSERT_EQ(phrases.size(), 3u);
     EXPECT_EQ(phrases[0].content, "您好【图片】看") << "cut at the last marker";
     EXPECT_EQ(phrases[0].orderID, 2u);

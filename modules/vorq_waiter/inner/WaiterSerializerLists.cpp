@@ -166,8 +166,8 @@ bool WaiterSerializer::personalQRGroup(const Json::Value& element, const std::ve
     if (!JSONUtils::isJSONObject(element))
         return false;
     out.qrType = 1;
-    // The personal server names the group "groupid", all lower case.
-    out.groupID = JSONUtils::optUInt64("groupid", element);
+    // The group's id is "groupId"; servers that write it all lower case are read too.
+    out.groupID = JSONUtils::optUInt64(element.isMember("groupId") ? "groupId" : "groupid", element);
     out.orderID = orderIndex(out.groupID, groupOrder);
     out.groupName = JSONUtils::optString("groupName", element);
     const Json::Value& list = JSONUtils::optObject("sps", element);
