@@ -106,4 +106,6 @@ AbstractProcessor::~AbstractProcessor() = default;
 
 void AbstractProcessor::preProcessRawLine(QString&) {}
 
+void AbstractProcessor::readFailed(int, const QString&) {}
+
 } // namespace csv

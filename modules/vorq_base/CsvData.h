@@ -68,6 +68,9 @@ public:
     virtual void preProcessRawLine(QString& line);
     // Row numbers count from 1; false stops the read.
     virtual bool processRow(int rowNumber, const QStringList& elements) = 0;
+    // The text itself is broken: a text delimiter opened on the line (of the file,
+    // counted from 1) never closes. The read then fails; the open row is not delivered.
+    virtual void readFailed(int lineNumber, const QString& reason);
 };
 
 } // namespace csv

@@ -45,14 +45,16 @@ bool ReadToListProcessor::processRow(int, const QStringList& elements)
 namespace {
 
 // One line split into elements with separator S and text delimiter D; a quoted
-// value may run on over several lines (rowEnded false in between).
+// value may run on over several lines (rowEnded false in between). opened tells that
+// the value left open at the line's end began on this line.
 class LineSplitter
 {
 public:
     LineSplitter(const QString& separator, const QString& delimiter) : S(separator), D(delimiter) {}
 
-    QStringList split(const QString& line, bool& rowEnded) const
+    QStringList split(const QString& line, bool& rowEnded, bool& opened) const
     {
+        opened = false;
         QStringList elements;
         if (line.isEmpty()) {
             if (!rowEnded)
@@ -75,6 +77,7 @@ public:
                     } else {
                         elements << line.mid(c);
                         rowEnded = false;
+                        opened = true;
                         break;
                     }
                 } else {
@@ -190,10 +193,16 @@ bool read(QIODevice& device, AbstractProcessor& processor, const QString& separa
     bool rowEnded = true;
     QStringList buffer;
     int rowNumber = 0;
+    int lineNumber = 0;
+    int openedOnLine = 0;
     QString line;
     while (stream.readLineInto(&line)) {
+        ++lineNumber;
         processor.preProcessRawLine(line);
-        const QStringList elements = splitter.split(line, rowEnded);
+        bool opened = false;
+        const QStringList elements = splitter.split(line, rowEnded, opened);
+        if (opened)
+            openedOnLine = lineNumber;
         if (rowEnded) {
             if (buffer.isEmpty()) {
                 if (!processor.processRow(++rowNumber, elements))
@@ -215,8 +224,12 @@ bool read(QIODevice& device, AbstractProcessor& processor, const QString& separa
             buffer << elements.mid(1);
         }
     }
-    if (!rowEnded && !buffer.isEmpty())
-        return processor.processRow(rowNumber + 1, buffer);
+    if (!rowEnded) {
+        // The rest of the file would fold into one value: the file is broken there.
+        qDebug() << "ReaderPrivate::read" << "Error - text delimiter not closed, line" << openedOnLine;
+        processor.readFailed(openedOnLine, QStringLiteral("text delimiter not closed"));
+        return false;
+    }
     return true;
 }
 
@@ -235,7 +248,8 @@ QList<QStringList> Reader::readToList(QIODevice& ioDevice, const QString& separa
                                       QTextCodec* codec)
 {
     ReadToListProcessor processor;
-    read(ioDevice, processor, separator, textDelimiter, codec);
+    if (!read(ioDevice, processor, separator, textDelimiter, codec))
+        return QList<QStringList>();
     return processor.data;
 }
 

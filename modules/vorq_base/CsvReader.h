@@ -16,11 +16,13 @@ class AbstractProcessor;
 
 // Reads comma-separated values. A file path must be absolute and name an existing
 // file; a value in text delimiters may hold separators, doubled delimiters and line
-// feeds. A null codec reads a Unicode byte-order mark or else the locale encoding;
-// a byte-order mark wins over a given codec too. Diagnostics go to qDebug.
+// feeds; one that never closes fails the read (the processor hears its line). A null
+// codec reads a Unicode byte-order mark or else the locale encoding; a byte-order mark
+// wins over a given codec too. Diagnostics go to qDebug.
 class VORQ_BASE_EXPORT Reader
 {
 public:
+    // No row at all when the read fails.
     static QList<QStringList> readToList(const QString& filePath, const QString& separator = QStringLiteral(","),
                                          const QString& textDelimiter = QStringLiteral("\""),
                                          QTextCodec* codec = nullptr);

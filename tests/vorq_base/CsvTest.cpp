@@ -30,8 +30,13 @@ public:
         rows << elements;
         return rowNumber != stopAt;
     }
+    void readFailed(int lineNumber, const QString& reason) override
+    {
+        failures << QStringLiteral("%1 %2").arg(lineNumber).arg(reason);
+    }
     QList<int> numbers;
     QList<QStringList> rows;
+    QStringList failures;
     int stopAt = -1;
 };
 
@@ -87,11 +92,6 @@ TEST(Csv, MultiLineValuesAndRowNumbers)
     EXPECT_EQ(processor.rows[3], QStringList{"last"});
     EXPECT_EQ(processor.numbers, (QList<int>{1, 2, 3, 4}));
 
-    // A quoted value that never closes arrives as a last row.
-    const QList<QStringList> open = readText("a,b\n\"never\nclosed");
-    ASSERT_EQ(open.size(), 2);
-    EXPECT_EQ(open[1], QStringList{"never\nclosed"});
-
     EXPECT_TRUE(readText("").isEmpty());
 
     QBuffer again;
@@ -100,6 +100,41 @@ TEST(Csv, MultiLineValuesAndRowNumbers)
     stopping.stopAt = 2;
     EXPECT_FALSE(csv::Reader::readToProcessor(again, stopping));
     EXPECT_EQ(stopping.numbers, (QList<int>{1, 2}));
+}
+
+// A quoted value that never closes would fold the rest of the file into one value: the
+// read fails, naming the line where it opened, and nothing of that row is delivered.
+TEST(Csv, AnUnclosedQuoteFailsTheReadAtItsLine)
+{
+    struct Case { QByteArray text; int rowsBefore; const char* failure; } cases[] = {
+        {"a,b\n\"never\nclosed", 1, "2 text delimiter not closed"},
+        {"x,\"ok\nfine\",y\nz,\"open\n\nmore,\"\"", 1, "3 text delimiter not closed"},
+        {"\"a\nb\",\"c\nd", 0, "2 text delimiter not closed"},
+        {"\"", 0, "1 text delimiter not closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QBuffer buffer;
+        buffer.setData(c.text);
+        NumberingProcessor processor;
+        EXPECT_FALSE(csv::Reader::readToProcessor(buffer, processor));
+        EXPECT_EQ(processor.rows.size(), c.rowsBefore);
+        EXPECT_EQ(processor.failures, QStringList{c.failure});
+        EXPECT_TRUE(readText(c.text).isEmpty());
+        QBuffer again;
+        again.setData(c.text);
+        csv::StringData data;
+        EXPECT_FALSE(csv::Reader::readToData(again, data));
+        EXPECT_TRUE(data.isEmpty());
+    }
+    // Closed on the last line, the value is whole.
+    NumberingProcessor closed;
+    QBuffer whole;
+    whole.setData("a,\"b\nc\"");
+    EXPECT_TRUE(csv::Reader::readToProcessor(whole, closed));
+    EXPECT_TRUE(closed.failures.isEmpty());
+    ASSERT_EQ(closed.rows.size(), 1);
+    EXPECT_EQ(closed.rows[0], (QStringList{"a", "b\nc"}));
 }
 
 TEST(Csv, ReaderRefusals)
