@@ -175,4 +175,30 @@ bool Writer::write(QIODevice& ioDevice, const AbstractData& data, const QString&
     return writeToIODevice(ioDevice, chunks, codec);
 }
 
+QString Writer::inertCell(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.at(0);
+    const bool formula = first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+        || first == QLatin1Char('@');
+    return formula ? QLatin1Char('\'') + value : value;
+}
+
+int Writer::unencodableCount(const AbstractData& data, QTextCodec* codec)
+{
+    QTextCodec* target = codec ? codec : QTextCodec::codecForLocale();
+    if (!target)
+        return 0;
+    int count = 0;
+    for (int row = 0; row < data.rowCount(); ++row) {
+        for (const QString& value : data.rowValues(row)) {
+            QTextCodec::ConverterState state;
+            target->fromUnicode(value.constData(), value.size(), &state);
+            count += state.invalidChars;
+        }
+    }
+    return count;
+}
+
 } // namespace csv

@@ -31,6 +31,13 @@ public:
     static bool write(QIODevice& ioDevice, const AbstractData& data, const QString& separator = QStringLiteral(","),
                       const QString& textDelimiter = QStringLiteral("\""), const QStringList& header = QStringList(),
                       const QStringList& footer = QStringList(), QTextCodec* codec = nullptr);
+
+    // A value a spreadsheet would run as a formula ("=", "+", "-" or "@" first) with an
+    // apostrophe in front, so that it opens as text.
+    static QString inertCell(const QString& value);
+    // The characters of the table the codec cannot hold (the locale's for a null codec):
+    // a write puts the codec's substitute in their place.
+    static int unencodableCount(const AbstractData& data, QTextCodec* codec);
 };
 
 } // namespace csv

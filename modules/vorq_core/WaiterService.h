@@ -213,8 +213,9 @@ public:
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int)> callback);
     void importQuickReply(int qrType, const QTeamInfo& group, const QVector<QQuickReplyPhrase>& phrases,
                           std::function<void(int, const std::string&)> callback);
-    // A GBK comma-separated file of the type's phrases: 1 written, -1 not.
-    void exportQuickReply(int qrType, const QString& path, std::function<void(int)> callback);
+    // A GBK comma-separated file of the type's phrases: 1 written, 2 written with lost
+    // characters GBK cannot hold (written as substitutes), -1 not written.
+    void exportQuickReply(int qrType, const QString& path, std::function<void(int code, int lost)> callback);
     // Sends the stored quick card to the customer.
     void sendQuickReply(const QString& toVenderId, const QString& toAppId, const QString& toPin, int qrType,
                         unsigned long long groupID, unsigned long long phraseID,

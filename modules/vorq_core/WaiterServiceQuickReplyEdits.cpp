@@ -111,7 +111,7 @@ void WaiterService::importQuickReply(int qrType, const QTeamInfo& group, const Q
     });
 }
 
-void WaiterService::exportQuickReply(int qrType, const QString& path, std::function<void(int)> callback)
+void WaiterService::exportQuickReply(int qrType, const QString& path, std::function<void(int, int)> callback)
 {
     waitercall::forward(d, [&](waiter::WaiterModule& module) {
         module.exportQuickReply(qrType, path.toStdString(), std::move(callback));

@@ -242,7 +242,7 @@ public:
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback);
     void importQuickReply(int qrType, const QRGroup& group, const std::vector<QRPhrase>& phrases,
                           CodeText callback);
-    void exportQuickReply(int qrType, const std::string& path, std::function<void(int code)> callback);
+    void exportQuickReply(int qrType, const std::string& path, std::function<void(int code, int lost)> callback);
     void sendQuickReply(const std::string& toVenderId, const std::string& toAppId, const std::string& toPin,
                         int qrType, u64 groupID, u64 phraseID, CodeText callback);
     void teamQRAuth(std::function<void(int flag)> callback);

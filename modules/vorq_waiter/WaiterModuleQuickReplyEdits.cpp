@@ -77,7 +77,7 @@ void WaiterModule::importQuickReply(int qrType, const QRGroup& group, const std:
             });
 }
 
-void WaiterModule::exportQuickReply(int qrType, const std::string& path, std::function<void(int)> callback)
+void WaiterModule::exportQuickReply(int qrType, const std::string& path, std::function<void(int, int)> callback)
 {
     runWith(&WaiterModulePrivate::qrProcessor, [qrType, path, callback = std::move(callback)](QRProcessor& processor) {
         processor.exportQuickReply(qrType, path, callback);

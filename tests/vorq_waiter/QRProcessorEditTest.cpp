@@ -251,11 +251,13 @@ TEST_F(QREditTest, AnExportWritesEachGroupsPhrasesInOrderInGbk)
     EXPECT_EQ(addPhrase(2, 1003, "three"), "1 ");
     const auto exported = [&](int qrType, const std::string& path) {
         return change([&](const std::shared_ptr<Texts>& r) {
-            processor->exportQuickReply(qrType, path, [r](int code) { r->add(where() + " " + std::to_string(code)); });
+            processor->exportQuickReply(qrType, path, [r](int code, int lost) {
+                r->add(where() + " " + std::to_string(code) + " " + std::to_string(lost));
+            });
         });
     };
     const std::string path = user.path().toStdString() + "/replies.csv";
-    EXPECT_EQ(exported(2, path), "main 1");
+    EXPECT_EQ(exported(2, path), "main 1 0");
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("\xe5\x8f\x91")) << "not UTF-8";
@@ -267,10 +269,34 @@ TEST_F(QREditTest, AnExportWritesEachGroupsPhrasesInOrderInGbk)
                                       {"", "three", "Returns", ""}};
     EXPECT_EQ(rows, expected);
 
-    EXPECT_EQ(exported(1, path), "main 1");
+    EXPECT_EQ(exported(1, path), "main 1 0");
     EXPECT_EQ(csv::Reader::readToList(QString::fromStdString(path)).size(), 1) << "the title row alone";
     for (const std::string& refused : {std::string("replies.csv"), std::string(), user.path().toStdString()})
-        EXPECT_EQ(exported(2, refused), "main -1") << refused;
+        EXPECT_EQ(exported(2, refused), "main -1 0") << refused;
+
+    // A cell a spreadsheet would run opens as text; what GBK cannot hold is counted.
+    EXPECT_EQ(addGroup(2, "=cmd"), "1  1004");
+    const std::vector<std::string> risky = {"=HYPERLINK(\"http://x.test/\",\"open\")", "+1", "-2", "@sum(A1)",
+                                            "a=b"};
+    for (const std::string& content : risky)
+        EXPECT_EQ(addPhrase(2, 1004, content), "1 ") << content;
+    EXPECT_EQ(exported(2, path), "main 1 0");
+    const QList<QStringList> disarmed =
+        csv::Reader::readToList(QString::fromStdString(path), ",", "\"", QTextCodec::codecForName("GBK"));
+    ASSERT_EQ(disarmed.size(), 4 + int(risky.size()));
+    const QStringList expectedCells = {"'=HYPERLINK(\"http://x.test/\",\"open\")", "'+1", "'-2", "'@sum(A1)", "a=b"};
+    for (int i = 0; i < int(risky.size()); ++i) {
+        EXPECT_EQ(disarmed[4 + i][1], expectedCells[i]);
+        EXPECT_EQ(disarmed[4 + i][2], "'=cmd");
+    }
+
+    EXPECT_EQ(addPhrase(2, 1001, "好\xF0\x9F\x98\x80的"), "1 ");
+    EXPECT_EQ(exported(2, path), "main 2 1") << "one emoji lost";
+    const QList<QStringList> lossy =
+        csv::Reader::readToList(QString::fromStdString(path), ",", "\"", QTextCodec::codecForName("GBK"));
+    ASSERT_EQ(lossy.size(), 5 + int(risky.size()));
+    EXPECT_TRUE(lossy[3][1].startsWith("好")) << lossy[3][1].toStdString();
+    EXPECT_TRUE(lossy[3][1].endsWith("的")) << lossy[3][1].toStdString();
 }
 
 TEST_F(QREditTest, AnImportAddsTheNewPhrasesOfAGroupWithinItsLimits)

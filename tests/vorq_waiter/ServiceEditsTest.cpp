@@ -196,14 +196,19 @@ TEST_F(QuickReplyEditsTest, QuickCardsTheEditRightAndTheExportAnswerOnTheMainThr
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("cards.csv"));
-    facade.exportQuickReply(3, path, code("export"));
-    facade.exportQuickReply(3, folder.filePath(QStringLiteral("missing/dir/cards.csv")), code("unwritable"));
+    const auto exportCode = [this](const std::string& label) {
+        return [this, label](int value, int lost) {
+            texts->add(label + " " + std::to_string(value) + " " + std::to_string(lost) + thread());
+        };
+    };
+    facade.exportQuickReply(3, path, exportCode("export"));
+    facade.exportQuickReply(3, folder.filePath(QStringLiteral("missing/dir/cards.csv")), exportCode("unwritable"));
     ASSERT_TRUE(texts->waitFor(7));
     settle();
     std::vector<std::string> all = texts->all();
     std::sort(all.begin() + 1, all.end());
-    EXPECT_EQ(all, (std::vector<std::string>{"cards 1", "export 1", "prepared 1", "right 1", "sent 1 card sent",
-                                             "unknown -1 ", "unwritable -1"}));
+    EXPECT_EQ(all, (std::vector<std::string>{"cards 1", "export 1 0", "prepared 1", "right 1", "sent 1 card sent",
+                                             "unknown -1 ", "unwritable -1 0"}));
     ASSERT_TRUE(settleCalls("sendQCForPC", 1));
     const Json::Value sent = gatewayBodies("sendQCForPC").back();
     EXPECT_EQ(sent["toPin"], "buyer-1");

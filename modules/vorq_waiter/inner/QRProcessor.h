@@ -86,8 +86,10 @@ public:
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback);
     void importQuickReply(int qrType, const QRGroup& group, const std::vector<QRPhrase>& phrases,
                           CodeTextCallback callback);
-    // A GBK comma-separated file with a title row.
-    void exportQuickReply(int qrType, const std::string& path, std::function<void(int code)> callback);
+    // A GBK comma-separated file with a title row; cells that would run as formulas
+    // start with an apostrophe. Answers 1 written, 2 written with lost characters the
+    // file cannot hold (each as the codec's substitute), -1 not written.
+    void exportQuickReply(int qrType, const std::string& path, std::function<void(int code, int lost)> callback);
     void sendQuickReply(const std::string& toVenderId, const std::string& toAppId, const std::string& toPin,
                         int qrType, u64 groupID, u64 phraseID, CodeTextCallback callback);
     void teamQRAuth(std::function<void(int flag)> callback);

@@ -35,7 +35,7 @@ void QRProcessor::postResult(int code, const std::string& message, const CodeTex
         MainQueue::asyncDispatch([callback, code, message] { callback(code, message); });
 }
 
-void QRProcessor::exportQuickReply(int qrType, const std::string& path, std::function<void(int code)> callback)
+void QRProcessor::exportQuickReply(int qrType, const std::string& path, std::function<void(int code, int lost)> callback)
 {
     csv::StringData data;
     data.addRow(QStringList{QStringLiteral("快捷短语编码"), QStringLiteral("快捷短语"), QStringLiteral("快捷短语分组"),
@@ -50,15 +50,23 @@ void QRProcessor::exportQuickReply(int qrType, const std::string& path, std::fun
             // A line break in a phrase is one line feed in the file.
             QString content = text(phrase.content);
             content.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            data.addRow(QStringList{text(phrase.quickCode), content, text(group.groupName), text(phrase.url)});
+            QStringList row{text(phrase.quickCode), content, text(group.groupName), text(phrase.url)};
+            for (QString& cell : row)
+                cell = csv::Writer::inertCell(cell);
+            data.addRow(row);
         }
     }
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
     const bool written = csv::Writer::write(text(path), data, QStringLiteral(","), QStringLiteral("\""),
-                                            csv::Writer::Overwrite, {}, {}, QTextCodec::codecForName("GBK"));
+                                            csv::Writer::Overwrite, {}, {}, gbk);
+    const int lost = written ? csv::Writer::unencodableCount(data, gbk) : 0;
     if (!written)
         LOG_ERROR("export quick reply failed");
+    else if (lost > 0)
+        LOG_WARN("export quick reply: " << lost << " characters GBK cannot hold written as substitutes");
+    const int code = !written ? -1 : lost > 0 ? 2 : 1;
     if (callback)
-        MainQueue::asyncDispatch([callback, written] { callback(written ? 1 : -1); });
+        MainQueue::asyncDispatch([callback, code, lost] { callback(code, lost); });
 }
 
 void QRProcessor::imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback)
