@@ -2,7 +2,7 @@
 // signed click log and the consult entrance, urging and order-list cards, orders and
 // products, the customer's pins, language and visits, the store, the reception figures
 // and the exam, new features, resources and message feedback; the requests that cannot
-// start, and what their log lines take of a request and an answer.
+// start, and what their log lines and reports take of a request and a reply.
 #include "NetworkTestSupport.h"
 
 #include "vorq_base/JSONUtils.h"
@@ -734,31 +734,66 @@ TEST_F(WaiterNetworkTest, EveryGatewayRequestThatCannotStartAnswersOnceAtOnce)
     EXPECT_EQ(server->httpRequests().size(), callsBefore);
 }
 
-TEST_F(WaiterNetworkTest, LogLinesTakeNoRequestParameterAndOnlyTheStartOfALongAnswer)
+// A failed reply is told by its code, status, size and "msg" alone: a marker anywhere
+// else in its body reaches no log line and no report.
+TEST_F(WaiterNetworkTest, LogLinesAndReportsTakeNoRequestParameterAndNoReplyBody)
 {
     LogCapture log(log4cplus::TRACE_LOG_LEVEL);
-    const std::string longText(5000, 'z');
+    const std::string marker = "MARKER-of-a-customer";
+    const std::string refused = "order service busy";
     Json::Value answers(Json::objectValue);
-    for (const char* id : {"talloSoaRequest", "queryGoodsRecommendConfig", "commonExecute", "processUrgeOrder"}) {
-        answers[id]["status"] = 500;
-        answers[id]["text"] = longText;
-    }
+    // Refusals inside an envelope, with the marker beside the message.
+    Json::Value envelope(Json::objectValue);
+    envelope["code"] = "500";
+    envelope["msg"] = refused;
+    envelope["body"]["buyer"] = marker;
+    envelope["data"]["address"] = marker;
+    for (const char* id : {"getOrderNewestStatus", "orderStatusCount", "processUrgeOrder"})
+        answers[id]["json"] = envelope;
+    // Transport failures whose whole body is the marker, short and long.
+    answers["talloSoaRequest"]["status"] = 500;
+    answers["talloSoaRequest"]["text"] = marker;
+    answers["queryGoodsRecommendConfig"]["status"] = 502;
+    answers["queryGoodsRecommendConfig"]["text"] = std::string(5000, 'z') + marker;
     scriptGateway(answers);
+
     auto results = std::make_shared<Texts>();
+    network->queryOrderNewestStatus("10001", "im.customer", "buyer1", [results](int code, const waiter::CustomerModel&) {
+        results->add(std::to_string(code));
+    });
+    network->queryOrderStatusCount([results](int code, const waiter::OrderStatusLists&) {
+        results->add(std::to_string(code));
+    });
+    network->magicianUrgeOrder("im.customer", "buyer1", "10001", "o-1", 1, 1, "", textInto(results));
     network->queryProduct("p-1", "", "", "10001", productInto(results));
     ProductModel product;
     product.pid = "p-1";
     network->queryProductCardFunctions(product, productInto(results));
-    network->queryQtInfoPin("10001", "bp-1", "qt", textInto(results));
-    network->magicianUrgeOrder("im.customer", "buyer1", "10001", "o-1", 1, 1, "", textInto(results));
-    ASSERT_TRUE(results->waitFor(4));
+    ASSERT_TRUE(results->waitFor(5));
     flushQueue();
+    ASSERT_TRUE(reports->reports.waitFor(4));
+    testsupport::pumpFor(50);
+
     const std::string text = log.text();
-    EXPECT_EQ(text.find("aid-1"), std::string::npos);
-    EXPECT_EQ(text.find("_token_"), std::string::npos);
-    EXPECT_EQ(text.find("talloAuthUUid"), std::string::npos);
-    EXPECT_EQ(text.find(longText.substr(0, 1100)), std::string::npos);
-    EXPECT_EQ(testsupport::countOf(text, "... (5000 bytes)"), 4) << text.substr(0, 2000);
+    for (const char* secret : {"aid-1", "_token_", "talloAuthUUid"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(text.find(marker), std::string::npos) << text.substr(0, 3000);
+    EXPECT_EQ(text.find("zzzz"), std::string::npos);
+    // What a failure does tell.
+    EXPECT_GE(testsupport::countOf(text, "code 500, "), 3) << text.substr(0, 3000);
+    EXPECT_GE(testsupport::countOf(text, "msg " + refused), 3);
+    EXPECT_NE(text.find("status 502"), std::string::npos);
+    EXPECT_NE(text.find(std::to_string(5000 + marker.size()) + " bytes"), std::string::npos);
+    const std::vector<std::string> sentReports = reports->reports.all();
+    for (const std::string& report : sentReports)
+        EXPECT_EQ(report.find(marker), std::string::npos) << report;
+    const auto reported = [&](const std::string& name) {
+        return std::any_of(sentReports.begin(), sentReports.end(), [&](const std::string& report) {
+            return report.find("101 " + name + " ") == 0;
+        });
+    };
+    for (const char* name : {"getOrderNewestStatus", "orderStatusCount", "processUrgeOrder"})
+        EXPECT_TRUE(reported(name)) << name;
 
     // A cut never splits a character.
     const std::string wide = std::string(1023, 'a') + "\xE4\xB8\xAD" + "tail";

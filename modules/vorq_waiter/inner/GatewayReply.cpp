@@ -1,5 +1,8 @@
 #include "GatewayReply.h"
 
+#include "WaiterNetwork.h"
+
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_network/HttpGateway.h"
 #include "vorq_network/HttpResponse.h"
@@ -30,9 +33,25 @@ std::string replySummary(const std::shared_ptr<HttpResponse>& response)
         return "no reply";
     std::string summary = "transport " + std::to_string(response->code) + ", status " +
         std::to_string(response->status);
-    if (!response->zavedCode.empty())
-        summary += ", code " + response->zavedCode;
-    return summary + ", " + std::to_string(response->text.size()) + " bytes";
+    std::string code = response->zavedCode;
+    std::string subCode = response->zavedSubCode;
+    std::string message = response->msg;
+    Json::Value root;
+    // A reply no reader has taken apart yet: its envelope members, never the rest.
+    if (code.empty() && response->code != HttpResponse::TooLarge && JSONUtils::parseJSON(response->text, root)
+        && root.isObject()) {
+        code = JSONUtils::optString("code", root);
+        subCode = JSONUtils::optString("subCode", root);
+        message = JSONUtils::optString("msg", root);
+    }
+    if (!code.empty())
+        summary += ", code " + code;
+    if (!subCode.empty())
+        summary += ", subCode " + subCode;
+    summary += ", " + std::to_string(response->text.size()) + " bytes";
+    if (!message.empty())
+        summary += ", msg " + WaiterNetwork::loggedText(message);
+    return summary;
 }
 
 } // namespace waiter

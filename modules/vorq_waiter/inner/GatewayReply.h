@@ -19,8 +19,9 @@ void postGatewayOnQueue(std::weak_ptr<const void> owner, std::shared_ptr<SerialQ
                         const std::string& functionId, const Json::Value& params,
                         std::function<void(const std::shared_ptr<HttpResponse>&)> read);
 
-// What a failure's log line tells of a gateway reply: its transport result, HTTP
-// status, gateway code and size, never its body, which may carry customers' data.
+// What a failure's log line or report tells of a reply: its transport result, HTTP
+// status, gateway code and sub-code, size and the server's "msg", never the rest of its
+// body, which may carry customers' data.
 std::string replySummary(const std::shared_ptr<HttpResponse>& response);
 
 } // namespace waiter

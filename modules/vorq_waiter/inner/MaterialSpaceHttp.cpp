@@ -1,5 +1,6 @@
 #include "MaterialSpaceHttp.h"
 
+#include "GatewayReply.h"
 #include "MainThreadCall.h"
 #include "WaiterNetwork.h"
 #include "WaiterTool.h"
@@ -100,13 +101,13 @@ void MaterialSpaceHttp::querySpace(const std::string& category, const std::strin
                       [category, type, msgID, callback](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->code != HttpResponse::Ok) {
             if (response)
-                LOG_ERROR("material space query failed, " << kNoAnswer << "," << WaiterNetwork::loggedText(response));
+                LOG_ERROR("material space query failed, " << kNoAnswer << "," << replySummary(response));
             notify(kNoAnswer, category, type, msgID, Json::Value(), callback);
             return;
         }
         Json::Value answer;
         if (!WaiterNetwork::gatewaySucceeded(response, answer)) {
-            LOG_ERROR("material space query failed, " << WaiterNetwork::loggedText(response));
+            LOG_ERROR("material space query failed, " << replySummary(response));
             notify(kRefused, category, type, msgID, Json::Value(), callback);
             return;
         }

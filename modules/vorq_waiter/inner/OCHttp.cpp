@@ -1,6 +1,7 @@
 #include "OCHttp.h"
 #include "vorq_waiter/inner/WaiterTool.h"
 
+#include "GatewayReply.h"
 #include "WaiterNetwork.h"
 #include "WaiterTool.h"
 
@@ -21,14 +22,6 @@ namespace {
 const int kAccepted = 226001;
 const char kCallFailure[] = "Outbound Call request failed, ";
 const char kFormType[] = "application/x-www-form-urlencoded;charset=utf-8";
-
-// What a log line says of an answer of the services: never its text, which may
-// carry the agent's credentials back.
-std::string answerShape(const std::shared_ptr<HttpResponse>& response)
-{
-    return "code " + std::to_string(response->code) + ", status " + std::to_string(response->status) + ", "
-        + std::to_string(response->text.size()) + " bytes";
-}
 
 std::string lowerPin(const Json::Value& element)
 {
@@ -94,14 +87,14 @@ void OCHttp::parseResponse(const std::shared_ptr<HttpResponse>& response, const 
         return;
     }
     if (response->code != HttpResponse::Ok) {
-        LOG_ERROR(kCallFailure << answerShape(response));
+        LOG_ERROR(kCallFailure << replySummary(response));
         if (m_tcpClient)
-            m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, "tellsms", answerShape(response),
+            m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, "tellsms", replySummary(response),
                                           std::string());
         callback(-1, std::string(), Json::Value());
         return;
     }
-    LOG_INFO("tellsms response: " << answerShape(response));
+    LOG_INFO("tellsms response: " << replySummary(response));
     Json::Value root;
     if (!JSONUtils::parseJSON(response->text, root)) {
         callback(-1, std::string(), Json::Value());
@@ -277,7 +270,7 @@ void OCHttp::queryRechargeUrl(const std::string& venderId, int callType, Recharg
             message = response->msg;
         }
         if (url.empty())
-            LOG_ERROR("query recharge url failed, " << WaiterNetwork::loggedText(response));
+            LOG_ERROR("query recharge url failed, " << replySummary(response));
         callback(code, message, url);
     });
 }
@@ -300,9 +293,9 @@ bool OCHttp::customerAnswer(const std::shared_ptr<HttpResponse>& response, const
     if (!response)
         return false;
     if (response->code != HttpResponse::Ok) {
-        LOG_ERROR("customer " << name << " failed, " << answerShape(response));
+        LOG_ERROR("customer " << name << " failed, " << replySummary(response));
         if (m_tcpClient)
-            m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, name, answerShape(response), std::string());
+            m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, name, replySummary(response), std::string());
         return false;
     }
     return JSONUtils::parseJSON(response->text, root);

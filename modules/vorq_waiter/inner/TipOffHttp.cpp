@@ -1,6 +1,7 @@
 #include "TipOffHttp.h"
 #include "vorq_waiter/inner/WaiterTool.h"
 
+#include "GatewayReply.h"
 #include "WaiterNetwork.h"
 #include "WaiterTool.h"
 
@@ -81,7 +82,7 @@ void TipOffHttp::processResponse(const std::shared_ptr<HttpResponse>& response, 
         return;
     const tool::CodeSubCodeAnswer answer = tool::readCodeSubCode(response, kTipOffFailure);
     if (answer.transportFailed && m_tcpClient)
-        m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, "tipoff", WaiterNetwork::loggedText(response),
+        m_tcpClient->networkZpqReport(WaiterNetwork::kGatewayReport, "tipoff", replySummary(response),
                                       std::string());
     if (answer.accepted)
         handler(kReportAccepted, std::string(), answer.body);

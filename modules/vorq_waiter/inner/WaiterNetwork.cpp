@@ -2,6 +2,7 @@
 // marks, the agent's information, the invitation message and over-shop transfer.
 #include "WaiterNetwork.h"
 
+#include "GatewayReply.h"
 #include "IWaiterNetworkListener.h"
 #include "WaiterSerializer.h"
 
@@ -179,6 +180,12 @@ void WaiterNetwork::reportFailure(int kind, const std::string& name, const std::
         m_tcpClient->networkZpqReport(kind, name, detail, std::string());
 }
 
+void WaiterNetwork::reportFailure(int kind, const std::string& name,
+                                  const std::shared_ptr<HttpResponse>& response) const
+{
+    reportFailure(kind, name, replySummary(response));
+}
+
 std::string WaiterNetwork::loggedText(const std::string& text)
 {
     if (text.size() <= kLoggedTextLimit)
@@ -188,11 +195,6 @@ std::string WaiterNetwork::loggedText(const std::string& text)
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
     return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
-}
-
-std::string WaiterNetwork::loggedText(const std::shared_ptr<HttpResponse>& response)
-{
-    return response ? loggedText(response->text) : std::string();
 }
 
 bool WaiterNetwork::rawAnswer(const std::shared_ptr<HttpResponse>& response, Json::Value& root)

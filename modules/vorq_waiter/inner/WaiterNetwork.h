@@ -136,9 +136,11 @@ public:
     // The common gateway envelope: true when the response came and succeeded. answer
     // gets what it holds either way.
     static bool gatewaySucceeded(const std::shared_ptr<HttpResponse>& response, Json::Value& answer);
-    // Reports a failed exchange: 101 a gateway answer (function id, response text),
-    // 102 a TCP answer (packet type, failure message). Nothing without a client.
+    // Reports a failed exchange: 101 a gateway answer (function id, the reply's summary,
+    // never its body), 102 a TCP answer (packet type, failure message). Nothing without a
+    // client.
     void reportFailure(int kind, const std::string& name, const std::string& detail) const;
+    void reportFailure(int kind, const std::string& name, const std::shared_ptr<HttpResponse>& response) const;
 
     // --- Gateway and plain HTTP requests ----------------------------------------------
     // Each answers once: on the queue, or before it returns when it cannot start (-1,
@@ -256,8 +258,8 @@ public:
                            const std::vector<FeedbackReason>& reasons, CodeTextCallback callback);
 
     // What a log line takes of a text from outside: its start, and its length.
+    // Of a reply only its summary is logged (replySummary).
     static std::string loggedText(const std::string& text);
-    static std::string loggedText(const std::shared_ptr<HttpResponse>& response);
     // An answer read from its own text: the exchange succeeded and the text is a JSON
     // object.
     static bool rawAnswer(const std::shared_ptr<HttpResponse>& response, Json::Value& root);

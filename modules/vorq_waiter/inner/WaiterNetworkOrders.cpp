@@ -3,6 +3,7 @@
 // states and the product cards.
 #include "WaiterNetwork.h"
 
+#include "GatewayReply.h"
 #include "WaiterSerializer.h"
 
 #include "vorq_base/JSONUtils.h"
@@ -53,8 +54,8 @@ void logOrderFailure(const WaiterNetwork& network, const char* what, const char*
     LOG_ERROR("query " << what << " failed");
     if (!r)
         return;
-    LOG_ERROR(what << " resp: " << WaiterNetwork::loggedText(r));
-    network.reportFailure(WaiterNetwork::kGatewayReport, functionId, r->text);
+    LOG_ERROR(what << " resp: " << replySummary(r));
+    network.reportFailure(WaiterNetwork::kGatewayReport, functionId, r);
 }
 
 } // namespace
@@ -123,8 +124,8 @@ void WaiterNetwork::queryEntryInfo(const std::string& entry, std::function<void(
                 Json::Value root;
                 if (!response || response->code != HttpResponse::Ok) {
                     if (response) {
-                        LOG_ERROR("entry failed, " << loggedText(response));
-                        network->reportFailure(kGatewayReport, "entry", response->text);
+                        LOG_ERROR("entry failed, " << replySummary(response));
+                        network->reportFailure(kGatewayReport, "entry", response);
                     }
                 } else if (JSONUtils::parseJSON(response->text, root) && JSONUtils::isJSONObject(root)) {
                     code = JSONUtils::optInt("code", root, 0);
@@ -166,8 +167,8 @@ void WaiterNetwork::magicianUrgeOrder(const std::string& customerAppId, const st
         const std::string message = JSONUtils::optString("msg", root);
         const bool done = parsed && isZero("code", root);
         if (!done && r) {
-            LOG_ERROR("magician urge order failed, " << loggedText(r));
-            self.reportFailure(kGatewayReport, kUrgeOrder, r->text);
+            LOG_ERROR("magician urge order failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kUrgeOrder, r);
         }
         respond(callback, done ? 1 : -1, message);
     });
@@ -196,7 +197,7 @@ void WaiterNetwork::deliverUrgeAction(const std::string& cbData, CodeTextCallbac
         const bool parsed = rawAnswer(r, root);
         const bool done = parsed && isZero("code", root) && isZero("subCode", root);
         if (!done && r)
-            LOG_ERROR("deliver urge action failed, " << loggedText(r));
+            LOG_ERROR("deliver urge action failed, " << replySummary(r));
         respond(callback, done ? 1 : -1, JSONUtils::optString("msg", root));
     });
 }
@@ -239,8 +240,8 @@ void WaiterNetwork::magicianSubmit(const std::string& customerApp, const std::st
         const Json::Value& body = JSONUtils::optObject("body", root);
         const bool done = parsed && isZero("code", root) && JSONUtils::isJSONObject(body) && !body.empty();
         if (!done && r) {
-            LOG_ERROR("magician submit failed, " << loggedText(r));
-            self.reportFailure(kGatewayReport, kSubmitForm, r->text);
+            LOG_ERROR("magician submit failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kSubmitForm, r);
         }
         respond(callback, done ? 1 : -1, JSONUtils::optString("msg", root),
                      done ? JSONUtils::stringFromJSON(body) : (r ? r->text : std::string()));
@@ -262,8 +263,8 @@ void WaiterNetwork::sendOrderListCard(const std::string& cAppId, const std::stri
         Json::Value root;
         const bool done = rawAnswer(r, root) && isZero("code", root);
         if (!done && r) {
-            LOG_ERROR("send order list failed, " << loggedText(r));
-            self.reportFailure(kGatewayReport, kOrderListCard, r->text);
+            LOG_ERROR("send order list failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kOrderListCard, r);
         }
         respond(callback, done ? 1 : -1, JSONUtils::optString("msg", root), std::string());
     });
@@ -348,11 +349,11 @@ void WaiterNetwork::queryProduct(const std::string& pid, const std::string& buId
                     ProductModel product;
                     Json::Value root;
                     if (r && r->code != HttpResponse::Ok) {
-                        LOG_ERROR("query product failed, " << loggedText(r));
+                        LOG_ERROR("query product failed, " << replySummary(r));
                     } else if (rawAnswer(r, root)) {
                         if (JSONUtils::optInt("code", root, 0) != 0) {
-                            LOG_ERROR("query product failed, code " << loggedText(r));
-                            self.reportFailure(kGatewayReport, kProductMethod, r->text);
+                            LOG_ERROR("query product failed, code " << replySummary(r));
+                            self.reportFailure(kGatewayReport, kProductMethod, r);
                         } else {
                             product.venderID = venderId;
                             code = WaiterSerializer::product(JSONUtils::optObject("result", root), product);
@@ -387,7 +388,7 @@ void WaiterNetwork::queryProductCardFunctions(const ProductModel& product, Produ
                     if (done)
                         answered.buttons = JSONUtils::stringFromJSON(buttons);
                     else if (r)
-                        LOG_ERROR("query product card functions failed, " << loggedText(r));
+                        LOG_ERROR("query product card functions failed, " << replySummary(r));
                     respond(callback, done ? 1 : -1, answered);
                 });
 }

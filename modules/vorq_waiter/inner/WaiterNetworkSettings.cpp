@@ -4,6 +4,8 @@
 // the flow engine.
 #include "WaiterNetwork.h"
 
+#include "GatewayReply.h"
+
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
@@ -57,8 +59,8 @@ void postSettingsWrite(WaiterNetwork& network, const Json::Value& params, Waiter
             }
         }
         if (code != 1 && r) {
-            LOG_ERROR("set waiter settings failed, " << WaiterNetwork::loggedText(r));
-            self.reportFailure(WaiterNetwork::kGatewayReport, kSetSettings, r->text);
+            LOG_ERROR("set waiter settings failed, " << replySummary(r));
+            self.reportFailure(WaiterNetwork::kGatewayReport, kSetSettings, r);
         }
         respond(callback, code, message, data);
     });
@@ -80,8 +82,8 @@ void postSettingsRead(WaiterNetwork& network, const Json::Value& params, WaiterN
                                  JSONUtils::isJSONObject(values) ? JSONUtils::stringFromJSON(values) : std::string());
             }
         } else if (r) {
-            LOG_ERROR("get waiter settings failed, " << WaiterNetwork::loggedText(r));
-            self.reportFailure(WaiterNetwork::kGatewayReport, kGetSettings, r->text);
+            LOG_ERROR("get waiter settings failed, " << replySummary(r));
+            self.reportFailure(WaiterNetwork::kGatewayReport, kGetSettings, r);
         }
         respond(callback, read ? 1 : -1, settings);
     });
@@ -196,7 +198,7 @@ void WaiterNetwork::setWaitersOfflineSync(bool isOpen, const Json::Value& waiter
                         const unsigned failed = data.isArray() ? data.size() : 0u;
                         LOG_WARN("set offline sync failed for " << failed << " waiters");
                     } else if (code != 1 && r) {
-                        LOG_ERROR("set offline sync failed, " << WaiterNetwork::loggedText(r));
+                        LOG_ERROR("set offline sync failed, " << replySummary(r));
                     }
                     respond(callback, code, data);
                 });
@@ -258,8 +260,8 @@ void WaiterNetwork::setAgentSwitch(const std::string& venderId, const std::strin
                 code = 1;
         }
         if (code != 1 && r) {
-            LOG_ERROR("set agent switch failed, " << WaiterNetwork::loggedText(r));
-            self.reportFailure(kGatewayReport, kSetSwitch, r->text);
+            LOG_ERROR("set agent switch failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kSetSwitch, r);
         }
         respond(callback, code, message);
     });
@@ -275,8 +277,8 @@ void WaiterNetwork::queryAgentSwitchList(const std::string& venderId, CodeTextCa
         Json::Value answer;
         const bool read = WaiterNetwork::gatewaySucceeded(r, answer);
         if (!read && r) {
-            LOG_ERROR("get agent switch list failed, " << WaiterNetwork::loggedText(r));
-            self.reportFailure(kGatewayReport, kSwitchList, r->text);
+            LOG_ERROR("get agent switch list failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kSwitchList, r);
         }
         respond(callback, read ? 1 : -1, read ? JSONUtils::stringFromJSON(JSONUtils::optObject("body", answer)) : "");
     });
@@ -294,7 +296,7 @@ void WaiterNetwork::queryConfig4B(const std::string& venderId, const std::string
                     Json::Value answer;
                     const bool read = WaiterNetwork::gatewaySucceeded(r, answer);
                     if (!read && r)
-                        LOG_ERROR("get config " << configKey << " failed, " << WaiterNetwork::loggedText(r));
+                        LOG_ERROR("get config " << configKey << " failed, " << replySummary(r));
                     respond(callback, read ? 1 : -1, std::string(),
                                  read ? JSONUtils::optObject(configKey, JSONUtils::optObject("body", answer))
                                       : Json::Value::nullSingleton());
@@ -323,8 +325,8 @@ void WaiterNetwork::getCAABConfigUrl(const std::string& venderId, CodeTextResult
             }
         }
         if (!read && r) {
-            LOG_ERROR("get ca ab config failed, " << WaiterNetwork::loggedText(r));
-            self.reportFailure(kGatewayReport, kAssistantConfig, r->text);
+            LOG_ERROR("get ca ab config failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kAssistantConfig, r);
         }
         respond(callback, read ? 1 : -1, message, url);
     });
@@ -352,8 +354,8 @@ void WaiterNetwork::queryBindRobotInfo(const std::string& venderId, CodeTextCall
             }
         }
         if (code != 1 && r) {
-            LOG_ERROR("query robot info failed, " << WaiterNetwork::loggedText(r));
-            self.reportFailure(kGatewayReport, kRobotInfo, r->text);
+            LOG_ERROR("query robot info failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kRobotInfo, r);
         }
         respond(callback, code, text);
     });
@@ -362,14 +364,6 @@ void WaiterNetwork::queryBindRobotInfo(const std::string& venderId, CodeTextCall
 // --- Flow-engine scenes ------------------------------------------------------------------------
 
 namespace {
-
-std::string zavedFailure(const std::shared_ptr<HttpResponse>& r)
-{
-    if (!r)
-        return "no response";
-    return "code=" + r->zavedCode + ", subCode=" + r->zavedSubCode + ", msg=" + r->msg
-        + ", data=" + WaiterNetwork::loggedText(r);
-}
 
 // The first "pin" of the object's "waiterList".
 std::string firstWaiterPin(const Json::Value& object)
@@ -399,7 +393,7 @@ void WaiterNetwork::checkWaiterTalloopen(const std::string& pin,
                 code = 0;
             }
         } else {
-            LOG_ERROR("checkWaiterTalloopen zaved failed, data=" << WaiterNetwork::loggedText(r));
+            LOG_ERROR("checkWaiterTalloopen zaved failed, " << replySummary(r));
         }
         respond(callback, code, hasPermission, hitCode);
     });
@@ -430,7 +424,7 @@ void WaiterNetwork::checkVelmor6Enabled(const std::string& venderId, const std::
                 code = 0;
             }
         } else {
-            LOG_ERROR("checkVelmor6Enabled zaved failed, data:" << WaiterNetwork::loggedText(r));
+            LOG_ERROR("checkVelmor6Enabled zaved failed, " << replySummary(r));
         }
         respond(callback, code, openStatus, opened, enabled);
     });
@@ -472,7 +466,7 @@ void WaiterNetwork::checkVelmor6OpenStatus(
                 readFrom(body);
         } else {
             // A failed answer is a failure, whatever its body says.
-            LOG_ERROR("checkVelmor6OpenStatus zaved failed, " << zavedFailure(r));
+            LOG_ERROR("checkVelmor6OpenStatus zaved failed, " << replySummary(r));
         }
         LOG_INFO("checkVelmor6OpenStatus result, code=" << code << ", talloOpen=" << talloOpen
                                                          << ", serviceCode=" << serviceCode << ", isGray=" << isGray
@@ -504,7 +498,7 @@ void WaiterNetwork::queryVelmor6OpenStatus(const std::string& venderId, const st
                 code = 0;
             }
         } else {
-            LOG_ERROR("queryVelmor6OpenStatus zaved failed, " << zavedFailure(r));
+            LOG_ERROR("queryVelmor6OpenStatus zaved failed, " << replySummary(r));
         }
         LOG_INFO("queryVelmor6OpenStatus result, code=" << code << ", velmor6Open=" << velmor6Open);
         respond(callback, code, velmor6Open);
@@ -530,7 +524,7 @@ void WaiterNetwork::updateVelmor6OpenStatus(const std::string& mallId, const std
             if (JSONUtils::optInt("code", modelMap, 0) == 1)
                 code = 1;
         } else {
-            LOG_ERROR("updateVelmor6OpenStatus zaved failed, data=" << WaiterNetwork::loggedText(r));
+            LOG_ERROR("updateVelmor6OpenStatus zaved failed, " << replySummary(r));
         }
         respond(callback, code, std::string());
     });
@@ -552,7 +546,7 @@ void WaiterNetwork::queryMasterAccount(const std::string& mallMark,
             const Json::Value& data = JSONUtils::optObject("data", body);
             masterPin = firstWaiterPin(!data.isNull() ? data : body);
         } else {
-            LOG_ERROR("queryMasterAccount zaved failed, " << zavedFailure(r));
+            LOG_ERROR("queryMasterAccount zaved failed, " << replySummary(r));
         }
         // A mall without a master pin has no master account to name.
         const int code = masterPin.empty() ? -1 : 0;

@@ -4,6 +4,7 @@
 // feedback.
 #include "WaiterNetwork.h"
 
+#include "GatewayReply.h"
 #include "IWaiterNetworkListener.h"
 #include "WaiterSerializer.h"
 
@@ -98,7 +99,7 @@ void WaiterNetwork::queryPinByXid(const std::string& xid, const std::string& app
     postGateway("getPinByXid", params, [callback](WaiterNetwork&, const std::shared_ptr<HttpResponse>& r) {
         const std::string pin = answeredPin(r, "body");
         if (pin.empty() && r)
-            LOG_ERROR("query xid pin failed, " << loggedText(r));
+            LOG_ERROR("query xid pin failed, " << replySummary(r));
         respond(callback, pin.empty() ? -1 : 1, pin);
     });
 }
@@ -129,7 +130,7 @@ void WaiterNetwork::queryQtInfoPin(const std::string& venderId, const std::strin
                 [customerPin, callback](WaiterNetwork&, const std::shared_ptr<HttpResponse>& r) {
                     const std::string pin = answeredPin(r, "data");
                     if (pin.empty() && r)
-                        LOG_ERROR("query qtInfo pin failed, " << loggedText(r));
+                        LOG_ERROR("query qtInfo pin failed, " << replySummary(r));
                     respond(callback, pin.empty() ? -1 : 1, pin.empty() ? customerPin : pin);
                 });
 }
@@ -153,7 +154,7 @@ void WaiterNetwork::queryCustomerLang(
         const Json::Value& body = JSONUtils::optObject("body", answer);
         const bool read = succeeded && JSONUtils::isJSONObject(body);
         if (!read && r)
-            LOG_ERROR("query customer lang failed, " << loggedText(r));
+            LOG_ERROR("query customer lang failed, " << replySummary(r));
         respond(callback, read ? 1 : -1, appID, pin, read ? JSONUtils::optString("lang", body) : std::string());
     };
     postGateway("getLangInfo4B", params, readLang);
@@ -184,7 +185,7 @@ void WaiterNetwork::queryIncomingCtn(ConsultSession session,
                     } else if (r && r->zavedCode == "0" && r->zavedSubCode == "20") {
                         code = 1; // no count kept for the customer
                     } else if (r) {
-                        LOG_ERROR("incoming ctn, " << loggedText(r));
+                        LOG_ERROR("incoming ctn, " << replySummary(r));
                     }
                     respond(callback, code, counted);
                 });
@@ -214,7 +215,7 @@ void WaiterNetwork::queryStoreVenderInfo(CodeTextCallback callback)
             }
         }
         if (!read && r)
-            LOG_ERROR("query store vender id failed, " << loggedText(r));
+            LOG_ERROR("query store vender id failed, " << replySummary(r));
         respond(callback, read ? 1 : -1, designer);
     });
 }
@@ -242,7 +243,7 @@ void WaiterNetwork::queryVenderName(const std::string& venderId, std::function<v
             }
         }
         if (code != 1 && r)
-            LOG_ERROR("query vender name failed," << loggedText(r));
+            LOG_ERROR("query vender name failed," << replySummary(r));
         respond(callback, code, vender);
     });
 }
@@ -262,8 +263,8 @@ void WaiterNetwork::checkPaymentHandle(const std::string& venderId, CodeTextCall
         if (read && JSONUtils::optInt("result", body, 0) > 0 && !JSONUtils::optString("tips", body).empty())
             tip = JSONUtils::stringFromJSON(body);
         if (!read && r) {
-            LOG_ERROR("check payment failed, " << loggedText(r));
-            self.reportFailure(kGatewayReport, kPaymentHandle, r->text);
+            LOG_ERROR("check payment failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kPaymentHandle, r);
         }
         respond(callback, read ? 1 : -1, tip);
     });
@@ -312,7 +313,7 @@ void WaiterNetwork::readReceptionData(const std::shared_ptr<HttpResponse>& respo
                                               + ", " + JSONUtils::optString("subCode", root));
         LOG_ERROR("query waiter reception data failed");
         if (response)
-            LOG_ERROR("waiter reception resp: " << loggedText(response));
+            LOG_ERROR("waiter reception resp: " << replySummary(response));
     }
     respond(callback, done ? 1 : -1, data);
 }
@@ -336,13 +337,13 @@ void WaiterNetwork::queryWaiterExam(CodeTextCallback callback)
                     if (JSONUtils::isJSONArray(JSONUtils::optObject("hint", body)))
                         exam = JSONUtils::stringFromJSON(body);
                     else
-                        LOG_WARN("query waiter exam " << loggedText(r));
+                        LOG_WARN("query waiter exam " << replySummary(r));
                 }
             }
         }
         if (failed) {
-            LOG_ERROR("query waiter exam failed, " << loggedText(r));
-            self.reportFailure(kGatewayReport, kExam, r->text);
+            LOG_ERROR("query waiter exam failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kExam, r);
         }
         respond(callback, code, exam);
     });
@@ -363,7 +364,7 @@ void WaiterNetwork::queryNewFeatures(const std::string& venderId,
         const bool read = gatewaySucceeded(r, answer)
             && WaiterSerializer::newFeatures(JSONUtils::optObject("body", answer), features);
         if (!read && r)
-            LOG_ERROR("query new features failed, " << loggedText(r));
+            LOG_ERROR("query new features failed, " << replySummary(r));
         respond(callback, read ? 1 : -1, features);
     });
 }
@@ -380,10 +381,10 @@ void WaiterNetwork::queryResourcesConfigData(const std::string& venderId, const 
         std::string text;
         Json::Value root;
         if (r && r->code != HttpResponse::Ok) {
-            LOG_ERROR("query resources config data failed, " << loggedText(r));
-            self.reportFailure(kGatewayReport, kResources, r->text);
+            LOG_ERROR("query resources config data failed, " << replySummary(r));
+            self.reportFailure(kGatewayReport, kResources, r);
         } else if (r && !rawAnswer(r, root)) {
-            LOG_ERROR("query resources config data, parse response failed, " << loggedText(r));
+            LOG_ERROR("query resources config data, parse response failed, " << replySummary(r));
         } else if (r && JSONUtils::optInt("code", root, 0) != 0) {
             LOG_ERROR("query resources config data failed, " << JSONUtils::optInt("code", root, 0));
         } else if (r) {
@@ -408,7 +409,7 @@ void WaiterNetwork::queryFeedbackConfig(const std::string& reasonKey, const std:
                     const Json::Value& reasons = JSONUtils::optObject(reasonKey, JSONUtils::optObject("data", answer));
                     const bool read = succeeded && JSONUtils::isJSONArray(reasons);
                     if (!read && r)
-                        LOG_ERROR("get feedback config failed, " << loggedText(r));
+                        LOG_ERROR("get feedback config failed, " << replySummary(r));
                     respond(callback, read ? 1 : -1, read ? JSONUtils::stringFromJSON(reasons) : std::string());
                 });
 }
@@ -438,7 +439,7 @@ void WaiterNetwork::submitFunFeedback(const std::string& type, const std::string
             Json::Value answer;
             const bool done = gatewaySucceeded(r, answer);
             if (!done && r)
-                LOG_ERROR("submit feedback failed, " << loggedText(r));
+                LOG_ERROR("submit feedback failed, " << replySummary(r));
             MainQueue::asyncDispatch(done ? 1 : -1, std::string(), callback);
         },
         AnswerOn::NetworkThread);

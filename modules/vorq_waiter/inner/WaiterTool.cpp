@@ -1,5 +1,6 @@
 #include "WaiterTool.h"
 
+#include "GatewayReply.h"
 #include "WaiterNetwork.h"
 
 #include "vorq_base/JSONUtils.h"
@@ -45,7 +46,7 @@ CodeSubCodeAnswer readCodeSubCode(const std::shared_ptr<HttpResponse>& response,
     }
     if (response->code != HttpResponse::Ok) {
         answer.transportFailed = true;
-        LOG_ERROR(failure << WaiterNetwork::loggedText(response));
+        LOG_ERROR(failure << replySummary(response));
         return answer;
     }
     Json::Value root;
