@@ -177,7 +177,9 @@ TEST_F(AgentDayTest, TheAgentsDay)
     const std::vector<std::string> answer = send(chatId, page, text, 1);
     ASSERT_EQ(1u, answer.size());
     ASSERT_TRUE(delivered(page, answer[0]));
+    // The stand-in refuses an id it knows: only its count of sends shows a second one.
     EXPECT_EQ(1u, keptByServer(answer[0])["kept"].asUInt64());
+    EXPECT_EQ(1u, sentCount(answer[0]));
 
     const auto reply = pictureReply();
     ASSERT_FALSE(reply.second.isEmpty()) << "the quick reply's picture never reached the cache";
@@ -189,6 +191,7 @@ TEST_F(AgentDayTest, TheAgentsDay)
     for (const std::string& id : quickIds) {
         ASSERT_TRUE(delivered(page, id)) << page.latest(id).toStyledString();
         ASSERT_EQ(1u, keptByServer(id)["kept"].asUInt64()) << id;
+        EXPECT_EQ(1u, sentCount(id)) << id;
     }
     // The picture went to the customer from the file service, as the stand-in served it.
     const Json::Value pictureSent = keptByServer(quickIds[1])["packet"]["body"];
