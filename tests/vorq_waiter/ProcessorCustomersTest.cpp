@@ -53,6 +53,16 @@ protected:
     {
         return waitertest::callsNamed(*topicCalls, "list" + std::to_string(type));
     }
+    // A stored customer of "im.customer" on the black list.
+    void storeBlacklisted(const std::string& pin, u64 blacklist)
+    {
+        waiter::CustomerModel customer;
+        customer.appPin = pin + ":im.customer";
+        customer.appID = "im.customer";
+        customer.pin = pin;
+        customer.blacklist = blacklist;
+        onQueue([&] { storage->insertCustomer(customer); });
+    }
 };
 
 } // namespace
@@ -175,12 +185,7 @@ TEST_F(CustomerFlagsTest, TheWholeBlackListIsPagedAndMarkedAgainAtOnce)
         state["blackList"].append(json(R"({"app1":"im.customer","pin1":"b)" + std::to_string(i) + "\"}"));
     script(state);
     // A customer no longer on the list loses its mark.
-    waiter::CustomerModel former;
-    former.appPin = "gone:im.customer";
-    former.appID = "im.customer";
-    former.pin = "gone";
-    former.blacklist = 7;
-    onQueue([&] { storage->insertCustomer(former); });
+    storeBlacklisted("gone", 7);
 
     auto counts = std::make_shared<Texts>();
     onQueue([&] {
@@ -239,12 +244,7 @@ TEST_F(CustomerFlagsTest, APinPaidAndNotOrderedStandsOnlyInThePaidList)
 // statistics, keeping the other marks.
 TEST_F(CustomerFlagsTest, ACustomerInNoListLeavesTheOrderLists)
 {
-    waiter::CustomerModel blacklisted;
-    blacklisted.appPin = "hugo:im.customer";
-    blacklisted.appID = "im.customer";
-    blacklisted.pin = "hugo";
-    blacklisted.blacklist = 1;
-    onQueue([&] { storage->insertCustomer(blacklisted); });
+    storeBlacklisted("hugo", 1);
     waiter::OrderStatusLists first;
     first.alreadyPaymenteStatusList = {"gina"};
     first.waitPaymentStatusList = {"hugo"};
