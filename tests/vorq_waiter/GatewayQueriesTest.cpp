@@ -154,7 +154,8 @@ TEST_F(WaiterNetworkTest, ConsultEntranceIsAskedWithItsFormAndNamedFromTheAnswer
         {"no code", devserver::HttpAnswer::json(json(R"({"body":{"name":"x"}})")), "queue 0 e-2  0",
          "entry failed,0 msg: "},
         {"an array", devserver::HttpAnswer::json(json(R"([{"code":1}])")), "queue -1 e-2  0", nullptr},
-        {"a server error", devserver::HttpAnswer::text("down", 503), "queue -1 e-2  0", "entry failed, down"},
+        {"a server error", devserver::HttpAnswer::text("down", 503), "queue -1 e-2  0",
+         "entry failed, transport 2, status 503, 4 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +170,7 @@ TEST_F(WaiterNetworkTest, ConsultEntranceIsAskedWithItsFormAndNamedFromTheAnswer
             EXPECT_EQ(log.text(), "");
     }
     ASSERT_TRUE(reports->reports.waitFor(1));
-    EXPECT_EQ(reports->reports.all(), std::vector<std::string>{"101 entry down"});
+    EXPECT_EQ(reports->reports.all(), std::vector<std::string>{"101 entry transport 2, status 503, 4 bytes"});
 }
 
 // --- Order urging and order-list cards -----------------------------------------------------------
@@ -771,7 +772,7 @@ TEST_F(WaiterNetworkTest, LogLinesAndReportsTakeNoRequestParameterAndNoReplyBody
     network->queryProductCardFunctions(product, productInto(results));
     ASSERT_TRUE(results->waitFor(5));
     flushQueue();
-    ASSERT_TRUE(reports->reports.waitFor(4));
+    ASSERT_TRUE(reports->reports.waitFor(3));
     testsupport::pumpFor(50);
 
     const std::string text = log.text();

@@ -282,8 +282,10 @@ TEST_F(TodoTaskHttpTest, AnswersAreReadByTheirShapes)
               "queue -1 too many");
     EXPECT_EQ(ask("waiterCreateTodo", json(R"({"code":"2","subCode":"3","msg":"too many"})"), create), "queue -1 ");
     const std::string logged = log.text();
-    EXPECT_NE(logged.find("create todo  failed, transport 0, status 200, code 2, "), std::string::npos) << logged;
-    EXPECT_EQ(logged.find("too many"), std::string::npos) << "no answer's text in the log";
+    // The server's message is logged, with the envelope's codes and size.
+    EXPECT_NE(logged.find("create todo  failed, transport 0, status 200, code 2, subCode 3, "), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("bytes, msg too many"), std::string::npos) << logged;
     EXPECT_NE(logged.find("recent todo status failed"), std::string::npos);
 }
 
