@@ -275,11 +275,13 @@ TEST_F(QREditTest, AnExportWritesEachGroupsPhrasesInOrderInGbk)
         EXPECT_EQ(exported(2, refused), "main -1 0") << refused;
 
     // A cell a spreadsheet would run opens as text; what GBK cannot hold is counted.
-    EXPECT_EQ(addGroup(2, "=cmd"), "1  1004");
+    const std::string formulas = addGroup(2, "=cmd");
+    ASSERT_EQ(formulas.rfind("1  ", 0), 0u) << formulas;
+    const u64 formulasID = std::stoull(formulas.substr(3));
     const std::vector<std::string> risky = {"=HYPERLINK(\"http://x.test/\",\"open\")", "+1", "-2", "@sum(A1)",
                                             "a=b"};
     for (const std::string& content : risky)
-        EXPECT_EQ(addPhrase(2, 1004, content), "1 ") << content;
+        EXPECT_EQ(addPhrase(2, formulasID, content), "1 ") << content;
     EXPECT_EQ(exported(2, path), "main 1 0");
     const QList<QStringList> disarmed =
         csv::Reader::readToList(QString::fromStdString(path), ",", "\"", QTextCodec::codecForName("GBK"));

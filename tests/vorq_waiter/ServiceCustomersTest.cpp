@@ -304,6 +304,12 @@ TEST_F(CustomersTest, ListObserversGetTheirTypeAndTheTodoSessionsAndAReplacedOne
             p.storage->saveCustomers(added, {});
         });
     });
+    // The order lists the server answers are whole: they hold the stored states.
+    Json::Value orders(Json::objectValue);
+    orders["orderStatusCount"]["status"] = 200;
+    orders["orderStatusCount"]["json"] = json(R"({"code":200,"data":{"notYetOrderStatusList":["b1"],
+        "alreadyPaymenteStatusList":["s1"],"waitPaymentStatusList":["s2"]}})");
+    scriptWaiter(orders);
     auto lists = std::make_shared<Inbox<std::string>>();
     const auto observe = [&](int type) {
         auto* observer = new QCustomerListObserver;
