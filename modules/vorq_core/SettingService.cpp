@@ -379,22 +379,22 @@ void SettingService::addIntValueObserver(const std::string& key, QSettingValueOb
 {
     if (!observer)
         return;
-    if (!d || key.empty() || !observer->intChanged) {
+    if (!d) {
         delete observer;
         return;
     }
-    d->addObserver(key, observer);
+    d->addObserver(key, observer, observer->intChanged != nullptr);
 }
 
 void SettingService::addStringValueObserver(const std::string& key, QSettingValueObserver* observer)
 {
     if (!observer)
         return;
-    if (!d || key.empty() || !observer->stringChanged) {
+    if (!d) {
         delete observer;
         return;
     }
-    d->addObserver(key, observer);
+    d->addObserver(key, observer, observer->stringChanged != nullptr);
 }
 
 void SettingService::removeSettingValueObserver(const std::string& key, QSettingValueObserver* observer)

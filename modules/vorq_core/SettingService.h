@@ -108,10 +108,13 @@ public:
     // Runs once the first settings are in: at once when they are, else the last one
     // added before.
     void addInitCallback(std::function<void()> callback);
-    // Observers are taken over; one without the callback of its kind is freed at once.
+    // Observers are taken over; one without the callback of its kind is freed at once
+    // (unless another key holds it). A second registration under a key changes nothing;
+    // one observer may serve several keys.
     void addIntValueObserver(const std::string& key, QSettingValueObserver* observer);
     void addStringValueObserver(const std::string& key, QSettingValueObserver* observer);
-    // Frees the observer when it is registered for the key.
+    // Takes the observer off the key; it is freed once no key holds it. Safe from
+    // inside a notification.
     void removeSettingValueObserver(const std::string& key, QSettingValueObserver* observer);
 
     // The clean-up: automatic (once per run, with the volume checks; callback hears the

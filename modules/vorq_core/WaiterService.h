@@ -388,8 +388,8 @@ public:
 
     // --- Business-tag white list ----------------------------------------------------------
     // Whether the vendor may tag customers, fetched once per vendor: the callback gets
-    // the answer, the known result, or -1 (another fetch running, a vendor replaced,
-    // no vendor id).
+    // the answer (also a caller while the vendor's fetch runs), the known result, or -1
+    // (a vendor replaced, no vendor id).
     void fetchBizTagWhiteList(const std::string& venderId,
                               std::function<void(int code, const std::string& message, bool inWhiteList)> callback);
     // False without a module or before a successful fetch.

@@ -12,6 +12,9 @@
 class SQLitePrivate
 {
 public:
+    // The handle and its statement cache change together, under the mutex: a reader on
+    // another thread gets both of one connection, never half a swap.
+    mutable std::mutex handleMutex;
     sqlite3* db = nullptr;
     std::shared_ptr<StatementCache> cache;
     TableFactory factory;
@@ -38,12 +41,13 @@ SQLite::~SQLite()
 
 sqlite3* SQLite::handle() const
 {
+    std::lock_guard<std::mutex> lock(d->handleMutex);
     return d->db;
 }
 
 bool SQLite::isOpen() const
 {
-    return d->db != nullptr;
+    return handle() != nullptr;
 }
 
 bool SQLite::execSQL(const std::string& sql)
@@ -53,15 +57,16 @@ bool SQLite::execSQL(const std::string& sql)
 
 int SQLite::exec(const std::string& sql, bool reportFailure)
 {
-    if (!d->db)
+    sqlite3* db = handle();
+    if (!db)
         return SQLITE_MISUSE;
     char* message = nullptr;
-    const int rc = sqlite3_exec(d->db, sql.c_str(), nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
     sqlite3_free(message);
     if (rc == SQLITE_OK)
         return rc;
     if (reportFailure)
-        reportSQLiteError(d->db, rc, sql, d->currentCallback());
+        reportSQLiteError(db, rc, sql, d->currentCallback());
     else
         LOG_DEBUG("sqlite " << rc << ": " << sql);
     return rc;
@@ -69,7 +74,7 @@ int SQLite::exec(const std::string& sql, bool reportFailure)
 
 bool SQLite::alterAddColumn(const std::string& table, const std::string& column, const std::string& columnText)
 {
-    if (!d->db)
+    if (!isOpen())
         return false;
     Statement statement(*this);
     auto rs = statement.executeQuery("PRAGMA table_info(" + Table::quoteIdentifier(table) + ");");
@@ -102,30 +107,38 @@ std::shared_ptr<Statement> SQLite::createStatement() const
     return std::make_shared<Statement>(*this);
 }
 
-void SQLite::statementParts(std::shared_ptr<const DatabaseErrorCallback>& callback,
+void SQLite::statementParts(sqlite3*& db, std::shared_ptr<const DatabaseErrorCallback>& callback,
                             std::shared_ptr<StatementCache>& cache) const
 {
     callback = d->currentCallback();
+    std::lock_guard<std::mutex> lock(d->handleMutex);
+    db = d->db;
     cache = d->cache;
 }
 
 void SQLite::attach(sqlite3* handle)
 {
     detach();
+    auto cache = std::make_shared<StatementCache>();
+    std::lock_guard<std::mutex> lock(d->handleMutex);
     d->db = handle;
-    d->cache = std::make_shared<StatementCache>();
+    d->cache = std::move(cache);
 }
 
 bool SQLite::detach()
 {
-    if (!d->db)
+    sqlite3* db = nullptr;
+    std::shared_ptr<StatementCache> cache;
+    {
+        std::lock_guard<std::mutex> lock(d->handleMutex);
+        std::swap(db, d->db);
+        std::swap(cache, d->cache);
+    }
+    if (!db)
         return true;
-    d->cache->close();
-    d->cache.reset();
+    cache->close();
     // A zombie until the statements still held elsewhere are finalized.
-    const int rc = sqlite3_close_v2(d->db);
-    d->db = nullptr;
-    return rc == SQLITE_OK;
+    return sqlite3_close_v2(db) == SQLITE_OK;
 }
 
 std::string SQLite::nextSavepointName()

@@ -39,7 +39,8 @@ public:
     std::shared_ptr<Statement> createStatement() const;
 
 protected:
-    // Takes over an open handle, closing the one held before.
+    // Takes over an open handle, closing the one held before. The swap is safe against
+    // readers of handle() on other threads; running statements are not.
     void attach(sqlite3* handle);
     // Closes the handle; statements still alive finish on it first.
     bool detach();
@@ -49,7 +50,8 @@ protected:
 private:
     friend class Statement;
     friend class Transaction;
-    void statementParts(std::shared_ptr<const DatabaseErrorCallback>& callback,
+    // The handle, the callback and the handle's statement cache, taken together.
+    void statementParts(sqlite3*& db, std::shared_ptr<const DatabaseErrorCallback>& callback,
                         std::shared_ptr<StatementCache>& cache) const;
     // A fresh savepoint name of this connection.
     std::string nextSavepointName();

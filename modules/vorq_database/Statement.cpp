@@ -159,8 +159,7 @@ Statement::Statement(sqlite3* handle, DatabaseErrorCallback errorCallback)
 Statement::Statement(const SQLite& connection)
     : d(new StatementPrivate)
 {
-    d->db = connection.handle();
-    connection.statementParts(d->callback, d->cache);
+    connection.statementParts(d->db, d->callback, d->cache);
 }
 
 Statement::~Statement() = default;

@@ -88,7 +88,8 @@ public:
 
     // --- Business-tag white list ------------------------------------------------------------------
     // Fetched once per vendor (again after a failure). The callback gets, on the main
-    // thread and once, the answer, the known result of a finished fetch, or -1.
+    // thread and once, the answer (a caller while the fetch runs waits for it), the
+    // known result of a finished fetch, or -1 (a vendor replaced, no vendor id).
     void fetchBizTagWhiteList(const std::string& venderId,
                               std::function<void(int code, const std::string& message, bool inList)> callback);
     // Any thread: the last fetch for the current vendor succeeded and found it.

@@ -11,6 +11,8 @@
 #include "inner/WaiterNetwork.h"
 #include "inner/WaiterProcessor.h"
 
+#include "vorq_base/Logger.h"
+
 namespace waiter {
 
 // --- Customers --------------------------------------------------------------------------------------------
@@ -235,12 +237,16 @@ void WaiterModule::listTagsForMark(const std::string& venderId, TagsForMarkCallb
 {
     runWith(&WaiterModulePrivate::bizTagHttp, [=](BizTagHttp& http, WaiterModulePrivate& p) {
         std::weak_ptr<WaiterModulePrivate> weak = p.weak_from_this();
-        http.listTagsForMark(venderId, [weak, callback](int code, const std::string& message,
-                                                        std::vector<BizTagItem>& tags) {
+        http.listTagsForMark(venderId, [weak, venderId, callback](int code, const std::string& message,
+                                                                  std::vector<BizTagItem>& tags) {
             auto self = weak.lock();
             if (!self)
                 return;
-            if (code == 1) {
+            // The names and levels are the current vendor's: a list of another one (a
+            // vendor replaced while it was asked) only reaches its caller.
+            if (code == 1 && venderId != self->venderId) {
+                LOG_WARN("biz-tag list of vendor " << venderId << " not taken, the vendor is " << self->venderId);
+            } else if (code == 1) {
                 self->bizTagNames.clear();
                 self->bizTagLevels.clear();
                 for (const BizTagItem& tag : tags) {

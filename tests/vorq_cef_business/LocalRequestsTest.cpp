@@ -1,6 +1,7 @@
 // The workbench's own "local." requests of pages.
 #include "BridgeFixture.h"
 
+#include "common/Inbox.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -161,19 +162,48 @@ TEST_F(BridgeTest, UserSettingsByKey)
     EXPECT_EQ(local("local.user_setting.set", parse(R"({"settingCode":"SkinTypeKey","settingIntValue":2})"))["code"], 1);
     EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"SkinTypeKey"})"))["body"]["settingIntValue"], 2);
 
-    // Unknown keys (case counts) go to the store; a text wins over a number.
-    EXPECT_EQ(local("local.user_setting.set", parse(R"({"settingCode":"skintypekey","settingIntValue":9})"))["code"], 1);
-    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"skintypekey"})"))["body"]["settingIntValue"], 9);
-    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"SkinTypeKey"})"))["body"]["settingIntValue"], 2);
-    EXPECT_EQ(local("local.user_setting.set",
-                    parse(R"({"settingCode":"MyText","settingTextValue":"t","settingIntValue":5})"))["code"],
-              1);
-    EXPECT_EQ(local("local.user_setting.set", parse(R"({"settingCode":"MyNumber"})"))["code"], 1);
-    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"MyNumber"})"))["body"]["settingIntValue"], 0);
+    // A set without a value writes 0.
+    EXPECT_EQ(local("local.user_setting.set", parse(R"({"settingCode":"VideoPlayerKey"})"))["code"], 1);
+    EXPECT_EQ(settings->videoPlayer(), 0);
 
     for (const char* body : {R"({})", R"({"settingCode":""})"}) {
         const Json::Value empty = local("local.user_setting.get", parse(body));
         EXPECT_EQ(empty["errMsg"], "empty settingCode");
         EXPECT_TRUE(empty["body"].empty());
     }
+}
+
+// A page writes the settings page's keys only: the stored workbench configuration (whose
+// rollback list can switch the customer-name masking off) and any other key of the
+// store, by number or text, whatever the case, are refused and stay as stored.
+TEST_F(BridgeTest, PagesWriteOnlyTheSettingsPageKeys)
+{
+    auto settings = VORQCore::shareInstance()->settingService();
+    const std::string config = R"({"vorqRollbackList":""})";
+    auto written = std::make_shared<testsupport::Inbox<int>>();
+    settings->updateSetting("WorkbenchConfigKey", config, [written](int code) { written->add(code); });
+    ASSERT_TRUE(written->waitFor(1));
+    ASSERT_EQ(written->at(0), 1);
+    settings->updateSetting("skintypekey", 3, [written](int code) { written->add(code); });
+    ASSERT_TRUE(written->waitFor(2));
+
+    for (const char* body : {R"({"settingCode":"WorkbenchConfigKey","settingTextValue":"{\"vorqRollbackList\":\"EimDesensitize\"}"})",
+                             R"({"settingCode":"WorkbenchConfigKey","settingIntValue":1})",
+                             R"({"settingCode":"skintypekey","settingIntValue":9})",
+                             R"({"settingCode":"MyText","settingTextValue":"t","settingIntValue":5})"}) {
+        const Json::Value reply = local("local.user_setting.set", parse(body));
+        EXPECT_EQ(reply["code"], -1) << body;
+        EXPECT_EQ(reply["errMsg"], "setting not writable by pages") << body;
+        EXPECT_EQ(reply["body"], parse(body)) << body;
+    }
+    EXPECT_NE(log->text().find("refused a page's write of setting WorkbenchConfigKey"), std::string::npos);
+
+    auto texts = std::make_shared<testsupport::Inbox<std::string>>();
+    settings->querySetting("WorkbenchConfigKey", [texts](const std::string& text) { texts->add(text); });
+    settings->querySetting("MyText", [texts](const std::string& text) { texts->add(text); });
+    ASSERT_TRUE(texts->waitFor(2));
+    EXPECT_EQ(texts->at(0), config);
+    EXPECT_EQ(texts->at(1), "");
+    // Reads of any key still go to the store.
+    EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"skintypekey"})"))["body"]["settingIntValue"], 3);
 }

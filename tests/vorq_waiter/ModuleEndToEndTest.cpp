@@ -8,8 +8,12 @@
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_waiter/WaiterModule.h"
 #include "vorq_waiter/WaiterModels.h"
+#include "vorq_waiter/inner/WaiterStorage.h"
 
 #include <QTemporaryDir>
+
+#include <set>
+#include <thread>
 
 using waitertest::Texts;
 
@@ -96,4 +100,41 @@ TEST_F(ModuleEndToEndTest, ALoginPullsEveryTopicAndTheProcessorAnswersTheChatMod
     session.incomingTime = 1000;
     module->consultEntrances({session});
     EXPECT_TRUE(testsupport::pumpUntil([&] { return entryRequests() == 1; }));
+}
+
+// The settings page reads the session marks on the main thread while the waiter queue
+// changes users (closing and opening waiter.db) and quits: each read answers the marks
+// of one of the users or none, and never touches a store the queue swaps.
+TEST_F(ModuleEndToEndTest, SessionMarksAreReadOnTheMainThreadWhileTheQueueChangesUsersAndQuits)
+{
+    const std::string marks[] = {R"({"tagList":[{"id":1,"tagName":"first"}]})",
+                                 R"({"tagList":[{"id":1,"tagName":"second"}]})"};
+    const std::string users[] = {dir.path().toStdString() + "/one", dir.path().toStdString() + "/two"};
+    for (int i = 0; i < 2; ++i) {
+        waiter::WaiterStorage store;
+        ASSERT_TRUE(store.openDatabaseWithPath(users[i], "waiter", nullptr));
+        ASSERT_TRUE(store.updateValueWithKey("SESSION_MARK_SETTING", marks[i]));
+        store.closeDatabase();
+    }
+    module = std::make_shared<waiter::WaiterModule>(client, cloud, &delegate, waiter::WaiterModuleSettings());
+    std::set<std::string> seen;
+    const auto read = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            const std::string mark = module->getSettingMark();
+            ASSERT_TRUE(mark.empty() || mark == marks[0] || mark == marks[1]) << mark;
+            seen.insert(mark);
+        }
+    };
+    for (int round = 0; round < 60; ++round) {
+        module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), users[round % 2], nullptr);
+        read(200);
+    }
+    ASSERT_TRUE(waitertest::onQueue(*module, [] {}));
+    EXPECT_EQ(module->getSettingMark(), marks[1]);
+    EXPECT_TRUE(seen.count(marks[0]) && seen.count(marks[1]));
+    module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), users[0], nullptr);
+    std::thread quitter([this] { module->didQuit(); });
+    read(2000);
+    quitter.join();
+    read(100);
 }

@@ -340,13 +340,16 @@ TEST_F(WaiterFrontTest, WhiteListIsFetchedOncePerVendorAndEveryCallerIsAnsweredO
     auto whileRunning = fetch("v1");
     settle();
     EXPECT_EQ(callsNamed(*parts->calls, "fetchBizTagWhiteList").size(), 1u);
-    ASSERT_TRUE(whileRunning->waitFor(1));
-    EXPECT_EQ(whileRunning->at(0).code, -1);
+    testsupport::pumpFor(50);
+    EXPECT_EQ(whileRunning->size(), 0u); // waits for the running fetch
 
     answerFetch(0, 1, "ok", true);
-    ASSERT_TRUE(first->waitFor(1));
-    EXPECT_EQ(first->at(0).code, 1);
-    EXPECT_TRUE(first->at(0).inList);
+    for (const auto& inbox : {first, whileRunning}) {
+        ASSERT_TRUE(inbox->waitFor(1));
+        EXPECT_EQ(inbox->at(0).code, 1);
+        EXPECT_EQ(inbox->at(0).message, "ok");
+        EXPECT_TRUE(inbox->at(0).inList);
+    }
     EXPECT_TRUE(module->isVenderInBizTagWhiteList());
     ASSERT_TRUE(observed->waitFor(1));
     EXPECT_TRUE(observed->at(0));
@@ -372,11 +375,14 @@ TEST_F(WaiterFrontTest, FailedWhiteListFetchIsMadeAgain)
 {
     make();
     auto failed = fetch("v1");
+    auto failedToo = fetch("v1");
     settle();
     answerFetch(0, -1, "busy", false);
-    ASSERT_TRUE(failed->waitFor(1));
-    EXPECT_EQ(failed->at(0).code, -1);
-    EXPECT_EQ(failed->at(0).message, "busy");
+    for (const auto& inbox : {failed, failedToo}) {
+        ASSERT_TRUE(inbox->waitFor(1));
+        EXPECT_EQ(inbox->at(0).code, -1);
+        EXPECT_EQ(inbox->at(0).message, "busy");
+    }
     EXPECT_FALSE(module->isVenderInBizTagWhiteList());
 
     auto again = fetch("v1");
@@ -393,17 +399,18 @@ TEST_F(WaiterFrontTest, WhiteListAnswerOfAReplacedVendorIsStale)
     module->authSucceed();
     settle();
     answerPull(agent("v1", 1, 33));
-    auto stale = fetch("v1"); // joins the start-up fetch: answered -1 at once
-    ASSERT_TRUE(stale->waitFor(1));
-    EXPECT_EQ(stale->at(0).code, -1);
+    auto stale = fetch("v1"); // joins the start-up fetch and waits for it
+    settle();
 
     answerPull(agent("v2", 1, 33));
     EXPECT_EQ(callsNamed(*parts->calls, "fetchBizTagWhiteList"),
               (std::vector<std::string>{"fetchBizTagWhiteList v1", "fetchBizTagWhiteList v2"}));
-    auto late = std::make_shared<testsupport::Inbox<Answer>>();
-    // The v1 fetch answers now, for a vendor no longer current.
+    // The v1 fetch answers now, for a vendor no longer current: its callers get -1.
     auto bizTag = parts->bizTag;
     ASSERT_TRUE(onQueue(*module, [bizTag] { bizTag->answerOf(0)(1, "late", true); }));
+    ASSERT_TRUE(stale->waitFor(1));
+    EXPECT_EQ(stale->at(0).code, -1);
+    EXPECT_FALSE(stale->at(0).inList);
     settle();
     EXPECT_FALSE(module->isVenderInBizTagWhiteList());
     answerFetch(1, 1, "", true);

@@ -282,11 +282,15 @@ TEST_F(AgentSettingsTest, RobotSwitchesSendTheirSettingOrRefuse)
               R"({"itemSettings":[{"itemCode":"reply","statusCode":1},{"itemCode":"assistanceClose","statusCode":2},)"
               R"({"itemCode":"locked","statusCode":3},{"itemCode":"","statusCode":9}],"totalStatus":1})");
 
-    // Taken by the server but no usable copy here: the caller still hears, with -1.
+    // Taken by the server but no usable copy here: the caller hears the success and
+    // the item's total; the copy waits for the server's.
     store("ROBOT_NEW_ASSISTANCE_SETTINGS", "broken");
     onQueue([&] { processor->switchRobotAssistanceStatus(0, "reply", switchInto(answers)); });
     ASSERT_TRUE(answers->waitFor(4));
-    EXPECT_EQ(answers->at(3).substr(0, 3), "-1 ");
+    EXPECT_EQ(answers->at(3).substr(0, 2), "1 ");
+    EXPECT_EQ(answers->at(3).substr(answers->at(3).size() - 5), " 2 0 ");
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(storedText("ROBOT_NEW_ASSISTANCE_SETTINGS"), "broken");
 
     // AI assistance: 2 means off, stored as false.
     store("AI_ASSISTANCE_SETTINGS", R"({"isShow":true,"isOpen":true})");

@@ -277,6 +277,41 @@ TEST_F(CustomersTest, TheTagListLoadsOnceAndAgainAfterTheWhiteListSaidNo)
     EXPECT_TRUE(settleCalls("listTagsForMark", 2));
 }
 
+// The vendor changes while its tag list is asked: the late list names no tag of the new
+// vendor, is not told, and does not count as the loaded list.
+TEST_F(CustomersTest, TheTagListOfAReplacedVendorIsDropped)
+{
+    auto lists = std::make_shared<Inbox<int>>();
+    facade.addBizTagListObserver([lists](const QVector<QBizTagInfo>& tags) { lists->add(tags.size()); });
+    Json::Value held(Json::objectValue);
+    held["listTagsForMark"]["hold"] = "list";
+    held["listTagsForMark"]["json"] = json(R"({"code":"0","subCode":"0","body":[{"tagId":"1","tagName":"tag 1",)"
+                                           R"("tagLevel":"1"},{"tagId":"2","tagName":"tag 2","tagLevel":"2"}]})");
+    scriptWaiter(held);
+    whiteListed();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return server->gatewayCalls("listTagsForMark") == 1; }));
+
+    context->setVenderId("20002");
+    module->run([](waiter::WaiterModulePrivate& p) {
+        p.venderId = "20002";
+        p.resetBizTagWhiteList();
+    });
+    onWaiterQueue([] {});
+    settle();
+    server->release("list");
+    auto name = std::make_shared<Inbox<std::string>>();
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        onWaiterQueue([] {});
+        settle();
+        return !service->bizTagListFetching;
+    }));
+    module->run([name](waiter::WaiterModulePrivate& p) { name->add(p.bizTagName("1")); });
+    ASSERT_TRUE(name->waitFor(1));
+    EXPECT_EQ(name->at(0), "");
+    EXPECT_FALSE(service->bizTagListLoaded);
+    EXPECT_EQ(lists->size(), 0u);
+}
+
 TEST_F(CustomersTest, ListObserversGetTheirTypeAndTheTodoSessionsAndAReplacedOneIsDeleted)
 {
     const struct

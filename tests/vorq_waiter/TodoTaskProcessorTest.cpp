@@ -89,6 +89,17 @@ protected:
 
     void onQueue(std::function<void()> work) { queue->sync(std::move(work)); }
 
+    // The pending count asked and its answer taken in.
+    void askPendingCount()
+    {
+        const std::size_t asked = gatewayBodies("waiterTodoNum").size();
+        onQueue([&] { processor->queryPendingTodoCount(); });
+        ASSERT_TRUE(server->waitUntil([&] { return gatewayBodies("waiterTodoNum").size() == asked + 1; }));
+        testsupport::pumpFor(100);
+        flushQueue();
+        testsupport::pumpFor(50);
+    }
+
     // The customers whose latest task was asked of the server.
     std::set<std::string> askedPins() const
     {
@@ -182,14 +193,7 @@ TEST_F(TodoProcessorTest, TheCountIsToldAsItCrossesZeroAndACreatedTaskIsReadBack
         ASSERT_TRUE(done->waitFor(before + 1));
     };
     auto counts = std::make_shared<Texts>();
-    const auto count = [&] {
-        const std::size_t asked = gatewayBodies("waiterTodoNum").size();
-        onQueue([&] { processor->queryPendingTodoCount(); });
-        ASSERT_TRUE(server->waitUntil([&] { return gatewayBodies("waiterTodoNum").size() == asked + 1; }));
-        testsupport::pumpFor(100);
-        flushQueue();
-        testsupport::pumpFor(50);
-    };
+    const auto count = [&] { askPendingCount(); };
     // Taken in without an observer: the next one is told at once.
     create("a");
     count();
@@ -274,4 +278,62 @@ TEST_F(TodoProcessorTest, TheTypeTreeAlwaysComesFromTheStore)
     onQueue([&] { processor->queryTodoTypes(1, into); });
     ASSERT_TRUE(trees->waitFor(2));
     EXPECT_EQ(trees->at(1), trees->at(0));
+}
+
+TEST_F(TodoProcessorTest, ProcessingOrCancellingWithoutACallbackReadsTheTaskAndTheSessionsAgain)
+{
+    auto http = std::make_shared<waiter::TodoTaskHttp>(queue, client);
+    auto done = std::make_shared<Texts>();
+    for (const char* pin : {"p1", "p2"}) {
+        http->createTodo("sid", "10001", serverTask(pin, 0, 0, 0),
+                         [done](int code, const std::string&) { done->add(std::to_string(code)); });
+    }
+    ASSERT_TRUE(done->waitFor(2));
+    ASSERT_EQ(done->all(), (std::vector<std::string>{"1", "1"}));
+    for (int action : {1, 2}) {
+        SCOPED_TRACE(action);
+        const std::string pin = "p" + std::to_string(action);
+        TodoTaskModel task = serverTask(pin, 0, 0, 0);
+        task.todoID = u64(action);
+        const std::size_t sessions = delegate.sessions->size();
+        onQueue([&] { processor->processTodo(action, task, action == 1 ? "done" : "", nullptr); });
+        ASSERT_TRUE(server->waitUntil([&] { return askedPins().count(pin) == 1; }));
+        ASSERT_TRUE(delegate.sessions->waitFor(sessions + 1));
+    }
+    EXPECT_EQ(gatewayBodies("waiterProcessTodo").size(), 1u);
+    EXPECT_EQ(gatewayBodies("waiterCancelTodo").size(), 1u);
+}
+
+TEST_F(TodoProcessorTest, AnotherVendorStartsWithoutTheLastOnesQueuedReadsAndCount)
+{
+    auto http = std::make_shared<waiter::TodoTaskHttp>(queue, client);
+    auto done = std::make_shared<Texts>();
+    for (const char* vender : {"10001", "20002"}) {
+        http->createTodo("sid", vender, serverTask(std::string("of-") + vender, 0, 0, 0),
+                         [done](int code, const std::string&) { done->add(std::to_string(code)); });
+    }
+    ASSERT_TRUE(done->waitFor(2));
+    auto counts = std::make_shared<Texts>();
+    onQueue([&] { processor->addTodoCountObserver([counts](int n) { counts->add(std::to_string(n)); }); });
+    askPendingCount();
+    ASSERT_TRUE(counts->waitFor(1));
+    EXPECT_EQ(counts->at(0), "1");
+
+    // Customers of the first vendor wait for their status read when the vendor changes.
+    processor->setRefreshDelay(150);
+    onQueue([&] {
+        processor->refreshCustomerTodo("10001", "vi.customer", "queued-1");
+        processor->refreshCustomerTodo("10001", "vi.customer", "queued-2");
+        processor->updateCurrentUser("20002");
+    });
+    ASSERT_TRUE(counts->waitFor(2));
+    EXPECT_EQ(counts->at(1), "0");
+    testsupport::pumpFor(400);
+    EXPECT_TRUE(gatewayBodies("waiterGetRecentTodoStatus").empty());
+
+    // The new vendor's own count is told.
+    askPendingCount();
+    ASSERT_TRUE(counts->waitFor(3));
+    EXPECT_EQ(counts->at(2), "1");
+    EXPECT_EQ(gatewayBodies("waiterTodoNum").back()["venderId"].asString(), "20002");
 }

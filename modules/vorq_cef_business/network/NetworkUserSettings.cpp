@@ -3,6 +3,7 @@
 #include "inner/BridgeRequests.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 
@@ -30,6 +31,8 @@ std::function<void()> doneWithOne(Answer answer)
     return [answer] { answer(1); };
 }
 
+// The settings of the settings page, and the only keys a page may write: every other
+// key of the store (the stored workbench configuration among them) is the workbench's own.
 const std::map<std::string, TypedSetting>& typedSettings()
 {
     using S = SettingService;
@@ -130,6 +133,12 @@ void NetworkProcess::handleLocalUserSetting(const Request& request)
             });
         return;
     }
+    if (typed == typedSettings().end()) {
+        LOG_ERROR("NetworkProcess refused a page's write of setting " << key << " from "
+                                                                      << request.frame.toStdString());
+        sendUserSetting(request, -1, request.body, "setting not writable by pages");
+        return;
+    }
     auto answer = [alive, request](int code) {
         if (!alive.expired())
             sendUserSetting(request, code, request.body);
@@ -139,11 +148,7 @@ void NetworkProcess::handleLocalUserSetting(const Request& request)
                                 [answer](int code) { answer(code == 0 ? 1 : code); });
         return;
     }
-    const int value = JSONUtils::optInt("settingIntValue", request.body);
-    if (typed != typedSettings().end())
-        typed->second.write(*settings, value, answer);
-    else
-        settings->updateSetting(key, value, normalised(answer));
+    typed->second.write(*settings, JSONUtils::optInt("settingIntValue", request.body), answer);
 }
 
 } // namespace vorq

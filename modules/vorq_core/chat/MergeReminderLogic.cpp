@@ -140,15 +140,21 @@ void MergeReminderLogic::applySetting(int receptionMode, int chatMode)
 {
     bool merged = receptionMode == 2 || chatMode == 2;
     if (merged && !m_mergeActive) {
-        m_block->attach();
-        SharedMemGuard guard(m_block->memory());
-        // Without the shared table the window of every account would stay empty: this
-        // account keeps its own reminders, and the next setting or login tries again.
-        if (m_storage->openDatabaseWithPath(m_places.tableFolder, kStoreName)) {
-            m_storage->deleteMergeReminders(m_loginPin);
-        } else {
+        // Without the liveness locks no account could tell a live one from a gone one,
+        // and every other account would be pruned with its rows; without the shared
+        // table the window of every account would stay empty. Either way this account
+        // keeps its own reminders, and the next setting or login tries again.
+        if (!livenessKnown()) {
+            LOG_ERROR("merged reminders stay off, no private runtime folder for their liveness locks");
+            merged = false;
+        } else if (!m_storage->openDatabaseWithPath(m_places.tableFolder, kStoreName)) {
             LOG_ERROR("merged reminders stay off, their table cannot be opened in " << m_places.tableFolder);
             merged = false;
+        } else {
+            // Opened first: its busy wait never holds the block's lock from the others.
+            m_block->attach();
+            SharedMemGuard guard(m_block->memory());
+            m_storage->deleteMergeReminders(m_loginPin);
         }
     }
     if (m_mergeActive.exchange(merged) != merged) {
@@ -219,6 +225,11 @@ std::string MergeReminderLogic::livenessPath(const std::string& appID, const std
     return AccountLock::path(m_places.lockFolder, QStringLiteral("MR_"), key);
 }
 
+bool MergeReminderLogic::livenessKnown() const
+{
+    return !livenessPath(m_loginApp, m_loginPin).empty();
+}
+
 void MergeReminderLogic::addCurrentAccount(const std::string& className, const std::string& title)
 {
     runOnQueue([this, className, title] {
@@ -230,7 +241,7 @@ void MergeReminderLogic::addCurrentAccount(const std::string& className, const s
         const char* failure = nullptr;
         if (!m_mergeActive) {
             failure = " create share memory failed";
-        } else if (m_loginPin.empty() || !m_block->attach()) {
+        } else if (m_loginPin.empty() || !livenessKnown() || !m_block->attach()) {
             failure = " add current account failed";
         } else {
             m_block->allocateBuffer();
@@ -254,10 +265,16 @@ void MergeReminderLogic::addCurrentAccount(const std::string& className, const s
 
 bool MergeReminderLogic::pruneDeadAccounts(std::list<MRAccountInfo>& list)
 {
+    // Without the lock files no account's liveness is known: nobody is pruned.
+    if (!livenessKnown()) {
+        LOG_ERROR("merged reminder accounts kept, their liveness cannot be checked");
+        return false;
+    }
     bool pruned = false;
     std::list<MRAccountInfo> gone;
     for (auto it = list.begin(); it != list.end();) {
-        if (isThisAccount(*it) || AccountLock::isHeld(livenessPath(it->appID, it->pin))) {
+        const std::string path = isThisAccount(*it) ? std::string() : livenessPath(it->appID, it->pin);
+        if (path.empty() || AccountLock::isHeld(path)) {
             ++it;
             continue;
         }

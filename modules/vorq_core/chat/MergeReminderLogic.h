@@ -88,7 +88,9 @@ private:
     void detach(bool quitting);
     bool addAccount(MRAccountInfo& account);
     bool pruneDeadAccounts(std::list<MRAccountInfo>& list);
+    // "" when the runtime folder of the locks is missing or not private.
     std::string livenessPath(const std::string& appID, const std::string& pin) const;
+    bool livenessKnown() const;
     void notifySelectedAccount();
     void requestSelectedRefresh(const MRAccountInfo& selected);
     u64 nextRefreshId();

@@ -17,15 +17,17 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
 const char kWorkbenchConfigKey[] = "WorkbenchConfigKey";
 
-// The key's observers hear the value; one removed by an earlier one is passed over.
+// The key's observers hear the value. A copy of each callback runs, so an observer
+// removed (and freed) by the callback itself or an earlier one is never touched after.
 template <class Callback, class Value>
-void tellObservers(std::map<std::string, std::vector<QSettingValueObserver*>>& observers, const std::string& key,
-                   Callback QSettingValueObserver::*callback, const Value& value)
+void tellObservers(const std::map<std::string, std::vector<QSettingValueObserver*>>& observers,
+                   const std::string& key, Callback QSettingValueObserver::*callback, const Value& value)
 {
     auto it = observers.find(key);
     if (it == observers.end()) {
@@ -34,9 +36,14 @@ void tellObservers(std::map<std::string, std::vector<QSettingValueObserver*>>& o
     }
     const std::vector<QSettingValueObserver*> registered = it->second;
     for (QSettingValueObserver* observer : registered) {
-        auto& current = observers[key];
-        if (std::find(current.begin(), current.end(), observer) != current.end() && observer->*callback)
-            (observer->*callback)(value);
+        auto current = observers.find(key);
+        if (current == observers.end())
+            return;
+        if (std::find(current->second.begin(), current->second.end(), observer) == current->second.end())
+            continue;
+        const Callback call = observer->*callback;
+        if (call)
+            call(value);
     }
 }
 
@@ -55,8 +62,11 @@ SettingServicePrivate::SettingServicePrivate(std::shared_ptr<CoreContext> contex
 
 SettingServicePrivate::~SettingServicePrivate()
 {
+    // One observer may be held under several keys: freed once.
+    std::set<QSettingValueObserver*> held;
     for (auto& entry : m_observers)
-        qDeleteAll(entry.second);
+        held.insert(entry.second.begin(), entry.second.end());
+    qDeleteAll(held);
 }
 
 void SettingServicePrivate::init()
@@ -159,9 +169,26 @@ void SettingServicePrivate::addInitCallback(std::function<void()> callback)
         m_initCallback = std::move(callback);
 }
 
-void SettingServicePrivate::addObserver(const std::string& key, QSettingValueObserver* observer)
+bool SettingServicePrivate::holds(const QSettingValueObserver* observer) const
 {
-    m_observers[key].push_back(observer);
+    for (const auto& entry : m_observers) {
+        if (std::find(entry.second.begin(), entry.second.end(), observer) != entry.second.end())
+            return true;
+    }
+    return false;
+}
+
+void SettingServicePrivate::addObserver(const std::string& key, QSettingValueObserver* observer, bool usable)
+{
+    if (!usable || key.empty()) {
+        if (!holds(observer))
+            delete observer;
+        return;
+    }
+    std::vector<QSettingValueObserver*>& registered = m_observers[key];
+    // A second registration under the key changes nothing.
+    if (std::find(registered.begin(), registered.end(), observer) == registered.end())
+        registered.push_back(observer);
 }
 
 void SettingServicePrivate::removeObserver(const std::string& key, QSettingValueObserver* observer)
@@ -175,7 +202,9 @@ void SettingServicePrivate::removeObserver(const std::string& key, QSettingValue
     it->second.erase(found);
     if (it->second.empty())
         m_observers.erase(it);
-    delete observer;
+    // Freed once no other key holds it.
+    if (!holds(observer))
+        delete observer;
 }
 
 WorkbenchSwitches SettingServicePrivate::switches() const
@@ -213,15 +242,23 @@ void SettingServicePrivate::requireWorkbenchConfig(const std::string& reqSrc)
 
 void SettingServicePrivate::switchUser(const std::string& pin)
 {
+    bool firstUser = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (pin == m_switchesUser)
             return;
+        firstUser = m_switchesUser.empty();
         m_switchesUser = pin;
     }
-    // Another user starts from the defaults, whatever the last one was given.
+    auto context = this->context();
+    const std::string stored = context ? context->dataStorage()->stringValue(kWorkbenchConfigKey) : std::string();
+    // Until the server answers, the user's stored switches hold: a restart keeps what
+    // they turned on (the small-emoji package among them). Only another user without
+    // a stored copy starts from the defaults, whatever the last one was given.
+    if (stored.empty() && firstUser)
+        return;
     setEimMasking(true);
-    applySwitches(WorkbenchSwitches(), false);
+    applySwitches(stored.empty() ? WorkbenchSwitches() : WorkbenchSwitches::parse(stored), false);
 }
 
 void SettingServicePrivate::handleWorkbenchConfig(const std::string& pin, int code, std::string text)

@@ -35,7 +35,9 @@ public:
     void redeliver();
 
     void addInitCallback(std::function<void()> callback);
-    void addObserver(const std::string& key, QSettingValueObserver* observer);
+    // Takes the observer over; one not usable for the key is freed unless another key holds it.
+    void addObserver(const std::string& key, QSettingValueObserver* observer, bool usable);
+    // Frees the observer once no key holds it any more.
     void removeObserver(const std::string& key, QSettingValueObserver* observer);
 
     WorkbenchSwitches switches() const;
@@ -49,7 +51,9 @@ public:
 
 private:
     void postToMain(std::function<void(SettingServicePrivate&)> task);
-    // On the core queue.
+    bool holds(const QSettingValueObserver* observer) const;
+    // On the core queue, after the user's store opened: the stored switches of a new
+    // user apply at once.
     void switchUser(const std::string& pin);
     void handleWorkbenchConfig(const std::string& pin, int code, std::string text);
     // The resource update checks run for a configuration of the server only.

@@ -140,12 +140,22 @@ void WaiterServicePrivate::fetchBizTagListForMark()
     bizTagListVenderId = venderId;
     bizTagListFetching = true;
     std::weak_ptr<WaiterServicePrivate> weakSelf = weak_from_this();
-    m_module->listTagsForMark(venderId, [weakSelf](int code, const std::string& message,
-                                                   const std::vector<waiter::BizTagItem>& tags) {
+    m_module->listTagsForMark(venderId, [weakSelf, venderId](int code, const std::string& message,
+                                                             const std::vector<waiter::BizTagItem>& tags) {
         auto self = weakSelf.lock();
         if (!self)
             return;
         self->bizTagListFetching = false;
+        // The vendor changed while its list was asked: that list is dropped, the new
+        // vendor's is asked when it may mark.
+        std::shared_ptr<CoreContext> context = self->m_context.lock();
+        if (self->bizTagListVenderId != venderId || !context || context->venderId() != venderId) {
+            self->bizTagListVenderId.clear();
+            LOG_WARN("biz-tag list of a replaced vendor dropped, venderId=" << venderId);
+            if (self->m_module && self->m_module->isVenderInBizTagWhiteList())
+                self->fetchBizTagListForMark();
+            return;
+        }
         if (code != 1) {
             LOG_ERROR("biz-tag listTagsForMark failed, code=" << code << ", msg=" << message);
             return;

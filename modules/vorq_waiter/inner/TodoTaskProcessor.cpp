@@ -84,7 +84,23 @@ TodoTaskProcessor::TodoTaskProcessor(std::shared_ptr<SerialQueue> queue, std::sh
 
 void TodoTaskProcessor::updateCurrentUser(const std::string& venderId)
 {
+    if (venderId == m_venderId)
+        return;
     m_venderId = venderId;
+    // The customers waiting for a status read and the pending count were the last
+    // vendor's; answers still under way for it are dropped as they come.
+    if (m_refreshTimer != 0 && m_queue)
+        m_queue->stopTimer(m_refreshTimer);
+    m_refreshTimer = 0;
+    m_refreshQueue.clear();
+    m_countAsked = false;
+    m_lastCountTime = 0;
+    const int old = m_lastCount;
+    m_lastCount = 0;
+    if (old > 0 && m_countObserver) {
+        const auto observer = m_countObserver;
+        MainQueue::asyncDispatch([observer] { observer(0); });
+    }
 }
 
 std::shared_ptr<TodoTaskModel> TodoTaskProcessor::storedTask(const std::string& venderId, const std::string& appID,
@@ -162,9 +178,10 @@ void TodoTaskProcessor::processTodo(int action, const TodoTaskModel& task, const
     m_http->processTodo(m_venderId, action, task.todoID, processResult,
                         [weak, task, callback](int code, const std::string& message) {
                             auto self = weak.lock();
-                            if (!self || !callback)
+                            if (!self)
                                 return;
-                            MainQueue::asyncDispatch(code, message, callback);
+                            if (callback)
+                                MainQueue::asyncDispatch(code, message, callback);
                             if (code == 1)
                                 self->afterEdit(task, false);
                         });
@@ -340,9 +357,10 @@ void TodoTaskProcessor::refreshQueuedTodos()
     std::vector<TodoTaskModel> batch(m_refreshQueue.begin(), m_refreshQueue.begin() + long(taken));
     m_refreshQueue.erase(m_refreshQueue.begin(), m_refreshQueue.begin() + long(taken));
     std::weak_ptr<TodoTaskProcessor> weak = weak_from_this();
-    m_http->queryRecentTodoStatus(m_venderId, batch, [weak](int code, const std::vector<TodoTaskModel>& tasks) {
+    const std::string vender = m_venderId;
+    m_http->queryRecentTodoStatus(vender, batch, [weak, vender](int code, const std::vector<TodoTaskModel>& tasks) {
         auto self = weak.lock();
-        if (self && code == 1)
+        if (self && code == 1 && vender == self->m_venderId)
             self->processTodoStatuses(tasks);
     });
     startRefreshTimer();
@@ -384,9 +402,10 @@ void TodoTaskProcessor::queryPendingTodoCount()
         return;
     m_countAsked = true;
     std::weak_ptr<TodoTaskProcessor> weak = weak_from_this();
-    m_http->queryTodoNum(m_venderId, kPending, [weak](int code, int count) {
+    const std::string vender = m_venderId;
+    m_http->queryTodoNum(vender, kPending, [weak, vender](int code, int count) {
         auto self = weak.lock();
-        if (!self)
+        if (!self || vender != self->m_venderId)
             return;
         self->m_countAsked = false;
         if (code != 1)

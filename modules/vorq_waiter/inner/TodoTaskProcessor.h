@@ -34,7 +34,8 @@ public:
                       std::shared_ptr<TCPClient> tcpClient, IWaiterDelegate* delegate);
     virtual ~TodoTaskProcessor() = default;
 
-    // The vendor id the requests send.
+    // The vendor id the requests send. Another vendor starts without the last one's
+    // queued status reads and count (an observer told a count hears 0).
     virtual void updateCurrentUser(const std::string& venderId);
     // The count of tasks in "PENDING_PROCESS", when a vendor id is held.
     virtual void queryPendingTodoCount();

@@ -171,10 +171,9 @@ void WaiterModulePrivate::cleanCache(u64 beforeTime)
 
 // --- Business-tag white list ----------------------------------------------------------------------
 
-void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender,
-                                                       std::function<void(int, const std::string&, bool)> callback)
+void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender, WhiteListAnswer callback)
 {
-    const auto answer = [callback](int code, const std::string& message, bool inList) {
+    const WhiteListAnswer answer = [callback](int code, const std::string& message, bool inList) {
         if (callback)
             MainQueue::asyncDispatch([callback, code, message, inList] { callback(code, message, inList); });
     };
@@ -191,23 +190,33 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
             fetched = bizTagWhiteListFetched;
             inList = venderInBizTagWhiteList;
         }
-        // A finished fetch answers what it found; one still running answers -1.
+        // A finished fetch answers what it found; one still running answers this
+        // caller too once it ends.
         LOG_INFO("skip biz-tag white list fetch, " << (fetched ? "already fetched" : "fetch running")
                                                     << ", venderId=" << vender);
         if (fetched)
             answer(1, std::string(), inList);
-        else
-            answer(-1, "biz-tag white list fetch running", false);
+        else if (bizTagWhiteListWaiters)
+            bizTagWhiteListWaiters->push_back(answer);
         return;
     }
     bizTagWhiteListVenderId = vender;
+    auto waiters = std::make_shared<std::vector<WhiteListAnswer>>(1, answer);
+    bizTagWhiteListWaiters = waiters;
     std::weak_ptr<WaiterModulePrivate> weak = weak_from_this();
-    bizTagHttp->fetchBizTagWhiteList(vender, [weak, vender, answer](int code, const std::string& message,
-                                                                   bool inList) {
+    bizTagHttp->fetchBizTagWhiteList(vender, [weak, vender, waiters](int code, const std::string& message,
+                                                                    bool inList) {
+        const auto answerAll = [waiters](int code, const std::string& message, bool inList) {
+            for (const WhiteListAnswer& waiter : *waiters)
+                waiter(code, message, inList);
+            waiters->clear();
+        };
         if (auto self = weak.lock()) {
+            if (self->bizTagWhiteListWaiters == waiters)
+                self->bizTagWhiteListWaiters.reset();
             if (self->bizTagWhiteListVenderId != vender) {
                 LOG_WARN("drop stale biz-tag white list result, venderId=" << vender << ", code=" << code);
-                answer(-1, message, false);
+                answerAll(-1, message, false);
                 return;
             }
             bool known = false;
@@ -225,7 +234,7 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
                                                                       << ", msg=" << message);
             }
         }
-        answer(code, message, inList);
+        answerAll(code, message, inList);
     });
 }
 

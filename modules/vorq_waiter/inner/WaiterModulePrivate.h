@@ -37,9 +37,10 @@ public:
     void didChangeUser(const std::string& appId, const std::string& pin, const std::string& userPath, u64 loginTime,
                        const std::function<void(int)>& databaseErrorCallback);
     void cleanCache(u64 beforeTime);
-    // The callback, when set, is answered once on the main thread.
-    void fetchBizTagWhiteListIfNeeded(const std::string& venderId,
-                                      std::function<void(int, const std::string&, bool)> callback);
+    using WhiteListAnswer = std::function<void(int code, const std::string& message, bool inList)>;
+    // The callback, when set, is answered once on the main thread; a caller while the
+    // vendor's fetch runs gets that fetch's answer.
+    void fetchBizTagWhiteListIfNeeded(const std::string& venderId, WhiteListAnswer callback);
     void resetBizTagWhiteList();
     void notifyBizTagWhiteList(bool inList);
     bool isVenderInBizTagWhiteList() const;
@@ -111,6 +112,8 @@ public:
     std::function<void(bool)> bizTagWhiteListObserver;
     std::function<void(bool)> bizTagWhiteListHandler; // the service's own
     std::string bizTagWhiteListVenderId;
+    // The answers waiting for the running fetch of bizTagWhiteListVenderId (queue only).
+    std::shared_ptr<std::vector<WhiteListAnswer>> bizTagWhiteListWaiters;
     u64 delayPullTimerId = 0;
     u64 encourageTimerId = 0;
     u64 lastEncourageTick = 0; // monotonic milliseconds of the last delivery; 0 before

@@ -81,7 +81,7 @@ void WaiterProcessor::resetUserState()
     m_productImagePath.clear();
     m_venderAvatarPath.clear();
     m_agentImagePath.clear();
-    m_sessionMarkSetting.clear();
+    storeSessionMark(std::string());
     {
         std::lock_guard<std::mutex> lock(m_sessionSkuMutex);
         m_sessionSkuIds.clear();
@@ -109,6 +109,7 @@ std::string WaiterProcessor::didChangeUser(const std::string& userPath)
     make(m_agentImagePath, "agent", "make user agent directory failed, ");
 
     m_storage->resetOrderStatus();
+    loadSessionMark();
     if (m_venderId.empty()) {
         refreshWaiterConfig();
         WaiterInfo info;

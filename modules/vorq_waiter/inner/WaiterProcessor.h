@@ -180,7 +180,8 @@ public:
     void offlineSyncSetting(bool force, std::function<void(int state)> callback);
     void settingOfflineSync(bool isOpen, const Json::Value& waiters,
                             std::function<void(int code, const Json::Value& failures)> callback);
-    // Synchronous, on any thread.
+    // Synchronous, on any thread: the copy the queue keeps (read from waiter.db at each
+    // user change, replaced by the server's), never the store itself.
     std::string getSettingMark();
     // Renames one mark; (code, data) of the server's answer, -1 before any marks are known.
     void settingMarkSync(const Json::Value& mark, std::function<void(int code, const Json::Value& result)> callback);
@@ -361,6 +362,8 @@ protected:
     void saveOfflineSyncSettings(int code, const std::map<std::string, std::string>& settings,
                                  const std::function<void(int state)>& callback);
     void storeSessionMark(const std::string& setting);
+    // The stored marks of the user become the copy (on the queue).
+    void loadSessionMark();
     void refreshWaiterConfig();
 
     std::shared_ptr<SerialQueue> m_queue;

@@ -126,16 +126,16 @@ void WaiterProcessor::switchRobotAssistance(const std::string& itemCode, int cod
     }
     // The server's copy follows and replaces the one written below.
     queryNewManualAssistance();
+    const int total = itemCode == kAssistanceClose ? 1 : 2;
     const std::string text = m_storage->textValueWithKey(kRobotNewAssistance);
     Json::Value setting;
     if (!JSONUtils::parseJSON(text, setting) || !setting.isObject()
         || JSONUtils::optInt("totalStatus", setting, -1) == -1 || !setting["itemSettings"].isArray()) {
+        // The server took the switch: only the stored copy waits for the server's.
         LOG_WARN("new assistance setting data unusable, " << text);
-        // The server took the switch; the caller still hears of it.
-        deliver(callback, -1, message, 0, 0, std::string());
+        deliver(callback, 1, message, total, pluginTypeOf(data), pluginIdOf(data));
         return;
     }
-    const int total = itemCode == kAssistanceClose ? 1 : 2;
     setting["totalStatus"] = total;
     for (Json::Value& item : setting["itemSettings"]) {
         if (!item.isObject())

@@ -89,12 +89,13 @@ void WaiterProcessor::settingOfflineSync(bool isOpen, const Json::Value& waiters
 
 std::string WaiterProcessor::getSettingMark()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_sessionMarkMutex);
-        if (!m_sessionMarkSetting.empty())
-            return m_sessionMarkSetting;
-    }
-    return m_storage->textValueWithKey(kSessionMark);
+    std::lock_guard<std::mutex> lock(m_sessionMarkMutex);
+    return m_sessionMarkSetting;
+}
+
+void WaiterProcessor::loadSessionMark()
+{
+    storeSessionMark(m_storage->textValueWithKey(kSessionMark));
 }
 
 void WaiterProcessor::storeSessionMark(const std::string& setting)

@@ -2,9 +2,14 @@
 // holder killed, and the entry a killed process leaves behind.
 #include "MergeReminderFixture.h"
 
+#include "vorq_base/FileUtils.h"
 #include "vorq_core/storage/MergeReminderStorage.h"
 
+#include <QDir>
+
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mergetest;
 
@@ -18,6 +23,13 @@ std::vector<std::string> words(const std::string& line)
     while (in >> word)
         out.push_back(word);
     return out;
+}
+
+// The account's rows in the shared table; -1 when it does not open.
+int storedReminders(const MergeReminderPlaces& places, const std::string& pin)
+{
+    MergeReminderStorage store;
+    return store.openDatabaseWithPath(places.tableFolder, "MergeReminder") ? store.mergeReminderCount(pin) : -1;
 }
 
 } // namespace
@@ -86,7 +98,34 @@ TEST_F(MergeReminderTest, AKilledAccountIsPrunedWithItsRows)
     ASSERT_EQ(view.accounts.size(), 2u);
     EXPECT_EQ(view.accounts.front().pin, "alice");
     EXPECT_EQ(view.selected.pin, "alice");
-    MergeReminderStorage store;
-    ASSERT_TRUE(store.openDatabaseWithPath(places.tableFolder, "MergeReminder"));
-    EXPECT_EQ(store.mergeReminderCount("bob"), 0);
+    EXPECT_EQ(storedReminders(places, "bob"), 0);
+}
+
+// A lock folder others can write into tells nothing about who is alive: an account
+// that would join keeps merged mode off, and the live account's entry and rows stay.
+TEST_F(MergeReminderTest, ALockFolderOthersCanWriteMergesNothingAndDeletesNothing)
+{
+    places.lockFolder = QStringLiteral("vorq-merge-open-%1").arg(::getpid());
+    const QString locks = FileUtils::userRuntimeFolder(places.lockFolder);
+    ASSERT_FALSE(locks.isEmpty());
+    Peer bob(places, "vi.ridiru", "bob");
+    ASSERT_TRUE(bob.join());
+    bob.tell("message 4 cust-b 1");
+    ASSERT_NE(bob.waitFor("reminders 1 1 1"), "<silent>");
+    ASSERT_EQ(::chmod(locks.toLocal8Bit().constData(), 0777), 0);
+
+    std::shared_ptr<Heard> alice;
+    auto a = account("alice", alice);
+    a->queryAccuont("vi.ridiru", "alice", [alice](const MRAccountInfo&) { alice->settings.add(true); });
+    testsupport::pumpFor(500);
+    EXPECT_EQ(alice->settings.size(), 0u) << "merged mode announced";
+    const BlockView view = viewBlock(places.blockKey);
+    ASSERT_EQ(view.accounts.size(), 1u);
+    EXPECT_EQ(view.accounts.front().pin, "bob");
+    EXPECT_EQ(view.selected.pin, "bob");
+    EXPECT_EQ(storedReminders(places, "bob"), 1);
+
+    ::chmod(locks.toLocal8Bit().constData(), 0700);
+    bob.tell("detach");
+    QDir(locks).removeRecursively();
 }

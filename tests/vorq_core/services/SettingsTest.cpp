@@ -156,6 +156,66 @@ TEST_F(SettingsTest, SettersAnswerTheWriteAndOnlyAStoredValueReachesObservers)
     EXPECT_EQ(alive.use_count(), 1);
 }
 
+// One observer may serve several keys and is freed only with its last key; a second
+// registration under a key changes nothing; observers may remove themselves and others
+// while they are told.
+TEST_F(SettingsTest, ObserversUnderSeveralKeysAndRemovedWhileTold)
+{
+    auto heard = std::make_shared<Inbox<std::string>>();
+    auto alive = std::make_shared<int>(0);
+    auto* both = new QSettingValueObserver;
+    both->intChanged = [heard, alive](int v) { heard->add("both " + std::to_string(v)); };
+    settings->addIntValueObserver("SkinTypeKey", both);
+    settings->addIntValueObserver("SkinTypeKey", both);
+    settings->addIntValueObserver("UIModeKey", both);
+    settings->addStringValueObserver("UIModeKey", both); // no text callback, but held: kept
+    auto* sentinel = new QSettingValueObserver;
+    sentinel->intChanged = [heard](int v) { heard->add("sentinel " + std::to_string(v)); };
+    settings->addIntValueObserver("SkinTypeKey", sentinel);
+    EXPECT_EQ(alive.use_count(), 2);
+
+    const auto change = [&](const char* key, int value, std::size_t told) {
+        EXPECT_EQ(answerOf([&](SettingService::ResultCallback cb) { settings->updateSetting(key, value, cb); }), 1);
+        ASSERT_TRUE(heard->waitFor(told));
+        testsupport::pumpFor(50);
+        EXPECT_EQ(heard->size(), told) << key;
+    };
+    change("SkinTypeKey", 3, 2);
+    EXPECT_EQ(heard->all(), (std::vector<std::string>{"both 3", "sentinel 3"}));
+    settings->removeSettingValueObserver("UIModeKey", both);
+    EXPECT_EQ(alive.use_count(), 2); // still held under the skin
+    change("SkinTypeKey", 4, 4);
+    EXPECT_EQ(heard->at(2), "both 4");
+    settings->removeSettingValueObserver("SkinTypeKey", both);
+    EXPECT_EQ(alive.use_count(), 1);
+    change("SkinTypeKey", 5, 5);
+    EXPECT_EQ(heard->at(4), "sentinel 5");
+
+    // Told, the first takes itself and the next one off; the next is not told, and the
+    // one after still is.
+    auto* self = new QSettingValueObserver;
+    auto* next = new QSettingValueObserver;
+    auto* last = new QSettingValueObserver;
+    std::shared_ptr<SettingService> service = settings;
+    self->intChanged = [heard, service, self, next, alive](int v) {
+        service->removeSettingValueObserver("UIModeKey", self);
+        service->removeSettingValueObserver("UIModeKey", next);
+        heard->add("self " + std::to_string(v) + " " + std::to_string(alive.use_count()));
+    };
+    next->intChanged = [heard](int v) { heard->add("next " + std::to_string(v)); };
+    last->intChanged = [heard](int v) { heard->add("last " + std::to_string(v)); };
+    for (QSettingValueObserver* observer : {self, next, last})
+        settings->addIntValueObserver("UIModeKey", observer);
+    change("UIModeKey", 1, 7);
+    EXPECT_EQ(heard->at(5), "self 1 2"); // the copy told still holds its captures
+    EXPECT_EQ(heard->at(6), "last 1");
+    EXPECT_EQ(alive.use_count(), 1);
+    change("UIModeKey", 2, 8);
+    EXPECT_EQ(heard->at(7), "last 2");
+    settings->removeSettingValueObserver("UIModeKey", last);
+    settings->removeSettingValueObserver("SkinTypeKey", sentinel);
+}
+
 TEST_F(SettingsTest, CloseAndShortcutSettersAnswerWhenStored)
 {
     using Setter = std::function<void(SettingService::ResultCallback)>;
