@@ -198,6 +198,8 @@ void WaiterModulePrivate::fetchBizTagWhiteListIfNeeded(const std::string& vender
             answer(1, std::string(), inList);
         else if (bizTagWhiteListWaiters)
             bizTagWhiteListWaiters->push_back(answer);
+        else
+            answer(-1, "biz-tag white list unknown", false);
         return;
     }
     bizTagWhiteListVenderId = vender;
