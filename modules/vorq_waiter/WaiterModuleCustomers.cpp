@@ -237,15 +237,16 @@ void WaiterModule::listTagsForMark(const std::string& venderId, TagsForMarkCallb
 {
     runWith(&WaiterModulePrivate::bizTagHttp, [=](BizTagHttp& http, WaiterModulePrivate& p) {
         std::weak_ptr<WaiterModulePrivate> weak = p.weak_from_this();
-        http.listTagsForMark(venderId, [weak, venderId, callback](int code, const std::string& message,
+        const std::string askedFor = p.venderId;
+        http.listTagsForMark(venderId, [weak, askedFor, callback](int code, const std::string& message,
                                                                   std::vector<BizTagItem>& tags) {
             auto self = weak.lock();
             if (!self)
                 return;
-            // The names and levels are the current vendor's: a list of another one (a
-            // vendor replaced while it was asked) only reaches its caller.
-            if (code == 1 && venderId != self->venderId) {
-                LOG_WARN("biz-tag list of vendor " << venderId << " not taken, the vendor is " << self->venderId);
+            // A list that comes after the vendor was replaced only reaches its caller:
+            // the names and levels stay the new vendor's.
+            if (code == 1 && askedFor != self->venderId) {
+                LOG_WARN("biz-tag list asked for vendor " << askedFor << " not taken, the vendor is " << self->venderId);
             } else if (code == 1) {
                 self->bizTagNames.clear();
                 self->bizTagLevels.clear();

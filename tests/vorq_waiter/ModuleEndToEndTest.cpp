@@ -10,9 +10,9 @@
 #include "vorq_waiter/WaiterModels.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
-#include <set>
 #include <thread>
 
 using waitertest::Texts;
@@ -111,30 +111,30 @@ TEST_F(ModuleEndToEndTest, SessionMarksAreReadOnTheMainThreadWhileTheQueueChange
                                  R"({"tagList":[{"id":1,"tagName":"second"}]})"};
     const std::string users[] = {dir.path().toStdString() + "/one", dir.path().toStdString() + "/two"};
     for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(users[i])));
         waiter::WaiterStorage store;
         ASSERT_TRUE(store.openDatabaseWithPath(users[i], "waiter", nullptr));
         ASSERT_TRUE(store.updateValueWithKey("SESSION_MARK_SETTING", marks[i]));
         store.closeDatabase();
     }
     module = std::make_shared<waiter::WaiterModule>(client, cloud, &delegate, waiter::WaiterModuleSettings());
-    std::set<std::string> seen;
-    const auto read = [&](int times) {
+    // Reads until the user's marks are in (or the times are used up).
+    const auto read = [&](int times, const std::string& until) {
         for (int i = 0; i < times; ++i) {
             const std::string mark = module->getSettingMark();
-            ASSERT_TRUE(mark.empty() || mark == marks[0] || mark == marks[1]) << mark;
-            seen.insert(mark);
+            EXPECT_TRUE(mark.empty() || mark == marks[0] || mark == marks[1]) << mark;
+            if (mark == until)
+                return true;
         }
+        return false;
     };
     for (int round = 0; round < 60; ++round) {
         module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), users[round % 2], nullptr);
-        read(200);
+        ASSERT_TRUE(read(10000000, marks[round % 2])) << round;
     }
-    ASSERT_TRUE(waitertest::onQueue(*module, [] {}));
-    EXPECT_EQ(module->getSettingMark(), marks[1]);
-    EXPECT_TRUE(seen.count(marks[0]) && seen.count(marks[1]));
     module->didChangeUser("vi.ridiru", "waiter", TimeCorrector::currentTimestamp(), users[0], nullptr);
     std::thread quitter([this] { module->didQuit(); });
-    read(2000);
+    read(2000, std::string("none"));
     quitter.join();
-    read(100);
+    read(100, std::string("none"));
 }

@@ -20,6 +20,8 @@
 #include "vorq_waiter/inner/WaiterSerializer.h"
 #include "vorq_waiter/inner/WaiterStorage.h"
 
+#include <QDir>
+
 #include <atomic>
 
 using namespace waitertest;
@@ -277,10 +279,11 @@ TEST_F(CustomersTest, TheTagListLoadsOnceAndAgainAfterTheWhiteListSaidNo)
     EXPECT_TRUE(settleCalls("listTagsForMark", 2));
 }
 
-// The vendor changes while its tag list is asked: the late list names no tag of the new
-// vendor, is not told, and does not count as the loaded list.
+// The user (and with it the vendor) changes while the tag list is asked: the late list
+// names no tag afterwards, is not told, and does not count as the loaded list.
 TEST_F(CustomersTest, TheTagListOfAReplacedVendorIsDropped)
 {
+    module->run([](waiter::WaiterModulePrivate& p) { p.venderId = "10001"; });
     auto lists = std::make_shared<Inbox<int>>();
     facade.addBizTagListObserver([lists](const QVector<QBizTagInfo>& tags) { lists->add(tags.size()); });
     Json::Value held(Json::objectValue);
@@ -291,25 +294,31 @@ TEST_F(CustomersTest, TheTagListOfAReplacedVendorIsDropped)
     whiteListed();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return server->gatewayCalls("listTagsForMark") == 1; }));
 
+    const std::string other = root.path("other-user");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(other)));
+    module->didChangeUser("vi.ridiru", "other", 0, other, nullptr);
     context->setVenderId("20002");
-    module->run([](waiter::WaiterModulePrivate& p) {
-        p.venderId = "20002";
-        p.resetBizTagWhiteList();
-    });
     onWaiterQueue([] {});
     settle();
     server->release("list");
-    auto name = std::make_shared<Inbox<std::string>>();
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         onWaiterQueue([] {});
-        settle();
         return !service->bizTagListFetching;
     }));
-    module->run([name](waiter::WaiterModulePrivate& p) { name->add(p.bizTagName("1")); });
-    ASSERT_TRUE(name->waitFor(1));
-    EXPECT_EQ(name->at(0), "");
+    settle();
     EXPECT_FALSE(service->bizTagListLoaded);
     EXPECT_EQ(lists->size(), 0u);
+
+    // A mark made now finds no name for the tag.
+    scriptWaiter(Json::Value(Json::objectValue));
+    auto marked = std::make_shared<Inbox<int>>();
+    facade.addMark("20002", "s9", "fay", "1", "", [marked](int code, const std::string&) { marked->add(code); });
+    ASSERT_TRUE(marked->waitFor(1));
+    ASSERT_EQ(marked->at(0), 1);
+    std::vector<waiter::CustomerBizTagItem> cached;
+    ASSERT_TRUE(module->cachedCustomerTags("20002", "s9", cached));
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0].tagName, "");
 }
 
 TEST_F(CustomersTest, ListObserversGetTheirTypeAndTheTodoSessionsAndAReplacedOneIsDeleted)

@@ -111,7 +111,7 @@ TEST_F(MergeReminderTest, ALockFolderOthersCanWriteMergesNothingAndDeletesNothin
     Peer bob(places, "vi.ridiru", "bob");
     ASSERT_TRUE(bob.join());
     bob.tell("message 4 cust-b 1");
-    ASSERT_NE(bob.waitFor("reminders 1 1 1"), "<silent>");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return storedReminders(places, "bob") == 1; }));
     ASSERT_EQ(::chmod(locks.toLocal8Bit().constData(), 0777), 0);
 
     std::shared_ptr<Heard> alice;
