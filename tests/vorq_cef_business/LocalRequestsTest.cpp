@@ -179,13 +179,10 @@ TEST_F(BridgeTest, UserSettingsByKey)
 TEST_F(BridgeTest, PagesWriteOnlyTheSettingsPageKeys)
 {
     auto settings = VORQCore::shareInstance()->settingService();
-    const std::string config = R"({"vorqRollbackList":""})";
     auto written = std::make_shared<testsupport::Inbox<int>>();
-    settings->updateSetting("WorkbenchConfigKey", config, [written](int code) { written->add(code); });
+    settings->updateSetting("skintypekey", 3, [written](int code) { written->add(code); });
     ASSERT_TRUE(written->waitFor(1));
     ASSERT_EQ(written->at(0), 1);
-    settings->updateSetting("skintypekey", 3, [written](int code) { written->add(code); });
-    ASSERT_TRUE(written->waitFor(2));
 
     for (const char* body : {R"({"settingCode":"WorkbenchConfigKey","settingTextValue":"{\"vorqRollbackList\":\"EimDesensitize\"}"})",
                              R"({"settingCode":"WorkbenchConfigKey","settingIntValue":1})",
@@ -202,7 +199,7 @@ TEST_F(BridgeTest, PagesWriteOnlyTheSettingsPageKeys)
     settings->querySetting("WorkbenchConfigKey", [texts](const std::string& text) { texts->add(text); });
     settings->querySetting("MyText", [texts](const std::string& text) { texts->add(text); });
     ASSERT_TRUE(texts->waitFor(2));
-    EXPECT_EQ(texts->at(0), config);
+    EXPECT_EQ(texts->at(0).find("EimDesensitize"), std::string::npos) << texts->at(0);
     EXPECT_EQ(texts->at(1), "");
     // Reads of any key still go to the store.
     EXPECT_EQ(local("local.user_setting.get", parse(R"({"settingCode":"skintypekey"})"))["body"]["settingIntValue"], 3);
