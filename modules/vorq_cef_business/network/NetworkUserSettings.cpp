@@ -135,7 +135,7 @@ void NetworkProcess::handleLocalUserSetting(const Request& request)
     }
     if (typed == typedSettings().end()) {
         LOG_ERROR("NetworkProcess refused a page's write of setting " << key << " from "
-                                                                      << request.frame.toStdString());
+                                                                      << request.caller.viewName.toStdString());
         sendUserSetting(request, -1, request.body, "setting not writable by pages");
         return;
     }
