@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
-#include <regex>
 
 namespace {
 
@@ -184,19 +183,10 @@ std::vector<std::string> TextUtils::split(const std::string& text, const std::st
     std::vector<std::string> fields;
     if (text.empty() || separator.empty())
         return fields;
-    std::regex pattern;
-    try {
-        pattern.assign(separator, std::regex::ECMAScript);
-    } catch (const std::regex_error&) {
-        // A separator that is not a pattern matches nowhere.
-        fields.push_back(text);
-        return fields;
-    }
     size_t previous = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        const size_t pos = static_cast<size_t>(it->position(0));
+    for (size_t pos = text.find(separator); pos != std::string::npos; pos = text.find(separator, previous)) {
         fields.push_back(text.substr(previous, pos - previous));
-        previous = pos + static_cast<size_t>(it->length(0));
+        previous = pos + separator.size();
     }
     if (previous < text.size())
         fields.push_back(text.substr(previous));

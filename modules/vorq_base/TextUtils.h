@@ -45,7 +45,8 @@ public:
     static std::string tolower(std::string text);
     static void toupper(std::string& text);
     static std::string toupper_copy(std::string text);
-    // The separator is an ECMAScript regular expression.
+    // The fields between occurrences of the separator, taken as plain text; a field
+    // after the last separator is kept only when it is not empty.
     static std::vector<std::string> split(const std::string& text, const std::string& separator);
     static std::string mergeString(const std::string& first, const std::string& second,
                                    const std::string& separator);

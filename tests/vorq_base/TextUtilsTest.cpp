@@ -105,12 +105,18 @@ TEST(TextUtils, Split)
         {"a,b,", ",", {"a", "b"}},
         {",a", ",", {"", "a"}},
         {"a,,b", ",", {"a", "", "b"}},
-        {"a.b", ".", {"", "", ""}},
+        {"a,b,,", ",", {"a", "b", ""}},
         {"abc", ",", {"abc"}},
         {"", ",", {}},
         {"abc", "", {}},
-        {"a|b", "\\|", {"a", "b"}},
-        {"a(b", "(", {"a(b"}}, // not a pattern: no match, no throw
+        {",", ",", {""}},
+        // Plain text: what a pattern would read otherwise splits where it stands.
+        {"a.b", ".", {"a", "b"}},
+        {"a|b", "|", {"a", "b"}},
+        {"a(b", "(", {"a", "b"}},
+        {"a\\|b", "\\|", {"a", "b"}},
+        {"a::b:c::", "::", {"a", "b:c"}},
+        {"a:::b", "::", {"a", ":b"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextUtils::split(c.text, c.sep), c.out) << c.text << " by " << c.sep;
