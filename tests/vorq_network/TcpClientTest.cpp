@@ -275,7 +275,9 @@ TEST_F(TcpClientTest, RequestsEndWithTheirConnectionAndNeverTakeALaterReply)
     const Case cases[] = {
         {"dropped by the server", [&] { server->dropConnections(); }},
         {"closed by the client", [&] { client->closeConnect(); }},
-        {"connected anew", [&] { client->startConnectServer("trace-2", 2, "encrypted-account"); }},
+        // Waits for its own connection: connecting again below while it is still on its
+        // way would take its connected event for the later one.
+        {"connected anew", [&] { EXPECT_TRUE(connect()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
