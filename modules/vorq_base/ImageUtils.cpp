@@ -4,6 +4,7 @@
 #include "FileUtils.h"
 #include "Logger.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -28,15 +29,15 @@ using vorq::qttext::utf8;
 
 namespace {
 
-// Held around every file decode and encode; recursive because the operations call
-// one another.
-std::recursive_mutex& imageLock()
+// Held around writing a file, never around a decode: two threads writing one file must
+// not interleave, while a huge picture being read on one thread must hold up no other.
+std::mutex& imageWriteLock()
 {
-    static std::recursive_mutex m;
+    static std::mutex m;
     return m;
 }
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using WriteGuard = std::lock_guard<std::mutex>;
 
 bool hasArea(const QImage& image)
 {
@@ -58,18 +59,55 @@ QImage maskImage(int width, int height, int xRadius, int yRadius)
     return mask;
 }
 
+// Whether the picture the reader announces may be decoded: a regular file (a pipe or a
+// device would block the reader or never end), its size read from the header before any
+// pixel is allocated.
+bool imageWithinCap(QImageReader& reader, const QString& path, QSize& size)
+{
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        if (file.exists())
+            LOG_WARN("image refused, not a regular file: " << path.toUtf8().toStdString());
+        return false;
+    }
+    size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return false;
+    if (static_cast<long long>(size.width()) * size.height() <= ImageUtils::kMaxPixels)
+        return true;
+    LOG_WARN("image refused, " << size.width() << "x" << size.height() << " pixels is above the cap of "
+                               << ImageUtils::kMaxPixels << ": " << path.toUtf8().toStdString());
+    return false;
+}
+
+// The whole picture at its own size, the format named or found from the content.
+QImage readWhole(const QString& path, const QByteArray& format)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    QSize size;
+    return imageWithinCap(reader, path, size) ? reader.read() : QImage();
+}
+
+bool saveImage(const QImage& image, const QString& path, const char* format = nullptr)
+{
+    WriteGuard guard(imageWriteLock());
+    return image.save(path, format);
+}
+
 } // namespace
 
 QImage ImageUtils::readImage(const QString& path, int maxEdge)
 {
-    Guard guard(imageLock());
     if (path.isEmpty())
         return QImage();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0)
+    QSize size;
+    if (!imageWithinCap(reader, path, size))
         return QImage();
     int width = size.width(), height = size.height();
     scaledSize(maxEdge, width, height);
@@ -80,7 +118,6 @@ QImage ImageUtils::readImage(const QString& path, int maxEdge)
 
 bool ImageUtils::readImage(const QString& path, int maxEdge, QPixmap& out)
 {
-    Guard guard(imageLock());
     if (path.isEmpty())
         return false;
     // A failed read leaves the caller's picture as it was.
@@ -93,7 +130,6 @@ bool ImageUtils::readImage(const QString& path, int maxEdge, QPixmap& out)
 
 bool ImageUtils::readImage(const QString& path, int width, int height, QPixmap& out)
 {
-    Guard guard(imageLock());
     const QImage image = readImage(path, QString(), width, height);
     if (image.isNull())
         return false;
@@ -103,13 +139,13 @@ bool ImageUtils::readImage(const QString& path, int width, int height, QPixmap& 
 
 QImage ImageUtils::readImage(const QString& path, const QString& format, int width, int height)
 {
-    Guard guard(imageLock());
     if (path.isEmpty())
         return QImage();
     QImageReader reader(path, format.toUtf8());
     if (format.isEmpty())
         reader.setDecideFormatFromContent(true);
-    if (!reader.size().isValid())
+    QSize size;
+    if (!imageWithinCap(reader, path, size))
         return QImage();
     reader.setScaledSize(QSize(width, height));
     return reader.read();
@@ -135,26 +171,23 @@ void ImageUtils::scaledSize(int maxEdge, int& width, int& height)
 
 bool ImageUtils::scaleImage(int maxEdge, const std::string& source, const std::string& destination)
 {
-    Guard guard(imageLock());
     if (!FileUtils::fileExists(source) || destination.empty())
         return false;
     const QImage image = readImage(qs(source), maxEdge);
-    return hasArea(image) && image.save(qs(destination));
+    return hasArea(image) && saveImage(image, qs(destination));
 }
 
 bool ImageUtils::scaleImage(int width, int height, const std::string& source, const std::string& format,
                             const std::string& destination)
 {
-    Guard guard(imageLock());
     if (!FileUtils::fileExists(source) || destination.empty() || width <= 0 || height <= 0)
         return false;
     const QImage image = readImage(qs(source), qs(format), width, height);
-    return hasArea(image) && image.save(qs(destination));
+    return hasArea(image) && saveImage(image, qs(destination));
 }
 
 ImageAttribute ImageUtils::imageAttribute(const std::string& path)
 {
-    Guard guard(imageLock());
     ImageAttribute attribute;
     attribute.fileSize = FileUtils::fileSize(path);
     if (attribute.fileSize == 0)
@@ -196,7 +229,7 @@ ImageAttribute ImageUtils::imageAttribute(const std::string& path)
     } else {
         return attribute;
     }
-    const QImage image(qs(path), attribute.format.c_str());
+    const QImage image = readWhole(qs(path), QByteArray(attribute.format.c_str()));
     if (image.isNull()) {
         attribute.imageType = 0;
         return attribute;
@@ -208,10 +241,10 @@ ImageAttribute ImageUtils::imageAttribute(const std::string& path)
 
 bool ImageUtils::saveRgbaImage(unsigned char* data, int width, int height, const QString& path)
 {
-    Guard guard(imageLock());
     if (!data || width <= 0 || height <= 0 || path.isEmpty())
         return false;
     const QImage image(data, width, height, width * 4, QImage::Format_RGBA8888);
+    WriteGuard guard(imageWriteLock());
     QImageWriter writer(path);
     if (writer.write(image))
         return true;
@@ -221,7 +254,6 @@ bool ImageUtils::saveRgbaImage(unsigned char* data, int width, int height, const
 
 bool ImageUtils::makeQRCodeBitmap(const std::string& text, const std::string& path)
 {
-    Guard guard(imageLock());
     using qrcodegen::QrCode;
     using qrcodegen::QrSegment;
     const std::vector<QrSegment> segments = QrSegment::makeSegments(text.c_str());
@@ -234,7 +266,7 @@ bool ImageUtils::makeQRCodeBitmap(const std::string& text, const std::string& pa
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 image.setPixel(x, y, code.getModule(x, y) ? 0xFF000000u : 0xFFFFFFFFu);
-        return image.save(qs(path));
+        return saveImage(image, qs(path));
     } catch (const std::length_error&) {
         return false; // too long for version 10
     }
@@ -242,9 +274,8 @@ bool ImageUtils::makeQRCodeBitmap(const std::string& text, const std::string& pa
 
 bool ImageUtils::circleImage(const std::string& source, const std::string& destination, int radius, int alpha)
 {
-    Guard guard(imageLock());
     LOG_INFO("ImageUtils::circleImage" << " enter");
-    const QImage picture(qs(source));
+    const QImage picture = readWhole(qs(source), QByteArray());
     const int diameter = radius * 2;
     if (picture.isNull() || diameter <= 0)
         return false;
@@ -269,7 +300,7 @@ bool ImageUtils::circleImage(const std::string& source, const std::string& desti
     if (round.isNull())
         return false;
     LOG_INFO("ImageUtils::circleImage" << " leave");
-    return round.save(qs(destination));
+    return saveImage(round, qs(destination));
 }
 
 QImage ImageUtils::generateRoundImage(const QSize& size, const QImage& mask, const QImage& image, int alpha)
@@ -312,21 +343,18 @@ void ImageUtils::grayImage(QImage& image)
 
 bool ImageUtils::grayImage(const std::string& source, const std::string& destination)
 {
-    Guard guard(imageLock());
-    const QImage image(qs(source));
+    const QImage image = readWhole(qs(source), QByteArray());
     if (!hasArea(image))
         return false;
-    return image.convertToFormat(QImage::Format_Grayscale8).save(qs(destination));
+    return saveImage(image.convertToFormat(QImage::Format_Grayscale8), qs(destination));
 }
 
 bool ImageUtils::convertImage(const std::string& path, const std::string& format)
 {
-    Guard guard(imageLock());
-    QImage image;
-    image.load(qs(path), format.empty() ? nullptr : format.c_str());
+    const QImage image = readWhole(qs(path), QByteArray(format.c_str()));
     if (!hasArea(image))
         return false;
-    return image.save(qs(path), "JPEG");
+    return saveImage(image, qs(path), "JPEG");
 }
 
 bool ImageUtils::isImageFile(const std::string&)

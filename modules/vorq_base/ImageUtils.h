@@ -27,14 +27,18 @@ struct VORQ_BASE_EXPORT ImageAttribute
     int height = 0;
 };
 
-// Reading, scaling and writing images. Every operation that touches an image file
-// holds one process-wide recursive lock, so file decodes run one at a time; the
-// in-memory operations do not take it. Formats of written files follow the suffix.
+// Reading, scaling and writing images. Decoding takes no lock, so a slow picture on one
+// thread never holds up another; writing a file holds one process-wide lock. A picture
+// of more than kMaxPixels is refused from its header (a small file can hold a huge
+// picture), logged, and reads as null. Formats of written files follow the suffix.
 class VORQ_BASE_EXPORT ImageUtils
 {
 public:
+    // 50 million pixels: an 8K screenshot or a large phone photo, about 200 MB decoded.
+    static constexpr long long kMaxPixels = 50000000;
+
     // Decoded straight at the size that makes the longer edge maxEdge (aspect kept,
-    // small images enlarged); own size for maxEdge <= 0. Null when unreadable.
+    // small images enlarged); own size for maxEdge <= 0. Null when unreadable or too big.
     static QImage readImage(const QString& path, int maxEdge);
     static bool readImage(const QString& path, int maxEdge, QPixmap& out);
     // Exactly width by height, aspect not kept.

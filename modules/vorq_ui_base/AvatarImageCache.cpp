@@ -3,6 +3,7 @@
 
 #include "DpiTool.h"
 #include "UiUtils.h"
+#include "inner/FailedReads.h"
 #include "inner/RoundPixmap.h"
 
 #include "vorq_base/FileUtils.h"
@@ -87,6 +88,7 @@ struct AvatarImageCache::Private
     std::vector<AvatarImageObserver*> notifying;
     QString venderAvatarPath;
     Reader reader = defaultReader();
+    inner::FailedReads failedReads;
     // The built-in pictures, each kept once it has loaded, with its rounded forms.
     struct Picture
     {
@@ -208,6 +210,10 @@ std::shared_ptr<AvatarImageData> AvatarImageCache::readImageData(AvatarImageObse
     if (found != d->images.end()) {
         entry = *found;
         d->images.erase(found);
+    } else if (d->failedReads.skip(path)) {
+        // The default picture stays on show until the file is worth another read.
+        removeObserver(observer);
+        return entry;
     }
     // A list repaints its avatars over and over: a picture in memory looks at its file
     // once a second, not on every paint.
@@ -318,8 +324,9 @@ void AvatarImageCache::cacheImageData(const std::shared_ptr<AvatarImageData>& da
 
 void AvatarImageCache::dropFailedRead(const QString& path)
 {
-    // The default picture stays on show; the next paint of the path tries again.
+    // The default picture stays on show; a paint after the retry wait reads it again.
     LOG_WARN("avatar image unreadable " << utf8(path));
+    d->failedReads.remember(path);
     d->images.remove_if([&](const std::shared_ptr<AvatarImageData>& entry) {
         return entry->path == path && entry->image.isNull();
     });

@@ -4,6 +4,7 @@
 #include "DpiTool.h"
 #include "UiUtils.h"
 #include "inner/Badge.h"
+#include "inner/FailedReads.h"
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
@@ -22,14 +23,21 @@ namespace {
 // Cells repaint often and many show the same icon: a file is read once for each longest
 // edge and kept in the pixmap cache. Icons are resources or downloads named after their
 // address, so a path keeps its picture; looking at the file on every paint would cost a
-// system call per cell.
+// system call per cell. A file that does not read is left alone for a while, as a
+// broken icon would otherwise be read and logged by every cell at every repaint.
 bool cachedImage(const QString& path, int edge, QPixmap& out)
 {
+    static inner::FailedReads failedReads;
     const QString key = QString("vorq.painter|%1|%2").arg(edge).arg(path);
     if (QPixmapCache::find(key, &out))
         return true;
-    if (!::ImageUtils::readImage(path, edge, out))
+    if (failedReads.skip(key))
         return false;
+    if (!::ImageUtils::readImage(path, edge, out)) {
+        LOG_WARN("painter image unreadable " << path.toUtf8().toStdString());
+        failedReads.remember(key);
+        return false;
+    }
     QPixmapCache::insert(key, out);
     return true;
 }

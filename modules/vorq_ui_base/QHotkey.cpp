@@ -7,9 +7,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QThread>
+
+#include <mutex>
 
 Q_LOGGING_CATEGORY(logQHotkey, "QHotkey")
 
@@ -19,21 +22,44 @@ const int kKeyMask = 0x01FFFFFF;
 const uint kModifierMask = 0xFE000000;
 
 // The registry lives until static destruction at exit; after that instance() has none.
+// Its form is chosen once an application exists, on the application's thread: before
+// that no X connection can be seen (nor an event dispatcher to filter), and a choice made
+// then would leave every hot key of the process without its grab. Until then a form
+// without a window system converts keys; registering converts them again.
 struct Registry
 {
+    std::mutex mutex;
     QHotkeyPrivate* registry = nullptr;
+    QHotkeyPrivate* provisional = nullptr;
     Registry()
     {
         qRegisterMetaType<QHotkey::NativeShortcut>("QHotkey::NativeShortcut");
         qRegisterMetaType<QHotkey*>("QHotkey*");
         qRegisterMetaType<Qt::Key>("Qt::Key");
         qRegisterMetaType<Qt::KeyboardModifiers>("Qt::KeyboardModifiers");
-        if (QHotkeyPrivateX11::isServerReachable())
-            registry = new QHotkeyPrivateX11;
-        else
-            registry = new QHotkeyPrivateNull;
     }
-    ~Registry() { delete registry; }
+    ~Registry()
+    {
+        delete registry;
+        delete provisional;
+    }
+    QHotkeyPrivate* current()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (registry)
+            return registry;
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (qobject_cast<const QGuiApplication*>(application) && QThread::currentThread() == application->thread()) {
+            if (QHotkeyPrivateX11::isServerReachable())
+                registry = new QHotkeyPrivateX11;
+            else
+                registry = new QHotkeyPrivateNull;
+            return registry;
+        }
+        if (!provisional)
+            provisional = new QHotkeyPrivateNull;
+        return provisional;
+    }
 };
 
 Q_GLOBAL_STATIC(Registry, theRegistry)
@@ -144,6 +170,10 @@ bool QHotkey::setRegistered(bool registered)
         return false;
     if (!registered)
         return registry->removeShortcut(this);
+    // Converted again by the registry that grabs: the key may have been set before the
+    // application existed, by the form without a window system.
+    if (m_keyCode != Qt::Key_unknown)
+        m_nativeShortcut = registry->nativeShortcut(m_keyCode, m_modifiers);
     return m_nativeShortcut.isValid() && registry->addShortcut(this);
 }
 
@@ -220,14 +250,16 @@ QHotkeyPrivate* QHotkeyPrivate::instance()
 {
     if (theRegistry.isDestroyed())
         return nullptr;
-    return theRegistry->registry;
+    return theRegistry->current();
 }
 
 QHotkeyPrivate* QHotkeyPrivate::replaceInstance(QHotkeyPrivate* registry)
 {
     QHotkeyPrivate* before = instance();
-    if (!theRegistry.isDestroyed())
+    if (!theRegistry.isDestroyed()) {
+        std::lock_guard<std::mutex> lock(theRegistry->mutex);
         theRegistry->registry = registry;
+    }
     return before;
 }
 

@@ -9,7 +9,7 @@
 #include "inner/EditorHighlighter.h"
 #include "inner/EditorText.h"
 #include "inner/TextCopyHelper.h"
-#include "platform/linux/X11Keys.h"
+#include "platform/linux/NativeKeys.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
@@ -20,15 +20,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
-
-#include <X11/keysym.h>
 
 #include <json/json.h>
 
@@ -50,6 +50,8 @@ const int kSlowLoadMs = 200;
 const QChar kSoftBreak(0x2028);
 const QChar kMentionSpace(0x2005);
 const QChar kIdeographicComma(0x3001);
+// A picture file pasted or inserted is read on the GUI thread: bigger ones are refused.
+const qint64 kMaxPictureBytes = 50LL * 1024 * 1024;
 
 // An image character of the editor, or an invalid format for a text run.
 // Not an image format (isImageFormat() false) for text.
@@ -156,7 +158,8 @@ bool TextEdit::content2Json(Json::Value& out, bool& hasImage)
             if (!editortext::hasVisibleText(text))
                 return;
             JSONUtils::put("type", "text", item);
-            JSONUtils::put("content", utf8(safeRichText(text)), item);
+            // The agent's text as typed: whoever shows it as HTML escapes it there.
+            JSONUtils::put("content", utf8(text), item);
         }
         out.append(item);
     });
@@ -409,6 +412,13 @@ void TextEdit::insertImage(TextImageType type, const QString& name, int width, i
 bool TextEdit::addImageResource(const QString& path, QSize& size)
 {
     const u64 start = TimeCorrector::tickCount();
+    // Pasted data names any path: a pipe or a device would block the reader, a huge file
+    // or picture would hold the window.
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() > kMaxPictureBytes) {
+        LOG_ERROR("image refused, not a regular file or above " << kMaxPictureBytes << " bytes: " << utf8(path));
+        return false;
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -419,6 +429,10 @@ bool TextEdit::addImageResource(const QString& path, QSize& size)
         size.transpose();
     if (size.width() <= 0 || size.height() <= 0)
         return false;
+    if (static_cast<long long>(size.width()) * size.height() > ::ImageUtils::kMaxPixels) {
+        LOG_ERROR("image refused, " << size.width() << "x" << size.height() << " pixels: " << utf8(path));
+        return false;
+    }
     int width = size.width();
     int height = size.height();
     imageScaledSize(width, height);
@@ -484,9 +498,14 @@ void TextEdit::insertFromMimeData(const QMimeData* mime)
 {
     if (!mime)
         return;
+    // One edit: the editor lays out, colours links and reports the change once for the
+    // whole paste, not once for each run of it.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     TextCopyHelper helper(this);
     if (!helper.pasteMimeData(mime))
         QTextEdit::insertFromMimeData(mime);
+    edit.endEditBlock();
 }
 
 bool TextEdit::canInsertFromMimeData(const QMimeData* mime) const
@@ -509,7 +528,14 @@ bool TextEdit::insertClipboardImage(const QImage& image, const QString& format)
 {
     if (!accepts(Picture) || image.isNull())
         return false;
-    const QString suffix = format.isEmpty() ? QStringLiteral("jpg") : format;
+    // The format comes with clipboard data: it names the file's suffix and the writer, so
+    // only known picture formats pass. The clipboard holds one frame and there is no GIF
+    // writer, so a GIF is kept as PNG.
+    QString suffix = format.toLower();
+    if (suffix == QLatin1String("gif"))
+        suffix = QStringLiteral("png");
+    else if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp") && suffix != QLatin1String("jpg"))
+        suffix = QStringLiteral("jpg");
     const QString path = FileUtils::appTempPath() + "/" + QString::fromStdString(TextUtils::UUID_String()) + "."
                          + suffix;
     const u64 start = TimeCorrector::tickCount();
@@ -611,26 +637,38 @@ void TextEdit::contextMenuEvent(QContextMenuEvent* event)
     }
     const bool editable = !isReadOnly();
     const bool selected = textCursor().hasSelection();
-    Menu menu(100, 14);
+    // The editor may go while the menu runs (a push closes its session): the menu goes
+    // with it, and a handler reaches the editor only through the guard.
+    QPointer<TextEdit> self(this);
+    auto run = [self](void (TextEdit::*edit)()) {
+        return [self, edit](bool) {
+            if (self)
+                (self.data()->*edit)();
+        };
+    };
+    QPointer<Menu> menu = new Menu(100, 14, this);
     if (editable)
-        menu.setAction(":/svg/menu/paste.svg", 14, tr("Paste"), [this](bool) { paste(); }, QKeySequence::Paste);
+        menu->setAction(":/svg/menu/paste.svg", 14, tr("Paste"), run(&QTextEdit::paste), QKeySequence::Paste);
     if (selected) {
-        menu.setAction(":/svg/menu/copy.svg", 14, tr("Copy"), [this](bool) { copy(); }, QKeySequence::Copy);
+        menu->setAction(":/svg/menu/copy.svg", 14, tr("Copy"), run(&QTextEdit::copy), QKeySequence::Copy);
         if (editable)
-            menu.setAction(":/svg/menu/cut.svg", 14, tr("Cut"), [this](bool) { cut(); }, QKeySequence::Cut);
+            menu->setAction(":/svg/menu/cut.svg", 14, tr("Cut"), run(&QTextEdit::cut), QKeySequence::Cut);
     } else if (!picture.isEmpty()) {
-        menu.setAction(":/svg/menu/copy.svg", tr("Copy"), [picture](bool) { UiUtils::copyImage(picture); });
+        menu->setAction(":/svg/menu/copy.svg", tr("Copy"), [picture](bool) { UiUtils::copyImage(picture); });
         if (editable)
-            menu.setAction(":/svg/menu/add_emoji.svg", tr("Add Emoji"),
-                           [this, picture](bool) { emit sigAddEmoji(picture); });
-        menu.setAction(":/svg/menu/save.svg", tr("Save As"), [picture](bool) { UiUtils::saveAs(picture, nullptr); });
+            menu->setAction(":/svg/menu/add_emoji.svg", tr("Add Emoji"), [self, picture](bool) {
+                if (self)
+                    emit self->sigAddEmoji(picture);
+            });
+        menu->setAction(":/svg/menu/save.svg", tr("Save As"), [picture](bool) { UiUtils::saveAs(picture, nullptr); });
     }
-    menu.addSeparator();
-    menu.setAction(":/svg/menu/select_all.svg", 14, tr("Select"), [this](bool) { selectAll(); },
-                   QKeySequence::SelectAll);
+    menu->addSeparator();
+    menu->setAction(":/svg/menu/select_all.svg", 14, tr("Select"), run(&QTextEdit::selectAll),
+                    QKeySequence::SelectAll);
     if (editable)
-        menu.setAction(":/svg/menu/clear.svg", tr("Clear"), [this](bool) { clear(); });
-    menu.exec(event->globalPos());
+        menu->setAction(":/svg/menu/clear.svg", tr("Clear"), run(&QTextEdit::clear));
+    menu->exec(event->globalPos());
+    delete menu.data();
 }
 
 void TextEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -642,7 +680,7 @@ bool TextEdit::nativeEventFilter(const QByteArray& eventType, void* message, lon
 {
     // An input method turns the "/" key into "、": the key's release puts the slash back,
     // in the editor being typed in only.
-    if (hasFocus() && platform::isX11KeyRelease(eventType, message, XK_slash))
+    if (hasFocus() && platform::isSlashKeyRelease(eventType, message))
         replaceCommaBeforeCursor();
     return false;
 }

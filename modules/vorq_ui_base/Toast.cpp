@@ -5,9 +5,11 @@
 #include "UiUtils.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QTextLayout>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -25,6 +27,39 @@ QString iconOf(int level)
     default:
         return QStringLiteral(":/svg/toast/toast_error_big.svg");
     }
+}
+
+// A toast is a glance: a long text (a server's error page) ends with an ellipsis on its
+// last line instead of growing the window past the screen.
+const int kToastMaxLines = 5;
+
+QString toastLines(QString text, const QFont& font, int width)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int cut = -1;
+    for (int lines = 1;; ++lines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines == kToastMaxLines && line.textStart() + line.textLength() < text.size()) {
+            cut = line.textStart();
+            break;
+        }
+    }
+    layout.endLayout();
+    if (cut < 0)
+        return text;
+    QString last = text.mid(cut);
+    last.replace(QChar::LineSeparator, QLatin1Char(' '));
+    const QChar ellipsis(0x2026);
+    QString elided = QFontMetrics(font).elidedText(last + ellipsis, Qt::ElideRight, width);
+    return text.left(cut) + elided;
 }
 
 } // namespace
@@ -60,12 +95,16 @@ Toast::Toast(int level, const QString& text, QWidget* parent)
     auto* label = new QLabel(inner);
     label->setObjectName("ToastText");
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Texts come from servers too: shown as they stand, never as markup that could load
+    // a picture or a link.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     const QFont font = UiUtils::getDefaultFont(12, 50);
     label->setFont(font);
-    label->setText(text);
-    label->setFixedWidth(std::min(UiUtils::getTextWidth(text, font) + DpiTool::scaleDefault(10),
-                                  DpiTool::scaleDefault(700)));
+    const int width =
+        std::min(UiUtils::getTextWidth(text, font) + DpiTool::scaleDefault(10), DpiTool::scaleDefault(700));
+    label->setText(toastLines(text, font, width));
+    label->setFixedWidth(width);
     row->addWidget(label, 0, Qt::AlignTop);
 
     auto* close = new PushButton(inner);

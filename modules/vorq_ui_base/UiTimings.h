@@ -28,6 +28,9 @@ struct VORQ_UI_BASE_EXPORT UiTimings
     // After a tab closed by its close button the tab widths hold until the pointer has
     // been out of the tab strip this long.
     int tabCloseHold = 200;
+    // A picture that did not read is not read again for this long: a list would otherwise
+    // read and log a broken avatar at every repaint.
+    int failedReadRetry = 60000;
 
     static const UiTimings& current();
     static void set(const UiTimings& timings);

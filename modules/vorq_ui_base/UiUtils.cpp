@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -265,12 +264,13 @@ void UiUtils::copyImage(const QString& path)
 {
     if (path.isEmpty())
         return;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (!image.isNull())
-        QApplication::clipboard()->setPixmap(QPixmap::fromImage(image));
+    // The base library's read refuses pipes, devices and pictures above its pixel cap.
+    const QImage image = ::ImageUtils::readImage(path, 0);
+    if (image.isNull()) {
+        LOG_WARN("copy image: unreadable or refused " << utf8(path));
+        return;
+    }
+    QApplication::clipboard()->setPixmap(QPixmap::fromImage(image));
 }
 
 // ---- Windows and screens ----

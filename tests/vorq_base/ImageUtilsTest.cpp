@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "common/Pictures.h"
 #include "vorq_base/ImageUtils.h"
 
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +80,34 @@ TEST_F(Images, ReadScaled)
     EXPECT_TRUE(ImageUtils::scaleImage(20, 30, file, "", path("e.jpg")));
     EXPECT_EQ(QImage(qpath("e.jpg")).size(), QSize(20, 30));
     EXPECT_FALSE(ImageUtils::scaleImage(0, 30, file, "", path("e2.jpg")));
+}
+
+TEST_F(Images, PicturesAboveTheCapAndFilesThatAreNoFilesAreRefusedWithoutADecode)
+{
+    // 60 million pixels of zeros in a small file; a pipe would block a reader for good.
+    ASSERT_TRUE(testsupport::writeZeroPng(qpath("huge.png"), 10000, 6000));
+    ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0600), 0);
+    for (const char* name : {"huge.png", "pipe.png"}) {
+        LogCapture log;
+        const QString file = qpath(name);
+        QPixmap pixmap;
+        EXPECT_TRUE(ImageUtils::readImage(file, 100).isNull()) << name;
+        EXPECT_TRUE(ImageUtils::readImage(file, 0).isNull()) << name;
+        EXPECT_FALSE(ImageUtils::readImage(file, 100, pixmap)) << name;
+        EXPECT_FALSE(ImageUtils::readImage(file, 10, 10, pixmap)) << name;
+        EXPECT_TRUE(ImageUtils::readImage(file, QStringLiteral("png"), 10, 10).isNull()) << name;
+        EXPECT_FALSE(ImageUtils::scaleImage(100, file.toStdString(), path("s.png"))) << name;
+        EXPECT_FALSE(ImageUtils::circleImage(file.toStdString(), path("c.png"), 10, 255)) << name;
+        EXPECT_FALSE(ImageUtils::grayImage(file.toStdString(), path("g.png"))) << name;
+        EXPECT_FALSE(ImageUtils::convertImage(file.toStdString(), "")) << name;
+        EXPECT_FALSE(QFile::exists(qpath("s.png")) || QFile::exists(qpath("c.png")) || QFile::exists(qpath("g.png")));
+        // Each refusal says why.
+        const char* reason = std::string(name) == "huge.png" ? "above the cap" : "not a regular file";
+        EXPECT_EQ(testsupport::countOf(log.text(), reason), 9) << name << log.text();
+    }
+    // A picture under the cap still reads.
+    ASSERT_TRUE(testsupport::writeZeroPng(qpath("large.png"), 1000, 1000));
+    EXPECT_EQ(ImageUtils::readImage(qpath("large.png"), 100).size(), QSize(100, 100));
 }
 
 TEST_F(Images, Attributes)

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/UiTimings.h"
 
 #include "common/TestSupport.h"
 #include "vorq_base/LogCapture.h"
@@ -250,15 +251,20 @@ TEST_F(AvatarCacheTest, AFailedReadDropsItsEntryAndWaiters)
     cache()->roundPixmap(first.get());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::countOf(log.text(), "avatar image unreadable") == 1; }));
 
-    // The file is fixed: the next look reads it again and tells only who asked since.
+    // The file is fixed: a look once the retry wait is over reads it again and tells only
+    // who asked since.
     {
         std::lock_guard<std::mutex> lock(m_reads->mutex);
         m_reads->failing.clear();
     }
+    vorq::UiTimings timings;
+    timings.failedReadRetry = 0;
+    vorq::UiTimings::set(timings);
     auto toldSecond = std::make_shared<Told>();
     const auto second = observer(path, toldSecond);
     cache()->roundPixmap(second.get());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return toldSecond->paths.size() == 1; }));
+    vorq::UiTimings::set(vorq::UiTimings());
     EXPECT_EQ(m_reads->count(path), 2);
     EXPECT_TRUE(toldFirst->paths.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "common/TestSupport.h"
 #include "vorq_ui_base/platform/linux/FramelessWindowHelper.h"
 #include "vorq_ui_base/platform/linux/UiUtilsBase.h"
 
@@ -107,7 +108,24 @@ TEST_F(FramelessTest, TheCursorShowsTheResizeAtTheEdges)
     EXPECT_EQ(m_window.cursor().shape(), Qt::SizeHorCursor);
     moveMouse(300, 350);
     EXPECT_EQ(m_window.cursor().shape(), Qt::IBeamCursor);
-    EXPECT_FALSE(m_helper->nativeEventMsg(nullptr, nullptr));
+}
+
+TEST_F(FramelessTest, AChildAtTheEdgeShowsTheResizeCursorItself)
+{
+    // A child of a cursor of its own covers the left edge, as an editor or a list does.
+    auto* child = new QWidget(&m_window);
+    child->setGeometry(0, 0, 100, 300);
+    child->setCursor(Qt::IBeamCursor);
+    child->show();
+    moveMouse(102, 350);
+    EXPECT_EQ(child->cursor().shape(), Qt::SizeHorCursor);
+    // Into the window's own surface and back inside the child: each keeps its cursor.
+    moveMouse(300, 202);
+    EXPECT_EQ(child->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(m_window.cursor().shape(), Qt::SizeVerCursor);
+    moveMouse(150, 350);
+    EXPECT_EQ(m_window.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(child->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST_F(FramelessTest, TheMaximisedMarginsAreKept)
@@ -116,23 +134,31 @@ TEST_F(FramelessTest, TheMaximisedMarginsAreKept)
     EXPECT_EQ(m_helper->maximizedMargins(), QMargins(3, 4, 5, 6));
 }
 
-TEST_F(FramelessTest, DesktopWindowOperations)
+TEST_F(FramelessTest, BringingAWindowToTheFrontReportsWhetherItBecameActive)
 {
     EXPECT_FALSE(UiUtilsBase::SetForegroundWidget(nullptr));
-    EXPECT_FALSE(UiUtilsBase::SetForegroundWindow(static_cast<QWidget*>(nullptr)));
     EXPECT_FALSE(UiUtilsBase::SetForegroundWindow(WId(0)));
-    UiUtilsBase::FlashWindow(nullptr);
-    UiUtilsBase::StopFlashWindow(nullptr);
-    UiUtilsBase::SetTopMostWindow(nullptr, true);
 
     QWidget other;
     other.hide();
     EXPECT_TRUE(UiUtilsBase::SetForegroundWidget(&other));
     EXPECT_TRUE(other.isVisible());
-    other.hide();
+    EXPECT_TRUE(other.isActiveWindow());
+    m_window.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return m_window.isActiveWindow(); }));
     EXPECT_TRUE(UiUtilsBase::SetForegroundWindow(other.winId()));
-    EXPECT_TRUE(other.windowHandle()->isVisible());
+    EXPECT_TRUE(other.isActiveWindow());
 
+    // A window that takes no focus is shown and raised, but the activation is refused.
+    QWidget unfocusable(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    EXPECT_FALSE(UiUtilsBase::SetForegroundWidget(&unfocusable));
+    EXPECT_TRUE(unfocusable.isVisible());
+    EXPECT_FALSE(unfocusable.isActiveWindow());
+}
+
+TEST_F(FramelessTest, StayingOnTopKeepsAShownWindowShown)
+{
+    UiUtilsBase::SetTopMostWindow(nullptr, true);
     UiUtilsBase::SetTopMostWindow(&m_window, true);
     EXPECT_TRUE(m_window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(m_window.isVisible());

@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include "X11Clients.h"
@@ -25,6 +26,7 @@ public:
     bool isPlatformSupported() const override { return true; }
     bool nativeEventFilter(const QByteArray&, void*, long*) override { return false; }
     void press(QHotkey::NativeShortcut shortcut) { activateShortcut(shortcut); }
+    bool holds(QHotkey::NativeShortcut shortcut) const { return isHeld(shortcut); }
 
     int grabs = 0;
     int ungrabs = 0;
@@ -169,6 +171,7 @@ TEST_F(HotkeyRegistryTest, ARefusedUngrabLeavesTheHotkeyRegisteredAndWorking)
     // reaches nobody.
     const QHotkey::NativeShortcut shortcut = hotkey->currentNativeShortcut();
     hotkey.reset();
+    EXPECT_FALSE(registry.holds(shortcut));
     registry.press(shortcut);
     QApplication::processEvents();
     registry.refuseUngrab = false;
@@ -294,6 +297,16 @@ TEST_F(RealWindowsHotkeyTest, AGrabHeldByAnotherClientIsRefusedWithItsError)
     other.close();
     // The key is free once the server has seen the other client go.
     EXPECT_TRUE(testsupport::pumpUntil([&] { return hotkey.setRegistered(true); }));
+}
+
+TEST_F(RealWindowsHotkeyTest, AHotkeyMadeBeforeTheApplicationGrabsOnceRegistered)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(VORQ_EARLY_HOTKEY_PROGRAM, QStringList());
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
 }
 
 namespace {

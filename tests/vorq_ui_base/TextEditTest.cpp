@@ -5,10 +5,13 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +22,8 @@
 #include <QTimer>
 
 #include <json/json.h>
+
+#include <sys/stat.h>
 
 using namespace vorq;
 
@@ -232,10 +237,21 @@ TEST_F(TextEditTest, DangerousMarkupIsEscapedPlainTagsPass)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextEdit::safeRichText(c.text), c.safe) << c.text.toStdString();
+}
 
-    TextEdit edit;
-    edit.insertText("<svg onload=alert(1)>");
-    EXPECT_EQ(itemsOf(edit), parse(R"([{"type":"text","content":"&lt;svg onload=alert(1)&gt;"}])"));
+TEST_F(TextEditTest, TheAgentsTextTravelsAsTyped)
+{
+    // Markup too: whoever shows a message as HTML escapes it there.
+    for (const QString typed : {"x<y", "if a<b && c>d", "<svg onload=alert(1)>", "5 &lt; 6"}) {
+        TextEdit edit;
+        edit.insertText(typed);
+        Json::Value items = itemsOf(edit);
+        EXPECT_EQ(items, parse(R"([{"type":"text","content":")" + typed.toStdString() + R"("}])")) << compact(items);
+        // A draft's round trip shows what was typed.
+        TextEdit draft;
+        ASSERT_TRUE(draft.insertJson(items));
+        EXPECT_EQ(draft.toPlainText(), typed);
+    }
 }
 
 TEST_F(TextEditTest, EmojiCodesBecomeEmojiWhateverTheirCase)
@@ -365,6 +381,49 @@ TEST_F(TextEditTest, PastedDataIsReadInItsOrderOfPreference)
     EXPECT_EQ(broken.getContent(), "plain");
 }
 
+TEST_F(TextEditTest, PastedPathsOfPipesAndDevicesAreSkippedWithoutAHang)
+{
+    const QString fifo = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString photo = picture("real.png", 30, 20);
+    const QString device = "/dev/zero";
+    const std::string own = R"([{"type":"image","path":")" + device.toStdString() + R"("},{"type":"image","path":")"
+                            + fifo.toStdString() + R"("},{"type":"text","content":"kept"},)"
+                            + R"({"type":"image","path":")" + photo.toStdString() + R"("}])";
+    struct Case
+    {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+    };
+    const Case cases[] = {
+        {"the own format",
+         [&](QMimeData& data) { data.setData(TextCopyHelper::kEditFormat, QByteArray::fromStdString(own).toBase64()); }},
+        {"another client's XML",
+         [&](QMimeData& data) {
+             data.setData(TextCopyHelper::xmlRichEditFormat(),
+                          ("<msg><s type=\"1\" filepath=\"" + device + "\"/><s type=\"1\" filepath=\"" + fifo
+                           + "\"/><s type=\"0\">kept</s><s type=\"1\" filepath=\"" + photo + "\"/></msg>")
+                              .toUtf8());
+         }},
+        {"a file list with the marker",
+         [&](QMimeData& data) {
+             data.setUrls({QUrl::fromLocalFile(device), QUrl::fromLocalFile(fifo)});
+             data.setData(TextCopyHelper::fileListRichEditFormat(), "x");
+         }},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        TextEdit edit(nullptr, false, kAllKinds);
+        QMimeData data;
+        c.fill(data);
+        edit.insertMimeData(&data);
+        // Only the regular picture file becomes a picture; each refusal is logged.
+        const bool withPhoto = c.name != std::string("a file list with the marker");
+        EXPECT_EQ(imageNames(edit), withPhoto ? QStringList{photo} : QStringList()) << c.name;
+        EXPECT_EQ(testsupport::countOf(log.text(), "image refused"), 2) << c.name << log.text();
+    }
+}
+
 TEST_F(TextEditTest, ASelectionCopiesAsTheOwnFormatOrALonePicture)
 {
     const QString photo = picture("copy.png", 40, 30, Qt::green);
@@ -433,6 +492,77 @@ TEST_F(TextEditTest, ClipboardImagesAreSavedAsNewFiles)
     EXPECT_TRUE(saved.match(names[0]).hasMatch() && names[0].endsWith(".jpg")) << names[0].toStdString();
     EXPECT_TRUE(saved.match(names[1]).hasMatch() && names[1].endsWith(".png")) << names[1].toStdString();
     EXPECT_TRUE(QFile::exists(names[0]) && QFile::exists(names[1]));
+}
+
+TEST_F(TextEditTest, APastedImagesFormatNamesOnlyAKnownPictureFormat)
+{
+    // The clipboard's own word for the format becomes the file's suffix and the writer.
+    struct Case
+    {
+        QByteArray format;
+        const char* suffix;
+    };
+    const Case cases[] = {{"png", ".png"},         {"BMP", ".bmp"},      {"jpg", ".jpg"}, {"gif", ".png"},
+                          {"", ".jpg"},            {"svg", ".jpg"},      {"../../escaped", ".jpg"},
+                          {"png/../../x", ".jpg"}};
+    QImage bitmap(16, 12, QImage::Format_RGB32);
+    bitmap.fill(Qt::red);
+    for (const Case& c : cases) {
+        TextEdit edit(nullptr, false, kAllKinds);
+        QMimeData data;
+        data.setImageData(bitmap);
+        data.setData("text/image-format", c.format);
+        edit.insertMimeData(&data);
+        const QStringList names = imageNames(edit);
+        ASSERT_EQ(names.size(), 1) << c.format.toStdString();
+        EXPECT_EQ(QFileInfo(names[0]).absolutePath(), QFileInfo(FileUtils::appTempPath()).absoluteFilePath())
+            << c.format.toStdString();
+        EXPECT_TRUE(names[0].endsWith(c.suffix)) << c.format.toStdString() << " gave " << names[0].toStdString();
+        EXPECT_EQ(QImage(names[0]).size(), QSize(16, 12)) << c.format.toStdString();
+    }
+    // A pasted image obeys the kinds the editor takes, as an inserted one does.
+    TextEdit emojiOnly(nullptr, false, TextEdit::Emoji);
+    QMimeData data;
+    data.setImageData(bitmap);
+    emojiOnly.insertMimeData(&data);
+    EXPECT_TRUE(emojiOnly.isEmpty());
+}
+
+TEST_F(TextEditTest, AnEditorDeletedWhileItsMenuIsOpenTakesTheMenuWithIt)
+{
+    auto* edit = new TextEdit(nullptr, false, kAllKinds);
+    edit->resize(400, 200);
+    edit->show();
+    edit->insertText("draft");
+    bool menuOutlivedEditor = false;
+    bool menuOpened = false;
+    // Fires inside the menu's own loop, while this call waits in it.
+    QTimer push;
+    push.setSingleShot(true);
+    QObject::connect(&push, &QTimer::timeout, [&] {
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuOpened = true;
+        QAction* clear = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "Clear")
+                clear = action;
+        }
+        // A push from the server closes the session and its editor.
+        delete edit;
+        menuOutlivedEditor = !menu.isNull();
+        if (menu && clear) {
+            clear->trigger();
+            menu->close();
+        }
+    });
+    push.start(0);
+    const QPoint at(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(edit->viewport(), &event);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_FALSE(menuOutlivedEditor);
 }
 
 TEST_F(TextEditTest, LinksAreColouredAndKeepTheComposingTextsFormat)
@@ -560,11 +690,6 @@ TEST_F(TextEditTest, TheSlashKeyPutsASlashBackOnlyForACommaJustBeforeTheCursor)
     edit.insertText(QChar(0x3001));
     EXPECT_TRUE(edit.replaceCommaBeforeCursor());
     EXPECT_EQ(edit.toPlainText(), QString("a") + QChar(0x3001) + "b/");
-    // Without an X server the filter sees no key and changes nothing.
-    edit.insertText(QChar(0x3001));
-    long result = 0;
-    EXPECT_FALSE(edit.nativeEventFilter("xcb_generic_event_t", nullptr, &result));
-    EXPECT_TRUE(edit.toPlainText().endsWith(QChar(0x3001)));
 }
 
 namespace {

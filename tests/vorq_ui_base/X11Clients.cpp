@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace x11clients {
 
@@ -100,6 +101,135 @@ void Grabber::close()
         return;
     xcb_disconnect(connection(m_connection));
     m_connection = nullptr;
+}
+
+} // namespace x11clients
+
+namespace x11clients {
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+const uint32_t kUrgencyHint = 1u << 8;
+
+} // namespace
+
+bool hasUrgencyHint(unsigned long window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
+        nullptr);
+    bool urgent = false;
+    if (reply && xcb_get_property_value_length(reply) >= 4)
+        urgent = (*static_cast<const uint32_t*>(xcb_get_property_value(reply)) & kUrgencyHint) != 0;
+    std::free(reply);
+    xcb_disconnect(c);
+    return urgent;
+}
+
+RefusingWindowManager::RefusingWindowManager()
+    : m_connection(xcb_connect(nullptr, nullptr))
+{
+    if (!isOpen())
+        return;
+    xcb_connection_t* c = connection(m_connection);
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root(c), XCB_CW_EVENT_MASK, &mask);
+    m_checkWindow = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_checkWindow, root(c), -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    announce(true);
+}
+
+RefusingWindowManager::~RefusingWindowManager()
+{
+    if (!isOpen())
+        return;
+    withdraw();
+    xcb_disconnect(connection(m_connection));
+}
+
+void RefusingWindowManager::withdraw()
+{
+    if (m_announced)
+        announce(false);
+}
+
+bool RefusingWindowManager::isOpen() const
+{
+    return m_connection && !xcb_connection_has_error(connection(m_connection));
+}
+
+void RefusingWindowManager::announce(bool on)
+{
+    xcb_connection_t* c = connection(m_connection);
+    m_announced = on;
+    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
+    const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (on) {
+        const xcb_atom_t offered[] = {internAtom(c, "_NET_ACTIVE_WINDOW"), internAtom(c, "_NET_WM_MOVERESIZE"),
+                                      internAtom(c, "_NET_SUPPORTING_WM_CHECK")};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_checkWindow, check, XCB_ATOM_WINDOW, 32, 1, &m_checkWindow);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root(c), check, XCB_ATOM_WINDOW, 32, 1, &m_checkWindow);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root(c), supported, XCB_ATOM_ATOM, 32, 3, offered);
+    } else {
+        xcb_delete_property(c, root(c), supported);
+        xcb_delete_property(c, root(c), check);
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void RefusingWindowManager::ping(unsigned long window)
+{
+    xcb_connection_t* c = connection(m_connection);
+    m_pingReplied = false;
+    ++m_pingTime;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window);
+    event.type = internAtom(c, "WM_PROTOCOLS");
+    event.data.data32[0] = internAtom(c, "_NET_WM_PING");
+    event.data.data32[1] = m_pingTime;
+    event.data.data32[2] = static_cast<uint32_t>(window);
+    xcb_send_event(c, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void RefusingWindowManager::poll()
+{
+    xcb_connection_t* c = connection(m_connection);
+    const xcb_atom_t activate = internAtom(c, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t moveResize = internAtom(c, "_NET_WM_MOVERESIZE");
+    const xcb_atom_t protocols = internAtom(c, "WM_PROTOCOLS");
+    const xcb_atom_t pingAtom = internAtom(c, "_NET_WM_PING");
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->type == activate)
+                ++m_activations;
+            else if (message->type == moveResize)
+                ++m_moves;
+            else if (message->type == protocols && message->data.data32[0] == pingAtom
+                     && message->data.data32[1] == m_pingTime)
+                m_pingReplied = true;
+        }
+        std::free(event);
+    }
 }
 
 } // namespace x11clients

@@ -4,7 +4,27 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace vorq {
+
+namespace {
+
+// Links hold no blanks: a change is coloured again within the words it touched, at most
+// this far on either side, and the rest of its paragraph keeps its links.
+const int kLinkReach = 2048;
+
+bool endsLink(QChar c)
+{
+    return c.isSpace() || c == QChar::ObjectReplacementCharacter;
+}
+
+bool linkRangeOverlaps(const QTextLayout::FormatRange& range, int start, int end)
+{
+    return range.start < end && start < range.start + range.length;
+}
+
+} // namespace
 
 EditorHighlighter::EditorHighlighter(QTextDocument* document)
     : QObject(document)
@@ -18,9 +38,11 @@ EditorHighlighter::EditorHighlighter(QTextDocument* document)
 
 const QRegularExpression& EditorHighlighter::linkPattern()
 {
+    // A host is at most 253 characters: the bound keeps a long run without a dot from
+    // costing a search back over all of it at every start.
     static const QRegularExpression pattern(
-        R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\,\-~!@#$%^&*+?:_/=<>]*)?))"
-        R"(|(www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\,\-~!@#$%^&*+?:_/=<>]*)?))",
+        R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]{1,253}\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\,\-~!@#$%^&*+?:_/=<>]*)?))"
+        R"(|(www\.[a-zA-Z0-9\.\-]{1,253}\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\,\-~!@#$%^&*+?:_/=<>]*)?))",
         // Only the whole link is read.
         QRegularExpression::DontCaptureOption);
     return pattern;
@@ -28,15 +50,70 @@ const QRegularExpression& EditorHighlighter::linkPattern()
 
 void EditorHighlighter::contentsChange(int from, int charsRemoved, int charsAdded)
 {
+    const QTextBlock first = m_document->findBlock(from);
     // Every paragraph the change touched, the one after a removal too.
     const QTextBlock last = m_document->findBlock(from + charsAdded + (charsRemoved > 0 ? 1 : 0));
+    if (first.isValid() && first == last) {
+        highlightChange(first, from - first.position(), charsRemoved, charsAdded);
+        return;
+    }
     const int end = last.isValid() ? last.position() + last.length() : m_document->characterCount();
-    for (QTextBlock block = m_document->findBlock(from); block.isValid() && block.position() < end;
-         block = block.next())
+    for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next())
         highlightBlock(block);
 }
 
-void EditorHighlighter::highlightBlock(const QTextBlock& block)
+void EditorHighlighter::highlightChange(QTextBlock block, int at, int charsRemoved, int charsAdded)
+{
+    QTextLayout* layout = block.layout();
+    const QString text = block.text();
+    // The paragraph's length at its last colouring tells whether the change stayed inside
+    // it (no paragraph joined or split): only then do its other links still stand.
+    const bool inside = block.userState() == text.size() - charsAdded + charsRemoved;
+    if (!layout || !inside || !layout->preeditAreaText().isEmpty()) {
+        highlightBlock(block);
+        return;
+    }
+    int start = at;
+    while (start > 0 && at - start < kLinkReach && !endsLink(text.at(start - 1)))
+        --start;
+    int end = std::min(at + charsAdded, static_cast<int>(text.size()));
+    const int changedEnd = end;
+    while (end < text.size() && end - changedEnd < kLinkReach && !endsLink(text.at(end)))
+        ++end;
+
+    QVector<QTextLayout::FormatRange> found;
+    for (const Rule& rule : qAsConst(m_rules)) {
+        QRegularExpressionMatchIterator matches = rule.pattern.globalMatch(text, start);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            if (match.capturedStart() >= end)
+                break;
+            if (match.capturedLength() > 0)
+                found.append({match.capturedStart(), match.capturedLength(), rule.format});
+        }
+    }
+    for (const QTextLayout::FormatRange& range : qAsConst(found))
+        end = std::max(end, range.start + range.length);
+
+    // The links before the change stay, those after it move with it, those it touched
+    // or that lie in the words searched again give way to what was found there.
+    const int shift = charsAdded - charsRemoved;
+    QVector<QTextLayout::FormatRange> ranges;
+    for (QTextLayout::FormatRange range : layout->formats()) {
+        if (range.start >= at + charsRemoved)
+            range.start += shift;
+        else if (range.start + range.length > at)
+            continue;
+        if (!linkRangeOverlaps(range, start, end))
+            ranges.append(range);
+    }
+    ranges += found;
+    std::sort(ranges.begin(), ranges.end(),
+              [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
+    applyRanges(block, ranges);
+}
+
+void EditorHighlighter::highlightBlock(QTextBlock block)
 {
     QTextLayout* layout = block.layout();
     if (!layout)
@@ -69,6 +146,13 @@ void EditorHighlighter::highlightBlock(const QTextBlock& block)
             ranges.append(range);
         }
     }
+    applyRanges(block, ranges);
+}
+
+void EditorHighlighter::applyRanges(QTextBlock block, const QVector<QTextLayout::FormatRange>& ranges)
+{
+    block.setUserState(block.text().size());
+    QTextLayout* layout = block.layout();
     if (ranges == layout->formats())
         return;
     layout->setFormats(ranges);

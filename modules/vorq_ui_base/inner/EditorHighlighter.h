@@ -2,10 +2,11 @@
 
 #include <QObject>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <QVector>
 
-class QTextBlock;
 class QTextDocument;
 
 namespace vorq {
@@ -13,7 +14,8 @@ namespace vorq {
 // Colours the web links of the chat input. Each changed paragraph gets the links' formats
 // as its layout's formats, next to an input method's composing text; unlike a syntax
 // highlighter it keeps no format per character, so a long paste costs the links it holds.
-// The document is its parent.
+// A change inside one paragraph is searched again only in the words it touched, so typing
+// into a long paragraph costs the same as into a short one. The document is its parent.
 class EditorHighlighter : public QObject
 {
     Q_OBJECT
@@ -25,7 +27,11 @@ public:
 
 private:
     void contentsChange(int from, int charsRemoved, int charsAdded);
-    void highlightBlock(const QTextBlock& block);
+    // at is the change's start inside the paragraph.
+    void highlightChange(QTextBlock block, int at, int charsRemoved, int charsAdded);
+    void highlightBlock(QTextBlock block);
+    // Remembers the paragraph's length with its links (its user state).
+    void applyRanges(QTextBlock block, const QVector<QTextLayout::FormatRange>& ranges);
 
     struct Rule
     {

@@ -5,15 +5,14 @@
 #include "vorq_ui_base/inner/EditorText.h"
 
 #include "vorq_base/FileUtils.h"
+#include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
-#include "vorq_base/TextUtils.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QImageReader>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -130,12 +129,12 @@ QMimeData* TextCopyHelper::mimeDataFromHtml(const QString& html)
         data->setText(plain);
         data->setData(kEditFormat, QByteArray::fromStdString(JSONUtils::stringFromJSON(items)).toBase64());
     } else {
-        QImageReader reader(singleImage);
-        reader.setDecideFormatFromContent(true);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        // The base library's read refuses pipes, devices and pictures above its cap.
+        const QImage image = ::ImageUtils::readImage(singleImage, 0);
         if (!image.isNull())
             data->setImageData(image);
+        else
+            LOG_WARN("copy: the picture does not read " << utf8(singleImage));
     }
     return data;
 }
@@ -265,17 +264,7 @@ bool TextCopyHelper::pasteImage(const QMimeData* data)
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull())
         return false;
-    QString format = QString::fromUtf8(data->data("text/image-format"));
-    if (format.isEmpty())
-        format = QStringLiteral("jpg");
-    const QString path = FileUtils::appTempPath() + "/" + QString::fromStdString(TextUtils::UUID_String()) + "."
-                         + format;
-    if (!image.save(path, format.toLatin1().constData(), -1)) {
-        LOG_ERROR("paste image failed");
-        return false;
-    }
-    m_edit->insertImage(path, QString());
-    return true;
+    return m_edit->insertClipboardImage(image, QString::fromUtf8(data->data("text/image-format")));
 }
 
 QString TextCopyHelper::emojiCodeOfFile(const QString& path)

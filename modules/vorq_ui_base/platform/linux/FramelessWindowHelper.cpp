@@ -142,8 +142,11 @@ bool FramelessWindowHelper::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton)
-            showResizeCursor(resizeHitTest(mouse->globalPos().x(), mouse->globalPos().y()));
+        if (mouse->buttons() == Qt::NoButton) {
+            QWidget* under = m_widget->childAt(m_widget->mapFromGlobal(mouse->globalPos()));
+            showResizeCursor(resizeHitTest(mouse->globalPos().x(), mouse->globalPos().y()),
+                             under ? under : m_widget);
+        }
         break;
     }
     case QEvent::MouseButtonPress: {
@@ -165,21 +168,22 @@ bool FramelessWindowHelper::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void FramelessWindowHelper::showResizeCursor(int hit)
+void FramelessWindowHelper::showResizeCursor(int hit, QWidget* under)
 {
-    if (hit == HitClient) {
+    if (hit == HitClient || under != m_cursorWidget) {
         // The widget gets back the cursor it had before the edge.
-        if (m_cursorShown && m_ownCursor)
-            m_widget->setCursor(m_savedCursor);
-        else if (m_cursorShown)
-            m_widget->unsetCursor();
-        m_cursorShown = false;
+        if (m_cursorWidget && m_ownCursor)
+            m_cursorWidget->setCursor(m_savedCursor);
+        else if (m_cursorWidget)
+            m_cursorWidget->unsetCursor();
+        m_cursorWidget.clear();
+    }
+    if (hit == HitClient || !under)
         return;
+    if (!m_cursorWidget) {
+        m_ownCursor = under->testAttribute(Qt::WA_SetCursor);
+        m_savedCursor = under->cursor();
+        m_cursorWidget = under;
     }
-    if (!m_cursorShown) {
-        m_ownCursor = m_widget->testAttribute(Qt::WA_SetCursor);
-        m_savedCursor = m_widget->cursor();
-    }
-    m_widget->setCursor(cursorOf(hit));
-    m_cursorShown = true;
+    under->setCursor(cursorOf(hit));
 }

@@ -51,14 +51,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showResizeCursor(int hit);
+    // On the widget under the pointer (a child of its own cursor would hide one set on
+    // the window); null or HitClient gives the widget back its own cursor.
+    void showResizeCursor(int hit, QWidget* under = nullptr);
 
     QWidget* m_widget;
     QPointer<QWindow> m_window;
     QPointer<QWindow> m_styledWindow;
     bool m_resizeable = false;
     QMargins m_maximizedMargins;
-    bool m_cursorShown = false;
+    QPointer<QWidget> m_cursorWidget; // showing the resize cursor
     bool m_ownCursor = false;
     QCursor m_savedCursor;
 };

@@ -2,9 +2,18 @@
 
 #include "vorq_ui_base/inner/VirtualKeys.h"
 
+#include <QGuiApplication>
+
 namespace {
 
-const char* const kNoServer = "global hot keys need an X server";
+// What the agent is told of a hot key that cannot be had: a Wayland session gives no
+// program a global grab of keys.
+QString noGrabText()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return QStringLiteral("global hot keys need an X11 session: this Wayland session grabs no keys for a program");
+    return QStringLiteral("global hot keys need an X server");
+}
 
 } // namespace
 
@@ -26,12 +35,12 @@ quint32 QHotkeyPrivateNull::qtModifier2Native(Qt::KeyboardModifiers modifiers, b
 
 bool QHotkeyPrivateNull::registerNative(QHotkey::NativeShortcut)
 {
-    m_lastError = kNoServer;
+    m_lastError = noGrabText();
     return false;
 }
 
 bool QHotkeyPrivateNull::unregisterNative(QHotkey::NativeShortcut)
 {
-    m_lastError = kNoServer;
+    m_lastError = noGrabText();
     return false;
 }

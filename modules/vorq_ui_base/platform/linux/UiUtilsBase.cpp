@@ -1,16 +1,110 @@
 #include "UiUtilsBase.h"
 
+#include "vorq_base/Logger.h"
+
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const int kActivationWaitMs = 500;
+// WM_HINTS: nine 32-bit fields, the flags first; the urgency flag asks for attention.
+const uint32_t kWmHintsFields = 9;
+const uint32_t kUrgencyFlag = 1u << 8;
+
+// The urgency hint of the window's WM_HINTS, which window managers show as a request for
+// attention (Qt's own alert is a state only a window manager carries out). The other
+// hints, Qt's, are kept as they are. True when the hint changed.
+bool setUrgencyHint(QWindow* window, bool urgent)
+{
+    if (!QX11Info::isPlatformX11() || !QX11Info::connection() || !window->handle())
+        return false;
+    xcb_connection_t* connection = QX11Info::connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    uint32_t hints[kWmHintsFields] = {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kWmHintsFields),
+        nullptr);
+    const bool read = reply != nullptr;
+    if (reply) {
+        const int bytes = std::min<int>(xcb_get_property_value_length(reply), sizeof hints);
+        std::memcpy(hints, xcb_get_property_value(reply), static_cast<size_t>(std::max(bytes, 0)));
+        std::free(reply);
+    }
+    const uint32_t flags = urgent ? hints[0] | kUrgencyFlag : hints[0] & ~kUrgencyFlag;
+    if (read && flags == hints[0])
+        return false;
+    hints[0] = flags;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        kWmHintsFields, hints);
+    xcb_flush(connection);
+    return true;
+}
+
+// Whether the window is active once the window system has answered its activation: the
+// request is asynchronous, and a window manager may refuse it without a word.
+bool activatedInTime(QWindow* window)
+{
+    if (!window)
+        return false;
+    QPointer<QWindow> guard(window);
+    if (!window->isActive()) {
+        QEventLoop loop;
+        QTimer::singleShot(kActivationWaitMs, &loop, &QEventLoop::quit);
+        QObject::connect(window, &QWindow::activeChanged, &loop, [&loop, guard] {
+            if (guard && guard->isActive())
+                loop.quit();
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (guard && guard->isActive())
+        return true;
+    LOG_WARN("the window system did not activate the window");
+    return false;
+}
+
+} // namespace
 
 void UiUtilsBase::FlashWindow(QWidget* widget)
 {
-    if (widget)
-        QApplication::alert(widget);
+    if (!widget)
+        return;
+    QApplication::alert(widget);
+    QWindow* window = widget->window()->windowHandle();
+    if (!window || window->isActive() || !setUrgencyHint(window, true))
+        return;
+    // Attention is no longer asked once the agent has come to the window.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QWindow::activeChanged, window, [window, connection] {
+        if (!window->isActive())
+            return;
+        setUrgencyHint(window, false);
+        QObject::disconnect(*connection);
+    });
 }
 
-void UiUtilsBase::StopFlashWindow(QWidget*) {}
+void UiUtilsBase::StopFlashWindow(QWidget* widget)
+{
+    QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+    if (!window)
+        return;
+    setUrgencyHint(window, false);
+    // The slot with which QWindow itself ends an alert whose time is over.
+    if (!QMetaObject::invokeMethod(window, "_q_clearAlert", Qt::DirectConnection))
+        LOG_WARN("the window's request for attention could not be taken back");
+}
 
 bool UiUtilsBase::SetForegroundWidget(QWidget* widget)
 {
@@ -23,7 +117,7 @@ bool UiUtilsBase::SetForegroundWidget(QWidget* widget)
         window->show();
     window->raise();
     window->activateWindow();
-    return window->windowHandle() != nullptr;
+    return activatedInTime(window->windowHandle());
 }
 
 bool UiUtilsBase::SetForegroundWindow(QWidget* widget)
@@ -40,7 +134,7 @@ bool UiUtilsBase::SetForegroundWindow(WId handle)
             window->show();
             window->raise();
             window->requestActivate();
-            return true;
+            return activatedInTime(window);
         }
     }
     return false;

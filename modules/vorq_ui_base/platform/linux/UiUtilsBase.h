@@ -13,11 +13,14 @@ class VORQ_UI_BASE_EXPORT UiUtilsBase : public QObject
 {
     Q_OBJECT
 public:
-    // Asks the desktop to draw attention to the widget's window (QApplication::alert).
+    // Asks the desktop to draw attention to the widget's window (QApplication::alert: the
+    // urgency hint under X11) until it is stopped or the window is activated.
     static void FlashWindow(QWidget* widget);
-    // The desktop ends the attention itself once the window is active.
+    // Takes the request for attention back (clears the urgency hint).
     static void StopFlashWindow(QWidget* widget);
-    // Shows, raises and activates the widget's window; false for null.
+    // Shows, raises and activates the widget's window, turning the event loop (user input
+    // held back) until the window is active or half a second is over; true only when it
+    // is active then. False, logged, when the window system or its window manager refused.
     static bool SetForegroundWidget(QWidget* widget);
     static bool SetForegroundWindow(QWidget* widget);
     // The same for the window of this id; false when no window of the application has it.

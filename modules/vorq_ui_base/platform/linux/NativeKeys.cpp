@@ -1,13 +1,14 @@
-#include "X11Keys.h"
+#include "NativeKeys.h"
 
 #include <QX11Info>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <xcb/xcb.h>
 
 namespace vorq::platform {
 
-bool isX11KeyRelease(const QByteArray& eventType, void* message, unsigned long keysym)
+bool isSlashKeyRelease(const QByteArray& eventType, void* message)
 {
     if (eventType != "xcb_generic_event_t" || !message || !QX11Info::isPlatformX11())
         return false;
@@ -16,7 +17,7 @@ bool isX11KeyRelease(const QByteArray& eventType, void* message, unsigned long k
         return false;
     Display* display = QX11Info::display();
     const auto* release = static_cast<const xcb_key_release_event_t*>(message);
-    return display && XKeysymToKeycode(display, keysym) == release->detail;
+    return display && XKeysymToKeycode(display, XK_slash) == release->detail;
 }
 
 } // namespace vorq::platform

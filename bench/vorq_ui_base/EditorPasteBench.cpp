@@ -1,0 +1,135 @@
+#include "vorq_ui_base/TextEdit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextEdit>
+
+using namespace vorq;
+
+namespace {
+
+const int kPasteRuns = 5000;
+const int kParagraphBytes = 100 * 1024;
+
+// HTML as a web page or another program puts it on the clipboard: runs of their own
+// format (colours, bold, links), each a fragment of the pasted document.
+QString pastedHtml(int runs)
+{
+    QString html = "<html><body><p>";
+    for (int i = 0; i < runs; ++i) {
+        switch (i % 4) {
+        case 0:
+            html += QString("<span style=\"color:#%1\">order %2 </span>").arg(0x100000 + i * 37 % 0xEFFFFF, 6, 16).arg(i);
+            break;
+        case 1:
+            html += QString("<b>shipped </b>");
+            break;
+        case 2:
+            html += QString("<a href=\"https://shop.example.com/o/%1\">www.example.com/o/%1</a> ").arg(i);
+            break;
+        default:
+            html += QString("<i>today #E-s01 </i>");
+            break;
+        }
+    }
+    return html + "</p></body></html>";
+}
+
+class BarePasteEdit : public QTextEdit
+{
+public:
+    using QTextEdit::insertFromMimeData;
+};
+
+// The paste and what the agent then sees: the editor laid out and painted.
+void BM_PasteHtmlRuns_PlainQTextEdit(benchmark::State& state)
+{
+    BarePasteEdit edit;
+    edit.resize(400, 120);
+    edit.show();
+    QMimeData data;
+    data.setHtml(pastedHtml(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        edit.clear();
+        edit.insertFromMimeData(&data);
+        edit.viewport()->repaint();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_PasteHtmlRuns_TextEdit(benchmark::State& state)
+{
+    TextEdit edit;
+    edit.resize(400, 120);
+    edit.show();
+    QMimeData data;
+    data.setHtml(pastedHtml(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        edit.clearText();
+        edit.insertMimeData(&data);
+        edit.viewport()->repaint();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// One paragraph of links and emoji codes, no line break in it.
+QString linkParagraph()
+{
+    const QString words = "see www.example.com/track?id=42 #E-s01 or https://shop.example.com/a/b ";
+    QString text;
+    while (text.size() < kParagraphBytes)
+        text += words;
+    return text;
+}
+
+// One key typed and taken back in the middle of the paragraph.
+void typeInTheMiddle(benchmark::State& state, QTextEdit& edit)
+{
+    edit.resize(400, 120);
+    edit.show();
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(edit.document()->characterCount() / 2);
+    edit.setTextCursor(cursor);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(&edit, &press);
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &back);
+        edit.viewport()->repaint();
+    }
+}
+
+void BM_KeyInto100KBParagraph_PlainQTextEdit(benchmark::State& state)
+{
+    QTextEdit edit;
+    edit.setPlainText(linkParagraph());
+    typeInTheMiddle(state, edit);
+}
+
+void BM_KeyInto100KBParagraph_TextEdit(benchmark::State& state)
+{
+    TextEdit edit(nullptr, false, TextEdit::Emoji);
+    edit.insertText(linkParagraph());
+    typeInTheMiddle(state, edit);
+}
+
+} // namespace
+
+BENCHMARK(BM_PasteHtmlRuns_PlainQTextEdit)
+    ->Arg(kPasteRuns)
+    ->Arg(4 * kPasteRuns)
+    ->Arg(16 * kPasteRuns)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteHtmlRuns_TextEdit)
+    ->Arg(kPasteRuns)
+    ->Arg(4 * kPasteRuns)
+    ->Arg(16 * kPasteRuns)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInto100KBParagraph_PlainQTextEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInto100KBParagraph_TextEdit)->Unit(benchmark::kMillisecond);

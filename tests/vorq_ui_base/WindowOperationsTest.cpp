@@ -1,0 +1,126 @@
+#include "UiTestSupport.h"
+#include "X11Clients.h"
+#include "common/TestSupport.h"
+#include "vorq_ui_base/DialogBase.h"
+#include "vorq_ui_base/platform/linux/UiUtilsBase.h"
+
+#include <QMouseEvent>
+#include <QProcess>
+#include <QWindow>
+
+// ---- Under a virtual X server, with no window manager or one that refuses ----
+
+namespace {
+
+class RealWindowsOperationsTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        UiTest::SetUp();
+    }
+
+    // A top-level window on show, its native window mapped.
+    static std::unique_ptr<QWidget> shownWindow(const QRect& geometry)
+    {
+        auto window = std::make_unique<QWidget>();
+        window->setGeometry(geometry);
+        window->show();
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        return window;
+    }
+
+    // Announced and seen: the application has handled the manager's announcement once it
+    // answers a ping sent after it.
+    static void waitUntilSeen(x11clients::RefusingWindowManager& manager, QWidget& window)
+    {
+        manager.ping(window.winId());
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            manager.poll();
+            return manager.pingReplied();
+        }));
+    }
+};
+
+// A left press on the frame and a move with the button held, as the mouse gives them.
+void dragByTheFrame(QWidget& frame, const QPoint& from, const QPoint& to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, frame.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&frame, &press);
+    QMouseEvent move(QEvent::MouseMove, to, frame.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, frame.mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&frame, &release);
+}
+
+} // namespace
+
+TEST_F(RealWindowsOperationsTest, WithoutAWindowManagerAWindowComesToTheFrontAndItsFlashStops)
+{
+    const auto first = shownWindow(QRect(40, 40, 200, 120));
+    const auto second = shownWindow(QRect(300, 40, 200, 120));
+    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(first.get()));
+    EXPECT_TRUE(first->isActiveWindow());
+    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(second.get()));
+    EXPECT_TRUE(second->isActiveWindow());
+
+    // The inactive window asks for attention, and takes the request back.
+    UiUtilsBase::FlashWindow(first.get());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return x11clients::hasUrgencyHint(first->winId()); }));
+    UiUtilsBase::StopFlashWindow(first.get());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !x11clients::hasUrgencyHint(first->winId()); }));
+    // It may ask again after that.
+    UiUtilsBase::FlashWindow(first.get());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return x11clients::hasUrgencyHint(first->winId()); }));
+    UiUtilsBase::StopFlashWindow(first.get());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !x11clients::hasUrgencyHint(first->winId()); }));
+}
+
+TEST_F(RealWindowsOperationsTest, WithoutAWindowManagerADialogFollowsTheDragItself)
+{
+    vorq::DialogFrame dialog(nullptr, true);
+    dialog.setGeometry(100, 100, 300, 200);
+    dialog.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }));
+    const QPoint before = dialog.frameGeometry().topLeft();
+    dragByTheFrame(dialog, QPoint(50, 20), QPoint(90, 50));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return dialog.frameGeometry().topLeft() == before + QPoint(40, 30); }))
+        << dialog.frameGeometry().x() << ", " << dialog.frameGeometry().y();
+}
+
+TEST_F(RealWindowsOperationsTest, AWindowManagerThatRefusesActivationIsReportedAndGetsTheDrag)
+{
+    const auto active = shownWindow(QRect(40, 40, 200, 120));
+    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(active.get()));
+    x11clients::RefusingWindowManager manager;
+    ASSERT_TRUE(manager.isOpen());
+    const auto refused = shownWindow(QRect(300, 40, 200, 120));
+    waitUntilSeen(manager, *refused);
+
+    EXPECT_FALSE(UiUtilsBase::SetForegroundWidget(refused.get()));
+    manager.poll();
+    EXPECT_GE(manager.activationRequests(), 1);
+    EXPECT_FALSE(refused->isActiveWindow());
+
+    // The drag is the window manager's: the dialog asks it and does not move itself.
+    vorq::DialogFrame dialog(nullptr, true);
+    dialog.setGeometry(100, 200, 300, 200);
+    dialog.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }));
+    const QPoint before = dialog.frameGeometry().topLeft();
+    dragByTheFrame(dialog, QPoint(50, 20), QPoint(90, 50));
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        manager.poll();
+        return manager.moveRequests() == 1;
+    }));
+    // Moving the window itself would have been at once, in the move's own handling.
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), before);
+
+    // The next tests run without a window manager again.
+    manager.withdraw();
+    waitUntilSeen(manager, *active);
+}
