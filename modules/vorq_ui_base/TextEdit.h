@@ -35,8 +35,9 @@ public:
     explicit TextEdit(QWidget* parent = nullptr, bool nativeFilter = false, int imageTypes = Emoji);
     ~TextEdit() override;
 
-    // Appends the message JSON items of the document to out; hasImage is set (never
-    // cleared) when a picture is written. True when out is then a non-empty array.
+    // Appends the message JSON items of the document to out, its text as typed; hasImage
+    // is set (never cleared) when a picture is written. True when out is then a non-empty
+    // array.
     bool content2Json(Json::Value& out, bool& hasImage);
     // Inserts message JSON at the cursor; false unless items is a non-empty array.
     bool insertJson(const Json::Value& items);
@@ -44,7 +45,8 @@ public:
     void insertText(const QString& text);
     // The emoji read from path, named by its code; the code as text when it does not read.
     void insertEmoji(const QString& path, const QString& code);
-    // A picture file shown at most 336 by 96 (at 96 DPI); extra is kept with it.
+    // A picture file shown at most 336 by 96 (at 96 DPI); extra is kept with it. Only a
+    // regular file of at most 50 MB and ImageUtils::kMaxPixels is read.
     void insertImage(const QString& path, const QString& extra);
     // A mention drawn as a label: "@" + name + U+2005 with addAt, else name as it stands.
     void insertAtImage(const QString& name, const QString& userJson, bool addAt);
@@ -70,8 +72,9 @@ public:
     // Pastes clipboard or drag data as the editor's own content (Qt's plain paste when
     // nothing in it suits).
     void insertMimeData(const QMimeData* mime);
-    // Saves the image as a new file in the application's temporary folder ("jpg" for an
-    // empty format) and inserts it as a picture.
+    // Saves the image as a new file in the application's temporary folder and inserts it
+    // as a picture: the format (any case) is png, bmp or jpg, a GIF is kept as PNG, and
+    // any other word, an empty one included, gives jpg.
     bool insertClipboardImage(const QImage& image, const QString& format);
     // As a clipboard image; double clicks are ignored for a second after it.
     void insertScreenshot(const QImage& image);
