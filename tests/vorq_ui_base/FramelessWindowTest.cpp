@@ -148,12 +148,6 @@ TEST_F(FramelessTest, BringingAWindowToTheFrontReportsWhetherItBecameActive)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return m_window.isActiveWindow(); }));
     EXPECT_TRUE(UiUtilsBase::SetForegroundWindow(other.winId()));
     EXPECT_TRUE(other.isActiveWindow());
-
-    // A window that takes no focus is shown and raised, but the activation is refused.
-    QWidget unfocusable(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
-    EXPECT_FALSE(UiUtilsBase::SetForegroundWidget(&unfocusable));
-    EXPECT_TRUE(unfocusable.isVisible());
-    EXPECT_FALSE(unfocusable.isActiveWindow());
 }
 
 TEST_F(FramelessTest, StayingOnTopKeepsAShownWindowShown)

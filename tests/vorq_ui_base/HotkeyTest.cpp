@@ -303,7 +303,7 @@ TEST_F(RealWindowsHotkeyTest, AHotkeyMadeBeforeTheApplicationGrabsOnceRegistered
 {
     QProcess program;
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(VORQ_EARLY_HOTKEY_PROGRAM, QStringList());
+    program.start(VORQ_STARTUP_CASES_PROGRAM, {"hotkey-made-first"});
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();

@@ -31,17 +31,6 @@ protected:
         EXPECT_TRUE(testsupport::pumpUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
         return window;
     }
-
-    // Announced and seen: the application has handled the manager's announcement once it
-    // answers a ping sent after it.
-    static void waitUntilSeen(x11clients::RefusingWindowManager& manager, QWidget& window)
-    {
-        manager.ping(window.winId());
-        ASSERT_TRUE(testsupport::pumpUntil([&] {
-            manager.poll();
-            return manager.pingReplied();
-        }));
-    }
 };
 
 // A left press on the frame and a move with the button held, as the mouse gives them.
@@ -66,6 +55,13 @@ TEST_F(RealWindowsOperationsTest, WithoutAWindowManagerAWindowComesToTheFrontAnd
     ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(first.get()));
     EXPECT_TRUE(first->isActiveWindow());
     ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(second.get()));
+    EXPECT_TRUE(second->isActiveWindow());
+    // A window that takes no focus is shown and raised, but its activation is refused.
+    QWidget unfocusable(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    unfocusable.setGeometry(40, 300, 200, 120);
+    EXPECT_FALSE(UiUtilsBase::SetForegroundWidget(&unfocusable));
+    EXPECT_TRUE(unfocusable.isVisible());
+    EXPECT_FALSE(unfocusable.isActiveWindow());
     EXPECT_TRUE(second->isActiveWindow());
 
     // The inactive window asks for attention, and takes the request back.
@@ -92,35 +88,14 @@ TEST_F(RealWindowsOperationsTest, WithoutAWindowManagerADialogFollowsTheDragItse
         << dialog.frameGeometry().x() << ", " << dialog.frameGeometry().y();
 }
 
+// The application reads a window manager's announcement once, at its start: the case
+// runs as a program of its own that starts the manager first.
 TEST_F(RealWindowsOperationsTest, AWindowManagerThatRefusesActivationIsReportedAndGetsTheDrag)
 {
-    const auto active = shownWindow(QRect(40, 40, 200, 120));
-    ASSERT_TRUE(UiUtilsBase::SetForegroundWidget(active.get()));
-    x11clients::RefusingWindowManager manager;
-    ASSERT_TRUE(manager.isOpen());
-    const auto refused = shownWindow(QRect(300, 40, 200, 120));
-    waitUntilSeen(manager, *refused);
-
-    EXPECT_FALSE(UiUtilsBase::SetForegroundWidget(refused.get()));
-    manager.poll();
-    EXPECT_GE(manager.activationRequests(), 1);
-    EXPECT_FALSE(refused->isActiveWindow());
-
-    // The drag is the window manager's: the dialog asks it and does not move itself.
-    vorq::DialogFrame dialog(nullptr, true);
-    dialog.setGeometry(100, 200, 300, 200);
-    dialog.show();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }));
-    const QPoint before = dialog.frameGeometry().topLeft();
-    dragByTheFrame(dialog, QPoint(50, 20), QPoint(90, 50));
-    EXPECT_TRUE(testsupport::pumpUntil([&] {
-        manager.poll();
-        return manager.moveRequests() == 1;
-    }));
-    // Moving the window itself would have been at once, in the move's own handling.
-    EXPECT_EQ(dialog.frameGeometry().topLeft(), before);
-
-    // The next tests run without a window manager again.
-    manager.withdraw();
-    waitUntilSeen(manager, *active);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(VORQ_STARTUP_CASES_PROGRAM, {"refusing-manager"});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
 }

@@ -158,14 +158,8 @@ RefusingWindowManager::~RefusingWindowManager()
 {
     if (!isOpen())
         return;
-    withdraw();
+    announce(false);
     xcb_disconnect(connection(m_connection));
-}
-
-void RefusingWindowManager::withdraw()
-{
-    if (m_announced)
-        announce(false);
 }
 
 bool RefusingWindowManager::isOpen() const
@@ -176,7 +170,6 @@ bool RefusingWindowManager::isOpen() const
 void RefusingWindowManager::announce(bool on)
 {
     xcb_connection_t* c = connection(m_connection);
-    m_announced = on;
     const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
     const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
     if (on) {
@@ -192,41 +185,15 @@ void RefusingWindowManager::announce(bool on)
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-void RefusingWindowManager::ping(unsigned long window)
-{
-    xcb_connection_t* c = connection(m_connection);
-    m_pingReplied = false;
-    ++m_pingTime;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window);
-    event.type = internAtom(c, "WM_PROTOCOLS");
-    event.data.data32[0] = internAtom(c, "_NET_WM_PING");
-    event.data.data32[1] = m_pingTime;
-    event.data.data32[2] = static_cast<uint32_t>(window);
-    xcb_send_event(c, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
-}
-
 void RefusingWindowManager::poll()
 {
     xcb_connection_t* c = connection(m_connection);
     const xcb_atom_t activate = internAtom(c, "_NET_ACTIVE_WINDOW");
-    const xcb_atom_t moveResize = internAtom(c, "_NET_WM_MOVERESIZE");
-    const xcb_atom_t protocols = internAtom(c, "WM_PROTOCOLS");
-    const xcb_atom_t pingAtom = internAtom(c, "_NET_WM_PING");
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
             if (message->type == activate)
                 ++m_activations;
-            else if (message->type == moveResize)
-                ++m_moves;
-            else if (message->type == protocols && message->data.data32[0] == pingAtom
-                     && message->data.data32[1] == m_pingTime)
-                m_pingReplied = true;
         }
         std::free(event);
     }

@@ -47,8 +47,9 @@ private:
 bool hasUrgencyHint(unsigned long window);
 
 // A window manager that announces activation and moves (EWMH) on the root window and
-// performs neither: it counts what it is asked. It maps nothing itself, so windows map
-// as without one. Gone, it takes its announcement back.
+// performs neither: it counts the activations it is asked for. It maps nothing itself, so windows map
+// as without one. Gone, it takes its announcement back. Qt reads the announcement when
+// its application starts: make the manager first.
 class RefusingWindowManager
 {
 public:
@@ -58,27 +59,16 @@ public:
     RefusingWindowManager& operator=(const RefusingWindowManager&) = delete;
 
     bool isOpen() const;
-    // Reads the requests that arrived, and the answer to the last ping.
+    // Reads the requests that arrived.
     void poll();
-    // Pings the window's client: once it has answered (pingReplied after a poll), it has
-    // handled everything this manager did before, its announcement included.
-    void ping(unsigned long window);
-    bool pingReplied() const { return m_pingReplied; }
     int activationRequests() const { return m_activations; }
-    int moveRequests() const { return m_moves; }
-    // Takes the announcement back, as the manager's end does.
-    void withdraw();
 
 private:
     void announce(bool on);
 
     void* m_connection;
     unsigned int m_checkWindow = 0;
-    unsigned int m_pingTime = 0;
-    bool m_pingReplied = false;
-    bool m_announced = false;
     int m_activations = 0;
-    int m_moves = 0;
 };
 
 } // namespace x11clients

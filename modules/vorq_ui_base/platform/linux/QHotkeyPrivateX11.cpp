@@ -1,5 +1,6 @@
 #include "QHotkeyPrivateX11.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QX11Info>
 
@@ -156,6 +157,11 @@ bool QHotkeyPrivateX11::registerNative(QHotkey::NativeShortcut shortcut)
 
 bool QHotkeyPrivateX11::unregisterNative(QHotkey::NativeShortcut shortcut)
 {
+    m_heldShortcuts.removeAll(shortcut);
+    // A hot key that outlives the application (a static object's) finds its connection
+    // closed: the server dropped the grabs with it.
+    if (!QCoreApplication::instance())
+        return true;
     bool ungrabbed = true;
     for (quint32 extra : kIgnoredMasks) {
         const auto error = check(
@@ -165,7 +171,6 @@ bool QHotkeyPrivateX11::unregisterNative(QHotkey::NativeShortcut shortcut)
             ungrabbed = false;
         }
     }
-    m_heldShortcuts.removeAll(shortcut);
     return ungrabbed;
 }
 

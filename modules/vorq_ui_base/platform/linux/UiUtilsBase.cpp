@@ -20,6 +20,7 @@
 namespace {
 
 const int kActivationWaitMs = 500;
+const int kActivationLookMs = 10;
 // WM_HINTS: nine 32-bit fields, the flags first; the urgency flag asks for attention.
 const uint32_t kWmHintsFields = 9;
 const uint32_t kUrgencyFlag = 1u << 8;
@@ -53,23 +54,42 @@ bool setUrgencyHint(QWindow* window, bool urgent)
     return true;
 }
 
-// Whether the window is active once the window system has answered its activation: the
-// request is asynchronous, and a window manager may refuse it without a word.
+// Whether the window holds the keyboard focus. Under X11 Qt also sees its own activation
+// request to the window manager and takes it for the answer: the server's input focus
+// tells the truth.
+bool holdsFocus(QWindow* window)
+{
+    if (!window->isActive())
+        return false;
+    xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
+    if (!connection)
+        return true;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool focused = reply && reply->focus == static_cast<xcb_window_t>(window->winId());
+    std::free(reply);
+    return focused;
+}
+
+// Whether the window holds the focus once the window system has answered its activation:
+// the request is asynchronous, and a window manager may refuse it without a word.
 bool activatedInTime(QWindow* window)
 {
     if (!window)
         return false;
     QPointer<QWindow> guard(window);
-    if (!window->isActive()) {
+    if (!holdsFocus(window)) {
         QEventLoop loop;
         QTimer::singleShot(kActivationWaitMs, &loop, &QEventLoop::quit);
-        QObject::connect(window, &QWindow::activeChanged, &loop, [&loop, guard] {
-            if (guard && guard->isActive())
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&loop, guard] {
+            if (!guard || holdsFocus(guard))
                 loop.quit();
         });
+        look.start(kActivationLookMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (guard && guard->isActive())
+    if (guard && holdsFocus(guard))
         return true;
     LOG_WARN("the window system did not activate the window");
     return false;
