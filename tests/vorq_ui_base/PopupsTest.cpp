@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,6 +68,35 @@ TEST_F(ToastTest, TheTextColumnIsAsWideAsTheTextUpTo700)
         EXPECT_LE(wide->width(), DpiTool::scaleDefault(800));
         delete wide;
     }
+}
+
+TEST_F(ToastTest, AServersMarkupShowsAsItsCharactersAndALongTextEndsWithAnEllipsis)
+{
+    // A server's error naming a local picture: the characters, never the picture.
+    QTemporaryDir dir;
+    QImage red(60, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = dir.filePath("local.png");
+    ASSERT_TRUE(red.save(picture));
+    const QString markup = "<img src=\"" + picture + "\"> <b>failed</b>";
+    Toast::show(Toast::Error, markup, nullptr, false, 2000);
+    Toast* toast = onlyToast();
+    ASSERT_NE(toast, nullptr);
+    QLabel* text = toastLabel(toast, "ToastText");
+    EXPECT_EQ(text->text(), markup);
+    EXPECT_EQ(colourCount(toast->grab().toImage(), Qt::red), 0);
+    delete toast;
+
+    // A page of text stays a few lines high and says that it goes on.
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    Toast::show(Toast::Error, QString("the server said something long ").repeated(200), nullptr, false, 2000);
+    Toast* page = onlyToast();
+    ASSERT_NE(page, nullptr);
+    QLabel* cut = toastLabel(page, "ToastText");
+    EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().right(40).toStdString();
+    EXPECT_LE(cut->height(), 6 * QFontMetrics(font).lineSpacing());
+    EXPECT_LE(page->height(), 8 * QFontMetrics(font).lineSpacing());
+    delete page;
 }
 
 TEST_F(ToastTest, TheLevelChoosesTheIcon)
