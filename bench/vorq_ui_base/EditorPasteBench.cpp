@@ -110,6 +110,15 @@ void BM_KeyInto100KBParagraph_PlainQTextEdit(benchmark::State& state)
     typeInTheMiddle(state, edit);
 }
 
+// The same with the emoji codes left as text: the links' colouring alone, apart from the
+// layout of the emoji pictures (one inline object each, of a format of its own).
+void BM_KeyInto100KBParagraph_TextEditCodesAsText(benchmark::State& state)
+{
+    TextEdit edit(nullptr, false, 0);
+    edit.insertText(linkParagraph());
+    typeInTheMiddle(state, edit);
+}
+
 void BM_KeyInto100KBParagraph_TextEdit(benchmark::State& state)
 {
     TextEdit edit(nullptr, false, TextEdit::Emoji);
@@ -132,4 +141,5 @@ BENCHMARK(BM_PasteHtmlRuns_TextEdit)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInto100KBParagraph_PlainQTextEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInto100KBParagraph_TextEditCodesAsText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInto100KBParagraph_TextEdit)->Unit(benchmark::kMillisecond);
