@@ -1,9 +1,9 @@
+#include "EditorBenchSupport.h"
 #include "vorq_ui_base/TextEdit.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextEdit>
 
@@ -88,19 +88,10 @@ QString linkParagraph()
 // One key typed and taken back in the middle of the paragraph.
 void typeInTheMiddle(benchmark::State& state, QTextEdit& edit)
 {
-    edit.resize(400, 120);
-    edit.show();
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(edit.document()->characterCount() / 2);
     edit.setTextCursor(cursor);
-    QApplication::processEvents();
-    for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-        QApplication::sendEvent(&edit, &press);
-        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(&edit, &back);
-        edit.viewport()->repaint();
-    }
+    typeAKeyAndTakeItBack(state, edit);
 }
 
 void BM_KeyInto100KBParagraph_PlainQTextEdit(benchmark::State& state)

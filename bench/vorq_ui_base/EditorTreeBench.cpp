@@ -1,3 +1,4 @@
+#include "EditorBenchSupport.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/inner/TextCopyHelper.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
@@ -74,22 +75,12 @@ void BM_Paste100KB_PlainQTextEdit(benchmark::State& state)
     }
 }
 
-// One key typed and taken back at the end of a long message, as the user sees it.
-template <typename Edit>
-void typeInLongMessage(benchmark::State& state, Edit& edit)
+// One key typed and taken back at the end of a long message.
+void typeInLongMessage(benchmark::State& state, QTextEdit& edit)
 {
-    edit.resize(400, 120);
-    edit.show();
     edit.setPlainText(chatText(kMessageChars));
     edit.moveCursor(QTextCursor::End);
-    QApplication::processEvents();
-    for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-        QApplication::sendEvent(&edit, &press);
-        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(&edit, &back);
-        edit.viewport()->repaint();
-    }
+    typeAKeyAndTakeItBack(state, edit);
 }
 
 void BM_Keystroke5000Chars_TextEdit(benchmark::State& state)

@@ -7,9 +7,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include "StartupCases.h"
 #include "X11Clients.h"
 
 #include <X11/keysym.h>
@@ -301,12 +301,7 @@ TEST_F(RealWindowsHotkeyTest, AGrabHeldByAnotherClientIsRefusedWithItsError)
 
 TEST_F(RealWindowsHotkeyTest, AHotkeyMadeBeforeTheApplicationGrabsOnceRegistered)
 {
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(VORQ_STARTUP_CASES_PROGRAM, {"hotkey-made-first"});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    EXPECT_EQ(failedStartupCase("hotkey-made-first"), "");
 }
 
 namespace {

@@ -601,6 +601,49 @@ TEST_F(TextEditTest, LinksAreColouredAndKeepTheComposingTextsFormat)
     EXPECT_EQ(formats.first().start, 0);
 }
 
+TEST_F(TextEditTest, EditsInsideALongParagraphColourItsLinksAsAFreshEditorWould)
+{
+    auto linkRanges = [](TextEdit& edit) {
+        QList<QPair<int, int>> ranges;
+        for (const QTextLayout::FormatRange& range : edit.document()->firstBlock().layout()->formats())
+            ranges << qMakePair(range.start, range.length);
+        return ranges;
+    };
+    auto fresh = [&](const QString& text) {
+        TextEdit edit;
+        edit.setPlainText(text);
+        return linkRanges(edit);
+    };
+    QString words;
+    for (int i = 0; i < 200; ++i)
+        words += QString("see www.shop%1.example.com/p and ").arg(i);
+    TextEdit edit;
+    edit.insertText(words);
+    ASSERT_EQ(linkRanges(edit).size(), 200);
+    // Each edit: breaking a link, mending it, typing one before it, taking text away
+    // across two links, and a new link typed at the end.
+    const int middle = words.indexOf("www.shop100") + 8;
+    struct Step
+    {
+        int at;
+        int removed;
+        QString typed;
+    };
+    const Step steps[] = {{middle, 0, " "}, {middle, 1, ""}, {words.indexOf("see www.shop50"), 0, "x"},
+                          {words.indexOf("shop120"), 40, ""}, {-1, 0, " http://new.example.org/q"}};
+    for (const Step& step : steps) {
+        QTextCursor cursor(edit.document());
+        if (step.at < 0) {
+            cursor.movePosition(QTextCursor::End);
+        } else {
+            cursor.setPosition(step.at);
+            cursor.setPosition(step.at + step.removed, QTextCursor::KeepAnchor);
+        }
+        cursor.insertText(step.typed);
+        EXPECT_EQ(linkRanges(edit), fresh(edit.toPlainText())) << step.at << " " << step.typed.toStdString();
+    }
+}
+
 TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
 {
     vorq::UiTimings timings;

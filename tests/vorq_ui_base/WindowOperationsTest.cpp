@@ -1,11 +1,11 @@
 #include "UiTestSupport.h"
+#include "StartupCases.h"
 #include "X11Clients.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/platform/linux/UiUtilsBase.h"
 
 #include <QMouseEvent>
-#include <QProcess>
 #include <QWindow>
 
 // ---- Under a virtual X server, with no window manager or one that refuses ----
@@ -90,12 +90,7 @@ TEST_F(RealWindowsOperationsTest, WithoutAWindowManagerADialogFollowsTheDragItse
 
 // The application reads a window manager's announcement once, at its start: the case
 // runs as a program of its own that starts the manager first.
-TEST_F(RealWindowsOperationsTest, AWindowManagerThatRefusesActivationIsReportedAndGetsTheDrag)
+TEST_F(RealWindowsOperationsTest, AWindowManagerThatRefusesActivationIsReportedAndIsLeftTheDrag)
 {
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(VORQ_STARTUP_CASES_PROGRAM, {"refusing-manager"});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    EXPECT_EQ(failedStartupCase("refusing-manager"), "");
 }
