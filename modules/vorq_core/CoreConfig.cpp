@@ -153,6 +153,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "ParvuCfg/RequestTimeoutMs", config.parvuRequestTimeoutMs);
     keep(settings, "NetworkCfg/HttpTimeoutMs", config.httpTimeoutMs);
     keep(settings, "StoreCfg/BusyTimeoutMs", config.storeBusyTimeoutMs);
+    keep(settings, "StoreCfg/RetryMs", config.storeRetryMs);
 
     keep(settings, "WebCfg/HomeDomain", config.homeDomain);
     keep(settings, "WebCfg/GatewayHosts", config.gatewayHosts);

@@ -162,6 +162,9 @@ public:
     std::string eidTestUrl = "http://eid-test.zorvan.com";
     std::string eidKey = "k3v!9q.x7m$2p@w5";
     std::string eidChainingValue = "5038172946013857";
+    // The pause before the writes that wait for a store another process holds are
+    // tried again; 0 keeps the database layer's 1000 ms.
+    int storeRetryMs = 0;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

@@ -5,6 +5,7 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/OSUtils.h"
+#include "vorq_base/SerialQueue.h"
 
 #include <sqlite3.h>
 
@@ -12,12 +13,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const int kBusyTimeoutMs = 5000;
+const int kHeldRetryMs = 1000;
+// A retry of writes kept back waits for the file only briefly: the queue stays free
+// for the store's reads while the other process holds on.
+const int kRetryBusyMs = 50;
 const int kOpenAttempts = 3;
 const int kAttemptPauseMs = 100;
 const char* const kCreateKeyValue = "CREATE TABLE IF NOT EXISTS \"DBKeyValue\" "
@@ -69,9 +75,33 @@ bool createFile(const std::string& path)
 
 namespace {
 std::atomic<int> g_defaultBusyTimeoutMs{kBusyTimeoutMs};
+std::atomic<int> g_heldRetryMs{kHeldRetryMs};
 } // namespace
 
-Database::Database() : m_busyTimeoutMs(g_defaultBusyTimeoutMs.load()) {}
+// The writes of one store kept back while another connection holds its file, in
+// order; only the store's queue touches them.
+class HeldWrites
+{
+public:
+    struct Write
+    {
+        StoreWrite write;
+        StoreWriteDone done;
+    };
+
+    std::deque<Write> writes;
+    std::atomic<std::size_t> count{0};
+    std::weak_ptr<SerialQueue> queue;
+    u64 retryTimer = 0;
+    std::string path;
+    // Cleared when the store goes: a retry already queued then does nothing.
+    Database* store = nullptr;
+};
+
+Database::Database() : m_busyTimeoutMs(g_defaultBusyTimeoutMs.load()), m_held(std::make_shared<HeldWrites>())
+{
+    m_held->store = this;
+}
 
 void Database::setDefaultBusyTimeout(int milliseconds)
 {
@@ -83,6 +113,11 @@ int Database::defaultBusyTimeout()
     return g_defaultBusyTimeoutMs.load();
 }
 
+void Database::setHeldRetryPause(int milliseconds)
+{
+    g_heldRetryMs = milliseconds > 0 ? milliseconds : kHeldRetryMs;
+}
+
 void Database::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = std::max(0, milliseconds);
@@ -90,7 +125,15 @@ void Database::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(handle(), m_busyTimeoutMs);
 }
 
-Database::~Database() = default;
+Database::~Database()
+{
+    m_held->store = nullptr;
+    if (auto queue = m_held->queue.lock())
+        queue->stopTimer(m_held->retryTimer);
+    if (!m_held->writes.empty())
+        LOG_ERROR("database " << m_held->path << " goes with " << m_held->writes.size()
+                              << " write(s) that waited for it, not stored");
+}
 
 DatabaseState Database::open(const std::string& path, const std::string&, int, bool)
 {
@@ -118,6 +161,7 @@ DatabaseState Database::open(const std::string& path, const std::string&, int, b
         return stateFor(rc);
     }
     attach(db);
+    m_held->path = path;
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
     // SQLite falls back to reading a file it may not write.
     if (sqlite3_db_readonly(db, "main") == 1) {
@@ -169,7 +213,115 @@ bool Database::build(int version, const std::function<bool()>& fn)
 
 bool Database::close()
 {
+    if (!m_held->writes.empty()) {
+        // The last chance of the writes that waited: one more try, then given up.
+        retryWaitingWrites();
+        std::deque<HeldWrites::Write> left;
+        left.swap(m_held->writes);
+        m_held->count = 0;
+        if (!left.empty())
+            LOG_ERROR("database " << m_held->path << " closes while another connection holds it, " << left.size()
+                                  << " write(s) not stored");
+        for (HeldWrites::Write& write : left) {
+            if (write.done)
+                write.done(false);
+        }
+    }
+    if (auto queue = m_held->queue.lock())
+        queue->stopTimer(m_held->retryTimer);
+    m_held->retryTimer = 0;
     return detach();
+}
+
+void Database::setWriteQueue(const std::shared_ptr<SerialQueue>& queue)
+{
+    m_held->queue = queue;
+}
+
+std::size_t Database::waitingWrites() const
+{
+    return m_held->count.load();
+}
+
+bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
+{
+    if (!write)
+        return false;
+    if (!m_held->writes.empty()) {
+        m_held->writes.push_back({std::move(write), std::move(done)});
+        m_held->count = m_held->writes.size();
+        LOG_INFO("database " << m_held->path << " still held, " << m_held->writes.size() << " write(s) wait");
+        return false;
+    }
+    const WriteOutcome outcome = runWrite(write);
+    if (outcome == WriteOutcome::Held) {
+        m_held->writes.push_back({std::move(write), std::move(done)});
+        m_held->count = m_held->writes.size();
+        LOG_WARN("database " << m_held->path << " held by another connection, the write waits for it");
+        scheduleRetry();
+        return false;
+    }
+    if (done)
+        done(outcome == WriteOutcome::Stored);
+    return outcome == WriteOutcome::Stored;
+}
+
+Database::WriteOutcome Database::runWrite(const StoreWrite& write)
+{
+    if (!isOpen())
+        return WriteOutcome::Failed;
+    const u64 heldBefore = heldFailures();
+    bool stored = false;
+    {
+        Transaction transaction(*this);
+        // A write that went on past a held statement is rolled back all the same.
+        stored = transaction.isActive() && write(*this) && heldFailures() == heldBefore && transaction.commit();
+    }
+    if (stored)
+        return WriteOutcome::Stored;
+    return heldFailures() != heldBefore ? WriteOutcome::Held : WriteOutcome::Failed;
+}
+
+void Database::scheduleRetry()
+{
+    auto queue = m_held->queue.lock();
+    if (!queue) {
+        LOG_ERROR("database " << m_held->path << " has no queue, the writes that wait are tried at its next write");
+        return;
+    }
+    if (m_held->retryTimer != 0)
+        return;
+    std::weak_ptr<HeldWrites> weak = m_held;
+    m_held->retryTimer = queue->startTimer(u64(g_heldRetryMs.load()), [weak](u64 timerId) {
+        auto held = weak.lock();
+        if (!held || !held->store || timerId != held->retryTimer)
+            return;
+        held->retryTimer = 0;
+        held->store->retryWaitingWrites();
+        if (!held->writes.empty() && held->store->isOpen())
+            held->store->scheduleRetry();
+    });
+}
+
+void Database::retryWaitingWrites()
+{
+    std::size_t stored = 0;
+    while (!m_held->writes.empty() && isOpen()) {
+        sqlite3_busy_timeout(handle(), std::min(kRetryBusyMs, m_busyTimeoutMs));
+        const WriteOutcome outcome = runWrite(m_held->writes.front().write);
+        sqlite3_busy_timeout(handle(), m_busyTimeoutMs);
+        if (outcome == WriteOutcome::Held)
+            return;
+        HeldWrites::Write write = std::move(m_held->writes.front());
+        m_held->writes.pop_front();
+        m_held->count = m_held->writes.size();
+        stored += outcome == WriteOutcome::Stored ? 1 : 0;
+        // done may write again: behind the writes still waiting, or at once.
+        if (write.done)
+            write.done(outcome == WriteOutcome::Stored);
+    }
+    if (stored > 0 && m_held->writes.empty())
+        LOG_WARN("database " << m_held->path << " free again, " << stored << " write(s) that waited stored");
 }
 
 bool Database::openStore(const std::string& path, const StoreFile& file)

@@ -5,9 +5,14 @@
 #include "vorq_database_export.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+
+class Database;
+class HeldWrites;
+class SerialQueue;
 
 // What open found. Only DatabaseDamaged may lead a caller to discard the file.
 enum DatabaseState {
@@ -40,9 +45,15 @@ struct StoreFile
     bool checkIntegrity = true;
 };
 
-// A database file: open states, schema build, integrity check, key-value entries.
-// Connections are serialized, wait up to 5 s (the default busy time-out) on a busy
-// file, use WAL and
+// A write of a store, run inside one transaction; false rolls it back.
+using StoreWrite = std::function<bool(Database&)>;
+// Told once a write is done: true when its transaction committed, false when it failed
+// for another reason than the file being held elsewhere, or was given up at a close.
+using StoreWriteDone = std::function<void(bool stored)>;
+
+// A database file: open states, schema build, integrity check, key-value entries,
+// and writes kept in order while another process holds the file. Connections are
+// serialized, wait up to 5 s (the default busy time-out) on a busy file, use WAL and
 // synchronous NORMAL, and keep their temporary journals in memory.
 class VORQ_DATABASE_EXPORT Database : public SQLite
 {
@@ -54,14 +65,17 @@ public:
     // configuration; tests shorten it).
     static void setDefaultBusyTimeout(int milliseconds);
     static int defaultBusyTimeout();
+    // The pause before writes kept back (see writeInOrder) are tried again, for every
+    // store of the process: a setting of the configuration, 0 or less keeps 1000 ms.
+    static void setHeldRetryPause(int milliseconds);
 
     // The key is accepted and not used: this SQLite has no encryption codec. The
     // version is recorded by build; every connection is fit for sharing between
     // processes, so the shared flag changes nothing. New files are made 0600, new
     // folders 0700. An open database is closed first.
     DatabaseState open(const std::string& path, const std::string& key, int version, bool shared);
-    // How long a statement waits on a file another connection holds busy (5 s unless
-    // set); from the next open on, and at once on an open connection.
+    // How long a statement waits on a file another connection holds busy (the default
+    // unless set); from the next open on, and at once on an open connection.
     void setBusyTimeout(int milliseconds);
     // Creates the key-value table, runs fn inside one transaction (rolled back when
     // it answers false), then records the version as PRAGMA user_version.
@@ -88,6 +102,20 @@ public:
     // fn inside one transaction, kept only when fn answers true (and the commit holds).
     bool executeInTransaction(const std::function<bool(Database&)>& fn);
 
+    // The serial queue every operation of this store runs on; writes kept back are
+    // tried again there. The store must not outlive the queue's work for it.
+    void setWriteQueue(const std::shared_ptr<SerialQueue>& queue);
+    // Runs write inside one transaction, in the order of the calls: at once, unless
+    // writes kept back wait before it. A write that fails because another connection
+    // holds the file (a statement busy past the wait, or locked) is rolled back and
+    // kept, with every write after it; they are tried again in order on the queue,
+    // each retry pause, until the file is free. done runs on the queue once the write
+    // committed or failed otherwise, never while it waits; a close tries the waiting
+    // writes once more and gives up the rest. True when the write committed now.
+    bool writeInOrder(StoreWrite write, StoreWriteDone done = StoreWriteDone());
+    // Writes kept back until the file is free.
+    std::size_t waitingWrites() const;
+
     // Moves the file and its companions aside to "<path>.damaged" (one kept copy,
     // replacing an older one) rather than deleting them. True when the path is free.
     static bool removeDBFiles(const std::string& path);
@@ -99,7 +127,13 @@ public:
     bool updateValueWithKey(const std::string& key, i64 value, const std::string& text);
 
 private:
+    enum class WriteOutcome { Stored, Held, Failed };
+    WriteOutcome runWrite(const StoreWrite& write);
+    void scheduleRetry();
+    void retryWaitingWrites();
+
     int m_busyTimeoutMs;
+    std::shared_ptr<HeldWrites> m_held;
     mutable std::mutex m_folderMutex;
     std::string m_storeFolder;
 };

@@ -6,6 +6,7 @@
 #include "vorq_database/inner/TableFactory.h"
 #include "vorq_base/Logger.h"
 
+#include <atomic>
 #include <mutex>
 #include <strings.h>
 
@@ -19,8 +20,22 @@ public:
     std::shared_ptr<StatementCache> cache;
     TableFactory factory;
     mutable std::mutex callbackMutex;
-    std::shared_ptr<const DatabaseErrorCallback> callback = std::make_shared<const DatabaseErrorCallback>();
+    // Statements that failed because another connection held the file.
+    std::shared_ptr<std::atomic<u64>> heldFailures = std::make_shared<std::atomic<u64>>(0);
+    std::shared_ptr<const DatabaseErrorCallback> callback = countingCallback(DatabaseErrorCallback());
     u64 savepointSerial = 0;
+
+    // Every statement reports here: the count of held failures, then the owner's callback.
+    std::shared_ptr<const DatabaseErrorCallback> countingCallback(DatabaseErrorCallback owner) const
+    {
+        return std::make_shared<const DatabaseErrorCallback>(
+            [held = heldFailures, owner = std::move(owner)](int code) {
+                if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+                    ++*held;
+                if (owner)
+                    owner(code);
+            });
+    }
 
     std::shared_ptr<const DatabaseErrorCallback> currentCallback() const
     {
@@ -97,7 +112,7 @@ TableFactory& SQLite::tableFactory()
 
 void SQLite::addErrorCallback(const DatabaseErrorCallback& callback)
 {
-    auto replacement = std::make_shared<const DatabaseErrorCallback>(callback);
+    auto replacement = d->countingCallback(callback);
     std::lock_guard<std::mutex> lock(d->callbackMutex);
     d->callback = std::move(replacement);
 }
@@ -105,6 +120,11 @@ void SQLite::addErrorCallback(const DatabaseErrorCallback& callback)
 std::shared_ptr<Statement> SQLite::createStatement() const
 {
     return std::make_shared<Statement>(*this);
+}
+
+u64 SQLite::heldFailures() const
+{
+    return d->heldFailures->load();
 }
 
 void SQLite::statementParts(sqlite3*& db, std::shared_ptr<const DatabaseErrorCallback>& callback,

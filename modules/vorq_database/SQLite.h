@@ -46,6 +46,9 @@ protected:
     bool detach();
     // Runs SQL without values and answers SQLite's code; reports failures only when asked to.
     int exec(const std::string& sql, bool reportFailure);
+    // How many statements of this connection failed, reported, because another
+    // connection held the file (busy past the wait, or locked).
+    u64 heldFailures() const;
 
 private:
     friend class Statement;

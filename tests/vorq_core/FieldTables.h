@@ -675,4 +675,5 @@ FIELDS_BEGIN(CoreConfig)
     FIELD(std::string, eidTestUrl, "http://eid-test.zorvan.com")
     FIELD(std::string, eidKey, "k3v!9q.x7m$2p@w5")
     FIELD(std::string, eidChainingValue, "5038172946013857")
+    FIELD(int, storeRetryMs)
 FIELDS_END

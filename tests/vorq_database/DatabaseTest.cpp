@@ -1,6 +1,7 @@
 #include "DatabaseTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "vorq_base/SerialQueue.h"
 #include "vorq_database/Database.h"
 #include "vorq_database/ResultSet.h"
 #include "vorq_database/Statement.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -381,4 +383,78 @@ TEST_F(DatabaseTest, ResultsStayReadableAndQueriesNestOnReusedStatements)
     ASSERT_TRUE(kept->moveToNext());
     EXPECT_EQ(kept->optString(0), "b");
     EXPECT_FALSE(kept->moveToNext());
+}
+
+// Another process writing the same file: the store's writes wait for it in the order
+// they came, each told once committed, and run on the store's queue once it is free.
+TEST_F(DatabaseTest, WritesHeldByAnotherConnectionWaitInOrderAndRunOnceTheFileIsFree)
+{
+    Database::setHeldRetryPause(50);
+    auto queue = std::make_shared<SerialQueue>("held writes");
+    auto db = std::make_shared<Database>();
+    const std::string file = path("held.db");
+    auto told = std::make_shared<std::vector<std::string>>();
+    std::mutex toldMutex;
+    auto tell = [told, &toldMutex](const std::string& what) {
+        return [told, &toldMutex, what](bool stored) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            told->push_back(what + (stored ? " stored" : " failed"));
+        };
+    };
+    auto insert = [](int kind) {
+        return [kind](Database& store) { return db::insertRow(store, item(kind, 0, "held")); };
+    };
+    queue->sync([&] {
+        db->setBusyTimeout(50);
+        ASSERT_TRUE(openItems(*db, "held.db"));
+        db->setWriteQueue(queue);
+        EXPECT_TRUE(db->writeInOrder(insert(1), tell("1")));
+    });
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    queue->sync([&] {
+        EXPECT_FALSE(db->writeInOrder(insert(2), tell("2")));
+        // One that fails of itself is told so in its turn; those after it go on.
+        EXPECT_FALSE(db->writeInOrder([](Database& store) { return store.execSQL("INSERT INTO missing VALUES (1);"); },
+                                      tell("bad")));
+        EXPECT_FALSE(db->writeInOrder(insert(3), tell("3")));
+        EXPECT_EQ(db->waitingWrites(), 3u);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    queue->sync([&] { EXPECT_EQ(countItems(*db), 1); });
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        EXPECT_EQ(*told, (std::vector<std::string>{"1 stored"}));
+    }
+
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return db->waitingWrites() == 0; }, 5000));
+    queue->sync([&] {
+        std::vector<Item> rows;
+        ASSERT_TRUE(db::queryRows(*db, rows, {}, "", "", " ORDER BY rowid", ""));
+        std::vector<int> kinds;
+        for (const Item& row : rows)
+            kinds.push_back(row.kind);
+        EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3}));
+    });
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        EXPECT_EQ(*told, (std::vector<std::string>{"1 stored", "2 stored", "bad failed", "3 stored"}));
+    }
+
+    // Held still when the store closes: tried once more, then given up and told so.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    queue->sync([&] {
+        EXPECT_FALSE(db->writeInOrder(insert(4), tell("4")));
+        EXPECT_TRUE(db->close());
+        EXPECT_EQ(db->waitingWrites(), 0u);
+        db.reset();
+    });
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    std::lock_guard<std::mutex> lock(toldMutex);
+    EXPECT_EQ(told->back(), "4 failed");
+    Database::setHeldRetryPause(0);
 }

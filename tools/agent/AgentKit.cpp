@@ -149,6 +149,7 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "HttpTimeoutMs=" << timings.httpTimeoutMs << "\n"
         << "[StoreCfg]\n"
         << "BusyTimeoutMs=" << timings.storeBusyTimeoutMs << "\n"
+        << "RetryMs=" << timings.storeRetryMs << "\n"
         << "[ChatCfg]\n"
         << "MessageTimeoutMs=" << chat.messageTimeoutMs << "\n"
         << "TimeoutResends=" << chat.timeoutResends << "\n"

@@ -44,6 +44,9 @@ struct CoreTimings
     // file; 0 keeps the core's own.
     int httpTimeoutMs = 0;
     int storeBusyTimeoutMs = 0;
+    // The pause before the writes that wait for a store another process holds are
+    // tried again; 0 keeps the core's own.
+    int storeRetryMs = 0;
 };
 
 // The chat's settings of the override file: the send time-out and its resends (0

@@ -127,6 +127,7 @@ void CoreContext::initContext(const CoreConfig& config)
     applyServiceEndpoints(config, *m_cloudStorage);
     if (config.storeBusyTimeoutMs > 0)
         Database::setDefaultBusyTimeout(config.storeBusyTimeoutMs);
+    Database::setHeldRetryPause(config.storeRetryMs);
     m_sharedStorage->openDatabaseWithPath(allUsers, kAllUsersOwner);
 
     std::weak_ptr<CoreContext> weak = weak_from_this();
