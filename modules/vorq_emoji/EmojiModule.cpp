@@ -19,6 +19,7 @@ public:
         , storage(std::make_shared<EmojiStorage>())
         , processor(std::make_shared<EmojiProcessor>(queue, network, storage, std::move(cloudStorage), delegate))
     {
+        storage->setWriteQueue(queue);
     }
 
     ~EmojiModulePrivate()

@@ -28,6 +28,7 @@ public:
         , h5UpgradeProcessor(std::make_shared<H5UpgradeProcessor>(queue, network, storage, std::move(cloudStorage),
                                                                   std::move(settings.webPackages)))
     {
+        storage->setWriteQueue(queue);
     }
 
     ~PluginModulePrivate()

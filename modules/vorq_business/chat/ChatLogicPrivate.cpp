@@ -41,6 +41,7 @@ ChatLogicPrivate::ChatLogicPrivate(int sessionType, std::shared_ptr<ChatNetwork>
     m_queue = std::make_shared<SerialQueue>("chat logic");
     m_network = std::move(network);
     m_storage = std::make_shared<ChatStorage>();
+    m_storage->setWriteQueue(m_queue);
     m_cacheDirectory = std::make_shared<CacheDirectory>(sessionType);
     m_modelConverter = std::make_shared<ModelConverter>(serializer, m_cacheDirectory);
     m_chatProcessor = std::make_shared<ChatProcessor>(sessionType, m_queue, m_network, m_storage, delegate, this);

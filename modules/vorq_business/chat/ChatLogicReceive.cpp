@@ -30,52 +30,74 @@ void ChatLogicPrivate::receiveMessages(const std::vector<std::shared_ptr<Receive
         Messages stored;
         std::shared_ptr<ReceiveCache> cache;
     };
-    std::vector<Received> received;
-    std::size_t total = 0;
-    // The batch of every session is stored in one transaction, one commit whatever the
-    // number of sessions it spans; the pages and the server hear of it once it is kept.
-    m_chatProcessor->holdAcknowledgements();
-    bool kept = true;
+    struct Batch
     {
-        Transaction batch(*m_storage, m_storage->isOpen());
-        for (const std::shared_ptr<ReceiveCache>& cache : caches) {
-            if (!cache)
-                continue;
-            Session session = receiveChatSession(cache->session);
-            if (!session)
-                continue;
-            ChatContext* chat = firstChatOfSession(session->sessionNumber);
-            // The batch is this logic's once handed over: its messages are taken, not copied.
-            Messages incoming = std::move(cache->messages);
-            total += incoming.size();
-            Messages stored = m_chatProcessor->receivedChatMessages(incoming, false, *session, chat);
-            if (m_aiRecommendProcessor)
-                m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
-            received.push_back(Received{session, chat, std::move(stored), cache});
-        }
-        kept = !batch.isActive() || batch.commit();
-    }
-    if (!kept)
-        LOG_ERROR("received batch of " << total << " message(s) not kept");
-    m_chatProcessor->releaseAcknowledgements(kept);
-
-    // Then, in the order the pages expect (a revoke after the message it revokes), what
-    // follows from it; the rows it reads and corrects in one transaction too.
-    Transaction refresh(*m_storage, m_storage->isOpen());
-    for (const Received& r : received) {
-        if (r.chat && !r.stored.empty()) {
-            appendMessagesToSession(r.stored, 1, r.session->sessionNumber);
-            if (m_aiRecommendProcessor)
-                m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, r.stored);
-        }
-        m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
-        if (!r.stored.empty() || !r.cache->revokes.empty())
-            m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true);
-        m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
-    }
-    if (refresh.isActive())
-        refresh.commit();
-    LOG_INFO("receivedChatMessages " << total);
+        std::vector<std::shared_ptr<ReceiveCache>> caches;
+        std::vector<Received> received;
+        ChatProcessor::HeldAcknowledgements acknowledgements;
+        std::size_t total = 0;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->caches = caches;
+    for (const std::shared_ptr<ReceiveCache>& cache : caches)
+        batch->total += cache ? cache->messages.size() : 0;
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    // The batch of every session is stored in one transaction, one commit whatever the
+    // number of sessions it spans, and while another process holds chat.db it waits,
+    // in order, to be written once the file is free: the pages and the server hear of
+    // it once it is stored. Written again, it starts afresh.
+    m_storage->writeInOrder(
+        [weak, batch](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            batch->received.clear();
+            self->m_chatProcessor->holdAcknowledgements();
+            for (const std::shared_ptr<ReceiveCache>& cache : batch->caches) {
+                if (!cache)
+                    continue;
+                Session session = self->receiveChatSession(cache->session);
+                if (!session)
+                    continue;
+                ChatContext* chat = self->firstChatOfSession(session->sessionNumber);
+                Messages stored = self->m_chatProcessor->receivedChatMessages(cache->messages, false, *session, chat);
+                if (self->m_aiRecommendProcessor)
+                    self->m_aiRecommendProcessor->expireOnCustomerMessages(*session, chat, stored);
+                batch->received.push_back(Received{session, chat, std::move(stored), cache});
+            }
+            batch->acknowledgements = self->m_chatProcessor->takeAcknowledgements();
+            return true;
+        },
+        [weak, batch](bool stored) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!stored) {
+                LOG_ERROR("received batch of " << batch->total << " message(s) not kept, "
+                                               << batch->acknowledgements.receipts.size() +
+                                                      batch->acknowledgements.readMarks.size()
+                                               << " acknowledgement(s) not sent");
+                return;
+            }
+            self->m_chatProcessor->sendAcknowledgements(std::move(batch->acknowledgements));
+            // Then, in the order the pages expect (a revoke after the message it revokes),
+            // what follows from it; the rows it reads and corrects in one transaction too.
+            Transaction refresh(*self->m_storage, self->m_storage->isOpen());
+            for (const Received& r : batch->received) {
+                if (r.chat && !r.stored.empty()) {
+                    self->appendMessagesToSession(r.stored, 1, r.session->sessionNumber);
+                    if (self->m_aiRecommendProcessor)
+                        self->m_aiRecommendProcessor->receiveAiRobotMessages(r.chat, r.stored);
+                }
+                self->m_chatProcessor->receivedRevokeMessages(r.cache->revokes, *r.session, false);
+                if (!r.stored.empty() || !r.cache->revokes.empty())
+                    self->m_chatProcessor->refreshRecentSession(r.session->sessionNumber, std::string(), true);
+                self->m_chatProcessor->updateMessagesOfSession(r.cache->magicianUpdates, *r.session);
+            }
+            if (refresh.isActive())
+                refresh.commit();
+            LOG_INFO("receivedChatMessages " << batch->total);
+        });
 }
 
 ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& incoming)

@@ -22,6 +22,7 @@ GroupModulePrivate::GroupModulePrivate(std::shared_ptr<TCPClient> tcpClient,
     , processor(make ? make(queue, cloudStorage, network, storage, delegate)
                      : std::make_shared<GroupProcessor>(queue, cloudStorage, network, storage, delegate))
 {
+    storage->setWriteQueue(queue);
     if (processor && timings.teamsDelayMs > 0)
         processor->setTeamsDelay(u64(timings.teamsDelayMs));
 }

@@ -48,6 +48,7 @@ SessionModulePrivate::SessionModulePrivate(std::shared_ptr<TCPClient> tcpClient,
     , processor(std::make_shared<SessionProcessor>(queue, network, storage, observer, delegate))
     , delegate(delegate)
 {
+    storage->setWriteQueue(queue);
 }
 
 SessionModulePrivate::~SessionModulePrivate()

@@ -27,6 +27,7 @@ UserModulePrivate::UserModulePrivate(std::shared_ptr<TCPClient> tcpClient,
     , processor(UserProcessor::create(queue, std::move(cloudStorage), network, storage, delegate, timings))
     , applies(std::make_shared<ApplyRosterProcessor>(queue, network, storage, delegate, timings))
 {
+    storage->setWriteQueue(queue);
 }
 
 UserModulePrivate::~UserModulePrivate()

@@ -72,6 +72,7 @@ MergeReminderLogic::MergeReminderLogic(MergeReminderPlaces places)
     , m_block(std::make_unique<MergeReminderBlock>(m_places.blockKey))
     , m_liveness(std::make_unique<AccountLock>())
 {
+    m_storage->setWriteQueue(m_queue);
 }
 
 MergeReminderLogic::~MergeReminderLogic()

@@ -97,23 +97,36 @@ void MergeReminderLogic::receivedNewMessage(const QSessionInfo& session, const s
         const u64 now = TimeCorrector::currentTimestamp();
         if (incoming.lastTimestamp == 0)
             incoming.lastTimestamp = now;
-        SharedMemGuard guard(m_block->memory());
         incoming.refreshTime = now;
-        bool written = false;
-        if (auto stored = m_storage->queryMergeReminder(m_loginPin, incoming.sessionID)) {
-            incoming.noReplyTime = messageText.empty() ? stored->noReplyTime : 0;
-            incoming.hideFlag = 0;
-            written = m_storage->updateMergeReminder(incoming);
-        } else if (!incoming.sessionID.empty() && !m_loginPin.empty()) {
-            incoming.mrID = u64(m_storage->intValue(kReminderIdKey, 0) + 1);
-            m_storage->setIntValue(kReminderIdKey, i64(incoming.mrID));
-            written = m_storage->insertMergeReminder(incoming);
-        }
-        if (!written)
-            return;
-        if (incoming.sessionType == 4 && incoming.noReplyTime == 0)
-            querySessionNoReplyTime(incoming);
-        notifySelectedAccount();
+        // Kept in order while another process holds the file; told once stored.
+        auto row = std::make_shared<MergeReminderModel>(incoming);
+        std::weak_ptr<MergeReminderLogic> weak = weak_from_this();
+        m_storage->writeInOrder(
+            [weak, incoming, messageText, row](Database&) {
+                auto self = weak.lock();
+                if (!self)
+                    return false;
+                SharedMemGuard guard(self->m_block->memory());
+                *row = incoming;
+                MergeReminderStorage& storage = *self->m_storage;
+                if (auto stored = storage.queryMergeReminder(self->m_loginPin, row->sessionID)) {
+                    row->noReplyTime = messageText.empty() ? stored->noReplyTime : 0;
+                    row->hideFlag = 0;
+                    return storage.updateMergeReminder(*row);
+                }
+                if (row->sessionID.empty() || self->m_loginPin.empty())
+                    return false;
+                row->mrID = u64(storage.intValue(kReminderIdKey, 0) + 1);
+                return storage.setIntValue(kReminderIdKey, i64(row->mrID)) && storage.insertMergeReminder(*row);
+            },
+            [weak, row](bool written) {
+                auto self = weak.lock();
+                if (!self || !written)
+                    return;
+                if (row->sessionType == 4 && row->noReplyTime == 0)
+                    self->querySessionNoReplyTime(*row);
+                self->notifySelectedAccount();
+            });
     });
 }
 

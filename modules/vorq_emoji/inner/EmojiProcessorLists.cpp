@@ -15,25 +15,31 @@ void EmojiProcessor::chooseEmoji(RecentEmoji recent)
 {
     recent.timestamp = TimeCorrector::currentTimestamp();
     const bool custom = recent.emojiType == CustomEmojiKind;
-    const bool known = custom ? m_storage->hasRecentEmojiWithMd5(CustomEmojiKind, recent.md5)
-                              : m_storage->hasRecentEmojiWithCode(recent.emojiType, recent.emojiCode);
-    if (known) {
-        m_storage->updateRecentEmoji(recent);
-    } else {
-        // A copy of the image outlives the emoji's removal from its group.
-        if (custom && FileUtils::fileExists(recent.localName)) {
-            const std::string copy = recentFilePath(recent);
-            if (!copy.empty() && !FileUtils::fileExists(copy))
-                FileUtils::copyFile(recent.localName, copy);
-        }
-        m_storage->insertRecentEmoji(recent);
+    // A copy of the image outlives the emoji's removal from its group.
+    if (custom && FileUtils::fileExists(recent.localName)) {
+        const std::string copy = recentFilePath(recent);
+        if (!copy.empty() && !FileUtils::fileExists(copy))
+            FileUtils::copyFile(recent.localName, copy);
     }
-    std::vector<RecentEmoji> kept;
-    m_storage->recentEmojis(kept);
-    u64 oldest = 0;
-    for (const RecentEmoji& emoji : kept)
-        oldest = oldest == 0 ? emoji.timestamp : std::min(oldest, emoji.timestamp);
-    m_storage->deleteRecentEmojisBefore(oldest);
+    // Kept in order while another process holds the file.
+    std::weak_ptr<EmojiProcessor> weak = weak_from_this();
+    m_storage->writeInOrder([weak, recent, custom](Database&) {
+        auto self = weak.lock();
+        if (!self)
+            return false;
+        EmojiStorage& storage = *self->m_storage;
+        const bool known = custom ? storage.hasRecentEmojiWithMd5(CustomEmojiKind, recent.md5)
+                                  : storage.hasRecentEmojiWithCode(recent.emojiType, recent.emojiCode);
+        if (!(known ? storage.updateRecentEmoji(recent) : storage.insertRecentEmoji(recent)))
+            return false;
+        std::vector<RecentEmoji> kept;
+        storage.recentEmojis(kept);
+        u64 oldest = 0;
+        for (const RecentEmoji& emoji : kept)
+            oldest = oldest == 0 ? emoji.timestamp : std::min(oldest, emoji.timestamp);
+        storage.deleteRecentEmojisBefore(oldest);
+        return true;
+    });
 }
 
 void EmojiProcessor::recentEmojis(RecentEmojisCallback callback)

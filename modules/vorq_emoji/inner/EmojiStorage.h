@@ -45,6 +45,9 @@ public:
     bool openDatabase(const std::string& folder, const std::string& key);
     bool closeDatabase();
     bool isOpen() const;
+    // Writes kept in order while another process holds the file.
+    using Database::setWriteQueue;
+    using Database::writeInOrder;
     // The folder of the file open, or last opened.
     std::string databaseDir() const;
     bool createTables() override;

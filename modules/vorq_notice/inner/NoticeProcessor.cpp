@@ -16,6 +16,8 @@ NoticeProcessor::NoticeProcessor(std::shared_ptr<SerialQueue> queue, std::shared
     , m_storage(std::move(storage))
     , m_delegate(delegate)
 {
+    if (m_storage)
+        m_storage->setWriteQueue(m_queue);
 }
 
 void NoticeProcessor::receiveNotices(const std::vector<NoticeMessage>& notices)
@@ -26,22 +28,44 @@ void NoticeProcessor::receiveNotices(const std::vector<NoticeMessage>& notices)
         LOG_WARN("notice store closed, " << notices.size() << " notices left unacknowledged");
         return;
     }
-    std::vector<NoticeMessage> fresh;
-    std::vector<NoticeMessage> kept;
-    for (const NoticeMessage& notice : notices) {
-        if (m_storage->queryNoticeByMsgID(notice.msgID))
-            kept.push_back(notice);
-        else
-            fresh.push_back(notice);
-    }
-    const bool stored = !fresh.empty() && m_storage->insertNotices(fresh);
+    struct Batch
+    {
+        std::vector<NoticeMessage> fresh;
+        std::vector<NoticeMessage> kept;
+    };
+    auto batch = std::make_shared<Batch>();
+    std::weak_ptr<NoticeProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, notices, batch](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            batch->fresh.clear();
+            batch->kept.clear();
+            for (const NoticeMessage& notice : notices) {
+                if (self->m_storage->queryNoticeByMsgID(notice.msgID))
+                    batch->kept.push_back(notice);
+                else
+                    batch->fresh.push_back(notice);
+            }
+            return batch->fresh.empty() || self->m_storage->insertNotices(batch->fresh);
+        },
+        [weak, batch](bool stored) {
+            if (auto self = weak.lock())
+                self->noticesStored(batch->fresh, batch->kept, stored);
+        });
+}
+
+void NoticeProcessor::noticesStored(const std::vector<NoticeMessage>& fresh, std::vector<NoticeMessage> kept,
+                                    bool stored)
+{
     if (!fresh.empty() && !stored)
         LOG_WARN("notice insert failed, " << fresh.size() << " notices left unacknowledged");
     if (stored)
         kept.insert(kept.end(), fresh.begin(), fresh.end());
     if (m_network)
         m_network->sendReceiveAck(kept);
-    if (!stored)
+    if (!stored || fresh.empty())
         return;
     refreshUnreadCount();
     if (m_delegate) {

@@ -142,8 +142,19 @@ void PluginProcessor::storeKind(int pluginType, int code, const std::vector<Plug
         LOG_ERROR(queryFailure);
         return;
     }
-    if (!m_storage || !m_storage->savePlugins(pluginType, plugins))
+    if (!m_storage) {
         LOG_ERROR(saveFailure);
+        return;
+    }
+    // Kept in order while another process holds the file.
+    m_storage->writeInOrder(
+        [pluginType, plugins](Database& store) {
+            return static_cast<PluginStorage&>(store).savePlugins(pluginType, plugins);
+        },
+        [saveFailure](bool stored) {
+            if (!stored)
+                LOG_ERROR(saveFailure);
+        });
 }
 
 void PluginProcessor::processPluginList(int parvuCode, std::vector<PluginModel> parvuPlugins, int isvCode,

@@ -20,6 +20,7 @@ WaiterComponents makeWaiterComponents(const WaiterComponentArgs& args)
     // until then the module drops the work that needs it.
     WaiterComponents components;
     components.storage = std::make_shared<WaiterStorage>();
+    components.storage->setWriteQueue(args.queue);
     components.network = std::make_shared<WaiterNetwork>(args.queue, args.tcpClient, args.listener);
     components.waiterProcessor = std::make_shared<WaiterProcessor>(args.queue, args.cloudStorage, components.network,
                                                                    components.storage, args.delegate);

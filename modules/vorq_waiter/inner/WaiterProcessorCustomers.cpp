@@ -117,27 +117,47 @@ void WaiterProcessor::recvSetStarredFlag(const CustomerModel& customer)
 void WaiterProcessor::processStarredFlag(const std::string& appID, const std::string& pin, int flag, u64 time)
 {
     const std::string key = customerKey(appID, pin);
-    if (const std::shared_ptr<CustomerModel> stored = key.empty() ? nullptr : m_storage->customer(key)) {
-        if (stored->starredFlag != flag || stored->starredTime != time) {
-            stored->starredFlag = flag;
-            if (flag == 0)
-                stored->starredTime = 0;
-            else if (stored->starredTime == 0)
-                stored->starredTime = time;
-            if (m_storage->updateCustomer(*stored) && m_delegate)
-                m_delegate->customerChanged(*stored);
-        }
-    } else if (!key.empty() && flag > 0) {
-        CustomerModel added;
-        added.appPin = key;
-        added.appID = appID;
-        added.pin = pin;
-        added.starredFlag = flag;
-        added.starredTime = time;
-        if (m_storage->insertCustomer(added) && m_delegate)
-            m_delegate->customerChanged(added);
+    if (key.empty()) {
+        reportStarredListSoon();
+        return;
     }
-    reportStarredListSoon();
+    // Kept in order while another process holds the file; told once stored.
+    auto changed = std::make_shared<std::shared_ptr<CustomerModel>>();
+    std::weak_ptr<WaiterProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, key, appID, pin, flag, time, changed](Database&) {
+            auto alive = weak.lock();
+            if (!alive)
+                return false;
+            WaiterProcessor& self = *alive;
+            changed->reset();
+            if (const std::shared_ptr<CustomerModel> stored = self.m_storage->customer(key)) {
+                if (stored->starredFlag == flag && stored->starredTime == time)
+                    return true;
+                stored->starredFlag = flag;
+                if (flag == 0)
+                    stored->starredTime = 0;
+                else if (stored->starredTime == 0)
+                    stored->starredTime = time;
+                *changed = stored;
+                return self.m_storage->updateCustomer(*stored);
+            }
+            if (flag <= 0)
+                return true;
+            auto added = std::make_shared<CustomerModel>();
+            added->appPin = key;
+            added->appID = appID;
+            added->pin = pin;
+            added->starredFlag = flag;
+            added->starredTime = time;
+            *changed = added;
+            return self.m_storage->insertCustomer(*added);
+        },
+        guarded([changed](WaiterProcessor& self, bool stored) {
+            if (stored && *changed && self.m_delegate)
+                self.m_delegate->customerChanged(**changed);
+            self.reportStarredListSoon();
+        }));
 }
 
 void WaiterProcessor::modifyCustomerStarredFlag(const std::string& appID, const std::string& pin, int flag,

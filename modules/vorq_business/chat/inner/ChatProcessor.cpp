@@ -310,10 +310,11 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
         return fresh;
     }
     if (!m_storage->insertMessages(fresh)) {
+        // Nothing of it is shown or acknowledged: it was not stored.
         LOG_WARN("insert message failed");
         if (m_delegate)
             m_delegate->databasePerformance(2);
-        return fresh;
+        return Messages();
     }
     if (!history) {
         acknowledge(false, session, messages);
@@ -381,23 +382,21 @@ ChatProcessor::Messages ChatProcessor::receivedChatMessages(Messages& messages, 
 void ChatProcessor::holdAcknowledgements()
 {
     m_holdAcknowledgements = true;
+    m_heldAcknowledgements = HeldAcknowledgements();
 }
 
-void ChatProcessor::releaseAcknowledgements(bool kept)
+ChatProcessor::HeldAcknowledgements ChatProcessor::takeAcknowledgements()
 {
     m_holdAcknowledgements = false;
-    std::vector<Json::Value> receipts;
-    std::vector<Json::Value> readMarks;
-    receipts.swap(m_heldReceipts);
-    readMarks.swap(m_heldReadMarks);
-    if (!kept) {
-        if (!receipts.empty() || !readMarks.empty())
-            LOG_ERROR("received batch not kept, " << receipts.size() + readMarks.size()
-                                                  << " acknowledgement(s) not sent");
-        return;
-    }
+    HeldAcknowledgements held;
+    std::swap(held, m_heldAcknowledgements);
+    return held;
+}
+
+void ChatProcessor::sendAcknowledgements(HeldAcknowledgements held)
+{
     if (m_network)
-        m_network->sendAckEntriesLater(std::move(receipts), std::move(readMarks));
+        m_network->sendAckEntriesLater(std::move(held.receipts), std::move(held.readMarks));
 }
 
 void ChatProcessor::acknowledge(bool read, const LocalSessionModel& session, const Messages& messages)
@@ -405,7 +404,8 @@ void ChatProcessor::acknowledge(bool read, const LocalSessionModel& session, con
     if (!m_network || messages.empty())
         return;
     if (m_holdAcknowledgements)
-        m_network->appendAckEntries(session, messages, read, read ? m_heldReadMarks : m_heldReceipts);
+        m_network->appendAckEntries(session, messages, read,
+                                    read ? m_heldAcknowledgements.readMarks : m_heldAcknowledgements.receipts);
     else if (read)
         m_network->msgReadAck(session, messages);
     else

@@ -64,11 +64,19 @@ public:
     // history: fetched server history (no acknowledgement, no analytics, no auto-read).
     // Answers the messages that were new and are now stored.
     Messages receivedChatMessages(Messages& messages, bool history, LocalSessionModel& session, ChatContext* chat);
+    // The acknowledgements of a received batch, held back while it is written.
+    struct HeldAcknowledgements
+    {
+        std::vector<Json::Value> receipts;
+        std::vector<Json::Value> readMarks;
+    };
     // While a received batch is written in one transaction, its acknowledgements to the
-    // server wait; they go once the batch is kept, and never for a batch rolled back
-    // (the server delivers those messages again).
+    // server gather instead of going out: takeAcknowledgements ends the gathering and
+    // hands them over, to be sent once the batch is stored. A batch rolled back sends
+    // none: the server delivers it again, or it is written again once the file is free.
     void holdAcknowledgements();
-    void releaseAcknowledgements(bool kept);
+    HeldAcknowledgements takeAcknowledgements();
+    void sendAcknowledgements(HeldAcknowledgements held);
     bool autoReadCurrentSession(const ChatContext* chat);
     // stored: the row of the same msgID, when there is one; the message is then no new one.
     bool prepareReceivedMessage(ChatMessageModel& message, LocalSessionModel& session, const ChatContext* chat,
@@ -126,9 +134,8 @@ private:
     ILogicCallback* m_callback;
     u64 m_maxSessionNumber = 0;
     bool m_holdAcknowledgements = false;
-    // The held entries of every session, receipts and read marks; sent packed together.
-    std::vector<Json::Value> m_heldReceipts;
-    std::vector<Json::Value> m_heldReadMarks;
+    // The held entries of every session of the batch; sent packed together.
+    HeldAcknowledgements m_heldAcknowledgements;
 };
 
 } // namespace chat

@@ -32,9 +32,26 @@ void GroupProcessor::processGroupCreated(const GroupSet& created)
 
 void GroupProcessor::processGroupModified(const GroupModel& changed, int modifyFiled)
 {
-    auto stored = m_storage->groupWithPin(changed.pin);
-    if (GroupSerializer::applyModifiedFields(stored, changed, modifyFiled) && m_storage->updateGroup(*stored))
-        notifyGroupInfo(*stored);
+    // Kept in order while another process holds the file; told once stored.
+    auto stored = std::make_shared<std::shared_ptr<GroupModel>>();
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, changed, modifyFiled, stored](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *stored = self->m_storage->groupWithPin(changed.pin);
+            if (!GroupSerializer::applyModifiedFields(*stored, changed, modifyFiled)) {
+                stored->reset();
+                return true;
+            }
+            return self->m_storage->updateGroup(**stored);
+        },
+        [weak, stored](bool written) {
+            auto self = weak.lock();
+            if (self && written && *stored)
+                self->notifyGroupInfo(**stored);
+        });
 }
 
 void GroupProcessor::processGroupBanned(const std::string& groupId, int operation, std::vector<GroupMember> members,

@@ -216,34 +216,43 @@ bool SessionProcessor::receivedSessionStatus(int kind, const SessionStatus& stat
 {
     if (status.sessionID.empty())
         return false;
-    SessionStatus row = status;
-    const bool written = m_storage->runInTransaction([&] {
-        bool ok = false;
-        if (auto stored = m_storage->querySessionStatus(status.sessionType, status.sessionID)) {
-            row = *stored;
-            if (kind == 1)
-                row.topTimestamp = status.topTimestamp;
-            else if (kind == 2)
-                row.isShield = status.isShield;
-            else if (kind == 4)
-                row.isShowMemberName = status.isShowMemberName;
-            ok = m_storage->updateSessionStatus(row);
-        } else {
-            ok = m_storage->insertSessionStatus(row);
-        }
-        if (ok)
-            applySessionStatus({row});
-        return ok;
-    });
-    if (!written)
-        return false;
-    if (row.sessionType == 2 && m_observer)
-        m_observer->refreshSessionListByKind(4, false);
-    if (m_delegate) {
-        if (auto S = m_storage->querySession(row.sessionType, row.sessionID))
-            m_delegate->sessionChanged(*S);
-    }
-    return true;
+    // Kept in order while another process holds the file; told once stored.
+    auto row = std::make_shared<SessionStatus>(status);
+    std::weak_ptr<SessionProcessor> weak = weak_from_this();
+    return m_storage->writeInOrder(
+        [weak, kind, status, row](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *row = status;
+            bool ok = false;
+            if (auto stored = self->m_storage->querySessionStatus(status.sessionType, status.sessionID)) {
+                *row = *stored;
+                if (kind == 1)
+                    row->topTimestamp = status.topTimestamp;
+                else if (kind == 2)
+                    row->isShield = status.isShield;
+                else if (kind == 4)
+                    row->isShowMemberName = status.isShowMemberName;
+                ok = self->m_storage->updateSessionStatus(*row);
+            } else {
+                ok = self->m_storage->insertSessionStatus(*row);
+            }
+            if (ok)
+                self->applySessionStatus({*row});
+            return ok;
+        },
+        [weak, row](bool stored) {
+            auto self = weak.lock();
+            if (!self || !stored)
+                return;
+            if (row->sessionType == 2 && self->m_observer)
+                self->m_observer->refreshSessionListByKind(4, false);
+            if (self->m_delegate) {
+                if (auto S = self->m_storage->querySession(row->sessionType, row->sessionID))
+                    self->m_delegate->sessionChanged(*S);
+            }
+        });
 }
 
 // --- Session log --------------------------------------------------------------------------------------
@@ -329,17 +338,30 @@ bool SessionProcessor::processChatSessionLog(u64 startTime, int code, int end, b
 
 void SessionProcessor::receiveSessionTag(const SessionModel& session)
 {
-    auto S = m_storage->querySession(session.sessionType, session.sessionID);
-    if (!S) {
-        LOG_WARN("not found session " << session.sessionID);
-        return;
-    }
-    if (session.tagInfo == S->tagInfo)
-        return;
-    S->tagInfo = session.tagInfo;
-    m_storage->updateTagInfo(*S);
-    if (m_observer)
-        m_observer->updateSessionTags(*S);
+    std::weak_ptr<SessionProcessor> weak = weak_from_this();
+    auto changed = std::make_shared<std::shared_ptr<SessionModel>>();
+    m_storage->writeInOrder(
+        [weak, session, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            changed->reset();
+            auto S = self->m_storage->querySession(session.sessionType, session.sessionID);
+            if (!S) {
+                LOG_WARN("not found session " << session.sessionID);
+                return true;
+            }
+            if (session.tagInfo == S->tagInfo)
+                return true;
+            S->tagInfo = session.tagInfo;
+            *changed = S;
+            return self->m_storage->updateTagInfo(*S);
+        },
+        [weak, changed](bool) {
+            auto self = weak.lock();
+            if (self && *changed && self->m_observer)
+                self->m_observer->updateSessionTags(**changed);
+        });
 }
 
 void SessionProcessor::receiveSessionOpen(const SessionModel& session)
@@ -356,16 +378,28 @@ void SessionProcessor::receiveSessionClose(const SessionModel& session)
     closed.sessionType = session.sessionType;
     closed.sessionID = session.sessionID;
     closed.consultingStatus = 2;
-    m_storage->updateConsultingStatus(closed);
-    if (m_observer) {
-        m_observer->updateCustomerActive(session, 2, session.incomingTime);
-        m_observer->clearSessionTag(session);
-        // The stored row says which lists show the session; the push does not.
-        auto stored = m_storage->querySession(session.sessionType, session.sessionID);
-        m_observer->markSessionChanged(stored ? *stored : session);
-    }
-    if (m_delegate)
-        m_delegate->sessionClosed(session);
+    // Kept in order while another process holds the file; the lists hear of the
+    // close once it is stored (or once it failed otherwise, as the push says).
+    std::weak_ptr<SessionProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, closed](Database&) {
+            auto self = weak.lock();
+            return self && self->m_storage->updateConsultingStatus(closed);
+        },
+        [weak, session](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->m_observer) {
+                self->m_observer->updateCustomerActive(session, 2, session.incomingTime);
+                self->m_observer->clearSessionTag(session);
+                // The stored row says which lists show the session; the push does not.
+                auto stored = self->m_storage->querySession(session.sessionType, session.sessionID);
+                self->m_observer->markSessionChanged(stored ? *stored : session);
+            }
+            if (self->m_delegate)
+                self->m_delegate->sessionClosed(session);
+        });
 }
 
 } // namespace session

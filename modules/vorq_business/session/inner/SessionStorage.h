@@ -37,6 +37,9 @@ public:
     bool closeDatabase();
     bool isOpen() const;
     using Database::setBusyTimeout;
+    // Writes kept in order while another process holds the file.
+    using Database::setWriteQueue;
+    using Database::writeInOrder;
     // The callback gets 1 when the file is damaged, 0 when the check passed.
     void checkForDamage(const std::function<void(int)>& callback);
     bool createTables() override;

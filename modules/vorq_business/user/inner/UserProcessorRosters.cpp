@@ -130,21 +130,33 @@ int UserProcessor::recvRosterChanged(int kind, const UserModel& user)
 {
     if (!d->storage)
         return 0;
-    UserModel record = user;
-    if (kind == 3)
-        clearRosterData(record);
-    bool written = false;
-    if (auto stored = d->storage->fullUserModel(record.appPin)) {
-        record.nickname = stored->nickname;
-        if (kind == 1)
-            written = record.teamID != stored->teamID && d->storage->updateUserTeamID(record);
-        else
-            written = d->storage->updateUserTeam(record);
-    } else {
-        written = d->storage->saveUserModel(record);
-    }
-    notifyUserChanged(record.app, record.pin);
-    scheduleContactsReport(false);
+    // Kept in order while another process holds the file; told once stored.
+    auto record = std::make_shared<UserModel>(user);
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    const bool written = d->storage->writeInOrder(
+        [weak, kind, user, record](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *record = user;
+            if (kind == 3)
+                clearRosterData(*record);
+            UserStorage& storage = *self->d->storage;
+            if (auto stored = storage.fullUserModel(record->appPin)) {
+                record->nickname = stored->nickname;
+                if (kind == 1)
+                    return record->teamID == stored->teamID || storage.updateUserTeamID(*record);
+                return storage.updateUserTeam(*record);
+            }
+            return storage.saveUserModel(*record);
+        },
+        [weak, record](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->notifyUserChanged(record->app, record->pin);
+            self->scheduleContactsReport(false);
+        });
     return written ? kind : 0;
 }
 

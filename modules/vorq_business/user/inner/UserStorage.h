@@ -43,6 +43,9 @@ public:
     bool openDatabaseWithPath(const std::string& userFolder, const std::string& pin);
     // Three attempts 100 ms apart; only a damaged file is moved aside and built anew.
     bool openDatabase(const std::string& folder, const std::string& key);
+    // Writes kept in order while another process holds the file.
+    using Database::setWriteQueue;
+    using Database::writeInOrder;
     bool isOpen() const;
     bool close();
     bool createTables() override;

@@ -1,0 +1,348 @@
+// A store that another process holds for a while after the login and the sync (a
+// backup tool, a second program writing the same file): what arrives meanwhile waits,
+// in order, and is stored once the file is free; nothing of it is acknowledged to the
+// server before it is stored.
+#include "ChatTest.h"
+
+#include "agent/AgentReminders.h"
+#include "common/ParsedJson.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/EmojiService.h"
+#include "vorq_core/PluginService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <set>
+
+namespace e2e {
+namespace {
+
+class StoreHeldTest;
+
+// One module's store and three changes that reach it while it is held.
+struct HeldStoreCase
+{
+    const char* name;
+    // Below the user's folder, or below the data root for the merged reminders' store.
+    const char* file;
+    // Before the login: what the stand-in needs for the changes.
+    std::function<void(StoreHeldTest&)> prepare;
+    // The i-th change (0, 1, 2), pushed by the stand-in or made by the agent.
+    std::function<void(StoreHeldTest&, int i)> change;
+    // The query whose rows, joined by ",", show what is stored of the changes, and
+    // what it answers once all three are stored in their order.
+    std::function<std::string()> query;
+    std::string stored;
+    // Ids the server hears acknowledged, only once stored.
+    std::vector<std::string> acknowledged;
+    // The all-users store of the merged reminders: they are turned on and joined.
+    bool mergedReminders = false;
+};
+
+void PrintTo(const HeldStoreCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The rows of the query, their cells joined by "|" and the rows by ","; read through a
+// connection of its own, which a write transaction of another process lets through.
+std::string heldRows(const std::string& path, const std::string& query)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open " + path;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        text = std::string("cannot read: ") + sqlite3_errmsg(db);
+    for (bool first = true; statement && sqlite3_step(statement) == SQLITE_ROW; first = false) {
+        text += first ? "" : ",";
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const unsigned char* cell = sqlite3_column_text(statement, c);
+            text += (c ? "|" : "") + std::string(cell ? reinterpret_cast<const char*>(cell) : "NULL");
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return text;
+}
+
+Json::Value heldPush(const std::string& type, const std::string& id, const Json::Value& body)
+{
+    Json::Value packet(Json::objectValue);
+    packet["type"] = type;
+    packet["id"] = id;
+    packet["to"]["app"] = "vi.ridiru";
+    packet["to"]["pin"] = "agent01";
+    packet["from"]["app"] = "vi.ridiru";
+    packet["from"]["pin"] = "server";
+    packet["body"] = body;
+    return packet;
+}
+
+class StoreHeldTest : public ChatTest, public ::testing::WithParamInterface<HeldStoreCase>
+{
+public:
+    using AgentTest::push;
+    using AgentTest::server;
+    using ChatTest::pushFromCustomers;
+
+    VORQCore& core() { return *agent->core(); }
+
+    std::size_t requestsTo(const std::string& path) const
+    {
+        std::size_t n = 0;
+        for (const devserver::HttpExchange& exchange : server->httpRequests())
+            n += exchange.path == path ? 1 : 0;
+        return n;
+    }
+
+    void postScript(const std::string& path, const Json::Value& body)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.path = path;
+        exchange.body = JSONUtils::stringFromJSON(body);
+        EXPECT_EQ(200, server->answerAs(path, exchange).status) << path;
+    }
+
+protected:
+    void SetUp() override
+    {
+        // The waits of the stores made short: a held write is found out and tried again
+        // within a fraction of a second.
+        timings.storeBusyTimeoutMs = 150;
+        timings.storeRetryMs = 100;
+        // The merged reminders are shared by the processes of one application name: a
+        // name of this run's own keeps other runs out.
+        m_application = QCoreApplication::applicationName();
+        if (GetParam().mergedReminders)
+            QCoreApplication::setApplicationName(QStringLiteral("vorq-held-%1").arg(QCoreApplication::applicationPid()));
+        AgentTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam().prepare)
+            GetParam().prepare(*this);
+        if (GetParam().mergedReminders)
+            graySwitchOn("FIXED_FLOAT_WINDOW");
+        ASSERT_TRUE(loginAndSync());
+        if (GetParam().mergedReminders) {
+            m_tray = std::make_unique<agent::ReminderTray>(agent->core(), events);
+            ASSERT_TRUE(m_tray->listen(root.path("run"), "held"));
+            m_tray->join("Agent01");
+            ASSERT_TRUE(waitEvent("merged on"));
+        }
+    }
+    void TearDown() override
+    {
+        m_tray.reset();
+        ChatTest::TearDown();
+        QCoreApplication::setApplicationName(m_application);
+    }
+
+    std::string fileOf(const HeldStoreCase& c) const
+    {
+        return (c.mergedReminders ? data : userFolder()) + "/" + c.file;
+    }
+
+    bool acknowledged(const std::string& id) const
+    {
+        for (const Json::Value& packet : receivedPackets("msg_receive_ack")) {
+            for (const Json::Value& item : packet["body"]) {
+                if (item.isObject() && item["id"].asString() == id)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_application;
+    std::unique_ptr<agent::ReminderTray> m_tray;
+};
+
+void heldCustomerText(StoreHeldTest& test, int i)
+{
+    test.pushFromCustomers(
+        {agent::customerMessage("cust1", "held-" + std::to_string(i), "text", "held " + std::to_string(i), 0)});
+}
+
+void heldSessionChange(StoreHeldTest& test, int i)
+{
+    if (i == 1) {
+        test.push("chat_session_close", customerOf("cust2"));
+        return;
+    }
+    Json::Value pinned(Json::objectValue);
+    pinned["sessionId"] = "g1";
+    pinned["sessionType"] = 2;
+    pinned["sessionMap"]["top"] = i == 0 ? 111 : 333;
+    test.push("set_session_status", pinned);
+}
+
+void heldNotice(StoreHeldTest& test, int i)
+{
+    Json::Value push(Json::objectValue);
+    push["type"] = "single_notice";
+    push["id"] = "held-" + std::to_string(i);
+    push["mid"] = Json::UInt64(4700 + i);
+    push["from"]["app"] = "notice";
+    push["from"]["pin"] = "platform";
+    push["body"]["title"] = "title " + std::to_string(i);
+    push["body"]["summary"] = "summary " + std::to_string(i);
+    push["body"]["createdTime"] = Json::UInt64(TimeCorrector::currentTimestamp());
+    test.server->push(push);
+}
+
+void heldStarredFlag(StoreHeldTest& test, int i)
+{
+    const int flags[] = {1, 2, 4};
+    Json::Value body(Json::objectValue);
+    body["appId"] = "im.customer";
+    body["pin"] = "cust1";
+    body["status"] = flags[i];
+    body["time"] = Json::UInt64(1000 + i);
+    test.server->push(heldPush("set_customer_starred_flag", "held-star-" + std::to_string(i), body));
+}
+
+void heldRoster(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["app"] = "vi.ridiru";
+    body["pin"] = "held01";
+    body["labelId"] = "label-" + std::to_string(i);
+    body["note"] = "note " + std::to_string(i);
+    test.server->push(heldPush(i == 0 ? "set_roster" : "modify_roster", "held-roster-" + std::to_string(i), body));
+}
+
+void heldGroupDesk(StoreHeldTest& test)
+{
+    test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}],
+        "rosters": {"g7": {"ver": 1, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"}]}}})"));
+}
+
+void heldGroupName(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "g7";
+    body["name"] = "name " + std::to_string(i);
+    body["modifyFiled"] = 0x10;
+    test.server->push(heldPush("group_set", "held-group-" + std::to_string(i), body));
+}
+
+void heldEmoji(StoreHeldTest& test, int i)
+{
+    QEmoji emoji;
+    emoji.emojiType = 1;
+    emoji.emojiCode = QStringLiteral("[held%1]").arg(i);
+    test.core().emojiService()->chooseEmoji(emoji);
+    // Each choice is stamped with its own time.
+    testsupport::pumpFor(20);
+}
+
+// The plug-in host lists another tool at each refresh.
+void heldPlugins(StoreHeldTest& test, int i)
+{
+    Json::Value script(Json::objectValue);
+    Json::Value tool(Json::objectValue);
+    tool["name"] = "held " + std::to_string(i);
+    tool["request_url"] = "https://plugins.zorvan.com/held" + std::to_string(i);
+    tool["sort"] = 1;
+    tool["config_args"] = "{\"serialNo\":\"held" + std::to_string(i) + "\",\"openLocation\":3,\"free\":true}";
+    script["hostPlugins"].append(tool);
+    test.postScript("/plugin/script", script);
+    const std::size_t lists = test.requestsTo("/pluginapi/getList");
+    test.core().pluginService()->refreshPlugins();
+    // Each list asked after its script.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return test.requestsTo("/pluginapi/getList") > lists; }, 10000));
+}
+
+const HeldStoreCase kHeldCases[] = {
+    {"Chat", "chat/chat_4/database/chat.db", nullptr, heldCustomerText,
+     [] { return std::string("SELECT msgID FROM ChatMessageModel WHERE msgID LIKE 'held-%' ORDER BY rowid"); },
+     "held-0,held-1,held-2", {"held-0", "held-1", "held-2"}},
+    {"Sessions", "session/database/Session.db", nullptr, heldSessionChange,
+     [] {
+         return "SELECT (SELECT topTimestamp FROM SessionStatus WHERE sessionID = 'g1'), (SELECT consultingStatus "
+                "FROM SessionModel WHERE sessionID = '" +
+                consultationID("cust2") + "')";
+     },
+     "333|2", {}},
+    {"Notices", "notice/database/message.db", nullptr, heldNotice,
+     [] { return std::string("SELECT msgID FROM NoticeMessage WHERE msgID LIKE 'held-%' ORDER BY rowid"); },
+     "held-0,held-1,held-2", {"held-0", "held-1", "held-2"}},
+    {"Waiter", "waiter/database/waiter.db", nullptr, heldStarredFlag,
+     [] { return std::string("SELECT starredFlag FROM CustomerModel WHERE pin = 'cust1'"); }, "4", {}},
+    {"Contacts", "contacts/database/contacts.db", nullptr, heldRoster,
+     [] { return std::string("SELECT teamID, namecard FROM UserModel WHERE pin = 'held01'"); }, "label-2|note 2",
+     {}},
+    {"Groups", "group/database/Group.db", heldGroupDesk, heldGroupName,
+     [] { return std::string("SELECT nickname FROM GroupModel WHERE pin = 'g7'"); }, "name 2", {}},
+    {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,
+     [] { return std::string("SELECT emojiCode FROM RecentEmoji WHERE emojiCode LIKE '[held%' ORDER BY timestamp"); },
+     "[held0],[held1],[held2]", {}},
+    {"Plugins", "plugin/database/plugins.db", nullptr, heldPlugins,
+     [] { return std::string("SELECT name FROM PluginModel WHERE name LIKE 'held%'"); }, "held 2", {}},
+    {"MergedReminders", "All Users/message.db", nullptr, heldCustomerText,
+     [] {
+         return std::string("SELECT count(*) FROM MergeReminderModel WHERE pin = 'cust1' AND lastMsg LIKE "
+                            "'%\"held 2\"%'");
+     },
+     "1", {}, true},
+};
+
+TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
+{
+    const HeldStoreCase& c = GetParam();
+    const std::string file = fileOf(c);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(QString::fromStdString(file)); }, 10000)) << file;
+    const std::string query = c.query();
+    const std::string before = heldRows(file, query);
+    ASSERT_EQ(std::string::npos, before.find("cannot")) << before;
+
+    // A second program writing the file: its readers go on, its writers wait.
+    QProcess locker;
+    locker.start(QString::fromUtf8(VORQ_INTEGRATION_LOCKER), {QString::fromStdString(file), "write"});
+    ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
+    ASSERT_EQ("locked", locker.readLine().trimmed().toStdString());
+
+    LogMark mark;
+    for (int i = 0; i < 3; ++i)
+        c.change(*this, i);
+    EXPECT_TRUE(mark.waitFor("database " + file + " held by another connection, the write waits for it", 10000))
+        << mark.since().size();
+    // The rest arrives behind it; the module still answers meanwhile.
+    testsupport::pumpFor(600);
+    EXPECT_TRUE(coreAnswers());
+    EXPECT_EQ(before, heldRows(file, query));
+    for (const std::string& id : c.acknowledged)
+        EXPECT_FALSE(acknowledged(id)) << id << " acknowledged before it was stored";
+
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished(10000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return heldRows(file, query) == c.stored; }, 10000))
+        << heldRows(file, query);
+    EXPECT_TRUE(mark.waitFor("database " + file + " free again", 5000));
+    for (const std::string& id : c.acknowledged)
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return acknowledged(id); }, 10000)) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, StoreHeldTest, ::testing::ValuesIn(kHeldCases),
+                         [](const ::testing::TestParamInfo<HeldStoreCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace e2e
