@@ -183,10 +183,22 @@ protected:
         avatars = userPath + "/waiter/avatars";
         switchUser(userPath);
         onQueue([this] {
-            processor->addVenderAvatarObserver([this](const std::string& url, const std::string& path) {
-                observed->add(url + " " + path);
-            });
+            processor->addVenderAvatarObserver(
+                [observed = observed, folders = folderAtReport, avatars = avatars](const std::string& url,
+                                                                                  const std::string& path) {
+                    observed->add(url + " " + path);
+                    // Told on the queue, as the report ends the work.
+                    if (!path.empty())
+                        folders->add(entriesOf(avatars));
+                });
         });
+    }
+    static std::vector<std::string> entriesOf(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden))
+            names.push_back(name.toStdString());
+        return names;
     }
     // The agent's answer names the logo; waits for its avatar reports.
     void pullWithLogo(const std::string& logo, std::size_t reports)
@@ -200,13 +212,7 @@ protected:
     }
     std::vector<std::string> avatarReports() const { return waitertest::callsNamed(*delegateCalls, "avatar"); }
     std::string finalPath(const std::string& logo) const { return FileUtils::cachePathForUrl(avatars, logo, "png"); }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        for (const QString& name : QDir(QString::fromStdString(avatars)).entryList(QDir::Files | QDir::Hidden))
-            names.push_back(name.toStdString());
-        return names;
-    }
+    std::vector<std::string> entries() const { return entriesOf(avatars); }
     int downloads() const
     {
         int n = 0;
@@ -217,6 +223,9 @@ protected:
 
     std::string avatars;
     std::shared_ptr<Texts> observed = std::make_shared<Texts>();
+    // The avatar folder's files at each report with a path.
+    std::shared_ptr<testsupport::Inbox<std::vector<std::string>>> folderAtReport =
+        std::make_shared<testsupport::Inbox<std::vector<std::string>>>();
 };
 
 } // namespace
@@ -229,7 +238,7 @@ TEST_F(AvatarTest, TheLogoIsScaledToTwoHundredPixelsOnceAndReportedWithItsPath)
     EXPECT_EQ(avatarReports(), (std::vector<std::string>{"avatar " + logo + " ", "avatar " + logo + " " + path}));
     EXPECT_EQ(observed->all(), (std::vector<std::string>{logo + " ", logo + " " + path}));
     EXPECT_EQ(QImageReader(QString::fromStdString(path)).size(), QSize(200, 100));
-    EXPECT_EQ(entries(), std::vector<std::string>{FileUtils::fileName(path)});
+    EXPECT_EQ(folderAtReport->all(), std::vector<std::vector<std::string>>{{FileUtils::fileName(path)}});
 
     // Present: reported at once, not fetched again.
     pullWithLogo(logo, 3);
@@ -246,7 +255,7 @@ TEST_F(AvatarTest, AFailedDownloadLeavesNoAvatarAndTheNextReportHasNoPath)
     pullWithLogo(logo, 1);
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return log.text().find("download vender imag failed") != std::string::npos; }, 20000));
-    EXPECT_FALSE(FileUtils::fileExists(finalPath(logo)));
+    EXPECT_EQ(entries(), std::vector<std::string>());
     pullWithLogo(logo, 2);
     EXPECT_EQ(avatarReports(), (std::vector<std::string>{"avatar " + logo + " ", "avatar " + logo + " "}));
 }

@@ -183,13 +183,18 @@ void WaiterProcessor::downloadVenderImage(const WaiterInfo& info)
             LOG_WARN("download vender imag failed");
             return;
         }
-        if (!FileUtils::fileExists(path)) {
-            if (ImageUtils::scaleImage(kAvatarEdge, temporary, path))
-                self.refreshVenderAvatar(info);
-            else
-                LOG_WARN("scale vender image failed");
+        // Scaled by the download of an earlier request for the same logo.
+        if (FileUtils::fileExists(path)) {
+            FileUtils::removeFile(temporary);
+            return;
         }
+        const bool scaled = ImageUtils::scaleImage(kAvatarEdge, temporary, path);
+        // Gone before the report: whoever it reaches finds the folder as it stays.
         FileUtils::removeFile(temporary);
+        if (scaled)
+            self.refreshVenderAvatar(info);
+        else
+            LOG_WARN("scale vender image failed");
     });
 }
 
