@@ -353,19 +353,28 @@ TEST_F(SmallEmojiTest, FaultyAndHostilePackagesInstallNothing)
     {
         const char* package;
         const char* logged;
+        int times = 1;
     } cases[] = {
         {"traversal.zip", "zip extract refused"}, {"absolute.zip", "zip extract refused"},
         {"symlink.zip", "zip extract refused"},   {"oversized.zip", "zip extract refused"},
         {"many.zip", "zip extract refused"},      {"no-json.zip", "fail to open file"},
-        {"empty-list.zip", "parse small emojis failed"}, {"missing-3x.zip", "file incomplete"},
+        {"empty-list.zip", "parse small emojis failed"},
+        // The check before the download says it too: the installed package's is the second.
+        {"missing-3x.zip", "file incomplete", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.package);
         LogCapture log;
         usePackage(c.package);
         onQueue([this] { processor->applySyncState(); });
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return log.text().find(c.logged) != std::string::npos; }, 20000))
-            << log.text();
+        const auto logged = [&] {
+            const std::string text = log.text();
+            int n = 0;
+            for (size_t at = text.find(c.logged); at != std::string::npos; at = text.find(c.logged, at + 1))
+                ++n;
+            return n;
+        };
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return logged() >= c.times; }, 20000)) << log.text();
         onQueue([] {});
         EXPECT_TRUE(packageFolders().empty());
         EXPECT_TRUE(filesBelow(tempDir).empty());
