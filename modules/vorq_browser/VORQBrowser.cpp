@@ -4,10 +4,10 @@
 #include "CefInjectCodeDelegate.h"
 #include "IBrowserWidget.h"
 #include "ICefWebWidget.h"
-#include "TrackedUrl.h"
 #include "VORQWebCefWidget.h"
 #include "WebViewDelegate.h"
 #include "browser/BrowserWidget.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_cef_common/CefCommon.h"
@@ -55,7 +55,7 @@ BrowserState& state()
 void openInSystemBrowser(const QUrl& address)
 {
     if (!QDesktopServices::openUrl(address))
-        LOG_WARN("the system browser did not open " << TrackedUrl(address).toStdString());
+        LOG_WARN("the system browser did not open " << LogMask::url(address).toStdString());
 }
 
 // The rest of an outside address's way once its jump address is known: the host

@@ -2,10 +2,10 @@
 
 #include "BrowserShortcuts.h"
 #include "IBrowserWidget.h"
-#include "TrackedUrl.h"
 #include "VORQBrowser.h"
 #include "browser/ToolsLayoutWidget.h"
 #include "browser/WebErrorPageWidget.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_core/IPluginCefModule.h"
@@ -436,7 +436,7 @@ void VORQWebCefWidget::SlotException(const QString& url, int errorCode, const QS
         return;
     const QString code = QString::number(errorCode);
     const QString module = url.contains(QLatin1String("customerassistant")) ? QStringLiteral("101") : QString();
-    const QString address = TrackedUrl(url);
+    const QString address = LogMask::url(url);
     const QString message = QStringLiteral("OnLoadError and failedUrl is: %1, errorCode is: %2, errorText is: %3")
                                 .arg(address, code, errorMsg);
     points->performanceSessionId("ERROR", "CefLoadError", message.toStdString(), module.toStdString(),
@@ -470,7 +470,7 @@ void VORQWebCefWidget::SlotRenderProcessTerminated(const QString& url, int, cons
     LOG_WARN(text.toStdString());
     if (const std::shared_ptr<BuryingPointService> points = tracking()) {
         points->performanceOwnPin("ERROR", "CEF", text.toStdString());
-        points->sendZpqCefException(1, m_frameName, crashKind(statusString), statusString, QString(), TrackedUrl(url));
+        points->sendZpqCefException(1, m_frameName, crashKind(statusString), statusString, QString(), LogMask::url(url));
     }
     if (!m_lastCrash.isValid() || m_lastCrash.elapsed() > CrashRunMs)
         m_crashReloads = 0;

@@ -3,6 +3,7 @@
 #include "LoadErrors.h"
 #include "QCefWebListener.h"
 #include "ValueConversion.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/CefHandler.h"
 #include "vorq_cef_common/PageTrust.h"
@@ -132,7 +133,7 @@ void ClientHandler::OnLoadError(QCefWebListener* listener, int errorCode, const 
     if (errorCode == -3 || errorCode == -302)
         return;
     CefLogger::Instance()->Info(QStringLiteral("Failed to load URL %1 with error %2 (%3).")
-                                    .arg(failedUrl, errorText, QString::number(errorCode)));
+                                    .arg(LogMask::url(failedUrl), errorText, QString::number(errorCode)));
     listener->OnLoadFailed(LoadErrorKind(errorCode), LoadErrorText(errorText, errorCode), failedUrl);
     listener->OnAddressChanged(failedUrl);
     listener->OnException(failedUrl, errorCode, errorText, 0);

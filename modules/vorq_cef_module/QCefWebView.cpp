@@ -7,6 +7,7 @@
 #include "ZorvanBlocker.h"
 #include "inner/QCefWebPage.h"
 #include "inner/QCefWebViewPrivate.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/JavaScriptManager.h"
 #include "vorq_cef_common/PageTrust.h"
@@ -195,7 +196,7 @@ void QCefWebViewPrivate::OpenPopup(const QUrl& url, bool active)
         const QSharedPointer<ICefWebViewDelegate> strong = delegate.toStrongRef();
         if (!strong)
             return;
-        CefLogger::Instance()->Info(QStringLiteral("Start create Popup window, address: %1").arg(url.toString()));
+        CefLogger::Instance()->Info(QStringLiteral("Start create Popup window, address: %1").arg(LogMask::url(url)));
         auto* popupView = new QCefWebView(delegate, nullptr, PanelPage);
         popupView->d->popup = true;
         popupView->d->handler = handler;
@@ -242,7 +243,7 @@ void QCefWebViewPrivate::SlotParseId(QNetworkReply* reply)
         return;
     const QJsonObject target = document.array().first().toObject();
     if (target.contains(QLatin1String("url")))
-        qDebug().noquote() << "Dev tool " + target.value(QLatin1String("url")).toString();
+        qDebug().noquote() << "Dev tool " + LogMask::url(target.value(QLatin1String("url")).toString());
     if (target.contains(QLatin1String("id"))) {
         internalId = target.value(QLatin1String("id")).toString();
         qDebug().noquote() << "Dev tool " + internalId;

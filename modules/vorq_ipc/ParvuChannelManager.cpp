@@ -15,41 +15,8 @@
 namespace {
 
 const char kChannelClosed[] = "parvu channel closed";
-const char kMask[] = "******";
 
 } // namespace
-
-std::string maskedSettingText(const std::string& text)
-{
-    Json::Value setting;
-    if (!JSONUtils::parseJSON(text, setting) || !setting.isObject())
-        return "(" + std::to_string(text.size()) + " bytes)";
-    Json::Value& proxy = setting["proxy"];
-    if (proxy.isObject() && proxy.isMember("proxypass"))
-        proxy["proxypass"] = kMask;
-    if (proxy.isNull())
-        setting.removeMember("proxy");
-    return JSONUtils::stringFromJSON(setting);
-}
-
-std::string maskedMessageText(const QString& text)
-{
-    ParvuProcessMessage message;
-    if (!message.parse(text))
-        return "(" + std::to_string(text.toUtf8().size()) + " bytes)";
-    Json::Value& arguments = message.arguments;
-    if (arguments.isArray() && message.name == "Login" && arguments.size() > 5)
-        arguments[5] = kMask;
-    if (arguments.isArray() && message.name == "GetMeAuthCodeResult" && arguments.size() > 1)
-        arguments[1] = kMask;
-    if (arguments.isArray() && message.name == "ChangeSetting") {
-        for (Json::Value& argument : arguments) {
-            if (argument.isString())
-                argument = maskedSettingText(argument.asString());
-        }
-    }
-    return message.toString();
-}
 
 ParvuChannelManager* ParvuChannelManager::sharedInstance()
 {
@@ -152,12 +119,12 @@ void ParvuChannelManagerPrivate::slotReadyRead(const QString& text)
         return;
     }
     if (m_observer)
-        LOG_DEBUG("recevie drem message " << maskedMessageText(text));
+        LOG_DEBUG("recevie drem message " << ParvuProcessMessage::textForLog(text));
     else
-        LOG_DEBUG("not initialized completed, recevie drem message " << maskedMessageText(text));
+        LOG_DEBUG("not initialized completed, recevie drem message " << ParvuProcessMessage::textForLog(text));
     ParvuProcessMessage message;
     if (!message.parse(text)) {
-        LOG_WARN("parse message failed " << maskedMessageText(text));
+        LOG_WARN("parse message failed " << ParvuProcessMessage::textForLog(text));
         return;
     }
     dispatch(message, text);

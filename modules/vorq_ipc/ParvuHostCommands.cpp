@@ -5,6 +5,7 @@
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/inner/ParvuChannelManagerPrivate.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/CoreConfig.h"
@@ -226,7 +227,7 @@ void ParvuChannelManagerPrivate::changeSetting(ParvuProcessMessage& message)
         return;
     for (const Json::Value& argument : message.arguments) {
         const std::string text = argument.isString() ? argument.asString() : std::string();
-        LOG_DEBUG("drem change setting, " << maskedSettingText(text));
+        LOG_DEBUG("drem change setting, " << LogMask::jsonText(text));
         Json::Value setting;
         if (!JSONUtils::parseJSON(text, setting) || !setting.isObject())
             continue;

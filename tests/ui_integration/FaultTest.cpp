@@ -1,9 +1,13 @@
 // Faults under a real page: its renderer killed, a closed port, the connection
-// dropped mid-request, and bodies too big or broken.
+// dropped mid-request, bodies too big or broken, and what the log keeps of them.
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/LogCapture.h"
+#include "vorq_browser/browser/ToolsClickProcess.h"
+#include "vorq_cef_core/CefLogger.h"
 #include "vorq_browser/VORQWebCefWidget.h"
 #include "vorq_browser/browser/WebErrorPageWidget.h"
 #include "vorq_core/NetworkService.h"
@@ -18,6 +22,7 @@
 #include <QWebEnginePage>
 
 #include <csignal>
+#include <mutex>
 
 using namespace uiharness;
 using namespace uitest;
@@ -28,6 +33,67 @@ bool authenticated()
 {
     return VORQCore::shareInstance()->networkService()->isAuthenticated();
 }
+
+// A port nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+// Everything the workbench writes for a log while it lives: the log file at DEBUG, Qt's
+// debug output and the engine's log lines.
+class EveryLog
+{
+public:
+    EveryLog()
+        : m_previousLevel(log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("main")).getLogLevel())
+        , m_file(log4cplus::DEBUG_LOG_LEVEL)
+    {
+        clearQtLines();
+        m_previousHandler = qInstallMessageHandler(&EveryLog::keepQtLine);
+        m_engine = QObject::connect(CefLogger::Instance(), &CefLogger::SigLogger,
+                                    [](const QString&, const QString& line) { keepQtLine(QtInfoMsg, {}, line); });
+    }
+    ~EveryLog()
+    {
+        QObject::disconnect(m_engine);
+        qInstallMessageHandler(m_previousHandler);
+        log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("main")).setLogLevel(m_previousLevel);
+    }
+    std::string text() const
+    {
+        std::lock_guard<std::mutex> lock(qtLinesMutex());
+        return m_file.text() + qtLines();
+    }
+
+private:
+    static std::mutex& qtLinesMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::string& qtLines()
+    {
+        static std::string lines;
+        return lines;
+    }
+    static void clearQtLines()
+    {
+        std::lock_guard<std::mutex> lock(qtLinesMutex());
+        qtLines().clear();
+    }
+    static void keepQtLine(QtMsgType, const QMessageLogContext&, const QString& line)
+    {
+        std::lock_guard<std::mutex> lock(qtLinesMutex());
+        qtLines() += line.toStdString() + "\n";
+    }
+
+    log4cplus::LogLevel m_previousLevel;
+    LogCapture m_file;
+    QtMessageHandler m_previousHandler = nullptr;
+    QMetaObject::Connection m_engine;
+};
 
 } // namespace
 
@@ -75,12 +141,8 @@ TEST_F(WorkbenchTest, AKilledRendererReloadsThePageWhichDropsTheLateAnswerAndWor
 
 TEST_F(WorkbenchTest, AClosedPortShowsTheErrorPageWhoseRefreshRecovers)
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const quint16 port = closedPort();
+    ASSERT_NE(port, 0);
     const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     EXPECT_FALSE(window->loadMain(address));
     auto* web = dynamic_cast<vorq::VORQWebCefWidget*>(window->mainWeb());
@@ -173,4 +235,36 @@ TEST_F(WorkbenchTest, BigAndBrokenBodiesNeitherCrashNorStopThePage)
     EXPECT_EQ(receivedOf("echo").size(), sent + 1);
     for (const Json::Value& reply : answers(page, "onTcpReply"))
         EXPECT_TRUE(reply["reqId"] == 1 || reply["reqId"] == 9 || reply["reqId"] == 0) << reply.toStyledString();
+}
+
+TEST_F(WorkbenchTest, NoLoginOfAFailedFreeLoginOrAPopupReachesTheLog)
+{
+    EveryLog log;
+    const std::string aid = VORQCore::shareInstance()->getAid();
+    ASSERT_FALSE(aid.empty());
+    const quint16 port = closedPort();
+    ASSERT_NE(port, 0);
+    // The plug-in's own address is signed in its query.
+    const QString freeLogin = vorq::ToolsClickProcess::FreeLoginUrl(
+        QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("vi.ridiru"), QStringLiteral("agent01"),
+        QString::fromStdString(aid), QStringLiteral("1.0"),
+        pageUrl(homeHost, QStringLiteral("/ui/bridge.html?sign=SIGNED-QUERY")));
+    ASSERT_NE(window->openPlugin(freeLogin, QStringLiteral("free_login_plugin")), nullptr);
+    const std::string failedLine = "Failed to load URL http://127.0.0.1:" + std::to_string(port) + "/plugin/freeLogin";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return log.text().find(failedLine) != std::string::npos; }, 10000))
+        << log.text();
+
+    // A popup of the main web page goes to the system browser whole; its log keeps none of its query.
+    UrlCatcher browser({QStringLiteral("http"), QStringLiteral("https")});
+    QWebEnginePage* page = loadBridgePage();
+    ASSERT_NE(page, nullptr);
+    evaluate(page, QStringLiteral("window.open('http://www.example.test/ui/next?token=POPUP-TOKEN&sign=POPUP-SIGN');"
+                                  "true;"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !browser.opened.isEmpty(); }, 10000));
+    EXPECT_TRUE(browser.opened.first().toString().contains(QLatin1String("POPUP-TOKEN")));
+
+    const std::string text = log.text();
+    for (const std::string& secret : {aid, std::string("SIGNED-QUERY"), std::string("POPUP-TOKEN"),
+                                      std::string("POPUP-SIGN")})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
 }

@@ -1,6 +1,5 @@
 #include "vorq_browser/BrowserResult.h"
 #include "vorq_browser/CefInjectCodeDelegate.h"
-#include "vorq_browser/TrackedUrl.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_browser/VORQWebCefWidget.h"
 #include "vorq_browser/browser/BrowserMainNotify.h"
@@ -115,13 +114,6 @@ TEST(BrowserOutsideUrl, OnlyHttpAndHttpsOpen)
     for (const auto& c : cases)
         EXPECT_EQ(VORQBrowser::OutsideUrl(QString::fromUtf8(c.given)).toString(), QString::fromUtf8(c.opened))
             << c.given;
-}
-
-TEST(BrowserOutsideUrl, TrackingKeepsSchemeHostAndPathOnly)
-{
-    EXPECT_EQ(TrackedUrl(QStringLiteral("https://agent:secret@shop.example.test:8443/p/q?token=abc#frag")),
-              QStringLiteral("https://shop.example.test:8443/p/q"));
-    EXPECT_EQ(TrackedUrl(QStringLiteral("http://shop.example.test/?aid=1")), QStringLiteral("http://shop.example.test/"));
 }
 
 TEST(BrowserResult, CodesValuesAndConversions)

@@ -162,6 +162,25 @@ TEST_F(ChannelTest, AuthCodeAnswersAreReadByPosition)
     EXPECT_EQ(logText().find("c0de"), std::string::npos);
 }
 
+TEST_F(ChannelTest, WrittenCommandsReachTheHostWholeAndTheLogWithoutTheirLogins)
+{
+    ASSERT_TRUE(startChannel());
+    channel->openUrl("http://plugin.zorvan.test/plugin/freeLogin?aid=PIPE-AID&pin=agent01", true);
+    channel->UploadCefException(2, "101", "-105", "OnLoadError and failedUrl is: x", "",
+                                "https://shop.zorvan.test/p?token=PIPE-TOKEN&sign=PIPE-SIGN");
+    ASSERT_TRUE(host->waitMessages("UploadCefException", 1));
+    ASSERT_EQ(host->messages("OpenUrl").size(), 1u);
+    EXPECT_EQ(host->messages("OpenUrl").front()["arguments"][0u].asString(),
+              "http://plugin.zorvan.test/plugin/freeLogin?aid=PIPE-AID&pin=agent01");
+    EXPECT_EQ(host->messages("UploadCefException").front()["arguments"][5u].asString(),
+              "https://shop.zorvan.test/p?token=PIPE-TOKEN&sign=PIPE-SIGN");
+    const std::string text = logText();
+    EXPECT_NE(text.find("write packet "), std::string::npos);
+    EXPECT_NE(text.find("http://plugin.zorvan.test/plugin/freeLogin"), std::string::npos);
+    for (const char* secret : {"PIPE-AID", "PIPE-TOKEN", "PIPE-SIGN"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
+}
+
 TEST_F(ChannelTest, ARequestOverTheFrameSizeFailsAtOnce)
 {
     ASSERT_TRUE(startChannel());

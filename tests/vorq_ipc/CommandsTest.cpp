@@ -58,7 +58,7 @@ TEST_F(ChannelTest, TheHostLogsInWithItsTokenKeptOutOfTheLog)
 
     const std::string text = logText();
     EXPECT_NE(text.find("not initialized completed, recevie drem message "), std::string::npos);
-    EXPECT_NE(text.find("\"******\""), std::string::npos);
+    EXPECT_NE(text.find("\"***\""), std::string::npos);
     EXPECT_EQ(text.find("tok-secret"), std::string::npos);
 }
 

@@ -2,9 +2,9 @@
 #include "vorq_browser/browser/BrowserServices.h"
 
 #include "GalleryWidget.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
-#include "vorq_browser/TrackedUrl.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/CoreConfig.h"
@@ -204,7 +204,7 @@ QString ToolsClickProcess::CustomerAssistantUrl(bool noFreeLogin)
 void ToolsClickProcess::slotOpenPlugin(const QString& url, const QString& pluginId, int index)
 {
     if (std::shared_ptr<BuryingPointService> tracker = VORQCore::shareInstance()->buryingPoint()) {
-        tracker->performanceInfo("plugin click", ("open plugin id: " + pluginId + ", url: " + TrackedUrl(url))
+        tracker->performanceInfo("plugin click", ("open plugin id: " + pluginId + ", url: " + LogMask::url(url))
                                                      .toStdString());
     }
     // Addresses come from the plug-in servers: only web pages open in a tab.

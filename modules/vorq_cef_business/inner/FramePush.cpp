@@ -2,6 +2,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -21,38 +22,6 @@
 
 namespace vorq::frames {
 
-namespace {
-
-bool isMaskedKey(const std::string& key, std::initializer_list<const char*> extraKeys)
-{
-    static const char* const credentials[] = {"aid", "pwd", "password", "token", "_token_"};
-    for (const char* name : credentials)
-        if (key == name)
-            return true;
-    for (const char* name : extraKeys)
-        if (key == name)
-            return true;
-    return false;
-}
-
-} // namespace
-
-Json::Value maskedForLog(const Json::Value& value, std::initializer_list<const char*> extraKeys)
-{
-    if (value.isArray()) {
-        Json::Value masked(Json::arrayValue);
-        for (const Json::Value& element : value)
-            masked.append(maskedForLog(element, extraKeys));
-        return masked;
-    }
-    if (!value.isObject())
-        return value;
-    Json::Value masked(Json::objectValue);
-    for (const std::string& key : value.getMemberNames())
-        masked[key] = isMaskedKey(key, extraKeys) ? Json::Value(kMask) : maskedForLog(value[key], extraKeys);
-    return masked;
-}
-
 bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
                  std::initializer_list<const char*> maskedKeys)
 {
@@ -70,7 +39,7 @@ bool pushToFrame(const char* tag, const std::string& target, const Json::Value& 
     }
     const bool logInfo = Logger::isReady() && Logger::m_logger.isEnabledFor(log4cplus::INFO_LOG_LEVEL);
     if (logInfo) {
-        const std::string logged = JSONUtils::stringFromJSON(maskedForLog(envelope, maskedKeys));
+        const std::string logged = JSONUtils::stringFromJSON(LogMask::json(envelope, maskedKeys));
         LOG_INFO(tag << ": ------ > " << logged);
         if (Logger::m_logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
             qDebug().noquote() << "**************" << tag << ": ------> " << QString::fromStdString(logged);

@@ -21,16 +21,10 @@ constexpr char kDialogFrame[] = "dialog_frame_webview";
 constexpr char kMainWebFrame[] = "main_web_frame_webview";
 constexpr char kMaterialSpaceFrame[] = "material_space_browser";
 
-constexpr char kMask[] = "***";
-
-// A copy for a log: the credentials ("aid", "pwd", "password", "token", "_token_") and
-// the extra keys masked at any depth.
-Json::Value maskedForLog(const Json::Value& value, std::initializer_list<const char*> extraKeys = {});
-
 // Runs onMasterMessage(<envelope>) in the main frame of the view registered under
-// target. The log (INFO, and the debug output at DEBUG) gets the masked copy only.
-// False, logged, when no view is registered or it shows neither a home page nor one
-// of the workbench's packaged pages.
+// target. The log (INFO, and the debug output at DEBUG) gets the masked copy only
+// (LogMask::json, with the masked keys). False, logged, when no view is registered or
+// it shows neither a home page nor one of the workbench's packaged pages.
 bool pushToFrame(const char* tag, const std::string& target, const Json::Value& envelope,
                  std::initializer_list<const char*> maskedKeys = {});
 

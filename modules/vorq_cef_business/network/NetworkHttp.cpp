@@ -4,6 +4,7 @@
 #include "vorq_cef_business/inner/FramePush.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_core/CoreConfig.h"
@@ -148,7 +149,7 @@ void NetworkProcess::handleHttpRequest(const CEF_REQUEST_INFO& info)
         data.removeMember("aid");
         data.removeMember("talloAuthUUid");
     }
-    LOG_INFO("[httpbridge] post api=" << api << " data=" << JSONUtils::stringFromJSON(frames::maskedForLog(data)));
+    LOG_INFO("[httpbridge] post api=" << api << " data=" << JSONUtils::stringFromJSON(LogMask::json(data)));
 
     std::weak_ptr<char> alive = m_alive;
     // The library may complete on its own thread: the answer is made on the main one.

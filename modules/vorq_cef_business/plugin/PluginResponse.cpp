@@ -2,6 +2,7 @@
 
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -94,7 +95,7 @@ void PluginResponse::logScript(const QString& script) const
         return;
     QString logged = script;
     if (!m_item.waiterAid.isEmpty())
-        logged.replace(m_item.waiterAid, QString::fromLatin1(frames::kMask));
+        logged.replace(m_item.waiterAid, QString::fromLatin1(LogMask::Mask));
     LOG_INFO("SendResponseToPlugin: ------ > " << logged.toStdString());
 }
 

@@ -87,8 +87,3 @@ public:
     std::mutex m_mutex; // guards m_pendingRequests only
 };
 
-// A received message's text for the log: the login token, the proxy password and the
-// authorisation code masked; only the length of a text that does not parse.
-std::string maskedMessageText(const QString& text);
-// A setting object's text for the log, its proxy password masked.
-std::string maskedSettingText(const std::string& text);

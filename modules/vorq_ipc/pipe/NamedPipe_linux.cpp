@@ -1,5 +1,6 @@
 #include "NamedPipe.h"
 #include "NamedPipeEnd.h"
+#include "ParvuProcessMessage.h"
 
 #include "vorq_ipc/inner/LocalPeer.h"
 #include "vorq_base/Logger.h"
@@ -188,7 +189,7 @@ bool NamedPipeEnd::write(const QString& text)
                                         << payload.size());
         return false;
     }
-    LOG_DEBUG("write packet " << payload.constData());
+    LOG_DEBUG("write packet " << ParvuProcessMessage::textForLog(text));
     const std::string frame =
         FrameCodec::encode(payload.toStdString(), static_cast<std::size_t>(NamedPipe::kMaxWritePayload));
     const qint64 written = m_socket->write(frame.data(), static_cast<qint64>(frame.size()));
@@ -197,7 +198,7 @@ bool NamedPipeEnd::write(const QString& text)
         return false;
     }
     m_socket->flush();
-    LOG_DEBUG("write data " << payload.constData());
+    LOG_DEBUG("write data " << payload.size() << " bytes");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ParvuProcessMessage.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 
 namespace {
 
@@ -196,4 +197,19 @@ std::string ParvuProcessMessage::makeUploadInterfaceException(int kind, const QS
     for (const QString* text : {&a, &b, &c})
         arguments.append(utf8(*text));
     return toString();
+}
+
+std::string ParvuProcessMessage::textForLog(const QString& text)
+{
+    ParvuProcessMessage message;
+    if (!message.parse(text))
+        return "(" + std::to_string(text.toUtf8().size()) + " bytes)";
+    // Credentials that stand at a place rather than under a name.
+    Json::Value& arguments = message.arguments;
+    if (arguments.isArray() && message.name == "Login" && arguments.size() > 5)
+        arguments[5] = LogMask::Mask;
+    if (arguments.isArray() && message.name == "GetMeAuthCodeResult" && arguments.size() > 1)
+        arguments[1] = LogMask::Mask;
+    message.arguments = LogMask::json(arguments);
+    return message.toString();
 }

@@ -25,6 +25,11 @@ public:
     // the type is never read.
     bool parse(const QString& text);
 
+    // A message's text for the log, either way on the pipe: the login token and the
+    // authorisation code masked by their place, then what LogMask::json masks (the proxy
+    // password, addresses' queries); only the length of a text that does not parse.
+    static std::string textForLog(const QString& text);
+
     std::string makeActivePlatform();
     std::string makeBaseInfoChanged(const std::string& text);
     std::string makeChangeLoginInitStatus(int presence);

@@ -6,6 +6,7 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
@@ -127,11 +128,6 @@ private:
     QString m_root;
     std::map<std::string, bool> m_inside; // by the folder's path in the package
 };
-
-std::string urlForLog(const std::string& url)
-{
-    return QUrl(QString::fromStdString(url)).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
-}
 
 } // namespace
 
@@ -384,7 +380,7 @@ bool H5UpgradeProcessor::offerAcceptable(const H5ResourceModel& offer, const H5P
     const bool fromFileService = !service.empty() && (scheme == QLatin1String("http") || secure) &&
                                  TextUtils::hasPrefix(offer.url, service.back() == '/' ? service : service + "/");
     if (!url.isValid() || (!secure && !fromFileService)) {
-        LOG_ERROR("h5 package offer refused, address " << urlForLog(offer.url));
+        LOG_ERROR("h5 package offer refused, address " << LogMask::url(offer.url));
         return false;
     }
     if ((!digest.sha256.empty() || digest.size != 0) && (!isLowerHex(digest.sha256, 64) || digest.size == 0)) {
