@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "vorq_cef_common/CefCommon.h"
+#include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_module/QCefWebView.h"
 
 #include <QApplication>
@@ -197,5 +198,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The pages end before the engine, which ends with the application object.
+    CefCore::Instance()->ShutdownCef();
     return 0;
 }

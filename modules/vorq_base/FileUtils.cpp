@@ -169,36 +169,30 @@ QString FileUtils::subApplicationPath(QString name)
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
 }
 
-namespace {
-
-// A folder of this user's alone: made 0700, or already a real folder of the user's,
-// made private again when others could only read it. One others could write into is
-// refused: what they placed there stays theirs after a chmod.
-bool privateFolder(const QString& path)
+bool FileUtils::makePrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    if (native.isEmpty() || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
         return false;
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
         return false;
+    // What others placed in a folder they could write into stays theirs after a chmod.
     if ((info.st_mode & 022) != 0)
         return false;
     return (info.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0;
 }
-
-} // namespace
 
 QString FileUtils::userRuntimeFolder(const QString& name)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty()) {
         base = QDir::tempPath() + QStringLiteral("/vorq-runtime-") + QString::number(::getuid());
-        if (!privateFolder(base))
+        if (!makePrivateFolder(base))
             return QString();
     }
     const QString folder = base + QLatin1Char('/') + name;
-    if (!privateFolder(folder)) {
+    if (!makePrivateFolder(folder)) {
         LOG_ERROR("runtime folder is not private: " << folder.toStdString());
         return QString();
     }

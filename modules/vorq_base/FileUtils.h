@@ -37,6 +37,10 @@ public:
     static QString applicationPositionPath();
     // A program beside the running one: application folder + "/" + name.
     static QString subApplicationPath(QString name);
+    // A folder of this user's alone: made 0700 (its parent must exist), or a real folder
+    // of the user's made private again when others could only read it; false for a
+    // link, another's folder, or one others could write into.
+    static bool makePrivateFolder(const QString& path);
     // <the OS user's runtime folder>/<name>, made 0700 when missing; "" when it cannot
     // be made, or is a link or not the user's own private folder (where another
     // local user could place sockets or lock files).

@@ -4,6 +4,7 @@
 #include "VORQCefCookieManager.h"
 #include "inner/QCefWebPage.h"
 #include "vorq_cef_common/CefCommon.h"
+#include "vorq_base/FileUtils.h"
 #include "vorq_cef_core/CefCore.h"
 
 #include <QCoreApplication>
@@ -36,11 +37,46 @@ void setUp(QWebEngineProfile* profile)
     CookieMirror::Attach(profile);
 }
 
+// The account profiles by key; none is made once they ended.
+struct AccountProfileRegistry
+{
+    std::map<std::string, QWebEngineProfile*> byKey;
+    bool ended = false;
+};
+
+AccountProfileRegistry& accountProfiles()
+{
+    static AccountProfileRegistry registry;
+    return registry;
+}
+
+QWebEngineProfile* makeAccountProfile(const std::string& key)
+{
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256).toHex());
+    const QString cache = CefCommon::Instance()->GetCefSetting().GetCachePath();
+    if (cache.isEmpty())
+        return new QWebEngineProfile(QStringLiteral("account-") + hash, qApp);
+    // The account's cookies and storage: another local user may not even list them.
+    const QString accounts = cache + QStringLiteral("/accounts");
+    const QString folder = accounts + QLatin1Char('/') + hash;
+    if (!QDir().mkpath(cache) || !FileUtils::makePrivateFolder(accounts) || !FileUtils::makePrivateFolder(folder)) {
+        qWarning().noquote() << "the account's browser folder is not private; its cookies stay in memory:" << folder;
+        return new QWebEngineProfile(qApp);
+    }
+    auto* profile = new QWebEngineProfile(QStringLiteral("account-") + hash, qApp);
+    profile->setPersistentStoragePath(folder);
+    profile->setCachePath(folder);
+    return profile;
+}
+
 } // namespace
 
 QWebEngineProfile* GetAccountRequestContext()
 {
-    static std::map<std::string, QWebEngineProfile*> profiles;
+    AccountProfileRegistry& registry = accountProfiles();
+    if (registry.ended)
+        return nullptr;
     const std::string key = CefCore::Instance()->GetCurrentAccountKey();
     if (key.empty()) {
         QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
@@ -48,23 +84,21 @@ QWebEngineProfile* GetAccountRequestContext()
             setUp(profile);
         return profile;
     }
-    const auto known = profiles.find(key);
-    if (known != profiles.end())
+    const auto known = registry.byKey.find(key);
+    if (known != registry.byKey.end())
         return known->second;
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256).toHex());
-    auto* profile = new QWebEngineProfile(QStringLiteral("account-") + hash, qApp);
-    const QString cache = CefCommon::Instance()->GetCefSetting().GetCachePath();
-    if (!cache.isEmpty()) {
-        const QString folder = cache + QStringLiteral("/accounts/") + hash;
-        if (QDir().mkpath(folder)) {
-            profile->setPersistentStoragePath(folder);
-            profile->setCachePath(folder);
-        } else {
-            qWarning().noquote() << "the account's browser folder cannot be made:" << folder;
-        }
-    }
+    QWebEngineProfile* profile = makeAccountProfile(key);
     setUp(profile);
-    profiles.emplace(key, profile);
+    registry.byKey.emplace(key, profile);
     return profile;
+}
+
+void EndAccountProfiles()
+{
+    AccountProfileRegistry& registry = accountProfiles();
+    registry.ended = true;
+    for (const auto& known : registry.byKey)
+        delete known.second;
+    registry.byKey.clear();
+    delete CookieMirror::Of(QWebEngineProfile::defaultProfile());
 }

@@ -1,10 +1,12 @@
 #include "CefModulePlugin.h"
 
+#include "AccountProfiles.h"
 #include "QCefWebView.h"
 #include "VORQCefCookieManager.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_common/JavaScriptManager.h"
 #include "vorq_cef_common/UrlFilterManager.h"
+#include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_core/CefLogger.h"
 
 #include <QCoreApplication>
@@ -66,12 +68,17 @@ int CefModulePlugin::Init(bool, int, char**, const QString&)
     }
     VORQCefCookieManager::Instance();
     JavaScriptManager::Instance();
+    // The engine itself ends with the application object, whose widgets are gone by then:
+    // what lives on it ends before, when the program quits.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { CefCore::Instance()->ShutdownCef(); });
     return -1;
 }
 
 void CefModulePlugin::Shutdown()
 {
     CefCommon::Instance()->quitCef();
+    QCefWebView::EndAllPages();
+    EndAccountProfiles();
 }
 
 IUrlFilterManager* CefModulePlugin::GetUrlFilterManager()

@@ -25,8 +25,15 @@ public:
 
     void SetCefSetting(const CefSetting& setting) override;
     CefSetting GetCefSetting() const override;
-    // -1: the engine is set up in this process.
+    // -1: the engine is set up in this process. The application's quit (aboutToQuit) runs
+    // the core's ShutdownCef; a program that ends without its event loop calls that
+    // itself before its application object goes.
     int Init(bool browserProcess, int argc, char** argv, const QString& resourceFolder) override;
+    // Ends what lives on the engine, in this order: page calls are no longer handled;
+    // every view's page ends, with its tools and the windows waiting for an address; the
+    // account profiles end, their cookie mirrors with them. The engine itself, with its
+    // default profile, ends after them, with the application object; ending a page
+    // after that crashes the program.
     void Shutdown() override;
     IUrlFilterManager* GetUrlFilterManager() override;
     ICookieManager* GetCookieManager() override;

@@ -241,9 +241,8 @@ bool ClientHandler::OnPermissionRequest(const QUrl& securityOrigin, int feature)
     switch (feature) {
     case QWebEnginePage::MediaAudioCapture:
     case QWebEnginePage::MediaVideoCapture:
-    case QWebEnginePage::MediaAudioVideoCapture:
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return PageTrust::IsHomeUrl(securityOrigin);
+    case QWebEnginePage::MediaAudioVideoCapture: return PageTrust::IsHomeUrl(securityOrigin);
+    // The engine shows no picker of what to share: a grant would hand over the whole screen.
     default: return false;
     }
 }

@@ -88,8 +88,8 @@ public:
     bool OnBeforeBrowse(QCefWebListener* listener, const QUrl& url, bool startedByView);
     PopupRoute OnBeforePopup(QCefWebListener* listener, const QUrl& targetUrl);
     void OnBeforeResourceLoad(QWebEngineUrlRequestInfo& info);
-    // Cameras, microphones and the screen for pages of the home domain only; nothing
-    // else a page asks for (place, notifications, the pointer) is granted.
+    // Cameras and microphones for pages of the home domain only; nothing else a page
+    // asks for (the screen, place, notifications, the pointer) is granted.
     static bool OnPermissionRequest(const QUrl& securityOrigin, int feature);
     // Where a download goes; a file dialog with the suggested path unless set.
     static void SetSaveFileChooser(SaveFileChooser chooser);

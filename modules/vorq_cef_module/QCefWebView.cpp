@@ -28,6 +28,7 @@
 #include <QWebEngineProfile>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -51,6 +52,13 @@ int nextBrowserId()
     return ++last;
 }
 
+// Every view alive, for the end of their pages before the engine's.
+std::set<QCefWebView*>& liveWebViews()
+{
+    static std::set<QCefWebView*> views;
+    return views;
+}
+
 } // namespace
 
 QCefWebListener::~QCefWebListener() = default;
@@ -69,6 +77,18 @@ QCefWebViewPrivate::~QCefWebViewPrivate()
 {
     if (textWait)
         textWait->Continue();
+}
+
+void QCefWebViewPrivate::EndPage()
+{
+    createTimer.stop();
+    createState = 3;
+    if (textWait)
+        textWait->Continue();
+    delete devToolsWindow;
+    delete devToolsHost;
+    delete page;
+    delete widget;
 }
 
 void QCefWebViewPrivate::AttachPage(QCefWebPage* newPage)
@@ -267,11 +287,19 @@ QCefWebView::QCefWebView(QWeakPointer<ICefWebViewDelegate> delegate, QWidget* pa
     connect(&d->createTimer, &QTimer::timeout, this, &QCefWebView::CreateBrowser);
     connect(JavaScriptManager::Instance(), &JavaScriptManager::SigBroadcastEvent, this,
             &QCefWebView::SlotBroadcastEvent);
+    liveWebViews().insert(this);
 }
 
 QCefWebView::~QCefWebView()
 {
+    liveWebViews().erase(this);
     delete d->devToolsWindow;
+}
+
+void QCefWebView::EndAllPages()
+{
+    for (QCefWebView* view : liveWebViews())
+        view->d->EndPage();
 }
 
 QWebEnginePage* QCefWebView::GetPage() const
@@ -283,6 +311,11 @@ void QCefWebView::CreateBrowser()
 {
     if (d->createState != 0)
         return;
+    if (!d->profile) {
+        // The engine has ended.
+        d->createState = 3;
+        return;
+    }
     d->createState = 1;
     if (d->closeRequested) {
         d->closing = true;

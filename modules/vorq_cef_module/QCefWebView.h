@@ -21,6 +21,9 @@ public:
     BrowserType GetBrowserType() const { return m_browserType; }
     // The longest GetSourceSync and GetTextSync wait.
     static constexpr int SourceWaitMs = 5000;
+    // Ends the page of every view, with its tools and the windows waiting for their
+    // address, before the engine ends; the views stay, empty, and make no page again.
+    static void EndAllPages();
 
     QWeakPointer<ICefWebViewDelegate> GetDelegate() override;
     void LoadUrl(const QUrl& url, const QString& pluginId) override;

@@ -116,6 +116,7 @@ void stopWorkbench()
     if (!workbench || !workbench->agent)
         return;
     vorq::VORQBrowser::Instance()->quitBrowser();
+    CefCore::Instance()->ShutdownCef();
     workbench->agent.reset();
 }
 

@@ -48,8 +48,9 @@ extern const QColor answerColour;
 // bridge, the DPI, skin and language managers, then the agent's login. Empty on
 // success, else what failed; later calls answer the first one's result.
 std::string startWorkbench();
-// As the program ends, while the application object lives: the browser library quits
-// and the core stops. Nothing of the workbench may be used after it.
+// As the program ends, while the application object lives: the browser library quits,
+// the engine's pages and profiles end, and the core stops. Nothing of the workbench may
+// be used after it.
 void stopWorkbench();
 devserver::DevServer& standIn();
 agent::Agent& workbenchAgent();

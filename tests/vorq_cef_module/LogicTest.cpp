@@ -198,13 +198,18 @@ TEST(PermissionTest, CaptureOnlyForHomePagesAndNothingElse)
     cefengine::standIn();
     const QUrl home(QStringLiteral("http://shop.zorvan.test"));
     const QUrl foreign(QStringLiteral("http://www.evilzorvan.test"));
-    for (QWebEnginePage::Feature capture : {QWebEnginePage::MediaAudioCapture, QWebEnginePage::MediaVideoCapture,
-                                            QWebEnginePage::MediaAudioVideoCapture, QWebEnginePage::DesktopVideoCapture,
-                                            QWebEnginePage::DesktopAudioVideoCapture}) {
-        EXPECT_TRUE(ClientHandler::OnPermissionRequest(home, capture)) << capture;
-        EXPECT_FALSE(ClientHandler::OnPermissionRequest(foreign, capture)) << capture;
+    const struct
+    {
+        QWebEnginePage::Feature feature;
+        bool grantedToHome;
+    } cases[] = {
+        {QWebEnginePage::MediaAudioCapture, true},      {QWebEnginePage::MediaVideoCapture, true},
+        {QWebEnginePage::MediaAudioVideoCapture, true}, {QWebEnginePage::DesktopVideoCapture, false},
+        {QWebEnginePage::DesktopAudioVideoCapture, false}, {QWebEnginePage::Geolocation, false},
+        {QWebEnginePage::Notifications, false},         {QWebEnginePage::MouseLock, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClientHandler::OnPermissionRequest(home, c.feature), c.grantedToHome) << c.feature;
+        EXPECT_FALSE(ClientHandler::OnPermissionRequest(foreign, c.feature)) << c.feature;
     }
-    for (QWebEnginePage::Feature other : {QWebEnginePage::Geolocation, QWebEnginePage::Notifications,
-                                          QWebEnginePage::MouseLock})
-        EXPECT_FALSE(ClientHandler::OnPermissionRequest(home, other)) << other;
 }

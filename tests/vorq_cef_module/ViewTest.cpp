@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_module/AccountProfiles.h"
 #include "vorq_cef_module/ClientHandler.h"
@@ -9,20 +10,26 @@
 #include "vorq_cef_module/VORQCefCookieManager.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace cefengine;
 using testsupport::pumpFor;
@@ -46,6 +53,33 @@ struct Account
     Account(const QString& first, const QString& second) { CefCore::Instance()->SetCurrentAccount(first, second); }
     ~Account() { CefCore::Instance()->SetCurrentAccount(QString(), QString()); }
 };
+
+// Where the account's profile keeps its files.
+QString accountFolder(const QString& first, const QString& second)
+{
+    CefCore::Instance()->SetCurrentAccount(first, second);
+    const std::string key = CefCore::Instance()->GetCurrentAccountKey();
+    CefCore::Instance()->SetCurrentAccount(QString(), QString());
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256).toHex());
+    return CefCommon::Instance()->GetCefSetting().GetCachePath() + QStringLiteral("/accounts/") + hash;
+}
+
+int folderMode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// As a program ends without its event loop, while its application object lives: what
+// lives on the engine ends.
+class EngineEndEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { CefCore::Instance()->ShutdownCef(); }
+};
+
+::testing::Environment* const engineEnd = ::testing::AddGlobalTestEnvironment(new EngineEndEnvironment);
 
 } // namespace
 
@@ -120,14 +154,42 @@ TEST(ViewTest, EachAccountHasAProfileOfItsOwn)
     EXPECT_EQ(first, again);
     EXPECT_NE(first, second);
     EXPECT_EQ(GetAccountRequestContext(), QWebEngineProfile::defaultProfile());
-    CefCore::Instance()->SetCurrentAccount(QStringLiteral("agent-a"), QStringLiteral("shop-1"));
-    const std::string key = CefCore::Instance()->GetCurrentAccountKey();
-    CefCore::Instance()->SetCurrentAccount(QString(), QString());
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256).toHex());
-    EXPECT_TRUE(first->persistentStoragePath().endsWith(QStringLiteral("/accounts/") + hash))
-        << first->persistentStoragePath().toStdString();
+    const QString folder = accountFolder(QStringLiteral("agent-a"), QStringLiteral("shop-1"));
+    EXPECT_EQ(first->persistentStoragePath(), folder);
     EXPECT_NE(first->persistentStoragePath(), second->persistentStoragePath());
+}
+
+TEST(ViewTest, AnAccountsBrowserFolderIsTheUsersAlone)
+{
+    standIn();
+    // One made before, readable by all, is made private again; one others may write
+    // into is never used.
+    const QString readable = accountFolder(QStringLiteral("agent-r"), QStringLiteral("shop-1"));
+    const QString writable = accountFolder(QStringLiteral("agent-w"), QStringLiteral("shop-1"));
+    for (const auto& made : {std::make_pair(readable, 0755), std::make_pair(writable, 0777)}) {
+        ASSERT_TRUE(QDir().mkpath(made.first));
+        ASSERT_EQ(::chmod(QFile::encodeName(made.first).constData(), mode_t(made.second)), 0);
+    }
+    const struct
+    {
+        const char* first;
+        QString folder;
+        bool used;
+    } cases[] = {
+        {"agent-fresh", accountFolder(QStringLiteral("agent-fresh"), QStringLiteral("shop-1")), true},
+        {"agent-r", readable, true},
+        {"agent-w", writable, false},
+    };
+    for (const auto& c : cases) {
+        Account account(QString::fromLatin1(c.first), QStringLiteral("shop-1"));
+        const QString path = GetAccountRequestContext()->persistentStoragePath();
+        EXPECT_EQ(path == c.folder, c.used) << c.first << " " << path.toStdString();
+        if (c.used) {
+            EXPECT_EQ(folderMode(c.folder), 0700) << c.first;
+        }
+    }
+    EXPECT_EQ(folderMode(QFileInfo(readable).absolutePath()), 0700);
+    EXPECT_EQ(folderMode(writable), 0777);
 }
 
 TEST(ViewTest, TheKindOfViewDecidesWhereLinksAndNewWindowsGo)
@@ -223,6 +285,7 @@ TEST(ViewTest, TheSourceWaitEndsWhenTheRendererIsKilled)
 
 TEST(ViewTest, LoginCookiesComeFromTheHomeDomainOnly)
 {
+    standIn();
     Account account(QStringLiteral("cookie-agent"), QStringLiteral("shop-2"));
     struct Answer
     {
@@ -273,6 +336,68 @@ TEST(ViewTest, LoginCookiesComeFromTheHomeDomainOnly)
     const int asked = answer->count;
     ASSERT_TRUE(pumpUntil([&] { return answer->count > asked; }, 5000));
     EXPECT_TRUE(answer->first.empty());
+}
+
+TEST(ViewTest, AFreshProfileAnswersFromTheCookiesItStoredAndDropsItsLanguage)
+{
+    standIn();
+    // An earlier run of the account left its cookies in its folder.
+    const QString folder = accountFolder(QStringLiteral("agent-stored"), QStringLiteral("shop-1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    {
+        auto* earlier = new QWebEngineProfile(QStringLiteral("earlier-run"));
+        earlier->setPersistentStoragePath(folder);
+        // The engine opens a profile's store with its first page.
+        auto* opener = new QWebEnginePage(earlier);
+        opener->load(QUrl(QStringLiteral("about:blank")));
+        QSignalSpy stored(earlier->cookieStore(), &QWebEngineCookieStore::cookieAdded);
+        for (const auto& cookie : {std::make_pair("LOGINFIRST", "stored-first"),
+                                   std::make_pair("LOGINSECOND", "stored-second"), std::make_pair("language", "fr")}) {
+            QNetworkCookie kept(cookie.first, cookie.second);
+            kept.setDomain(QStringLiteral(".zorvan.test"));
+            kept.setPath(QStringLiteral("/"));
+            kept.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+            earlier->cookieStore()->setCookie(kept, QUrl(QStringLiteral("http://www.zorvan.test/")));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return stored.count() >= 3; }, 10000));
+        delete opener;
+        delete earlier;
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            QFile file(folder + QStringLiteral("/Cookies"));
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return bytes.contains("LOGINSECOND") && bytes.contains("language");
+        },
+        60000));
+    pumpFor(500);
+
+    Account account(QStringLiteral("agent-stored"), QStringLiteral("shop-1"));
+    QElapsedTimer clock;
+    clock.start();
+    struct Answers
+    {
+        std::string first;
+        std::string second;
+        std::vector<bool> exist;
+        bool loginAnswered = false;
+    };
+    auto answers = std::make_shared<Answers>();
+    VORQCefCookieManager::Instance()->GetLoginCookies([answers](std::vector<std::string>, std::string first,
+                                                                std::string second) {
+        answers->first = std::move(first);
+        answers->second = std::move(second);
+        answers->loginAnswered = true;
+    });
+    for (const char* name : {"LOGINFIRST", "language"})
+        VORQCefCookieManager::Instance()->CheckCookies({QString::fromLatin1(name)},
+                                                       [answers](bool found) { answers->exist.push_back(found); });
+    ASSERT_TRUE(pumpUntil([&] { return answers->loginAnswered && answers->exist.size() == 2; }, 10000));
+    EXPECT_LT(clock.elapsed(), CookieMirror::LoadWaitMs) << "answered once the store had reported";
+    EXPECT_EQ(answers->first, "stored-first");
+    EXPECT_EQ(answers->second, "stored-second");
+    EXPECT_EQ(answers->exist, (std::vector<bool>{true, false}));
 }
 
 TEST(ViewTest, MailLinksLeaveOnlyByTheUsersClick)
@@ -426,4 +551,33 @@ TEST(ViewTest, APageIsDrawnInItsView)
         },
         10000));
     shot.save(QStringLiteral("cef_view_plain.png"));
+}
+
+// The program ends with pages of two profiles open, one of them showing its tools: run
+// again as a child, which leaves them open when its test returns.
+TEST(ViewTest, TheProgramEndsCleanlyWithPagesOpen)
+{
+    const char childVariable[] = "VORQ_CEF_END_WITH_PAGES_OPEN";
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        auto* first = new ViewUnderTest(PanelPage);
+        ASSERT_TRUE(first->load(QUrl(pageUrl(homeHost, QStringLiteral("/web/plain.html")))));
+        first->view->AttachDevTools(first->view.get());
+        Account account(QStringLiteral("agent-end"), QStringLiteral("shop-1"));
+        auto* second = new ViewUnderTest(PluginPage);
+        ASSERT_TRUE(second->load(QUrl(pageUrl(subHost, QStringLiteral("/web/cookies")))));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ViewTest.TheProgramEndsCleanlyWithPagesOpen")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(pumpUntil([&] { return child.state() == QProcess::NotRunning; }, 60000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_FALSE(output.contains("still not deleted")) << output.toStdString();
 }

@@ -34,7 +34,7 @@ public:
     QPointer<QWebEngineView> devToolsWindow;
     QPointer<QWebEngineView> devToolsHost;
     QTimer createTimer;
-    // 0 none, 1 being made, 2 made.
+    // 0 none, 1 being made, 2 made, 3 ended with the engine.
     int createState = 0;
     int browserId = 0;
     bool closing = false;
@@ -70,6 +70,7 @@ public:
     bool MayReach(qint64 frameId) const;
     void LoadFinished(bool ok);
     void OpenPopup(const QUrl& url, bool active);
+    void EndPage();
 
 public slots:
     void SlotJsMessage(qint64 frameId, const QString& pluginId, const QString& name, const QVariantList& args,
