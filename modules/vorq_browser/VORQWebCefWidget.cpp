@@ -11,6 +11,7 @@
 #include "vorq_cef_core/IPluginCefModule.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QSplitter>
@@ -52,7 +53,7 @@ VORQWebCefWidget::VORQWebCefWidget(QWeakPointer<ICefWebViewDelegate> delegate, b
 {
     setAttribute(Qt::WA_MouseTracking);
     setAttribute(Qt::WA_NativeWindow);
-    connect(this, &VORQWebCefWidget::SigJsDialogShown, this, &VORQWebCefWidget::SlotAlertClosed);
+    connect(this, &VORQWebCefWidget::SigJsDialogShown, this, &VORQWebCefWidget::SlotAcceptJsDialog);
     SetUpShortcuts();
     if (m_attachMode)
         return;
@@ -450,7 +451,7 @@ void VORQWebCefWidget::SlotJsDialog()
         emit SigJsDialogShown();
 }
 
-void VORQWebCefWidget::SlotAlertClosed()
+void VORQWebCefWidget::SlotAcceptJsDialog()
 {
     if (m_view)
         m_view->ContinueJsDialog(true, QString());
@@ -497,6 +498,14 @@ void VORQWebCefWidget::SlotCrashReload()
 
 void VORQWebCefWidget::SlotOpenOutsideUrl(const QString& url)
 {
+    // A file dropped on a page comes as its local address, which is never opened outside:
+    // the user is told rather than left wondering where the file went.
+    if (QUrl(url).isLocalFile()) {
+        LOG_INFO("a file dropped on " << m_frameName.toStdString() << " is refused");
+        Toast::show(Toast::Warning, tr("Files cannot be dropped here. Drop them on a chat to send them."), this,
+                    false, DropRefusedTipMs);
+        return;
+    }
     VORQBrowser::Instance()->OpenOutSideUrl(url, true);
 }
 

@@ -32,6 +32,8 @@ public:
     // ... and after this many reloads in a run the error page stays.
     static constexpr int MaxCrashReloads = 3;
     static constexpr int CrashReloadDelayMs = 1000;
+    // How long the note on a refused file drop shows.
+    static constexpr int DropRefusedTipMs = 4000;
 
     // In attach mode no view is made and AttachWebView supplies one.
     VORQWebCefWidget(QWeakPointer<ICefWebViewDelegate> delegate, bool attachMode, QWidget* parent,
@@ -97,7 +99,8 @@ private slots:
     void SlotFullscreenChanged(bool fullscreen);
     void SlotException(const QString& url, int errorCode, const QString& errorMsg, int resCode);
     void SlotJsDialog();
-    void SlotAlertClosed();
+    // No page dialog is shown: each is answered at once, accepted with an empty text.
+    void SlotAcceptJsDialog();
     void SlotGetZoomPercent(double zoomPercent, bool isMax, bool isMin);
     void SlotRenderProcessTerminated(const QString& url, int statusCode, const QString& statusString);
     void SlotOpenOutsideUrl(const QString& url);

@@ -1,5 +1,6 @@
 // What the bridge refuses in real pages: pages and frames of another host, an answer
-// for a page that has left the home domain, and a plug-in tab's settings.
+// for a page that has left the home domain, a plug-in tab's settings, and a file dropped
+// on the main web page.
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
@@ -12,13 +13,19 @@
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/Toast.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QLabel>
+#include <QMimeData>
 #include <QSignalSpy>
-
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 using namespace uiharness;
 using namespace uitest;
@@ -217,4 +224,42 @@ TEST_F(WorkbenchTest, AFrameOfAnotherHomeSubdomainInTheMainWebPageIsRefusedSetti
     EXPECT_EQ(about.count(), 1);
     vorq::bridge::attachmentUi() = savedUi;
     QFile::remove(file);
+}
+
+TEST_F(WorkbenchTest, AFileDroppedOnTheMainWebPageIsRefusedWithANote)
+{
+    ASSERT_NE(loadBridgePage(), nullptr);
+    // The drag comes to the engine's render widget, as the window system brings it.
+    auto* engineView = window->mainWeb()->GetWidget()->findChild<QWebEngineView*>();
+    ASSERT_NE(engineView, nullptr);
+    QWidget* render = engineView->focusProxy();
+    ASSERT_NE(render, nullptr);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file.fileName())});
+    const QPoint at(40, 40);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(render, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(render, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(render, &drop);
+
+    vorq::Toast* note = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            for (auto* shown : window->window()->findChildren<vorq::Toast*>())
+                note = shown->isVisible() ? shown : note;
+            return note != nullptr;
+        },
+        5000));
+    QStringList texts;
+    for (auto* label : note->findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QLatin1String("Drop them on a chat")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(saveScreenshot(note, QStringLiteral("refused_file_drop_note")).isNull());
+    // The page stays where it was.
+    EXPECT_EQ(pageOf(window->mainWeb())->url().host(), QString::fromLatin1(homeHost));
 }
