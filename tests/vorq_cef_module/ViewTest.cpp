@@ -162,10 +162,13 @@ TEST(ViewTest, EachAccountHasAProfileOfItsOwn)
 TEST(ViewTest, AnAccountsBrowserFolderIsTheUsersAlone)
 {
     standIn();
+    // A profile is made once per account and program: each round has accounts of its own.
+    static int round = 0;
+    const QString shop = QStringLiteral("shop-folders-%1").arg(++round);
     // One made before, readable by all, is made private again; one others may write
     // into is never used.
-    const QString readable = accountFolder(QStringLiteral("agent-r"), QStringLiteral("shop-1"));
-    const QString writable = accountFolder(QStringLiteral("agent-w"), QStringLiteral("shop-1"));
+    const QString readable = accountFolder(QStringLiteral("agent-r"), shop);
+    const QString writable = accountFolder(QStringLiteral("agent-w"), shop);
     for (const auto& made : {std::make_pair(readable, 0755), std::make_pair(writable, 0777)}) {
         ASSERT_TRUE(QDir().mkpath(made.first));
         ASSERT_EQ(::chmod(QFile::encodeName(made.first).constData(), mode_t(made.second)), 0);
@@ -176,12 +179,12 @@ TEST(ViewTest, AnAccountsBrowserFolderIsTheUsersAlone)
         QString folder;
         bool used;
     } cases[] = {
-        {"agent-fresh", accountFolder(QStringLiteral("agent-fresh"), QStringLiteral("shop-1")), true},
+        {"agent-fresh", accountFolder(QStringLiteral("agent-fresh"), shop), true},
         {"agent-r", readable, true},
         {"agent-w", writable, false},
     };
     for (const auto& c : cases) {
-        Account account(QString::fromLatin1(c.first), QStringLiteral("shop-1"));
+        Account account(QString::fromLatin1(c.first), shop);
         const QString path = GetAccountRequestContext()->persistentStoragePath();
         EXPECT_EQ(path == c.folder, c.used) << c.first << " " << path.toStdString();
         if (c.used) {
@@ -341,8 +344,11 @@ TEST(ViewTest, LoginCookiesComeFromTheHomeDomainOnly)
 TEST(ViewTest, AFreshProfileAnswersFromTheCookiesItStoredAndDropsItsLanguage)
 {
     standIn();
+    // A profile is made once per account and program: each round has an account of its own.
+    static int round = 0;
+    const QString shop = QStringLiteral("shop-stored-%1").arg(++round);
     // An earlier run of the account left its cookies in its folder.
-    const QString folder = accountFolder(QStringLiteral("agent-stored"), QStringLiteral("shop-1"));
+    const QString folder = accountFolder(QStringLiteral("agent-stored"), shop);
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
     {
@@ -373,7 +379,7 @@ TEST(ViewTest, AFreshProfileAnswersFromTheCookiesItStoredAndDropsItsLanguage)
         60000));
     pumpFor(500);
 
-    Account account(QStringLiteral("agent-stored"), QStringLiteral("shop-1"));
+    Account account(QStringLiteral("agent-stored"), shop);
     QElapsedTimer clock;
     clock.start();
     struct Answers
