@@ -57,6 +57,9 @@ struct HttpAnswer
     bool drop = false; // closes the connection without answering
     std::string holdKey; // sends the head and half the body, the rest once DevServer::release(holdKey)
     bool closeDelimited = false; // no Content-Length: the body ends as the connection closes (not held)
+    // No Content-Length: the body is sent again and again, without end, until the client
+    // goes away (not held or stalled).
+    bool endless = false;
     std::vector<std::pair<std::string, std::string>> headers; // further header lines
 
     static HttpAnswer json(const Json::Value& value, int status = 200);
@@ -147,6 +150,7 @@ public:
     // hands it on, e.g. to the built-in file service.
     HttpAnswer answerAs(const std::string& path, HttpExchange request) const;
     // The file service: GET /files/<name>, PUT /files/<name>, POST /upload (multipart).
+    // GET /endless/<name> answers a body without end, for a download that must stop itself.
     void putFile(const std::string& name, const std::string& content);
     std::string file(const std::string& name) const;
     // Sends the rest of the answers held under the key (see HttpAnswer::holdKey), or of

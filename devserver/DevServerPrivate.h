@@ -98,6 +98,7 @@ public:
     // The rest of a held answer's body, sent once its key is released (at once when it
     // was released before).
     void holdBody(const std::string& key, QPointer<QTcpSocket> target, const std::string& rest);
+    void sendEndless(QPointer<QTcpSocket> target, const std::string& body);
     void releaseHeld(const std::string& key);
 
     QPointer<QTcpServer> imServer;

@@ -228,16 +228,21 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
         }
         std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
         out += "Content-Type: " + answer.contentType + "\r\n";
-        if (!answer.closeDelimited)
+        const bool closeAfter = answer.closeDelimited || answer.endless;
+        if (!closeAfter)
             out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
         for (const auto& header : answer.headers)
             out += header.first + ": " + header.second + "\r\n";
-        out += answer.closeDelimited ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+        out += closeAfter ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
         if (head) {
             target->write(out.data(), static_cast<qint64>(out.size()));
             return;
         }
-        const bool closeAfter = answer.closeDelimited;
+        if (answer.endless) {
+            target->write(out.data(), static_cast<qint64>(out.size()));
+            sendEndless(target, answer.body.empty() ? std::string(1, 'x') : answer.body);
+            return;
+        }
         if (answer.stallMs <= 0 && answer.holdKey.empty()) {
             out += answer.body;
             target->write(out.data(), static_cast<qint64>(out.size()));
@@ -265,6 +270,20 @@ void DevServerPrivate::serveHttp(QTcpSocket* socket, HttpExchange request)
         QTimer::singleShot(answer.delayMs, socket, send);
     else
         send();
+}
+
+void DevServerPrivate::sendEndless(QPointer<QTcpSocket> target, const std::string& body)
+{
+    // Refilled as the client reads, so that the stand-in holds a bounded amount at a time.
+    std::string chunk;
+    while (chunk.size() < 64 * 1024)
+        chunk += body;
+    const auto refill = [target, chunk] {
+        while (target && target->state() == QAbstractSocket::ConnectedState && target->bytesToWrite() < 256 * 1024)
+            target->write(chunk.data(), static_cast<qint64>(chunk.size()));
+    };
+    QObject::connect(target.data(), &QTcpSocket::bytesWritten, target.data(), refill);
+    refill();
 }
 
 void DevServerPrivate::holdBody(const std::string& key, QPointer<QTcpSocket> target, const std::string& rest)
@@ -313,6 +332,11 @@ HttpAnswer DevServerPrivate::answerHttp(const HttpExchange& request)
         answer["host"] = "127.0.0.1";
         answer["port"] = imPort;
         return HttpAnswer::json(answer);
+    }
+    if (request.path.compare(0, 9, "/endless/") == 0 && request.method == "GET") {
+        HttpAnswer answer = HttpAnswer::text("endless body ", 200, "application/octet-stream");
+        answer.endless = true;
+        return answer;
     }
     const std::string filesPrefix = "/files/";
     if (request.path.compare(0, filesPrefix.size(), filesPrefix) == 0) {

@@ -295,7 +295,8 @@ HttpAnswer faulted(const EmojiFault& fault, const Json::Value& normal)
 // agent's "pin" required, the small-emoji package's address, and faults a test
 // scripts with POST /emoji/script {"faults": [{"call": "<method or function id>",
 // "kind", "code", "msg", "body", "delayMs", "times"}]}: the call is carried out, then
-// answered the scripted way. The script's "package" names the small-emoji package.
+// answered the scripted way. The script's "package" names the small-emoji package (a
+// file of the emoji files, or a path of the stand-in when it starts with "/").
 void installEmojiHandlers(DevServer& server)
 {
     auto state = std::make_shared<EmojiState>();
@@ -320,7 +321,7 @@ void installEmojiHandlers(DevServer& server)
                 Json::Value data(Json::objectValue);
                 auto host = request.headers.find("host");
                 data["hdUrl"] = "http://" + (host == request.headers.end() ? std::string() : host->second) +
-                                "/files/emoji/" + state->package;
+                                (state->package.front() == '/' ? state->package : "/files/emoji/" + state->package);
                 normal = answer(0, "ok", data);
             }
             const std::string method = textOf(body, "method");
@@ -358,7 +359,9 @@ void installEmojiHandlers(DevServer& server)
     // An agent's custom emojis made at once: {"pin", "groups", "emojis"} gives that many
     // groups of that many emojis, each image a PNG of its own in the file service; with
     // "hostile" the first group also holds an emoji whose address ends in "/" and whose
-    // md5 climbs out of any folder. Answers {"groups": [{"id", "emojis": [ids]}]}.
+    // md5 climbs out of any folder. "imageName" puts every image in a folder of its own
+    // under that one name; "imageUrl" gives every emoji that address instead (its md5 of
+    // nothing). Answers {"groups": [{"id", "emojis": [ids]}]}.
     DevServer* files = &server;
     server.route("POST", "/emoji/seed", [state, files](const HttpExchange& request) {
         Json::Value seed;
@@ -381,10 +384,12 @@ void installEmojiHandlers(DevServer& server)
                 emoji.lenovo = "word" + std::to_string(emoji.id);
                 emoji.order = e + 1;
                 const std::string image = pixelPng(unsigned(emoji.id));
-                const std::string name = "emoji/img-" + std::to_string(emoji.id) + ".png";
+                const std::string imageName = textOf(seed, "imageName");
+                const std::string name = "emoji/img-" + std::to_string(emoji.id) +
+                                         (imageName.empty() ? ".png" : "/" + imageName);
                 files->putFile(name, image);
-                emoji.url = base + name;
-                emoji.md5 = md5Hex(image);
+                emoji.url = textOf(seed, "imageUrl").empty() ? base + name : textOf(seed, "imageUrl");
+                emoji.md5 = textOf(seed, "imageUrl").empty() ? md5Hex(image) : md5Hex(std::string());
                 group.emojis.push_back(emoji);
                 ids.append(static_cast<Json::UInt64>(emoji.id));
             }

@@ -341,10 +341,17 @@ std::string FileUtils::cachePathForUrl(const std::string& folder, const std::str
 {
     if (folder.empty() || url.empty())
         return std::string();
+    return appendComponent(folder, cacheNameForUrl(url, extension));
+}
+
+std::string FileUtils::cacheNameForUrl(const std::string& url, const std::string& extension)
+{
+    if (url.empty())
+        return std::string();
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray(url.data(), int(url.size())), QCryptographicHash::Sha256).toHex();
     const std::string type = extension.empty() ? fileExtension(url) : extension;
-    return appendComponent(folder, fileName(digest.toStdString(), safeExtension(type)));
+    return fileName(digest.toStdString(), safeExtension(type));
 }
 
 bool FileUtils::isBelowFolder(const std::string& folder, const std::string& path)

@@ -87,6 +87,8 @@ public:
     // file stored in a format of its own. "" for an empty folder or URL.
     static std::string cachePathForUrl(const std::string& folder, const std::string& url,
                                        const std::string& extension = std::string());
+    // The file name of that path alone; "" for an empty URL.
+    static std::string cacheNameForUrl(const std::string& url, const std::string& extension = std::string());
     // The path, its links resolved, lies strictly below the folder (a missing path, or
     // a link to nothing, by the folder that holds it); false when either is unresolved.
     static bool isBelowFolder(const std::string& folder, const std::string& path);

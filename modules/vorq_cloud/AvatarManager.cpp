@@ -71,19 +71,14 @@ bool AvatarManager::createAvatarPath(const std::string& base, const std::string&
 std::string AvatarManager::avatarPath(const std::string& url)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    const std::string hash = TextUtils::hashString(url);
-    if (hash.empty() || d->avatarDirectory.empty())
-        return std::string();
-    return FileUtils::appendComponent(d->avatarDirectory, hash + ".jpg");
+    // Stored scaled, as a JPEG, whatever the address's type.
+    return FileUtils::cachePathForUrl(d->avatarDirectory, url, "jpg");
 }
 
 std::string AvatarManager::avatarTempPath(const std::string& url)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    const std::string hash = TextUtils::hashString(url);
-    if (hash.empty() || d->tempDirectory.empty())
-        return std::string();
-    return FileUtils::appendComponent(d->tempDirectory, hash);
+    return FileUtils::cachePathForUrl(d->tempDirectory, url);
 }
 
 std::string AvatarManager::downloadAvatar(const std::string& key, const std::string& url)
@@ -103,6 +98,7 @@ std::string AvatarManager::downloadAvatar(const std::string& key, const std::str
     d->pendingDownloads[url] = key;
 
     auto request = CloudStorageRequest::download(key, 1, url, temp);
+    request->maxBytes = d->service->downloadLimits().userImage;
     // The URL and the files are those of this call: a retry may rewrite the request's url.
     std::weak_ptr<AvatarManager> weak = weak_from_this();
     request->stateCallback = [weak, url, temp, path](std::shared_ptr<CloudStorageRequest> r, int state) {
@@ -119,6 +115,8 @@ void AvatarManager::downloadStateChanged(const std::string& url, const std::stri
                                          std::shared_ptr<CloudStorageRequest> request, int)
 {
     const bool success = request && request->resultCode == 2;
+    if (!success)
+        LOG_WARN("avatar download failed, " << (request ? request->resultCode : 0));
     weakAsync([this, url, tempPath, path, success] { downloadComplete(url, tempPath, path, success); });
 }
 

@@ -29,6 +29,11 @@ bool CloudStorageConfig::isValid() const
     return !aid.empty() && !appId.empty() && !pin.empty();
 }
 
+std::string CloudStorageConfig::defaultFileService()
+{
+    return kFileService;
+}
+
 void CloudStorageConfig::useFileService(const std::string& baseUrl)
 {
     if (baseUrl.empty())

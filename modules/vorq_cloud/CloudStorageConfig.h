@@ -21,6 +21,8 @@ public:
     // Points the image, signature and video-signature endpoints at another file service
     // ("scheme://host[:port]"); an empty base changes nothing.
     void useFileService(const std::string& baseUrl);
+    // "scheme://host" of the file service a configuration uses unless told another.
+    static std::string defaultFileService();
 
     std::string appId;
     std::string aid;

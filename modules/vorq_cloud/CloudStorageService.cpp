@@ -39,3 +39,15 @@ void CloudStorageService::changeFileService(const CloudStorageConfig& settings)
 {
     m_logic->changeFileService(settings);
 }
+
+void CloudStorageService::setDownloadLimits(const DownloadLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(m_limitsMutex);
+    m_limits = limits;
+}
+
+DownloadLimits CloudStorageService::downloadLimits() const
+{
+    std::lock_guard<std::mutex> lock(m_limitsMutex);
+    return m_limits;
+}

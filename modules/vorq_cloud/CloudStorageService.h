@@ -1,8 +1,10 @@
 #pragma once
 
+#include "vorq_cloud/DownloadLimits.h"
 #include "vorq_cloud_export.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CloudStorageConfig;
@@ -35,7 +37,12 @@ public:
     // The file-service endpoints, uploadMode and the retry hosts of the given
     // configuration; its account fields are not read.
     void changeFileService(const CloudStorageConfig& settings);
+    // The caps the callers give their downloads (CloudStorageRequest::maxBytes).
+    void setDownloadLimits(const DownloadLimits& limits);
+    DownloadLimits downloadLimits() const;
 
 private:
     std::shared_ptr<cloud::CloudStorageLogic> m_logic;
+    mutable std::mutex m_limitsMutex;
+    DownloadLimits m_limits;
 };

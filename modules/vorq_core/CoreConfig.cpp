@@ -150,6 +150,14 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "PluginCfg/TrustedLinkDomains", config.trustedLinkDomains);
     keep(settings, "PluginCfg/FreeLoginExcludedHost", config.freeLoginExcludedHost);
     keep(settings, "PluginCfg/WebPackageMaxMiB", config.webPackageMaxMiB);
+    keep(settings, "PluginCfg/WebPackageHosts", config.webPackageHosts);
+    keep(settings, "DownloadCfg/UpgradePackageMaxKiB", config.upgradePackageMaxKiB);
+    keep(settings, "DownloadCfg/EmojiPackageMaxKiB", config.emojiPackageMaxKiB);
+    keep(settings, "DownloadCfg/EmojiImageMaxKiB", config.emojiImageMaxKiB);
+    keep(settings, "DownloadCfg/PluginLogoMaxKiB", config.pluginLogoMaxKiB);
+    keep(settings, "DownloadCfg/LeftbarIconMaxKiB", config.leftbarIconMaxKiB);
+    keep(settings, "DownloadCfg/UserImageMaxKiB", config.userImageMaxKiB);
+    keep(settings, "DownloadCfg/WaiterImageMaxKiB", config.waiterImageMaxKiB);
     keep(settings, "ParvuCfg/RequestTimeoutMs", config.parvuRequestTimeoutMs);
     keep(settings, "NetworkCfg/HttpTimeoutMs", config.httpTimeoutMs);
     keep(settings, "StoreCfg/BusyTimeoutMs", config.storeBusyTimeoutMs);

@@ -154,6 +154,22 @@ public:
     std::string freeLoginExcludedHost = "passport.zorvan.com";
     // The largest web package archive downloaded, in MiB; 0 or less takes 100.
     int webPackageMaxMiB = 100;
+    // Where a web package archive offered without its digest may come from: origins
+    // ("scheme://host[:port]") separated by commas, by default the file service's. An
+    // archive from anywhere else needs the digest of its offer.
+    std::string webPackageHosts = "https://file.zorvan.com";
+    // The largest download of each kind whose offer names no size, in KiB; 0 or less
+    // keeps the built-in value: the upgrade package 1 GiB, the small-emoji package
+    // 50 MiB, emoji images, plug-in logos and left-bar icons 2 MiB, avatars,
+    // application icons and the workbench's own pictures (badges, store and product
+    // images, new-feature pictures) 5 MiB.
+    int upgradePackageMaxKiB = 0;
+    int emojiPackageMaxKiB = 0;
+    int emojiImageMaxKiB = 0;
+    int pluginLogoMaxKiB = 0;
+    int leftbarIconMaxKiB = 0;
+    int userImageMaxKiB = 0;
+    int waiterImageMaxKiB = 0;
     // How long a request to the host workbench waits for its answer; 0 keeps 10000 ms.
     int parvuRequestTimeoutMs = 0;
     // The device-identity service: its production (HTTPS) and test endpoints, and the

@@ -7,6 +7,7 @@
 #include "inner/ServiceHandle.h"
 #include "inner/UpgradeServicePrivate.h"
 
+#include "vorq_base/CipherUtils.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -15,12 +16,11 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_business/login/LoginModule.h"
 #include "vorq_business/login/inner/LoginResult.h"
+#include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_core/storage/SharedStorage.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -49,15 +49,28 @@ std::string fileSafe(const std::string& version)
     return safe;
 }
 
-std::string fileSha256(const std::string& path)
+// A package digest as the version query gives it: 64 lower-case hexadecimal digits.
+bool isPackageDigest(const std::string& digest)
 {
-    QFile file(qs(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::string();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::string();
-    return hash.result().toHex().toStdString();
+    return digest.size() == 64 && std::all_of(digest.begin(), digest.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// The link lies in the domain of the service's address: its host or one below it, over
+// https, or at the service's own address with its scheme (a test deployment's http).
+bool linkOfService(const QUrl& link, const std::string& serviceUrl)
+{
+    const QUrl service(qs(serviceUrl));
+    const QString domain = service.host().toLower();
+    if (!service.isValid() || domain.isEmpty())
+        return false;
+    const QString host = link.host().toLower();
+    if (host != domain && !host.endsWith(QLatin1Char('.') + domain))
+        return false;
+    if (link.scheme() == QLatin1String("https"))
+        return true;
+    return host == domain && link.scheme() == service.scheme() && link.port(80) == service.port(80);
 }
 
 } // namespace
@@ -211,9 +224,7 @@ void UpgradeServicePrivate::handleUpgradeInfo(std::shared_ptr<login::UpgradeInfo
     if (!context)
         return;
     const bool offered = info && info->isObsolete != 3 && !info->outLink.empty();
-    if (offered && !acceptableLink(info->outLink))
-        LOG_WARN("upgrade offer refused, its package link is not secure");
-    if (!offered || !acceptableLink(info->outLink)) {
+    if (!offered || !acceptableOffer(*info)) {
         context->sharedStorage()->setIntValue(kCheckTimeKey, i64(AuxClock::timestamp()));
         startCheckTimer(kRetryMs);
         return;
@@ -247,6 +258,19 @@ void UpgradeServicePrivate::remember(const login::UpgradeInfo& info)
         m_offers[info.outLink] = Offer{info.versionNum, info.fileSize, info.sha256};
 }
 
+bool UpgradeServicePrivate::acceptableOffer(const login::UpgradeInfo& info) const
+{
+    if (!acceptableLink(info.outLink)) {
+        LOG_WARN("upgrade offer refused, its package is not of the upgrade or file service");
+        return false;
+    }
+    if (!isPackageDigest(info.sha256)) {
+        LOG_WARN("upgrade offer refused, it names no digest of its package");
+        return false;
+    }
+    return true;
+}
+
 void UpgradeServicePrivate::manualCheck(UpgradeService::VersionCallback callback)
 {
     const auto failed = [callback] {
@@ -264,19 +288,26 @@ void UpgradeServicePrivate::manualCheck(UpgradeService::VersionCallback callback
             failed();
             return;
         }
-        if (auto self = weak.lock()) {
-            self->runOnQueue([info](UpgradeServicePrivate& s) {
-                s.remember(*info);
-                s.saveNewVersion(info->versionNum);
-            });
-        }
-        const int obsolete = info->isObsolete;
-        const QString notes = qs(info->updateInfo);
-        const QString version = qs(info->versionNum);
-        const QString link = qs(info->outLink);
-        const u64 size = info->fileSize;
-        MainQueue::asyncDispatch(
-            [callback, obsolete, notes, version, link, size] { callback(obsolete, notes, version, link, size); });
+        auto self = weak.lock();
+        if (!self)
+            return;
+        // Answered on the core queue, where the offer is weighed and kept.
+        self->runOnQueue([info, callback, failed](UpgradeServicePrivate& s) {
+            const bool offered = info->isObsolete != 3 && !info->outLink.empty();
+            if (offered && !s.acceptableOffer(*info)) {
+                failed();
+                return;
+            }
+            s.remember(*info);
+            s.saveNewVersion(info->versionNum);
+            const int obsolete = info->isObsolete;
+            const QString notes = qs(info->updateInfo);
+            const QString version = qs(info->versionNum);
+            const QString link = qs(info->outLink);
+            const u64 size = info->fileSize;
+            MainQueue::asyncDispatch(
+                [callback, obsolete, notes, version, link, size] { callback(obsolete, notes, version, link, size); });
+        });
     });
 }
 
@@ -327,15 +358,13 @@ void UpgradeServicePrivate::raiseNewVersion()
 bool UpgradeServicePrivate::acceptableLink(const std::string& url) const
 {
     const QUrl link(qs(url), QUrl::StrictMode);
-    if (!link.isValid() || link.host().isEmpty())
-        return false;
-    if (link.scheme() == QLatin1String("https"))
-        return true;
-    // The deployment's own upgrade server, whatever its scheme.
     auto context = this->context();
-    const QUrl server(context ? qs(context->coreConfig().upgradeUrl) : QString());
-    return server.isValid() && link.scheme() == server.scheme() && link.host() == server.host()
-        && link.port() == server.port();
+    if (!context || !link.isValid() || link.host().isEmpty())
+        return false;
+    const CoreConfig config = context->coreConfig();
+    const std::string files = config.fileServiceUrl.empty() ? CloudStorageConfig::defaultFileService()
+                                                            : config.fileServiceUrl;
+    return linkOfService(link, config.upgradeUrl) || linkOfService(link, files);
 }
 
 std::string UpgradeServicePrivate::packagePath(const std::string& url, const std::string& version) const
@@ -352,15 +381,16 @@ std::string UpgradeServicePrivate::packagePath(const std::string& url, const std
         return std::string();
     }
     const std::string tag = fileSafe(version);
+    // The installer is started by its name, which keeps its extension.
     return FileUtils::appendComponent(folder, "kiv_tallo_workbench_" + (tag.empty() ? "" : tag + "_")
-                                                  + TextUtils::hashString(url) + ".exe");
+                                                  + FileUtils::cacheNameForUrl(url, "exe"));
 }
 
 bool UpgradeServicePrivate::packageCounts(const std::string& path, const Offer& offer) const
 {
-    if (path.empty() || offer.fileSize == 0 || FileUtils::fileSize(path) != offer.fileSize)
+    if (path.empty() || offer.fileSize == 0 || offer.sha256.empty() || FileUtils::fileSize(path) != offer.fileSize)
         return false;
-    return offer.sha256.empty() || fileSha256(path) == offer.sha256;
+    return CipherUtils::fileSHA256(path) == offer.sha256;
 }
 
 std::string UpgradeServicePrivate::downloadedPackagePath(const std::string& url) const
@@ -386,16 +416,24 @@ void UpgradeServicePrivate::startDownload(const std::string& id, const std::stri
         complete(-1, std::string());
         return;
     }
+    // Only a package whose digest an offer gave is fetched.
     Offer offer{version, fileSize, std::string()};
     auto known = m_offers.find(url);
     if (known != m_offers.end() && known->second.version == version)
         offer.sha256 = known->second.sha256;
+    if (!isPackageDigest(offer.sha256)) {
+        LOG_WARN("upgrade download refused, no offer gave the digest of its package");
+        complete(-1, std::string());
+        return;
+    }
     if (packageCounts(path, offer)) {
         complete(1, path);
         return;
     }
     FileUtils::removeFile(path); // what is there is not the package
     auto request = CloudStorageRequest::download(id, 2, url, path);
+    // Past the offered size the package is not the one offered.
+    request->maxBytes = fileSize != 0 ? fileSize : context->cloudStorage()->downloadLimits().upgradePackage;
     std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
     request->progressCallback = [weak, progress](std::shared_ptr<CloudStorageRequest> r, int value) {
         auto self = weak.lock();
@@ -444,6 +482,16 @@ void UpgradeServicePrivate::install(const std::string& path)
     const QFileInfo folder(qs(FileUtils::appendComponent(context->allUserPath(), "upgrade")));
     if (path.empty() || !package.isFile() || package.canonicalPath() != folder.canonicalFilePath()) {
         LOG_WARN("install refused, not a downloaded package: " << path);
+        return;
+    }
+    // Checked again now: the file may have changed since its download.
+    const auto offered = std::find_if(m_offers.begin(), m_offers.end(),
+                                      [&](const std::pair<const std::string, Offer>& known) {
+                                          return packagePath(known.first, known.second.version) == path;
+                                      });
+    if (offered == m_offers.end() || !packageCounts(path, offered->second)) {
+        LOG_WARN("install refused, the package is not the one offered: " << path);
+        FileUtils::removeFile(path);
         return;
     }
     auto callback = m_upgradeObserver->startInstall;

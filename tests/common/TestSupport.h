@@ -21,6 +21,9 @@ int countOf(const std::string& text, const std::string& needle);
 // The bytes written as hexadecimal digits (either case).
 std::string fromHex(const std::string& hex);
 
+// The SHA-256 of the bytes, 64 lower-case hexadecimal digits.
+std::string sha256Hex(const std::string& bytes);
+
 // Blocks the calling thread.
 void sleepMs(int ms);
 

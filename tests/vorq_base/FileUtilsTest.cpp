@@ -146,6 +146,8 @@ TEST(FileUtils, CachePathsOfUrls)
     EXPECT_EQ(FileUtils::fileExtension(FileUtils::cachePathForUrl(folder, urls[0], "jpg")), "jpg");
     EXPECT_EQ(FileUtils::cachePathForUrl("", urls[0]), "");
     EXPECT_EQ(FileUtils::cachePathForUrl(folder, ""), "");
+    EXPECT_EQ(FileUtils::cacheNameForUrl(urls[1]), FileUtils::fileName(FileUtils::cachePathForUrl(folder, urls[1])));
+    EXPECT_EQ(FileUtils::cacheNameForUrl(""), "");
 }
 
 TEST(FileUtils, BelowAFolderWithLinksResolved)

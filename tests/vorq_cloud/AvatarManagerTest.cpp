@@ -1,7 +1,9 @@
 #include "CloudTestSupport.h"
+#include "common/Downloads.h"
+#include "common/TestSupport.h"
 
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_base/TextUtils.h"
 #include "vorq_cloud/AvatarManager.h"
 #include "vorq_cloud/CloudStorageConfig.h"
 #include "vorq_cloud/CloudStorageService.h"
@@ -88,7 +90,7 @@ TEST_F(AvatarManagerTest, FoldersAndNames)
 
     const std::string url = "https://img.example/a.png";
     const std::string path = manager->avatarPath(url);
-    EXPECT_EQ(path, base + "/group/avatars/" + TextUtils::hashString(url) + ".jpg");
+    EXPECT_EQ(path, base + "/group/avatars/" + testsupport::sha256Hex(url) + ".jpg");
     EXPECT_EQ(manager->avatarPath(url), path);
     EXPECT_NE(manager->avatarPath(url + "?v=2"), path);
 
@@ -161,6 +163,21 @@ TEST_F(AvatarManagerTest, FailuresAreNotToldAndCanBeAskedAgain)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return entriesOf(base + "/temps/contacts").empty(); }, 20000));
     EXPECT_EQ(downloadedNames(server).size(), 4u);
     EXPECT_TRUE(listener.seen().empty());
+}
+
+TEST_F(AvatarManagerTest, AnEndlessAvatarStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*service, 64u << 10);
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    EXPECT_EQ(ask("k", server.httpBase() + "/endless/face.png"), "");
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("avatar download failed, -5") != std::string::npos; }, 20000));
+    queue->sync([] {});
+    EXPECT_TRUE(listener.seen().empty());
+    EXPECT_EQ(entriesOf(base + "/contacts/avatars"), std::vector<std::string>());
+    EXPECT_EQ(entriesOf(base + "/temps/contacts"), std::vector<std::string>());
 }
 
 TEST_F(AvatarManagerTest, ANewUrlOfABusyKeyIsNotLeftPending)

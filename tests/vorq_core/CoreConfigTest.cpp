@@ -195,9 +195,14 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(storeConfig.storeRetryMs, 100);
 
     TesterFile links("[PluginCfg]\nTrustedLinkDomains=shop.test, mall.test\nFreeLoginExcludedHost=sso.shop.test\n"
-                     "WebPackageMaxMiB=4\n");
+                     "WebPackageMaxMiB=4\nWebPackageHosts=http://a.test:8080, https://b.test\n"
+                     "[DownloadCfg]\nUpgradePackageMaxKiB=512\nEmojiImageMaxKiB=-1\nUserImageMaxKiB=8\n");
     CoreConfig linkConfig;
     ASSERT_TRUE(links.apply(linkConfig, version));
+    EXPECT_EQ(linkConfig.webPackageHosts, "http://a.test:8080,https://b.test");
+    EXPECT_EQ(linkConfig.upgradePackageMaxKiB, 512);
+    EXPECT_EQ(linkConfig.emojiImageMaxKiB, 0) << "no positive number keeps the built-in cap";
+    EXPECT_EQ(linkConfig.userImageMaxKiB, 8);
     EXPECT_EQ(linkConfig.trustedLinkDomains, "shop.test,mall.test");
     EXPECT_EQ(linkConfig.freeLoginExcludedHost, "sso.shop.test");
     EXPECT_EQ(linkConfig.webPackageMaxMiB, 4);

@@ -2,13 +2,14 @@
 // stepped through, image file names, upload checks, the refresh with its downloads,
 // user folders, recent emojis, search and package files.
 #include "ProcessorTestSupport.h"
+#include "common/Downloads.h"
+#include "common/TestSupport.h"
 
 #include "devserver/DevServer.h"
 #include "devserver/handlers/EmojiFiles.h"
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/LogCapture.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_base/TextUtils.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_emoji/inner/EmojiNetwork.h"
 #include "vorq_emoji/inner/EmojiProcessor.h"
@@ -121,21 +122,24 @@ TEST_F(ProcessorTest, ThePanelShowsOneGroupAndStepsWithinTheList)
     }
 }
 
-TEST_F(ProcessorTest, ImageFilesAreNamedByOneComponentInsideTheirGroupFolder)
+TEST_F(ProcessorTest, ImageFilesAreNamedByTheirWholeAddressInsideTheirGroupFolder)
 {
-    const std::string digest = "0123456789abcdefABCDEF0123456789";
+    const auto hashed = [](const std::string& url, const std::string& extension) {
+        return testsupport::sha256Hex(url) + extension;
+    };
     const struct
     {
         const char* url;
         std::string md5;
         std::string name;
     } cases[] = {
-        {"http://h/a/b.png", "whatever", "b.png"},
-        {"http://h/a/b.png?x=1", "", "b.png"},
-        {"http://h/a/", digest, digest},
-        {"http://h/a/", "../../../outside", TextUtils::hashString("http://h/a/")},
-        {"http://h/..", "0123", TextUtils::hashString("http://h/..")},
-        {"", digest, ""},
+        {"http://h/a/b.png", "whatever", hashed("http://h/a/b.png", ".png")},
+        {"http://h/a/b.png?x=1", "", hashed("http://h/a/b.png?x=1", ".png")},
+        {"http://h/a/", "0123456789abcdefABCDEF0123456789", hashed("http://h/a/", "")},
+        {"http://h/a/", "../../../outside", hashed("http://h/a/", "")},
+        {"http://h/..", "0123", hashed("http://h/..", "")},
+        {"http://h/a/x.g/if", "", hashed("http://h/a/x.g/if", "")},
+        {"", "0123456789abcdefABCDEF0123456789", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -150,6 +154,26 @@ TEST_F(ProcessorTest, ImageFilesAreNamedByOneComponentInsideTheirGroupFolder)
     std::string none;
     onQueue([&] { none = processor->emojiFilePath(customEmoji(0, 1, "w", 1)); });
     EXPECT_EQ(none, "");
+}
+
+TEST_F(ProcessorTest, TwoImagesOfOneFileNameInTwoFoldersAreTwoFilesEachShownForItsEmoji)
+{
+    Json::Value sameName(Json::objectValue);
+    sameName["imageName"] = "1.gif";
+    const auto seeded = seed(1, 2, false, sameName);
+    ASSERT_EQ(seeded.size(), 1u);
+    const u64 group = seeded[0].first;
+    ASSERT_TRUE(refreshAndWait(2));
+    const std::vector<EmojiModel> emojis = stored(group);
+    ASSERT_EQ(emojis.size(), 2u);
+    const std::string folder = emojiDir + "/" + std::to_string(group);
+    EXPECT_EQ(filesBelow(folder).size(), 2u);
+    for (const EmojiModel& e : emojis) {
+        SCOPED_TRACE(e.url);
+        std::string path;
+        onQueue([&] { path = processor->emojiFilePath(e); });
+        EXPECT_EQ(CipherUtils::fileMD5(path), e.md5) << "each emoji shows its own picture";
+    }
 }
 
 TEST_F(ProcessorTest, AnUploadChecksTheImageFirst)
@@ -277,16 +301,34 @@ TEST_F(ProcessorTest, ADownloadIsKeptOnlyWhenItsMd5Matches)
         [&] { return log.text().find("download emoji md5 mismatch") != std::string::npos; }, 15000));
     onQueue([] {});
     const std::string folder = emojiDir + "/" + std::to_string(group);
-    EXPECT_EQ(filesBelow(folder), std::vector<std::string>{"img-" + std::to_string(seeded[0].second[0]) + ".png"});
+    const std::string soundName = EmojiProcessor::emojiFileName(stored(group)[0]);
+    EXPECT_EQ(filesBelow(folder), std::vector<std::string>{soundName});
     EXPECT_TRUE(filesBelow(emojiDir + "/temps").empty());
     ASSERT_TRUE(reports->emojiChanges.waitFor(1));
     // Only the sound emoji is reported; the refresh and the shown group may each have
     // asked for its image, so it may be reported more than once.
     const std::string sound = std::to_string(group) + "/" + std::to_string(seeded[0].second[0]) + ":word" +
-                              std::to_string(seeded[0].second[0]) + "|" + folder + "/img-" +
-                              std::to_string(seeded[0].second[0]) + ".png";
+                              std::to_string(seeded[0].second[0]) + "|" + folder + "/" + soundName;
     for (const std::string& report : reports->emojiChanges.all())
         EXPECT_EQ(report, sound);
+}
+
+TEST_F(ProcessorTest, AnEndlessImageStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    LogCapture log;
+    ASSERT_TRUE(log.ready());
+    Json::Value endless(Json::objectValue);
+    endless["imageUrl"] = server->httpBase() + "/endless/1.gif";
+    const auto seeded = seed(1, 1, false, endless);
+    ASSERT_EQ(seeded.size(), 1u);
+    onQueue([&] { processor->refreshEmojis(); });
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("download emoji failed, -5") != std::string::npos; }, 15000));
+    onQueue([] {});
+    EXPECT_TRUE(filesBelow(emojiDir + "/" + std::to_string(seeded[0].first)).empty());
+    EXPECT_TRUE(filesBelow(emojiDir + "/temps").empty());
 }
 
 TEST_F(ProcessorTest, AHostileAddressAndMd5StayInsideTheGroupFolder)
@@ -300,7 +342,7 @@ TEST_F(ProcessorTest, AHostileAddressAndMd5StayInsideTheGroupFolder)
     ASSERT_EQ(hostile.md5, "../../../outside");
     std::string path;
     onQueue([&] { path = processor->emojiFilePath(hostile); });
-    EXPECT_EQ(path, emojiDir + "/" + std::to_string(group) + "/" + TextUtils::hashString(hostile.url));
+    EXPECT_EQ(path, emojiDir + "/" + std::to_string(group) + "/" + testsupport::sha256Hex(hostile.url));
     testsupport::pumpFor(200);
     onQueue([] {});
     EXPECT_FALSE(QFile::exists(QString::fromStdString(userFolder() + "/../outside")));
@@ -381,7 +423,7 @@ TEST_F(ProcessorTest, ACustomRecentEmojiKeepsItsOwnCopyOfTheImage)
             a->add(list.size() == 1 ? list[0].localName : "<" + std::to_string(list.size()) + ">");
         });
     });
-    EXPECT_EQ(answer, emojiDir + "/recent/picked.png");
+    EXPECT_EQ(answer, emojiDir + "/recent/" + testsupport::sha256Hex(r.url) + ".png");
     EXPECT_TRUE(isFile(answer));
 }
 
@@ -444,7 +486,8 @@ TEST_F(ProcessorTest, AnExportNeedsAGroupAndAnImageAndAnswersOnTheMainThread)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
 
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(emojiDir + "/7")));
-    emojitest::writeFile(emojiDir + "/7/e1.png", devserver::pixelPng(1));
+    const std::string image = EmojiProcessor::emojiFileName(customEmoji(7, 1, "one", 1));
+    emojitest::writeFile(emojiDir + "/7/" + image, devserver::pixelPng(1));
     EXPECT_EQ(exportGroup(0), "1|");
     const std::string imported = ask([target](EmojiProcessor& p, const std::shared_ptr<Answers>& a) {
         p.unzipEmojis(target, [a](int code, const std::vector<EmojiGroup>& groups, const std::vector<EmojiModel>& emojis) {

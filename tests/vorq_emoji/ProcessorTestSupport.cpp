@@ -126,9 +126,10 @@ void StandInTest::scriptFault(const std::string& call, int code, const std::stri
     script(body);
 }
 
-std::vector<std::pair<u64, std::vector<u64>>> StandInTest::seed(int groupCount, int emojiCount, bool hostile)
+std::vector<std::pair<u64, std::vector<u64>>> StandInTest::seed(int groupCount, int emojiCount, bool hostile,
+                                                                 const Json::Value& more)
 {
-    Json::Value body(Json::objectValue);
+    Json::Value body = more.isObject() ? more : Json::Value(Json::objectValue);
     body["pin"] = "waiter";
     body["groups"] = groupCount;
     body["emojis"] = emojiCount;

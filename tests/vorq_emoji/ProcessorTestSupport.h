@@ -74,7 +74,9 @@ protected:
     void script(const Json::Value& body);
     void scriptFault(const std::string& call, int code, const std::string& message = "scripted");
     // POST /emoji/seed for "waiter": the ids of the groups made, each with its emojis.
-    std::vector<std::pair<u64, std::vector<u64>>> seed(int groups, int emojis, bool hostile = false);
+    // More members of the seed (see the stand-in's /emoji/seed) in more.
+    std::vector<std::pair<u64, std::vector<u64>>> seed(int groups, int emojis, bool hostile = false,
+                                                        const Json::Value& more = Json::Value());
     // Gateway calls of the method, counted in the requests the stand-in received.
     int callsOf(const std::string& method) const;
     // Waits until the stand-in received that many calls of the method.

@@ -2,6 +2,7 @@
 // user switch, the package the gateway names installed from the stand-in and removed
 // again, hostile packages, and a download that outlives its user.
 #include "ProcessorTestSupport.h"
+#include "common/Downloads.h"
 
 #include "devserver/DevServer.h"
 #include "devserver/handlers/EmojiFiles.h"
@@ -384,6 +385,24 @@ TEST_F(SmallEmojiTest, FaultyAndHostilePackagesInstallNothing)
     }
     EXPECT_FALSE(QFile::exists("/abs"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tempDir + "/x")));
+}
+
+TEST_F(SmallEmojiTest, AnEndlessPackageStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    LogCapture log;
+    ASSERT_TRUE(log.ready());
+    Json::Value endless(Json::objectValue);
+    endless["package"] = "/endless/emojihd.zip";
+    script(endless);
+    changeUser();
+    onQueue([this] { processor->syncSmallEmojis(true); });
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("small emoji package download failed, -5") != std::string::npos; }, 15000));
+    onQueue([] {});
+    EXPECT_TRUE(filesBelow(tempDir).empty());
+    EXPECT_EQ(0, rows());
 }
 
 TEST_F(SmallEmojiTest, ADownloadThatOutlivesItsUserIsDropped)

@@ -1,18 +1,20 @@
 // Avatars, application icons and the agent's new avatar, through the stand-in's file
 // service into the user's folder.
 #include "ProcessorTestSupport.h"
+#include "common/Downloads.h"
+#include "common/TestSupport.h"
 #include "StorageTestSupport.h"
 #include "common/Pictures.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
-#include "vorq_base/TextUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_business/user/inner/UserImageProcessor.h"
 #include "vorq_business/user/inner/UserProcessor.h"
 #include "vorq_business/user/inner/UserStorage.h"
 
-#include <QCryptographicHash>
+#include <QDir>
 
 using testsupport::pngBytes;
 using usertest::Inbox;
@@ -20,11 +22,6 @@ using usertest::UserProcessorTest;
 using usertest::userOf;
 
 namespace {
-
-std::string sha256(const std::string& text)
-{
-    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex().toStdString();
-}
 
 AppInfoModel appInfo(const std::string& appId, const std::string& url)
 {
@@ -54,7 +51,7 @@ TEST_F(UserProcessorTest, AnAvatarIsFetchedOnceIntoTheUserFolder)
         processor->pullUserInfo("vi.ridiru", "alice", record);
     });
     EXPECT_EQ((std::vector<std::string>{url, url}), avatars->all()) << "the URL until the file is here";
-    const std::string path = folder + "/contacts/avatars/" + TextUtils::hashString(url) + ".jpg";
+    const std::string path = folder + "/contacts/avatars/" + testsupport::sha256Hex(url) + ".jpg";
     ASSERT_TRUE(delegate->calls.waitFor(1));
     EXPECT_EQ("user:alice:vi.ridiru:6:Nick alice:" + path + ":", delegate->calls.at(0));
     EXPECT_TRUE(FileUtils::fileExists(path));
@@ -67,6 +64,27 @@ TEST_F(UserProcessorTest, AnAvatarIsFetchedOnceIntoTheUserFolder)
 
     onQueue([&] { processor->pullUserInfo("vi.ridiru", "alice", record); });
     EXPECT_EQ(path, avatars->at(2)) << "cached: the local file";
+}
+
+TEST_F(UserProcessorTest, AnEndlessAvatarStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    onQueue([&] {
+        UserModel alice = userOf("alice", "vi.ridiru", TimeCorrector::currentTimestamp());
+        alice.avatar = server->httpBase() + "/endless/face.png";
+        ASSERT_TRUE(storage->saveUserModel(alice));
+        processor->pullUserInfo("vi.ridiru", "alice", [](const UserModel&, int, const std::string&) {});
+    });
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("avatar download failed, -5") != std::string::npos; }, 20000));
+    settle();
+    for (const char* sub : {"/contacts/avatars", "/temps/contacts"}) {
+        const QDir left(QString::fromStdString(folder + sub));
+        EXPECT_TRUE(left.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty()) << sub;
+    }
 }
 
 TEST_F(UserProcessorTest, AnApplicationIconArrivesOnlyWhenItsDownloadSucceeded)
@@ -84,7 +102,7 @@ TEST_F(UserProcessorTest, AnApplicationIconArrivesOnlyWhenItsDownloadSucceeded)
         processor->pullUserInfo("mall.customer", "b2", record);
         processor->pullUserInfo("shop.customer", "b1", record);
     });
-    const std::string icon = folder + "/contacts/AppIcons/" + sha256(good) + ".png";
+    const std::string icon = folder + "/contacts/AppIcons/" + testsupport::sha256Hex(good) + ".png";
     ASSERT_TRUE(delegate->calls.waitFor(1));
     settle(500);
     EXPECT_EQ(std::vector<std::string>{"key:shop.customer:" + icon}, delegate->calls.all())
@@ -115,7 +133,7 @@ TEST(UserImageNamesTest, AnIconIsNamedByItsAddressWithAnImageExtensionOnly)
         SCOPED_TRACE(c.first);
         AppInfoModel info;
         info.url = c.first;
-        EXPECT_EQ(sha256(c.first) + c.second, user::UserImageProcessor::appIconFileName(info));
+        EXPECT_EQ(testsupport::sha256Hex(c.first) + c.second, user::UserImageProcessor::appIconFileName(info));
     }
     EXPECT_EQ("", user::UserImageProcessor::appIconFileName(AppInfoModel()));
 }
@@ -152,6 +170,6 @@ TEST_F(UserProcessorTest, TheAgentsNewAvatarIsUploadedThenSent)
     EXPECT_EQ("New me", profile["nickname"].asString());
     ASSERT_TRUE(waitSent("get_card", 1)) << "the own card is asked again";
     flushQueue();
-    EXPECT_TRUE(FileUtils::fileExists(folder + "/contacts/avatars/" + TextUtils::hashString(url) + ".jpg"))
+    EXPECT_TRUE(FileUtils::fileExists(folder + "/contacts/avatars/" + testsupport::sha256Hex(url) + ".jpg"))
         << "the new avatar is in the cache without a download";
 }

@@ -1,6 +1,7 @@
 // The badge and the atmosphere icon downloaded from the stand-in's file service, the
 // reception statistics in their display order, and the reception banner.
 #include "ProcessorTestSupport.h"
+#include "common/Downloads.h"
 
 #include "common/Pictures.h"
 #include "vorq_base/FileUtils.h"
@@ -123,6 +124,25 @@ TEST_F(BadgeTest, TheBadgeIsReportedOnceItsImagesAreOnDiskAndAnEqualOneIsIgnored
     });
     EXPECT_NE(log.text().find("parse badge info failed"), std::string::npos);
     EXPECT_NE(storedText("BADGE_INFO_CFG").find("\"badgeName\":\"Gold\""), std::string::npos);
+}
+
+TEST_F(BadgeTest, AnEndlessBadgeImageStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    observeBadge();
+    const std::string endlessUrl = server->httpBase() + "/endless/badge.png";
+    Json::Value endless = badge("");
+    endless["badge"] = endlessUrl;
+    onQueue([&] { processor->saveBadgeConfig(1, endless); });
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("download image failed " + endlessUrl) != std::string::npos; }, 20000));
+    flushQueue();
+    EXPECT_FALSE(FileUtils::fileExists(badgePath(endlessUrl)));
+    for (const std::string& report : reports->all())
+        EXPECT_EQ(report.find("/endless/"), std::string::npos) << report;
 }
 
 TEST_F(BadgeTest, ABadgeWithoutAFrameIsReportedWithAnEmptyFramePath)

@@ -153,7 +153,9 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "[ChatCfg]\n"
         << "MessageTimeoutMs=" << chat.messageTimeoutMs << "\n"
         << "TimeoutResends=" << chat.timeoutResends << "\n"
-        << "PluginMessageFunctions=" << chat.pluginMessageFunctions << "\n";
+        << "PluginMessageFunctions=" << chat.pluginMessageFunctions << "\n"
+        << "[PluginCfg]\n"
+        << "WebPackageHosts=" << http << "\n";
     const std::string text = ini.str();
     QSaveFile file(QString::fromStdString(TesterConfig::filePath(applicationFolder)));
     return file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&

@@ -60,8 +60,15 @@ void applyCipherSettings(const CoreConfig& config)
     }
 }
 
+// A cap of the configuration in KiB, or the built-in one.
+void applyDownloadCapKiB(int kib, u64& limit)
+{
+    if (kib > 0)
+        limit = u64(kib) << 10;
+}
+
 // The file service and the analytics service at the configured endpoints; an empty
-// endpoint keeps the library's own.
+// endpoint keeps the library's own. The downloads' caps of the configuration.
 void applyServiceEndpoints(const CoreConfig& config, CloudStorageService& cloud)
 {
     if (!config.fileServiceUrl.empty()) {
@@ -69,6 +76,15 @@ void applyServiceEndpoints(const CoreConfig& config, CloudStorageService& cloud)
         files.useFileService(config.fileServiceUrl);
         cloud.changeFileService(files);
     }
+    DownloadLimits limits;
+    applyDownloadCapKiB(config.upgradePackageMaxKiB, limits.upgradePackage);
+    applyDownloadCapKiB(config.emojiPackageMaxKiB, limits.emojiPackage);
+    applyDownloadCapKiB(config.emojiImageMaxKiB, limits.emojiImage);
+    applyDownloadCapKiB(config.pluginLogoMaxKiB, limits.pluginLogo);
+    applyDownloadCapKiB(config.leftbarIconMaxKiB, limits.leftbarIcon);
+    applyDownloadCapKiB(config.userImageMaxKiB, limits.userImage);
+    applyDownloadCapKiB(config.waiterImageMaxKiB, limits.waiterImage);
+    cloud.setDownloadLimits(limits);
     if (auto analytics = ZorvanAnalytics::instance()) {
         ZorvanAnalyticsConfig settings;
         if (!config.analyticsUrl.empty())

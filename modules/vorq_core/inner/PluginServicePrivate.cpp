@@ -6,6 +6,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_plugin/PluginModule.h"
@@ -108,6 +109,11 @@ void PluginServicePrivate::init()
     plugin::PluginModuleSettings settings;
     settings.network = plugin::PluginNetworkSettings::fromConfig(config);
     settings.webPackages.fileServiceUrl = config.fileServiceUrl;
+    for (std::string host : TextUtils::split(config.webPackageHosts, ",")) {
+        TextUtils::trim(host);
+        if (!host.empty())
+            settings.webPackages.packageHosts.push_back(host);
+    }
     if (config.webPackageMaxMiB > 0)
         settings.webPackages.maxPackageBytes = u64(config.webPackageMaxMiB) << 20;
     m_links = TrustedLinks::fromText(config.trustedLinkDomains, config.freeLoginExcludedHost);

@@ -45,6 +45,8 @@ private:
     void checkUpgrade(u64 timerId);
     void handleUpgradeInfo(std::shared_ptr<login::UpgradeInfo> info);
     void remember(const login::UpgradeInfo& info);
+    // A package link of the upgrade or file service, and the package's digest.
+    bool acceptableOffer(const login::UpgradeInfo& info) const;
     void saveNewVersion(const std::string& version);
     void notifyNewVersion();
     bool acceptableLink(const std::string& url) const;

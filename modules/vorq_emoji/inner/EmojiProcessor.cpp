@@ -15,7 +15,6 @@
 #include "vorq_emoji/IEmojiDelegate.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace emoji {
 
@@ -24,23 +23,6 @@ namespace {
 const int kImageUpload = 1;
 const u64 kMaxImageBytes = 512000;
 const int kMirtCount = 20;
-
-bool isDigest(const std::string& md5)
-{
-    return md5.size() == 32 &&
-           std::all_of(md5.begin(), md5.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
-
-// An image named by its address, its digest or the address's hash, never by a path.
-std::string imageFileName(const std::string& url, const std::string& md5)
-{
-    const std::string name = FileUtils::fileName(url);
-    if (FileUtils::isPathComponent(name))
-        return name;
-    if (isDigest(md5))
-        return md5;
-    return url.empty() ? std::string() : TextUtils::hashString(url);
-}
 
 } // namespace
 
@@ -257,7 +239,8 @@ std::string EmojiProcessor::recentPath()
 
 std::string EmojiProcessor::emojiFileName(const EmojiModel& emoji)
 {
-    return emoji.url.empty() ? std::string() : imageFileName(emoji.url, emoji.md5);
+    // Named by the whole address: two images of one file name in different folders are two.
+    return FileUtils::cacheNameForUrl(emoji.url);
 }
 
 std::string EmojiProcessor::emojiFilePath(const EmojiModel& emoji)
@@ -271,7 +254,7 @@ std::string EmojiProcessor::emojiFilePath(const EmojiModel& emoji)
 
 std::string EmojiProcessor::recentFilePath(const RecentEmoji& emoji)
 {
-    const std::string name = imageFileName(emoji.url, emoji.md5);
+    const std::string name = FileUtils::cacheNameForUrl(emoji.url);
     if (name.empty())
         return std::string();
     const std::string folder = recentPath();
@@ -315,6 +298,7 @@ void EmojiProcessor::downloadEmoji(EmojiModel& emoji, const std::string& folder)
     request->url = emoji.url;
     request->directory = m_tempDir;
     request->fileName = "download-" + std::to_string(emoji.groupID) + "-" + name;
+    request->maxBytes = m_cloudStorage->downloadLimits().emojiImage;
     std::weak_ptr<EmojiProcessor> weak = weak_from_this();
     const std::string md5 = emoji.md5;
     request->stateCallback = [weak, md5, path](std::shared_ptr<CloudStorageRequest> finished, int state) {
@@ -331,8 +315,12 @@ void EmojiProcessor::downloadFinished(const std::shared_ptr<CloudStorageRequest>
 {
     runOnQueue([this, request, md5, target] {
         const std::string fetched = FileUtils::appendComponent(request->directory, request->fileName);
-        // A failure, or the file taken by another completion of the same download.
-        if (request->resultCode != CloudStorageRequest::ResultSucceeded || !FileUtils::fileExists(fetched))
+        if (request->resultCode != CloudStorageRequest::ResultSucceeded) {
+            LOG_ERROR("download emoji failed, " << request->resultCode);
+            return;
+        }
+        // The file taken by another completion of the same download.
+        if (!FileUtils::fileExists(fetched))
             return;
         if (request->directory != m_tempDir) {
             FileUtils::removeFile(fetched); // asked for before a change of user

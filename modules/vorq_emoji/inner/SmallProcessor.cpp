@@ -149,6 +149,7 @@ void SmallProcessor::downloadPackage(u64 groupID, const std::string& url)
     request->url = url;
     request->directory = m_tempDir;
     request->fileName = fileName;
+    request->maxBytes = m_cloudStorage->downloadLimits().emojiPackage;
     std::weak_ptr<SmallProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<SmallProcessor> self = weak.lock();
@@ -156,8 +157,12 @@ void SmallProcessor::downloadPackage(u64 groupID, const std::string& url)
             return;
         self->runOnQueue([weak, finished] {
             std::shared_ptr<SmallProcessor> self = weak.lock();
-            if (!self || finished->resultCode != CloudStorageRequest::ResultSucceeded)
+            if (!self)
                 return;
+            if (finished->resultCode != CloudStorageRequest::ResultSucceeded) {
+                LOG_ERROR("small emoji package download failed, " << finished->resultCode);
+                return;
+            }
             const std::string zipPath = FileUtils::appendComponent(finished->directory, finished->fileName);
             // Asked for another user, or before the sync was turned off.
             if (finished->directory != self->m_tempDir || self->m_syncState != kSyncOn) {

@@ -383,8 +383,21 @@ bool H5UpgradeProcessor::offerAcceptable(const H5ResourceModel& offer, const H5P
         LOG_ERROR("h5 package offer refused, address " << LogMask::url(offer.url));
         return false;
     }
-    if ((!digest.sha256.empty() || digest.size != 0) && (!isLowerHex(digest.sha256, 64) || digest.size == 0)) {
+    const bool digested = !digest.sha256.empty() || digest.size != 0;
+    if (digested && (!isLowerHex(digest.sha256, 64) || digest.size == 0)) {
         LOG_ERROR("h5 package offer refused, digest of " << offer.resourceId);
+        return false;
+    }
+    // Its pages run with the native bridge: without a digest only a package host vouches for it.
+    const auto ofOrigin = [&url, &scheme](const std::string& origin) {
+        const QUrl host(QString::fromStdString(origin));
+        const int port = scheme == QLatin1String("https") ? 443 : 80;
+        return host.isValid() && !host.host().isEmpty() && scheme == host.scheme().toLower() &&
+               url.host().toLower() == host.host().toLower() && url.port(port) == host.port(port);
+    };
+    if (!digested &&
+        std::none_of(m_settings.packageHosts.begin(), m_settings.packageHosts.end(), ofOrigin)) {
+        LOG_ERROR("h5 package offer refused, no digest and not of a package host, " << LogMask::url(offer.url));
         return false;
     }
     if (digest.size > m_settings.maxPackageBytes) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class CloudStorageRequest;
 class CloudStorageService;
@@ -28,6 +29,9 @@ struct VORQ_CORE_EXPORT H5UpgradeSettings
     // "scheme://host[:port]" of the file service, whose archives are taken over plain
     // http too; any other archive must come over https.
     std::string fileServiceUrl;
+    // Origins ("scheme://host[:port]") whose archives are taken without the offer's
+    // digest; an archive from anywhere else needs its digest.
+    std::vector<std::string> packageHosts;
 };
 
 // Newer versions of the workbench's web packages: the gateway's offers are checked,

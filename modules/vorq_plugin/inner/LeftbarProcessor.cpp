@@ -6,7 +6,6 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_base/TextUtils.h"
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_core/inner/AuxClock.h"
@@ -140,11 +139,7 @@ std::string LeftbarProcessor::buildIconPath(const std::string& url)
         LOG_ERROR("make user directory failed, " << m_iconPath);
         return std::string();
     }
-    std::string name = TextUtils::hashString(url);
-    const std::string urlName = FileUtils::fileName(url);
-    if (!urlName.empty() && FileUtils::isPathComponent(name + "_" + urlName))
-        name += "_" + urlName;
-    return FileUtils::appendComponent(m_iconPath, name);
+    return FileUtils::cachePathForUrl(m_iconPath, url);
 }
 
 // --- The download queue -----------------------------------------------------------------------
@@ -177,6 +172,7 @@ bool LeftbarProcessor::downloadIcon(const std::string& path, const std::string& 
         return false;
     auto request = CloudStorageRequest::download("leftbar_icons_" + FileUtils::fileName(path), CloudStorageRequest::KindImage, url,
                                                  FileUtils::appendComponent(m_iconPath, FileUtils::fileName(path)));
+    request->maxBytes = m_cloudStorage->downloadLimits().leftbarIcon;
     std::weak_ptr<LeftbarProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<LeftbarProcessor> self = weak.lock();
@@ -198,6 +194,8 @@ void LeftbarProcessor::iconDownloaded(const std::shared_ptr<CloudStorageRequest>
     // A failed download leaves the queue like a finished one; the report shows it empty.
     if (m_downloadTasks.erase(path) == 0)
         return;
+    if (request->resultCode != CloudStorageRequest::ResultSucceeded)
+        LOG_WARN("leftbar icon download failed, " << request->resultCode);
     downloadNextIcon();
     if (m_downloadTasks.empty())
         loadLeftbarItems(false);

@@ -284,6 +284,7 @@ void PluginProcessor::downloadLogo(PluginModel& plugin)
         return;
     auto request = CloudStorageRequest::download(plugin.pluginID, CloudStorageRequest::KindImage, plugin.logo, path);
     request->userData = plugin.pluginType;
+    request->maxBytes = m_cloudStorage->downloadLimits().pluginLogo;
     std::weak_ptr<PluginProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> finished, int state) {
         std::shared_ptr<PluginProcessor> self = weak.lock();
@@ -308,8 +309,10 @@ void PluginProcessor::logoDownloaded(const std::shared_ptr<CloudStorageRequest>&
         return;
     const std::vector<std::pair<int, std::string>> waiting = std::move(it->second);
     m_logoDownloads.erase(it);
-    if (request->resultCode != CloudStorageRequest::ResultSucceeded)
+    if (request->resultCode != CloudStorageRequest::ResultSucceeded) {
+        LOG_WARN("plugin logo download failed, " << request->resultCode);
         return;
+    }
     for (const auto& owner : waiting) {
         std::shared_ptr<PluginModel> stored = m_storage ? m_storage->queryPlugin(owner.first, owner.second) : nullptr;
         if (!stored) {

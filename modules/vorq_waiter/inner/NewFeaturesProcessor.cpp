@@ -120,6 +120,7 @@ bool NewFeaturesProcessor::downloadImage(const NewFeaturesModel& feature)
     auto request =
         CloudStorageRequest::download("new_features_" + std::to_string(feature.nfID), CloudStorageRequest::KindImage, feature.imgUrl, path);
     request->userData = static_cast<i64>(feature.nfID);
+    request->maxBytes = m_cloudStorage->downloadLimits().waiterImage;
     std::weak_ptr<NewFeaturesProcessor> weak = weak_from_this();
     request->stateCallback = [weak](std::shared_ptr<CloudStorageRequest> ended, int state) {
         // On the cloud storage's queue: nothing here but the hand-over.

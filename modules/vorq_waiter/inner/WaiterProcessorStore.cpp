@@ -147,6 +147,8 @@ void WaiterProcessor::downloadImage(const std::string& requestId, const std::str
                                     std::function<void(WaiterProcessor&, bool downloaded)> done)
 {
     auto request = CloudStorageRequest::download(requestId, 1, url, path);
+    if (m_cloudStorage)
+        request->maxBytes = m_cloudStorage->downloadLimits().waiterImage;
     std::weak_ptr<WaiterProcessor> weak = weak_from_this();
     // Runs on the cloud queue: only the result is read there.
     request->stateCallback = [weak, done](std::shared_ptr<CloudStorageRequest> ended, int state) {

@@ -1,4 +1,5 @@
 #include "ServicesFixture.h"
+#include "common/TestSupport.h"
 #include "vorq_base/Types.h"
 
 #include "vorq_base/JSONUtils.h"
@@ -6,7 +7,7 @@
 #include "vorq_core/UpgradeService.h"
 #include "vorq_core/inner/CoreContext.h"
 
-#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,9 +28,13 @@ struct Shown
     unsigned long long size;
 };
 
+// A digest of the form the version query gives, for offers whose package is never checked.
+const std::string kSomeDigest(64, 'a');
+
 class UpgradeTest : public servicetest::ServicesTest
 {
 protected:
+    void configure() override { config.upgradePackageMaxKiB = 64; }
     void SetUp() override
     {
         ServicesTest::SetUp();
@@ -57,7 +62,7 @@ protected:
         drainCore();
     }
     void offer(const std::string& version, const std::string& link, unsigned long long size,
-               const std::string& sha256 = std::string())
+               const std::string& sha256 = kSomeDigest)
     {
         Json::Value offer(Json::objectValue);
         offer["isObsolete"] = 1;
@@ -96,6 +101,16 @@ protected:
         drainCore();
         testsupport::pumpFor(30);
     }
+    // The offer, as the manual check finds it: the answer's kind (-1 for a refused offer).
+    int announce(const std::string& version, const std::string& link, unsigned long long size,
+                 const std::string& sha256)
+    {
+        offer(version, link, size, sha256);
+        auto kinds = std::make_shared<Inbox<int>>();
+        upgrade->manualCheckUpgrade([kinds](int kind, const QString&, const QString&, const QString&,
+                                            unsigned long long) { kinds->add(kind); });
+        return kinds->waitFor(1) ? kinds->at(0) : -9;
+    }
     std::string packageUrl(const std::string& name, const std::string& hold = std::string()) const
     {
         return server->httpBase() + "/support/package?name=" + name + (hold.empty() ? "" : "&hold=" + hold);
@@ -119,11 +134,6 @@ protected:
     std::shared_ptr<Inbox<std::string>> downloaded = std::make_shared<Inbox<std::string>>();
     std::shared_ptr<Inbox<std::string>> installs = std::make_shared<Inbox<std::string>>();
 };
-
-std::string sha256Of(const std::string& data)
-{
-    return QCryptographicHash::hash(QByteArray::fromStdString(data), QCryptographicHash::Sha256).toHex().toStdString();
-}
 
 } // namespace
 
@@ -157,8 +167,9 @@ TEST_F(UpgradeTest, ChecksRunSoonAfterRegisteringThenHourlyOrEveryEightHoursAfte
     ASSERT_TRUE(flags->waitFor(1));
     EXPECT_TRUE(flags->at(0));
 
-    // An offer whose package is not from a secure link or the upgrade server is refused.
-    offer("3.0.1", "http://127.0.0.1:9/pkg", 10);
+    // An offer whose package is at neither the upgrade server nor the file service (plain
+    // http at another port) is refused.
+    offer("3.0.1", "http://127.0.0.1:10/pkg", 10);
     clock->advance(kEightHours);
     fireCheck(kEightHours, 3);
     EXPECT_EQ(clock->waiting(), (std::vector<u64>{kHour}));
@@ -206,7 +217,7 @@ TEST_F(UpgradeTest, APackageCountsOnlyAtTheOfferedSizeAndDigest)
     registerObserver();
     const std::string content(4096, 'p');
     server->putFile("pkg", content);
-    const std::string digest = sha256Of(content);
+    const std::string digest = testsupport::sha256Hex(content);
     offer("3.0.0", packageUrl("pkg"), content.size(), digest);
     ASSERT_TRUE(clock->fire(kFirst));
     ASSERT_TRUE(shown->waitFor(1));
@@ -230,7 +241,7 @@ TEST_F(UpgradeTest, APackageCountsOnlyAtTheOfferedSizeAndDigest)
     EXPECT_EQ(download("3.0.0", packageUrl("pkg"), content.size()).code, 0);
 
     // A link from elsewhere gives no package path at all.
-    EXPECT_EQ(download("3.0.0", "http://127.0.0.1:9/pkg", content.size()).code, -1);
+    EXPECT_EQ(download("3.0.0", "http://127.0.0.1:10/pkg", content.size()).code, -1);
     EXPECT_EQ(download("3.0.0", "ftp://example/pkg", content.size()).code, -1);
 }
 
@@ -239,6 +250,7 @@ TEST_F(UpgradeTest, ACancelledDownloadReportsNothingAndInstallTakesOnlyTheUpgrad
     registerObserver();
     const std::string content(1 << 20, 'p');
     server->putFile("big", content);
+    ASSERT_EQ(1, announce("3.0.0", packageUrl("big", "slow"), content.size(), testsupport::sha256Hex(content)));
     auto progress = std::make_shared<Inbox<int>>();
     auto done = std::make_shared<Inbox<int>>();
     const std::string id =
@@ -261,12 +273,93 @@ TEST_F(UpgradeTest, ACancelledDownloadReportsNothingAndInstallTakesOnlyTheUpgrad
     upgrade->installUpgrade(QString::fromStdString(outside));
     upgrade->installUpgrade(QString::fromStdString(context->allUserPath() + "/upgrade/../elsewhere.exe"));
     upgrade->installUpgrade("");
+    ASSERT_EQ(1, announce("3.0.0", packageUrl("pkg"), 7, testsupport::sha256Hex("package")));
     const Completion good = download("3.0.0", packageUrl("pkg"), 7);
     ASSERT_EQ(good.code, 1);
     upgrade->installUpgrade(QString::fromStdString(good.path));
     ASSERT_TRUE(installs->waitFor(1));
     testsupport::pumpFor(50);
     EXPECT_EQ(installs->all(), (std::vector<std::string>{good.path}));
+}
+
+TEST_F(UpgradeTest, AnOfferFromAForeignHostOrWithoutItsDigestReachesNeitherTheAgentNorTheInstaller)
+{
+    registerObserver();
+    server->putFile("pkg", "package");
+    const std::string foreign = "https://packages.elsewhere.example/kiv.exe";
+    // The automatic check counts such an offer as none: asked again in an hour, nothing shown.
+    const std::string digest = testsupport::sha256Hex("package");
+    offer("3.0.0", foreign, 7, digest);
+    fireCheck(kFirst, 1);
+    EXPECT_EQ(clock->waiting(), (std::vector<u64>{kHour}));
+    const struct
+    {
+        const char* name;
+        std::string link;
+        std::string digest;
+    } cases[] = {
+        {"a foreign host", foreign, digest},
+        {"a host whose name starts like the server's", "https://127.0.0.1.elsewhere.example/kiv.exe", digest},
+        {"no digest", packageUrl("pkg"), ""},
+        {"a digest of another form", packageUrl("pkg"), "ABC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(-1, announce("3.0.0", c.link, 7, c.digest)) << "the manual check finds nothing";
+        const Completion refused = download("3.0.0", c.link, 7);
+        EXPECT_EQ(-1, refused.code);
+        EXPECT_EQ("", refused.path);
+    }
+    testsupport::pumpFor(50);
+    EXPECT_EQ(shown->size(), 0u);
+    EXPECT_EQ(downloaded->size(), 0u);
+    EXPECT_EQ(installs->size(), 0u);
+    for (const auto& exchange : server->httpRequests())
+        EXPECT_NE(exchange.path, "/support/package") << "nothing was fetched";
+}
+
+TEST_F(UpgradeTest, APackageChangedOnDiskAfterItsDownloadIsNotInstalled)
+{
+    registerObserver();
+    server->putFile("pkg", "package");
+    ASSERT_EQ(1, announce("3.0.0", packageUrl("pkg"), 7, testsupport::sha256Hex("package")));
+    const Completion first = download("3.0.0", packageUrl("pkg"), 7);
+    ASSERT_EQ(first.code, 1);
+    coretest::writeFile(first.path, "swapped"); // the same size, other bytes
+    upgrade->installUpgrade(QString::fromStdString(first.path));
+    drainCore();
+    testsupport::pumpFor(50);
+    EXPECT_EQ(installs->size(), 0u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(first.path))) << "what is not the package is removed";
+
+    const Completion again = download("3.0.0", packageUrl("pkg"), 7);
+    ASSERT_EQ(again.code, 1);
+    upgrade->installUpgrade(QString::fromStdString(again.path));
+    ASSERT_TRUE(installs->waitFor(1));
+    EXPECT_EQ(installs->all(), (std::vector<std::string>{again.path}));
+}
+
+TEST_F(UpgradeTest, AnEndlessPackageStopsPastItsLimitAndLeavesNoFile)
+{
+    registerObserver();
+    const struct
+    {
+        const char* limit;
+        unsigned long long size;
+    } cases[] = {{"the offered size", 1000}, {"the configured cap", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const std::string link = server->httpBase() + "/endless/" + std::to_string(c.size) + ".exe";
+        ASSERT_EQ(1, announce("3.0.0", link, c.size, kSomeDigest));
+        // The body has no end: only the limit ends the download.
+        const Completion ended = download("3.0.0", link, c.size);
+        EXPECT_EQ(ended.code, 0);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(ended.path)));
+        EXPECT_TRUE(QDir(QString::fromStdString(context->allUserPath() + "/upgrade"))
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+    EXPECT_EQ(installs->size(), 0u);
 }
 
 TEST_F(UpgradeTest, TheToolNoticeIsSilencedForItsDays)

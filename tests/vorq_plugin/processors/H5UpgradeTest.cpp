@@ -65,11 +65,14 @@ protected:
         other.reset();
     }
 
-    std::shared_ptr<plugin::H5UpgradeProcessor> make(u64 maxBytes)
+    // The stand-in's file service is a package host unless told otherwise.
+    std::shared_ptr<plugin::H5UpgradeProcessor> make(u64 maxBytes, bool standInHostsPackages = true)
     {
         plugin::H5UpgradeSettings settings;
         settings.maxPackageBytes = maxBytes;
         settings.fileServiceUrl = server->httpBase();
+        if (standInHostsPackages)
+            settings.packageHosts = {"https://packages.example", server->httpBase()};
         auto made = std::make_shared<plugin::H5UpgradeProcessor>(queue, network, storage, cloud, settings);
         onQueue([&] { made->createCachePath(userFolder()); });
         return made;
@@ -358,6 +361,25 @@ TEST_F(H5UpgradeTest, ADownloadPastTheByteLimitIsRefused)
     ASSERT_TRUE(logged(log, "h5 package download failed, reception_3.4.0 -5"));
     EXPECT_EQ(0, row("reception_3.4.0")->state);
     EXPECT_TRUE(namesIn(cache).empty());
+}
+
+TEST_F(H5UpgradeTest, AnOfferWithoutItsDigestIsTakenOnlyFromAPackageHost)
+{
+    LogCapture log(log4cplus::INFO_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    Json::Value noDigest(Json::objectValue);
+    noDigest["digest"] = false;
+    offer("3.4.0", "reception-3.4.0", noDigest);
+    // The file service itself, not named a package host: its archive needs a digest.
+    other = make(1u << 20, false);
+    EXPECT_EQ(shipped, ask(other));
+    ASSERT_TRUE(logged(log, "h5 package offer refused, no digest and not of a package host"));
+    EXPECT_FALSE(row("reception_3.4.0"));
+    EXPECT_TRUE(namesIn(cache).empty());
+
+    EXPECT_EQ(shipped, ask());
+    ASSERT_TRUE(logged(log, "h5 package installed, reception_3.4.0"));
+    EXPECT_EQ(cache + "/reception_3.4.0", ask());
 }
 
 TEST_F(H5UpgradeTest, AChangeOfUserSweepsStagingFoldersOnlyInsideTheCache)

@@ -1,10 +1,11 @@
 // The left-bar processor against the stand-in: when the gateway is asked, what is
 // reported, and the icons downloaded one at a time.
 #include "ProcessorFixture.h"
+#include "common/Downloads.h"
+#include "common/TestSupport.h"
 
 #include "vorq_base/LogCapture.h"
 #include "vorq_base/SerialQueue.h"
-#include "vorq_base/TextUtils.h"
 #include "vorq_plugin/inner/LeftbarProcessor.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,7 @@ protected:
     // The local name of an icon address.
     std::string local(int n) const
     {
-        const std::string url = fileAddress("plugin/icons/icon-" + std::to_string(n) + ".png");
-        return TextUtils::hashString(url) + "_icon-" + std::to_string(n) + ".png";
+        return testsupport::sha256Hex(fileAddress("plugin/icons/icon-" + std::to_string(n) + ".png")) + ".png";
     }
 
     std::shared_ptr<plugin::LeftbarProcessor> processor;
@@ -191,16 +191,32 @@ TEST_F(LeftbarProcessorTest, AnIconThatCannotStartLeavesTheQueue)
     onQueue([&offline] { offline.reset(); });
 }
 
-TEST_F(LeftbarProcessorTest, AnIconFileIsTheHashOfItsAddressAndItsName)
+TEST_F(LeftbarProcessorTest, AnIconFileIsNamedByItsWholeAddress)
 {
-    std::string named, bare, none;
+    std::string named, sameName, bare, none;
     onQueue([&] {
         named = processor->buildIconPath("https://img.zorvan.com/a/orders.png?x=1");
+        sameName = processor->buildIconPath("https://img.zorvan.com/b/orders.png?x=1");
         bare = processor->buildIconPath("https://img.zorvan.com/");
         none = processor->buildIconPath("");
     });
     const std::string folder = userFolder() + "/plugin/leftbar/icons/";
-    EXPECT_EQ(folder + TextUtils::hashString("https://img.zorvan.com/a/orders.png?x=1") + "_orders.png", named);
-    EXPECT_EQ(folder + TextUtils::hashString("https://img.zorvan.com/"), bare);
+    EXPECT_EQ(folder + testsupport::sha256Hex("https://img.zorvan.com/a/orders.png?x=1") + ".png", named);
+    EXPECT_EQ(folder + testsupport::sha256Hex("https://img.zorvan.com/b/orders.png?x=1") + ".png", sameName);
+    EXPECT_EQ(folder + testsupport::sha256Hex("https://img.zorvan.com/"), bare);
     EXPECT_EQ("", none);
+}
+
+TEST_F(LeftbarProcessorTest, AnEndlessIconStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    scriptItems({item("a", 1, 1, "dark", server->httpBase() + "/endless/icon.png", "")});
+    refresh("dark", true);
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return testsupport::countOf(log.text(), "leftbar icon download failed, -5") == 1; }, 15000));
+    onQueue([] {});
+    EXPECT_TRUE(namesIn(userFolder() + "/plugin/leftbar/icons").empty());
 }

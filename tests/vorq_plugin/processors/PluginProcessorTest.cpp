@@ -1,6 +1,7 @@
 // The plug-in processor against the stand-in: the refresh chain of the five kinds,
 // the list with its logos, the address that opens a plug-in, product links and robots.
 #include "ProcessorFixture.h"
+#include "common/Downloads.h"
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/LogCapture.h"
@@ -188,6 +189,23 @@ TEST_F(PluginProcessorTest, LogosAreDownloadedOncePerFileAndReportedByTheirLocal
     // The missing one is asked for again, the one in place is not.
     EXPECT_TRUE(testsupport::pumpUntil([&] { return requestsOf("/files/plugin/logos/missing.png") == 2; }));
     EXPECT_EQ(1u, requestsOf("/files/plugin/logos/logo-1.png"));
+}
+
+TEST_F(PluginProcessorTest, AnEndlessLogoStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    std::vector<PluginModel> plugins = {makePlugin(2, "a", 1)};
+    plugins[0].logo = server->httpBase() + "/endless/logo.png";
+    store(2, plugins);
+    ASSERT_EQ(1u, load().size());
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return testsupport::countOf(log.text(), "plugin logo download failed, -5") == 1; }, 15000));
+    onQueue([] {});
+    EXPECT_TRUE(namesIn(userFolder() + "/plugin/logos").empty());
+    EXPECT_EQ(0u, reports->notices.size());
 }
 
 TEST_F(PluginProcessorTest, ALogoRemovedFromTheFolderIsDownloadedAgainAtTheNextLoad)

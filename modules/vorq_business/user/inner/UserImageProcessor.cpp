@@ -13,8 +13,6 @@
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
 
-#include <QCryptographicHash>
-
 #include <set>
 
 namespace user {
@@ -29,8 +27,6 @@ const int kTransferSucceeded = 2;
 const int kUploadFailed = -2;
 const char kContactsFolder[] = "contacts";
 const char kIconsFolder[] = "contacts/AppIcons";
-
-// Extensions an icon keeps; anything else in a URL is not trusted as a file type.
 const std::set<std::string> kImageExtensions = {"png", "jpg", "jpeg", "gif", "webp", "bmp", "ico"};
 
 } // namespace
@@ -143,14 +139,9 @@ std::string UserImageProcessor::appIconsDirPath()
 
 std::string UserImageProcessor::appIconFileName(const AppInfoModel& info)
 {
-    if (info.url.empty())
-        return std::string();
-    const QByteArray url = QByteArray::fromStdString(info.url);
-    std::string name = QCryptographicHash::hash(url, QCryptographicHash::Sha256).toHex().toStdString();
-    const std::string extension = FileUtils::fileExtension(info.url);
-    if (kImageExtensions.count(extension))
-        name += "." + extension;
-    return name;
+    const std::string name = FileUtils::cacheNameForUrl(info.url);
+    // Only an image's extension is kept: anything else in a URL is not trusted as a file type.
+    return kImageExtensions.count(FileUtils::fileExtension(name)) ? name : FileUtils::fileBaseName(name);
 }
 
 std::string UserImageProcessor::downloadAppIcon(const std::string& appId)
@@ -173,18 +164,19 @@ std::string UserImageProcessor::downloadAppIcon(const std::string& appId)
     info->downTimestamp = now;
     m_storage->updateAppInfoDownTime(*info);
 
-    auto request = std::make_shared<CloudStorageRequest>(false);
-    request->requestId = TextUtils::UUID_String();
-    request->kind = kFileDownload;
-    request->url = info->url;
-    request->directory = folder;
-    request->fileName = fileName;
+    auto request = CloudStorageRequest::download(TextUtils::UUID_String(), kFileDownload, info->url,
+                                                 FileUtils::appendComponent(folder, fileName));
+    request->maxBytes = m_cloud->downloadLimits().userImage;
     std::weak_ptr<UserImageProcessor> weak = weak_from_this();
     const int type = info->type;
     request->stateCallback = [weak, type, appId](std::shared_ptr<CloudStorageRequest> done, int state) {
         // On a thread of the cloud service.
-        if (!done || state != kTransferEnded || done->resultCode != kTransferSucceeded)
+        if (!done || state != kTransferEnded)
             return;
+        if (done->resultCode != kTransferSucceeded) {
+            LOG_WARN("app icon download failed, " << done->resultCode);
+            return;
+        }
         if (auto self = weak.lock())
             self->runOnQueue([self = self.get(), type, appId] { self->iconDownloaded(type, appId); });
     };

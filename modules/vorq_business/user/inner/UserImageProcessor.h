@@ -62,7 +62,7 @@ public:
     std::string downloadAppIcon(const std::string& appId);
     // Made when missing; empty when it cannot be.
     std::string appIconsDirPath();
-    // The SHA-256 of the URL, with the URL's extension when it is an image's.
+    // Named by the whole URL (FileUtils::cacheNameForUrl), with an image extension only.
     static std::string appIconFileName(const AppInfoModel& info);
 
     // Uploads param->avatarFile; with a URL in param->user.avatar the continuation
