@@ -32,7 +32,7 @@ bool pushToFrame(const char* tag, const std::string& target, const Json::Value& 
     }
     // Whatever the view shows now hears it: an error page or another host's page never.
     const QUrl shown = widget->GetUrl();
-    if (!PageTrust::MaySpeak(PageSpeaker{QString::fromStdString(target), shown}, PageTrust::PackagedOrHomePage)) {
+    if (!PageTrust::MaySpeak(PageSpeaker{QString::fromStdString(target), shown, 0, QString()}, PageTrust::PackagedOrHomePage)) {
         LOG_WARN(tag << " dropped: " << target << " shows " << shown.scheme().toStdString() << "://"
                      << shown.host().toStdString());
         return false;

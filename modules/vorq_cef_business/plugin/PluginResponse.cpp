@@ -132,7 +132,7 @@ void PluginResponse::DispatchToPlugin(const QString& pluginId, const QString& sc
     // A frame that is gone: the plug-in's own view, when it has one and it still shows
     // a page of the home domain.
     if (ICefWebWidget* own = view(pluginId)) {
-        if (PageTrust::MaySpeak(PageSpeaker{pluginId, own->GetUrl()}, PageTrust::HomePage))
+        if (PageTrust::MaySpeak(PageSpeaker{pluginId, own->GetUrl(), 0, QString()}, PageTrust::HomePage))
             own->ExecuteJavaScript(script);
         else
             LOG_WARN("SendResponseToPlugin dropped: the view of plug-in " << pluginId.toStdString()
