@@ -120,6 +120,19 @@ bool AgentTest::waitEvent(const std::string& prefix, std::size_t n, int timeoutM
     return testsupport::pumpUntil([&] { return events.count(prefix) >= n; }, timeoutMs);
 }
 
+bool acknowledged(const devserver::DevServer& server, const std::string& id)
+{
+    for (const Json::Value& packet : server.received()) {
+        if (packet["type"] != "msg_receive_ack")
+            continue;
+        for (const Json::Value& item : packet["body"]) {
+            if (item.isObject() && item["id"].asString() == id)
+                return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Json::Value> AgentTest::receivedPackets(const std::string& type) const
 {
     std::vector<Json::Value> found;

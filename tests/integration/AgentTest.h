@@ -32,6 +32,9 @@ private:
 using agent::consultationID;
 using agent::customerOf;
 
+// Whether the stand-in heard the message of the id acknowledged as received.
+bool acknowledged(const devserver::DevServer& server, const std::string& id);
+
 // A stand-in on 127.0.0.1 and one headless agent whose application folder holds a
 // real override file pointing at it (login timings made short), with its observers
 // recorded. The stand-in's session server holds a small desk: a chat, a customer

@@ -94,19 +94,6 @@ Json::Value noticePacket(const std::string& type, const std::string& id, const J
     return p;
 }
 
-bool acknowledged(const devserver::DevServer& server, const std::string& id)
-{
-    for (const Json::Value& p : server.received()) {
-        if (p["type"] != "msg_receive_ack")
-            continue;
-        for (const Json::Value& item : p["body"]) {
-            if (item.isObject() && item["id"].asString() == id)
-                return true;
-        }
-    }
-    return false;
-}
-
 void verifyNoticesUnacknowledged(const devserver::DevServer& server, const std::string&)
 {
     EXPECT_FALSE(acknowledged(server, "bad-single"));

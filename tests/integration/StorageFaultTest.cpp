@@ -282,16 +282,7 @@ protected:
         QCoreApplication::setApplicationName(m_application);
     }
 
-    bool acknowledged(const std::string& noticeId) const
-    {
-        for (const Json::Value& ack : receivedPackets("msg_receive_ack")) {
-            for (const Json::Value& item : ack["body"]) {
-                if (item.isObject() && item["id"].asString() == noticeId)
-                    return true;
-            }
-        }
-        return false;
-    }
+    bool acknowledged(const std::string& noticeId) const { return e2e::acknowledged(*server, noticeId); }
 
     bool moduleAnswers(int timeoutMs)
     {

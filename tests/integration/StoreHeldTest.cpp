@@ -156,16 +156,7 @@ protected:
         return (c.mergedReminders ? data : userFolder()) + "/" + c.file;
     }
 
-    bool acknowledged(const std::string& id) const
-    {
-        for (const Json::Value& packet : receivedPackets("msg_receive_ack")) {
-            for (const Json::Value& item : packet["body"]) {
-                if (item.isObject() && item["id"].asString() == id)
-                    return true;
-            }
-        }
-        return false;
-    }
+    bool acknowledged(const std::string& id) const { return e2e::acknowledged(*server, id); }
 
 private:
     QString m_application;
