@@ -208,17 +208,26 @@ TEST_F(WorkbenchTest, AnAnswerWhoseViewIsGoneReachesThePageRegisteredUnderItsNam
 {
     QWebEnginePage* page = loadBridgePage();
     ASSERT_NE(page, nullptr);
-    Json::Value request = pageMessage(61, "reqId", "echo", member("delayMs", 1500));
+    Json::Value request = echoRequest(61, member("silent", true), 30);
     request["page"] = "main_web_frame_webview";
     const std::size_t before = receivedOf("echo").size();
     bridgeCall(page, "tcpRequest", request);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return receivedOf("echo").size() > before; }));
+    const Json::Value asked = receivedOf("echo").back();
 
-    // The window goes and a new one registers its main web page under the same name.
+    // The window goes and a new one registers its main web page under the same name;
+    // the answer comes once that page has loaded, as a late one would.
     window.reset(new uiharness::Window);
     QWebEnginePage* next = loadBridgePage();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(awaitAnswer(next, "onTcpReply")["reqId"], 61);
+    Json::Value answer(Json::objectValue);
+    answer["type"] = "echo";
+    answer["id"] = asked["id"];
+    answer["body"]["late"] = true;
+    standIn().push(answer);
+    const Json::Value reply = awaitAnswer(next, "onTcpReply");
+    EXPECT_EQ(reply["reqId"], 61) << reply.toStyledString();
+    EXPECT_EQ(reply["body"]["late"], true);
 }
 
 TEST_F(WorkbenchTest, SubscriptionsEndWithTheirDocumentAndNotWithAFramesLoad)

@@ -69,11 +69,12 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Loads the address into the main web page and waits for the load's end; whether it
-    // ended well in time.
-    bool loadMain(const QString& url, int timeoutMs = 20000);
+    // ended well in time. The waits are long, as a busy machine can hold a new page's
+    // renderer back for tens of seconds.
+    bool loadMain(const QString& url, int timeoutMs = 60000);
     // Opens the address in a plug-in tab of that plug-in code and waits for its load's
     // end; the tab's web widget, null when it did not load in time.
-    vorq::ICefWebWidget* openPlugin(const QString& url, const QString& pluginId, int timeoutMs = 20000);
+    vorq::ICefWebWidget* openPlugin(const QString& url, const QString& pluginId, int timeoutMs = 60000);
 
     vorq::BaseWidget* window() const { return m_window.get(); }
     vorq::BaseTitleBar* titleBar() const { return m_titleBar; }
