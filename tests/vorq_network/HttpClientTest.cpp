@@ -262,6 +262,23 @@ TEST_F(HttpClientTest, ADownloadPastItsByteLimitFailsAndKeepsNothing)
     }
 }
 
+TEST_F(HttpClientTest, ADownloadStoppedAtItsLimitLeavesTheNextOneFree)
+{
+    server.putFile("small.bin", "small");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Inbox<ResponsePtr> endless;
+        HttpClient::downloadFile(server.httpBase() + "/endless/big.bin", path("big.bin"), {}, into(endless), 64u << 10);
+        ASSERT_TRUE(endless.waitFor(1));
+        EXPECT_EQ(HttpResponse::TooLarge, endless.at(0)->code);
+        Inbox<ResponsePtr> next;
+        HttpClient::downloadFile(server.fileUrl("small.bin"), path("small.bin"), {}, into(next));
+        ASSERT_TRUE(next.waitFor(1));
+        EXPECT_EQ(HttpResponse::Ok, next.at(0)->code);
+        QFile::remove(QString::fromStdString(path("small.bin")));
+    }
+}
+
 TEST_F(HttpClientTest, UploadsSendTheFileWholeOrAsMultipart)
 {
     const std::string source = path("note.txt");

@@ -502,6 +502,11 @@ void Engine::finish(const std::string& id)
     }
     if (response->code != HttpResponse::Ok && response->text.empty())
         response->text = response->error;
+    // The manager keeps the connection of an answer stopped at its limit open and
+    // unread, and queues the next request to that host behind it: later requests go
+    // through a fresh manager, and the old one ends with its last reply.
+    if (a.tooLarge && reply->manager() == m_nam)
+        retireManager();
     reply->deleteLater();
     complete(a.job, response);
 }
