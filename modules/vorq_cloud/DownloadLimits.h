@@ -13,4 +13,6 @@ struct DownloadLimits
     u64 leftbarIcon = 2ull << 20;
     u64 userImage = 5ull << 20;   // avatars and application icons
     u64 waiterImage = 5ull << 20; // the agent's badges, icons, store and product pictures
+    u64 chatPicture = 50ull << 20; // pictures and video covers of chat messages
+    u64 chatFile = 1ull << 30;     // voice, video and files of chat messages
 };

@@ -158,6 +158,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "DownloadCfg/LeftbarIconMaxKiB", config.leftbarIconMaxKiB);
     keep(settings, "DownloadCfg/UserImageMaxKiB", config.userImageMaxKiB);
     keep(settings, "DownloadCfg/WaiterImageMaxKiB", config.waiterImageMaxKiB);
+    keep(settings, "DownloadCfg/ChatPictureMaxKiB", config.chatPictureMaxKiB);
+    keep(settings, "DownloadCfg/ChatFileMaxKiB", config.chatFileMaxKiB);
     keep(settings, "ParvuCfg/RequestTimeoutMs", config.parvuRequestTimeoutMs);
     keep(settings, "NetworkCfg/HttpTimeoutMs", config.httpTimeoutMs);
     keep(settings, "StoreCfg/BusyTimeoutMs", config.storeBusyTimeoutMs);

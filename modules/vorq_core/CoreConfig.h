@@ -162,7 +162,7 @@ public:
     // keeps the built-in value: the upgrade package 1 GiB, the small-emoji package
     // 50 MiB, emoji images, plug-in logos and left-bar icons 2 MiB, avatars,
     // application icons and the workbench's own pictures (badges, store and product
-    // images, new-feature pictures) 5 MiB.
+    // images, new-feature pictures) 5 MiB, chat pictures 50 MiB, chat files 1 GiB.
     int upgradePackageMaxKiB = 0;
     int emojiPackageMaxKiB = 0;
     int emojiImageMaxKiB = 0;
@@ -170,6 +170,8 @@ public:
     int leftbarIconMaxKiB = 0;
     int userImageMaxKiB = 0;
     int waiterImageMaxKiB = 0;
+    int chatPictureMaxKiB = 0;
+    int chatFileMaxKiB = 0;
     // How long a request to the host workbench waits for its answer; 0 keeps 10000 ms.
     int parvuRequestTimeoutMs = 0;
     // The device-identity service: its production (HTTPS) and test endpoints, and the

@@ -11,7 +11,8 @@ inline void capDownloads(CloudStorageService& cloud, u64 bytes)
 {
     DownloadLimits limits;
     for (u64* cap : {&limits.upgradePackage, &limits.emojiPackage, &limits.emojiImage, &limits.pluginLogo,
-                     &limits.leftbarIcon, &limits.userImage, &limits.waiterImage})
+                     &limits.leftbarIcon, &limits.userImage, &limits.waiterImage, &limits.chatPicture,
+                     &limits.chatFile})
         *cap = bytes;
     cloud.setDownloadLimits(limits);
 }

@@ -1,5 +1,6 @@
 // Attachment transfers and the download list, against the stand-in's file service.
 #include "ProcessorTestSupport.h"
+#include "common/Downloads.h"
 #include "common/Pictures.h"
 #include "common/StandIn.h"
 
@@ -203,6 +204,19 @@ TEST_F(AttachmentTest, TheListDownloadsOneAtATimeAndGoesOnAfterAFailure)
     download({entryFor("good")});
     EXPECT_EQ(2, row(6)->state);
     EXPECT_TRUE(FileUtils::fileExists(AttachmentProcessor::downloadTargetPath(*row(6))));
+}
+
+TEST_F(AttachmentTest, AnAttachmentWithoutEndStopsAtItsLimitAndKeepsNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    const ChatMessageModel endless = picture("endless", server->httpBase() + "/endless/full.png");
+    store({endless});
+    // The bodies have no end: only the limits end the downloads.
+    download({entryFor("endless"), externalEntry("ext", server->httpBase() + "/endless/doc.bin")});
+    ASSERT_TRUE(waitForState(1, -70));
+    ASSERT_TRUE(waitForState(2, -70));
+    EXPECT_FALSE(FileUtils::fileExists(folders->imageFilePath(endless)));
+    EXPECT_TRUE(QDir(QString::fromStdString(dir())).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(AttachmentTest, CancellingTheRunningEntryStartsTheNext)

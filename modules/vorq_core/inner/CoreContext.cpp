@@ -84,6 +84,8 @@ void applyServiceEndpoints(const CoreConfig& config, CloudStorageService& cloud)
     applyDownloadCapKiB(config.leftbarIconMaxKiB, limits.leftbarIcon);
     applyDownloadCapKiB(config.userImageMaxKiB, limits.userImage);
     applyDownloadCapKiB(config.waiterImageMaxKiB, limits.waiterImage);
+    applyDownloadCapKiB(config.chatPictureMaxKiB, limits.chatPicture);
+    applyDownloadCapKiB(config.chatFileMaxKiB, limits.chatFile);
     cloud.setDownloadLimits(limits);
     if (auto analytics = ZorvanAnalytics::instance()) {
         ZorvanAnalyticsConfig settings;
