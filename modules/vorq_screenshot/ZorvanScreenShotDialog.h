@@ -34,6 +34,7 @@ public:
     ~ZorvanScreenShotDialog() override;
 
     bool hasDesktopImage() const;
+    ScreenShotContext* context() const { return m_context; }
     QGraphicsView* view() const { return m_view; }
     ZorvanScreenShotMaskItem* maskItem() const { return m_mask; }
     ParvuScreenShotToolBarWidget* toolBar() const { return m_toolBar; }

@@ -7,8 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsItem>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
+#include <QStyleOptionGraphicsItem>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
@@ -82,38 +81,29 @@ void ZorvanScreenShotGenerator::generateToClipboard()
     Q_EMIT SigGenerateToClipboard();
 }
 
+// The annotations are painted where they stand, in their stacking order, without the
+// focus or selection marks of the dialog's scene: taking them out of it would move the
+// focus and change the item list while it is read.
 QPixmap ZorvanScreenShotGenerator::render() const
 {
     const qreal ratio = m_screenPixmap.devicePixelRatio();
-    const QSizeF logical = QSizeF(m_screenPixmap.size()) / ratio;
-    QGraphicsScene scene(QRectF(QPointF(0, 0), logical));
-    auto* desktop = scene.addPixmap(m_screenPixmap);
-    desktop->setPos(0, 0);
-    QList<QPair<QGraphicsItem*, QGraphicsItem*>> parents;
-    for (QGraphicsItem* item : m_items) {
-        parents.append(qMakePair(item, item->parentItem()));
-        const QPointF at = item->scenePos();
-        item->setParentItem(nullptr);
-        scene.addItem(item);
-        item->setPos(at);
-    }
     QPixmap pixmap(int(m_grabRect.width() * ratio), int(m_grabRect.height() * ratio));
     pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())), m_grabRect, Qt::KeepAspectRatio);
+    QPainter painter(&pixmap);
+    painter.scale(ratio, ratio);
+    painter.translate(-m_grabRect.topLeft());
+    painter.drawPixmap(QPointF(0, 0), m_screenPixmap);
+    for (QGraphicsItem* item : m_items) {
+        if (!item->isVisible())
+            continue;
+        painter.save();
+        painter.setTransform(item->sceneTransform(), true);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        item->paint(&painter, &option, nullptr);
+        painter.restore();
     }
-    // Back under the selection, in their order: a failed save keeps everything as it was.
-    for (const auto& entry : parents) {
-        const QPointF at = entry.first->pos();
-        scene.removeItem(entry.first);
-        if (entry.second) {
-            entry.first->setParentItem(entry.second);
-            entry.first->setPos(entry.second->mapFromScene(at));
-        }
-    }
-    scene.removeItem(desktop);
-    delete desktop;
     return pixmap;
 }
 

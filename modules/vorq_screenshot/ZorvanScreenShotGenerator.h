@@ -36,7 +36,7 @@ public:
     void saveToFile(QWidget* parent);
     void undo();
     // The selection with its annotations at the image's device pixel ratio. The
-    // annotations stay where they are, so that the agent can go on after a failed save.
+    // annotations stay as they are, so that the agent can go on after a failed save.
     QPixmap render() const;
     // The path the image goes to for a chosen file and name filter: the first extension
     // of the filter appended when the file's suffix is none of the known ones.

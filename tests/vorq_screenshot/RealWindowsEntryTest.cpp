@@ -14,11 +14,6 @@ using namespace sstest;
 
 namespace {
 
-ZorvanScreenShotGrabItem* grabItem(ZorvanScreenShotDialog* d)
-{
-    return d->maskItem()->grabItem();
-}
-
 TEST(RealWindowsEntry, EscapeAndEnterBeforeAnySelectionAnswerZero)
 {
     for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter)}) {

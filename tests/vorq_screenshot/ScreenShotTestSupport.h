@@ -4,14 +4,20 @@
 #include "common/TestSupport.h"
 
 #include "vorq_screenshot/ZorvanScreenShot.h"
+#include "vorq_screenshot/ParvuScreenShotToolBarWidget.h"
 #include "vorq_screenshot/ZorvanScreenShotDialog.h"
+#include "vorq_screenshot/ZorvanScreenShotGrabItem.h"
+#include "vorq_screenshot/ZorvanScreenShotMaskItem.h"
 
 #include <QApplication>
 #include <QGraphicsView>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -127,6 +133,28 @@ inline void drag(ZorvanScreenShotDialog* d, const QPoint& from, const QPoint& to
     for (int i = 1; i <= 4; ++i)
         move(d, from + (to - from) * i / 4);
     release(d, to);
+}
+
+inline ZorvanScreenShotGrabItem* grabItem(ZorvanScreenShotDialog* d)
+{
+    return d->maskItem()->grabItem();
+}
+
+inline void clickButton(ZorvanScreenShotDialog* d, const char* name)
+{
+    if (QPushButton* button = d->toolBar()->button(QString::fromLatin1(name)))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        ADD_FAILURE() << "no button " << name;
+}
+
+// A screenshot whose selection (500, 400, 400, 300) stands before `then` runs.
+inline std::shared_ptr<ShotResult> withSelection(std::function<void(ZorvanScreenShotDialog*)> then)
+{
+    return runScreenShot([then](ZorvanScreenShotDialog* d) {
+        drag(d, QPoint(500, 400), QPoint(900, 700));
+        then(d);
+    });
 }
 
 } // namespace sstest
