@@ -179,40 +179,60 @@ void MosaicDrawer::beginDraw(const QRectF& area, const QPointF& point)
 
 QImage MosaicDrawer::buildMosaic(const QPixmap& source, const QRectF& area, int blockSize)
 {
-    QImage image = source.copy(area.toRect()).toImage().convertToFormat(QImage::Format_RGB32);
-    const int width = image.width();
-    const int height = image.height();
+    QImage picture = source.toImage();
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32
+        && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect part = area.toRect() & picture.rect();
+    QImage mosaic(part.size(), QImage::Format_RGB32);
+    const int width = part.width();
+    const int height = part.height();
+    if (width <= 0 || height <= 0 || blockSize <= 0)
+        return mosaic;
     const int columns = (width + blockSize - 1) / blockSize;
+    // Red and blue are summed side by side in one word: a block of up to 16 by 16 pixels
+    // stays below 65536 in each half.
+    const bool packed = blockSize <= 16;
     std::vector<quint32> sums(static_cast<std::size_t>(columns) * 3);
+    std::vector<QRgb> colours(static_cast<std::size_t>(columns));
     for (int top = 0; top < height; top += blockSize) {
         const int rows = std::min(blockSize, height - top);
         std::fill(sums.begin(), sums.end(), 0);
         for (int y = top; y < top + rows; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int column = 0, x = 0; column < columns; ++column) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(part.top() + y)) + part.left();
+            quint32* sum = sums.data();
+            for (int x = 0; x < width; x += blockSize, sum += 3) {
                 const int end = std::min(x + blockSize, width);
-                quint32 r = 0, g = 0, b = 0;
-                for (; x < end; ++x) {
-                    r += qRed(line[x]);
-                    g += qGreen(line[x]);
-                    b += qBlue(line[x]);
+                if (packed) {
+                    quint32 rb = 0, g = 0;
+                    for (int i = x; i < end; ++i) {
+                        rb += line[i] & 0x00ff00ffu;
+                        g += (line[i] >> 8) & 0xffu;
+                    }
+                    sum[0] += rb >> 16;
+                    sum[1] += g;
+                    sum[2] += rb & 0xffffu;
+                } else {
+                    for (int i = x; i < end; ++i) {
+                        sum[0] += qRed(line[i]);
+                        sum[1] += qGreen(line[i]);
+                        sum[2] += qBlue(line[i]);
+                    }
                 }
-                sums[column * 3] += r;
-                sums[column * 3 + 1] += g;
-                sums[column * 3 + 2] += b;
             }
         }
-        std::vector<QRgb> colours(static_cast<std::size_t>(columns));
         for (int column = 0; column < columns; ++column) {
             const quint32 count = static_cast<quint32>(std::min(blockSize, width - column * blockSize) * rows);
-            colours[column] = qRgba(int(sums[column * 3] / count), int(sums[column * 3 + 1] / count),
-                                    int(sums[column * 3 + 2] / count), 255);
+            colours[column] = qRgb(int(sums[column * 3] / count), int(sums[column * 3 + 1] / count),
+                                   int(sums[column * 3 + 2] / count));
         }
         for (int y = top; y < top + rows; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x)
-                line[x] = colours[x / blockSize];
+            auto* line = reinterpret_cast<QRgb*>(mosaic.scanLine(y));
+            for (int column = 0; column < columns; ++column) {
+                const int x = column * blockSize;
+                std::fill(line + x, line + std::min(x + blockSize, width), colours[column]);
+            }
         }
     }
-    return image;
+    return mosaic;
 }

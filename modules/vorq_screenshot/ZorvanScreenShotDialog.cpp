@@ -41,6 +41,13 @@ QPixmap ZorvanScreenShotDialog::grabScreens(const QRect& geometry)
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty() || geometry.isEmpty())
         return QPixmap();
+    // One screen that is the whole desktop needs no composing.
+    if (screens.size() == 1 && screens.first()->geometry() == geometry) {
+        QPixmap whole = screens.first()->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height());
+        if (whole.isNull())
+            LOG_WARN("ZorvanScreenShotDialog: the screen could not be grabbed");
+        return whole;
+    }
     qreal ratio = 1;
     for (QScreen* screen : screens)
         ratio = std::max(ratio, screen->devicePixelRatio());
