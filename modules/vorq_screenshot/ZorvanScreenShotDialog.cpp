@@ -13,6 +13,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QApplication>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -43,7 +45,7 @@ QPixmap ZorvanScreenShotDialog::grabScreens(const QRect& geometry)
         return QPixmap();
     // One screen that is the whole desktop needs no composing.
     if (screens.size() == 1 && screens.first()->geometry() == geometry) {
-        QPixmap whole = screens.first()->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height());
+        QPixmap whole = screens.first()->grabWindow(0, 0, 0, geometry.width(), geometry.height());
         if (whole.isNull())
             LOG_WARN("ZorvanScreenShotDialog: the screen could not be grabbed");
         return whole;
@@ -57,8 +59,8 @@ QPixmap ZorvanScreenShotDialog::grabScreens(const QRect& geometry)
     QPainter painter(&desktop);
     for (QScreen* screen : screens) {
         const QRect area = screen->geometry();
-        // The root window holds every screen: each is read at its place on the desktop.
-        const QPixmap part = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // Each screen reads the root window from its own top-left corner.
+        const QPixmap part = screen->grabWindow(0, 0, 0, area.width(), area.height());
         if (part.isNull()) {
             LOG_WARN("ZorvanScreenShotDialog: the screen " << screen->name().toStdString() << " could not be grabbed");
             return QPixmap();
@@ -134,14 +136,25 @@ void ZorvanScreenShotDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-// Above every other window and with the keyboard, as a window manager would not give
-// them to a window it does not manage.
 void ZorvanScreenShotDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     raise();
-    activateWindow();
     grabKeyboard();
+}
+
+// Above every other window and with the keyboard focus, which no window manager gives a
+// window it does not manage; the focus can only move to a window on the screen.
+bool ZorvanScreenShotDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()
+        && QApplication::activeWindow() != this) {
+        raise();
+        activateWindow();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ZorvanScreenShotDialog::hideEvent(QHideEvent* event)

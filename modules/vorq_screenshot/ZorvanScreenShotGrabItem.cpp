@@ -179,7 +179,9 @@ void ZorvanScreenShotGrabItem::enterState(int state, const QPointF& point)
         subject->notifyGrabStarted(point, grabRect(), m_handles->margins());
         break;
     case Moving:
+        // The tool bar makes way while the selection moves, as while it is resized.
         m_pressPoint = point;
+        subject->notifyGrabStarted(point, grabRect(), m_handles->margins());
         break;
     case Drawing: {
         const int inset = DpiTool::scaleDefault(4);

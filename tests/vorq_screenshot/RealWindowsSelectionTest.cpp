@@ -74,6 +74,22 @@ TEST_F(RealWindowsSelection, MovingAgainstEachEdgeStopsFlush)
     }
 }
 
+TEST_F(RealWindowsSelection, ToolBarHidesWhileMovingAndComesBackOnRelease)
+{
+    auto during = std::make_shared<std::pair<bool, bool>>();
+    auto after = std::make_shared<std::pair<bool, bool>>();
+    withSelection([=](ZorvanScreenShotDialog* d) {
+        press(d, QPoint(700, 550));
+        move(d, QPoint(720, 560));
+        *during = {d->toolBar()->isVisible(), d->indicatorWidget()->isVisible()};
+        move(d, QPoint(740, 570));
+        release(d, QPoint(740, 570));
+        *after = {d->toolBar()->isVisible(), d->indicatorWidget()->isVisible()};
+    });
+    EXPECT_EQ(*during, std::make_pair(false, true));
+    EXPECT_EQ(*after, std::make_pair(true, false));
+}
+
 TEST_F(RealWindowsSelection, ShrinkingStopsFourPixelsFromAnArrow)
 {
     auto got = std::make_shared<QRectF>();
@@ -118,6 +134,7 @@ TEST_F(RealWindowsSelection, WithAToolAHandleResizesTheInsideDrawsAndOtherButton
 
 TEST_F(RealWindowsSelection, AClickDrawsNothingAndStrokesRunAlongTheInnerEdge)
 {
+    auto afterUndoKey = std::make_shared<int>(-1);
     auto afterClick = std::make_shared<int>(-1);
     auto undoAfterClick = std::make_shared<bool>(true);
     auto stroke = std::make_shared<QRectF>();
@@ -135,7 +152,12 @@ TEST_F(RealWindowsSelection, AClickDrawsNothingAndStrokesRunAlongTheInnerEdge)
             if (auto* rect = dynamic_cast<QGraphicsRectItem*>(items.last()))
                 *stroke = rect->rect();
         *undoAfterStroke = d->toolBar()->button("undoButton")->isEnabled();
+        // The shortcut clicks the undo button the way a hand would, a moment later.
+        QTest::keyClick(d->view(), Qt::Key_Z, Qt::ControlModifier);
+        testsupport::pumpUntil([d] { return grabItem(d)->childItems().isEmpty(); }, 10000);
+        *afterUndoKey = grabItem(d)->childItems().size();
     });
+    EXPECT_EQ(*afterUndoKey, 0);
     EXPECT_EQ(*afterClick, 0);
     EXPECT_FALSE(*undoAfterClick);
     EXPECT_EQ(*stroke, QRectF(QPointF(600, 500), QPointF(896, 696)));

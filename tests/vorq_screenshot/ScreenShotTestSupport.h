@@ -88,7 +88,7 @@ inline std::shared_ptr<ShotResult> runScreenShot(std::function<void(ZorvanScreen
             dialog = openDialog();
             return !*active
                    || (dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed()
-                       && dialog->view()->viewport()->isVisible());
+                       && dialog->view()->viewport()->isVisible() && QApplication::activeWindow() == dialog);
         }, 15000);
         if (!*active || !dialog)
             return;
