@@ -87,7 +87,12 @@ bool ZorvanScreenShot::shot()
     connect(generator, &ZorvanScreenShotGenerator::SigGenerateFailed, &dialog, &QDialog::reject);
     dialog.setFixedSize(geometry.size());
     dialog.move(geometry.topLeft());
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // Off the screen before the entry returns, so that a screenshot started at once does
+    // not capture this one.
+    dialog.hide();
+    QGuiApplication::sync();
+    return accepted;
 }
 
 } // namespace vorq

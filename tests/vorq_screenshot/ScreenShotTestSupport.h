@@ -32,19 +32,30 @@ public:
     Desktop()
         : m_painter(QStringLiteral(VORQ_DESKTOP_PAINTER))
     {
-        m_ok = m_painter.waitLine("ready");
+        m_ok = m_painter.waitLine("ready", 1, 60000);
+        current() = this;
+    }
+    ~Desktop() { current() = nullptr; }
+    // The desktop of the running test, if it has one.
+    static Desktop*& current()
+    {
+        static Desktop* desktop = nullptr;
+        return desktop;
     }
     bool ready() const { return m_ok; }
     bool show(const std::string& id, const QRect& r, int blue)
     {
         m_painter.command("show " + id + " " + std::to_string(r.x()) + " " + std::to_string(r.y()) + " "
                           + std::to_string(r.width()) + " " + std::to_string(r.height()) + " " + std::to_string(blue));
-        return m_painter.waitLine("shown " + id);
+        return m_painter.waitLine("shown " + id, 1, 60000);
     }
-    bool hide(const std::string& id)
+    // Windows have no background of their own: what a closed dialog covered shows it until
+    // they paint again.
+    bool refresh()
     {
-        m_painter.command("hide " + id);
-        return m_painter.waitLine("hidden " + id);
+        const std::size_t before = m_painter.lines("repainted");
+        m_painter.command("repaint");
+        return m_painter.waitLine("repainted", before + 1, 60000);
     }
 
 private:
@@ -81,6 +92,9 @@ struct ShotResult
 inline std::shared_ptr<ShotResult> runScreenShot(std::function<void(ZorvanScreenShotDialog*)> drive)
 {
     auto result = std::make_shared<ShotResult>();
+    if (Desktop* desktop = Desktop::current()) {
+        EXPECT_TRUE(desktop->refresh());
+    }
     auto active = std::make_shared<bool>(true);
     QTimer::singleShot(0, qApp, [drive, result, active] {
         ZorvanScreenShotDialog* dialog = nullptr;

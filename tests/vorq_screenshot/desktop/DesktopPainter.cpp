@@ -1,6 +1,8 @@
 #include "common/LineProcess.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QImage>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -8,12 +10,13 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
 // Paints the desktop the screenshot tests grab: each command "show <id> <x> <y> <w> <h>
 // <blue>" maps an unmanaged window whose pixel (x, y) is (x % 256, y % 256, blue), and
-// answers "shown <id>" once it is on the screen; "hide <id>" unmaps it ("hidden <id>").
+// answers "shown <id>" once it is on the screen; "repaint" paints every window again ("repainted"), over what a closed window left.
 namespace {
 
 class PatternWindow : public QWidget
@@ -32,15 +35,24 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
     }
 
+    // Called once after the first paint that reaches the screen.
+    void whenPainted(std::function<void()> done) { m_painted = std::move(done); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.drawImage(0, 0, m_pattern);
+        if (m_painted && windowHandle() && windowHandle()->isExposed()) {
+            // The backing store reaches the server after this paint: answer after it.
+            QTimer::singleShot(0, this, std::move(m_painted));
+            m_painted = nullptr;
+        }
     }
 
 private:
     QImage m_pattern;
+    std::function<void()> m_painted;
 };
 
 void answer(const std::string& line)
@@ -62,15 +74,17 @@ int main(int argc, char** argv)
                 const std::string id = words[1].toStdString();
                 auto window = std::make_unique<PatternWindow>(QSize(words[4].toInt(), words[5].toInt()), words[6].toInt());
                 window->setGeometry(words[2].toInt(), words[3].toInt(), words[4].toInt(), words[5].toInt());
+                window->whenPainted([id] {
+                    QGuiApplication::sync();
+                    answer("shown " + id);
+                });
                 window->show();
-                window->repaint();
-                QGuiApplication::sync();
                 windows[id] = std::move(window);
-                answer("shown " + id);
-            } else if (words.size() == 2 && words[0] == "hide") {
-                windows.erase(words[1].toStdString());
+            } else if (words.size() == 1 && words[0] == "repaint") {
+                for (auto& entry : windows)
+                    entry.second->repaint();
                 QGuiApplication::sync();
-                answer("hidden " + words[1].toStdString());
+                answer("repainted");
             }
         },
         [] { QCoreApplication::quit(); });
