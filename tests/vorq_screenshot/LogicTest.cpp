@@ -3,6 +3,7 @@
 
 #include "vorq_screenshot/CustomDrawers.h"
 #include "vorq_screenshot/GrabRectSubject.h"
+#include "vorq_screenshot/ParvuScreenShotAssistWidgets.h"
 #include "vorq_screenshot/ScreenShotContext.h"
 #include "vorq_screenshot/ScreenShotStyle.h"
 #include "vorq_screenshot/TextDrawer.h"
@@ -13,6 +14,7 @@
 #include "vorq_screenshot/ZorvanScreenShotGrabItem.h"
 #include "vorq_screenshot/ZorvanScreenShotMaskItem.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QImageReader>
@@ -165,6 +167,35 @@ TEST_F(Placement, MagnifierFlipsNearTheEdgesHidesAtTheOriginAndToolBarWaitsForTh
     EXPECT_EQ(m_readout.size(), QSize(76, 32));
     EXPECT_EQ(m_magnifier.size(), QSize(120, 126));
     EXPECT_EQ(m_toolBar.size(), QSize(338, 32));
+}
+
+TEST(AssistWidgets, ReadoutTruncatesAndTheMagnifierIsClearNearTheEdge)
+{
+    testsupport::useDpiAndSkin(96, "blue");
+    ScreenShotContext context;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixelColor(200, 150, QColor(0x12, 0x34, 0x56));
+    context.generator()->setScreenPixmap(QPixmap::fromImage(picture));
+    QWidget host;
+    ParvuScreenShotCoordinateWidget readout(context.subject(), &host);
+    ParvuScreenShotIndicatorWidget magnifier(&context, &host);
+    magnifier.resize(120, 126);
+    host.resize(400, 300);
+    host.show();
+    QApplication::processEvents();
+    context.subject()->setRect(QRectF(10, 10, 200.6, 100.2), QMarginsF());
+    EXPECT_EQ(readout.text().toStdString(), "200 * 100");
+    context.subject()->setPoint(QPointF(200, 150));
+    EXPECT_EQ(magnifier.colourText().toStdString(), "RGB:#123456");
+    QImage zoom = magnifier.zoomPixmap().toImage();
+    // The centre pixel, magnified, under the cross-hair's corner.
+    EXPECT_EQ(zoom.pixelColor(zoom.width() / 2 + 3, zoom.height() / 2 + 3), QColor(0x12, 0x34, 0x56));
+    context.subject()->setPoint(QPointF(10, 150));
+    EXPECT_EQ(magnifier.coordinateText().toStdString(), "坐标:(10,150)");
+    EXPECT_EQ(magnifier.colourText().toStdString(), "RGB:#ffffff");
+    zoom = magnifier.zoomPixmap().toImage();
+    EXPECT_EQ(zoom.pixelColor(zoom.width() / 4, zoom.height() / 4).alpha(), 0);
 }
 
 TEST(Drawers, ArrowHeadGrowsFromTenToTwenty)
