@@ -10,6 +10,7 @@
 
 #include "common/Goldens.h"
 
+#include <QClipboard>
 #include <QGraphicsRectItem>
 #include <QPushButton>
 
@@ -204,6 +205,29 @@ TEST_F(RealWindowsSelection, TextsVanishWhenEmptyUndoTakesTheEditedOneAndOtherTo
     EXPECT_EQ(*texts, QStringList({"first", "second", "first"}));
     EXPECT_EQ(*counts, std::vector<int>({2, 2, 1}));
     EXPECT_EQ(*flags, std::vector<int>({int(Qt::NoTextInteraction), int(Qt::TextEditorInteraction)}));
+}
+
+TEST_F(RealWindowsSelection, FiftyThousandPastedCharactersStayInsideTheSelection)
+{
+    QGuiApplication::clipboard()->setText(QString(50000, QChar('w')));
+    auto box = std::make_shared<QRectF>();
+    auto length = std::make_shared<int>(0);
+    auto result = withSelection([=](ZorvanScreenShotDialog* d) {
+        clickButton(d, "textButton");
+        QTest::mouseClick(viewport(d), Qt::LeftButton, Qt::NoModifier, QPoint(600, 500));
+        QTest::keyClick(d->view(), Qt::Key_V, Qt::ControlModifier);
+        for (QGraphicsItem* item : grabItem(d)->childItems())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
+                *length = text->toPlainText().size();
+                *box = text->mapRectToScene(text->boundingRect());
+            }
+        clickButton(d, "doneButton");
+    });
+    EXPECT_EQ(*length, 50000);
+    EXPECT_LE(box->right(), 896.01);
+    EXPECT_LE(box->bottom(), 696.01);
+    EXPECT_EQ(result->code, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(400, 300));
 }
 
 } // namespace
