@@ -39,12 +39,15 @@ function(vorq_precompile target kind)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
-# vorq_library(<name> [SOURCES ...] [DIRS ...] [PUBLIC ...] [PRIVATE ...] [PCH ...])
+# vorq_library(<name> [OBJECTS] [SOURCES ...] [DIRS ...] [PUBLIC ...] [PRIVATE ...] [PCH ...])
 # A shared library of the project. Without SOURCES it takes every .cpp/.h below its
 # folder (or below DIRS). Exports through <name>_export.h and the macro
 # <NAME>_EXPORT; headers are included as "<folder>/<file>.h" from modules/.
+# OBJECTS compiles the sources once into the object library <name>_objects, which the
+# shared library is linked from and which tests link to reach the classes it does not
+# export.
 function(vorq_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DIRS;PUBLIC;PRIVATE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECTS" "" "SOURCES;DIRS;PUBLIC;PRIVATE;PCH" ${ARGN})
   if(NOT ARG_SOURCES)
     if(NOT ARG_DIRS)
       set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
@@ -54,17 +57,33 @@ function(vorq_library name)
       list(APPEND ARG_SOURCES ${found})
     endforeach()
   endif()
-  add_library(${name} SHARED ${ARG_SOURCES})
+  set(compiled ${name})
+  if(ARG_OBJECTS)
+    set(compiled ${name}_objects)
+    add_library(${compiled} OBJECT ${ARG_SOURCES})
+    target_compile_definitions(${compiled} PRIVATE ${name}_EXPORTS)
+    add_library(${name} SHARED $<TARGET_OBJECTS:${compiled}>)
+    target_link_libraries(${name} PUBLIC Qt5::Core JsonCpp::JsonCpp ${ARG_PUBLIC}
+      PRIVATE ${ARG_PRIVATE})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+  endif()
   string(TOUPPER ${name} upper)
   generate_export_header(${name}
     BASE_NAME ${upper}
     EXPORT_FILE_NAME ${VORQ_EXPORT_DIR}/${name}_export.h)
-  target_include_directories(${name} PUBLIC
+  target_include_directories(${compiled} PUBLIC
     ${PROJECT_SOURCE_DIR}/modules ${VORQ_EXPORT_DIR})
-  target_compile_options(${name} PRIVATE ${VORQ_WARNINGS})
-  target_link_libraries(${name} PUBLIC Qt5::Core JsonCpp::JsonCpp ${ARG_PUBLIC}
-    PRIVATE ${ARG_PRIVATE})
-  vorq_precompile(${name} LIBRARY ${ARG_PCH})
+  target_compile_options(${compiled} PRIVATE ${VORQ_WARNINGS})
+  if(ARG_OBJECTS)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/modules ${VORQ_EXPORT_DIR})
+    # Who links the objects links what they need.
+    target_link_libraries(${compiled} PUBLIC Qt5::Core JsonCpp::JsonCpp ${ARG_PUBLIC} ${ARG_PRIVATE})
+  else()
+    target_link_libraries(${name} PUBLIC Qt5::Core JsonCpp::JsonCpp ${ARG_PUBLIC}
+      PRIVATE ${ARG_PRIVATE})
+  endif()
+  vorq_precompile(${compiled} LIBRARY ${ARG_PCH})
 endfunction()
 
 # vorq_program(<name> SOURCES ... [LIBS ...])

@@ -31,6 +31,9 @@ struct VORQ_UI_BASE_EXPORT UiTimings
     // A picture that did not read is not read again for this long: a list would otherwise
     // read and log a broken avatar at every repaint.
     int failedReadRetry = 60000;
+    // Holding the button still this long on the screenshot's mask starts a selection at
+    // the press point.
+    int screenshotLongPress = 1500;
 
     static const UiTimings& current();
     static void set(const UiTimings& timings);

@@ -1,0 +1,182 @@
+#include "ScreenShotTestSupport.h"
+
+#include "vorq_screenshot/ParvuScreenShotAssistWidgets.h"
+#include "vorq_screenshot/ScreenShotContext.h"
+#include "vorq_screenshot/ZorvanScreenShotGenerator.h"
+
+#include "common/Goldens.h"
+
+#include <QClipboard>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+using namespace sstest;
+
+namespace {
+
+const QRect kPattern(300, 200, 700, 500);
+
+QString goldenFolder(int dpi)
+{
+    return QStringLiteral(VORQ_SCREENSHOT_TEST_DIR "/goldens/%1").arg(dpi);
+}
+
+// One annotation of each kind inside the selection (400, 300, 500, 300), scaled drawings
+// placed by the same design points at every DPI.
+void annotateEveryKind(ZorvanScreenShotDialog* d)
+{
+    drag(d, QPoint(400, 300), QPoint(900, 600));
+    clickButton(d, "rectangleButton");
+    drag(d, QPoint(430, 330), QPoint(530, 400));
+    clickButton(d, "ellipseButton");
+    drag(d, QPoint(560, 330), QPoint(680, 410));
+    clickButton(d, "arrowButton");
+    drag(d, QPoint(720, 340), QPoint(860, 420));
+    clickButton(d, "penButton");
+    drag(d, QPoint(440, 460), QPoint(560, 540));
+    clickButton(d, "mosaicButton");
+    drag(d, QPoint(600, 470), QPoint(720, 520));
+    clickButton(d, "textButton");
+    QTest::mouseClick(viewport(d), Qt::LeftButton, Qt::NoModifier, QPoint(760, 480));
+    QTest::keyClicks(d->view(), "Hi");
+    // Another tool takes the focus from the text, so that Return finishes.
+    clickButton(d, "rectangleButton");
+}
+
+class RealWindowsResult : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_desktop.ready());
+        ASSERT_TRUE(m_desktop.show("p", kPattern, 200));
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        ZorvanScreenShotGenerator::setFileChooser(nullptr);
+        testsupport::useDpiAndSkin(96, "blue");
+    }
+
+    Desktop m_desktop;
+};
+
+TEST_F(RealWindowsResult, TheDesktopImageIsTheScreenPixelForPixel)
+{
+    auto checked = std::make_shared<int>(0);
+    auto mismatches = std::make_shared<int>(0);
+    runScreenShot([=](ZorvanScreenShotDialog* d) {
+        const QImage image = d->context()->generator()->screenPixmap().toImage();
+        ASSERT_EQ(image.size(), QSize(1920, 1080));
+        for (int y = kPattern.top(); y <= kPattern.bottom(); y += 7)
+            for (int x = kPattern.left(); x <= kPattern.right(); x += 5) {
+                ++*checked;
+                *mismatches += (image.pixel(x, y) & 0xffffff) != (patternPixel(kPattern, 200, {x, y}) & 0xffffff);
+            }
+    });
+    EXPECT_GT(*checked, 9000);
+    EXPECT_EQ(*mismatches, 0);
+}
+
+TEST_F(RealWindowsResult, AnnotatedSelectionThroughReturnAndDoneMatchesTheGolden)
+{
+    for (int dpi : {96, 144}) {
+        testsupport::useDpiAndSkin(dpi, "blue");
+        for (bool viaDone : {false, true}) {
+            auto result = runScreenShot([viaDone](ZorvanScreenShotDialog* d) {
+                annotateEveryKind(d);
+                if (viaDone)
+                    clickButton(d, "doneButton");
+                else
+                    QTest::keyClick(d->view(), Qt::Key_Return);
+            });
+            EXPECT_EQ(result->code, 1) << dpi << viaDone;
+            const QImage copied = QGuiApplication::clipboard()->image();
+            ASSERT_EQ(copied.size(), QSize(500, 300)) << dpi;
+            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), "screenshot_annotated", copied);
+            EXPECT_TRUE(golden.matched) << dpi << " " << golden.message;
+        }
+    }
+}
+
+TEST_F(RealWindowsResult, ToolBarAndMagnifierGoldens)
+{
+    for (int dpi : {96, 144}) {
+        testsupport::useDpiAndSkin(dpi, "blue");
+        auto toolBar = std::make_shared<QImage>();
+        auto magnifier = std::make_shared<QImage>();
+        auto texts = std::make_shared<QString>();
+        runScreenShot([=](ZorvanScreenShotDialog* d) {
+            // Over the pattern: pixel (x, y) of the window is (x % 256, y % 256, 200).
+            move(d, QPoint(450, 330));
+            testsupport::pumpFor(50);
+            *magnifier = d->indicatorWidget()->grab().toImage();
+            *texts = d->indicatorWidget()->coordinateText() + " " + d->indicatorWidget()->colourText();
+            drag(d, QPoint(400, 300), QPoint(900, 600));
+            testsupport::pumpFor(50);
+            *toolBar = d->toolBar()->grab().toImage();
+        });
+        EXPECT_EQ(texts->toStdString(), "坐标:(450,330) RGB:#9682c8") << dpi;
+        EXPECT_EQ(toolBar->size(), QSize(338, 32) * dpi / 96);
+        for (const auto& [name, picture] : {std::make_pair("screenshot_toolbar", toolBar), std::make_pair("screenshot_magnifier", magnifier)}) {
+            const auto golden = testsupport::matchesGoldenImage(goldenFolder(dpi), name, *picture);
+            EXPECT_TRUE(golden.matched) << dpi << " " << golden.message;
+        }
+    }
+}
+
+TEST_F(RealWindowsResult, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialog)
+{
+    ZorvanScreenShotGenerator::setFileChooser([](QWidget*, const QString&, const QString&, const QString&, QString*) {
+        return QStringLiteral("/proc/no-such-folder/shot");
+    });
+    auto message = std::make_shared<QString>();
+    auto keptOpen = std::make_shared<bool>(false);
+    auto result = runScreenShot([=](ZorvanScreenShotDialog* d) {
+        drag(d, QPoint(400, 300), QPoint(600, 450));
+        clickButton(d, "saveButton");
+        testsupport::pumpUntil([d] { return d->findChild<QMessageBox*>("saveErrorBox") != nullptr; });
+        if (auto* box = d->findChild<QMessageBox*>("saveErrorBox")) {
+            *message = box->text();
+            box->accept();
+        }
+        *keptOpen = d->isVisible() && grabItem(d)->grabRect() == QRectF(400, 300, 200, 150);
+        QTest::keyClick(d->view(), Qt::Key_Return);
+    });
+    EXPECT_THAT(message->toStdString(), ::testing::HasSubstr("/proc/no-such-folder/shot.png"));
+    EXPECT_TRUE(*keptOpen);
+    EXPECT_EQ(result->code, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(200, 150));
+}
+
+TEST_F(RealWindowsResult, DoneRightAfterTypingLeavesNoTextCursor)
+{
+    QApplication::setCursorFlashTime(0);
+    auto withCursor = std::make_shared<QImage>();
+    auto result = runScreenShot([=](ZorvanScreenShotDialog* d) {
+        drag(d, QPoint(400, 300), QPoint(600, 400));
+        clickButton(d, "textButton");
+        QTest::mouseClick(viewport(d), Qt::LeftButton, Qt::NoModifier, QPoint(450, 330));
+        QTest::keyClicks(d->view(), "Hi");
+        // The text still has the focus: this picture shows its cursor.
+        *withCursor = d->context()->generator()->render().toImage();
+        clickButton(d, "doneButton");
+    });
+    QApplication::setCursorFlashTime(1000);
+    EXPECT_EQ(result->code, 1);
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    const QImage cursorShown = withCursor->convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(copied.size(), cursorShown.size());
+    QRect differing;
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x)
+            if (copied.pixel(x, y) != cursorShown.pixel(x, y))
+                differing |= QRect(x, y, 1, 1);
+    // Only the cursor's thin line after "Hi" is gone.
+    ASSERT_FALSE(differing.isNull());
+    EXPECT_LE(differing.width(), 3);
+    EXPECT_GE(differing.height(), 10);
+}
+
+} // namespace
