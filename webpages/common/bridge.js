@@ -22,13 +22,21 @@
         on(type, handler) {
             handlers.set(type, handler);
         },
+        // The chat-dialog page speaks through the page table's "sendToMaster" method,
+        // the others through the master function.
+        chatTable: document.documentElement.dataset.channel === 'chat',
         // The envelope's id; '' when the page runs outside the workbench.
         send(type, body) {
             const app = window.ZorvanOnlineClientApp;
-            if (!app || typeof app.sendToMaster !== 'function')
+            const call = app && (Bridge.chatTable ? app.RequestDataByType : app.sendToMaster);
+            if (typeof call !== 'function')
                 return '';
             const id = Bridge.page + '-' + Date.now().toString(36) + '-' + (++sent);
-            app.sendToMaster(JSON.stringify({type: type, id: id, page: Bridge.page, body: body || {}}));
+            const text = JSON.stringify({type: type, id: id, page: Bridge.page, body: body || {}});
+            if (Bridge.chatTable)
+                app.RequestDataByType('', '', 'sendToMaster', text);
+            else
+                app.sendToMaster(text);
             return id;
         },
     };
