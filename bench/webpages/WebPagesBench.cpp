@@ -16,7 +16,6 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
-#include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -137,6 +136,17 @@ bool makeView(View& view, BrowserType type, const char* name)
     return view.web->GetCefWebView() != nullptr;
 }
 
+// The engine's page exists once the view has loaded.
+void followTitle(View& view)
+{
+    if (view.titleFollowed || !view.page())
+        return;
+    auto title = view.title;
+    QObject::connect(view.page(), &QWebEnginePage::titleChanged, view.window.get(),
+                     [title](const QString& text) { *title = text; });
+    view.titleFollowed = true;
+}
+
 bool waitLoad(View& view, const std::function<void()>& start)
 {
     auto loaded = std::make_shared<int>(0);
@@ -145,13 +155,7 @@ bool waitLoad(View& view, const std::function<void()>& start)
     start();
     const bool ok = testsupport::pumpUntil([loaded] { return *loaded != 0; }, 120000) && *loaded == 1;
     QObject::disconnect(c);
-    // The engine's page exists once the view has loaded.
-    if (ok && !view.titleFollowed && view.page()) {
-        auto title = view.title;
-        QObject::connect(view.page(), &QWebEnginePage::titleChanged, view.window.get(),
-                         [title](const QString& text) { *title = text; });
-        view.titleFollowed = true;
-    }
+    followTitle(view);
     return ok;
 }
 
@@ -183,12 +187,10 @@ Rig& rig()
         r.error = "no views";
         return r;
     }
-    auto answered = std::make_shared<bool>(false);
-    const bool loaded = waitLoad(r.reception, [&] {
-        vorq::ReceptionChat::loadPackagedPage(r.reception.web, QString::fromLatin1(kReception), "receptionHtml",
-                                              vorq::UiUtils::getReceptionHtmlDir().toStdString(),
-                                              QStringLiteral("index.html"), [answered](bool) { *answered = true; });
-    });
+    const bool loaded = uiharness::loadPackagedPage(r.reception.web, kReception, "receptionHtml",
+                                                    vorq::UiUtils::getReceptionHtmlDir().toStdString(),
+                                                    QStringLiteral("index.html"), 120000);
+    followTitle(r.reception);
     if (!loaded) {
         r.error = "the reception page did not load";
         return r;

@@ -14,12 +14,10 @@
 #include "vorq_cef_business/reception/HistoryResponse.h"
 #include "vorq_cef_business/reception/NoticeResponse.h"
 #include "vorq_cef_business/reception/ReceptMessage.h"
-#include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/UiUtils.h"
 
-#include <QTest>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
@@ -64,16 +62,7 @@ protected:
     bool load(const char* view, const std::string& pkgName, const QString& shipped, const QString& file)
     {
         vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromLatin1(view), web);
-        auto loads = std::make_shared<int>(0);
-        auto answered = std::make_shared<int>(-1);
-        QMetaObject::Connection c = QObject::connect(web->GetCefWebView(), &ICefWebView::SigLoadFinished,
-                                                     window.get(), [loads](bool ok) { *loads += ok ? 1 : 0; });
-        vorq::ReceptionChat::loadPackagedPage(web, QString::fromLatin1(view), pkgName, shipped.toStdString(), file,
-                                              [answered](bool ok) { *answered = ok ? 1 : 0; });
-        testsupport::pumpUntil([=] { return *answered == 0 || *loads > 0; }, 90000);
-        QObject::disconnect(c);
-        return *answered == 1 && *loads > 0
-               && evaluate(pageOf(web), "typeof window.Workbench").toString() == "object";
+        return loadPackagedPage(web, view, pkgName, shipped.toStdString(), file);
     }
     QString shownTexts(const char* selector)
     {
@@ -86,22 +75,7 @@ protected:
     {
         return testsupport::pumpUntil([&] { return shownTexts(selector) == texts; }, 20000);
     }
-    // A click as the agent makes it, on the engine's input widget.
-    bool click(const QString& selector)
-    {
-        const QStringList at = evaluate(pageOf(web), QStringLiteral(R"((() => {
-            const n = document.querySelector('%1'); if (!n) return '';
-            const r = n.getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);
-        })())").arg(selector)).toString().split(',');
-        QWidget* input = nullptr;
-        for (QWidget* child : web->GetWidget()->findChildren<QWidget*>())
-            if (child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget"))
-                input = child;
-        if (at.size() != 2 || !input)
-            return false;
-        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(at[0].toInt(), at[1].toInt()));
-        return true;
-    }
+    bool click(const QString& selector) { return clickElement(web, selector); }
 
     std::unique_ptr<vorq::BaseWidget> window;
     vorq::ICefWebWidget* web = nullptr;

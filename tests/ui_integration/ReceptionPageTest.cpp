@@ -75,15 +75,7 @@ protected:
     // Loads the package's index.html into the reception view; whether it loaded.
     static bool loadPage(const std::string& pkgName, const std::string& shippedFolder)
     {
-        auto loads = std::make_shared<int>(0);
-        auto answered = std::make_shared<int>(-1);
-        QObject::connect(s_web->GetCefWebView(), &ICefWebView::SigLoadFinished, s_window,
-                         [loads](bool ok) { *loads += ok ? 1 : 0; });
-        vorq::ReceptionChat::loadPackagedPage(s_web, QString::fromLatin1(kView), pkgName, shippedFolder,
-                                              QStringLiteral("index.html"),
-                                              [answered](bool ok) { *answered = ok ? 1 : 0; });
-        testsupport::pumpUntil([=] { return *answered == 0 || *loads > 0; }, 90000);
-        if (*answered != 1 || *loads == 0 || evaluate(page(), "typeof window.Workbench").toString() != "object")
+        if (!loadPackagedPage(s_web, kView, pkgName, shippedFolder, QStringLiteral("index.html")))
             return false;
         // The test counts the pushes by type as they pass into the page.
         evaluate(page(), R"(window.__seen = {}; (() => { const real = window.onMasterMessage;
@@ -203,39 +195,14 @@ protected:
         return id;
     }
 
-    // The middle of the element the selector finds, in the view's coordinates; (-1, -1)
-    // when there is none.
-    static QPoint centreOf(const QString& selector)
+    // Whether the element the selector finds is shown.
+    static bool shown(const QString& selector)
     {
-        const QVariant at = evaluate(page(), QStringLiteral(R"((() => {
-            const node = document.querySelector(%1);
-            if (!node) return '';
-            node.scrollIntoView({block: 'nearest'});
-            const r = node.getBoundingClientRect();
-            return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);
-        })())").arg(jsText(selector)));
-        const QStringList parts = at.toString().split(',');
-        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
+        return evaluate(page(), QStringLiteral("document.querySelector(%1) !== null").arg(jsText(selector))).toBool();
     }
-    static QString jsText(const QString& text)
-    {
-        Json::Value holder(Json::arrayValue);
-        holder.append(text.toStdString());
-        return QString::fromStdString(JSONUtils::stringFromJSON(holder)) + "[0]";
-    }
-    // A click as the agent makes it, on the engine's own input widget.
     static bool click(const QString& selector, Qt::MouseButton button = Qt::LeftButton)
     {
-        const QPoint at = centreOf(selector);
-        QWidget* input = s_web->GetWidget()->focusProxy() ? s_web->GetWidget()->focusProxy() : s_web->GetWidget();
-        for (QWidget* child : s_web->GetWidget()->findChildren<QWidget*>())
-            if (child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget"))
-                input = child;
-        if (at.x() < 0)
-            return false;
-        QTest::mouseMove(input, at);
-        QTest::mouseClick(input, button, Qt::NoModifier, at);
-        return true;
+        return clickElement(s_web, selector, button);
     }
     static QString rowSelector(const std::string& id, const char* inside = "")
     {
@@ -393,7 +360,7 @@ TEST_F(ReceptionPageTest, RevokeFromTheMenuBecomesATipAndAQuoteTravelsWithTheNex
 
     const std::size_t revokesBefore = receivedOf("revoke_message").size();
     ASSERT_TRUE(click(rowSelector(own, ".bubble"), Qt::RightButton));
-    ASSERT_TRUE(testsupport::pumpUntil([] { return centreOf(".menu-item[data-menu=\"revoke\"]").x() >= 0; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu-item[data-menu=\"revoke\"]"); }, 10000));
     ASSERT_TRUE(click(".menu-item[data-menu=\"revoke\"]"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return receivedOf("revoke_message").size() > revokesBefore; }, 20000));
     EXPECT_EQ(receivedOf("revoke_message").back()["body"]["uuid"].asString(), own);
@@ -402,8 +369,8 @@ TEST_F(ReceptionPageTest, RevokeFromTheMenuBecomesATipAndAQuoteTravelsWithTheNex
     EXPECT_EQ(tip.side, "tip");
 
     ASSERT_TRUE(click(rowSelector(pin + "-ask", ".bubble"), Qt::RightButton));
-    ASSERT_TRUE(testsupport::pumpUntil([] { return centreOf(".menu-item[data-menu=\"quote\"]").x() >= 0; }, 10000));
-    EXPECT_EQ(centreOf(".menu-item[data-menu=\"revoke\"]").x(), -1) << "the customer's message is not the agent's";
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu-item[data-menu=\"quote\"]"); }, 10000));
+    EXPECT_FALSE(shown(".menu-item[data-menu=\"revoke\"]")) << "the customer's message is not the agent's";
     ASSERT_TRUE(click(".menu-item[data-menu=\"quote\"]"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return chat->quoteMsgId() == pin + "-ask"; }, 10000));
     send("Blue is in stock");
@@ -444,10 +411,7 @@ TEST_F(ReceptionPageTest, ScrollingToTheTopPullsTheNextOlderPageOnceAndKeepsTheP
                      chat.get(), [pulls](vorq::FrameRecordPtr) { ++*pulls; });
     const int pushed = pushes("pull_msg");
     // The wheel, turned up until the list is at its top.
-    QWidget* input = nullptr;
-    for (QWidget* child : s_web->GetWidget()->findChildren<QWidget*>())
-        if (child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget"))
-            input = child;
+    QWidget* input = inputOf(s_web);
     ASSERT_NE(input, nullptr);
     const QPoint middle(input->width() / 2, input->height() / 2);
     const auto topOf = [](const std::string& id) {
@@ -466,7 +430,7 @@ TEST_F(ReceptionPageTest, ScrollingToTheTopPullsTheNextOlderPageOnceAndKeepsTheP
             QCoreApplication::sendEvent(input, &wheel);
             return false;
         },
-        20000);
+        45000);
     ASSERT_EQ(*pulls, 1);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return pushes("pull_msg") > pushed; }, 20000));
     testsupport::pumpFor(200);

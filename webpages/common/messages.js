@@ -256,7 +256,9 @@
             return ts - before > FIVE_MINUTES ? [el('div', 'time', timeOf(ts))] : [];
         }
 
+        // The whole list anew; the scroll position stays (a caller moves it on purpose).
         function render() {
+            const keep = container.scrollTop;
             const fragment = document.createDocumentFragment();
             let previous = null;
             for (const id of order) {
@@ -269,6 +271,7 @@
             }
             container.textContent = '';
             container.appendChild(fragment);
+            container.scrollTop = keep;
         }
 
         function take(messages) {

@@ -3,7 +3,7 @@
 (function () {
     const {Bridge, MessageList} = window.Workbench;
     const el = MessageList.el;
-    const state = {waiter: null, customer: null, session: {pin: '', app: '', gid: ''}, pulling: false, noMore: false,
+    const state = {waiter: null, customer: null, session: {pin: '', app: '', gid: ''}, pulling: false, noMoreUntil: 0,
         clockOffset: 0};
     const container = document.getElementById('list');
 
@@ -40,7 +40,7 @@
     function reset(session) {
         state.session = session;
         state.pulling = false;
-        state.noMore = false;
+        state.noMoreUntil = 0;
         list.clear();
     }
 
@@ -55,7 +55,7 @@
     Bridge.on('clean_msg', () => list.clear());
     Bridge.on('empty_pin', () => reset({pin: '', app: '', gid: ''}));
     Bridge.on('first_page_msg', (body) => {
-        state.noMore = false;
+        state.noMoreUntil = 0;
         list.reset(body.messages);
     });
     Bridge.on('add_msg', (body) => list.append(body.messages));
@@ -70,8 +70,10 @@
         state.pulling = false;
         clearTimeout(state.pullTimer);
         const messages = Array.isArray(body.messages) ? body.messages : [];
+        // None older, or none yet while the chat still asks the server: asked again
+        // only after a while.
         if (!messages.length) {
-            state.noMore = true;
+            state.noMoreUntil = Date.now() + 10000;
             return;
         }
         list.prepend(messages);
@@ -125,7 +127,7 @@
     // At the top: the next older page, once at a time; a wheel turned up asks too when
     // the list is too short to scroll.
     function pullOlder() {
-        if (container.scrollTop > 20 || state.pulling || state.noMore || !list.size())
+        if (container.scrollTop > 20 || state.pulling || Date.now() < state.noMoreUntil || !list.size())
             return;
         const oldest = list.oldest();
         const first = oldest.from || {};
