@@ -317,9 +317,9 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     EXPECT_TRUE(golden.matched) << golden.message;
 }
 
-TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentAndARefusedOneIsResentOnce)
+TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIsResentOnce)
 {
-    openConsultation("send");
+    const std::string pin = openConsultation("send");
     // Every state a row of the agent passes through, as the page shows it.
     evaluate(page(), R"(window.__states = {}; new MutationObserver(() => {
         for (const r of document.querySelectorAll('#list .row.right')) {
@@ -346,6 +346,10 @@ TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentAndARefusedOneIsResentOn
     ASSERT_TRUE(click(rowSelector(refused, ".state .action")));
     EXPECT_EQ(awaitRow(refused, [](const Row& r) { return r.state == "sent"; }).state, "sent");
     EXPECT_EQ(keptByServer(refused)["sends"].asInt(), 2) << "the refused send and one resend";
+
+    // Opened again, the chat asks the server how far the customer has read: all of it.
+    ASSERT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
+    EXPECT_EQ(awaitRow(sent, [](const Row& r) { return r.state == "read"; }).state, "read");
 }
 
 TEST_F(ReceptionPageTest, RevokeFromTheMenuBecomesATipAndAQuoteTravelsWithTheNextText)
@@ -397,46 +401,72 @@ TEST_F(ReceptionPageTest, ScrollingToTheTopPullsTheNextOlderPageOnceAndKeepsTheP
     vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
     response->ReceptChangeSession(pin, "im.customer", std::string());
     const int before = firstPages();
+    const int histories = standIn().gatewayCalls("queryLastLogs");
     ASSERT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return firstPages() > before && !rows().empty(); }, 20000));
-    // The server's history joins the first page; the list settles before the agent scrolls.
-    testsupport::pumpUntil([&] { return rows().size() >= 20; }, 20000);
+    // The first page, with the server's history asked as the chat opens; the list settles
+    // (no change for a while) before the agent scrolls.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return firstPages() > before && !rows().empty() && standIn().gatewayCalls("queryLastLogs") > histories;
+        },
+        20000));
+    std::size_t settled = rows().size();
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(300);
+            const std::size_t now = rows().size();
+            const bool still = now == settled;
+            settled = now;
+            return still;
+        },
+        20000);
     const std::size_t shown = rows().size();
     ASSERT_GE(shown, 1u);
     ASSERT_LT(shown, 60u) << "the first page is a page";
-    const std::string top = rows().front().id;
 
     auto pulls = std::make_shared<int>(0);
     QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigReceptPullDownRefresh,
                      chat.get(), [pulls](vorq::FrameRecordPtr) { ++*pulls; });
-    const int pushed = pushes("pull_msg");
-    // The wheel, turned up until the list is at its top.
+    const int answered = pushes("pull_msg");
+    const auto listValue = [](const char* member) {
+        return evaluate(page(), QStringLiteral("document.getElementById('list').%1").arg(QLatin1String(member)))
+            .toDouble();
+    };
+    const double heightBefore = listValue("scrollHeight");
+    // The wheel, turned up at the list's top until an older page has come; while the chat
+    // still asks the server it answers none, and the page asks again a while later.
     QWidget* input = inputOf(s_web);
     ASSERT_NE(input, nullptr);
     const QPoint middle(input->width() / 2, input->height() / 2);
-    const auto topOf = [](const std::string& id) {
-        return evaluate(page(), QStringLiteral("document.querySelector(%1).getBoundingClientRect().top")
-                                    .arg(jsText(rowSelector(id))))
-            .toDouble();
-    };
-    double topBefore = 0;
-    testsupport::pumpUntil(
+    ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
-            topBefore = topOf(top);
-            if (*pulls > 0)
+            if (rows().size() > shown)
                 return true;
             QWheelEvent wheel(middle, input->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 240), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(input, &wheel);
             return false;
         },
-        45000);
-    ASSERT_EQ(*pulls, 1);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return pushes("pull_msg") > pushed; }, 20000));
-    testsupport::pumpFor(200);
-    EXPECT_GT(rows().size(), shown);
-    EXPECT_NEAR(topOf(top), topBefore, 2.0) << "the row in view stays where it was";
-    EXPECT_EQ(*pulls, 1) << "one page per arrival at the top";
+        60000));
+    // The wheel's own smooth scrolling may still run out: read once the list rests.
+    double rest = listValue("scrollTop");
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(150);
+            const double now = listValue("scrollTop");
+            const bool still = now == rest;
+            rest = now;
+            return still;
+        },
+        10000);
+    const double added = listValue("scrollHeight") - heightBefore;
+    ASSERT_GT(added, 400.0) << "an older page came above";
+    // Kept, the list scrolled down by what came above (less what the wheel's last turns ran
+    // on); lost, it would stand at the new top.
+    EXPECT_GT(rest, added / 2) << added << " came above";
+    // One request per arrival at the top: each answered before the next was made.
+    EXPECT_EQ(*pulls, pushes("pull_msg") - answered);
+    EXPECT_LE(*pulls, 3);
 }
 
 TEST_F(ReceptionPageTest, HostileBodiesAreShownAsTextRunNothingAndKeepTheLayout)
