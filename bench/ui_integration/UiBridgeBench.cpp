@@ -8,6 +8,7 @@
 //    same kind of window: the renderer's resident memory and the program's growth.
 // Run it as CTest runs the user-interface test: xvfb-run -a bin/vorq_ui_integration_bench
 #include "UiHarness.h"
+#include "../common/ResidentMemory.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
@@ -228,19 +229,6 @@ void BM_BridgeRoundTripBesideChannelEcho(benchmark::State& state)
     state.counters["ratio_p50"] = percentile(bridge, 0.50) / std::max(1.0, percentile(echo, 0.50));
 }
 BENCHMARK(BM_BridgeRoundTripBesideChannelEcho)->Arg(1)->Arg(100)->MinTime(3.0)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// The resident memory of a process in MiB, from /proc; 0 when it cannot be read.
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
-}
 
 struct PageMemory
 {

@@ -3,10 +3,20 @@
 #include "devserver/DevServerPrivate.h"
 #include "devserver/handlers/EmojiFiles.h"
 
+#include <json/value.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#ifndef VORQ_WEBPAGES_DIR
+#error "VORQ_WEBPAGES_DIR names the folder of the built web packages"
+#endif
 
 namespace devserver {
 
@@ -18,6 +28,62 @@ const int kIcons = 100;
 const char* const kVariants[] = {"reception-3.3.0", "reception-3.4.0", "empty-list", "no-config", "no-list",
                                  "bad-md5", "upper-md5", "missing-file", "list-outside", "traversal",
                                  "absolute", "symlink", "huge", "not-zip"};
+
+// The workbench's own web packages as built; each is served as it was shipped and as a
+// newer version.
+const char* const kWebPackages[] = {"receptionHtml", "chathtml"};
+const char kNewer[] = "-newer";
+
+std::string readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// "web-<package>" or "web-<package>-newer": the built folder zipped, the newer one with
+// pkgVersion + ".1" in its "config.json". "" when the package was not built.
+std::string webPagesArchive(const std::string& variant)
+{
+    const bool newer = variant.size() > sizeof(kNewer) && variant.compare(variant.size() - 6, 6, kNewer) == 0;
+    const std::string name = variant.substr(4, variant.size() - 4 - (newer ? 6 : 0));
+    const QString folder = QStringLiteral(VORQ_WEBPAGES_DIR) + '/' + QString::fromStdString(name);
+    Json::Value config;
+    if (!parse(readAll(folder + "/config.json"), config) || !config.isObject())
+        return std::string();
+    if (newer)
+        config["pkgVersion"] = config["pkgVersion"].asString() + ".1";
+    std::vector<ZipItem> items{{"config.json", compact(config), 0, true}};
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const std::string relative = QDir(folder).relativeFilePath(path).toStdString();
+        if (relative != "config.json")
+            items.push_back({relative, readAll(path), 0, true});
+    }
+    return zipArchive(items);
+}
+
+} // namespace
+
+std::string shippedWebPagesVersion(const std::string& package)
+{
+    Json::Value config;
+    const QString folder = QStringLiteral(VORQ_WEBPAGES_DIR) + '/' + QString::fromStdString(package);
+    return parse(readAll(folder + "/config.json"), config) && config.isObject() ? config["pkgVersion"].asString()
+                                                                              : std::string();
+}
+
+namespace {
+
+std::vector<std::string> webPagesVariants()
+{
+    std::vector<std::string> names;
+    for (const char* name : kWebPackages) {
+        names.push_back(std::string("web-") + name);
+        names.push_back(std::string("web-") + name + kNewer);
+    }
+    return names;
+}
 
 std::string upper(std::string text)
 {
@@ -104,14 +170,17 @@ std::string webPackageArchive(const std::string& variant)
     bool known = false;
     for (const char* name : kVariants)
         known = known || variant == name;
-    if (!known)
+    bool webPages = false;
+    for (const std::string& name : webPagesVariants())
+        webPages = webPages || variant == name;
+    if (!known && !webPages)
         return std::string();
     // Made on first use: the large ones cost their time only where they are used.
     ArchiveCache& cache = archiveCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     auto it = cache.archives.find(variant);
     if (it == cache.archives.end())
-        it = cache.archives.emplace(variant, pluginPackageVariant(variant)).first;
+        it = cache.archives.emplace(variant, webPages ? webPagesArchive(variant) : pluginPackageVariant(variant)).first;
     return it->second;
 }
 
@@ -121,8 +190,10 @@ void installPluginFiles(DevServer& server)
         server.putFile("plugin/logos/logo-" + std::to_string(i) + ".png", pixelPng(0x204000u + unsigned(i)));
     for (int i = 0; i < kIcons; ++i)
         server.putFile("plugin/icons/icon-" + std::to_string(i) + ".png", pixelPng(0x002040u + unsigned(i)));
-    for (const char* name : kVariants) {
-        const std::string variant = name;
+    std::vector<std::string> variants(std::begin(kVariants), std::end(kVariants));
+    for (const std::string& name : webPagesVariants())
+        variants.push_back(name);
+    for (const std::string& variant : variants) {
         server.route("GET", "/files/h5/" + variant + ".zip", [variant](const HttpExchange&) {
             return HttpAnswer::text(webPackageArchive(variant), 200, "application/zip");
         });

@@ -17,6 +17,9 @@ class DevServer;
 //   MiB) and "not-zip".
 void installPluginFiles(DevServer& server);
 
+// The "pkgVersion" of the built web package; "" when it was not built.
+std::string shippedWebPagesVersion(const std::string& package);
+
 // The archive of a variant; "" for a name that is none.
 std::string webPackageArchive(const std::string& variant);
 

@@ -4,7 +4,18 @@
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+namespace {
+
+QStringList& packageFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+} // namespace
 
 PageSpeaker PageSpeaker::OfRequest(const CEF_REQUEST_INFO& request)
 {
@@ -52,13 +63,34 @@ bool PageTrust::IsWorkbenchView(const QString& viewName)
     return names.contains(viewName);
 }
 
+void PageTrust::AddPackageFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && !packageFolders().contains(canonical))
+        packageFolders().append(canonical);
+}
+
+QString PageTrust::PackageFolderOf(const QUrl& url)
+{
+    if (!url.isLocalFile() || packageFolders().isEmpty())
+        return QString();
+    // Links resolved: a link inside a package to a file elsewhere is elsewhere.
+    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    for (const QString& folder : packageFolders()) {
+        if (file.startsWith(folder + QLatin1Char('/')))
+            return folder;
+    }
+    return QString();
+}
+
 bool PageTrust::MaySpeak(const PageSpeaker& speaker, Voice voice, const QString& page)
 {
     const QUrl& top = speaker.topUrl;
     if (voice == PackagedOrHomePage)
         return speaker.IsTopFrame()
                && (IsHomeUrl(top) || top.isLocalFile() || top.scheme() == QLatin1String("qrc"));
-    if (!IsHomeUrl(top))
+    const bool home = IsHomeUrl(top);
+    if (!home && !(speaker.IsTopFrame() && !PackageFolderOf(top).isEmpty()))
         return false;
     switch (voice) {
     case HomePage: return speaker.IsTopFrame() || IsHomeUrl(QUrl(speaker.frameOrigin));

@@ -36,13 +36,14 @@ class VORQ_CEF_COMMON_EXPORT PageTrust
 public:
     enum Voice
     {
-        // Any frame of the home domain inside a top frame of the home domain: the
-        // bridge's calls and their answers.
+        // Any frame of the home domain inside a top frame of the home domain, or the
+        // top frame of a packaged page: the bridge's calls and their answers.
         HomePage,
-        // The top frame of one of the workbench's own views on a home page: its
-        // settings, user settings and files.
+        // The top frame of one of the workbench's own views on a home page or a
+        // packaged page: its settings, user settings and files.
         WorkbenchPage,
-        // The top frame of the named view that is the page spoken for, on a home page.
+        // The top frame of the named view that is the page spoken for, on a home page
+        // or a packaged page.
         NamedPage,
         // The top frame of a view on a home page or on one of the workbench's packaged
         // pages (local files and resources): the pushes into the workbench's frames.
@@ -56,6 +57,11 @@ public:
     // The names of the workbench's own views: the reception, history, dialog, notice
     // and main web pages.
     static bool IsWorkbenchView(const QString& viewName);
+    // A verified web package's folder: a page loaded from a file inside it speaks, in
+    // its top frame, as a home page does. Main thread.
+    static void AddPackageFolder(const QString& folder);
+    // The registered package folder (canonical) holding the local file; empty for none.
+    static QString PackageFolderOf(const QUrl& url);
     // page: the name spoken for, read by NamedPage only.
     static bool MaySpeak(const PageSpeaker& speaker, Voice voice, const QString& page = QString());
 };

@@ -229,6 +229,13 @@ void ClientHandler::OnBeforeResourceLoad(QWebEngineUrlRequestInfo& info)
         info.block(true);
         return;
     }
+    // A packaged page reads the files of its own package, nothing else on the disk.
+    const QString package = PageTrust::PackageFolderOf(info.firstPartyUrl());
+    if (!package.isEmpty() && url.isLocalFile() && PageTrust::PackageFolderOf(url) != package) {
+        qDebug().noquote() << "blocked a packaged page's read outside its package";
+        info.block(true);
+        return;
+    }
     if (m_browserType != DialogPage)
         return;
     const CefSetting setting = CefCommon::Instance()->GetCefSetting();

@@ -71,8 +71,9 @@ public:
     void refreshLeftbar(const QString& theme, bool hostChannel);
 
     // --- Web packages --------------------------------------------------------------------------
-    // The folder to load: the same answer, at once, for a name asked before (since the
-    // last change of user); else on the main thread.
+    // The folder to load, "" when the package has no intact version: the same folder, at
+    // once, for a name asked before (since the last change of user); else on the main
+    // thread.
     void h5ResourcePath(const std::string& pkgName, const std::string& shippedFolder, PathCallback callback);
 
     // --- Outside links ---------------------------------------------------------------------------

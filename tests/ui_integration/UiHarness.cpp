@@ -9,6 +9,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_module/CefModulePlugin.h"
 #include "vorq_cef_module/QCefWebView.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QNetworkProxy>
 #include <QScreen>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -258,6 +260,58 @@ std::vector<Json::Value> receivedOf(const std::string& type)
         if (packet["type"].asString() == type)
             found.push_back(packet);
     return found;
+}
+
+bool loadPackagedPage(vorq::ICefWebWidget* widget, const char* viewName, const std::string& pkgName,
+                      const std::string& shippedFolder, const QString& file, int timeoutMs)
+{
+    auto loads = std::make_shared<int>(0);
+    auto answered = std::make_shared<int>(-1);
+    QMetaObject::Connection loaded = QObject::connect(widget->GetCefWebView(), &ICefWebView::SigLoadFinished,
+                                                      [loads](bool ok) { *loads += ok ? 1 : 0; });
+    vorq::ReceptionChat::loadPackagedPage(widget, QString::fromLatin1(viewName), pkgName, shippedFolder, file,
+                                          [answered](bool ok) { *answered = ok ? 1 : 0; });
+    testsupport::pumpUntil([=] { return *answered == 0 || *loads > 0; }, timeoutMs);
+    QObject::disconnect(loaded);
+    return *answered == 1 && *loads > 0
+           && evaluate(pageOf(widget), QStringLiteral("typeof window.Workbench")).toString() == "object";
+}
+
+QWidget* inputOf(vorq::ICefWebWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    for (QWidget* child : widget->GetWidget()->findChildren<QWidget*>())
+        if (child->metaObject()->className() == QByteArray("QtWebEngineCore::RenderWidgetHostViewQtDelegateWidget"))
+            return child;
+    return nullptr;
+}
+
+QString jsText(const QString& text)
+{
+    Json::Value holder(Json::arrayValue);
+    holder.append(text.toStdString());
+    return QString::fromStdString(JSONUtils::stringFromJSON(holder)) + "[0]";
+}
+
+bool clickElement(vorq::ICefWebWidget* widget, const QString& selector, Qt::MouseButton button)
+{
+    const QStringList at = evaluate(pageOf(widget), QStringLiteral(R"((() => {
+        const node = document.querySelector(%1);
+        if (!node) return '';
+        node.scrollIntoView({block: 'nearest'});
+        const r = node.getBoundingClientRect();
+        return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);
+    })())").arg(jsText(selector)))
+                               .toString()
+                               .split(',');
+    QWidget* input = inputOf(widget);
+    if (at.size() != 2 || !input)
+        return false;
+    const QPoint point(at[0].toInt(), at[1].toInt());
+    QTest::mouseMove(input, point);
+    QTest::mouseClick(input, button, Qt::NoModifier, point);
+    return true;
 }
 
 QImage saveScreenshot(QWidget* widget, const QString& name, const QColor& colour, double share, int timeoutMs)

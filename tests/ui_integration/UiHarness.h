@@ -111,6 +111,19 @@ Json::Value awaitAnswer(QWebEnginePage* page, const char* function, std::size_t 
 // The packets of the type the stand-in received, in order.
 std::vector<Json::Value> receivedOf(const std::string& type);
 
+// Loads the page (a file of the web package) into the widget as the window does, under
+// the view's name, and waits for its load's end; whether the package had an intact
+// folder and the page loaded with its scripts.
+bool loadPackagedPage(vorq::ICefWebWidget* widget, const char* viewName, const std::string& pkgName,
+                      const std::string& shippedFolder, const QString& file, int timeoutMs = 90000);
+// The engine's widget that takes a view's mouse and keys; null for none.
+QWidget* inputOf(vorq::ICefWebWidget* widget);
+// Clicks, as the agent does, the middle of the first element the selector finds (scrolled
+// into view); false when there is none.
+bool clickElement(vorq::ICefWebWidget* widget, const QString& selector, Qt::MouseButton button = Qt::LeftButton);
+// The text as a JavaScript expression.
+QString jsText(const QString& text);
+
 // The whole screen, the windows of every process on it.
 QImage grabScreen();
 // Saves the picture as <build>/screenshots/ui_integration/<name>.png; false when it

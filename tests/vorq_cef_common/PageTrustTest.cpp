@@ -5,6 +5,11 @@
 #include "vorq_cef_common/PageTrust.h"
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,4 +122,50 @@ TEST(PageTrustTest, ARequestIsJudgedByWhatItsViewShowsWhenAsked)
     view.url = QUrl("https://im.zorvan.com/page.html");
     EXPECT_FALSE(PageTrust::MaySpeak(PageSpeaker::TopFrameOf(nullptr, request.viewId), PageTrust::HomePage));
     EXPECT_TRUE(PageTrust::MaySpeak(PageSpeaker::TopFrameOf(&view, request.viewId), PageTrust::HomePage));
+}
+
+TEST(PageTrustTest, APackagedPageSpeaksOnlyFromInsideARegisteredPackageInItsTopFrame)
+{
+    const HomeDomain home("zorvan.com");
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString package = root.path() + "/receptionHtml";
+    ASSERT_TRUE(QDir().mkpath(package + "/common"));
+    for (const QString& name : {package + "/index.html", package + "/common/bridge.js", root.path() + "/other.html"}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(root.path() + "/other.html", package + "/link.html"));
+    // Before it is registered, the package is one local file among others.
+    const QString reception = QStringLiteral("reception_frame_webview");
+    const PageSpeaker early{reception, QUrl::fromLocalFile(package + "/index.html"), 7, QString()};
+    EXPECT_FALSE(PageTrust::MaySpeak(early, PageTrust::NamedPage, reception));
+    PageTrust::AddPackageFolder(package);
+
+    const struct
+    {
+        const char* what;
+        QUrl topUrl;
+        QString frameOrigin;
+        bool speaks;
+    } cases[] = {
+        {"the package's page", QUrl::fromLocalFile(package + "/index.html"), QString(), true},
+        {"a page below it", QUrl::fromLocalFile(package + "/common/bridge.js"), QString(), true},
+        {"an inner frame of it", QUrl::fromLocalFile(package + "/index.html"), QStringLiteral("file://"), false},
+        {"a file beside the package", QUrl::fromLocalFile(root.path() + "/other.html"), QString(), false},
+        {"a link inside to a file outside", QUrl::fromLocalFile(package + "/link.html"), QString(), false},
+        {"a way out through ..", QUrl::fromLocalFile(package + "/../other.html"), QString(), false},
+        {"a folder named like it", QUrl::fromLocalFile(package + "Evil/index.html"), QString(), false},
+    };
+    for (const auto& c : cases) {
+        const PageSpeaker speaker{reception, c.topUrl, 7, c.frameOrigin};
+        EXPECT_EQ(PageTrust::MaySpeak(speaker, PageTrust::HomePage), c.speaks) << c.what;
+        EXPECT_EQ(PageTrust::MaySpeak(speaker, PageTrust::WorkbenchPage), c.speaks) << c.what;
+        EXPECT_EQ(PageTrust::MaySpeak(speaker, PageTrust::NamedPage, reception), c.speaks) << c.what;
+        EXPECT_FALSE(PageTrust::MaySpeak(speaker, PageTrust::NamedPage, QStringLiteral("dialog_frame_webview")))
+            << c.what;
+    }
+    EXPECT_EQ(PageTrust::PackageFolderOf(QUrl::fromLocalFile(package + "/common/bridge.js")),
+              QFileInfo(package).canonicalFilePath());
+    EXPECT_TRUE(PageTrust::PackageFolderOf(QUrl("https://im.zorvan.com/index.html")).isEmpty());
 }

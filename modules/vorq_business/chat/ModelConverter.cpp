@@ -65,6 +65,10 @@ bool ModelConverter::convertMessage(IChatDelegate* delegate, const LocalSessionM
         return m_serializer->localRecommendPacket(session, message, out);
     if (!messagePacketJSON(session, message, out))
         return false;
+    // The page shows a reply with what it quotes.
+    Json::Value reply;
+    if (parsed(message.replyInfo, reply) && reply.isObject())
+        JSONUtils::put("reply", std::move(reply), bodyOf(out));
 
     u64 flag = message.msgFlag;
     if ((flag & MsgFlag::Acknowledged) && message.mid <= session.peerReadMid)

@@ -265,11 +265,12 @@ void PluginServicePrivate::h5ResourcePath(const std::string& pkgName, const std:
     std::weak_ptr<PluginServicePrivate> weak = weak_from_this();
     const u64 generation = m_h5PathGeneration;
     m_module->h5ResourcePath(pkgName, shippedFolder, [weak, pkgName, callback, generation](const std::string& folder) {
-        // The module answers on the main thread; the first answer of a user is kept.
+        // The module answers on the main thread; the first folder of a user is kept, a
+        // refusal is asked again (a hot update may have mended it).
         std::shared_ptr<PluginServicePrivate> self = weak.lock();
         if (!self)
             return;
-        if (self->m_h5PathGeneration == generation)
+        if (self->m_h5PathGeneration == generation && !folder.empty())
             self->m_h5PathCache.emplace(pkgName, folder);
         callback(folder);
     });

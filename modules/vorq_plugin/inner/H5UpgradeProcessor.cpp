@@ -208,25 +208,40 @@ void H5UpgradeProcessor::h5ResourcePath(const std::string& pkgName, const std::s
         answer(shippedFolder);
         return;
     }
-    Json::Value unchecked;
-    const std::string shipped = shippedVersion(pkgName, shippedFolder, unchecked);
+    const std::string shipped = shippedVersion(pkgName, shippedFolder);
+    const bool intact = shippedIntact(shippedFolder);
     std::shared_ptr<H5ResourceModel> latest = m_storage ? m_storage->queryLatestH5Resource(pkgName) : nullptr;
-    if (latest && TextUtils::compareVersions(shipped, latest->version) < 0 && checkH5Cache(*latest)) {
+    // A damaged shipped folder is never loaded: any verified cached version beats it.
+    if (latest && (!intact || TextUtils::compareVersions(shipped, latest->version) < 0) && checkH5Cache(*latest)) {
         m_usedVersions[pkgName] = latest->version;
         answer(packageFolder(latest->resourceId));
         requestH5Update(pkgName, latest->version);
-    } else {
-        m_usedVersions[pkgName] = std::string();
-        answer(shippedFolder);
-        requestH5Update(pkgName, shipped);
+        return;
     }
-    // The shipped folder's files only earn a warning: checked once, after the answer.
-    if (!unchecked.isNull() && !checkH5Files(shippedFolder, unchecked))
-        LOG_WARN("file incomplete,  " << pkgName);
+    m_usedVersions[pkgName] = std::string();
+    if (intact) {
+        answer(shippedFolder);
+    } else {
+        LOG_ERROR("shipped web package refused, its files do not match its description, " << pkgName);
+        answer(std::string());
+    }
+    // A hot update may still mend a damaged shipped package.
+    requestH5Update(pkgName, shipped);
 }
 
-std::string H5UpgradeProcessor::shippedVersion(const std::string& pkgName, const std::string& shippedFolder,
-                                               Json::Value& unchecked)
+bool H5UpgradeProcessor::shippedIntact(const std::string& shippedFolder)
+{
+    const auto known = m_shippedIntact.find(shippedFolder);
+    if (known != m_shippedIntact.end())
+        return known->second;
+    Json::Value description;
+    const bool intact = readJsonFile(FileUtils::appendComponent(shippedFolder, kConfigFile), description)
+                        && checkH5Files(shippedFolder, description);
+    m_shippedIntact.emplace(shippedFolder, intact);
+    return intact;
+}
+
+std::string H5UpgradeProcessor::shippedVersion(const std::string& pkgName, const std::string& shippedFolder)
 {
     const auto known = m_defaultVersions.find(pkgName);
     if (known != m_defaultVersions.end())
@@ -244,8 +259,6 @@ std::string H5UpgradeProcessor::shippedVersion(const std::string& pkgName, const
     if (!readJsonFile(config, description))
         return std::string();
     const std::string version = JSONUtils::optString("pkgVersion", description);
-    if (m_checkedShipped.insert(shippedFolder).second)
-        unchecked = description;
     if (version.empty())
         return version;
     m_defaultVersions[pkgName] = version;

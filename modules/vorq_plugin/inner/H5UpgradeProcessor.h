@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,9 @@ struct VORQ_CORE_EXPORT H5UpgradeSettings
 // downloaded into the user's cache folder, unpacked into a staging folder, verified
 // against the package's "config.json" and only then put in place under their
 // resourceId; a package is handed out from the cache when its newest verified version
-// is above the shipped one, else from the shipped folder. Nothing is written or
+// is above the shipped one (or the shipped folder fails its own "config.json"), else
+// from the shipped folder; a damaged shipped folder with nothing cached gets an empty
+// answer, never loaded. Nothing is written or
 // removed outside the cache folder. Used on the "plugin" queue only.
 class VORQ_CORE_EXPORT H5UpgradeProcessor : public std::enable_shared_from_this<H5UpgradeProcessor>
 {
@@ -56,7 +57,8 @@ public:
     // previous user's versions in use are forgotten. A folder that cannot be made
     // leaves none: offers are then recorded but not downloaded.
     bool createCachePath(const std::string& userFolder);
-    // The folder to load, once, on the main thread; then an update check of the package.
+    // The folder to load ("" when there is none intact), once, on the main thread; then
+    // an update check of the package.
     void h5ResourcePath(const std::string& pkgName, const std::string& shippedFolder, PathCallback callback);
     // The update check of every package handed out from the cache.
     void checkH5Updates();
@@ -66,8 +68,9 @@ public:
     static bool checkH5Files(const std::string& folder, const Json::Value& description);
 
 private:
-    // The shipped folder's version; its description in unchecked the first time.
-    std::string shippedVersion(const std::string& pkgName, const std::string& shippedFolder, Json::Value& unchecked);
+    std::string shippedVersion(const std::string& pkgName, const std::string& shippedFolder);
+    // Whether the shipped folder's files match its "config.json"; checked once per run.
+    bool shippedIntact(const std::string& shippedFolder);
     bool checkH5Cache(H5ResourceModel& resource);
     void requestH5Update(const std::string& pkgName, const std::string& version);
     void checkUpdatePackage(const std::string& pkgName, int code, H5ResourceModel offer,
@@ -93,8 +96,8 @@ private:
     std::map<std::string, std::string> m_defaultVersions;
     std::map<std::string, std::string> m_usedVersions;
     std::map<std::string, u64> m_lastCheckTicks;
-    // Shipped folders whose files were verified this run.
-    std::set<std::string> m_checkedShipped;
+    // Shipped folders verified this run, and whether they passed.
+    std::map<std::string, bool> m_shippedIntact;
     // resourceId to the digest its archive must match, while it downloads.
     std::map<std::string, H5PackageDigest> m_expectedDigests;
     std::string m_cachePath;

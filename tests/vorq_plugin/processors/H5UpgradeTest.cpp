@@ -229,6 +229,28 @@ TEST_F(H5UpgradeTest, ACachedVersionIsServedOnlyAboveTheShippedOneAndWhileItVeri
     EXPECT_EQ(namesIn(cache), std::vector<std::string>{});
 }
 
+TEST_F(H5UpgradeTest, ADamagedShippedPackageIsNeverHandedOutAndIsCheckedOnce)
+{
+    script(json(R"({"packages":{"reception":null}})"));
+    coretest::writeFile(shipped + "/index.html", "<html>changed</html>");
+    LogCapture log;
+    EXPECT_EQ("", ask()) << "nothing intact to load";
+    EXPECT_TRUE(logged(log, "shipped web package refused"));
+
+    // Mended on disk, it stays refused this run: the check ran at first use.
+    coretest::writeFile(shipped + "/index.html", kIndex);
+    EXPECT_EQ("", ask());
+
+    // A verified cached version, even one not above the shipped version, is handed out.
+    writePackage(cache + "/reception_3.2.0", "3.2.0", "<html>cached</html>");
+    H5ResourceModel resource = makeResource(kPackage, "3.2.0", 2, clock->now());
+    onQueue([&] { ASSERT_TRUE(storage->insertH5Resource(resource)); });
+    EXPECT_EQ(cache + "/reception_3.2.0", ask());
+    // A processor of a new run checks the mended folder again and takes it.
+    other = make(1u << 20);
+    EXPECT_EQ(shipped, ask(other));
+}
+
 TEST_F(H5UpgradeTest, TheFileListNamesFilesInsideThePackageWithLowerCaseDigests)
 {
     const std::string folder = userFolder() + "/pkg";

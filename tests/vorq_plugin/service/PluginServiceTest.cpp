@@ -14,6 +14,8 @@
 #include "vorq_core/inner/PluginServicePrivate.h"
 #include "vorq_network/TCPClient.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUrlQuery>
 
 #include <chrono>
@@ -212,6 +214,10 @@ TEST_F(PluginServiceTest, TheServiceHoldsOneLeftbarObserverAndDeletesTheOnesItDr
 TEST_F(PluginServiceTest, AFolderAskedForBeforeIsAnsweredAtOnceUntilTheUserChanges)
 {
     const std::string shipped = root.path("app") + "/unlisted";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shipped)));
+    QFile config(QString::fromStdString(shipped + "/config.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly) && config.write(R"({"pkgVersion":"1.0","fileList":[]})") > 0);
+    config.close();
     auto folders = std::make_shared<Inbox<std::string>>();
     const auto ask = [&] {
         auto returned = std::make_shared<bool>(false);

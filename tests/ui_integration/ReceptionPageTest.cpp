@@ -1,0 +1,570 @@
+// The reception chat area as the agent sees it: the workbench's own packaged page in a
+// real engine view registered as the reception frame, fed by the real core logged in on
+// the stand-in; what it shows is read back from its DOM.
+#include "UiHarness.h"
+
+#include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "devserver/handlers/EmojiFiles.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
+#include "vorq_cef_business/reception/ReceptionChat.h"
+#include "vorq_cef_core/ICefWebView.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace uiharness;
+
+namespace {
+
+const char kView[] = "reception_frame_webview";
+const char kGoldens[] = VORQ_UI_INTEGRATION_DIR "/goldens";
+// 2026-03-02 09:30 and on, local time: the list's day and time lines stay the same.
+const u64 kMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
+
+// One shown row of the list.
+struct Row
+{
+    std::string id, side, kind, state, text;
+};
+
+class ReceptionPageTest : public ::testing::Test
+{
+protected:
+    // One window and one page load for every test: a new view's first load is slow.
+    static void SetUpTestSuite()
+    {
+        if (!startWorkbench().empty())
+            return;
+        s_window = new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        auto* column = new QVBoxLayout(s_window);
+        column->setContentsMargins(0, 0, 0, 0);
+        s_web = vorq::VORQBrowser::Instance()->CreateBrowserInside(s_window, ChatPage);
+        vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromLatin1(kView), s_web);
+        column->addWidget(s_web->GetWidget());
+        s_window->resize(520, 600);
+        s_window->show();
+        s_loaded = loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_window;
+        s_window = nullptr;
+        s_web = nullptr;
+    }
+
+    // Loads the package's index.html into the reception view; whether it loaded.
+    static bool loadPage(const std::string& pkgName, const std::string& shippedFolder)
+    {
+        if (!loadPackagedPage(s_web, kView, pkgName, shippedFolder, QStringLiteral("index.html")))
+            return false;
+        // The test counts the pushes by type as they pass into the page.
+        evaluate(page(), R"(window.__seen = {}; (() => { const real = window.onMasterMessage;
+            window.onMasterMessage = (e) => { const m = typeof e === 'string' ? JSON.parse(e) : e;
+                window.__seen[m.type] = (window.__seen[m.type] || 0) + 1; real(e); }; })(); true)");
+        return true;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(startWorkbench(), "");
+        ASSERT_TRUE(s_loaded) << "the reception page did not load";
+        chat.reset(new vorq::ReceptionChat);
+    }
+    void TearDown() override { chat.reset(); }
+
+    static QWebEnginePage* page() { return pageOf(s_web); }
+
+    // A new customer of the test, whose consultation the page shows; the names the
+    // window tells the page.
+    std::string openConsultation(const std::string& name)
+    {
+        static int made = 0;
+        const std::string pin = "rcpt" + std::to_string(++made) + "-" + name;
+        vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
+        response->ReceptChangeSession(pin, "im.customer", std::string());
+        response->ReceptFrameUpdateWaiter("agent01", "vi.ridiru", "Agent One", "", "v1", 0, "");
+        response->ReceptFrameUpdateUser("customer", pin, "im.customer", "Alice Chen", pin, "", "Alice Chen");
+        const int before = firstPages();
+        EXPECT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return firstPages() > before; }, 20000)) << "no first page";
+        return pin;
+    }
+    // How many pushes of the type reached the page.
+    static int pushes(const char* type)
+    {
+        return evaluate(page(), QStringLiteral("(window.__seen || {})['%1'] || 0").arg(QLatin1String(type))).toInt();
+    }
+    static int firstPages() { return pushes("first_page_msg"); }
+
+    static Json::Value chatScript(const Json::Value& script)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(script);
+        Json::Value answer;
+        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
+        return answer;
+    }
+    static void pushFromCustomer(const std::vector<Json::Value>& messages)
+    {
+        Json::Value script(Json::objectValue);
+        script["push"] = true;
+        for (const Json::Value& message : messages)
+            script["messages"].append(message);
+        EXPECT_EQ(int(messages.size()), chatScript(script)["kept"].asInt());
+    }
+    static Json::Value keptByServer(const std::string& msgID)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "GET";
+        exchange.form["id"] = msgID;
+        Json::Value answer;
+        JSONUtils::parseJSON(standIn().answerAs("/chat/message", exchange).body, answer);
+        return answer;
+    }
+
+    static std::vector<Row> rows()
+    {
+        const QVariant shown = evaluate(page(), QStringLiteral(R"(JSON.stringify(Array.from(
+            document.querySelectorAll('#list .row')).map(r => {
+                const text = r.querySelector('.content') || r.querySelector('.tip-text');
+                return [r.dataset.id || '', r.dataset.side || '', r.dataset.kind || '', r.dataset.state || '',
+                        text ? text.textContent : ''];
+            })))"));
+        Json::Value list;
+        std::vector<Row> found;
+        if (!JSONUtils::parseJSON(shown.toString().toStdString(), list) || !list.isArray())
+            return found;
+        for (const Json::Value& r : list)
+            found.push_back({r[0].asString(), r[1].asString(), r[2].asString(), r[3].asString(), r[4].asString()});
+        return found;
+    }
+    static Row rowOf(const std::string& id)
+    {
+        for (const Row& row : rows())
+            if (row.id == id)
+                return row;
+        return Row();
+    }
+    // Waits until the row of the id holds; the row then.
+    static Row awaitRow(const std::string& id, const std::function<bool(const Row&)>& holds, int timeoutMs = 20000)
+    {
+        Row row;
+        testsupport::pumpUntil(
+            [&] {
+                row = rowOf(id);
+                return !row.id.empty() && holds(row);
+            },
+            timeoutMs);
+        return row;
+    }
+    // The id of the agent's row of the text, once shown.
+    static std::string awaitOwnText(const std::string& text)
+    {
+        std::string id;
+        testsupport::pumpUntil(
+            [&] {
+                // Its bubble ends with the text; a quote may stand before it.
+                for (const Row& row : rows())
+                    if (row.side == "right" && row.text.size() >= text.size()
+                        && row.text.compare(row.text.size() - text.size(), text.size(), text) == 0)
+                        id = row.id;
+                return !id.empty();
+            },
+            20000);
+        return id;
+    }
+
+    // Whether the element the selector finds is shown.
+    static bool shown(const QString& selector)
+    {
+        return evaluate(page(), QStringLiteral("document.querySelector(%1) !== null").arg(jsText(selector))).toBool();
+    }
+    static bool click(const QString& selector, Qt::MouseButton button = Qt::LeftButton)
+    {
+        return clickElement(s_web, selector, button);
+    }
+    static QString rowSelector(const std::string& id, const char* inside = "")
+    {
+        return QStringLiteral(".row[data-id=\"%1\"] %2").arg(QString::fromStdString(id), QString::fromLatin1(inside));
+    }
+
+    // The agent sends a text from the input box.
+    void send(const std::string& text)
+    {
+        Json::Value parts(Json::arrayValue);
+        parts[0]["type"] = "text";
+        parts[0]["content"] = text;
+        chat->send(parts, nullptr);
+    }
+
+    static vorq::BaseWidget* s_window;
+    static vorq::ICefWebWidget* s_web;
+    static bool s_loaded;
+    std::unique_ptr<vorq::ReceptionChat> chat;
+};
+
+vorq::BaseWidget* ReceptionPageTest::s_window = nullptr;
+vorq::ICefWebWidget* ReceptionPageTest::s_web = nullptr;
+bool ReceptionPageTest::s_loaded = false;
+
+Json::Value withBody(Json::Value packet, const Json::Value& body)
+{
+    for (const std::string& name : body.getMemberNames())
+        packet["body"][name] = body[name];
+    return packet;
+}
+
+} // namespace
+
+TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeAChat)
+{
+    const std::string pin = openConsultation("kinds");
+    const std::string files = standIn().httpBase() + "/files/";
+    standIn().putFile("ui/photo.png", devserver::pixelPng(0x3a7bd5));
+    standIn().putFile("ui/clip.mp4.jpg", devserver::pixelPng(0x8a5a44));
+    Json::Value card(Json::objectValue);
+    card["type"] = "template2";
+    card["template"]["nativeId"] = "order_card";
+    card["data"]["title"] = "Order 20260302-881";
+    card["data"]["content"] = "2 items, paid";
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "template2";
+    packet["template"]["nativeId"] = "red_packet";
+    packet["data"][0]["redpacket"]["title"] = "Thanks for waiting";
+    packet["data"][0]["redpacket"]["id"] = "rp-1";
+    packet["data"][0]["state"] = 0;
+    Json::Value voice(Json::objectValue);
+    voice["type"] = "voice";
+    voice["url"] = files + "ui/voice.amr";
+    voice["duration"] = 7;
+    voice["size"] = 5120;
+    const std::vector<Json::Value> messages = {
+        agent::customerMessage(pin, pin + "-text", "text", "Hi #E-s01 my order is late, see https://shop.example.test/o/881",
+                               kMorning),
+        agent::customerMessage(pin, pin + "-image", "image", "", kMorning + 60000, files + "ui/photo.png"),
+        withBody(agent::customerMessage(pin, pin + "-voice", "text", "", kMorning + 120000), voice),
+        agent::customerMessage(pin, pin + "-video", "video", "", kMorning + 180000, files + "ui/clip.mp4"),
+        agent::customerMessage(pin, pin + "-file", "file", "invoice-881.pdf", kMorning + 20 * 60000,
+                               files + "ui/invoice.pdf"),
+        withBody(agent::customerMessage(pin, pin + "-card", "text", "", kMorning + 21 * 60000), card),
+        withBody(agent::customerMessage(pin, pin + "-packet", "text", "", kMorning + 22 * 60000), packet),
+    };
+    pushFromCustomer(messages);
+    struct Expected
+    {
+        const char* suffix;
+        const char* kind;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {"-text", "text", "Hi  my order is late, see https://shop.example.test/o/881"},
+        {"-image", "image", ""},
+        {"-voice", "voice", "\u25B6 7\u2033"},
+        {"-video", "video", "\u25B6 3s"},
+        {"-file", "file", "invoice-881.pdf4 KBDownloadOpen"},
+        {"-card", "card", "Order 20260302-8812 items, paid"},
+        {"-packet", "redpacket", "Thanks for waitingTap to open"},
+    };
+    for (const Expected& e : expected) {
+        const Row row = awaitRow(pin + e.suffix, [](const Row&) { return true; });
+        EXPECT_EQ(row.side, "left") << e.suffix;
+        EXPECT_EQ(row.kind, e.kind) << e.suffix;
+        EXPECT_EQ(row.text.substr(0, std::string(e.text).size() + 8).find(e.text), 0u) << e.suffix << ": " << row.text;
+    }
+    // The emoji code is a picture of the package, the address a link the desktop opens.
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector(%1).getAttribute('src')")
+                                   .arg(jsText(rowSelector(pin + "-text", ".emoji"))))
+                  .toString(),
+              "face/s01.svg");
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelector(%1).dataset.url")
+                                   .arg(jsText(rowSelector(pin + "-text", ".link"))))
+                  .toString(),
+              "https://shop.example.test/o/881");
+    // Separated by day, and by time where five minutes pass.
+    EXPECT_EQ(evaluate(page(), "Array.from(document.querySelectorAll('#list .day, #list .time'))"
+                               ".map(n => n.textContent).join(' ')")
+                  .toString(),
+              "2026-03-02 09:30 09:50");
+
+    // The picture once its images have come (or failed) and the page has painted.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return evaluate(page(), "Array.from(document.images).every(i => i.complete)").toBool(); }, 20000));
+    testsupport::pumpFor(300);
+    const QImage shot = s_web->GetWidget()->grab().toImage();
+    ASSERT_TRUE(saveImage(shot, "reception_kinds"));
+    const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(kGoldens, "reception_kinds", shot);
+    EXPECT_TRUE(golden.matched) << golden.message;
+}
+
+TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIsResentOnce)
+{
+    const std::string pin = openConsultation("send");
+    // Every state a row of the agent passes through, as the page shows it.
+    evaluate(page(), R"(window.__states = {}; new MutationObserver(() => {
+        for (const r of document.querySelectorAll('#list .row.right')) {
+            const seen = window.__states[r.dataset.id] || (window.__states[r.dataset.id] = []);
+            if (seen[seen.length - 1] !== r.dataset.state) seen.push(r.dataset.state);
+        }
+    }).observe(document.getElementById('list'), {childList: true, subtree: true, attributes: true}); true)");
+    send("Your parcel left the warehouse today");
+    const std::string sent = awaitOwnText("Your parcel left the warehouse today");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(awaitRow(sent, [](const Row& r) { return r.state == "sent"; }).state, "sent");
+    EXPECT_EQ(evaluate(page(), QStringLiteral("window.__states[%1].join(' ')").arg(jsText(QString::fromStdString(sent))))
+                  .toString(),
+              "sending sent");
+
+    Json::Value refuse(Json::objectValue);
+    refuse["refuseSends"][0]["code"] = 4003;
+    refuse["refuseSends"][0]["msg"] = "blocked word";
+    chatScript(refuse);
+    send("Refund goes back in 3 days");
+    const std::string refused = awaitOwnText("Refund goes back in 3 days");
+    ASSERT_FALSE(refused.empty());
+    ASSERT_EQ(awaitRow(refused, [](const Row& r) { return r.state == "failed"; }).state, "failed");
+    ASSERT_TRUE(click(rowSelector(refused, ".state .action")));
+    EXPECT_EQ(awaitRow(refused, [](const Row& r) { return r.state == "sent"; }).state, "sent");
+    EXPECT_EQ(keptByServer(refused)["sends"].asInt(), 2) << "the refused send and one resend";
+
+    // Opened again, the chat asks the server how far the customer has read: all of it.
+    ASSERT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
+    EXPECT_EQ(awaitRow(sent, [](const Row& r) { return r.state == "read"; }).state, "read");
+}
+
+TEST_F(ReceptionPageTest, RevokeFromTheMenuBecomesATipAndAQuoteTravelsWithTheNextText)
+{
+    const std::string pin = openConsultation("menu");
+    pushFromCustomer({agent::customerMessage(pin, pin + "-ask", "text", "Which colour is in stock?", 0)});
+    awaitRow(pin + "-ask", [](const Row&) { return true; });
+    send("Blue, sorry: let me check");
+    const std::string own = awaitOwnText("Blue, sorry: let me check");
+    ASSERT_FALSE(own.empty());
+    ASSERT_EQ(awaitRow(own, [](const Row& r) { return r.state == "sent"; }).state, "sent");
+
+    const std::size_t revokesBefore = receivedOf("revoke_message").size();
+    ASSERT_TRUE(click(rowSelector(own, ".bubble"), Qt::RightButton));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu-item[data-menu=\"revoke\"]"); }, 10000));
+    ASSERT_TRUE(click(".menu-item[data-menu=\"revoke\"]"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return receivedOf("revoke_message").size() > revokesBefore; }, 20000));
+    EXPECT_EQ(receivedOf("revoke_message").back()["body"]["uuid"].asString(), own);
+    const Row tip = awaitRow(own, [](const Row& r) { return r.kind == "revoked"; });
+    EXPECT_EQ(tip.kind, "revoked");
+    EXPECT_EQ(tip.side, "tip");
+
+    ASSERT_TRUE(click(rowSelector(pin + "-ask", ".bubble"), Qt::RightButton));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu-item[data-menu=\"quote\"]"); }, 10000));
+    EXPECT_FALSE(shown(".menu-item[data-menu=\"revoke\"]")) << "the customer's message is not the agent's";
+    ASSERT_TRUE(click(".menu-item[data-menu=\"quote\"]"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chat->quoteMsgId() == pin + "-ask"; }, 10000));
+    send("Blue is in stock");
+    const std::string quoted = awaitOwnText("Blue is in stock");
+    ASSERT_FALSE(quoted.empty());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keptByServer(quoted)["kept"].asInt() == 1; }, 20000));
+    const Json::Value reply = keptByServer(quoted)["packet"]["body"]["reply"];
+    EXPECT_EQ(reply["msgId"].asString(), pin + "-ask") << keptByServer(quoted).toStyledString();
+    // The page shows the quote above the answer.
+    EXPECT_EQ(awaitRow(quoted, [](const Row& r) { return r.text.find("Alice Chen: ") == 0; }).text,
+              "Alice Chen: Which colour is in stock?Blue is in stock");
+}
+
+TEST_F(ReceptionPageTest, ScrollingToTheTopPullsTheNextOlderPageOnceAndKeepsThePlace)
+{
+    const std::string pin = "rcpt-history-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    // Kept by the server before the consultation opens: its history.
+    Json::Value script(Json::objectValue);
+    for (int i = 0; i < 60; ++i)
+        script["messages"].append(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text",
+                                                         "Earlier question " + std::to_string(i),
+                                                         kMorning + u64(i) * 60000));
+    ASSERT_EQ(chatScript(script)["kept"].asInt(), 60);
+    vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
+    response->ReceptChangeSession(pin, "im.customer", std::string());
+    const int before = firstPages();
+    const int histories = standIn().gatewayCalls("queryLastLogs");
+    ASSERT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
+    // The first page, with the server's history asked as the chat opens; the list settles
+    // (no change for a while) before the agent scrolls.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return firstPages() > before && !rows().empty() && standIn().gatewayCalls("queryLastLogs") > histories;
+        },
+        20000));
+    std::size_t settled = rows().size();
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(300);
+            const std::size_t now = rows().size();
+            const bool still = now == settled;
+            settled = now;
+            return still;
+        },
+        20000);
+    const std::size_t shown = rows().size();
+    ASSERT_GE(shown, 1u);
+    ASSERT_LT(shown, 60u) << "the first page is a page";
+
+    auto pulls = std::make_shared<int>(0);
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigReceptPullDownRefresh,
+                     chat.get(), [pulls](vorq::FrameRecordPtr) { ++*pulls; });
+    const int answered = pushes("pull_msg");
+    const auto listValue = [](const char* member) {
+        return evaluate(page(), QStringLiteral("document.getElementById('list').%1").arg(QLatin1String(member)))
+            .toDouble();
+    };
+    const double heightBefore = listValue("scrollHeight");
+    // The wheel, turned up at the list's top until an older page has come; while the chat
+    // still asks the server it answers none, and the page asks again a while later.
+    QWidget* input = inputOf(s_web);
+    ASSERT_NE(input, nullptr);
+    const QPoint middle(input->width() / 2, input->height() / 2);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (rows().size() > shown)
+                return true;
+            QWheelEvent wheel(middle, input->mapToGlobal(middle), QPoint(0, 0), QPoint(0, 240), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(input, &wheel);
+            return false;
+        },
+        60000));
+    // The wheel's own smooth scrolling may still run out: read once the list rests.
+    double rest = listValue("scrollTop");
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(150);
+            const double now = listValue("scrollTop");
+            const bool still = now == rest;
+            rest = now;
+            return still;
+        },
+        10000);
+    const double added = listValue("scrollHeight") - heightBefore;
+    ASSERT_GT(added, 400.0) << "an older page came above";
+    // Kept, the list scrolled down by what came above (less what the wheel's last turns ran
+    // on); lost, it would stand at the new top.
+    EXPECT_GT(rest, added / 2) << added << " came above";
+    // One request per arrival at the top: each answered before the next was made.
+    EXPECT_EQ(*pulls, pushes("pull_msg") - answered);
+    EXPECT_LE(*pulls, 3);
+}
+
+TEST_F(ReceptionPageTest, HostileBodiesAreShownAsTextRunNothingAndKeepTheLayout)
+{
+    const std::string pin = openConsultation("hostile");
+    const std::vector<std::string> bodies = {
+        "<script>window.__ran = 'script'</script>",
+        "<img src=x onerror=\"window.__ran = 'img'\">",
+        "<a href=\"javascript:window.__ran='link'\">open me</a> javascript:window.__ran='bare'",
+        std::string(50000, 'w'),
+    };
+    std::vector<Json::Value> messages;
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        messages.push_back(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text", bodies[i], 0));
+    messages.push_back(agent::customerMessage(pin, pin + "-file", "file", "<img src=x onerror=\"window.__ran='file'\">.pdf", 0,
+                                              standIn().httpBase() + "/files/ui/x.pdf"));
+    pushFromCustomer(messages);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const Row row = awaitRow(pin + "-" + std::to_string(i), [](const Row&) { return true; });
+        EXPECT_EQ(row.text, bodies[i]) << i;
+    }
+    EXPECT_EQ(awaitRow(pin + "-file", [](const Row&) { return true; }).text.find("<img src=x"), 0u);
+    // Clicking what looks like a link runs nothing either.
+    click(rowSelector(pin + "-2", ".bubble"));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(evaluate(page(), "String(window.__ran)").toString(), "undefined");
+    EXPECT_EQ(evaluate(page(), "document.querySelectorAll('#list script, #list [onerror], #list a[href^=\"javascript\"]')"
+                               ".length")
+                  .toInt(),
+              0);
+    // The long word wraps inside its bubble; nothing scrolls sideways.
+    EXPECT_EQ(evaluate(page(), "(() => { const l = document.getElementById('list'); return l.scrollWidth <= l.clientWidth; })()")
+                  .toBool(),
+              true);
+    const double bubble = evaluate(page(), QStringLiteral("document.querySelector(%1).getBoundingClientRect().right")
+                                               .arg(jsText(rowSelector(pin + "-3", ".bubble"))))
+                              .toDouble();
+    EXPECT_LE(bubble, double(s_web->GetWidget()->width()));
+}
+
+TEST_F(ReceptionPageTest, AChangedShippedFileIsRefusedAndTheServersNewerPackageReplacesIt)
+{
+    // A copy of the shipped package under a name of this test, one file changed.
+    QTemporaryDir app;
+    ASSERT_TRUE(app.isValid());
+    const QString shipped = vorq::UiUtils::getReceptionHtmlDir();
+    const QString copy = app.path() + "/hotHtml";
+    for (const QString& file : QDir(shipped).entryList(QDir::Files)) {
+        ASSERT_TRUE(QDir().mkpath(copy));
+        ASSERT_TRUE(QFile::copy(shipped + "/" + file, copy + "/" + file));
+    }
+    for (const char* folder : {"common", "face"}) {
+        ASSERT_TRUE(QDir().mkpath(copy + "/" + folder));
+        for (const QString& file : QDir(shipped + "/" + folder).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(shipped + "/" + folder + "/" + file, copy + "/" + folder + "/" + file));
+    }
+    QFile changed(copy + "/reception.js");
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    changed.write("\nwindow.__changed = true;\n");
+    changed.close();
+
+    // The server offers a newer version of it.
+    Json::Value offer(Json::objectValue);
+    offer["packages"]["hotHtml"]["moduleName"] = "hotHtml";
+    offer["packages"]["hotHtml"]["resourceVersion"] = "1.0.0.1";
+    offer["packages"]["hotHtml"]["downloadUrl"] = "/files/h5/web-receptionHtml-newer.zip";
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(offer);
+    ASSERT_EQ(standIn().answerAs("/plugin/script", exchange).status, 200);
+
+    const QString shownBefore = s_web->GetUrl().toString();
+    EXPECT_FALSE(loadPage("hotHtml", copy.toStdString())) << "the changed package is never loaded";
+    EXPECT_EQ(s_web->GetUrl().toString(), shownBefore);
+
+    // The refusal asked the server; its version is downloaded, verified and then served.
+    const QString installed = QString::fromStdString(workbenchAgent().userFolder()) + "/plugin/H5Resource/hotHtml_1.0.0.1";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFileInfo::exists(installed + "/config.json"); }, 60000));
+    ASSERT_TRUE(loadPage("hotHtml", copy.toStdString()));
+    EXPECT_EQ(QFileInfo(s_web->GetUrl().toLocalFile()).canonicalPath(), QFileInfo(installed).canonicalFilePath());
+    EXPECT_EQ(evaluate(page(), "String(window.__changed)").toString(), "undefined");
+
+    // The page works from there, and reads no file outside its own folder.
+    const std::string pin = openConsultation("hot");
+    pushFromCustomer({agent::customerMessage(pin, pin + "-1", "text", "Still there?", 0)});
+    EXPECT_EQ(awaitRow(pin + "-1", [](const Row&) { return true; }).text, "Still there?");
+    const QString outside = app.path() + "/outside.svg";
+    ASSERT_TRUE(QFile::copy(copy + "/face/s01.svg", outside));
+    evaluate(page(), QStringLiteral(R"(window.__read = {}; for (const [name, src] of [['inside', 'face/s02.svg'],
+        ['outside', %1]]) { const i = new Image(); i.onload = () => window.__read[name] = 'loaded';
+        i.onerror = () => window.__read[name] = 'refused'; i.src = src; } true)")
+                         .arg(jsText(QUrl::fromLocalFile(outside).toString())));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return evaluate(page(), "Object.keys(window.__read).length").toInt() == 2; }, 10000));
+    EXPECT_EQ(evaluate(page(), "window.__read.inside").toString(), "loaded");
+    EXPECT_EQ(evaluate(page(), "window.__read.outside").toString(), "refused");
+
+    // Back to the shipped page for whatever runs next.
+    chat.reset(new vorq::ReceptionChat);
+    ASSERT_TRUE(loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString()));
+}

@@ -1,0 +1,18 @@
+# cmake -DSOURCE=<folder> -DFOLDER=<package> -DVERSION=<v> -DENTRIES=<dest=src|...> -P
+# MakePackage.cmake: the package folder made anew, its files and its "config.json".
+file(REMOVE_RECURSE ${FOLDER})
+file(MAKE_DIRECTORY ${FOLDER})
+string(REPLACE "|" ";" entries "${ENTRIES}")
+set(list "")
+foreach(pair ${entries})
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 dest)
+  list(GET parts 1 source)
+  get_filename_component(dir ${FOLDER}/${dest} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(COPY_FILE ${SOURCE}/${source} ${FOLDER}/${dest})
+  file(MD5 ${FOLDER}/${dest} digest)
+  string(APPEND list "    {\"path\": \"${dest}\", \"md5\": \"${digest}\"},\n")
+endforeach()
+string(REGEX REPLACE ",\n$" "\n" list "${list}")
+file(WRITE ${FOLDER}/config.json "{\n  \"pkgVersion\": \"${VERSION}\",\n  \"fileList\": [\n${list}  ]\n}\n")

@@ -1,0 +1,465 @@
+'use strict';
+// The message list of a chat, shared by the reception, chat and history pages. Every
+// text that came from a chat (bodies, names, file names, tips) goes into the page as
+// text: nothing of a message is ever parsed as HTML, and only http and https addresses
+// become links, opened by the desktop.
+(function () {
+    const Bridge = window.Workbench.Bridge;
+    const FIVE_MINUTES = 5 * 60 * 1000;
+    const REVOKE_WINDOW = 2 * 60 * 1000;
+    const PEER_READ = 0x20;
+    const EMOJI = new Set(['s01', 's02', 's03', 's04', 's05']);
+    const TOKENS = /(https?:\/\/[^\s<>"']+|www\.[^\s<>"']+)|#E-([abjns][0-9][0-9])/g;
+
+    function el(tag, className, text) {
+        const node = document.createElement(tag);
+        if (className)
+            node.className = className;
+        if (text !== undefined && text !== null)
+            node.textContent = String(text);
+        return node;
+    }
+
+    function str(value) {
+        return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
+    }
+
+    // An http or https address, or ''.
+    function webAddress(value) {
+        const text = str(value);
+        try {
+            const url = new URL(text.startsWith('www.') ? 'http://' + text : text);
+            return url.protocol === 'http:' || url.protocol === 'https:' ? url.href : '';
+        } catch (error) {
+            return '';
+        }
+    }
+
+    function pad(n) {
+        return n < 10 ? '0' + n : String(n);
+    }
+    function dayOf(ms) {
+        const d = new Date(ms);
+        return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate());
+    }
+    function timeOf(ms) {
+        const d = new Date(ms);
+        return pad(d.getHours()) + ':' + pad(d.getMinutes());
+    }
+    function sizeOf(bytes) {
+        const n = Number(bytes) || 0;
+        if (n >= 1048576)
+            return (n / 1048576).toFixed(1) + ' MB';
+        if (n >= 1024)
+            return Math.round(n / 1024) + ' KB';
+        return n + ' B';
+    }
+
+    // Text with its links and emoji codes, into the node.
+    function appendText(node, value) {
+        const text = str(value);
+        let at = 0;
+        TOKENS.lastIndex = 0;
+        for (let match = TOKENS.exec(text); match; match = TOKENS.exec(text)) {
+            if (match.index > at)
+                node.appendChild(document.createTextNode(text.slice(at, match.index)));
+            if (match[1] && webAddress(match[1])) {
+                const link = el('a', 'link', match[1]);
+                link.href = '#';
+                link.dataset.url = webAddress(match[1]);
+                node.appendChild(link);
+            } else if (match[2] && EMOJI.has(match[2])) {
+                const face = el('img', 'emoji');
+                face.alt = match[0];
+                face.src = 'face/' + match[2] + '.svg';
+                node.appendChild(face);
+            } else {
+                node.appendChild(document.createTextNode(match[0]));
+            }
+            at = match.index + match[0].length;
+        }
+        if (at < text.length)
+            node.appendChild(document.createTextNode(text.slice(at)));
+    }
+
+    function picture(className, url, width, height) {
+        const image = el('img', className);
+        const address = webAddress(url);
+        if (address)
+            image.src = address;
+        const w = Number(width) || 120;
+        const h = Number(height) || 90;
+        const scale = Math.min(1, 200 / w, 200 / h);
+        image.width = Math.max(24, Math.round(w * scale));
+        image.height = Math.max(24, Math.round(h * scale));
+        return image;
+    }
+
+    function button(text, action) {
+        const node = el('button', 'action', text);
+        node.type = 'button';
+        node.dataset.action = action;
+        return node;
+    }
+
+    // The parts of a bubble for each kind.
+    // lookup: the shown message of an id, for what a quote names only by its id.
+    function content(m, lookup, nameOf) {
+        const body = m.body || {};
+        const box = el('div', 'content');
+        if (body.reply && typeof body.reply === 'object') {
+            const quoted = lookup(str(body.reply.msgId));
+            const quote = el('div', 'quote');
+            const who = quoted ? nameOf(quoted) : str(body.reply.nickname || (body.reply.uid || {}).pin);
+            const text = quoted ? str((quoted.body || {}).content) : str(body.reply.content);
+            appendText(quote, (who ? who + ': ' : '') + (text || '[message]'));
+            box.appendChild(quote);
+        }
+        if (m.b_redpacket_status !== undefined) {
+            const data = Array.isArray(body.data) && body.data[0] ? body.data[0] : {};
+            const card = el('div', 'card redpacket');
+            card.appendChild(el('div', 'card-title', str((data.redpacket || {}).title || data.title) || 'Red packet'));
+            card.appendChild(el('div', 'card-text', Number(m.b_redpacket_status) > 0 ? 'Opened' : 'Tap to open'));
+            card.dataset.action = 'redpacket';
+            box.appendChild(card);
+            return {box: box, kind: 'redpacket'};
+        }
+        switch (str(body.type)) {
+        case 'text':
+            appendText(box, body.content);
+            return {box: box, kind: 'text'};
+        case 'image': {
+            const image = picture('thumb', body.url, body.width, body.height);
+            image.dataset.action = 'image';
+            box.appendChild(image);
+            return {box: box, kind: 'image'};
+        }
+        case 'voice': {
+            const voice = button('\u25B6 ' + (Number(body.duration) || 0) + '\u2033', 'voice');
+            voice.className = 'voice';
+            box.appendChild(voice);
+            return {box: box, kind: 'voice'};
+        }
+        case 'video': {
+            const cover = el('div', 'video');
+            cover.dataset.action = 'video';
+            cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight));
+            cover.appendChild(el('span', 'duration', '\u25B6 ' + (Number(body.duration) || 0) + 's'));
+            box.appendChild(cover);
+            return {box: box, kind: 'video'};
+        }
+        case 'file': {
+            const file = el('div', 'file');
+            file.appendChild(el('div', 'file-name', str(body.name) || 'File'));
+            file.appendChild(el('div', 'file-size', sizeOf(body.size)));
+            const actions = el('div', 'file-actions');
+            actions.appendChild(button('Download', 'download'));
+            actions.appendChild(button('Open', 'open'));
+            file.appendChild(actions);
+            box.appendChild(file);
+            return {box: box, kind: 'file'};
+        }
+        case 'template2':
+        case 'template': {
+            const data = body.data && typeof body.data === 'object' ? body.data : {};
+            const card = el('div', 'card');
+            card.appendChild(el('div', 'card-title', str(data.title || data.name || body.content) || 'Card'));
+            const text = str(data.content || data.desc || data.subTitle);
+            if (text)
+                card.appendChild(el('div', 'card-text', text));
+            const url = webAddress(data.url || data.link);
+            if (url) {
+                card.dataset.url = url;
+                card.classList.add('link');
+            }
+            box.appendChild(card);
+            return {box: box, kind: 'card'};
+        }
+        default:
+            box.appendChild(el('span', 'unsupported', '[A message this version cannot show]'));
+            return {box: box, kind: 'other'};
+        }
+    }
+
+    function stateOf(m) {
+        const status = Number(m.b_status);
+        if (status === 2)
+            return 'sending';
+        if (status === 3)
+            return 'failed';
+        return (Number(m.b_flag) & PEER_READ) ? 'read' : 'sent';
+    }
+
+    const STATE_TEXTS = {sending: 'Sending\u2026', failed: 'Not sent', read: 'Read', sent: 'Unread'};
+
+    // A list in the container. who: {isMine(m), isRobot(m), nameOf(m)}.
+    function create(container, who) {
+        const byId = new Map();
+        let order = [];
+        const menu = el('div', 'menu');
+        menu.hidden = true;
+        document.body.appendChild(menu);
+
+        function row(m) {
+            const mine = who.isMine(m);
+            if (Number(m.revokeFlag) === 1) {
+                const tip = el('div', 'row tip revoked');
+                tip.dataset.id = str(m.id);
+                tip.dataset.kind = 'revoked';
+                tip.dataset.side = 'tip';
+                const text = str(m.revokeTips) || (mine ? 'You revoked a message' : 'The customer revoked a message');
+                tip.appendChild(el('span', 'tip-text', text));
+                if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content))
+                    tip.appendChild(button('Re-edit', 'reedit'));
+                return tip;
+            }
+            if (str((m.body || {}).type) === 'sys') {
+                const tip = el('div', 'row tip');
+                tip.dataset.id = str(m.id);
+                tip.dataset.kind = 'system';
+                tip.dataset.side = 'tip';
+                appendText(tip.appendChild(el('span', 'tip-text')), (m.body || {}).content);
+                return tip;
+            }
+            const robot = who.isRobot(m);
+            const side = mine || robot ? 'right' : 'left';
+            const node = el('div', 'row ' + side + (robot ? ' robot' : ''));
+            node.dataset.id = str(m.id);
+            node.dataset.side = side;
+            const name = who.nameOf(m);
+            const avatar = el('div', 'avatar', (name || '?').slice(0, 1).toUpperCase());
+            const main = el('div', 'main');
+            main.appendChild(el('div', 'name', name));
+            const made = content(m, (id) => list.message(id), who.nameOf);
+            node.dataset.kind = made.kind;
+            const bubble = el('div', 'bubble');
+            bubble.appendChild(made.box);
+            main.appendChild(bubble);
+            if (mine) {
+                const state = stateOf(m);
+                node.dataset.state = state;
+                const line = el('div', 'state ' + state, STATE_TEXTS[state]);
+                if (state === 'failed')
+                    line.appendChild(button('Resend', 'resend'));
+                main.appendChild(line);
+            }
+            node.appendChild(avatar);
+            node.appendChild(main);
+            return node;
+        }
+
+        function separators(m, previous) {
+            const ts = Number(m.timestamp) || 0;
+            const before = previous ? Number(previous.timestamp) || 0 : 0;
+            if (!previous || dayOf(ts) !== dayOf(before))
+                return [el('div', 'day', dayOf(ts)), el('div', 'time', timeOf(ts))];
+            return ts - before > FIVE_MINUTES ? [el('div', 'time', timeOf(ts))] : [];
+        }
+
+        // The whole list anew; the scroll position stays (a caller moves it on purpose).
+        function render() {
+            const keep = container.scrollTop;
+            const fragment = document.createDocumentFragment();
+            let previous = null;
+            for (const id of order) {
+                const entry = byId.get(id);
+                for (const line of separators(entry.m, previous))
+                    fragment.appendChild(line);
+                entry.node = row(entry.m);
+                fragment.appendChild(entry.node);
+                previous = entry.m;
+            }
+            container.textContent = '';
+            container.appendChild(fragment);
+            container.scrollTop = keep;
+        }
+
+        function take(messages) {
+            const fresh = [];
+            for (const m of Array.isArray(messages) ? messages : []) {
+                if (!m || typeof m !== 'object' || !str(m.id))
+                    continue;
+                const id = str(m.id);
+                if (!byId.has(id))
+                    fresh.push(id);
+                byId.set(id, {m: m, node: byId.has(id) ? byId.get(id).node : null});
+            }
+            return fresh;
+        }
+
+        function sortOrder() {
+            order.sort((a, b) => (Number(byId.get(a).m.timestamp) || 0) - (Number(byId.get(b).m.timestamp) || 0));
+        }
+
+        function atBottom() {
+            return container.scrollHeight - container.scrollTop - container.clientHeight < 40;
+        }
+
+        const list = {
+            reset(messages) {
+                byId.clear();
+                order = [];
+                order = take(messages);
+                sortOrder();
+                render();
+                container.scrollTop = container.scrollHeight;
+            },
+            append(messages) {
+                const follow = atBottom();
+                order = order.concat(take(messages));
+                sortOrder();
+                render();
+                if (follow)
+                    container.scrollTop = container.scrollHeight;
+            },
+            // Older messages above; what was in view stays where it was.
+            prepend(messages) {
+                const fromBottom = container.scrollHeight - container.scrollTop;
+                order = take(messages).concat(order);
+                sortOrder();
+                render();
+                container.scrollTop = container.scrollHeight - fromBottom;
+            },
+            update(messages) {
+                for (const m of Array.isArray(messages) ? messages : []) {
+                    const entry = m && byId.get(str(m.id));
+                    if (!entry)
+                        continue;
+                    entry.m = Object.assign({}, entry.m, m);
+                    const node = row(entry.m);
+                    if (entry.node && entry.node.parentNode)
+                        entry.node.parentNode.replaceChild(node, entry.node);
+                    entry.node = node;
+                }
+            },
+            remove(ids) {
+                for (const id of Array.isArray(ids) ? ids : [])
+                    byId.delete(str(id));
+                order = order.filter((id) => byId.has(id));
+                render();
+            },
+            clear() {
+                list.reset([]);
+            },
+            oldest() {
+                return order.length ? byId.get(order[0]).m : null;
+            },
+            message(id) {
+                const entry = byId.get(str(id));
+                return entry ? entry.m : null;
+            },
+            size() {
+                return order.length;
+            },
+        };
+
+        function messageOf(node) {
+            const line = node.closest('.row');
+            return line ? list.message(line.dataset.id) : null;
+        }
+
+        function textOf(m) {
+            return str((m.body || {}).content);
+        }
+
+        // What a click on a part of a bubble asks of the desktop.
+        function act(action, m) {
+            const body = m.body || {};
+            switch (action) {
+            case 'image':
+                return Bridge.send('show_image', {url: webAddress(body.url), id: str(m.id)});
+            case 'voice':
+            case 'video':
+                return Bridge.send('play_media', {id: str(m.id), type: action, localUrl: str(m.b_local_url)});
+            case 'download':
+                return Bridge.send('download', {file: webAddress(body.url), name: str(body.name), id: str(m.id),
+                    type: 'file', source: Bridge.page});
+            case 'open':
+                return Bridge.send('open_file', {url: str(m.b_local_url), type: 1});
+            case 'resend':
+                return Bridge.send('resend_msg', {id: [str(m.id)]});
+            case 'reedit':
+                return Bridge.send('reedit_msg', {content: textOf(m)});
+            case 'redpacket':
+                return Bridge.send('open_redpacket', {msgId: str(m.id), content: textOf(m), type: str(body.type),
+                    chatinfo: body.chatinfo || {}});
+            case 'copy':
+                return Bridge.send('copy_to_clipboard', {content: textOf(m), type: 1, localUrl: str(m.b_local_url)});
+            case 'quote':
+                return Bridge.send('quote_msg', {pin: str((m.from || {}).pin), app: str((m.from || {}).app),
+                    nickname: who.nameOf(m), userName: who.nameOf(m), id: str(m.id), type: str(body.type),
+                    content: textOf(m)});
+            case 'revoke':
+                return Bridge.send('revoke_msg', {id: [str(m.id)]});
+            case 'save':
+                return Bridge.send('save_file', {id: str(m.id), name: str(body.name), fileType: str(body.fileType),
+                    type: str(body.type), url: webAddress(body.url)});
+            default:
+                return '';
+            }
+        }
+
+        function menuItems(m) {
+            const items = [];
+            const kind = str((m.body || {}).type);
+            if (kind === 'text')
+                items.push(['copy', 'Copy'], ['quote', 'Quote']);
+            const mine = who.isMine(m);
+            const age = (window.Workbench.now ? window.Workbench.now() : Date.now()) - (Number(m.timestamp) || 0);
+            if (mine && Number(m.b_status) === 1 && Number(m.revokeFlag) !== 1 && age < REVOKE_WINDOW)
+                items.push(['revoke', 'Revoke']);
+            if (mine && Number(m.b_status) === 3)
+                items.push(['resend', 'Resend']);
+            if (kind === 'file' || kind === 'image')
+                items.push(['save', 'Save as']);
+            return items;
+        }
+
+        function hideMenu() {
+            menu.hidden = true;
+            menu.textContent = '';
+        }
+
+        container.addEventListener('click', (event) => {
+            const target = event.target;
+            const link = target.closest('[data-url]');
+            const m = messageOf(target);
+            if (link) {
+                event.preventDefault();
+                Bridge.send('open_url', {url: link.dataset.url});
+                return;
+            }
+            const action = target.closest('[data-action]');
+            if (action && m)
+                act(action.dataset.action, m);
+        });
+        container.addEventListener('contextmenu', (event) => {
+            event.preventDefault();
+            const m = messageOf(event.target);
+            hideMenu();
+            if (!m || Number(m.revokeFlag) === 1)
+                return;
+            for (const [action, text] of menuItems(m)) {
+                const item = el('div', 'menu-item', text);
+                item.dataset.menu = action;
+                item.addEventListener('click', () => {
+                    hideMenu();
+                    act(action, m);
+                });
+                menu.appendChild(item);
+            }
+            if (!menu.childNodes.length)
+                return;
+            menu.style.left = Math.min(event.clientX, window.innerWidth - 120) + 'px';
+            menu.style.top = Math.min(event.clientY, window.innerHeight - 30 * menu.childNodes.length) + 'px';
+            menu.hidden = false;
+        });
+        document.addEventListener('click', (event) => {
+            if (!menu.contains(event.target))
+                hideMenu();
+        });
+        return list;
+    }
+
+    window.Workbench.MessageList = {create: create, appendText: appendText, webAddress: webAddress, el: el};
+})();

@@ -1,0 +1,152 @@
+'use strict';
+// The reception chat area: the open consultation's messages, pushed by the desktop.
+(function () {
+    const {Bridge, MessageList} = window.Workbench;
+    const el = MessageList.el;
+    const state = {waiter: null, customer: null, session: {pin: '', app: '', gid: ''}, pulling: false, noMoreUntil: 0,
+        clockOffset: 0};
+    const container = document.getElementById('list');
+
+    function pinOf(m) {
+        return String((m.from || {}).pin || '');
+    }
+    function isCustomer(m) {
+        const customer = (state.customer && state.customer.pin) || state.session.pin;
+        return customer ? pinOf(m).toLowerCase() === String(customer).toLowerCase() : false;
+    }
+    const who = {
+        isMine(m) {
+            if (state.waiter && state.waiter.pin)
+                return pinOf(m) === String(state.waiter.pin);
+            return !isCustomer(m) && !who.isRobot(m) && pinOf(m) !== '';
+        },
+        isRobot(m) {
+            const info = (m.body || {}).chatinfo || {};
+            return Boolean(info.robot_code) && !isCustomer(m);
+        },
+        nameOf(m) {
+            if (who.isRobot(m))
+                return 'Robot';
+            if (isCustomer(m))
+                return String((state.customer && state.customer.name) || pinOf(m));
+            if (who.isMine(m))
+                return String((state.waiter && state.waiter.name) || pinOf(m));
+            return pinOf(m);
+        },
+    };
+    const list = MessageList.create(container, who);
+    window.Workbench.now = () => Date.now() + state.clockOffset;
+
+    function reset(session) {
+        state.session = session;
+        state.pulling = false;
+        state.noMoreUntil = 0;
+        list.clear();
+    }
+
+    Bridge.on('update_user', (body) => {
+        if (body.waiter)
+            state.waiter = body.waiter;
+        if (body.customer)
+            state.customer = body.customer;
+    });
+    Bridge.on('change_session', (body) => reset({pin: String(body.pin || ''), app: String(body.app || ''),
+        gid: String(body.gid || '')}));
+    Bridge.on('clean_msg', () => list.clear());
+    Bridge.on('empty_pin', () => reset({pin: '', app: '', gid: ''}));
+    Bridge.on('first_page_msg', (body) => {
+        state.noMoreUntil = 0;
+        list.reset(body.messages);
+    });
+    Bridge.on('add_msg', (body) => list.append(body.messages));
+    Bridge.on('update_msg', (body) => {
+        const messages = Array.isArray(body.messages) ? body.messages : [];
+        list.update(messages);
+        list.append(messages.filter((m) => m && !list.message(m.id)));
+    });
+    Bridge.on('del_msg', (body) => list.remove((Array.isArray(body.messages) ? body.messages : [])
+        .map((m) => (m && typeof m === 'object' ? m.id : m))));
+    Bridge.on('pull_msg', (body) => {
+        state.pulling = false;
+        clearTimeout(state.pullTimer);
+        const messages = Array.isArray(body.messages) ? body.messages : [];
+        // None older, or none yet while the chat still asks the server: asked again
+        // only after a while.
+        if (!messages.length) {
+            state.noMoreUntil = Date.now() + 10000;
+            return;
+        }
+        list.prepend(messages);
+    });
+    Bridge.on('goto_message', (body) => {
+        const node = container.querySelector('.row[data-id="' + CSS.escape(String(body.msgID || '')) + '"]');
+        if (node)
+            node.scrollIntoView({block: 'center'});
+    });
+    Bridge.on('update_redpacket_state', (body) => list.update([{id: body.msgId, b_redpacket_status: body.state}]));
+    Bridge.on('server_time', (body) => {
+        const server = Number(body.serverTime);
+        if (server > 0)
+            state.clockOffset = server - Date.now();
+    });
+    Bridge.on('show_recommend_answer', (body) => {
+        const answers = Array.isArray(body.answerObj) ? body.answerObj : [];
+        const panel = el('div', 'panel recommend');
+        panel.appendChild(el('div', 'panel-title', 'Recommended answers'));
+        for (const answer of answers) {
+            const text = typeof answer === 'string' ? answer : String((answer || {}).content || '');
+            const line = el('div', 'answer', text);
+            line.addEventListener('click', () => Bridge.send('send_recommend_answer',
+                {type: Number(body.type) || 1, content: text, answer: answer}));
+            panel.appendChild(line);
+        }
+        showPanel(panel);
+    });
+    Bridge.on('show_overdue_after_sale_confirm', (body) => {
+        const panel = el('div', 'panel aftersale');
+        panel.appendChild(el('div', 'panel-title', 'After-sale service'));
+        panel.appendChild(el('div', 'card-text', String(body.content || body.title || 'The warranty of this order has ended.')));
+        const close = el('button', 'action', 'Close');
+        close.type = 'button';
+        close.addEventListener('click', () => {
+            panel.remove();
+            Bridge.send('close_overdue_after_sale_confirm', {sid: String(body.sid || '')});
+        });
+        panel.appendChild(close);
+        showPanel(panel);
+    });
+
+    function showPanel(panel) {
+        const old = container.querySelector('.panel.' + panel.classList[1]);
+        if (old)
+            old.remove();
+        container.appendChild(panel);
+        container.scrollTop = container.scrollHeight;
+    }
+
+    // At the top: the next older page, once at a time; a wheel turned up asks too when
+    // the list is too short to scroll.
+    function pullOlder() {
+        if (container.scrollTop > 20 || state.pulling || Date.now() < state.noMoreUntil || !list.size())
+            return;
+        const oldest = list.oldest();
+        const first = oldest.from || {};
+        const sent = Bridge.send('pull_msg', {pin: state.session.pin || String(first.pin || ''),
+            app: state.session.app || String(first.app || ''), gid: state.session.gid, sessionId: '',
+            startTime: Number(oldest.timestamp) || 0, count: 20, type: 1});
+        state.pulling = Boolean(sent);
+        // A pull the chat refused (it is still asking the server) is asked again later.
+        clearTimeout(state.pullTimer);
+        state.pullTimer = setTimeout(() => {
+            state.pulling = false;
+        }, 10000);
+    }
+    container.addEventListener('scroll', pullOlder);
+    container.addEventListener('wheel', (event) => {
+        if (event.deltaY < 0)
+            pullOlder();
+    }, {passive: true});
+
+    Bridge.send('plug_did_mount', {version: document.documentElement.dataset.version || ''});
+    Bridge.send('server_time', {});
+})();
