@@ -31,13 +31,8 @@
     });
     Bridge.on('pull_msg', (body) => {
         state.pulling = false;
-        const messages = Array.isArray(body.messages) ? body.messages : [];
-        if (!messages.length)
+        if (!list.takePage(body.messages))
             state.noMore = true;
-        else if (list.size())
-            list.prepend(messages);
-        else
-            list.reset(messages);
     });
     container.addEventListener('scroll', () => {
         if (container.scrollTop > 20 || state.pulling || state.noMore || !list.size())

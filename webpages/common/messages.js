@@ -320,6 +320,18 @@
                 render();
                 container.scrollTop = container.scrollHeight - fromBottom;
             },
+            // A page of a pull: the first one shown, a later one above; false when it
+            // held none, as at the beginning of the conversation.
+            takePage(messages) {
+                const page = Array.isArray(messages) ? messages : [];
+                if (!page.length)
+                    return false;
+                if (order.length)
+                    list.prepend(page);
+                else
+                    list.reset(page);
+                return true;
+            },
             update(messages) {
                 for (const m of Array.isArray(messages) ? messages : []) {
                     const entry = m && byId.get(str(m.id));

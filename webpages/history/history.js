@@ -80,13 +80,8 @@
     });
     Bridge.on('pull_msg', (body) => {
         state.pulling = false;
-        const messages = Array.isArray(body.messages) ? body.messages : [];
-        if (!messages.length)
+        if (!list.takePage(body.messages))
             state.noMore = true;
-        else if (list.size())
-            list.prepend(messages);
-        else
-            list.reset(messages);
     });
     Bridge.on('goto_message', (body) => {
         const node = container.querySelector('.row[data-id="' + CSS.escape(String(body.msgID || '')) + '"]');
