@@ -21,6 +21,7 @@ void installBridgeHandlers(DevServer& server);
 void installWorkbenchPageHandlers(DevServer& server);
 void installNoticeHandlers(DevServer& server);
 void installEidHandlers(DevServer& server);
+void installReportHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -45,6 +46,7 @@ void installDefaultHandlers(DevServer& server)
     // Wraps the chat's acknowledgements and events and the login's authentication.
     installNoticeHandlers(server);
     installEidHandlers(server);
+    installReportHandlers(server);
 }
 
 } // namespace devserver
