@@ -22,6 +22,7 @@ void installWorkbenchPageHandlers(DevServer& server);
 void installNoticeHandlers(DevServer& server);
 void installEidHandlers(DevServer& server);
 void installReportHandlers(DevServer& server);
+void installStaticContentHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -47,6 +48,7 @@ void installDefaultHandlers(DevServer& server)
     installNoticeHandlers(server);
     installEidHandlers(server);
     installReportHandlers(server);
+    installStaticContentHandlers(server);
 }
 
 } // namespace devserver

@@ -1,6 +1,7 @@
 // The reporter program: which runs it refuses, and what reaches the file service and the
 // report service when it uploads a dump or the log file.
 #include "common/ParsedJson.h"
+#include "common/SideProgram.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -22,15 +22,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        // A copy of the program in a folder of its own finds its override file beside it.
-        ASSERT_TRUE(QDir().mkpath(root.filePath("bin/config")));
-        program = root.filePath("bin/vorq_reporter");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VORQ_REPORTER), program));
-        QFile ini(root.filePath("bin/config/vorq_tester.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        const std::string base = server.httpBase();
-        ini.write(("[TestUrlCfg]\nreportUrl=" + base + "\nfileServiceUrl=" + base + "\n").c_str());
-        ini.close();
+        program = std::make_unique<testsupport::SideProgram>(
+            QStringLiteral(VORQ_REPORTER), root.path(),
+            std::map<std::string, std::string>{{"reportUrl", server.httpBase()},
+                                               {"fileServiceUrl", server.httpBase()}});
+        ASSERT_TRUE(program->ready());
         ASSERT_TRUE(QDir().mkpath(root.filePath("data/logs")));
         write(root.filePath("data/logs/log.log"), "line one\nline two\n");
         write(root.filePath("crash.dmp"), std::string("MDMP\0\1\2", 7));
@@ -65,21 +61,11 @@ protected:
         return path;
     }
 
-    // Runs the program to its end; true when it ended by itself with status 0.
     bool run(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForStarted(30000))
-            return false;
-        const bool ended = testsupport::pumpUntil([&] { return process.state() == QProcess::NotRunning; }, 60000);
-        output = process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
-        if (!ended) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        const bool ended = program->run(arguments);
+        output = program->output();
+        return ended;
     }
 
     std::vector<devserver::HttpExchange> requests(const std::string& prefix) const
@@ -115,7 +101,7 @@ protected:
 
     devserver::DevServer server;
     QTemporaryDir root;
-    QString program;
+    std::unique_ptr<testsupport::SideProgram> program;
     std::string output;
     int files = 0;
 };
