@@ -25,15 +25,7 @@ class ImageLoaderTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(MainQueue::startQueue()); }
 
-    QString png(int width, int height)
-    {
-        const QString path = dir.filePath(QStringLiteral("%1x%2.png").arg(width).arg(height));
-        QFile file(path);
-        const std::string bytes = testsupport::pngBytes(width, height);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path;
-    }
+    QString png(int width, int height) { return testsupport::writePng(dir.path(), width, height); }
 
     QTemporaryDir dir;
 };
