@@ -223,8 +223,12 @@ void GraphicsView::centerOnPoint(const QPointF& point)
     int value = static_cast<int>(q.x() - w * 0.5);
     if (isRightToLeft())
         value = horizontalScrollBar()->minimum() + horizontalScrollBar()->maximum() - value;
+    // One repaint of the viewport afterwards instead of a scroll of its pixels per bar.
+    const bool updates = viewport()->updatesEnabled();
+    viewport()->setUpdatesEnabled(false);
     horizontalScrollBar()->setValue(value);
     verticalScrollBar()->setValue(static_cast<int>(q.y() - h * 0.5));
+    viewport()->setUpdatesEnabled(updates);
 }
 
 void GraphicsView::wheelEvent(QWheelEvent* event)
