@@ -73,6 +73,9 @@ void CoverExtractor::extractVideoCover(const QString& identifier, QString videoP
         if (!media) {
             writeData2Main(identifier, 0, 0, 0, -4);
         } else {
+            // A frame that comes late on a busy machine is still the cover.
+            libvlc_media_add_option(media, ":no-drop-late-frames");
+            libvlc_media_add_option(media, ":no-skip-frames");
             libvlc_media_player_t* player = libvlc_media_player_new_from_media(media);
             if (!player) {
                 writeData2Main(identifier, 0, 0, 0, -5);
