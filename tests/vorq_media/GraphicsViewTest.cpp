@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -177,4 +179,21 @@ TEST_F(GraphicsViewTest, InsertEmojiHandsOverThePicture)
     load(64, 64);
     EXPECT_TRUE(pickFromMenu("InsertEmoji"));
     EXPECT_EQ(*handed, QStringList{png(64, 64)});
+}
+
+TEST_F(GraphicsViewTest, AGifOfSeveralFramesPlays)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(ffmpeg.isEmpty()) << "ffmpeg is needed (scripts/install-deps)";
+    for (const int frames : {1, 4}) {
+        SCOPED_TRACE(frames);
+        const QString gif = dir.filePath(QStringLiteral("f%1.gif").arg(frames));
+        ASSERT_EQ(QProcess::execute(ffmpeg, {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                             "testsrc=size=64x48:rate=5", "-frames:v", QString::number(frames), gif}),
+                  0);
+        view.loadFile(gif);
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return view.reader().isLoaded(); }, 60000));
+        EXPECT_EQ(view.reader().isAnimated(), frames > 1);
+        EXPECT_EQ(view.reader().pixmapSize(), QSize(64, 48));
+    }
 }
