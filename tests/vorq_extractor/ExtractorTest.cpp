@@ -1,4 +1,5 @@
 // The cover extractor program: its command line, its answer and the cover it writes.
+#include "common/Clips.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_business/chat/VideoCoverExtractor.h"
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -50,23 +50,18 @@ protected:
     static void SetUpTestSuite()
     {
         clips = new QTemporaryDir;
-        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        ASSERT_FALSE(ffmpeg.isEmpty()) << "ffmpeg is needed (scripts/install-deps)";
         const struct
         {
             const char* name;
-            const char* size;
+            QSize size;
             const char* codec;
-        } made[] = {{"wide.mp4", "1920x1080", "libx264"},
-                    {"tall.mp4", "1080x1920", "libx264"},
-                    {"small.mp4", "640x480", "libx264"},
-                    {"mpeg4.mp4", "640x480", "mpeg4"}};
-        for (const auto& m : made) {
-            QStringList arguments{"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                  QStringLiteral("testsrc=size=%1:rate=5").arg(QLatin1String(m.size)), "-frames:v", "5",
-                                  "-c:v", m.codec, "-pix_fmt", "yuv420p", clip(m.name)};
-            ASSERT_EQ(QProcess::execute(ffmpeg, arguments), 0) << m.name;
-        }
+        } made[] = {{"wide.mp4", {1920, 1080}, "libx264"},
+                    {"tall.mp4", {1080, 1920}, "libx264"},
+                    {"small.mp4", {640, 480}, "libx264"},
+                    {"mpeg4.mp4", {640, 480}, "mpeg4"}};
+        for (const auto& m : made)
+            ASSERT_TRUE(testsupport::makeClip(clip(m.name), m.size, 5, 5, QLatin1String(m.codec)))
+                << m.name << ": ffmpeg is needed (scripts/install-deps)";
         writeY4m(clip("plain.y4m"), 64, 48, 5);
         const std::string mp4 = testsupport::readFile(clip("small.mp4").toStdString());
         writeBytes(clip("truncated.mp4"), mp4.substr(0, mp4.size() / 3));

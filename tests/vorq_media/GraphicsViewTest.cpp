@@ -1,5 +1,6 @@
 // The picture view as the agent uses it: fitted by height, zoomed by the bar and the
 // wheel within its limits, turned and reset, and the picture handed to the emoji box.
+#include "common/Clips.h"
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
 #include "vorq_base/MainQueue.h"
@@ -12,9 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -183,14 +182,10 @@ TEST_F(GraphicsViewTest, InsertEmojiHandsOverThePicture)
 
 TEST_F(GraphicsViewTest, AGifOfSeveralFramesPlays)
 {
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    ASSERT_FALSE(ffmpeg.isEmpty()) << "ffmpeg is needed (scripts/install-deps)";
     for (const int frames : {1, 4}) {
         SCOPED_TRACE(frames);
         const QString gif = dir.filePath(QStringLiteral("f%1.gif").arg(frames));
-        ASSERT_EQ(QProcess::execute(ffmpeg, {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                             "testsrc=size=64x48:rate=5", "-frames:v", QString::number(frames), gif}),
-                  0);
+        ASSERT_TRUE(testsupport::makeClip(gif, QSize(64, 48), 5, frames));
         view.loadFile(gif);
         ASSERT_TRUE(testsupport::pumpUntil([this] { return view.reader().isLoaded(); }, 60000));
         EXPECT_EQ(view.reader().isAnimated(), frames > 1);
