@@ -21,6 +21,8 @@ void installBridgeHandlers(DevServer& server);
 void installWorkbenchPageHandlers(DevServer& server);
 void installNoticeHandlers(DevServer& server);
 void installEidHandlers(DevServer& server);
+void installReportHandlers(DevServer& server);
+void installStaticContentHandlers(DevServer& server);
 
 void installDefaultHandlers(DevServer& server)
 {
@@ -45,6 +47,8 @@ void installDefaultHandlers(DevServer& server)
     // Wraps the chat's acknowledgements and events and the login's authentication.
     installNoticeHandlers(server);
     installEidHandlers(server);
+    installReportHandlers(server);
+    installStaticContentHandlers(server);
 }
 
 } // namespace devserver

@@ -140,6 +140,24 @@ int TextUtils::compareVersions(const std::string& a, const std::string& b)
     return 0;
 }
 
+bool TextUtils::isDottedVersion(const std::string& text)
+{
+    std::size_t digits = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            if (digits == 0)
+                return false;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 9)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
 void TextUtils::ltrim(std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');

@@ -37,6 +37,8 @@ public:
     // non-numeric component reading as 0 ("1.2" equals "1.2.0", "9.0" is below
     // "10.0"): negative, 0 or positive.
     static int compareVersions(const std::string& a, const std::string& b);
+    // Only digits in components of at most nine, separated by single dots ("10.5.1.0").
+    static bool isDottedVersion(const std::string& text);
 
     // Trimming, case, splitting, joining and replacing
     static void ltrim(std::string& text);

@@ -3,6 +3,7 @@
 #include "inner/ValueMembers.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TesterSettings.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -47,9 +48,7 @@ void keep(const QSettings& settings, const char* key, int& field)
 
 std::string TesterConfig::filePath(const std::string& applicationFolder)
 {
-    if (applicationFolder.empty())
-        return std::string();
-    return FileUtils::appendComponent(FileUtils::appendComponent(applicationFolder, "config"), "vorq_tester.ini");
+    return TesterSettings::filePath(applicationFolder);
 }
 
 bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& config, std::string& version)

@@ -134,7 +134,7 @@ QString UiUtils::getResourcesPath()
 
 QString UiUtils::getChatHtmlPath()
 {
-    return getResourcesPath() + "/jsfile/chathtml/index.html";
+    return getResourcesPath() + "/jsfile/chatHtml/index.html";
 }
 
 QString UiUtils::getReceptionHtmlDir()

@@ -65,6 +65,16 @@ bool writeZeroPng(const QString& path, int width, int height)
 }
 
 
+QString writePng(const QString& folder, int width, int height)
+{
+    const QString path = folder + QStringLiteral("/%1x%2.png").arg(width).arg(height);
+    QFile file(path);
+    const std::string bytes = pngBytes(width, height);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
+        return QString();
+    return path;
+}
+
 std::string pngBytes(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -60,6 +60,14 @@ TEST(TextUtils, VersionsCompareComponentByComponent)
     }
 }
 
+TEST(TextUtils, DottedVersions)
+{
+    for (const char* good : {"10.5.1.0", "1", "0.0", "123456789.1"})
+        EXPECT_TRUE(TextUtils::isDottedVersion(good)) << good;
+    for (const char* bad : {"", ".", "...", "1.", ".1", "1..2", "10.5.1.0a", "1.x", " 1.0", "1234567890.1", "-1"})
+        EXPECT_FALSE(TextUtils::isDottedVersion(bad)) << bad;
+}
+
 TEST(TextUtils, Tests)
 {
     EXPECT_TRUE(TextUtils::isWaiterAppID("vi.ridiru"));

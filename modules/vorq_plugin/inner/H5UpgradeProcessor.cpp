@@ -9,14 +9,13 @@
 #include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/PackageFolder.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_base/TextUtils.h"
-#include "vorq_base/ZipReader.h"
 #include "vorq_cloud/CloudStorageRequest.h"
 #include "vorq_cloud/CloudStorageService.h"
 #include "vorq_core/inner/AuxClock.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -36,7 +35,7 @@ const int kInvalid = 0;
 const int kFileDownload = 2;
 const u64 kCheckIntervalTicks = 600000; // ten minutes
 const char kConfigFile[] = "config.json";
-const char kStagingPrefix[] = "~staging-"; // "~" is in no package folder's name
+const char kBackupPrefix[] = "~backup-"; // "~" is in no package folder's name
 const std::size_t kMaxNameLength = 64;
 const qint64 kMaxConfigBytes = 8 << 20;
 
@@ -165,11 +164,7 @@ bool H5UpgradeProcessor::createCachePath(const std::string& userFolder)
     }
     m_cachePath = path;
     // Left by an install that did not end.
-    const QDir folder(QString::fromStdString(path));
-    for (const QString& name :
-         folder.entryList(QStringList() << QString::fromLatin1(kStagingPrefix) + QLatin1Char('*'),
-                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        removeInCache(FileUtils::appendComponent(path, name.toStdString()));
+    PackageFolder::removeLeftovers(path);
     return true;
 }
 
@@ -508,8 +503,7 @@ void H5UpgradeProcessor::downloadComplete(const std::string& resourceId, const s
     std::shared_ptr<H5ResourceModel> stored = m_storage ? m_storage->queryH5Resource(resourceId) : nullptr;
     if (!stored || stored->url != url)
         return;
-    if (expected.size != 0 &&
-        (FileUtils::fileSize(zipPath) != expected.size || CipherUtils::fileSHA256(zipPath) != expected.sha256)) {
+    if (expected.size != 0 && !PackageFolder::verify(zipPath, {expected.sha256, std::string(), expected.size})) {
         LOG_ERROR("h5 package refused, its digest does not match the offer, " << resourceId);
         removeInCache(zipPath);
         return;
@@ -529,30 +523,26 @@ std::string H5UpgradeProcessor::installPackage(const std::string& zipPath, const
     const std::string target = packageFolder(resourceId);
     if (target.empty())
         return std::string();
-    const std::string staging = FileUtils::appendComponent(m_cachePath, kStagingPrefix + TextUtils::UUID_String());
-    bool unpacked = false;
-    {
-        zip::ZipReader reader(zipPath);
-        unpacked = reader.isReadable() && reader.extractAll(staging);
-        reader.close();
-    }
     std::string configDigest;
-    Json::Value description;
-    const std::string config = FileUtils::appendComponent(staging, kConfigFile);
-    if (!unpacked) {
-        LOG_ERROR("h5 package cannot be unpacked, " << resourceId);
-    } else if (!readJsonFile(config, description) || !checkH5Files(staging, description)) {
-        LOG_WARN("file incomplete, remove h5 cache " << resourceId);
-    } else {
+    const std::string staging = PackageFolder::unpack(zipPath, m_cachePath, [&](const std::string& folder) {
+        Json::Value description;
+        const std::string config = FileUtils::appendComponent(folder, kConfigFile);
+        if (!readJsonFile(config, description) || !checkH5Files(folder, description)) {
+            LOG_WARN("file incomplete, remove h5 cache " << resourceId);
+            return false;
+        }
         configDigest = CipherUtils::fileMD5(config);
+        return !configDigest.empty();
+    });
+    if (staging.empty()) {
+        LOG_ERROR("h5 package cannot be unpacked, " << resourceId);
+        return std::string();
     }
-    // Put in place whole, or not at all.
-    if (!configDigest.empty() && (!removeInCache(target) || !FileUtils::moveDirectory(staging, target))) {
+    const std::string backup = FileUtils::appendComponent(m_cachePath, kBackupPrefix + resourceId);
+    if (!PackageFolder::swap(staging, target, backup)) {
         LOG_ERROR("h5 package not put in place, " << resourceId);
-        configDigest.clear();
+        return std::string();
     }
-    if (configDigest.empty())
-        removeInCache(staging);
     return configDigest;
 }
 

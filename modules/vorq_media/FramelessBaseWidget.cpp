@@ -1,0 +1,3 @@
+#include "vorq_media/FramelessBaseWidget.h"
+
+template class vorq::FramelessWindow<vorq::BaseWidget>;

@@ -1,0 +1,77 @@
+#include "vorq_media/picture/GraphicsControl.h"
+
+#include "vorq_media/picture/GraphicsView.h"
+
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace media {
+
+GraphicsControl::GraphicsControl(GraphicsView* view, QWidget* parent)
+    : vorq::BaseWidget(parent)
+    , m_view(view)
+{
+    setFixedSize(vorq::DpiTool::scaleDefault(QSize(232, 32)));
+    setFocusPolicy(Qt::NoFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setAlignment(Qt::AlignCenter);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(3, 1, 3, 0);
+    row->setAlignment(Qt::AlignHCenter);
+    column->addLayout(row);
+    const auto button = [this, row](const char* name, void (GraphicsControl::*slot)()) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+    };
+    button("ZoomPlus", &GraphicsControl::onZoomPlus);
+    button("ZoomMinus", &GraphicsControl::onZoomMinus);
+    button("Reset", &GraphicsControl::onReset);
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setStyleSheet(QStringLiteral("color:#CCCCCC;"));
+    separator->setFixedHeight(vorq::DpiTool::scaleDefault(10));
+    separator->setFixedWidth(1);
+    row->addWidget(separator);
+    button("Rotation", &GraphicsControl::onRotate);
+    button("SaveAs", &GraphicsControl::onSaveAs);
+}
+
+void GraphicsControl::onZoomPlus()
+{
+    if (m_view)
+        m_view->zoomIn(QPoint(-1, -1));
+}
+
+void GraphicsControl::onZoomMinus()
+{
+    if (m_view)
+        m_view->zoomOut(QPoint(-1, -1));
+}
+
+void GraphicsControl::onRotate()
+{
+    if (m_view)
+        m_view->rotateImage(90);
+}
+
+void GraphicsControl::onReset()
+{
+    if (m_view)
+        m_view->resetView();
+}
+
+void GraphicsControl::onSaveAs()
+{
+    if (m_view)
+        emit m_view->sigSaveAs();
+}
+
+} // namespace media

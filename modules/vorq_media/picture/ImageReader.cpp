@@ -1,0 +1,135 @@
+#include "vorq_media/picture/ImageReader.h"
+
+#include "vorq_media/picture/ImageLoader.h"
+#include "vorq_media/picture/ReadImageData.h"
+
+#include "vorq_core/inner/WeakFlag.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTransform>
+
+namespace media {
+
+ImageReader::ImageReader(QObject* parent)
+    : QObject(parent)
+    , m_alive(std::make_shared<WeakFlag>())
+{
+    connect(&m_movie, &QMovie::updated, this, &ImageReader::animatedFrameChanged);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->size();
+        m_maxSize = std::max(m_maxSize, std::max(size.width(), size.height()));
+    }
+}
+
+ImageReader::~ImageReader()
+{
+    m_alive.reset();
+    clear();
+}
+
+void ImageReader::clear()
+{
+    m_pixmap = QPixmap();
+    m_movie.stop();
+    m_movie.setFileName(QString());
+    m_loaded = false;
+    m_animated = false;
+    m_rotation = 0;
+}
+
+void ImageReader::setFile(const QString& path)
+{
+    clear();
+    m_path = path;
+    const std::shared_ptr<ImageLoader> loader = ImageLoader::instance();
+    if (!loader) {
+        emit sigReadError();
+        return;
+    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    loader->loadImage(path, m_maxSize, [this, alive](std::shared_ptr<ReadImageData> data) {
+        if (!alive.expired())
+            applyImage(data);
+    });
+}
+
+void ImageReader::applyImage(const std::shared_ptr<ReadImageData>& data)
+{
+    if (!data || data->image.isNull()) {
+        emit sigReadError();
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(data->image);
+    m_pixmap = m_rotation != 0 ? rotatedPixmap(pixmap) : pixmap;
+    if (m_pixmap.isNull()) {
+        emit sigReadError();
+        return;
+    }
+    m_loaded = true;
+    m_imageSize = data->size;
+    m_pixmapSize = m_pixmap.size();
+    if (!m_imageSize.isValid())
+        m_imageSize = m_pixmapSize;
+    m_movie.setFormat(QByteArray());
+    m_movie.stop();
+    m_movie.setFileName(m_path);
+    if (m_movie.format() == "png") {
+        m_movie.setFormat("apng");
+        m_movie.setFileName(m_path);
+    }
+    if (m_movie.isValid() && m_movie.frameCount() != 1) {
+        m_animated = true;
+        m_movie.start();
+    } else {
+        m_animated = false;
+        // The file is not held open.
+        if (m_movie.device())
+            m_movie.device()->close();
+    }
+    emit fileChanged();
+}
+
+QPixmap ImageReader::rotatedPixmap(const QPixmap& pixmap) const
+{
+    if (m_rotation == 0)
+        return pixmap;
+    return pixmap.transformed(QTransform().rotate(m_rotation));
+}
+
+QPixmap ImageReader::currentPixmap() const
+{
+    return m_animated ? rotatedPixmap(m_movie.currentPixmap()) : m_pixmap;
+}
+
+QPixmap ImageReader::scaledPixmap(const QSizeF& size) const
+{
+    if (!m_loaded)
+        return QPixmap();
+    // Rounded once: scaling to a rounded size again with the aspect kept would lose up to
+    // a pixel on the long edge.
+    const QSize target = QSizeF(m_pixmap.size()).scaled(size, Qt::KeepAspectRatio).toSize();
+    const QPixmap base = currentPixmap();
+    if (std::abs(base.width() - size.width()) <= 1 && std::abs(base.height() - size.height()) <= 1)
+        return base;
+    return base.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void ImageReader::rotate(int delta)
+{
+    m_rotation = ((m_rotation + delta) % 360 + 360) % 360;
+    if (m_animated)
+        m_pixmap = rotatedPixmap(m_movie.currentPixmap());
+    else
+        m_pixmap = m_pixmap.transformed(QTransform().rotate(delta));
+    m_pixmapSize = m_pixmap.size();
+    emit updateLoadedPixmapItem();
+}
+
+void ImageReader::resetRotation()
+{
+    if (m_rotation != 0)
+        rotate(-m_rotation);
+}
+
+} // namespace media

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "vorq_media_export.h"
+
+#include <QMovie>
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+
+#include <memory>
+
+class WeakFlag;
+
+namespace media {
+
+struct ReadImageData;
+
+// The picture a view shows: decoded off the user-interface thread at most as large as
+// the largest screen, turned in quarter steps, animated ones played through QMovie.
+class VORQ_MEDIA_EXPORT ImageReader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ImageReader(QObject* parent = nullptr);
+    ~ImageReader() override;
+
+    void setFile(const QString& path);
+    void clear();
+    QString filePath() const { return m_path; }
+    QPixmap currentPixmap() const;
+    // Smoothly scaled to fit the size; unscaled within a pixel of it.
+    QPixmap scaledPixmap(const QSizeF& size) const;
+    void rotate(int delta);
+    void resetRotation();
+    int rotation() const { return m_rotation; }
+    bool isLoaded() const { return m_loaded; }
+    bool isAnimated() const { return m_animated; }
+    QSize pixmapSize() const { return m_pixmapSize; }
+    QSize imageSize() const { return m_imageSize; }
+
+signals:
+    void animatedFrameChanged(QRect rect);
+    void updateLoadedPixmapItem();
+    void fileChanged();
+    void sigReadError();
+
+private:
+    void applyImage(const std::shared_ptr<ReadImageData>& data);
+    QPixmap rotatedPixmap(const QPixmap& pixmap) const;
+
+    std::shared_ptr<WeakFlag> m_alive;
+    QString m_path;
+    QPixmap m_pixmap;
+    QMovie m_movie;
+    bool m_loaded = false;
+    bool m_animated = false;
+    QSize m_imageSize;
+    QSize m_pixmapSize;
+    int m_rotation = 0;
+    int m_maxSize = 0;
+};
+
+} // namespace media

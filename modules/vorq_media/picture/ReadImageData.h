@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace media {
+
+// One decoded picture: scaled while it was decoded; null when decoding failed.
+struct ReadImageData
+{
+    QImage image;
+    QSize size; // in the file, before scaling; invalid when unknown
+};
+
+} // namespace media

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/platform/linux/FramelessWindowHelper.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QVector>
+#include <QWidget>
+#include <QWindow>
+
+namespace vorq {
+
+// A top-level window without the system frame over any widget class T: it is dragged by
+// its title bar widgets, whose double click maximises or restores it, and resized at its
+// edges through FramelessWindowHelper. A template cannot carry the meta-object macro:
+// what it adds needs no signals of its own.
+template <class T> class FramelessWindow : public T
+{
+public:
+    explicit FramelessWindow(bool translucentBackground = false, QWidget* parent = nullptr, bool frameless = true)
+        : T(parent)
+        , m_helper(new FramelessWindowHelper(this))
+    {
+        if (frameless)
+            this->setWindowFlags(this->windowFlags() | Qt::FramelessWindowHint | Qt::Window);
+        if (translucentBackground)
+            this->setAttribute(Qt::WA_TranslucentBackground);
+        const int margin = DpiTool::scaleDefault(3);
+        m_helper->setMaximizedMargins(margin, margin, margin, margin);
+    }
+
+    // The widgets by which the window is dragged and maximised.
+    void setTitlebar(const QVector<QWidget*>& titlebar)
+    {
+        for (QWidget* widget : m_titlebar)
+            if (widget)
+                widget->removeEventFilter(this);
+        m_titlebar = titlebar;
+        for (QWidget* widget : m_titlebar)
+            if (widget)
+                widget->installEventFilter(this);
+    }
+    void setResizeable(bool resizeable)
+    {
+        m_resizeable = resizeable;
+        attachHelper();
+        m_helper->setResizeable(resizeable);
+    }
+    bool resizeable() const { return m_resizeable; }
+    // The window manager's edges, for windows whose own edges are not watched.
+    void setNativeResizeable(bool resizeable) { setResizeable(resizeable); }
+    bool windowMaximized() const { return this->isMaximized(); }
+    // Mouse moves reach the edge watching also over the window's children.
+    void setAllWidgetMouseTracking(QWidget* widget)
+    {
+        if (!widget)
+            return;
+        widget->setMouseTracking(true);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->setMouseTracking(true);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isTitlebar(watched))
+            return T::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            mousePressEvent(static_cast<QMouseEvent*>(event));
+            break;
+        case QEvent::MouseMove:
+            mouseMoveEvent(static_cast<QMouseEvent*>(event));
+            break;
+        case QEvent::MouseButtonRelease:
+            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
+            break;
+        case QEvent::MouseButtonDblClick:
+            mouseDoubleClickEvent(static_cast<QMouseEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+        return T::eventFilter(watched, event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos()) && !this->isMaximized()) {
+            m_dragging = true;
+            m_dragOffset = event->globalPos() - this->frameGeometry().topLeft();
+        }
+        T::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_dragging && (event->buttons() & Qt::LeftButton))
+            this->move(event->globalPos() - m_dragOffset);
+        T::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        m_dragging = false;
+        T::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos())) {
+            m_dragging = false;
+            if (this->isMaximized())
+                this->showNormal();
+            else
+                this->showMaximized();
+            return;
+        }
+        T::mouseDoubleClickEvent(event);
+    }
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override
+    {
+        return m_helper->nativeEventMsg(message, result) || T::nativeEvent(eventType, message, result);
+    }
+
+private:
+    bool isTitlebar(QObject* object) const
+    {
+        for (QWidget* widget : m_titlebar)
+            if (widget == object)
+                return true;
+        return false;
+    }
+    bool underTitlebar(const QPoint& global) const
+    {
+        for (QWidget* widget : m_titlebar)
+            if (widget && widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(global)))
+                return true;
+        return false;
+    }
+    // The native window exists only once the widget is shown or asked for its handle.
+    void attachHelper()
+    {
+        if (!this->windowHandle())
+            this->winId();
+        m_helper->setWindow(this->windowHandle());
+        m_helper->updateWindowStyle();
+    }
+
+    FramelessWindowHelper* m_helper;
+    QVector<QWidget*> m_titlebar;
+    bool m_resizeable = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+} // namespace vorq
