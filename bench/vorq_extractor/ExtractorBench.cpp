@@ -1,6 +1,7 @@
 // Cover extraction: the program run as a child against CoverExtractor called in this
 // process (the same libvlc calls without the start of a process), and the program's
 // start-up alone, measured against the chat module's 15 s wait.
+#include "common/Clips.h"
 #include "vorq_extractor/CoverExtractor.h"
 
 #include <benchmark/benchmark.h>
@@ -8,7 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -19,13 +20,13 @@ namespace {
 struct Clip
 {
     const char* name;
-    const char* size;
+    QSize size;
     const char* codec;
 };
 
-const Clip kClips[] = {{"wide.mp4", "1920x1080", "libx264"},
-                       {"small.mp4", "640x480", "libx264"},
-                       {"mpeg4.mp4", "640x480", "mpeg4"}};
+const Clip kClips[] = {{"wide.mp4", {1920, 1080}, "libx264"},
+                       {"small.mp4", {640, 480}, "libx264"},
+                       {"mpeg4.mp4", {640, 480}, "mpeg4"}};
 
 QTemporaryDir& folder()
 {
@@ -38,12 +39,8 @@ QString clip(int index)
 {
     const Clip& c = kClips[index];
     const QString path = folder().filePath(QString::fromLatin1(c.name));
-    if (!QFile::exists(path)) {
-        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        QProcess::execute(ffmpeg, {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                   QStringLiteral("testsrc=size=%1:rate=5").arg(QLatin1String(c.size)),
-                                   "-frames:v", "5", "-c:v", c.codec, "-pix_fmt", "yuv420p", path});
-    }
+    if (!QFile::exists(path))
+        testsupport::makeClip(path, c.size, 5, 5, QString::fromLatin1(c.codec));
     return path;
 }
 
