@@ -1,7 +1,7 @@
 #include "UiHarness.h"
 
 #include "agent/AgentKit.h"
-#include "common/SharedAgent.h"
+#include "common/UiWorkbench.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -13,9 +13,6 @@
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_module/CefModulePlugin.h"
 #include "vorq_cef_module/QCefWebView.h"
-#include "vorq_ui_base/DpiAdapterManager.h"
-#include "vorq_ui_base/GlobalSkinManager.h"
-#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/TabContainer.h"
 #include "vorq_ui_base/TitleBar.h"
 
@@ -26,7 +23,6 @@
 #include <QNetworkProxy>
 #include <QScreen>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
@@ -45,16 +41,6 @@ const QColor answerColour(0xff, 0xff, 0x00);
 
 namespace {
 
-// What the start made; never deleted, as the engine and the core run until the
-// process ends.
-struct Workbench
-{
-    devserver::DevServer server;
-    QTemporaryDir root;
-    std::unique_ptr<agent::Agent> agent;
-    std::string error;
-};
-
 // The engine holds its module until the process ends.
 CefModulePlugin& engineModule()
 {
@@ -62,28 +48,16 @@ CefModulePlugin& engineModule()
     return *module;
 }
 
-Workbench* workbench = nullptr;
-
-std::string start(Workbench& made)
+// The browser engine, its pages fetched through the stand-in acting as their proxy (the
+// engine reads the proxy when it makes its first profile); the core's own sockets name
+// their proxy themselves and stay direct.
+std::string startEngine(testsupport::UiWorkbench& made)
 {
-    if (!made.server.start())
-        return "the stand-in did not start";
-    if (!made.root.isValid())
-        return "no temporary folder";
-    const std::string root = made.root.path().toStdString();
-    // The main queue, then the core from the override file.
-    std::string failed = testsupport::startSharedAgent(made.server, root, "warn", made.agent);
-    if (!failed.empty())
-        return failed;
-
-    // The browser engine, its pages fetched through the stand-in acting as their proxy
-    // (the engine reads the proxy when it makes its first profile); the core's own
-    // sockets name their proxy themselves and stay direct.
     QNetworkProxy::setApplicationProxy(
         QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(made.server.httpPort())));
     CefSetting setting;
     setting.SetSupportGPU(false);
-    setting.SetCachePath(QString::fromStdString(root + "/cache"));
+    setting.SetCachePath(made.root.path() + QStringLiteral("/cache"));
     setting.SetAccpetLanguage(QStringLiteral("en-US"));
     setting.SetHomeDomain(QString::fromLatin1(homeDomain));
     setting.SetHomeDomainPlainHttp(true);
@@ -91,47 +65,39 @@ std::string start(Workbench& made)
     const bool engineStarted = CefCore::Instance()->InitBrowser(&engineModule(), QString(), 0, nullptr);
     // The web bridge comes right after the engine, whatever its result.
     vorq::VORQCefBusiness::Instance();
-    if (!engineStarted)
-        return "the browser engine did not start";
+    return engineStarted ? std::string() : "the browser engine did not start";
+}
 
-    vorq::DpiAdapterManager::Instance()->init(false, vorq::DpiFollowSystem, 0);
-    vorq::DpiAdapterManager::Instance()->adaptDpi();
-    vorq::GlobalSkinManager::Instance()->init(QString());
-    vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
-
-    return testsupport::loginSharedAgent(*made.agent);
+testsupport::UiWorkbench& workbench()
+{
+    return testsupport::startUiWorkbench(startEngine);
 }
 
 } // namespace
 
 std::string startWorkbench()
 {
-    if (!workbench) {
-        workbench = new Workbench;
-        workbench->error = start(*workbench);
-    }
-    return workbench->error;
+    return workbench().error;
 }
 
 void stopWorkbench()
 {
-    if (!workbench || !workbench->agent)
+    testsupport::UiWorkbench& made = workbench();
+    if (!made.agent)
         return;
     vorq::VORQBrowser::Instance()->quitBrowser();
     CefCore::Instance()->ShutdownCef();
-    workbench->agent.reset();
+    made.agent.reset();
 }
 
 devserver::DevServer& standIn()
 {
-    startWorkbench();
-    return workbench->server;
+    return workbench().server;
 }
 
 agent::Agent& workbenchAgent()
 {
-    startWorkbench();
-    return *workbench->agent;
+    return *workbench().agent;
 }
 
 QString pageUrl(const char* host, const QString& path)

@@ -1,0 +1,45 @@
+#include "UiWorkbench.h"
+
+#include "agent/AgentKit.h"
+#include "common/SharedAgent.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/LanguageManager.h"
+
+namespace testsupport {
+
+namespace {
+
+std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench&)>& beforeLogin)
+{
+    if (!made.server.start())
+        return "the stand-in did not start";
+    if (!made.root.isValid())
+        return "no temporary folder";
+    std::string failed = startSharedAgent(made.server, made.root.path().toStdString(), "warn", made.agent);
+    if (failed.empty() && beforeLogin)
+        failed = beforeLogin(made);
+    if (!failed.empty())
+        return failed;
+
+    vorq::DpiAdapterManager::Instance()->init(false, vorq::DpiFollowSystem, 0);
+    vorq::DpiAdapterManager::Instance()->adaptDpi();
+    vorq::GlobalSkinManager::Instance()->init(QString());
+    vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
+
+    return loginSharedAgent(*made.agent);
+}
+
+} // namespace
+
+UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin)
+{
+    static UiWorkbench* const workbench = [&] {
+        auto* made = new UiWorkbench;
+        made->error = start(*made, beforeLogin);
+        return made;
+    }();
+    return *workbench;
+}
+
+} // namespace testsupport

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "devserver/DevServer.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace agent {
+class Agent;
+}
+
+namespace testsupport {
+
+// The workbench of a window-test program, started as the program starts it, over the
+// stand-in on 127.0.0.1. Made once per process and never deleted: the core runs until
+// the process ends.
+struct UiWorkbench
+{
+    devserver::DevServer server;
+    QTemporaryDir root;
+    std::unique_ptr<agent::Agent> agent;
+    std::string error;
+};
+
+// Once per process: the stand-in, the main queue and the core from a test-override file
+// pointing every endpoint at it, then `beforeLogin` (the browser engine, for the programs
+// that need it), the widget library's DPI, skin and language managers, then the agent's
+// login. Later calls answer the first one's workbench; its error is empty on success.
+UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
+
+} // namespace testsupport

@@ -1,0 +1,32 @@
+#include "WorkbenchTest.h"
+
+#include "vorq_core/VORQCore.h"
+
+void WorkbenchTest::SetUp()
+{
+    const std::string& error = testsupport::startUiWorkbench().error;
+    ASSERT_TRUE(error.empty()) << error;
+}
+
+devserver::DevServer& WorkbenchTest::standIn()
+{
+    return testsupport::startUiWorkbench().server;
+}
+
+agent::Agent& WorkbenchTest::workbenchAgent()
+{
+    return *testsupport::startUiWorkbench().agent;
+}
+
+namespace {
+
+TEST_F(WorkbenchTest, StartsLoggedInOnTheStandIn)
+{
+    const auto core = VORQCore::shareInstance();
+    ASSERT_NE(core, nullptr);
+    EXPECT_TRUE(core->isLogged());
+    EXPECT_FALSE(core->loginUserPath().empty());
+    EXPECT_NE(standIn().httpPort(), 0);
+}
+
+} // namespace
