@@ -15,7 +15,6 @@
 #include "vorq_core/VORQCore.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 
 #include <sqlite3.h>
@@ -169,6 +168,33 @@ void heldCustomerText(StoreHeldTest& test, int i)
         {agent::customerMessage("cust1", "held-" + std::to_string(i), "text", "held " + std::to_string(i), 0)});
 }
 
+// A customer's message, then a risk warning about it and the customer's read mark, while
+// the message itself still waits for the file.
+void heldRiskAndReadMark(StoreHeldTest& test, int i)
+{
+    if (i == 0) {
+        heldCustomerText(test, 0);
+        return;
+    }
+    Json::Value packet(Json::objectValue);
+    packet["from"]["app"] = "im.customer";
+    packet["from"]["pin"] = "cust1";
+    if (i == 1) {
+        packet["type"] = "event_message";
+        packet["id"] = "held-risk";
+        packet["body"]["type"] = "sys_data";
+        packet["body"]["subType"] = "risk_warn_syn";
+        packet["body"]["data"]["msgload"]["messageId"] = "held-0";
+        packet["body"]["data"]["msgload"]["level"] = 2;
+    } else {
+        packet["type"] = "msg_read_ack";
+        packet["id"] = "held-read";
+        packet["body"]["sessionId"] = consultationID("cust1");
+        packet["body"]["mid"] = Json::UInt64(4242);
+    }
+    test.server->push(packet);
+}
+
 void heldSessionChange(StoreHeldTest& test, int i)
 {
     if (i == 1) {
@@ -266,6 +292,13 @@ const HeldStoreCase kHeldCases[] = {
     {"Chat", "chat/chat_4/database/chat.db", nullptr, heldCustomerText,
      [] { return std::string("SELECT msgID FROM ChatMessageModel WHERE msgID LIKE 'held-%' ORDER BY rowid"); },
      "held-0,held-1,held-2", {"held-0", "held-1", "held-2"}},
+    {"ChatRiskAndReadMarks", "chat/chat_4/database/chat.db", nullptr, heldRiskAndReadMark,
+     [] {
+         return "SELECT (SELECT msgFlag & 128 FROM ChatMessageModel WHERE msgID = 'held-0'), (SELECT peerReadMid "
+                "FROM LocalSessionModel WHERE sessionID = '" +
+                consultationID("cust1") + "')";
+     },
+     "128|4242", {"held-0"}},
     {"Sessions", "session/database/Session.db", nullptr, heldSessionChange,
      [] {
          return "SELECT (SELECT topTimestamp FROM SessionStatus WHERE sessionID = 'g1'), (SELECT consultingStatus "
@@ -300,10 +333,16 @@ TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
 {
     const HeldStoreCase& c = GetParam();
     const std::string file = fileOf(c);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(QString::fromStdString(file)); }, 10000)) << file;
+    // The file appears before its tables do.
     const std::string query = c.query();
-    const std::string before = heldRows(file, query);
-    ASSERT_EQ(std::string::npos, before.find("cannot")) << before;
+    std::string before;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            before = heldRows(file, query);
+            return before.find("cannot") == std::string::npos;
+        },
+        10000))
+        << before;
 
     // A second program writing the file: its readers go on, its writers wait.
     QProcess locker;

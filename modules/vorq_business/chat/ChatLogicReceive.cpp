@@ -130,38 +130,94 @@ ChatLogicPrivate::Session ChatLogicPrivate::receiveChatSession(const Session& in
 
 void ChatLogicPrivate::receiveRiskMessages(const Messages& models)
 {
-    for (const ChatMessageModel& model : models) {
-        std::shared_ptr<ChatMessageModel> stored = m_storage->messageWithMsgID(model.msgID);
-        if (!stored || model.riskData.empty())
-            continue;
-        stored->msgFlag |= MsgFlag::RiskApplied;
-        stored->riskData = model.riskData;
-        if (m_storage->updateMessageRisk(*stored)) {
-            refreshChangedMessage(*stored);
-            m_chatProcessor->refreshRecentSession(stored->sessionNumber, stored->msgID, false);
-        }
-    }
+    if (models.empty())
+        return;
+    auto changed = std::make_shared<Messages>();
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    // In order behind the received batches: a warning about a message of a batch that
+    // waits for the file finds it stored; the pages hear of it once it is written.
+    m_storage->writeInOrder(
+        [weak, models, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            changed->clear();
+            for (const ChatMessageModel& model : models) {
+                std::shared_ptr<ChatMessageModel> stored = self->m_storage->messageWithMsgID(model.msgID);
+                if (!stored || model.riskData.empty())
+                    continue;
+                stored->msgFlag |= MsgFlag::RiskApplied;
+                stored->riskData = model.riskData;
+                if (self->m_storage->updateMessageRisk(*stored))
+                    changed->push_back(*stored);
+            }
+            return true;
+        },
+        [weak, changed, count = models.size()](bool stored) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!stored) {
+                LOG_ERROR("risk warnings of " << count << " message(s) not kept");
+                return;
+            }
+            for (const ChatMessageModel& message : *changed) {
+                self->refreshChangedMessage(message);
+                self->m_chatProcessor->refreshRecentSession(message.sessionNumber, message.msgID, false);
+            }
+        });
 }
 
 void ChatLogicPrivate::receiveReadAcks(const std::map<std::string, ReadAckEntry>& acks)
 {
-    for (const auto& entry : acks) {
-        Session session = m_storage->sessionWithID(entry.first);
-        if (!session)
-            continue;
+    if (acks.empty())
+        return;
+    struct ReadSession
+    {
+        LocalSessionModel session;
+        u64 previousPeerReadMid = 0;
         bool readChanged = false;
-        if (entry.second.readMid > session->readMid)
-            readChanged = m_chatProcessor->readMessagesUpTo(*session, entry.second.readMid);
-        u64 previous = 0;
-        if (entry.second.peerReadMid > session->peerReadMid) {
-            previous = session->peerReadMid;
-            session->peerReadMid = entry.second.peerReadMid;
-        }
-        m_storage->updateSessionReadMid(*session);
-        if (readChanged)
-            m_chatProcessor->refreshRecentSession(session->sessionNumber, std::string(), false);
-        refreshPeerReadMessages(*session, previous);
-    }
+    };
+    auto changed = std::make_shared<std::vector<ReadSession>>();
+    std::weak_ptr<ChatLogicPrivate> weak = weak_from_this();
+    // As the risk warnings: behind the batches, each session read afresh at every try.
+    m_storage->writeInOrder(
+        [weak, acks, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            changed->clear();
+            for (const auto& entry : acks) {
+                Session session = self->m_storage->sessionWithID(entry.first);
+                if (!session)
+                    continue;
+                ReadSession read;
+                if (entry.second.readMid > session->readMid)
+                    read.readChanged = self->m_chatProcessor->readMessagesUpTo(*session, entry.second.readMid);
+                if (entry.second.peerReadMid > session->peerReadMid) {
+                    read.previousPeerReadMid = session->peerReadMid;
+                    session->peerReadMid = entry.second.peerReadMid;
+                }
+                self->m_storage->updateSessionReadMid(*session);
+                read.session = *session;
+                changed->push_back(std::move(read));
+            }
+            return true;
+        },
+        [weak, changed, count = acks.size()](bool stored) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!stored) {
+                LOG_ERROR("read marks of " << count << " session(s) not kept");
+                return;
+            }
+            for (const ReadSession& read : *changed) {
+                if (read.readChanged)
+                    self->m_chatProcessor->refreshRecentSession(read.session.sessionNumber, std::string(), false);
+                self->refreshPeerReadMessages(read.session, read.previousPeerReadMid);
+            }
+        });
 }
 
 void ChatLogicPrivate::receiveNoticeAssistant(const RecommendModel& recommend)
