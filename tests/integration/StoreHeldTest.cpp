@@ -261,6 +261,15 @@ void heldGroupName(StoreHeldTest& test, int i)
     test.server->push(heldPush("group_set", "held-group-" + std::to_string(i), body));
 }
 
+// The whole group silenced, let speak, silenced again.
+void heldGroupBans(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "g7";
+    body["operation"] = i == 1 ? 3 : 1;
+    test.server->push(heldPush("group_banned_post", "held-ban-" + std::to_string(i), body));
+}
+
 void heldEmoji(StoreHeldTest& test, int i)
 {
     QEmoji emoji;
@@ -316,6 +325,8 @@ const HeldStoreCase kHeldCases[] = {
      {}},
     {"Groups", "group/database/Group.db", heldGroupDesk, heldGroupName,
      [] { return std::string("SELECT nickname FROM GroupModel WHERE pin = 'g7'"); }, "name 2", {}},
+    {"GroupBans", "group/database/Group.db", heldGroupDesk, heldGroupBans,
+     [] { return std::string("SELECT banned FROM GroupModel WHERE pin = 'g7'"); }, "1", {}},
     {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,
      [] { return std::string("SELECT emojiCode FROM RecentEmoji WHERE emojiCode LIKE '[held%' ORDER BY timestamp"); },
      "[held0],[held1],[held2]", {}},

@@ -57,38 +57,50 @@ void GroupProcessor::processGroupModified(const GroupModel& changed, int modifyF
 void GroupProcessor::processGroupBanned(const std::string& groupId, int operation, std::vector<GroupMember> members,
                                         const GroupMember& acting)
 {
-    auto group = m_storage->groupWithPin(groupId);
-    if (!group)
-        return;
-    switch (operation) {
-    case 1:
-    case 3:
-        group->banned = operation == 1 ? 1 : 0;
-        if (m_storage->updateGroupBanned(*group)) {
-            m_tipBuilder.bannedTip(operation, *group, members, m_currentMember, acting);
-            notifyGroupInfo(*group);
-        }
-        break;
-    case 2:
-    case 4:
-        if (members.empty()) {
-            LOG_ERROR("group banned action, " << operation << ", members is empty");
-            break;
-        }
-        for (GroupMember& member : members) {
-            member.groupPin = groupId;
-            member.memberAppPin = GroupSerializer::memberKey(member);
-            member.banned = operation == 2 ? 1 : 0;
-        }
-        if (m_storage->updateMembersBanned(members)) {
-            notifyGroupMembers(group->groupType, groupId);
-            m_tipBuilder.bannedTip(operation, *group, members, m_currentMember, acting);
-        }
-        break;
-    default:
+    const bool wholeGroup = operation == 1 || operation == 3;
+    if (!wholeGroup && operation != 2 && operation != 4) {
         LOG_ERROR("unsupported action");
-        break;
+        return;
     }
+    if (!wholeGroup && members.empty()) {
+        LOG_ERROR("group banned action, " << operation << ", members is empty");
+        return;
+    }
+    for (GroupMember& member : members) {
+        member.groupPin = groupId;
+        member.memberAppPin = GroupSerializer::memberKey(member);
+        member.banned = operation == 2 ? 1 : 0;
+    }
+    // Kept in order while another process holds the file; the tip and the pages follow
+    // once it is stored.
+    auto stored = std::make_shared<std::shared_ptr<GroupModel>>();
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, groupId, operation, wholeGroup, members, stored](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *stored = self->m_storage->groupWithPin(groupId);
+            if (!*stored)
+                return true;
+            if (!wholeGroup)
+                return self->m_storage->updateMembersBanned(members);
+            (*stored)->banned = operation == 1 ? 1 : 0;
+            return self->m_storage->updateGroupBanned(**stored);
+        },
+        [weak, operation, wholeGroup, members, acting, stored](bool written) {
+            auto self = weak.lock();
+            if (!self || !written || !*stored)
+                return;
+            const GroupModel& group = **stored;
+            if (wholeGroup) {
+                self->m_tipBuilder.bannedTip(operation, group, members, self->m_currentMember, acting);
+                self->notifyGroupInfo(group);
+            } else {
+                self->notifyGroupMembers(group.groupType, group.pin);
+                self->m_tipBuilder.bannedTip(operation, group, members, self->m_currentMember, acting);
+            }
+        });
 }
 
 void GroupProcessor::processGroupAdminChanged(const std::string& groupId, int action, const GroupMember& acting,
