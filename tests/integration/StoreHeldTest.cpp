@@ -243,6 +243,17 @@ void heldRoster(StoreHeldTest& test, int i)
     test.server->push(heldPush(i == 0 ? "set_roster" : "modify_roster", "held-roster-" + std::to_string(i), body));
 }
 
+// A label made, renamed, and another made and removed.
+void heldLabels(StoreHeldTest& test, int i)
+{
+    const char* types[] = {"set_label", "set_label", "remove_roster_label"};
+    Json::Value body(Json::objectValue);
+    body["labelId"] = i == 0 ? "held-a" : i == 1 ? "held-a" : "held-b";
+    body["name"] = "label " + std::to_string(i);
+    body["seq"] = 5;
+    test.server->push(heldPush(types[i], "held-label-" + std::to_string(i), body));
+}
+
 void heldGroupDesk(StoreHeldTest& test)
 {
     test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
@@ -323,6 +334,9 @@ const HeldStoreCase kHeldCases[] = {
     {"Contacts", "contacts/database/contacts.db", nullptr, heldRoster,
      [] { return std::string("SELECT teamID, namecard FROM UserModel WHERE pin = 'held01'"); }, "label-2|note 2",
      {}},
+    {"ContactLabels", "contacts/database/contacts.db", nullptr, heldLabels,
+     [] { return std::string("SELECT teamID, teamName FROM ContactsTeam WHERE teamID LIKE 'held-%' ORDER BY teamID"); },
+     "held-a|label 1", {}},
     {"Groups", "group/database/Group.db", heldGroupDesk, heldGroupName,
      [] { return std::string("SELECT nickname FROM GroupModel WHERE pin = 'g7'"); }, "name 2", {}},
     {"GroupBans", "group/database/Group.db", heldGroupDesk, heldGroupBans,

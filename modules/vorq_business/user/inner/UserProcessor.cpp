@@ -345,17 +345,25 @@ void UserProcessor::removeLabel(const std::string& labelId, RemoveLabelCallback 
 
 void UserProcessor::recvLabelChanged(int kind, const ContactsTeam& label)
 {
-    if (!d->storage)
+    if (!d->storage || (kind != 1 && kind != 2))
         return;
-    bool written = false;
-    if (kind == 1)
-        written = d->storage->saveContactsTeam(label);
-    else if (kind == 2)
-        written = d->storage->deleteContactsTeam(label.teamID, label.teamType);
-    if (written && d->delegate) {
-        reportTeams();
-        scheduleContactsReport(false);
-    }
+    // Kept in order while another process holds the file; told once stored.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, kind, label](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            return kind == 1 ? storage.saveContactsTeam(label) : storage.deleteContactsTeam(label.teamID, label.teamType);
+        },
+        [weak](bool written) {
+            auto self = weak.lock();
+            if (!self || !written || !self->d->delegate)
+                return;
+            self->reportTeams();
+            self->scheduleContactsReport(false);
+        });
 }
 
 } // namespace user
