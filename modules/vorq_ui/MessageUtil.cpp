@@ -4,6 +4,7 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/chat/ChatMessageModel.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui_base/Toast.h"
 
@@ -20,17 +21,6 @@ const char kOstraCustomer[] = "Ostra.customer";
 const char kRedPacket[] = "red_packet";
 const int kSummaryLength = 100;
 const int kToastMs = 2000;
-
-enum MessageType
-{
-    TextMessage = 1,
-    PhotoMessage = 3,
-    VoiceMessage = 4,
-    DocumentMessage = 5,
-    VideoMessage = 6,
-    CardMessage = 16,
-    SystemMessage = 256
-};
 
 const int kEmojiPart = 2;
 const int kRevokedFlag = 1;
@@ -77,25 +67,25 @@ QString MessageUtil::messageSummary(const std::string& body)
     if (!JSONUtils::parseJSON(body, json))
         return QString();
     switch (JSONUtils::optInt("type", json, 0)) {
-    case TextMessage:
+    case chat::ContentText:
         return appendTexts(JSONUtils::optObject("texts", json), kSummaryLength);
-    case PhotoMessage:
+    case chat::ContentImage:
         return tr("[photo]");
-    case VoiceMessage: {
+    case chat::ContentVoice: {
         const int duration = JSONUtils::optInt("duration", json, 0);
         return duration >= 1 ? tr("[voice]") + QString(" %1s").arg(duration) : tr("[voice]");
     }
-    case DocumentMessage:
+    case chat::ContentFile:
         return tr("[document]");
-    case VideoMessage:
+    case chat::ContentVideo:
         return tr("[video]");
-    case CardMessage: {
+    case chat::ContentTemplate: {
         const std::string content = JSONUtils::optString("content", json);
         if (JSONUtils::optString("nativeId", json) == kRedPacket && !content.empty())
             return QString::fromStdString(content);
         return tr("[card message]");
     }
-    case SystemMessage: {
+    case chat::ContentSystem: {
         if (JSONUtils::optInt("flag", json, 0) == kRevokedFlag) {
             const std::string tips = JSONUtils::optString("revokeTips", json);
             return tips.empty() ? tr("[revoke one message]") : QString::fromStdString(tips);
@@ -126,8 +116,8 @@ QString MessageUtil::atMeTag(const std::string& body)
     Json::Value json;
     if (!JSONUtils::parseJSON(body, json))
         return QString();
-    const bool atMe = JSONUtils::optInt("type", json, 0) == TextMessage && JSONUtils::optInt("atMe", json, 0) == 1;
-    return atMe ? tr("[@ ME]") : QString();
+    const bool text = JSONUtils::optInt("type", json, 0) == chat::ContentText;
+    return text && JSONUtils::optInt("atMe", json, 0) == 1 ? tr("[@ ME]") : QString();
 }
 
 QString MessageUtil::redPacketSummary(const std::string& body)
