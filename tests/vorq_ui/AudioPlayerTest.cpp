@@ -11,7 +11,6 @@
 #include <QAudioDeviceInfo>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -26,8 +25,7 @@ using vorq::WaveFormat;
 
 namespace audioplayertest {
 
-// What the sink was asked, in order: "start <first sample byte> <bytes>", "stop",
-// "file <name>".
+// What the sink was asked, in order: "start <first sample byte> <bytes>" and "stop".
 struct SinkRecord
 {
     std::vector<std::string> events;
@@ -51,10 +49,6 @@ public:
         return true;
     }
     void stop() override { m_record->events.push_back("stop"); }
-    void playFile(const QString& path) override
-    {
-        m_record->events.push_back("file " + QFileInfo(path).fileName().toStdString());
-    }
 
 private:
     std::shared_ptr<SinkRecord> m_record;
@@ -97,7 +91,8 @@ QByteArray riff(const QByteArray& chunks)
 // A PCM wave of the samples (every byte the tone's number).
 QByteArray wave(int tone, int samples = 800, int channels = 1, int rate = 8000, int bits = 8)
 {
-    return riff(formatChunk(1, channels, rate, bits) + chunk("data", QByteArray(samples * channels * bits / 8, char(tone))));
+    const QByteArray data(samples * channels * bits / 8, char(tone));
+    return riff(formatChunk(1, channels, rate, bits) + chunk("data", data));
 }
 
 class AudioPlayerTest : public ::testing::Test
@@ -267,14 +262,20 @@ TEST_F(AudioPlayerTest, FilesThatAreNoPcmWaveLogAndPlayNothing)
         EXPECT_EQ(event.rfind("start", 0), std::string::npos) << event;
 }
 
-TEST_F(AudioPlayerTest, AnEmptyPathAndTheSystemPlayer)
+TEST_F(AudioPlayerTest, AnEmptyPathAndTheRoadFromDisk)
 {
     play(QString());
     EXPECT_EQ(logged("ringtone file path is empty"), 1u);
-    vorq::AudioPlayer::playWav(tone(2), false);
     vorq::AudioPlayer::playWav(QString(), false);
-    EXPECT_EQ(m_record->events, (Events{"file msg2.wav"}));
     EXPECT_EQ(logged("ringtone file path is empty"), 2u);
+
+    // Without the wave in memory the file is read at every call.
+    const QString two = tone(2);
+    vorq::AudioPlayer::playWav(two, false);
+    write("msg2.wav", wave(9));
+    vorq::AudioPlayer::playWav(two, false);
+    play(two);
+    EXPECT_EQ(m_record->events, (Events{"start 2 800", "stop", "start 9 800", "start 9 800"}));
 }
 
 // The sound device's sink: plays where there is a device, and says so where there is none.
@@ -284,9 +285,10 @@ TEST_F(AudioPlayerTest, TheDeviceSinkFailsCleanlyWithoutADevice)
     const QString one = tone(1);
     play(one);
     play(one);
-    const bool device = !QAudioDeviceInfo::defaultOutputDevice().isNull();
-    EXPECT_EQ(logged("play sound failed"), device ? 0u : 2u);
     vorq::AudioPlayer::playWav(one, false);
+    const bool device = !QAudioDeviceInfo::defaultOutputDevice().isNull();
+    EXPECT_EQ(logged("play sound failed"), device ? 0u : 3u);
+    // Let go while it may still play.
     vorq::AudioPlayer::setSoundSink(nullptr);
     EXPECT_TRUE(m_record->events.empty());
 }

@@ -31,10 +31,12 @@ void AudioPlayer::playWav(const QString& path, bool useWaveFile)
         LOG_WARN("ringtone file path is empty");
         return;
     }
+    // Not through QSound: without a sound server its sample cache hangs the process at
+    // exit, waiting for a loader thread that never ends.
     if (useWaveFile)
         wave().play(path);
     else
-        wave().sink().playFile(path);
+        wave().playFromDisk(path);
 }
 
 void AudioPlayer::setSoundSink(std::shared_ptr<ISoundSink> sink)

@@ -16,7 +16,7 @@ class VORQ_UI_EXPORT AudioPlayer : public QObject
 {
     Q_OBJECT
 public:
-    // From the library's one wave held in memory, or through the system's player when
+    // From the library's one wave held in memory; read from disk again each time when
     // useWaveFile is false.
     static void playWav(const QString& path, bool useWaveFile);
     // Where tones sound from now on (null: the sound device); the held tone is let go.

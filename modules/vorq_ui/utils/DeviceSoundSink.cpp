@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSound>
 
 namespace vorq {
 
@@ -44,8 +43,6 @@ public:
         if (m_output)
             m_output->stop();
     }
-
-    void playFile(const QString& path) override { QSound::play(path); }
 
 private:
     QPointer<QAudioOutput> m_output;

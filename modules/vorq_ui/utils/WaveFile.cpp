@@ -145,9 +145,11 @@ void WaveFile::play(const QString& path)
         LOG_ERROR("play sound failed, " << d->path.toStdString());
 }
 
-ISoundSink& WaveFile::sink() const
+void WaveFile::playFromDisk(const QString& path)
 {
-    return *d->sink;
+    if (!d->path.isEmpty())
+        d->unload();
+    play(path);
 }
 
 } // namespace vorq

@@ -26,8 +26,6 @@ public:
     // nothing could start. The samples are shared, not copied.
     virtual bool start(const WaveFormat& format, const QByteArray& samples) = 0;
     virtual void stop() = 0;
-    // The file through the system's own player; failures are not told.
-    virtual void playFile(const QString& path) = 0;
 };
 
 // The sound device (through Qt Multimedia).
@@ -50,8 +48,8 @@ public:
     void loadFile(const QString& path);
     // Loads when needed and starts the tone; a file that is no PCM wave plays nothing.
     void play(const QString& path);
-
-    ISoundSink& sink() const;
+    // The same, from the file as it is now on disk.
+    void playFromDisk(const QString& path);
 
 private:
     std::unique_ptr<WaveFilePrivate> d;
