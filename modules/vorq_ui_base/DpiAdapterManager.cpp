@@ -128,7 +128,8 @@ QString DpiAdapterManager::getImageSuffix() const
 
 QString DpiAdapterManager::emojiSuffix() const
 {
-    return getImageSuffix();
+    // The emoji pictures are drawn at 2x and 3x only.
+    return QString("%1x").arg(std::min(3, std::max(2, getImageMul())));
 }
 
 double DpiAdapterManager::calculateCefScale() const

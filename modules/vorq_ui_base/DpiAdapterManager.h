@@ -71,6 +71,7 @@ public:
     int scale(int value, int base) const;
     int getImageMul() const;
     QString getImageSuffix() const;
+    // getImageSuffix, but never above "3x": no emoji folder is drawn larger.
     QString emojiSuffix() const;
     double calculateCefScale() const;
     int calculateMaxDpi() const;

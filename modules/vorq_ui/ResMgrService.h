@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vorq_ui_base/IUiDelegate.h"
+#include "vorq_ui_export.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+namespace vorq {
+
+// The built-in emojis for the user interface: the face text of a code when a message is
+// shown as plain text, and the folder of the pictures for the current scale. Serves the
+// widget library as its delegate from the first Instance() on. Lives until the process
+// ends.
+class VORQ_UI_EXPORT ResMgrService : public QObject, public IUiDelegate
+{
+    Q_OBJECT
+public:
+    // Made on the first call, from any thread.
+    static ResMgrService* Instance();
+
+    // The emoji module's folder for the scale, else the widget library's; no trailing "/".
+    QString emojiDirPath() override;
+    // The picture in that folder; empty for an empty name.
+    QString emojiFilePath(const QString& fileName);
+    // The emoji module's meaning first, then the built-in table (exact match), then
+    // "[emoji]"; never empty.
+    QString getFaceText(QString code);
+
+private:
+    ResMgrService();
+    ~ResMgrService() override;
+
+    QHash<QString, QString> m_faceTexts;
+};
+
+} // namespace vorq

@@ -1,0 +1,58 @@
+#include "WaveFile.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace vorq {
+
+namespace {
+
+// One output over one buffer of shared samples. The output belongs to the application
+// object, so it is gone (and the pointer null) before the library's statics end.
+class DeviceSoundSink : public ISoundSink
+{
+public:
+    bool start(const WaveFormat& wave, const QByteArray& samples) override
+    {
+        stop();
+        QAudioFormat format;
+        format.setCodec(QStringLiteral("audio/pcm"));
+        format.setByteOrder(QAudioFormat::LittleEndian);
+        format.setSampleType(wave.sampleSize == 8 ? QAudioFormat::UnSignedInt : QAudioFormat::SignedInt);
+        format.setSampleSize(wave.sampleSize);
+        format.setChannelCount(wave.channels);
+        format.setSampleRate(wave.sampleRate);
+        const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
+        if (device.isNull() || !device.isFormatSupported(format))
+            return false;
+        delete m_output;
+        m_output = new QAudioOutput(device, format, QCoreApplication::instance());
+        auto* buffer = new QBuffer(m_output);
+        buffer->setData(samples);
+        buffer->open(QIODevice::ReadOnly);
+        m_output->start(buffer);
+        return m_output->error() == QAudio::NoError;
+    }
+
+    void stop() override
+    {
+        if (m_output)
+            m_output->stop();
+    }
+
+private:
+    QPointer<QAudioOutput> m_output;
+};
+
+} // namespace
+
+std::shared_ptr<ISoundSink> deviceSoundSink()
+{
+    return std::make_shared<DeviceSoundSink>();
+}
+
+} // namespace vorq

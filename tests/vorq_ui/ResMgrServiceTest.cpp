@@ -1,0 +1,192 @@
+// The built-in emoji faces: the face text of a code and the picture folder per scale,
+// first without an emoji module (a bare process), then over the workbench whose emoji
+// module installed a package from the stand-in.
+
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "devserver/handlers/EmojiFiles.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/EmojiService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/ResMgrService.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+using vorq::ResMgrService;
+
+namespace resmgrtest {
+
+// The screen's logical DPI as the DPI manager reads it, with scaling on (a 4K screen, so
+// that the width allows up to 288).
+void useScreenDpi(int logical)
+{
+    vorq::DpiAdapterManager* manager = vorq::DpiAdapterManager::Instance();
+    manager->setScreenProbe({[] { return QList<int>{3840}; }, [logical](QWidget*) { return logical; }});
+    manager->init(true, vorq::DpiFollowSystem, 1275);
+}
+
+const struct
+{
+    int dpi;
+    const char* suffix;
+} kScales[] = {{96, "2x"}, {144, "2x"}, {300, "3x"}};
+
+QString skinFaceFolder(const char* suffix)
+{
+    return vorq::UiUtils::getResourcesPath() + "/face/face" + suffix;
+}
+
+TEST(ResMgrServiceTest, FaceTextsOfTheBuiltInCodes)
+{
+    const struct
+    {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"#E-s01", "[love]"},       {"#E-b10", "[Pellu]"},      {"#E-s94", "[give a like]"},
+        {"#E-b01", "[awesome]"},    {"#E-b19", "[Bow]"},        {"#E-s42", "[won't do]"},
+        {"#E-s72", "[shock]"},      {"#E-s73", "[emoji]"},      {"#E-s93", "[emoji]"},
+        {"#e-s01", "[emoji]"},      {"#E-S01", "[emoji]"},      {"#E-s01 ", "[emoji]"},
+        {" #E-s01", "[emoji]"},     {"#E-s1", "[emoji]"},       {"#E-b20", "[emoji]"},
+        {"#E-b00", "[emoji]"},      {"", "[emoji]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResMgrService::Instance()->getFaceText(c.code), QString::fromUtf8(c.text)) << c.code;
+
+    // Exactly the 92 codes have a face, each its own.
+    QStringList known;
+    QSet<QString> texts;
+    for (const char letter : {'b', 's'}) {
+        for (int number = 0; number < 100; ++number) {
+            const QString code = QString("#E-%1%2").arg(letter).arg(number, 2, 10, QChar('0'));
+            const QString text = ResMgrService::Instance()->getFaceText(code);
+            if (text != "[emoji]") {
+                known << code;
+                texts << text;
+            }
+        }
+    }
+    ASSERT_EQ(known.size(), 92);
+    EXPECT_EQ(known.first(), "#E-b01");
+    EXPECT_EQ(known.at(18), "#E-b19");
+    EXPECT_EQ(known.at(19), "#E-s01");
+    EXPECT_EQ(known.at(90), "#E-s72");
+    EXPECT_EQ(known.last(), "#E-s94");
+    EXPECT_EQ(texts.size(), 92);
+}
+
+// Without an emoji module the pictures are the widget library's, at 2x or 3x.
+TEST(ResMgrServiceTest, SkinPicturesAtEachScale)
+{
+    for (const auto& scale : kScales) {
+        useScreenDpi(scale.dpi);
+        const QString folder = skinFaceFolder(scale.suffix);
+        EXPECT_EQ(ResMgrService::Instance()->emojiDirPath(), folder) << scale.dpi;
+        EXPECT_EQ(vorq::UiUtils::emojiDirPath(), folder) << scale.dpi;
+        for (int number = 1; number <= 5; ++number) {
+            const QString name = QString("s%1.png").arg(number, 2, 10, QChar('0'));
+            const QString path = ResMgrService::Instance()->emojiFilePath(name);
+            EXPECT_EQ(path, folder + "/" + name);
+            EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        }
+        EXPECT_EQ(ResMgrService::Instance()->emojiFilePath(QString()), QString());
+    }
+}
+
+// A package of the emoji module that knows one built-in code and one of its own.
+class ResMgrPackageTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::startUiWorkbench([](testsupport::UiWorkbench& made) {
+            made.server.putFile("faces/own.zip", ownPackage());
+            // The workbench configuration switches the package on; the emoji gateway names it.
+            const struct
+            {
+                const char* path;
+                const char* body;
+            } scripts[] = {{"/support/script", R"({"config":{"syncSmallEmojis":"true","vorqRollbackList":""}})"},
+                           {"/emoji/script", R"({"package":"/files/faces/own.zip"})"}};
+            for (const auto& s : scripts) {
+                devserver::HttpExchange script;
+                script.method = "POST";
+                script.body = s.body;
+                if (made.server.answerAs(s.path, script).status != 200)
+                    return std::string("not scripted: ") + s.path;
+            }
+            return std::string();
+        });
+        WorkbenchTest::SetUp();
+    }
+
+    static std::string ownPackage()
+    {
+        std::vector<devserver::ZipItem> items = {{"emojihd/", "", 0, false},
+                                                 {"emojihd/2x/", "", 0, false},
+                                                 {"emojihd/3x/", "", 0, false}};
+        Json::Value list(Json::arrayValue);
+        const struct
+        {
+            const char* code;
+            const char* prefix;
+            const char* meaning;
+        } faces[] = {{"#E-s01", "s01", "[own love]"}, {"#E-k01", "k01", "[own k]"}};
+        int id = 0;
+        for (const auto& face : faces) {
+            Json::Value entry(Json::objectValue);
+            entry["id"] = ++id;
+            entry["code"] = face.code;
+            entry["filePrefixName"] = face.prefix;
+            entry["fileExtName"] = "png";
+            entry["flag"] = 1;
+            entry["sort"] = id;
+            entry["desc"]["zh_CN"] = face.meaning;
+            list.append(entry);
+            for (const char* scale : {"2x", "3x"})
+                items.push_back({std::string("emojihd/") + scale + "/" + face.prefix + ".png",
+                                 devserver::pixelPng(0x405060u + unsigned(id)), 0, false});
+        }
+        Json::Value root(Json::objectValue);
+        root["data"]["list"] = list;
+        items.push_back({"emojihd/emojis.json", JSONUtils::stringFromJSON(root), 0, true});
+        return devserver::zipArchive(items);
+    }
+};
+
+TEST_F(ResMgrPackageTest, TheEmojiModuleWinsAndItsFoldersServeTheWidgetLibrary)
+{
+    // Nothing has made the service yet: the widget library answers its own folder.
+    useScreenDpi(96);
+    EXPECT_EQ(vorq::UiUtils::emojiDirPath(), skinFaceFolder("2x"));
+
+    const std::shared_ptr<EmojiService> emoji = VORQCore::shareInstance()->emojiService();
+    ASSERT_NE(emoji, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !emoji->emojiSemantics("#E-k01").isEmpty(); }, 30000));
+
+    const struct
+    {
+        const char* code;
+        const char* text;
+    } cases[] = {{"#E-s01", "[own love]"}, {"#E-k01", "[own k]"}, {"#E-b10", "[Pellu]"}, {"#E-s80", "[emoji]"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ResMgrService::Instance()->getFaceText(c.code), QString::fromUtf8(c.text)) << c.code;
+
+    for (const auto& scale : kScales) {
+        useScreenDpi(scale.dpi);
+        const QString folder = emoji->emojiPath(scale.suffix);
+        ASSERT_FALSE(folder.isEmpty()) << scale.dpi;
+        EXPECT_TRUE(folder.endsWith(QString("/") + scale.suffix)) << folder.toStdString();
+        EXPECT_EQ(vorq::UiUtils::emojiDirPath(), folder) << scale.dpi;
+        const QString path = ResMgrService::Instance()->emojiFilePath("k01.png");
+        EXPECT_EQ(path, folder + "/k01.png");
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    }
+}
+
+} // namespace resmgrtest
