@@ -2,6 +2,19 @@
 
 #include "vorq_core/VORQCore.h"
 
+namespace {
+
+// The core stops once the case has run, before the application object and the statics go.
+class WorkbenchEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { testsupport::stopUiWorkbench(); }
+};
+
+::testing::Environment* const workbenchEnvironment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);
+
+} // namespace
+
 void WorkbenchTest::SetUp()
 {
     const std::string& error = testsupport::startUiWorkbench().error;
