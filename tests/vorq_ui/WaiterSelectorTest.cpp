@@ -170,6 +170,8 @@ TEST_F(WaiterSelectorTest, GroupsCountTheirOnlineAgentsAndRowsNameTheAccounts)
     auto field = shownField();
     WaiterSelectorPopup* popup = open(*field);
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->pos(), field->mapToGlobal(field->rect().bottomLeft()) + QPoint(0, DpiTool::scaleDefault(4)));
+    EXPECT_EQ(popup->width(), field->width());
     TreeWidget* tree = popup->tree();
     TreeNode* sales = tree->node(0);
     TreeNode* night = tree->node(1);
