@@ -6,9 +6,13 @@
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
 
+#include <atomic>
+
 namespace testsupport {
 
 namespace {
+
+std::atomic<UiWorkbench*> started{nullptr};
 
 std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench&)>& beforeLogin)
 {
@@ -37,9 +41,16 @@ UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& be
     static UiWorkbench* const workbench = [&] {
         auto* made = new UiWorkbench;
         made->error = start(*made, beforeLogin);
+        started = made;
         return made;
     }();
     return *workbench;
+}
+
+void stopUiWorkbench()
+{
+    if (UiWorkbench* made = started.load())
+        made->agent.reset();
 }
 
 } // namespace testsupport

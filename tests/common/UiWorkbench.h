@@ -30,5 +30,9 @@ struct UiWorkbench
 // that need it), the widget library's DPI, skin and language managers, then the agent's
 // login. Later calls answer the first one's workbench; its error is empty on success.
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
+// As the program ends, while the application object lives: the agent's core stops, so
+// that no queue of it still works while the process's statics go. Nothing when the
+// workbench was never started.
+void stopUiWorkbench();
 
 } // namespace testsupport

@@ -5,27 +5,19 @@
 
 namespace {
 
-bool g_uiWorkbenchStarted = false;
-
-// The core stops once every test has run, while the application object lives: left
-// running, its queues meet OpenSSL and Qt already torn down at exit.
-class UiWorkbenchEnvironment : public ::testing::Environment
+// The core stops once the case has run, before the application object and the statics go.
+class WorkbenchEnvironment : public ::testing::Environment
 {
 public:
-    void TearDown() override
-    {
-        if (g_uiWorkbenchStarted)
-            testsupport::startUiWorkbench().agent.reset();
-    }
+    void TearDown() override { testsupport::stopUiWorkbench(); }
 };
 
-::testing::Environment* const uiWorkbenchEnvironment = ::testing::AddGlobalTestEnvironment(new UiWorkbenchEnvironment);
+::testing::Environment* const workbenchEnvironment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);
 
 } // namespace
 
 void WorkbenchTest::SetUp()
 {
-    g_uiWorkbenchStarted = true;
     const std::string& error = testsupport::startUiWorkbench().error;
     ASSERT_TRUE(error.empty()) << error;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_export.h"
+
+class QHBoxLayout;
+
+namespace vorq {
+
+class Label;
+class PushButton;
+class WaiterSelectorPopup;
+
+// The "Follower" field of the to-do editor: the chosen agent's account; a click opens
+// the organisation's list to choose another.
+class VORQ_UI_EXPORT WaiterSelector : public BaseWidget
+{
+    Q_OBJECT
+public:
+    explicit WaiterSelector(QWidget* parent = nullptr);
+    ~WaiterSelector() override;
+
+    void setData(const QString& app, const QString& pin);
+    bool hasSelection() const { return !m_pin.isEmpty(); }
+    QString app() const { return m_app; }
+    QString pin() const { return m_pin; }
+    // Null while closed.
+    WaiterSelectorPopup* popup() const { return m_popup; }
+
+signals:
+    void currentIndexChanged(int index);
+
+public slots:
+    void slotSelectItem(const QString& app, const QString& pin);
+    void slotClosePopup();
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QHBoxLayout* m_layout;
+    Label* m_valueLabel;
+    PushButton* m_arrow;
+    WaiterSelectorPopup* m_popup = nullptr;
+    QString m_app;
+    QString m_pin;
+};
+
+} // namespace vorq

@@ -1,0 +1,201 @@
+#include "WaiterSelectorCell.h"
+
+#include "WaiterSelectorDelegate.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vorq {
+
+namespace {
+
+const QColor kRowColour(0xFD, 0xFD, 0xFD);
+const QColor kHoverColour(0xEF, 0xF3, 0xFF);
+const QColor kSelectedColour(0xE1, 0xE9, 0xFE);
+
+const char* presenceIcon(int status)
+{
+    switch (status) {
+    case 1:
+        return ":/svg/userState/user_state_online.svg";
+    case 3:
+        return ":/svg/userState/user_state_suspend.svg";
+    case 6:
+        return ":/svg/userState/user_state_offline.svg";
+    default:
+        return nullptr;
+    }
+}
+
+QUserInfo* agentOf(TreeNode* node)
+{
+    if (!node || node->nodeType() != WaiterSelectorDelegate::kAgentNode)
+        return nullptr;
+    return static_cast<QUserInfo*>(node->userData);
+}
+
+} // namespace
+
+WaiterSelectorCell::WaiterSelectorCell()
+    : m_alive(std::make_shared<WeakFlag>())
+{
+}
+
+WaiterSelectorCell::~WaiterSelectorCell()
+{
+    m_alive.reset();
+    if (m_avatarObserver)
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    leaveNode();
+}
+
+void WaiterSelectorCell::setNode(TreeNode* node)
+{
+    leaveNode();
+    boundNode = node;
+    const QUserInfo* agent = agentOf(node);
+    const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
+    if (!agent || agent->app.isEmpty() || agent->pin.isEmpty() || !service)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    m_userObserver = new QUserObserver;
+    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& user) {
+        if (!alive.lock())
+            return;
+        QUserInfo* shown = agentOf(boundNode);
+        if (!shown || shown->app != user.app || shown->pin.compare(user.pin, Qt::CaseInsensitive) != 0)
+            return;
+        if (shown->status == user.status && shown->showName == user.showName && shown->avatar == user.avatar)
+            return;
+        shown->status = user.status;
+        shown->showName = user.showName;
+        shown->avatar = user.avatar;
+        emit currentChanged();
+    };
+    service->addUserObserver(agent->app, agent->pin, m_userObserver, false, false);
+}
+
+void WaiterSelectorCell::resetNode()
+{
+    // Callbacks already on their way find the token gone.
+    m_alive = std::make_shared<WeakFlag>();
+    if (m_avatarObserver) {
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+        m_avatarObserver.reset();
+    }
+    leaveNode();
+}
+
+void WaiterSelectorCell::leaveNode()
+{
+    const QUserInfo* agent = agentOf(boundNode);
+    if (m_userObserver && agent) {
+        if (const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService())
+            service->removeUserObserver(agent->app, agent->pin, m_userObserver);
+    }
+    m_userObserver = nullptr;
+    boundNode = nullptr;
+}
+
+int WaiterSelectorCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    if (!node || !painter || !node->userData)
+        return 0;
+    if (node->nodeType() == WaiterSelectorDelegate::kGroupNode)
+        drawGroup(node, painter, option);
+    else if (node->nodeType() == WaiterSelectorDelegate::kAgentNode)
+        drawAgent(node, painter, option);
+    return 0;
+}
+
+void WaiterSelectorCell::drawGroup(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    const auto* group = static_cast<const QAdvisoryGroup*>(node->userData);
+    painter->fillRect(option.rect, kRowColour);
+    CustomPainter draw(painter, option.rect);
+    QRect arrow = CustomPainter::dpiRect(8, 10, 12, 12);
+    draw.drawSvgImage(option.expanded ? QStringLiteral(":/svg/workbench/pull_down.svg")
+                                      : QStringLiteral(":/svg/workbench/pull_right.svg"),
+                      arrow);
+    const int width = option.rect.width() - DpiTool::scaleDefault(32);
+    QRect text(DpiTool::scaleDefault(24), 0, width, DpiTool::scaleDefault(32));
+    draw.drawText(groupTitle(*group), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void WaiterSelectorCell::drawAgent(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    const auto* agent = static_cast<const QUserInfo*>(node->userData);
+    painter->fillRect(option.rect, kRowColour);
+    const QColor back = option.hovered ? kHoverColour : option.selected ? kSelectedColour : kRowColour;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(back);
+    const qreal radius = DpiTool::scaleDefault(4);
+    painter->drawRoundedRect(option.rect, radius, radius);
+    painter->restore();
+
+    CustomPainter draw(painter, option.rect);
+    const int edge = DpiTool::scaleDefault(32);
+    if (!m_avatarObserver) {
+        m_avatarObserver = std::make_unique<AvatarImageObserver>();
+        std::weak_ptr<WeakFlag> alive = m_alive;
+        m_avatarObserver->callback = [alive, this](const QString& path) {
+            const QUserInfo* shown = alive.lock() ? agentOf(boundNode) : nullptr;
+            if (shown && shown->avatar == path)
+                emit currentChanged();
+        };
+    }
+    const bool gray = agent->status == 6;
+    const bool black = agent->extraFlag != 0;
+    if (m_avatarObserver->appId != agent->app || m_avatarObserver->avatarPath != agent->avatar ||
+        m_avatarObserver->gray != gray || m_avatarObserver->black != black || m_avatarObserver->width != edge) {
+        // A waiting read of the former picture would report under the old path.
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+        m_avatarObserver->setParam(agent->app, agent->avatar, gray, black, edge, edge);
+    }
+    QRect avatar = CustomPainter::dpiRect(30, 14, 32, 32);
+    draw.drawPixmap(avatar, AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get()));
+    if (const char* icon = presenceIcon(agent->status)) {
+        QRect presence = CustomPainter::dpiRect(52, 34, 14, 14);
+        draw.drawSvgImage(QString::fromLatin1(icon), presence);
+    }
+    QRect text(DpiTool::scaleDefault(70), DpiTool::scaleDefault(22), option.rect.width() - DpiTool::scaleDefault(78),
+               DpiTool::scaleDefault(16));
+    draw.drawElidedText(agentText(*agent), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QString WaiterSelectorCell::groupTitle(const QAdvisoryGroup& group)
+{
+    if (group.memberCount < 1)
+        return group.name;
+    return group.name + QStringLiteral(" (%1/%2)").arg(group.onlineCount).arg(group.memberCount);
+}
+
+QString WaiterSelectorCell::agentText(const QUserInfo& agent)
+{
+    // Without a display name the account stands alone, not as "account()".
+    if (agent.showName.isEmpty() || agent.showName == agent.pin)
+        return agent.pin;
+    return agent.pin + QLatin1Char('(') + agent.showName + QLatin1Char(')');
+}
+
+int WaiterSelectorCell::hitTest(TreeNode*, const QPoint&, const QRect&)
+{
+    return -1;
+}
+
+QString WaiterSelectorCell::tooltipText(int)
+{
+    return QString();
+}
+
+} // namespace vorq
