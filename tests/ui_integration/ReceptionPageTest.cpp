@@ -41,11 +41,7 @@ const char kGoldens[] = VORQ_UI_INTEGRATION_DIR "/goldens";
 // 2026-03-02 09:30 and on, local time: the list's day and time lines stay the same.
 const u64 kMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
 
-// One shown row of the list.
-struct Row
-{
-    std::string id, side, kind, state, text;
-};
+using Row = ListRow;
 
 class ReceptionPageTest : public ::testing::Test
 {
@@ -143,57 +139,12 @@ protected:
         return answer;
     }
 
-    static std::vector<Row> rows()
+    static std::vector<Row> rows() { return listRows(page()); }
+    static Row awaitRow(const std::string& id, const std::function<bool(const Row&)>& holds)
     {
-        const QVariant shown = evaluate(page(), QStringLiteral(R"(JSON.stringify(Array.from(
-            document.querySelectorAll('#list .row')).map(r => {
-                const text = r.querySelector('.content') || r.querySelector('.tip-text');
-                return [r.dataset.id || '', r.dataset.side || '', r.dataset.kind || '', r.dataset.state || '',
-                        text ? text.textContent : ''];
-            })))"));
-        Json::Value list;
-        std::vector<Row> found;
-        if (!JSONUtils::parseJSON(shown.toString().toStdString(), list) || !list.isArray())
-            return found;
-        for (const Json::Value& r : list)
-            found.push_back({r[0].asString(), r[1].asString(), r[2].asString(), r[3].asString(), r[4].asString()});
-        return found;
+        return awaitListRow(page(), id, holds);
     }
-    static Row rowOf(const std::string& id)
-    {
-        for (const Row& row : rows())
-            if (row.id == id)
-                return row;
-        return Row();
-    }
-    // Waits until the row of the id holds; the row then.
-    static Row awaitRow(const std::string& id, const std::function<bool(const Row&)>& holds, int timeoutMs = 20000)
-    {
-        Row row;
-        testsupport::pumpUntil(
-            [&] {
-                row = rowOf(id);
-                return !row.id.empty() && holds(row);
-            },
-            timeoutMs);
-        return row;
-    }
-    // The id of the agent's row of the text, once shown.
-    static std::string awaitOwnText(const std::string& text)
-    {
-        std::string id;
-        testsupport::pumpUntil(
-            [&] {
-                // Its bubble ends with the text; a quote may stand before it.
-                for (const Row& row : rows())
-                    if (row.side == "right" && row.text.size() >= text.size()
-                        && row.text.compare(row.text.size() - text.size(), text.size(), text) == 0)
-                        id = row.id;
-                return !id.empty();
-            },
-            20000);
-        return id;
-    }
+    static std::string awaitOwnText(const std::string& text) { return awaitOwnRow(page(), text); }
 
     // Whether the element the selector finds is shown.
     static bool shown(const QString& selector)

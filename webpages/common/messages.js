@@ -192,8 +192,9 @@
 
     const STATE_TEXTS = {sending: 'Sending\u2026', failed: 'Not sent', read: 'Read', sent: 'Unread'};
 
-    // A list in the container. who: {isMine(m), isRobot(m), nameOf(m)}.
-    function create(container, who) {
+    // A list in the container. who: {isMine(m), isRobot(m), nameOf(m)}; own: the page's
+    // requests by action, where they differ from the reception's.
+    function create(container, who, own) {
         const byId = new Map();
         let order = [];
         const menu = el('div', 'menu');
@@ -209,7 +210,7 @@
                 tip.dataset.side = 'tip';
                 const text = str(m.revokeTips) || (mine ? 'You revoked a message' : 'The customer revoked a message');
                 tip.appendChild(el('span', 'tip-text', text));
-                if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content))
+                if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content) && requests.reedit)
                     tip.appendChild(button('Re-edit', 'reedit'));
                 return tip;
             }
@@ -229,7 +230,11 @@
             const name = who.nameOf(m);
             const avatar = el('div', 'avatar', (name || '?').slice(0, 1).toUpperCase());
             const main = el('div', 'main');
-            main.appendChild(el('div', 'name', name));
+            const label = main.appendChild(el('div', 'name', name));
+            if (!mine && requests.member) {
+                label.classList.add('member');
+                label.dataset.action = 'member';
+            }
             const made = content(m, (id) => list.message(id), who.nameOf);
             node.dataset.kind = made.kind;
             const bubble = el('div', 'bubble');
@@ -239,7 +244,7 @@
                 const state = stateOf(m);
                 node.dataset.state = state;
                 const line = el('div', 'state ' + state, STATE_TEXTS[state]);
-                if (state === 'failed')
+                if (state === 'failed' && requests.resend)
                     line.appendChild(button('Resend', 'resend'));
                 main.appendChild(line);
             }
@@ -374,44 +379,37 @@
             return str((m.body || {}).content);
         }
 
-        // What a click on a part of a bubble asks of the desktop.
+        // What a click on a part of a bubble asks of the desktop: the reception's
+        // requests, each replaced (or, as null, taken away) by the page's own.
+        const requests = Object.assign({
+            image: (m) => Bridge.send('show_image', {url: webAddress((m.body || {}).url), id: str(m.id)}),
+            voice: (m) => Bridge.send('play_media', {id: str(m.id), type: 'voice', localUrl: str(m.b_local_url)}),
+            video: (m) => Bridge.send('play_media', {id: str(m.id), type: 'video', localUrl: str(m.b_local_url)}),
+            download: (m) => Bridge.send('download', {file: webAddress((m.body || {}).url), name: str((m.body || {}).name),
+                id: str(m.id), type: 'file', source: Bridge.page}),
+            open: (m) => Bridge.send('open_file', {url: str(m.b_local_url), type: 1}),
+            resend: (m) => Bridge.send('resend_msg', {id: [str(m.id)]}),
+            reedit: (m) => Bridge.send('reedit_msg', {content: textOf(m)}),
+            redpacket: (m) => Bridge.send('open_redpacket', {msgId: str(m.id), content: textOf(m),
+                type: str((m.body || {}).type), chatinfo: (m.body || {}).chatinfo || {}}),
+            copy: (m) => Bridge.send('copy_to_clipboard', {content: textOf(m), type: 1, localUrl: str(m.b_local_url)}),
+            quote: (m) => Bridge.send('quote_msg', {pin: str((m.from || {}).pin), app: str((m.from || {}).app),
+                nickname: who.nameOf(m), userName: who.nameOf(m), id: str(m.id), type: str((m.body || {}).type),
+                content: textOf(m)}),
+            revoke: (m) => Bridge.send('revoke_msg', {id: [str(m.id)]}),
+            save: (m) => Bridge.send('save_file', {id: str(m.id), name: str((m.body || {}).name),
+                fileType: str((m.body || {}).fileType), type: str((m.body || {}).type), url: webAddress((m.body || {}).url)}),
+        }, own || {});
+
         function act(action, m) {
-            const body = m.body || {};
-            switch (action) {
-            case 'image':
-                return Bridge.send('show_image', {url: webAddress(body.url), id: str(m.id)});
-            case 'voice':
-            case 'video':
-                return Bridge.send('play_media', {id: str(m.id), type: action, localUrl: str(m.b_local_url)});
-            case 'download':
-                return Bridge.send('download', {file: webAddress(body.url), name: str(body.name), id: str(m.id),
-                    type: 'file', source: Bridge.page});
-            case 'open':
-                return Bridge.send('open_file', {url: str(m.b_local_url), type: 1});
-            case 'resend':
-                return Bridge.send('resend_msg', {id: [str(m.id)]});
-            case 'reedit':
-                return Bridge.send('reedit_msg', {content: textOf(m)});
-            case 'redpacket':
-                return Bridge.send('open_redpacket', {msgId: str(m.id), content: textOf(m), type: str(body.type),
-                    chatinfo: body.chatinfo || {}});
-            case 'copy':
-                return Bridge.send('copy_to_clipboard', {content: textOf(m), type: 1, localUrl: str(m.b_local_url)});
-            case 'quote':
-                return Bridge.send('quote_msg', {pin: str((m.from || {}).pin), app: str((m.from || {}).app),
-                    nickname: who.nameOf(m), userName: who.nameOf(m), id: str(m.id), type: str(body.type),
-                    content: textOf(m)});
-            case 'revoke':
-                return Bridge.send('revoke_msg', {id: [str(m.id)]});
-            case 'save':
-                return Bridge.send('save_file', {id: str(m.id), name: str(body.name), fileType: str(body.fileType),
-                    type: str(body.type), url: webAddress(body.url)});
-            default:
-                return '';
-            }
+            const request = requests[action];
+            return request ? request(m) : '';
         }
 
         function menuItems(m) {
+            return menuOffers(m).filter(([action]) => Boolean(requests[action]));
+        }
+        function menuOffers(m) {
             const items = [];
             const kind = str((m.body || {}).type);
             if (kind === 'text')
