@@ -6,6 +6,7 @@
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/Goldens.h"
+#include "common/UrlCatcher.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/EmojiFiles.h"
@@ -518,4 +519,83 @@ TEST_F(ReceptionPageTest, AChangedShippedFileIsRefusedAndTheServersNewerPackageR
     // Back to the shipped page for whatever runs next.
     chat.reset(new vorq::ReceptionChat);
     ASSERT_TRUE(loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString()));
+}
+
+TEST_F(ReceptionPageTest, VoicesCardsRedPacketsAndTipsAskTheDesktopAndTheTypingHintComesAndGoes)
+{
+    const std::string pin = openConsultation("actions");
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    auto heard = std::make_shared<std::vector<std::string>>();
+    QObject::connect(business, &vorq::VORQCefBusiness::SigOpenAttachFile, chat.get(),
+                     [heard](const QString& id, int type) { heard->push_back("media " + id.toStdString() + " " + std::to_string(type)); });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptOpenRedPacket, chat.get(),
+                     [heard](const QString& id) { heard->push_back("redpacket " + id.toStdString()); });
+    UrlCatcher browser({QStringLiteral("http"), QStringLiteral("https")});
+
+    Json::Value voice(Json::objectValue);
+    voice["type"] = "voice";
+    voice["url"] = standIn().httpBase() + "/files/ui/voice.amr";
+    voice["duration"] = 4;
+    Json::Value card(Json::objectValue);
+    card["type"] = "template2";
+    card["template"]["nativeId"] = "order_card";
+    card["data"]["title"] = "Order 881";
+    card["data"]["url"] = "https://shop.example.test/o/881";
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "template2";
+    packet["template"]["nativeId"] = "red_packet";
+    packet["data"][0]["redpacket"]["title"] = "For your patience";
+    packet["data"][0]["redpacket"]["id"] = "rp-9";
+    packet["data"][0]["state"] = 0;
+    Json::Value tip(Json::objectValue);
+    tip["type"] = "sys";
+    tip["content"] = "The order was changed, see https://shop.example.test/changes";
+    pushFromCustomer({withBody(agent::customerMessage(pin, pin + "-voice", "text", "", 0), voice),
+                      withBody(agent::customerMessage(pin, pin + "-card", "text", "", 0), card),
+                      withBody(agent::customerMessage(pin, pin + "-packet", "text", "", 0), packet),
+                      withBody(agent::customerMessage(pin, pin + "-tip", "text", "", 0), tip)});
+    const Row shownTip = awaitRow(pin + "-tip", [](const Row&) { return true; });
+    EXPECT_EQ(shownTip.side, "tip");
+    EXPECT_EQ(shownTip.kind, "system");
+    EXPECT_EQ(shownTip.text, "The order was changed, see https://shop.example.test/changes");
+
+    // What each click asks, in turn, as the desktop hears it.
+    struct Click
+    {
+        const char* suffix;
+        const char* inside;
+        std::string heard;  // a signal of the bridge, or the address opened outside
+    };
+    const Click clicks[] = {
+        {"-voice", ".voice", "media " + pin + "-voice 3"},
+        {"-card", ".card", "https://shop.example.test/o/881"},
+        {"-packet", ".redpacket", "redpacket " + pin + "-packet"},
+        {"-tip", ".link", "https://shop.example.test/changes"},
+    };
+    for (const Click& c : clicks) {
+        heard->clear();
+        browser.opened.clear();
+        ASSERT_TRUE(click(rowSelector(pin + c.suffix, c.inside))) << c.suffix;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !heard->empty() || !browser.opened.isEmpty(); }, 20000))
+            << c.suffix;
+        const std::string got = heard->empty() ? browser.opened.front().toString().toStdString() : heard->front();
+        EXPECT_EQ(got, c.heard);
+    }
+    // The red packet, once opened, says so.
+    business->GetReceptResponse()->ReceptFrameUpdateRedPacketState(pin + "-packet", "rp-9", 1);
+    EXPECT_EQ(awaitRow(pin + "-packet", [](const Row& r) { return r.text.find("Opened") != std::string::npos; }).text,
+              "For your patienceOpened");
+
+    // The customer types: the hint shows until their message comes.
+    const auto typingShown = [] {
+        return evaluate(page(), "getComputedStyle(document.getElementById('typing')).display !== 'none'").toBool();
+    };
+    EXPECT_FALSE(typingShown());
+    Json::Value typing(Json::objectValue);
+    typing["sessionId"] = agent::consultationID(pin);
+    pushFromCustomer({agent::customerEvent(pin, pin + "-typing", "user_interface_event", "key_typing", typing)});
+    ASSERT_TRUE(testsupport::pumpUntil(typingShown, 20000));
+    pushFromCustomer({agent::customerMessage(pin, pin + "-typed", "text", "Done typing", 0)});
+    awaitRow(pin + "-typed", [](const Row&) { return true; });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !typingShown(); }, 10000));
 }

@@ -383,8 +383,9 @@
         // requests, each replaced (or, as null, taken away) by the page's own.
         const requests = Object.assign({
             image: (m) => Bridge.send('show_image', {url: webAddress((m.body || {}).url), id: str(m.id)}),
-            voice: (m) => Bridge.send('play_media', {id: str(m.id), type: 'voice', localUrl: str(m.b_local_url)}),
-            video: (m) => Bridge.send('play_media', {id: str(m.id), type: 'video', localUrl: str(m.b_local_url)}),
+            // Media types: 1 picture, 2 video, 3 voice.
+            voice: (m) => Bridge.send('play_media', {id: str(m.id), type: 3, localUrl: str(m.b_local_url)}),
+            video: (m) => Bridge.send('play_media', {id: str(m.id), type: 2, localUrl: str(m.b_local_url)}),
             download: (m) => Bridge.send('download', {file: webAddress((m.body || {}).url), name: str((m.body || {}).name),
                 id: str(m.id), type: 'file', source: Bridge.page}),
             open: (m) => Bridge.send('open_file', {url: str(m.b_local_url), type: 1}),

@@ -38,6 +38,7 @@
     window.Workbench.now = () => Date.now() + state.clockOffset;
 
     function reset(session) {
+        stopTyping();
         state.session = session;
         state.pulling = false;
         state.noMoreUntil = 0;
@@ -58,7 +59,23 @@
         state.noMoreUntil = 0;
         list.reset(body.messages);
     });
-    Bridge.on('add_msg', (body) => list.append(body.messages));
+    // The customer's typing, shown until their message comes or a while has passed.
+    const typing = document.getElementById('typing');
+    function stopTyping() {
+        clearTimeout(state.typingTimer);
+        typing.hidden = true;
+    }
+    Bridge.on('show_key_typing', () => {
+        typing.hidden = false;
+        clearTimeout(state.typingTimer);
+        state.typingTimer = setTimeout(stopTyping, 6000);
+    });
+    Bridge.on('add_msg', (body) => {
+        const messages = Array.isArray(body.messages) ? body.messages : [];
+        if (messages.some((m) => m && isCustomer(m)))
+            stopTyping();
+        list.append(messages);
+    });
     Bridge.on('update_msg', (body) => {
         const messages = Array.isArray(body.messages) ? body.messages : [];
         list.update(messages);
