@@ -599,3 +599,75 @@ TEST_F(ReceptionPageTest, VoicesCardsRedPacketsAndTipsAskTheDesktopAndTheTypingH
     awaitRow(pin + "-typed", [](const Row&) { return true; });
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !typingShown(); }, 10000));
 }
+
+TEST_F(ReceptionPageTest, MessagesAreReportedTurnedIntoToDosAndChosenForTheDesktop)
+{
+    const std::string pin = openConsultation("choose");
+    std::vector<Json::Value> messages;
+    for (int i = 1; i <= 3; ++i)
+        messages.push_back(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text",
+                                                  "Question " + std::to_string(i), 0));
+    pushFromCustomer(messages);
+    awaitRow(pin + "-3", [](const Row&) { return true; });
+    const std::string first = pin + "-1";
+
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    auto heard = std::make_shared<std::vector<std::string>>();
+    const auto line = [](const vorq::SelectMsg& m) {
+        return m.msgId.toStdString() + "/" + m.pin.toStdString() + "/" + m.sid.toStdString();
+    };
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptTipOff, chat.get(), [heard, line](vorq::FrameRecordPtr r) {
+        if (auto m = std::dynamic_pointer_cast<const vorq::SelectMsg>(r))
+            heard->push_back("report " + line(*m));
+    });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigCreateTodoMsg, chat.get(),
+                     [heard](const QString&, const QString& who, const QString& id, const QString& type,
+                             const QString& content) {
+                         heard->push_back("todo " + who.toStdString() + "/" + id.toStdString() + "/" + type.toStdString()
+                                          + "/" + content.toStdString());
+                     });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptSelectMore, chat.get(),
+                     [heard, line](vorq::SelectMsgList list, int action) {
+                         std::string text = "chosen " + std::to_string(action);
+                         for (const auto& m : list)
+                             text += " " + line(*m);
+                         heard->push_back(text);
+                     });
+    const auto menu = [&](const std::string& id, const char* item) {
+        const QString selector = QStringLiteral(".menu-item[data-menu=\"%1\"]").arg(QLatin1String(item));
+        return click(rowSelector(id, ".bubble"), Qt::RightButton)
+            && testsupport::pumpUntil([&] { return shown(selector); }, 10000) && click(selector);
+    };
+    const auto awaitHeard = [&](std::size_t n) { return testsupport::pumpUntil([&] { return heard->size() >= n; }, 20000); };
+    const std::string sid = "sid-" + pin;
+
+    ASSERT_TRUE(menu(first, "report"));
+    ASSERT_TRUE(awaitHeard(1));
+    ASSERT_TRUE(menu(first, "todo"));
+    ASSERT_TRUE(awaitHeard(2));
+    // Chosen by the agent: the menu's message and one more, reported together.
+    ASSERT_TRUE(menu(first, "choose"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".list.choosing .row.chosen"); }, 10000));
+    ASSERT_TRUE(click(rowSelector(pin + "-2", ".bubble")));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return evaluate(page(), "document.querySelectorAll('.row.chosen').length").toInt() == 2; }, 10000));
+    ASSERT_TRUE(click(QStringLiteral("#choose [data-choose=\"3\"]")));
+    ASSERT_TRUE(awaitHeard(3));
+    EXPECT_FALSE(shown(".list.choosing")) << "the choice ended";
+    // Asked by the report dialog, with the one it has already.
+    business->GetReceptResponse()->ReceptSelectMoreMsg("[\"" + pin + "-3\"]");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(rowSelector(pin + "-3").trimmed() + ".chosen"); }, 10000));
+    ASSERT_TRUE(click(rowSelector(first, ".bubble")));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return evaluate(page(), "document.querySelectorAll('.row.chosen').length").toInt() == 2; }, 10000));
+    ASSERT_TRUE(click(QStringLiteral("#choose [data-choose=\"1\"]")));
+    ASSERT_TRUE(awaitHeard(4));
+
+    const std::vector<std::string> expected = {
+        "report " + first + "/" + pin + "/" + sid,
+        "todo " + pin + "/" + first + "/text/Question 1",
+        "chosen 3 " + first + "/" + pin + "/" + sid + " " + pin + "-2/" + pin + "/" + sid,
+        "chosen 1 " + first + "/" + pin + "/" + sid + " " + pin + "-3/" + pin + "/" + sid,
+    };
+    EXPECT_EQ(*heard, expected);
+}

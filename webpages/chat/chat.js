@@ -43,6 +43,9 @@
         },
         resend: null,
         redpacket: null,
+        report: null,
+        todo: null,
+        copyImage: null,
         reedit: (m) => {
             editor.value = str((m.body || {}).content);
             editor.focus();

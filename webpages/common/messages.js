@@ -192,7 +192,8 @@
 
     const STATE_TEXTS = {sending: 'Sending\u2026', failed: 'Not sent', read: 'Read', sent: 'Unread'};
 
-    // A list in the container. who: {isMine(m), isRobot(m), nameOf(m)}; own: the page's
+    // A list in the container. who: {isMine(m), isRobot(m), nameOf(m), and optionally
+    // decorate(node, m) for each bubble's row as it is made}; own: the page's
     // requests by action, where they differ from the reception's.
     function create(container, who, own) {
         const byId = new Map();
@@ -250,6 +251,8 @@
             }
             node.appendChild(avatar);
             node.appendChild(main);
+            if (who.decorate)
+                who.decorate(node, m);
             return node;
         }
 
@@ -301,6 +304,8 @@
         }
 
         const list = {
+            // The message as the desktop takes it for a report or a choice.
+            chosen: (m) => chosen(m),
             reset(messages) {
                 byId.clear();
                 order = [];
@@ -398,9 +403,21 @@
                 nickname: who.nameOf(m), userName: who.nameOf(m), id: str(m.id), type: str((m.body || {}).type),
                 content: textOf(m)}),
             revoke: (m) => Bridge.send('revoke_msg', {id: [str(m.id)]}),
+            report: (m) => Bridge.send('msg_tipoff', chosen(m)),
+            todo: (m) => Bridge.send('create_todo', {app: str((m.from || {}).app), pin: str((m.from || {}).pin),
+                id: str(m.id), type: str((m.body || {}).type), content: textOf(m)}),
+            copyImage: (m) => Bridge.send('copy_image', {localUrl: str(m.b_local_url)}),
             save: (m) => Bridge.send('save_file', {id: str(m.id), name: str((m.body || {}).name),
                 fileType: str((m.body || {}).fileType), type: str((m.body || {}).type), url: webAddress((m.body || {}).url)}),
         }, own || {});
+
+        // A message as the desktop takes it for a report or a choice.
+        function chosen(m) {
+            const body = m.body || {};
+            return {msgId: str(m.id), id: str(m.id), data: JSON.stringify(body), pin: str((m.from || {}).pin),
+                app: str((m.from || {}).app), sid: str((body.chatinfo || {}).sid), time: Number(m.timestamp) || 0,
+                url: webAddress(body.url), name: str(body.name), fileType: str(body.fileType)};
+        }
 
         function act(action, m) {
             const request = requests[action];
@@ -413,9 +430,16 @@
         function menuOffers(m) {
             const items = [];
             const kind = str((m.body || {}).type);
+            const mine = who.isMine(m);
             if (kind === 'text')
                 items.push(['copy', 'Copy'], ['quote', 'Quote']);
-            const mine = who.isMine(m);
+            if (kind === 'image' && str(m.b_local_url))
+                items.push(['copyImage', 'Copy']);
+            if (!mine && kind === 'text')
+                items.push(['todo', 'Create to-do']);
+            if (!mine)
+                items.push(['report', 'Report']);
+            items.push(['choose', 'Choose more']);
             const age = (window.Workbench.now ? window.Workbench.now() : Date.now()) - (Number(m.timestamp) || 0);
             if (mine && Number(m.b_status) === 1 && Number(m.revokeFlag) !== 1 && age < REVOKE_WINDOW)
                 items.push(['revoke', 'Revoke']);
