@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -55,14 +54,7 @@ protected:
     {
         if (!startWorkbench().empty())
             return;
-        s_window = new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        auto* column = new QVBoxLayout(s_window);
-        column->setContentsMargins(0, 0, 0, 0);
-        s_web = vorq::VORQBrowser::Instance()->CreateBrowserInside(s_window, ChatPage);
-        vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromLatin1(kDialogView), s_web);
-        column->addWidget(s_web->GetWidget());
-        s_window->resize(520, 600);
-        s_window->show();
+        s_window = showPageWindow(kDialogView, 520, 600, &s_web);
         s_loaded = loadPackagedPage(s_web, kDialogView, "chathtml",
                                     (vorq::UiUtils::getResourcesPath() + "/jsfile/chathtml").toStdString(),
                                     QStringLiteral("index.html"));

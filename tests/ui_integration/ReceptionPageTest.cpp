@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -52,14 +51,7 @@ protected:
     {
         if (!startWorkbench().empty())
             return;
-        s_window = new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        auto* column = new QVBoxLayout(s_window);
-        column->setContentsMargins(0, 0, 0, 0);
-        s_web = vorq::VORQBrowser::Instance()->CreateBrowserInside(s_window, ChatPage);
-        vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromLatin1(kView), s_web);
-        column->addWidget(s_web->GetWidget());
-        s_window->resize(520, 600);
-        s_window->show();
+        s_window = showPageWindow(kView, 520, 600, &s_web);
         s_loaded = loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString());
     }
     static void TearDownTestSuite()
@@ -180,6 +172,35 @@ vorq::BaseWidget* ReceptionPageTest::s_window = nullptr;
 vorq::ICefWebWidget* ReceptionPageTest::s_web = nullptr;
 bool ReceptionPageTest::s_loaded = false;
 
+// The bodies of a card, a red packet and a voice message.
+Json::Value cardBody(const std::string& title, const char* member, const std::string& value)
+{
+    Json::Value card(Json::objectValue);
+    card["type"] = "template2";
+    card["template"]["nativeId"] = "order_card";
+    card["data"]["title"] = title;
+    card["data"][member] = value;
+    return card;
+}
+Json::Value redPacketBody(const std::string& title, const std::string& id)
+{
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "template2";
+    packet["template"]["nativeId"] = "red_packet";
+    packet["data"][0]["redpacket"]["title"] = title;
+    packet["data"][0]["redpacket"]["id"] = id;
+    packet["data"][0]["state"] = 0;
+    return packet;
+}
+Json::Value voiceBody(const std::string& url, int seconds)
+{
+    Json::Value voice(Json::objectValue);
+    voice["type"] = "voice";
+    voice["url"] = url;
+    voice["duration"] = seconds;
+    return voice;
+}
+
 Json::Value withBody(Json::Value packet, const Json::Value& body)
 {
     for (const std::string& name : body.getMemberNames())
@@ -195,21 +216,9 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     const std::string files = standIn().httpBase() + "/files/";
     standIn().putFile("ui/photo.png", devserver::pixelPng(0x3a7bd5));
     standIn().putFile("ui/clip.mp4.jpg", devserver::pixelPng(0x8a5a44));
-    Json::Value card(Json::objectValue);
-    card["type"] = "template2";
-    card["template"]["nativeId"] = "order_card";
-    card["data"]["title"] = "Order 20260302-881";
-    card["data"]["content"] = "2 items, paid";
-    Json::Value packet(Json::objectValue);
-    packet["type"] = "template2";
-    packet["template"]["nativeId"] = "red_packet";
-    packet["data"][0]["redpacket"]["title"] = "Thanks for waiting";
-    packet["data"][0]["redpacket"]["id"] = "rp-1";
-    packet["data"][0]["state"] = 0;
-    Json::Value voice(Json::objectValue);
-    voice["type"] = "voice";
-    voice["url"] = files + "ui/voice.amr";
-    voice["duration"] = 7;
+    const Json::Value card = cardBody("Order 20260302-881", "content", "2 items, paid");
+    const Json::Value packet = redPacketBody("Thanks for waiting", "rp-1");
+    Json::Value voice = voiceBody(files + "ui/voice.amr", 7);
     voice["size"] = 5120;
     const std::vector<Json::Value> messages = {
         agent::customerMessage(pin, pin + "-text", "text", "Hi #E-s01 my order is late, see https://shop.example.test/o/881",
@@ -532,21 +541,9 @@ TEST_F(ReceptionPageTest, VoicesCardsRedPacketsAndTipsAskTheDesktopAndTheTypingH
                      [heard](const QString& id) { heard->push_back("redpacket " + id.toStdString()); });
     UrlCatcher browser({QStringLiteral("http"), QStringLiteral("https")});
 
-    Json::Value voice(Json::objectValue);
-    voice["type"] = "voice";
-    voice["url"] = standIn().httpBase() + "/files/ui/voice.amr";
-    voice["duration"] = 4;
-    Json::Value card(Json::objectValue);
-    card["type"] = "template2";
-    card["template"]["nativeId"] = "order_card";
-    card["data"]["title"] = "Order 881";
-    card["data"]["url"] = "https://shop.example.test/o/881";
-    Json::Value packet(Json::objectValue);
-    packet["type"] = "template2";
-    packet["template"]["nativeId"] = "red_packet";
-    packet["data"][0]["redpacket"]["title"] = "For your patience";
-    packet["data"][0]["redpacket"]["id"] = "rp-9";
-    packet["data"][0]["state"] = 0;
+    const Json::Value voice = voiceBody(standIn().httpBase() + "/files/ui/voice.amr", 4);
+    const Json::Value card = cardBody("Order 881", "url", "https://shop.example.test/o/881");
+    const Json::Value packet = redPacketBody("For your patience", "rp-9");
     Json::Value tip(Json::objectValue);
     tip["type"] = "sys";
     tip["content"] = "The order was changed, see https://shop.example.test/changes";

@@ -13,6 +13,7 @@
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_module/CefModulePlugin.h"
 #include "vorq_cef_module/QCefWebView.h"
+#include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
@@ -292,6 +293,20 @@ QString jsText(const QString& text)
     Json::Value holder(Json::arrayValue);
     holder.append(text.toStdString());
     return QString::fromStdString(JSONUtils::stringFromJSON(holder)) + "[0]";
+}
+
+vorq::BaseWidget* showPageWindow(const char* viewName, int width, int height, vorq::ICefWebWidget** web)
+{
+    auto* window = new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    *web = vorq::VORQBrowser::Instance()->CreateBrowserInside(window, ChatPage);
+    if (viewName)
+        vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromLatin1(viewName), *web);
+    column->addWidget((*web)->GetWidget());
+    window->resize(width, height);
+    window->show();
+    return window;
 }
 
 std::vector<ListRow> listRows(QWebEnginePage* page)

@@ -126,6 +126,10 @@ bool clickElement(vorq::ICefWebWidget* widget, const QString& selector, Qt::Mous
 // The text as a JavaScript expression.
 QString jsText(const QString& text);
 
+// A shown frameless window of the size holding one chat-page engine view, registered
+// under the view's name when one is given; the window, with the view in *web.
+vorq::BaseWidget* showPageWindow(const char* viewName, int width, int height, vorq::ICefWebWidget** web);
+
 // One shown row of a packaged page's message list.
 struct ListRow
 {
