@@ -11,6 +11,8 @@
     const EMOJI = new Set(['s01', 's02', 's03', 's04', 's05']);
     const TOKENS = /(https?:\/\/[^\s<>"']+|www\.[^\s<>"']+)|#E-([abjns][0-9][0-9])/g;
 
+    // Data attributes are set as attributes: a node's dataset map, once touched, stays
+    // with it for as long as it is shown.
     function el(tag, className, text) {
         const node = document.createElement(tag);
         if (className)
@@ -66,7 +68,7 @@
             if (match[1] && webAddress(match[1])) {
                 const link = el('a', 'link', match[1]);
                 link.href = '#';
-                link.dataset.url = webAddress(match[1]);
+                link.setAttribute('data-url', webAddress(match[1]));
                 node.appendChild(link);
             } else if (match[2] && EMOJI.has(match[2])) {
                 const face = el('img', 'emoji');
@@ -98,7 +100,7 @@
     function button(text, action) {
         const node = el('button', 'action', text);
         node.type = 'button';
-        node.dataset.action = action;
+        node.setAttribute('data-action', action);
         return node;
     }
 
@@ -120,7 +122,7 @@
             const card = el('div', 'card redpacket');
             card.appendChild(el('div', 'card-title', str((data.redpacket || {}).title || data.title) || 'Red packet'));
             card.appendChild(el('div', 'card-text', Number(m.b_redpacket_status) > 0 ? 'Opened' : 'Tap to open'));
-            card.dataset.action = 'redpacket';
+            card.setAttribute('data-action', 'redpacket');
             box.appendChild(card);
             return {box: box, kind: 'redpacket'};
         }
@@ -130,7 +132,7 @@
             return {box: box, kind: 'text'};
         case 'image': {
             const image = picture('thumb', body.url, body.width, body.height);
-            image.dataset.action = 'image';
+            image.setAttribute('data-action', 'image');
             box.appendChild(image);
             return {box: box, kind: 'image'};
         }
@@ -142,7 +144,7 @@
         }
         case 'video': {
             const cover = el('div', 'video');
-            cover.dataset.action = 'video';
+            cover.setAttribute('data-action', 'video');
             cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight));
             cover.appendChild(el('span', 'duration', '\u25B6 ' + (Number(body.duration) || 0) + 's'));
             box.appendChild(cover);
@@ -169,7 +171,7 @@
                 card.appendChild(el('div', 'card-text', text));
             const url = webAddress(data.url || data.link);
             if (url) {
-                card.dataset.url = url;
+                card.setAttribute('data-url', url);
                 card.classList.add('link');
             }
             box.appendChild(card);
@@ -206,9 +208,9 @@
             const mine = who.isMine(m);
             if (Number(m.revokeFlag) === 1) {
                 const tip = el('div', 'row tip revoked');
-                tip.dataset.id = str(m.id);
-                tip.dataset.kind = 'revoked';
-                tip.dataset.side = 'tip';
+                tip.setAttribute('data-id', str(m.id));
+                tip.setAttribute('data-kind', 'revoked');
+                tip.setAttribute('data-side', 'tip');
                 const text = str(m.revokeTips) || (mine ? 'You revoked a message' : 'The customer revoked a message');
                 tip.appendChild(el('span', 'tip-text', text));
                 if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content) && requests.reedit)
@@ -217,33 +219,33 @@
             }
             if (str((m.body || {}).type) === 'sys') {
                 const tip = el('div', 'row tip');
-                tip.dataset.id = str(m.id);
-                tip.dataset.kind = 'system';
-                tip.dataset.side = 'tip';
+                tip.setAttribute('data-id', str(m.id));
+                tip.setAttribute('data-kind', 'system');
+                tip.setAttribute('data-side', 'tip');
                 appendText(tip.appendChild(el('span', 'tip-text')), (m.body || {}).content);
                 return tip;
             }
             const robot = who.isRobot(m);
             const side = mine || robot ? 'right' : 'left';
             const node = el('div', 'row ' + side + (robot ? ' robot' : ''));
-            node.dataset.id = str(m.id);
-            node.dataset.side = side;
+            node.setAttribute('data-id', str(m.id));
+            node.setAttribute('data-side', side);
             const name = who.nameOf(m);
             const avatar = el('div', 'avatar', (name || '?').slice(0, 1).toUpperCase());
             const main = el('div', 'main');
             const label = main.appendChild(el('div', 'name', name));
             if (!mine && requests.member) {
                 label.classList.add('member');
-                label.dataset.action = 'member';
+                label.setAttribute('data-action', 'member');
             }
             const made = content(m, (id) => list.message(id), who.nameOf);
-            node.dataset.kind = made.kind;
+            node.setAttribute('data-kind', made.kind);
             const bubble = el('div', 'bubble');
             bubble.appendChild(made.box);
             main.appendChild(bubble);
             if (mine) {
                 const state = stateOf(m);
-                node.dataset.state = state;
+                node.setAttribute('data-state', state);
                 const line = el('div', 'state ' + state, STATE_TEXTS[state]);
                 if (state === 'failed' && requests.resend)
                     line.appendChild(button('Resend', 'resend'));
@@ -476,7 +478,7 @@
                 return;
             for (const [action, text] of menuItems(m)) {
                 const item = el('div', 'menu-item', text);
-                item.dataset.menu = action;
+                item.setAttribute('data-menu', action);
                 item.addEventListener('click', () => {
                     hideMenu();
                     act(action, m);
