@@ -21,9 +21,12 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -530,7 +533,7 @@ TEST_F(ReceptionPageTest, AChangedShippedFileIsRefusedAndTheServersNewerPackageR
     ASSERT_TRUE(loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString()));
 }
 
-TEST_F(ReceptionPageTest, VoicesCardsRedPacketsAndTipsAskTheDesktopAndTheTypingHintComesAndGoes)
+TEST_F(ReceptionPageTest, VoicesCardsRedPacketsTipsAndKeptPicturesAskTheDesktopAndTheTypingHintComesAndGoes)
 {
     const std::string pin = openConsultation("actions");
     vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
@@ -582,6 +585,34 @@ TEST_F(ReceptionPageTest, VoicesCardsRedPacketsAndTipsAskTheDesktopAndTheTypingH
     business->GetReceptResponse()->ReceptFrameUpdateRedPacketState(pin + "-packet", "rp-9", 1);
     EXPECT_EQ(awaitRow(pin + "-packet", [](const Row& r) { return r.text.find("Opened") != std::string::npos; }).text,
               "For your patienceOpened");
+
+    // A picture the workbench keeps is copied from the menu as a picture.
+    const QString kept = QString::fromStdString(workbenchAgent().userFolder()) + "/copied-" + QString::fromStdString(pin)
+                         + ".png";
+    QFile picture(kept);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray::fromStdString(devserver::pixelPng(0x22aa55)));
+    picture.close();
+    pushFromCustomer({agent::customerMessage(pin, pin + "-photo", "image", "", 0, standIn().httpBase() + "/files/ui/p.png")});
+    awaitRow(pin + "-photo", [](const Row&) { return true; });
+    QGuiApplication::clipboard()->clear();
+    business->GetReceptResponse()->UpdateMsgInRecept("{\"id\":\"" + pin + "-photo\"}", kept.toStdString(), "100");
+    // Its menu offers the copy once the row knows the local file.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return click(rowSelector(pin + "-photo", ".bubble"), Qt::RightButton)
+                && testsupport::pumpUntil([] { return shown(".menu-item[data-menu=\"copyImage\"]"); }, 1000);
+        },
+        20000));
+    ASSERT_TRUE(click(".menu-item[data-menu=\"copyImage\"]"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return data && data->hasImage();
+        },
+        20000));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/uri-list").trimmed(),
+              QUrl::fromLocalFile(kept).toString().toLatin1());
 
     // The customer types: the hint shows until their message comes.
     const auto typingShown = [] {
