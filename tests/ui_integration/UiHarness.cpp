@@ -13,7 +13,6 @@
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_module/CefModulePlugin.h"
 #include "vorq_cef_module/QCefWebView.h"
-#include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
