@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -307,4 +308,15 @@ TEST_F(ChatPageTest, AFileIsSavedWhereTheAgentChoseAPictureOpensTheViewerAndANam
     const Json::Value packet = keptByServer(direct)["packet"];
     EXPECT_EQ(packet["to"]["pin"].asString(), "colleague01");
     EXPECT_FALSE(packet.isMember("gid") && !packet["gid"].asString().empty());
+}
+
+TEST_F(ChatPageTest, APushThePageCannotTakeReachesTheDesktopsLog)
+{
+    LogCapture log(log4cplus::ERROR_LOG_LEVEL);
+    evaluate(page(), "Workbench.Bridge.on('probe', () => { throw new Error('no probe here'); }); "
+                     "onMasterMessage({type: 'probe', id: '', body: {}}); true");
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("dialog log: push probe failed: Error: no probe here") != std::string::npos; },
+        20000))
+        << log.text();
 }

@@ -699,3 +699,16 @@ TEST_F(ReceptionPageTest, MessagesAreReportedTurnedIntoToDosAndChosenForTheDeskt
     };
     EXPECT_EQ(*heard, expected);
 }
+
+TEST_F(ReceptionPageTest, APushThePageCannotTakeIsReportedToTheDesktop)
+{
+    auto reports = std::make_shared<std::vector<std::string>>();
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigReceptMsgReport, chat.get(),
+                     [reports](const QString& level, const QString& key, const QString& text) {
+                         reports->push_back((level + " " + key + " " + text).toStdString());
+                     });
+    evaluate(page(), "Workbench.Bridge.on('probe', () => { throw new Error('no probe here'); }); "
+                     "onMasterMessage({type: 'probe', id: '', body: {}}); true");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !reports->empty(); }, 20000));
+    EXPECT_EQ(reports->front(), "error push_failed push probe failed: Error: no probe here");
+}
