@@ -4,7 +4,8 @@
 //    for the static page from its load to its last bubble laid out;
 //  - "scroll": the list scrolled from its top to its bottom, a step a frame;
 //  - the page's JavaScript heap after a full collection, its element count and its
-//    renderer's resident memory, once laid out.
+//    renderer's resident memory, once laid out; and the reception page's heap with its
+//    list emptied before each push, which shows what the engine keeps of earlier pushes.
 // Run it as CTest runs the user-interface test: xvfb-run -a bin/vorq_webpages_bench
 #include "UiHarness.h"
 #include "../common/ResidentMemory.h"
@@ -269,13 +270,15 @@ void BM_ReceptionBesideStaticPage(benchmark::State& state)
     }
     vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
     std::vector<double> push, load, pushScroll, staticScroll, pushHeap, staticHeap, pushNodes, staticNodes,
-        pushResident, staticResident;
+        pushResident, staticResident, emptyHeap;
     int sharedRenderers = 0;
     for (auto _ : state) {
         response->ReceptFrameCleanMsg();
         testsupport::pumpUntil([&] {
             return uiharness::evaluate(r.reception.page(), "document.querySelectorAll('#list .row').length").toInt() == 0;
         });
+        // The emptied page's heap: what stays of the earlier pushes.
+        emptyHeap.push_back(memoryOf(r.reception).heap);
         r.reception.title->clear();
         QElapsedTimer timer;
         timer.start();
@@ -317,6 +320,7 @@ void BM_ReceptionBesideStaticPage(benchmark::State& state)
     state.counters["heap_MiB"] = median(pushHeap);
     state.counters["static_heap_MiB"] = median(staticHeap);
     state.counters["heap_over_static"] = median(pushHeap) / std::max(0.001, median(staticHeap));
+    state.counters["emptied_heap_MiB"] = median(emptyHeap);
     state.counters["renderer_MiB"] = median(pushResident);
     state.counters["static_renderer_MiB"] = median(staticResident);
     state.counters["renderer_over_static"] = median(pushResident) / std::max(0.001, median(staticResident));

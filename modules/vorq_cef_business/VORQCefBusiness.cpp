@@ -133,6 +133,7 @@ void VORQCefBusiness::initConnectSignals()
     connect(m_dialog, &DialogHtmlProcess::SigDialogChangeSession, this, &VORQCefBusiness::SigDialogChangeSession);
     connect(m_dialog, &DialogHtmlProcess::SigDialogDownloadFile, this, &VORQCefBusiness::SigDialogDownloadFile);
     connect(m_dialog, &DialogHtmlProcess::SigDialogOpenAttachFile, this, &VORQCefBusiness::SigDialogOpenAttachFile);
+    connect(m_dialog, &DialogHtmlProcess::SigDialogSendMsg, this, &VORQCefBusiness::SigDialogSendMsg);
     connect(m_dialogResponse, &DialogResponse::SigDialogChangeSession, this, &VORQCefBusiness::SigDialogChangeSession);
     connect(m_plugin, &PluginHtmlProcess::SigPluginFrameInsertMsg, this, &VORQCefBusiness::SigPluginFrameInsertMsg);
     connect(m_plugin, &PluginHtmlProcess::SigPluginFrameSendMsg, this, &VORQCefBusiness::SigPluginFrameSendMsg);

@@ -161,6 +161,8 @@ signals:
     void SigSwitchMainUI(bool isNew, const QString& path);
     void SigMainReceptionUnreadChanged(int unreadCount);
     void SigFreeLogin(const QString& data);
+    // The chat-dialog page sends what the agent wrote (a vorq::DialogSendMsg).
+    void SigDialogSendMsg(vorq::FrameRecordPtr param);
 
 protected:
     VORQCefBusiness();

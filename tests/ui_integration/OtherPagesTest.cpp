@@ -18,7 +18,6 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/UiUtils.h"
 
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -49,13 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(startWorkbench(), "");
-        window.reset(new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint));
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        web = vorq::VORQBrowser::Instance()->CreateBrowserInside(window.get(), ChatPage);
-        column->addWidget(web->GetWidget());
-        window->resize(520, 480);
-        window->show();
+        window.reset(showPageWindow(nullptr, 520, 480, &web));
     }
 
     // The package's page in the view, registered under the frame's name.

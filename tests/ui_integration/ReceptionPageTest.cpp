@@ -6,6 +6,7 @@
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/Goldens.h"
+#include "common/UrlCatcher.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/EmojiFiles.h"
@@ -20,12 +21,14 @@
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -41,11 +44,7 @@ const char kGoldens[] = VORQ_UI_INTEGRATION_DIR "/goldens";
 // 2026-03-02 09:30 and on, local time: the list's day and time lines stay the same.
 const u64 kMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
 
-// One shown row of the list.
-struct Row
-{
-    std::string id, side, kind, state, text;
-};
+using Row = ListRow;
 
 class ReceptionPageTest : public ::testing::Test
 {
@@ -55,14 +54,7 @@ protected:
     {
         if (!startWorkbench().empty())
             return;
-        s_window = new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        auto* column = new QVBoxLayout(s_window);
-        column->setContentsMargins(0, 0, 0, 0);
-        s_web = vorq::VORQBrowser::Instance()->CreateBrowserInside(s_window, ChatPage);
-        vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromLatin1(kView), s_web);
-        column->addWidget(s_web->GetWidget());
-        s_window->resize(520, 600);
-        s_window->show();
+        s_window = showPageWindow(kView, 520, 600, &s_web);
         s_loaded = loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString());
     }
     static void TearDownTestSuite()
@@ -143,57 +135,12 @@ protected:
         return answer;
     }
 
-    static std::vector<Row> rows()
+    static std::vector<Row> rows() { return listRows(page()); }
+    static Row awaitRow(const std::string& id, const std::function<bool(const Row&)>& holds)
     {
-        const QVariant shown = evaluate(page(), QStringLiteral(R"(JSON.stringify(Array.from(
-            document.querySelectorAll('#list .row')).map(r => {
-                const text = r.querySelector('.content') || r.querySelector('.tip-text');
-                return [r.dataset.id || '', r.dataset.side || '', r.dataset.kind || '', r.dataset.state || '',
-                        text ? text.textContent : ''];
-            })))"));
-        Json::Value list;
-        std::vector<Row> found;
-        if (!JSONUtils::parseJSON(shown.toString().toStdString(), list) || !list.isArray())
-            return found;
-        for (const Json::Value& r : list)
-            found.push_back({r[0].asString(), r[1].asString(), r[2].asString(), r[3].asString(), r[4].asString()});
-        return found;
+        return awaitListRow(page(), id, holds);
     }
-    static Row rowOf(const std::string& id)
-    {
-        for (const Row& row : rows())
-            if (row.id == id)
-                return row;
-        return Row();
-    }
-    // Waits until the row of the id holds; the row then.
-    static Row awaitRow(const std::string& id, const std::function<bool(const Row&)>& holds, int timeoutMs = 20000)
-    {
-        Row row;
-        testsupport::pumpUntil(
-            [&] {
-                row = rowOf(id);
-                return !row.id.empty() && holds(row);
-            },
-            timeoutMs);
-        return row;
-    }
-    // The id of the agent's row of the text, once shown.
-    static std::string awaitOwnText(const std::string& text)
-    {
-        std::string id;
-        testsupport::pumpUntil(
-            [&] {
-                // Its bubble ends with the text; a quote may stand before it.
-                for (const Row& row : rows())
-                    if (row.side == "right" && row.text.size() >= text.size()
-                        && row.text.compare(row.text.size() - text.size(), text.size(), text) == 0)
-                        id = row.id;
-                return !id.empty();
-            },
-            20000);
-        return id;
-    }
+    static std::string awaitOwnText(const std::string& text) { return awaitOwnRow(page(), text); }
 
     // Whether the element the selector finds is shown.
     static bool shown(const QString& selector)
@@ -228,6 +175,35 @@ vorq::BaseWidget* ReceptionPageTest::s_window = nullptr;
 vorq::ICefWebWidget* ReceptionPageTest::s_web = nullptr;
 bool ReceptionPageTest::s_loaded = false;
 
+// The bodies of a card, a red packet and a voice message.
+Json::Value cardBody(const std::string& title, const char* member, const std::string& value)
+{
+    Json::Value card(Json::objectValue);
+    card["type"] = "template2";
+    card["template"]["nativeId"] = "order_card";
+    card["data"]["title"] = title;
+    card["data"][member] = value;
+    return card;
+}
+Json::Value redPacketBody(const std::string& title, const std::string& id)
+{
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "template2";
+    packet["template"]["nativeId"] = "red_packet";
+    packet["data"][0]["redpacket"]["title"] = title;
+    packet["data"][0]["redpacket"]["id"] = id;
+    packet["data"][0]["state"] = 0;
+    return packet;
+}
+Json::Value voiceBody(const std::string& url, int seconds)
+{
+    Json::Value voice(Json::objectValue);
+    voice["type"] = "voice";
+    voice["url"] = url;
+    voice["duration"] = seconds;
+    return voice;
+}
+
 Json::Value withBody(Json::Value packet, const Json::Value& body)
 {
     for (const std::string& name : body.getMemberNames())
@@ -243,21 +219,9 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     const std::string files = standIn().httpBase() + "/files/";
     standIn().putFile("ui/photo.png", devserver::pixelPng(0x3a7bd5));
     standIn().putFile("ui/clip.mp4.jpg", devserver::pixelPng(0x8a5a44));
-    Json::Value card(Json::objectValue);
-    card["type"] = "template2";
-    card["template"]["nativeId"] = "order_card";
-    card["data"]["title"] = "Order 20260302-881";
-    card["data"]["content"] = "2 items, paid";
-    Json::Value packet(Json::objectValue);
-    packet["type"] = "template2";
-    packet["template"]["nativeId"] = "red_packet";
-    packet["data"][0]["redpacket"]["title"] = "Thanks for waiting";
-    packet["data"][0]["redpacket"]["id"] = "rp-1";
-    packet["data"][0]["state"] = 0;
-    Json::Value voice(Json::objectValue);
-    voice["type"] = "voice";
-    voice["url"] = files + "ui/voice.amr";
-    voice["duration"] = 7;
+    const Json::Value card = cardBody("Order 20260302-881", "content", "2 items, paid");
+    const Json::Value packet = redPacketBody("Thanks for waiting", "rp-1");
+    Json::Value voice = voiceBody(files + "ui/voice.amr", 7);
     voice["size"] = 5120;
     const std::vector<Json::Value> messages = {
         agent::customerMessage(pin, pin + "-text", "text", "Hi #E-s01 my order is late, see https://shop.example.test/o/881",
@@ -567,4 +531,184 @@ TEST_F(ReceptionPageTest, AChangedShippedFileIsRefusedAndTheServersNewerPackageR
     // Back to the shipped page for whatever runs next.
     chat.reset(new vorq::ReceptionChat);
     ASSERT_TRUE(loadPage("receptionHtml", vorq::UiUtils::getReceptionHtmlDir().toStdString()));
+}
+
+TEST_F(ReceptionPageTest, VoicesCardsRedPacketsTipsAndKeptPicturesAskTheDesktopAndTheTypingHintComesAndGoes)
+{
+    const std::string pin = openConsultation("actions");
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    auto heard = std::make_shared<std::vector<std::string>>();
+    QObject::connect(business, &vorq::VORQCefBusiness::SigOpenAttachFile, chat.get(),
+                     [heard](const QString& id, int type) { heard->push_back("media " + id.toStdString() + " " + std::to_string(type)); });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptOpenRedPacket, chat.get(),
+                     [heard](const QString& id) { heard->push_back("redpacket " + id.toStdString()); });
+    UrlCatcher browser({QStringLiteral("http"), QStringLiteral("https")});
+
+    const Json::Value voice = voiceBody(standIn().httpBase() + "/files/ui/voice.amr", 4);
+    const Json::Value card = cardBody("Order 881", "url", "https://shop.example.test/o/881");
+    const Json::Value packet = redPacketBody("For your patience", "rp-9");
+    Json::Value tip(Json::objectValue);
+    tip["type"] = "sys";
+    tip["content"] = "The order was changed, see https://shop.example.test/changes";
+    pushFromCustomer({withBody(agent::customerMessage(pin, pin + "-voice", "text", "", 0), voice),
+                      withBody(agent::customerMessage(pin, pin + "-card", "text", "", 0), card),
+                      withBody(agent::customerMessage(pin, pin + "-packet", "text", "", 0), packet),
+                      withBody(agent::customerMessage(pin, pin + "-tip", "text", "", 0), tip)});
+    const Row shownTip = awaitRow(pin + "-tip", [](const Row&) { return true; });
+    EXPECT_EQ(shownTip.side, "tip");
+    EXPECT_EQ(shownTip.kind, "system");
+    EXPECT_EQ(shownTip.text, "The order was changed, see https://shop.example.test/changes");
+
+    // What each click asks, in turn, as the desktop hears it.
+    struct Click
+    {
+        const char* suffix;
+        const char* inside;
+        std::string heard;  // a signal of the bridge, or the address opened outside
+    };
+    const Click clicks[] = {
+        {"-voice", ".voice", "media " + pin + "-voice 3"},
+        {"-card", ".card", "https://shop.example.test/o/881"},
+        {"-packet", ".redpacket", "redpacket " + pin + "-packet"},
+        {"-tip", ".link", "https://shop.example.test/changes"},
+    };
+    for (const Click& c : clicks) {
+        heard->clear();
+        browser.opened.clear();
+        ASSERT_TRUE(click(rowSelector(pin + c.suffix, c.inside))) << c.suffix;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !heard->empty() || !browser.opened.isEmpty(); }, 20000))
+            << c.suffix;
+        const std::string got = heard->empty() ? browser.opened.front().toString().toStdString() : heard->front();
+        EXPECT_EQ(got, c.heard);
+    }
+    // The red packet, once opened, says so.
+    business->GetReceptResponse()->ReceptFrameUpdateRedPacketState(pin + "-packet", "rp-9", 1);
+    EXPECT_EQ(awaitRow(pin + "-packet", [](const Row& r) { return r.text.find("Opened") != std::string::npos; }).text,
+              "For your patienceOpened");
+
+    // A picture the workbench keeps is copied from the menu as a picture.
+    const QString kept = QString::fromStdString(workbenchAgent().userFolder()) + "/copied-" + QString::fromStdString(pin)
+                         + ".png";
+    QFile picture(kept);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray::fromStdString(devserver::pixelPng(0x22aa55)));
+    picture.close();
+    pushFromCustomer({agent::customerMessage(pin, pin + "-photo", "image", "", 0, standIn().httpBase() + "/files/ui/p.png")});
+    awaitRow(pin + "-photo", [](const Row&) { return true; });
+    QGuiApplication::clipboard()->clear();
+    business->GetReceptResponse()->UpdateMsgInRecept("{\"id\":\"" + pin + "-photo\"}", kept.toStdString(), "100");
+    // Its menu offers the copy once the row knows the local file.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return click(rowSelector(pin + "-photo", ".bubble"), Qt::RightButton)
+                && testsupport::pumpUntil([] { return shown(".menu-item[data-menu=\"copyImage\"]"); }, 1000);
+        },
+        20000));
+    ASSERT_TRUE(click(".menu-item[data-menu=\"copyImage\"]"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return data && data->hasImage();
+        },
+        20000));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/uri-list").trimmed(),
+              QUrl::fromLocalFile(kept).toString().toLatin1());
+
+    // The customer types: the hint shows until their message comes.
+    const auto typingShown = [] {
+        return evaluate(page(), "getComputedStyle(document.getElementById('typing')).display !== 'none'").toBool();
+    };
+    EXPECT_FALSE(typingShown());
+    Json::Value typing(Json::objectValue);
+    typing["sessionId"] = agent::consultationID(pin);
+    pushFromCustomer({agent::customerEvent(pin, pin + "-typing", "user_interface_event", "key_typing", typing)});
+    ASSERT_TRUE(testsupport::pumpUntil(typingShown, 20000));
+    pushFromCustomer({agent::customerMessage(pin, pin + "-typed", "text", "Done typing", 0)});
+    awaitRow(pin + "-typed", [](const Row&) { return true; });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !typingShown(); }, 10000));
+}
+
+TEST_F(ReceptionPageTest, MessagesAreReportedTurnedIntoToDosAndChosenForTheDesktop)
+{
+    const std::string pin = openConsultation("choose");
+    std::vector<Json::Value> messages;
+    for (int i = 1; i <= 3; ++i)
+        messages.push_back(agent::customerMessage(pin, pin + "-" + std::to_string(i), "text",
+                                                  "Question " + std::to_string(i), 0));
+    pushFromCustomer(messages);
+    awaitRow(pin + "-3", [](const Row&) { return true; });
+    const std::string first = pin + "-1";
+
+    vorq::VORQCefBusiness* business = vorq::VORQCefBusiness::Instance();
+    auto heard = std::make_shared<std::vector<std::string>>();
+    const auto line = [](const vorq::SelectMsg& m) {
+        return m.msgId.toStdString() + "/" + m.pin.toStdString() + "/" + m.sid.toStdString();
+    };
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptTipOff, chat.get(), [heard, line](vorq::FrameRecordPtr r) {
+        if (auto m = std::dynamic_pointer_cast<const vorq::SelectMsg>(r))
+            heard->push_back("report " + line(*m));
+    });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigCreateTodoMsg, chat.get(),
+                     [heard](const QString&, const QString& who, const QString& id, const QString& type,
+                             const QString& content) {
+                         heard->push_back("todo " + who.toStdString() + "/" + id.toStdString() + "/" + type.toStdString()
+                                          + "/" + content.toStdString());
+                     });
+    QObject::connect(business, &vorq::VORQCefBusiness::SigReceptSelectMore, chat.get(),
+                     [heard, line](vorq::SelectMsgList list, int action) {
+                         std::string text = "chosen " + std::to_string(action);
+                         for (const auto& m : list)
+                             text += " " + line(*m);
+                         heard->push_back(text);
+                     });
+    const auto menu = [&](const std::string& id, const char* item) {
+        const QString selector = QStringLiteral(".menu-item[data-menu=\"%1\"]").arg(QLatin1String(item));
+        return click(rowSelector(id, ".bubble"), Qt::RightButton)
+            && testsupport::pumpUntil([&] { return shown(selector); }, 10000) && click(selector);
+    };
+    const auto awaitHeard = [&](std::size_t n) { return testsupport::pumpUntil([&] { return heard->size() >= n; }, 20000); };
+    const std::string sid = "sid-" + pin;
+
+    ASSERT_TRUE(menu(first, "report"));
+    ASSERT_TRUE(awaitHeard(1));
+    ASSERT_TRUE(menu(first, "todo"));
+    ASSERT_TRUE(awaitHeard(2));
+    // Chosen by the agent: the menu's message and one more, reported together.
+    ASSERT_TRUE(menu(first, "choose"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".list.choosing .row.chosen"); }, 10000));
+    ASSERT_TRUE(click(rowSelector(pin + "-2", ".bubble")));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return evaluate(page(), "document.querySelectorAll('.row.chosen').length").toInt() == 2; }, 10000));
+    ASSERT_TRUE(click(QStringLiteral("#choose [data-choose=\"3\"]")));
+    ASSERT_TRUE(awaitHeard(3));
+    EXPECT_FALSE(shown(".list.choosing")) << "the choice ended";
+    // Asked by the report dialog, with the one it has already.
+    business->GetReceptResponse()->ReceptSelectMoreMsg("[\"" + pin + "-3\"]");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(rowSelector(pin + "-3").trimmed() + ".chosen"); }, 10000));
+    ASSERT_TRUE(click(rowSelector(first, ".bubble")));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return evaluate(page(), "document.querySelectorAll('.row.chosen').length").toInt() == 2; }, 10000));
+    ASSERT_TRUE(click(QStringLiteral("#choose [data-choose=\"1\"]")));
+    ASSERT_TRUE(awaitHeard(4));
+
+    const std::vector<std::string> expected = {
+        "report " + first + "/" + pin + "/" + sid,
+        "todo " + pin + "/" + first + "/text/Question 1",
+        "chosen 3 " + first + "/" + pin + "/" + sid + " " + pin + "-2/" + pin + "/" + sid,
+        "chosen 1 " + first + "/" + pin + "/" + sid + " " + pin + "-3/" + pin + "/" + sid,
+    };
+    EXPECT_EQ(*heard, expected);
+}
+
+TEST_F(ReceptionPageTest, APushThePageCannotTakeIsReportedToTheDesktop)
+{
+    auto reports = std::make_shared<std::vector<std::string>>();
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigReceptMsgReport, chat.get(),
+                     [reports](const QString& level, const QString& key, const QString& text) {
+                         reports->push_back((level + " " + key + " " + text).toStdString());
+                     });
+    evaluate(page(), "Workbench.Bridge.on('probe', () => { throw new Error('no probe here'); }); "
+                     "onMasterMessage({type: 'probe', id: '', body: {}}); true");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !reports->empty(); }, 20000));
+    EXPECT_EQ(reports->front(), "error push_failed push probe failed: Error: no probe here");
 }

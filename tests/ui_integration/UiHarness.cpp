@@ -260,6 +260,69 @@ QString jsText(const QString& text)
     return QString::fromStdString(JSONUtils::stringFromJSON(holder)) + "[0]";
 }
 
+vorq::BaseWidget* showPageWindow(const char* viewName, int width, int height, vorq::ICefWebWidget** web)
+{
+    auto* window = new vorq::BaseWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    *web = vorq::VORQBrowser::Instance()->CreateBrowserInside(window, ChatPage);
+    if (viewName)
+        vorq::VORQBrowser::Instance()->SetCefViewMap(QString::fromLatin1(viewName), *web);
+    column->addWidget((*web)->GetWidget());
+    window->resize(width, height);
+    window->show();
+    return window;
+}
+
+std::vector<ListRow> listRows(QWebEnginePage* page)
+{
+    const QVariant shown = evaluate(page, QStringLiteral(R"(JSON.stringify(Array.from(
+        document.querySelectorAll('#list .row')).map(r => {
+            const text = r.querySelector('.content') || r.querySelector('.tip-text');
+            return [r.dataset.id || '', r.dataset.side || '', r.dataset.kind || '', r.dataset.state || '',
+                    text ? text.textContent : ''];
+        })))"));
+    Json::Value list;
+    std::vector<ListRow> found;
+    if (!JSONUtils::parseJSON(shown.toString().toStdString(), list) || !list.isArray())
+        return found;
+    for (const Json::Value& r : list)
+        found.push_back({r[0].asString(), r[1].asString(), r[2].asString(), r[3].asString(), r[4].asString()});
+    return found;
+}
+
+ListRow awaitListRow(QWebEnginePage* page, const std::string& id, const std::function<bool(const ListRow&)>& holds,
+                     int timeoutMs)
+{
+    ListRow row;
+    testsupport::pumpUntil(
+        [&] {
+            row = ListRow();
+            for (const ListRow& shown : listRows(page))
+                if (shown.id == id)
+                    row = shown;
+            return !row.id.empty() && holds(row);
+        },
+        timeoutMs);
+    return row;
+}
+
+std::string awaitOwnRow(QWebEnginePage* page, const std::string& text, int timeoutMs)
+{
+    std::string id;
+    testsupport::pumpUntil(
+        [&] {
+            // Its bubble ends with the text; a quote may stand before it.
+            for (const ListRow& row : listRows(page))
+                if (row.side == "right" && row.text.size() >= text.size()
+                    && row.text.compare(row.text.size() - text.size(), text.size(), text) == 0)
+                    id = row.id;
+            return !id.empty();
+        },
+        timeoutMs);
+    return id;
+}
+
 bool clickElement(vorq::ICefWebWidget* widget, const QString& selector, Qt::MouseButton button)
 {
     const QStringList at = evaluate(pageOf(widget), QStringLiteral(R"((() => {

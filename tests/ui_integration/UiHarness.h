@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +125,24 @@ QWidget* inputOf(vorq::ICefWebWidget* widget);
 bool clickElement(vorq::ICefWebWidget* widget, const QString& selector, Qt::MouseButton button = Qt::LeftButton);
 // The text as a JavaScript expression.
 QString jsText(const QString& text);
+
+// A shown frameless window of the size holding one chat-page engine view, registered
+// under the view's name when one is given; the window, with the view in *web.
+vorq::BaseWidget* showPageWindow(const char* viewName, int width, int height, vorq::ICefWebWidget** web);
+
+// One shown row of a packaged page's message list.
+struct ListRow
+{
+    std::string id, side, kind, state, text;
+};
+// The rows of the page's list, in order.
+std::vector<ListRow> listRows(QWebEnginePage* page);
+// Waits until the row of the id is shown and holds; the row then (empty when it never
+// did).
+ListRow awaitListRow(QWebEnginePage* page, const std::string& id, const std::function<bool(const ListRow&)>& holds,
+                     int timeoutMs = 20000);
+// Waits until an agent's row (on the right) ends with the text; its id, "" when none came.
+std::string awaitOwnRow(QWebEnginePage* page, const std::string& text, int timeoutMs = 20000);
 
 // The whole screen, the windows of every process on it.
 QImage grabScreen();

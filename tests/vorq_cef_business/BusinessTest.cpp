@@ -75,14 +75,15 @@ TEST(BusinessTest, OneInstanceFromAnyThreadWithItsSendersMadeOnce)
 TEST(BusinessTest, SignalsAreDeclaredInTheirOrder)
 {
     const auto names = signalNames(VORQCefBusiness::staticMetaObject);
-    ASSERT_EQ(names.size(), 100u);
+    ASSERT_EQ(names.size(), 101u);
     EXPECT_EQ(names[0], "SigDialogFrameUnRead");
     EXPECT_EQ(names[18], "SigReceptShowKeyTyping");
     EXPECT_EQ(names[42], "SigShowImageFromUrl");
     EXPECT_EQ(names[72], "sigMaterialSpaceRequest");
     EXPECT_EQ(names[93], "SigReceptQVLBurypoint");
     EXPECT_EQ(names[99], "SigFreeLogin");
-    EXPECT_EQ(signalNames(vorq::DialogHtmlProcess::staticMetaObject).size(), 9u);
+    EXPECT_EQ(names[100], "SigDialogSendMsg");
+    EXPECT_EQ(signalNames(vorq::DialogHtmlProcess::staticMetaObject).size(), 10u);
     EXPECT_EQ(signalNames(vorq::PluginHtmlProcess::staticMetaObject).size(), 32u);
     EXPECT_EQ(signalNames(vorq::ReceptHtmlProcess::staticMetaObject).size(), 47u);
 }

@@ -87,6 +87,18 @@ TEST(DialogFrameTest, RequestsBecomeTheirSignalsWithTheirDefaults)
     EXPECT_EQ(media[0][0].toString(), "m1");
     EXPECT_EQ(media[0][1].toString(), "https://f/1");
     EXPECT_EQ(media[0][2].toInt(), 2);
+
+    // What the agent wrote: only with parts, only from the dialog view itself.
+    auto sends = std::make_shared<std::vector<std::string>>();
+    QObject::connect(&handler, &vorq::DialogHtmlProcess::SigDialogSendMsg, [sends](vorq::FrameRecordPtr r) {
+        if (auto send = std::dynamic_pointer_cast<const vorq::DialogSendMsg>(r))
+            sends->push_back(send->parts[0]["content"].asString() + "/" + send->quoteMsgId);
+    });
+    dialogCall("send_msg", R"({"parts":[{"type":"text","content":"hi"}],"quote":"q1"})");
+    dialogCall("send_msg", R"({"parts":[]})");
+    dialogCall("send_msg", R"({"parts":"hi"})");
+    dialogCall("send_msg", R"({"parts":[{"type":"text","content":"forged"}]})", QStringLiteral("p5"));
+    EXPECT_EQ(*sends, std::vector<std::string>{"hi/q1"});
 }
 
 TEST(DialogFrameTest, WriteLogTakesExactLevelsOneCappedLineAndOnlyTheDialogView)
@@ -168,6 +180,14 @@ TEST(DialogFrameTest, TheSelectionWaitsForTheMountAndReplaysAfterAReload)
     ASSERT_EQ(page.pushes().size(), 2u);
     EXPECT_EQ(page.pushes()[1]["body"]["gid"], "g3");
     EXPECT_EQ(changed.count(), 2);
+
+    // Another view in its place, as when the panel is made anew: its page has not mounted.
+    frametest::RecordingWidget& fresh = pages.add("dialog_frame_webview");
+    response.SelectSession("g4", "s4", "", "", "", "");
+    EXPECT_TRUE(fresh.scripts.isEmpty());
+    dialogCall("plug_did_mount", "{}");
+    ASSERT_EQ(fresh.pushes().size(), 1u);
+    EXPECT_EQ(fresh.pushes()[0]["body"]["gid"], "g4");
 }
 
 TEST(DialogFrameTest, ResultsAnswerTheWaitingRequestsInTurnAndUnaskedOnesAreDropped)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -460,5 +462,7 @@ TEST_F(ReceptionServerTest, AnOpenConsultationHearsItsCustomersEventsFromTheServ
     EXPECT_EQ(afterSale["orderId"], "O-77");
     EXPECT_EQ(afterSale["customerPin"], "cust07");
     EXPECT_EQ(typing.count(), 1);
+    const std::vector<std::string> types = typesOf(reception);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "show_key_typing"), 1) << "the page's hint too";
     chat->removeChatListener(chatId);
 }

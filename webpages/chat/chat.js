@@ -1,45 +1,217 @@
 'use strict';
-// The "Chat" page: the messages of the one-to-one or group session chosen on the left,
-// paged through the dialog's pull requests.
+// The "Chat" page: the one-to-one or group session the desktop chose, its messages paged
+// and searched through the dialog's pull requests, and the agent's input. The page has
+// no connection of its own: what it sends and what arrives goes through the desktop.
 (function () {
     const {Bridge, MessageList} = window.Workbench;
-    const state = {me: null, session: {gid: '', sessionId: '', pin: '', app: ''}, pulling: false, noMore: false};
+    const el = MessageList.el;
+    const PAGE = 20;
+    const state = {me: null, session: {gid: '', sessionId: '', pin: '', app: ''}, pulling: '', searching: '',
+        opening: '', noMore: false, quote: null};
     const container = document.getElementById('list');
+    const found = document.getElementById('found');
+    const editor = document.getElementById('editor');
+    const quoteBar = document.getElementById('quote');
+    const keyword = document.getElementById('keyword');
 
+    const str = (value) => (value === undefined || value === null ? '' : String(value));
+    const pinOf = (m) => str((m.from || {}).pin);
     const who = {
-        isMine: (m) => Boolean(state.me) && String((m.from || {}).pin || '') === String(state.me.pin || ''),
+        isMine: (m) => Boolean(state.me) && pinOf(m).toLowerCase() === str(state.me.pin).toLowerCase(),
         isRobot: () => false,
-        nameOf: (m) => String((m.from || {}).nickname || (m.from || {}).pin || ''),
+        nameOf: (m) => str((m.from || {}).nickname || pinOf(m)),
     };
-    const list = MessageList.create(container, who);
 
-    function ask(startTime) {
+    function media(type) {
+        return (m) => Bridge.send('play_media', {id: str(m.id), url: MessageList.webAddress((m.body || {}).url),
+            localUrl: '', type: type});
+    }
+    function download(m) {
+        const body = m.body || {};
+        return Bridge.send('download', {file: MessageList.webAddress(body.url), name: str(body.name), id: str(m.id)});
+    }
+    const list = MessageList.create(container, who, {
+        image: media(1),
+        video: media(2),
+        voice: media(3),
+        download: download,
+        save: download,
+        // Where the file lies is asked first: a file never saved is saved.
+        open: (m) => {
+            state.opening = Bridge.send('file_path', {messages: [str(m.id)]});
+            return state.opening;
+        },
+        resend: null,
+        redpacket: null,
+        report: null,
+        todo: null,
+        copyImage: null,
+        reedit: (m) => {
+            editor.value = str((m.body || {}).content);
+            editor.focus();
+            return '';
+        },
+        copy: (m) => {
+            const text = str((m.body || {}).content);
+            editor.focus();
+            const copy = document.createElement('textarea');
+            copy.value = text;
+            document.body.appendChild(copy);
+            copy.select();
+            document.execCommand('copy');
+            copy.remove();
+            return '';
+        },
+        quote: (m) => {
+            state.quote = {id: str(m.id), text: who.nameOf(m) + ': ' + str((m.body || {}).content)};
+            quoteBar.querySelector('.quote-text').textContent = state.quote.text;
+            quoteBar.hidden = false;
+            editor.focus();
+            return '';
+        },
+        revoke: (m) => Bridge.send('revoke_msg', {id: [str(m.id)], pin: str((state.me || {}).pin)}),
+        // A member of a group: the one-to-one chat with them.
+        member: (m) => {
+            const from = m.from || {};
+            if (!pinOf(m))
+                return '';
+            const asked = Bridge.send('check_session', {gid: '', pin: pinOf(m), app: str(from.app)});
+            choose({gid: '', sessionId: '', pin: pinOf(m), app: str(from.app)});
+            return asked;
+        },
+    });
+
+    function unquote() {
+        state.quote = null;
+        quoteBar.hidden = true;
+    }
+
+    function ask(body) {
         const s = state.session;
-        state.pulling = Boolean(Bridge.send('pull_msg', {pin: s.pin, app: s.app, gid: s.gid, sessionId: s.sessionId,
-            startTime: startTime, count: 20, type: 1}));
+        return Bridge.send('pull_msg', Object.assign({pin: s.pin, app: s.app, gid: s.gid, sessionId: s.sessionId,
+            endTime: 0, count: PAGE, type: 1, desc: 1}, body));
+    }
+    // The next older page: up to the oldest shown message's second (the ones of that
+    // second already shown come again and are known by their ids).
+    function askOlder() {
+        if (state.pulling || state.noMore)
+            return;
+        const oldest = list.oldest();
+        state.pulling = ask({endTime: oldest ? Math.ceil((Number(oldest.timestamp) || 0) / 1000) : 0});
+    }
+
+    function choose(session) {
+        state.session = session;
+        state.noMore = false;
+        state.pulling = '';
+        unquote();
+        hideFound();
+        list.clear();
+        askOlder();
+    }
+
+    function showFound(messages) {
+        found.textContent = '';
+        found.appendChild(el('div', 'panel-title', messages.length ? messages.length + ' found' : 'Nothing found'));
+        for (const m of messages) {
+            const hit = el('div', 'hit');
+            hit.dataset.id = str(m.id);
+            MessageList.appendText(hit, who.nameOf(m) + ': ' + str((m.body || {}).content));
+            found.appendChild(hit);
+        }
+        found.hidden = false;
+    }
+    function hideFound() {
+        found.hidden = true;
+        found.textContent = '';
+    }
+
+    function sendText() {
+        const text = editor.value.trim();
+        if (!text || !(state.session.gid || state.session.pin))
+            return;
+        const sent = Bridge.send('send_msg', {parts: [{type: 'text', content: text}],
+            quote: state.quote ? state.quote.id : ''});
+        if (!sent)
+            return;
+        editor.value = '';
+        unquote();
     }
 
     Bridge.on('get_login_user', (body) => {
-        state.me = body;
+        state.me = {pin: str(body.pin), app: str(body.app)};
     });
-    Bridge.on('check_session', (body) => {
-        state.session = {gid: String(body.gid || ''), sessionId: String(body.sessionId || ''),
-            pin: String(body.pin || ''), app: String(body.app || '')};
-        state.noMore = false;
-        list.clear();
-        ask(0);
-    });
-    Bridge.on('pull_msg', (body) => {
-        state.pulling = false;
-        if (!list.takePage(body.messages))
+    Bridge.on('check_session', (body) => choose({gid: str(body.gid), sessionId: str(body.sessionId),
+        pin: str(body.pin), app: str(body.app)}));
+    Bridge.on('pull_msg', (body, message) => {
+        const messages = Array.isArray(body.messages) ? body.messages : [];
+        if (message.id && message.id === state.searching) {
+            state.searching = '';
+            showFound(messages);
+            return;
+        }
+        if (message.id && message.id === state.pulling)
+            state.pulling = '';
+        const before = list.size();
+        list.takePage(messages);
+        // A page that brought nothing new: the conversation's beginning.
+        if (message.id && list.size() === before)
             state.noMore = true;
     });
-    container.addEventListener('scroll', () => {
-        if (container.scrollTop > 20 || state.pulling || state.noMore || !list.size())
+    Bridge.on('add_msg', (body) => list.append(body.messages));
+    Bridge.on('update_msg', (body) => {
+        const messages = Array.isArray(body.messages) ? body.messages : [];
+        list.update(messages);
+        list.append(messages.filter((m) => m && !list.message(m.id)));
+    });
+    Bridge.on('file_path', (body, message) => {
+        if (message.id !== state.opening)
             return;
-        ask(Number(list.oldest().timestamp) || 0);
+        state.opening = '';
+        const m = (Array.isArray(body.messages) ? body.messages : [])[0];
+        if (!m)
+            return;
+        if (str(m.b_local_url))
+            Bridge.send('open_file', {url: str(m.b_local_url), type: 1});
+        else
+            download(list.message(m.id) || m);
+    });
+    Bridge.on('edit_message', (body) => {
+        if (body.text)
+            editor.value += str(body.text);
+        editor.focus();
+    });
+
+    container.addEventListener('scroll', () => {
+        if (container.scrollTop <= 20 && list.size())
+            askOlder();
+    });
+    document.getElementById('send').addEventListener('click', sendText);
+    quoteBar.addEventListener('click', (event) => {
+        if (event.target.closest('[data-input="unquote"]'))
+            unquote();
+    });
+    editor.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' && !event.shiftKey && !event.isComposing) {
+            event.preventDefault();
+            sendText();
+        }
+    });
+    keyword.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape') {
+            keyword.value = '';
+            hideFound();
+        }
+        if (event.key !== 'Enter')
+            return;
+        const words = keyword.value.trim();
+        if (!words) {
+            hideFound();
+            return;
+        }
+        state.searching = ask({keyword: words, count: 100});
     });
 
     Bridge.send('get_login_user', {});
-    Bridge.send('plug_did_mount', {version: ''});
+    Bridge.send('plug_did_mount', {version: document.documentElement.dataset.version || ''});
 })();

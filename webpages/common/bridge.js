@@ -51,7 +51,14 @@
         try {
             handler(message.body && typeof message.body === 'object' ? message.body : {}, message);
         } catch (error) {
-            console.error('push ' + message.type + ' failed: ' + error);
+            // Into the desktop's log: the chat page's through its log request, the others'
+            // as a message report.
+            const line = 'push ' + message.type + ' failed: ' + error;
+            console.error(line);
+            if (Bridge.chatTable)
+                Bridge.send('write_log', {logLevel: 'error', logMsg: line});
+            else
+                Bridge.send('msg_report', {level: 'error', key: 'push_failed', msg: line});
         }
     };
 

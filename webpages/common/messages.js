@@ -11,6 +11,8 @@
     const EMOJI = new Set(['s01', 's02', 's03', 's04', 's05']);
     const TOKENS = /(https?:\/\/[^\s<>"']+|www\.[^\s<>"']+)|#E-([abjns][0-9][0-9])/g;
 
+    // Data attributes are set as attributes: a node's dataset map, once touched, stays
+    // with it for as long as it is shown.
     function el(tag, className, text) {
         const node = document.createElement(tag);
         if (className)
@@ -66,7 +68,7 @@
             if (match[1] && webAddress(match[1])) {
                 const link = el('a', 'link', match[1]);
                 link.href = '#';
-                link.dataset.url = webAddress(match[1]);
+                link.setAttribute('data-url', webAddress(match[1]));
                 node.appendChild(link);
             } else if (match[2] && EMOJI.has(match[2])) {
                 const face = el('img', 'emoji');
@@ -98,7 +100,7 @@
     function button(text, action) {
         const node = el('button', 'action', text);
         node.type = 'button';
-        node.dataset.action = action;
+        node.setAttribute('data-action', action);
         return node;
     }
 
@@ -120,7 +122,7 @@
             const card = el('div', 'card redpacket');
             card.appendChild(el('div', 'card-title', str((data.redpacket || {}).title || data.title) || 'Red packet'));
             card.appendChild(el('div', 'card-text', Number(m.b_redpacket_status) > 0 ? 'Opened' : 'Tap to open'));
-            card.dataset.action = 'redpacket';
+            card.setAttribute('data-action', 'redpacket');
             box.appendChild(card);
             return {box: box, kind: 'redpacket'};
         }
@@ -130,7 +132,7 @@
             return {box: box, kind: 'text'};
         case 'image': {
             const image = picture('thumb', body.url, body.width, body.height);
-            image.dataset.action = 'image';
+            image.setAttribute('data-action', 'image');
             box.appendChild(image);
             return {box: box, kind: 'image'};
         }
@@ -142,7 +144,7 @@
         }
         case 'video': {
             const cover = el('div', 'video');
-            cover.dataset.action = 'video';
+            cover.setAttribute('data-action', 'video');
             cover.appendChild(picture('cover', body.thumbnail, body.thumbWidth, body.thumbHeight));
             cover.appendChild(el('span', 'duration', '\u25B6 ' + (Number(body.duration) || 0) + 's'));
             box.appendChild(cover);
@@ -169,7 +171,7 @@
                 card.appendChild(el('div', 'card-text', text));
             const url = webAddress(data.url || data.link);
             if (url) {
-                card.dataset.url = url;
+                card.setAttribute('data-url', url);
                 card.classList.add('link');
             }
             box.appendChild(card);
@@ -192,8 +194,10 @@
 
     const STATE_TEXTS = {sending: 'Sending\u2026', failed: 'Not sent', read: 'Read', sent: 'Unread'};
 
-    // A list in the container. who: {isMine(m), isRobot(m), nameOf(m)}.
-    function create(container, who) {
+    // A list in the container. who: {isMine(m), isRobot(m), nameOf(m), and optionally
+    // decorate(node, m) for each bubble's row as it is made}; own: the page's
+    // requests by action, where they differ from the reception's.
+    function create(container, who, own) {
         const byId = new Map();
         let order = [];
         const menu = el('div', 'menu');
@@ -204,47 +208,53 @@
             const mine = who.isMine(m);
             if (Number(m.revokeFlag) === 1) {
                 const tip = el('div', 'row tip revoked');
-                tip.dataset.id = str(m.id);
-                tip.dataset.kind = 'revoked';
-                tip.dataset.side = 'tip';
+                tip.setAttribute('data-id', str(m.id));
+                tip.setAttribute('data-kind', 'revoked');
+                tip.setAttribute('data-side', 'tip');
                 const text = str(m.revokeTips) || (mine ? 'You revoked a message' : 'The customer revoked a message');
                 tip.appendChild(el('span', 'tip-text', text));
-                if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content))
+                if (mine && Number(m.revokeTimestamp) === 1 && str((m.body || {}).content) && requests.reedit)
                     tip.appendChild(button('Re-edit', 'reedit'));
                 return tip;
             }
             if (str((m.body || {}).type) === 'sys') {
                 const tip = el('div', 'row tip');
-                tip.dataset.id = str(m.id);
-                tip.dataset.kind = 'system';
-                tip.dataset.side = 'tip';
+                tip.setAttribute('data-id', str(m.id));
+                tip.setAttribute('data-kind', 'system');
+                tip.setAttribute('data-side', 'tip');
                 appendText(tip.appendChild(el('span', 'tip-text')), (m.body || {}).content);
                 return tip;
             }
             const robot = who.isRobot(m);
             const side = mine || robot ? 'right' : 'left';
             const node = el('div', 'row ' + side + (robot ? ' robot' : ''));
-            node.dataset.id = str(m.id);
-            node.dataset.side = side;
+            node.setAttribute('data-id', str(m.id));
+            node.setAttribute('data-side', side);
             const name = who.nameOf(m);
             const avatar = el('div', 'avatar', (name || '?').slice(0, 1).toUpperCase());
             const main = el('div', 'main');
-            main.appendChild(el('div', 'name', name));
+            const label = main.appendChild(el('div', 'name', name));
+            if (!mine && requests.member) {
+                label.classList.add('member');
+                label.setAttribute('data-action', 'member');
+            }
             const made = content(m, (id) => list.message(id), who.nameOf);
-            node.dataset.kind = made.kind;
+            node.setAttribute('data-kind', made.kind);
             const bubble = el('div', 'bubble');
             bubble.appendChild(made.box);
             main.appendChild(bubble);
             if (mine) {
                 const state = stateOf(m);
-                node.dataset.state = state;
+                node.setAttribute('data-state', state);
                 const line = el('div', 'state ' + state, STATE_TEXTS[state]);
-                if (state === 'failed')
+                if (state === 'failed' && requests.resend)
                     line.appendChild(button('Resend', 'resend'));
                 main.appendChild(line);
             }
             node.appendChild(avatar);
             node.appendChild(main);
+            if (who.decorate)
+                who.decorate(node, m);
             return node;
         }
 
@@ -296,6 +306,8 @@
         }
 
         const list = {
+            // The message as the desktop takes it for a report or a choice.
+            chosen: (m) => chosen(m),
             reset(messages) {
                 byId.clear();
                 order = [];
@@ -374,49 +386,62 @@
             return str((m.body || {}).content);
         }
 
-        // What a click on a part of a bubble asks of the desktop.
-        function act(action, m) {
+        // What a click on a part of a bubble asks of the desktop: the reception's
+        // requests, each replaced (or, as null, taken away) by the page's own.
+        const requests = Object.assign({
+            image: (m) => Bridge.send('show_image', {url: webAddress((m.body || {}).url), id: str(m.id)}),
+            // Media types: 1 picture, 2 video, 3 voice.
+            voice: (m) => Bridge.send('play_media', {id: str(m.id), type: 3, localUrl: str(m.b_local_url)}),
+            video: (m) => Bridge.send('play_media', {id: str(m.id), type: 2, localUrl: str(m.b_local_url)}),
+            download: (m) => Bridge.send('download', {file: webAddress((m.body || {}).url), name: str((m.body || {}).name),
+                id: str(m.id), type: 'file', source: Bridge.page}),
+            open: (m) => Bridge.send('open_file', {url: str(m.b_local_url), type: 1}),
+            resend: (m) => Bridge.send('resend_msg', {id: [str(m.id)]}),
+            reedit: (m) => Bridge.send('reedit_msg', {content: textOf(m)}),
+            redpacket: (m) => Bridge.send('open_redpacket', {msgId: str(m.id), content: textOf(m),
+                type: str((m.body || {}).type), chatinfo: (m.body || {}).chatinfo || {}}),
+            copy: (m) => Bridge.send('copy_to_clipboard', {content: textOf(m), type: 1, localUrl: str(m.b_local_url)}),
+            quote: (m) => Bridge.send('quote_msg', {pin: str((m.from || {}).pin), app: str((m.from || {}).app),
+                nickname: who.nameOf(m), userName: who.nameOf(m), id: str(m.id), type: str((m.body || {}).type),
+                content: textOf(m)}),
+            revoke: (m) => Bridge.send('revoke_msg', {id: [str(m.id)]}),
+            report: (m) => Bridge.send('msg_tipoff', chosen(m)),
+            todo: (m) => Bridge.send('create_todo', {app: str((m.from || {}).app), pin: str((m.from || {}).pin),
+                id: str(m.id), type: str((m.body || {}).type), content: textOf(m)}),
+            copyImage: (m) => Bridge.send('copy_image', {localUrl: str(m.b_local_url)}),
+            save: (m) => Bridge.send('save_file', {id: str(m.id), name: str((m.body || {}).name),
+                fileType: str((m.body || {}).fileType), type: str((m.body || {}).type), url: webAddress((m.body || {}).url)}),
+        }, own || {});
+
+        // A message as the desktop takes it for a report or a choice.
+        function chosen(m) {
             const body = m.body || {};
-            switch (action) {
-            case 'image':
-                return Bridge.send('show_image', {url: webAddress(body.url), id: str(m.id)});
-            case 'voice':
-            case 'video':
-                return Bridge.send('play_media', {id: str(m.id), type: action, localUrl: str(m.b_local_url)});
-            case 'download':
-                return Bridge.send('download', {file: webAddress(body.url), name: str(body.name), id: str(m.id),
-                    type: 'file', source: Bridge.page});
-            case 'open':
-                return Bridge.send('open_file', {url: str(m.b_local_url), type: 1});
-            case 'resend':
-                return Bridge.send('resend_msg', {id: [str(m.id)]});
-            case 'reedit':
-                return Bridge.send('reedit_msg', {content: textOf(m)});
-            case 'redpacket':
-                return Bridge.send('open_redpacket', {msgId: str(m.id), content: textOf(m), type: str(body.type),
-                    chatinfo: body.chatinfo || {}});
-            case 'copy':
-                return Bridge.send('copy_to_clipboard', {content: textOf(m), type: 1, localUrl: str(m.b_local_url)});
-            case 'quote':
-                return Bridge.send('quote_msg', {pin: str((m.from || {}).pin), app: str((m.from || {}).app),
-                    nickname: who.nameOf(m), userName: who.nameOf(m), id: str(m.id), type: str(body.type),
-                    content: textOf(m)});
-            case 'revoke':
-                return Bridge.send('revoke_msg', {id: [str(m.id)]});
-            case 'save':
-                return Bridge.send('save_file', {id: str(m.id), name: str(body.name), fileType: str(body.fileType),
-                    type: str(body.type), url: webAddress(body.url)});
-            default:
-                return '';
-            }
+            return {msgId: str(m.id), id: str(m.id), data: JSON.stringify(body), pin: str((m.from || {}).pin),
+                app: str((m.from || {}).app), sid: str((body.chatinfo || {}).sid), time: Number(m.timestamp) || 0,
+                url: webAddress(body.url), name: str(body.name), fileType: str(body.fileType)};
+        }
+
+        function act(action, m) {
+            const request = requests[action];
+            return request ? request(m) : '';
         }
 
         function menuItems(m) {
+            return menuOffers(m).filter(([action]) => Boolean(requests[action]));
+        }
+        function menuOffers(m) {
             const items = [];
             const kind = str((m.body || {}).type);
+            const mine = who.isMine(m);
             if (kind === 'text')
                 items.push(['copy', 'Copy'], ['quote', 'Quote']);
-            const mine = who.isMine(m);
+            if (kind === 'image' && str(m.b_local_url))
+                items.push(['copyImage', 'Copy']);
+            if (!mine && kind === 'text')
+                items.push(['todo', 'Create to-do']);
+            if (!mine)
+                items.push(['report', 'Report']);
+            items.push(['choose', 'Choose more']);
             const age = (window.Workbench.now ? window.Workbench.now() : Date.now()) - (Number(m.timestamp) || 0);
             if (mine && Number(m.b_status) === 1 && Number(m.revokeFlag) !== 1 && age < REVOKE_WINDOW)
                 items.push(['revoke', 'Revoke']);
@@ -453,7 +478,7 @@
                 return;
             for (const [action, text] of menuItems(m)) {
                 const item = el('div', 'menu-item', text);
-                item.dataset.menu = action;
+                item.setAttribute('data-menu', action);
                 item.addEventListener('click', () => {
                     hideMenu();
                     act(action, m);

@@ -18,7 +18,10 @@
         nameOf: (m) => (who.isRobot(m) ? 'Robot' : isCustomer(m) ? String((state.customer && state.customer.name)
             || (m.from || {}).pin || '') : String((state.waiter && state.waiter.name) || (m.from || {}).pin || '')),
     };
-    const list = MessageList.create(container, who);
+    // The history names its media types.
+    const list = MessageList.create(container, who, {
+        video: (m) => Bridge.send('play_media', {id: String(m.id), type: 'VIDEO', localUrl: String(m.b_local_url || '')}),
+    });
 
     function ask(startTime) {
         state.pulling = Boolean(Bridge.send('pull_msg', {pin: state.session.pin, app: state.session.app,

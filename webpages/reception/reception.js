@@ -34,10 +34,85 @@
             return pinOf(m);
         },
     };
-    const list = MessageList.create(container, who);
+    // Choose mode: the agent picks messages for a report, for saving their pictures, or
+    // for the report dialog that asked.
+    const choosing = {on: false, forDialog: false, ids: new Set()};
+    who.decorate = (node, m) => {
+        if (choosing.on)
+            node.classList.toggle('chosen', choosing.ids.has(String(m.id)));
+    };
+    const list = MessageList.create(container, who, {
+        choose: (m) => {
+            startChoosing(false, [String(m.id)]);
+            return '';
+        },
+    });
+    const bar = document.getElementById('choose');
+
+    function startChoosing(forDialog, ids) {
+        choosing.on = true;
+        choosing.forDialog = forDialog;
+        choosing.ids = new Set(ids.filter((id) => list.message(id)));
+        container.classList.add('choosing');
+        for (const button of bar.querySelectorAll('[data-choose]'))
+            button.hidden = (button.dataset.for === 'dialog') !== forDialog;
+        bar.hidden = false;
+        markChosen();
+    }
+    function stopChoosing() {
+        choosing.on = false;
+        choosing.ids.clear();
+        container.classList.remove('choosing');
+        bar.hidden = true;
+        markChosen();
+    }
+    function markChosen() {
+        for (const row of container.querySelectorAll('.row[data-id]'))
+            row.classList.toggle('chosen', choosing.on && choosing.ids.has(row.dataset.id));
+        bar.querySelector('.count').textContent = choosing.ids.size + ' chosen';
+    }
+    // In choose mode a click on a bubble's row chooses it, and does nothing else.
+    container.addEventListener('click', (event) => {
+        if (!choosing.on)
+            return;
+        event.stopPropagation();
+        event.preventDefault();
+        const row = event.target.closest('.row[data-id]');
+        if (!row || row.dataset.side === 'tip')
+            return;
+        if (choosing.ids.has(row.dataset.id))
+            choosing.ids.delete(row.dataset.id);
+        else
+            choosing.ids.add(row.dataset.id);
+        markChosen();
+    }, true);
+    bar.addEventListener('click', (event) => {
+        const button = event.target.closest('[data-choose]');
+        if (!button)
+            return;
+        const action = Number(button.dataset.choose);
+        const chosen = Array.from(choosing.ids).map((id) => list.message(id)).filter(Boolean)
+            .sort((a, b) => (Number(a.timestamp) || 0) - (Number(b.timestamp) || 0)).map((m) => list.chosen(m));
+        Bridge.send('select_more', {action: action, msgIdList: chosen});
+        stopChoosing();
+    });
+    // The report dialog asks for messages: those it has are chosen already.
+    Bridge.on('select_more', (body) => {
+        const text = String(body.messageIdList || '');
+        let ids;
+        try {
+            ids = JSON.parse(text);
+        } catch (error) {
+            ids = text.split(',');
+        }
+        startChoosing(true, (Array.isArray(ids) ? ids : []).map((id) => String(id).trim()).filter(Boolean));
+    });
     window.Workbench.now = () => Date.now() + state.clockOffset;
 
     function reset(session) {
+        stopTyping();
+        if (choosing.on)
+            stopChoosing();
         state.session = session;
         state.pulling = false;
         state.noMoreUntil = 0;
@@ -58,7 +133,23 @@
         state.noMoreUntil = 0;
         list.reset(body.messages);
     });
-    Bridge.on('add_msg', (body) => list.append(body.messages));
+    // The customer's typing, shown until their message comes or a while has passed.
+    const typing = document.getElementById('typing');
+    function stopTyping() {
+        clearTimeout(state.typingTimer);
+        typing.hidden = true;
+    }
+    Bridge.on('show_key_typing', () => {
+        typing.hidden = false;
+        clearTimeout(state.typingTimer);
+        state.typingTimer = setTimeout(stopTyping, 6000);
+    });
+    Bridge.on('add_msg', (body) => {
+        const messages = Array.isArray(body.messages) ? body.messages : [];
+        if (messages.some((m) => m && isCustomer(m)))
+            stopTyping();
+        list.append(messages);
+    });
     Bridge.on('update_msg', (body) => {
         const messages = Array.isArray(body.messages) ? body.messages : [];
         list.update(messages);

@@ -97,6 +97,8 @@ void DialogHtmlProcess::registerRequests()
         {"write_log", &DialogHtmlProcess::msgParseWriteLog},
         {"check_app_installed", &DialogHtmlProcess::msgCheckAppInstalled},
         {"get_me_auth_code", &DialogHtmlProcess::msgGetMeAuthCode},
+        // The shipped page has no connection of its own: it sends through the desktop.
+        {"send_msg", &DialogHtmlProcess::msgParseSendMsg},
     };
 }
 
@@ -279,6 +281,21 @@ void DialogHtmlProcess::msgParseCheckSession(const Json::Value& body)
     session->pin = JSONUtils::optString("pin", body);
     session->app = JSONUtils::optString("app", body);
     emit SigDialogChangeSession(session);
+}
+
+void DialogHtmlProcess::msgParseSendMsg(const Json::Value& body)
+{
+    const Json::Value& parts = JSONUtils::optObject("parts", body);
+    if (!parts.isArray() || parts.empty()) {
+        LOG_WARN("dialog send_msg without parts dropped");
+        return;
+    }
+    if (!fromDialogView("send_msg"))
+        return;
+    auto send = std::make_shared<DialogSendMsg>();
+    send->parts = parts;
+    send->quoteMsgId = JSONUtils::optString("quote", body);
+    emit SigDialogSendMsg(send);
 }
 
 void DialogHtmlProcess::msgParseWriteLog(const Json::Value& body)

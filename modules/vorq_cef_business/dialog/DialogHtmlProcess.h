@@ -41,6 +41,8 @@ signals:
     void SigDialogChangeSession(vorq::FrameRecordPtr param);
     void SigDialogDownloadFile(vorq::FrameRecordPtr param);
     void SigDialogOpenAttachFile(const QString& messageId, const QString& serverUrl, int type);
+    // The page sends what the agent wrote (a vorq::DialogSendMsg).
+    void SigDialogSendMsg(vorq::FrameRecordPtr param);
 
 protected:
     void CefRequestFunc(const CEF_REQUEST_INFO& request) override;
@@ -64,6 +66,7 @@ private:
     void msgParseOpenFile(const Json::Value& body);
     void msgParseOpenUrl(const Json::Value& body);
     void msgParseCheckSession(const Json::Value& body);
+    void msgParseSendMsg(const Json::Value& body);
     void msgParseWriteLog(const Json::Value& body);
     void msgCheckAppInstalled(const Json::Value& body);
     void msgGetMeAuthCode(const Json::Value& body);

@@ -60,6 +60,14 @@ struct VORQ_CEF_BUSINESS_EXPORT DialogDownloadMsg : FrameRecord
     std::string id;
 };
 
+// What the agent wrote in the page's input box: the parts (as the input box's parts of the
+// chat service) and the message it answers, "" for none.
+struct VORQ_CEF_BUSINESS_EXPORT DialogSendMsg : FrameRecord
+{
+    Json::Value parts;
+    std::string quoteMsgId;
+};
+
 struct VORQ_CEF_BUSINESS_EXPORT DialogNotifyMsg : FrameRecord
 {
     std::string pin;

@@ -46,9 +46,14 @@ void DialogResponse::watchPage()
 {
     ICefWebWidget* widget = dialogWidget();
     ICefWebView* view = widget ? widget->GetCefWebView() : nullptr;
+    // The view whose page mounted is gone, or another one is registered now: its page
+    // has not mounted yet.
+    if (!m_watched)
+        m_loaded = false;
     if (!view || view == m_watched)
         return;
     m_watched = view;
+    m_loaded = false;
     connect(view, &ICefWebView::SigLoadStarted, this, [this, view] {
         if (view == m_watched)
             m_loaded = false;
@@ -77,19 +82,28 @@ void DialogResponse::pullDownMessages(const Json::Value& messages, bool)
         PutDialogPullMsg(&pull, messages);
 }
 
-void DialogResponse::appendNewMessages(const Json::Value&, int)
+// The page shows what the open chat sends and receives as it happens: it has no
+// connection of its own.
+void DialogResponse::appendNewMessages(const Json::Value& messages, int)
 {
     frames::trace("appendNewMessages");
+    Json::Value body(Json::objectValue);
+    body["messages"] = messages;
+    send("add_msg", std::string(), std::move(body));
 }
 
-void DialogResponse::statusChangeWithMessages(const Json::Value&)
+void DialogResponse::statusChangeWithMessages(const Json::Value& messages)
 {
     frames::trace("statusChangeWithMessages");
+    Json::Value body(Json::objectValue);
+    body["messages"] = messages;
+    send("update_msg", std::string(), std::move(body));
 }
 
-void DialogResponse::revokedMessage(const Json::Value&)
+void DialogResponse::revokedMessage(const Json::Value& messages)
 {
     frames::trace("revokedMessage");
+    statusChangeWithMessages(messages);
 }
 
 void DialogResponse::showMessagesByMsgId(const Json::Value& messages)

@@ -34,9 +34,9 @@ public:
     void firstPageMessages(const Json::Value& messages, const Json::Value& atUser, bool flag) override;
     void scrollToMessage(const std::string&, unsigned long long, const std::string&) override;
     void pullDownMessages(const Json::Value& messages, bool flag) override;
-    void appendNewMessages(const Json::Value&, int) override;
-    void statusChangeWithMessages(const Json::Value&) override;
-    void revokedMessage(const Json::Value&) override;
+    void appendNewMessages(const Json::Value& messages, int flag) override;
+    void statusChangeWithMessages(const Json::Value& messages) override;
+    void revokedMessage(const Json::Value& messages) override;
     void keytypingMessage() override {}
     void showRecommendAnswer(const Json::Value&, const Json::Value&, const Json::Value&) override {}
     void showRecommendPanel(const Json::Value&) override {}

@@ -107,7 +107,15 @@ void ReceptResponse::revokedMessage(const Json::Value& messages)
 void ReceptResponse::keytypingMessage()
 {
     frames::trace("keytypingMessage");
+    SendKeyTypingToRecept();
+}
+
+void ReceptResponse::SendKeyTypingToRecept()
+{
     emit SigReceptShowKeyTyping();
+    // The page shows the hint under its list too.
+    CReceptMsg msg = CReceptMsg::NewPush("show_key_typing", kReceptionFrame, withSessionType(Json::Value(Json::objectValue)));
+    send(msg, kReceptionFrame);
 }
 
 void ReceptResponse::showRecommendAnswer(const Json::Value& first, const Json::Value& second,

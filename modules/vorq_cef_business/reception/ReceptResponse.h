@@ -78,7 +78,8 @@ public:
     void SetReceptPullMsgParam(const ReceptPullMsg* msg);
     void SetHistoryDownloadFileParam(const DownloadFileMsg& msg) { m_downloadMsg = msg; }
     void onReceptFrameMounted() { m_mounted = true; }
-    void SendKeyTypingToRecept() { emit SigReceptShowKeyTyping(); }
+    // The customer is typing: the signal, and the page's hint.
+    void SendKeyTypingToRecept();
     // Focuses the page and pastes the clipboard into it.
     void PasteScreenshot(const std::string& viewName);
 

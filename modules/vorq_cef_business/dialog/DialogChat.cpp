@@ -1,0 +1,123 @@
+#include "DialogChat.h"
+
+#include "DialogMessage.h"
+#include "DialogResponse.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_base/Types.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/VORQCore.h"
+
+#include <json/value.h>
+
+#include <memory>
+
+namespace vorq {
+
+namespace {
+
+std::shared_ptr<ChatService> chatService()
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    return core ? core->chatService() : nullptr;
+}
+
+// What the page's type asks of the stored messages: 1 every message, 2 files, any
+// other pictures and videos.
+int contentTypeOf(int pageType)
+{
+    return pageType == 1 ? 0 : pageType == 2 ? 2 : 1;
+}
+
+} // namespace
+
+DialogChat::DialogChat(SavePath savePath, QObject* parent)
+    : QObject(parent)
+    , m_savePath(std::move(savePath))
+    , m_alive(std::make_shared<bool>(true))
+{
+    VORQCefBusiness* business = VORQCefBusiness::Instance();
+    connect(business, &VORQCefBusiness::SigDialogChangeSession, this, [this](FrameRecordPtr record) {
+        if (auto session = std::dynamic_pointer_cast<const DialogSessionMsg>(record))
+            open(session->gid, session->pin, session->app);
+    });
+    connect(business, &VORQCefBusiness::SigDialogSendMsg, this, [this](FrameRecordPtr record) {
+        auto message = std::dynamic_pointer_cast<const DialogSendMsg>(record);
+        auto chat = chatService();
+        if (!message || !chat || m_chatId.empty())
+            return;
+        chat->sendMessageByJson(m_chatId, message->quoteMsgId, message->parts, std::string(), std::string(),
+                                [](int code) { LOG_WARN("dialog message not sent, " << code); });
+    });
+    connect(business, &VORQCefBusiness::SigDialogPullDownRefresh, this, [this](FrameRecordPtr record) {
+        auto pull = std::dynamic_pointer_cast<const DialogPullMsg>(record);
+        auto chat = chatService();
+        if (!pull || !chat || m_chatId.empty())
+            return;
+        DialogResponse* page = VORQCefBusiness::Instance()->GetDialogResponse();
+        page->SetHistoryPullMsgParam(pull.get());
+        std::weak_ptr<bool> alive = m_alive;
+        auto answer = [alive](const Json::Value& messages) {
+            if (alive.lock())
+                VORQCefBusiness::Instance()->GetDialogResponse()->SendSearchMsgToHistory(messages);
+        };
+        if (!pull->keyword.empty())
+            chat->searchMessage(m_chatId, pull->keyword, MaxSearchResults, answer);
+        else
+            chat->queryMessages(m_chatId, m_kind, m_sessionId, contentTypeOf(pull->type), u64(pull->endTime) * 1000,
+                                pull->count, pull->desc != 0, answer);
+    });
+    connect(business, &VORQCefBusiness::SigDialogFilePath, this, [this](std::vector<std::string> ids) {
+        if (auto chat = chatService(); chat && !m_chatId.empty())
+            chat->loadMessagesByMsgId(m_chatId, ids);
+    });
+    connect(business, &VORQCefBusiness::SigDialogRevokeMsg, this, [this](std::vector<std::string> ids, std::string) {
+        // The page revokes the agent's own messages: the server is asked, and its
+        // answer marks them.
+        auto chat = chatService();
+        if (!chat || m_chatId.empty())
+            return;
+        for (const std::string& id : ids)
+            if (!id.empty())
+                chat->revokeMessage(m_chatId, id, [id](int code, const std::string& text) {
+                    LOG_INFO("dialog revoke of " << id << " answered " << code << " " << text);
+                });
+    });
+    connect(business, &VORQCefBusiness::SigDialogDownloadFile, this, [this](FrameRecordPtr record) {
+        auto download = std::dynamic_pointer_cast<const DialogDownloadMsg>(record);
+        auto chat = chatService();
+        if (!download || !chat || m_chatId.empty() || !m_savePath)
+            return;
+        const std::string target = m_savePath(download->name);
+        if (!target.empty())
+            chat->fileSaveAs(m_chatId, download->id, target);
+    });
+}
+
+DialogChat::~DialogChat()
+{
+    if (auto chat = chatService(); chat && !m_chatId.empty())
+        chat->removeChatListener(m_chatId);
+}
+
+void DialogChat::open(const std::string& gid, const std::string& pin, const std::string& app)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    auto chat = chatService();
+    if (!core || !chat || !core->sessionService() || (gid.empty() && pin.empty()))
+        return;
+    QSessionInfo session;
+    session.venderID = QString::fromStdString(core->getVenderId());
+    session.pin = QString::fromStdString(gid.empty() ? pin : gid);
+    session.appID = QString::fromStdString(app);
+    session.sessionType = gid.empty() ? 1 : 2;
+    session.sessionID = core->sessionService()->makeSessionIDByInfo(session);
+    m_kind = session.sessionType;
+    m_sessionId = session.sessionID.toStdString();
+    m_chatId = chat->switchSession(m_chatId, session, false, VORQCefBusiness::Instance()->GetDialogResponse(), nullptr);
+}
+
+} // namespace vorq

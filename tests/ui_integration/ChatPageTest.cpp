@@ -1,0 +1,322 @@
+// The "Chat" page as the agent uses it: the workbench's own packaged page in a real engine
+// view registered as the dialog frame, its conversation opened on the real core logged in
+// on the stand-in; what the agent types and clicks goes through the desktop to the
+// stand-in, and what the page shows is read back from its DOM.
+#include "UiHarness.h"
+
+#include "agent/AgentKit.h"
+#include "agent/AgentChat.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/dialog/DialogChat.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace uiharness;
+
+namespace {
+
+const char kDialogView[] = "dialog_frame_webview";
+const u64 kGroupMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
+
+// A colleague's message in a group of the agent.
+Json::Value groupMessage(const std::string& gid, const std::string& id, const std::string& kind,
+                         const std::string& content, u64 timestamp, const std::string& url = std::string())
+{
+    Json::Value packet = agent::customerMessage("colleague01", id, kind, content, timestamp, url);
+    packet["gid"] = gid;
+    packet["from"]["app"] = "vi.ridiru";
+    packet["from"]["clientType"] = "pc";
+    packet["body"].removeMember("chatinfo");
+    return packet;
+}
+
+class ChatPageTest : public ::testing::Test
+{
+protected:
+    // One window and one page load for every test: a new view's first load is slow.
+    static void SetUpTestSuite()
+    {
+        if (!startWorkbench().empty())
+            return;
+        s_window = showPageWindow(kDialogView, 520, 600, &s_web);
+        s_loaded = loadPackagedPage(s_web, kDialogView, "chathtml",
+                                    (vorq::UiUtils::getResourcesPath() + "/jsfile/chathtml").toStdString(),
+                                    QStringLiteral("index.html"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_window;
+        s_window = nullptr;
+        s_web = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(startWorkbench(), "");
+        ASSERT_TRUE(s_loaded) << "the chat page did not load";
+        ASSERT_TRUE(folder.isValid());
+        auto target = saveTarget;
+        chat.reset(new vorq::DialogChat([target](const std::string& name) {
+            return target->empty() ? std::string() : *target + "/" + name;
+        }));
+    }
+    void TearDown() override { chat.reset(); }
+
+    static QWebEnginePage* page() { return pageOf(s_web); }
+
+    // The desktop shows the group; the page has asked its first page.
+    void openGroup(const std::string& gid)
+    {
+        const int asked = pulls();
+        vorq::VORQCefBusiness::Instance()->GetDialogResponse()->SelectSession(gid, "", "", "", "", "");
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !chat->chatId().empty() && pulls() > asked; }, 20000));
+        EXPECT_EQ(chat->kind(), 2);
+    }
+    // The page's pull requests so far, as the desktop heard them.
+    int pulls() const { return *m_pulls; }
+
+    static void push(const std::vector<Json::Value>& messages, bool toTheAgent)
+    {
+        Json::Value script(Json::objectValue);
+        script["push"] = toTheAgent;
+        for (const Json::Value& message : messages)
+            script["messages"].append(message);
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(script);
+        Json::Value answer;
+        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
+        EXPECT_EQ(int(messages.size()), answer["kept"].asInt());
+    }
+    static Json::Value keptByServer(const std::string& msgID)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "GET";
+        exchange.form["id"] = msgID;
+        Json::Value answer;
+        JSONUtils::parseJSON(standIn().answerAs("/chat/message", exchange).body, answer);
+        return answer;
+    }
+
+    // The agent writes into the page's input box and presses Enter.
+    static void type(const QString& text)
+    {
+        ASSERT_TRUE(clickElement(s_web, QStringLiteral("#editor")));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [] { return evaluate(page(), "document.activeElement === document.getElementById('editor')").toBool(); },
+            10000));
+        QTest::keyClicks(inputOf(s_web), text);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return evaluate(page(), "document.getElementById('editor').value").toString() == text; }, 10000));
+        QTest::keyClick(inputOf(s_web), Qt::Key_Return);
+    }
+    static bool shown(const QString& selector)
+    {
+        return evaluate(page(), QStringLiteral("document.querySelector(%1) !== null").arg(jsText(selector))).toBool();
+    }
+    // Whether the quote bar above the input box shows.
+    static bool quoteShown()
+    {
+        return evaluate(page(), "getComputedStyle(document.getElementById('quote')).display !== 'none'").toBool();
+    }
+    static QString rowSelector(const std::string& id, const char* inside = "")
+    {
+        return QStringLiteral(".row[data-id=\"%1\"] %2").arg(QString::fromStdString(id), QString::fromLatin1(inside));
+    }
+    // Opens the row's menu and chooses the item.
+    static bool choose(const std::string& id, const char* item)
+    {
+        const QString selector = QStringLiteral(".menu-item[data-menu=\"%1\"]").arg(QLatin1String(item));
+        return clickElement(s_web, rowSelector(id, ".bubble"), Qt::RightButton)
+            && testsupport::pumpUntil([&] { return shown(selector); }, 10000) && clickElement(s_web, selector);
+    }
+
+    static vorq::BaseWidget* s_window;
+    static vorq::ICefWebWidget* s_web;
+    static bool s_loaded;
+    QTemporaryDir folder;
+    std::shared_ptr<std::string> saveTarget = std::make_shared<std::string>();
+    std::unique_ptr<vorq::DialogChat> chat;
+    std::shared_ptr<int> m_pulls = [] {
+        auto count = std::make_shared<int>(0);
+        QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigDialogPullDownRefresh,
+                         vorq::VORQCefBusiness::Instance(), [count](vorq::FrameRecordPtr) { ++*count; });
+        return count;
+    }();
+};
+
+vorq::BaseWidget* ChatPageTest::s_window = nullptr;
+vorq::ICefWebWidget* ChatPageTest::s_web = nullptr;
+bool ChatPageTest::s_loaded = false;
+
+} // namespace
+
+TEST_F(ChatPageTest, TheAgentsTextGoesToTheGroupWithItsQuoteAndARevokeFromTheMenuBecomesATip)
+{
+    openGroup("g7");
+    const std::string ask = "g7-ask-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    push({groupMessage("g7", ask, "text", "Who takes the <b>late</b> shift?", 0)}, true);
+    const ListRow theirs = awaitListRow(page(), ask, [](const ListRow&) { return true; });
+    EXPECT_EQ(theirs.side, "left");
+    EXPECT_EQ(theirs.text, "Who takes the <b>late</b> shift?");
+
+    type(QStringLiteral("I can take it"));
+    const std::string sent = awaitOwnRow(page(), "I can take it");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(awaitListRow(page(), sent, [](const ListRow& r) { return r.state == "sent"; }).state, "sent");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keptByServer(sent)["kept"].asInt() == 1; }, 20000));
+    EXPECT_EQ(keptByServer(sent)["packet"]["gid"].asString(), "g7");
+    EXPECT_EQ(keptByServer(sent)["packet"]["body"]["content"].asString(), "I can take it");
+    EXPECT_EQ(evaluate(page(), "document.getElementById('editor').value").toString(), "") << "the box is empty again";
+
+    // A quote of the colleague's question travels with the next text.
+    ASSERT_TRUE(choose(ask, "quote"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return quoteShown(); }, 10000));
+    type(QStringLiteral("Until ten"));
+    const std::string quoted = awaitOwnRow(page(), "Until ten");
+    ASSERT_FALSE(quoted.empty());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keptByServer(quoted)["kept"].asInt() == 1; }, 20000));
+    EXPECT_EQ(keptByServer(quoted)["packet"]["body"]["reply"]["msgId"].asString(), ask);
+    EXPECT_FALSE(quoteShown()) << "the quote was used";
+
+    // Revoke, from the menu of the agent's own text only.
+    ASSERT_TRUE(clickElement(s_web, rowSelector(ask, ".bubble"), Qt::RightButton));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return shown(".menu-item[data-menu=\"quote\"]"); }, 10000));
+    EXPECT_FALSE(shown(".menu-item[data-menu=\"revoke\"]")) << "the colleague's message is not the agent's";
+    const std::size_t revokes = receivedOf("revoke_message").size();
+    ASSERT_TRUE(choose(sent, "revoke"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return receivedOf("revoke_message").size() > revokes; }, 20000));
+    EXPECT_EQ(receivedOf("revoke_message").back()["body"]["uuid"].asString(), sent);
+    const ListRow tip = awaitListRow(page(), sent, [](const ListRow& r) { return r.kind == "revoked"; });
+    EXPECT_EQ(tip.kind, "revoked");
+    EXPECT_EQ(tip.side, "tip");
+    // Grabbed once the engine has painted the change.
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(saveImage(s_web->GetWidget()->grab().toImage(), "chat_group"));
+}
+
+TEST_F(ChatPageTest, OlderPagesComeFromTheStoreAtTheTopAndASearchListsItsHits)
+{
+    // Kept by the workbench while another chat is open.
+    const std::string gid = "g8";
+    openGroup("g7");
+    const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    std::vector<Json::Value> earlier;
+    for (int i = 0; i < 30; ++i)
+        earlier.push_back(groupMessage(gid, gid + "-" + stamp + "-" + std::to_string(i), "text",
+                                       (i % 10 == 3 ? "Stocktaking " : "Note ") + std::to_string(i),
+                                       kGroupMorning + u64(i) * 60000));
+    push(earlier, true);
+    const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 2);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            std::vector<agent::StoredMessage> stored;
+            std::string error;
+            agent::readStoredMessages(db, stored, error);
+            return std::count_if(stored.begin(), stored.end(), [&](const agent::StoredMessage& m) {
+                       return m.msgID.find(stamp) != std::string::npos;
+                   }) == 30;
+        },
+        30000));
+    const std::string last = gid + "-" + stamp + "-29";
+    openGroup(gid);
+    // The newest page first, then the rest as the agent scrolls to the top.
+    ASSERT_EQ(awaitListRow(page(), last, [](const ListRow&) { return true; }, 30000).id, last);
+    const std::string first = gid + "-" + stamp + "-0";
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (!awaitListRow(page(), first, [](const ListRow&) { return true; }, 500).id.empty())
+                return true;
+            evaluate(page(), "document.getElementById('list').scrollTop = 0; true");
+            return false;
+        },
+        30000));
+    EXPECT_EQ(listRows(page()).size(), 30u);
+    EXPECT_EQ(listRows(page()).front().text, "Note 0");
+
+    ASSERT_TRUE(clickElement(s_web, QStringLiteral("#keyword")));
+    QTest::keyClicks(inputOf(s_web), QStringLiteral("Stocktaking"));
+    QTest::keyClick(inputOf(s_web), Qt::Key_Return);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] {
+            return evaluate(page(), "Array.from(document.querySelectorAll('#found .hit')).map(h => h.textContent)"
+                                    ".sort().join('|')")
+                       .toString()
+                == "colleague01: Stocktaking 13|colleague01: Stocktaking 23|colleague01: Stocktaking 3";
+        },
+        20000))
+        << evaluate(page(), "document.getElementById('found').textContent").toString().toStdString();
+}
+
+TEST_F(ChatPageTest, AFileIsSavedWhereTheAgentChoseAPictureOpensTheViewerAndANameOpensTheOneToOneChat)
+{
+    openGroup("g7");
+    const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string files = standIn().httpBase() + "/files/";
+    standIn().putFile("ui/rota.pdf", "%PDF rota");
+    const std::string file = "g7-file-" + stamp;
+    const std::string image = "g7-image-" + stamp;
+    push({groupMessage("g7", file, "file", "rota.pdf", 0, files + "ui/rota.pdf"),
+          groupMessage("g7", image, "image", "", 0, files + "ui/rota.png")},
+         true);
+    awaitListRow(page(), image, [](const ListRow&) { return true; });
+
+    // Open: where the file lies is asked first; never saved, it is saved where the agent
+    // chooses.
+    *saveTarget = folder.path().toStdString();
+    ASSERT_TRUE(clickElement(s_web, rowSelector(file, ".action[data-action=\"open\"]")));
+    const QString saved = folder.path() + "/rota.pdf";
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        QFile f(saved);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "%PDF rota";
+    }, 30000));
+
+    auto opened = std::make_shared<std::vector<std::string>>();
+    QObject::connect(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigDialogOpenAttachFile, chat.get(),
+                     [opened](const QString& id, const QString& url, int) {
+                         opened->push_back(id.toStdString() + " " + url.toStdString());
+                     });
+    ASSERT_TRUE(clickElement(s_web, rowSelector(image, ".thumb")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !opened->empty(); }, 20000));
+    EXPECT_EQ(opened->front(), image + " " + files + "ui/rota.png");
+
+    // The colleague's name: the one-to-one chat with them.
+    ASSERT_TRUE(clickElement(s_web, rowSelector(image, ".name")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chat->kind() == 1; }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return listRows(page()).empty(); }, 20000));
+    type(QStringLiteral("About the rota"));
+    const std::string direct = awaitOwnRow(page(), "About the rota");
+    ASSERT_FALSE(direct.empty());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return keptByServer(direct)["kept"].asInt() == 1; }, 20000));
+    const Json::Value packet = keptByServer(direct)["packet"];
+    EXPECT_EQ(packet["to"]["pin"].asString(), "colleague01");
+    EXPECT_FALSE(packet.isMember("gid") && !packet["gid"].asString().empty());
+}
+
+TEST_F(ChatPageTest, APushThePageCannotTakeReachesTheDesktopsLog)
+{
+    LogCapture log(log4cplus::ERROR_LOG_LEVEL);
+    evaluate(page(), "Workbench.Bridge.on('probe', () => { throw new Error('no probe here'); }); "
+                     "onMasterMessage({type: 'probe', id: '', body: {}}); true");
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("dialog log: push probe failed: Error: no probe here") != std::string::npos; },
+        20000))
+        << log.text();
+}
