@@ -545,8 +545,11 @@ bool MAManager::switchLoginState(int state)
     std::list<MAAccountInfo> list;
     bool read = false;
     d->lockedDo([&] { read = d->readAllAccount(list); });
-    for (const MAAccountInfo& account : list)
-        d->postProcessMessage(account.className, account.title, 5, state);
+    // This account's own choice goes through its window, once; a post here would switch it twice.
+    for (const MAAccountInfo& account : list) {
+        if (!d->isCurrent(account))
+            d->postProcessMessage(account.className, account.title, 5, state);
+    }
     return read;
 }
 
