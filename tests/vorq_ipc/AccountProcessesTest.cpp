@@ -95,7 +95,7 @@ TEST_F(AccountProcessesTest, AllAccountsPresenceReachesTheOthersAndLeavesThisOne
         EXPECT_TRUE(manager->switchLoginState(state));
         ASSERT_TRUE(child.waitLine("login " + std::to_string(state))) << state;
     }
-    // Own posts arrive through this process's socket at the next turns of its loop.
+    // This account's presence is its window's to switch, once: nothing is posted here.
     testsupport::pumpFor(200);
     for (const std::string& line : *told)
         EXPECT_NE(line.rfind("login ", 0), 0u) << line;

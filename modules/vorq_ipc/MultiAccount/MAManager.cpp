@@ -545,11 +545,8 @@ bool MAManager::switchLoginState(int state)
     std::list<MAAccountInfo> list;
     bool read = false;
     d->lockedDo([&] { read = d->readAllAccount(list); });
-    // This account's own choice goes through its window, once; a post here would switch it twice.
-    for (const MAAccountInfo& account : list) {
-        if (!d->isCurrent(account))
-            d->postProcessMessage(account.className, account.title, 5, state);
-    }
+    for (const MAAccountInfo& account : list)
+        d->postProcessMessage(account.className, account.title, 5, state);
     return read;
 }
 
