@@ -85,3 +85,18 @@ TEST_F(AccountProcessesTest, TheEndOfTheShownProcessHandsTheWindowBackUnasked)
     EXPECT_EQ(pins(), std::vector<std::string> {kPin});
     EXPECT_EQ(storedSelection(*block).pin, kPin);
 }
+
+TEST_F(AccountProcessesTest, AllAccountsPresenceReachesTheOthersAndLeavesThisOneToItsWindow)
+{
+    ASSERT_TRUE(join());
+    ChildAccount child("c1", "c1-workbench");
+    ASSERT_TRUE(child.waitLine("joined 1"));
+    for (int state : {3, 1, 6}) {
+        EXPECT_TRUE(manager->switchLoginState(state));
+        ASSERT_TRUE(child.waitLine("login " + std::to_string(state))) << state;
+    }
+    // This account's presence is its window's to switch, once: nothing is posted here.
+    testsupport::pumpFor(200);
+    for (const std::string& line : *told)
+        EXPECT_NE(line.rfind("login ", 0), 0u) << line;
+}

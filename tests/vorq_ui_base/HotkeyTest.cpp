@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include "StartupCases.h"
-#include "X11Clients.h"
+#include "common/X11Clients.h"
 
 #include <X11/keysym.h>
 

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 #include "StartupCases.h"
-#include "X11Clients.h"
+#include "common/X11Clients.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/platform/linux/UiUtilsBase.h"

@@ -51,6 +51,7 @@ public:
     void changeCurrentUnreadMark(int mark);
     void changeCurrentSkin(int skin);
     void changeLoginState(int state, const std::string& aid);
+    // Tells every other account's process to take the presence; false when the list does not read.
     bool switchLoginState(int state);
     // (1 all sent, 2 some failed, 3 all failed; the accounts that failed, by appId and pin)
     void broadcastOtherAccounts(long code, long value, std::function<void(int, Json::Value&)> callback);

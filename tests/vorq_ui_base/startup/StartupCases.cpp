@@ -7,7 +7,7 @@
 //                         at its start), bringing a window to the front reports the
 //                         refusal and a dialog's drag is left to the manager.
 // Exit status 0 when the case holds; otherwise what failed is printed.
-#include "../X11Clients.h"
+#include "common/X11Clients.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/QHotkey.h"
 #include "vorq_ui_base/QHotkeyPrivate.h"

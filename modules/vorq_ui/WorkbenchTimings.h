@@ -1,0 +1,20 @@
+#pragma once
+
+#include "vorq_ui_export.h"
+
+namespace vorq {
+
+// How long the workbench's own timed behaviour waits, in milliseconds; the widget
+// library's waits are in UiTimings. Each reads its value when it starts its timer; tests
+// shorten them. GUI thread only.
+struct VORQ_UI_EXPORT WorkbenchTimings
+{
+    // The application settings announce the in-application keys and the repeat-mark switch
+    // this long after the settings are in, once the widgets built after them listen.
+    int delayedSettingsApply = 3000;
+
+    static const WorkbenchTimings& current();
+    static void set(const WorkbenchTimings& timings);
+};
+
+} // namespace vorq

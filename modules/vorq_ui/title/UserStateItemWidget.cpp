@@ -1,0 +1,234 @@
+#include "UserStateItemWidget.h"
+
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+namespace vorq {
+
+namespace {
+
+const int kRowHeight = 28;
+const int kMarkSide = 14;
+
+void setHovered(QWidget* row, bool hovered)
+{
+    row->setProperty("hovered", hovered);
+    UiUtils::updateStyle(row);
+}
+
+} // namespace
+
+// --- UserStateItemWidget ---------------------------------------------------------------------------------------
+
+UserStateItemWidget::UserStateItemWidget(const QString& text, int stateValue, const QString& desc, QWidget* parent)
+    : BaseWidget(parent)
+    , m_stateValue(stateValue)
+    , m_text(text)
+    , m_desc(desc)
+{
+    init();
+}
+
+void UserStateItemWidget::init()
+{
+    if (!m_layout) {
+        setAttribute(Qt::WA_MouseTracking);
+        setProperty("hovered", false);
+        m_selectBtn = new PushButton(this);
+        m_selectBtn->setObjectName(QStringLiteral("SelectBtn"));
+        m_selectBtn->setCheckable(true);
+        m_selectBtn->setFlat(true);
+        m_selectBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_selectBtn->setAttribute(Qt::WA_TranslucentBackground);
+        m_stateLabel = new Label(this);
+        m_stateLabel->setObjectName(QStringLiteral("State"));
+        m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_stateLabel->setAttribute(Qt::WA_TranslucentBackground);
+        m_descLabel = new Label(this);
+        m_descLabel->setObjectName(QStringLiteral("Desc"));
+        m_expandBtn = new PushButton(this);
+        m_expandBtn->setObjectName(QStringLiteral("ExpandBtn"));
+        m_expandBtn->hide();
+        m_expandBtn->setCheckable(true);
+        m_expandBtn->setFlat(true);
+        m_expandBtn->setAttribute(Qt::WA_TranslucentBackground);
+        m_expandBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(m_expandBtn, &QPushButton::clicked, this, &UserStateItemWidget::slotExpand);
+        m_layout = new QHBoxLayout(this);
+        m_layout->addWidget(m_selectBtn);
+        m_layout->addWidget(m_stateLabel);
+        m_layout->addWidget(m_descLabel);
+        m_layout->addStretch();
+        m_layout->addWidget(m_expandBtn);
+    }
+    adjustForDpi();
+    adjustForLanguage();
+}
+
+QRect UserStateItemWidget::getExpandRect() const
+{
+    return QRect(width() - height(), 0, height(), height());
+}
+
+void UserStateItemWidget::setExpandFlag(bool visible)
+{
+    m_expandBtn->setVisible(visible);
+}
+
+void UserStateItemWidget::setItemStyle(bool hovered)
+{
+    setHovered(this, hovered);
+}
+
+void UserStateItemWidget::adjustForDpi()
+{
+    m_selectBtn->setFixedSize(DpiTool::scaleDefault(QSize(kMarkSide, kMarkSide)));
+    m_stateLabel->setFont(UiUtils::getDefaultFont(12, 50));
+    m_stateLabel->setFixedHeight(DpiTool::scaleDefault(20));
+    m_descLabel->setFont(UiUtils::getDefaultFont(12, 50));
+    m_expandBtn->setFixedSize(DpiTool::scaleDefault(QSize(kMarkSide, kMarkSide)));
+    m_expandBtn->setIconSize(DpiTool::scaleDefault(QSize(kMarkSide, kMarkSide)));
+    setFixedHeight(DpiTool::scaleDefault(kRowHeight));
+    m_layout->setSpacing(DpiTool::scaleDefault(8));
+    m_layout->setContentsMargins(DpiTool::scaleDefault(12), 0, DpiTool::scaleDefault(9), 0);
+}
+
+void UserStateItemWidget::adjustForLanguage()
+{
+    m_stateLabel->setText(m_text);
+    m_descLabel->setText(m_desc);
+}
+
+void UserStateItemWidget::slotExpand()
+{
+    if (!m_expandBtn->isVisible())
+        return;
+    m_expanded = !m_expanded;
+    emit sigExpand(m_expanded);
+}
+
+void UserStateItemWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_expandBtn->isVisible() && getExpandRect().contains(event->pos())) {
+        m_expandBtn->click();
+        return;
+    }
+    m_selectBtn->click();
+    emit sigSelectState(m_stateValue);
+}
+
+void UserStateItemWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_expandBtn->isVisible())
+        setCursor(getExpandRect().contains(event->pos()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    BaseWidget::mouseMoveEvent(event);
+}
+
+void UserStateItemWidget::enterEvent(QEvent* event)
+{
+    setItemStyle(true);
+    BaseWidget::enterEvent(event);
+}
+
+void UserStateItemWidget::leaveEvent(QEvent* event)
+{
+    setItemStyle(false);
+    BaseWidget::leaveEvent(event);
+}
+
+void UserStateItemWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        adjustForLanguage();
+    BaseWidget::changeEvent(event);
+}
+
+// --- SuspendItemWidget -----------------------------------------------------------------------------------------
+
+SuspendItemWidget::SuspendItemWidget(const QString& text, int subStateValue, QWidget* parent)
+    : BaseWidget(parent)
+    , m_subStateValue(subStateValue)
+    , m_text(text)
+{
+    init();
+}
+
+void SuspendItemWidget::init()
+{
+    if (!m_layout) {
+        setProperty("hovered", false);
+        m_selectBtn = new PushButton(this);
+        m_selectBtn->setObjectName(QStringLiteral("SelectBtn"));
+        m_selectBtn->setCheckable(true);
+        m_selectBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_selectBtn->hide();
+        m_iconBtn = new PushButton(this);
+        m_iconBtn->setObjectName(QStringLiteral("IconBtn"));
+        m_iconBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_stateLabel = new Label(this);
+        m_stateLabel->setObjectName(QStringLiteral("State"));
+        m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_stateLabel->setAttribute(Qt::WA_TranslucentBackground);
+        m_layout = new QHBoxLayout(this);
+        m_layout->addWidget(m_selectBtn);
+        m_layout->addWidget(m_iconBtn);
+        m_layout->addWidget(m_stateLabel);
+    }
+    adjustForDpi();
+    adjustForLanguage();
+}
+
+void SuspendItemWidget::setItemStyle(bool hovered)
+{
+    setHovered(this, hovered);
+}
+
+void SuspendItemWidget::adjustForDpi()
+{
+    m_selectBtn->setFixedSize(DpiTool::scaleDefault(QSize(kMarkSide, kMarkSide)));
+    m_iconBtn->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    m_stateLabel->setFont(UiUtils::getDefaultFont(12, 50));
+    m_stateLabel->setFixedHeight(DpiTool::scaleDefault(14));
+    setFixedHeight(DpiTool::scaleDefault(kRowHeight));
+    m_layout->setSpacing(DpiTool::scaleDefault(8));
+    m_layout->setContentsMargins(DpiTool::scaleDefault(30), 0, 0, 0);
+}
+
+void SuspendItemWidget::adjustForLanguage()
+{
+    m_stateLabel->setText(m_text);
+}
+
+void SuspendItemWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_selectBtn->click();
+    Q_UNUSED(event)
+    emit sigSelectState(m_subStateValue);
+}
+
+void SuspendItemWidget::enterEvent(QEvent* event)
+{
+    setItemStyle(true);
+    BaseWidget::enterEvent(event);
+}
+
+void SuspendItemWidget::leaveEvent(QEvent* event)
+{
+    setItemStyle(false);
+    BaseWidget::leaveEvent(event);
+}
+
+void SuspendItemWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        adjustForLanguage();
+    BaseWidget::changeEvent(event);
+}
+
+} // namespace vorq

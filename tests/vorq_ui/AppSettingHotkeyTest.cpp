@@ -1,0 +1,137 @@
+// The system-wide keys of the application settings, under a virtual X server.
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "common/X11Clients.h"
+#include "vorq_base/LogCapture.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/WorkbenchTimings.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/ZorvanShortcut.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+#include <X11/keysym.h>
+
+#include <initializer_list>
+#include <memory>
+
+using vorq::AppSetting;
+
+namespace {
+
+const std::initializer_list<unsigned long> kShiftAlt = {XK_Shift_L, XK_Alt_L};
+const std::initializer_list<unsigned long> kControlAlt = {XK_Control_L, XK_Alt_L};
+
+class RealWindowsAppSettingTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        ASSERT_TRUE(keyboard.isOpen());
+        WorkbenchTest::SetUp();
+        vorq::WorkbenchTimings timings;
+        timings.delayedSettingsApply = 10;
+        vorq::WorkbenchTimings::set(timings);
+        settings = VORQCore::shareInstance()->settingService();
+        // The first start: nothing stored (written before the observers come).
+        auto written = std::make_shared<int>(0);
+        settings->setScreenHotKey(std::string(), [written](int) { ++*written; });
+        settings->setOpenTALLOHotKey(std::string(), [written](int) { ++*written; });
+        ASSERT_TRUE(testsupport::pumpUntil([written] { return *written == 2; }, 15000));
+        setting = AppSetting::instance();
+        QSignalSpy initialized(setting, &AppSetting::sigInitialized);
+        setting->init();
+        ASSERT_TRUE(initialized.count() == 1 || initialized.wait(15000));
+    }
+
+    void type(std::initializer_list<unsigned long> modifiers, unsigned long keysym)
+    {
+        for (unsigned long modifier : modifiers)
+            keyboard.press(modifier);
+        keyboard.press(keysym);
+        keyboard.release(keysym);
+        for (unsigned long modifier : modifiers)
+            keyboard.release(modifier);
+    }
+
+    // Types the combination until the signal comes: a press that closely follows another
+    // one may find the server still holding the first grab.
+    bool fires(QSignalSpy& spy, std::initializer_list<unsigned long> modifiers, unsigned long keysym)
+    {
+        const int before = spy.count();
+        for (int tries = 0; tries < 30; ++tries) {
+            type(modifiers, keysym);
+            if (testsupport::pumpUntil([&] { return spy.count() > before; }, 500))
+                return true;
+        }
+        return false;
+    }
+
+    // Typed once the server has settled, the combination does not fire.
+    bool silent(QSignalSpy& spy, std::initializer_list<unsigned long> modifiers, unsigned long keysym)
+    {
+        testsupport::pumpFor(600);
+        const int before = spy.count();
+        type(modifiers, keysym);
+        testsupport::pumpFor(400);
+        return spy.count() == before;
+    }
+
+    x11clients::FakeKeyboard keyboard;
+    std::shared_ptr<SettingService> settings;
+    AppSetting* setting = nullptr;
+};
+
+TEST_F(RealWindowsAppSettingTest, TheDefaultKeysFireAndARefusedChangeKeepsThePreviousKey)
+{
+    QSignalSpy screens(setting, &AppSetting::sigScreen);
+    QSignalSpy picks(setting, &AppSetting::sigPickMsg);
+    ASSERT_TRUE(fires(screens, kShiftAlt, XK_a));
+    ASSERT_TRUE(fires(picks, kShiftAlt, XK_s));
+
+    // Another client holds Ctrl+Alt+K: the change is refused, and Shift+Alt+A still works.
+    x11clients::Grabber other;
+    ASSERT_TRUE(other.isOpen() && other.grabControlAlt(XK_k));
+    LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
+    ShortcutKeyInfo held;
+    held.setKey(true, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(setting->registerHotKey(1, held));
+    EXPECT_NE(log.text().find("register hot key failed, " + held.shortcutString().toStdString()), std::string::npos)
+        << log.text();
+    setting->changeShortcutKey("screenShot", true, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(fires(screens, kShiftAlt, XK_a));
+
+    // Free again, the key goes through and the old one is let go.
+    other.close();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return setting->registerHotKey(1, held); }, 15000));
+    EXPECT_TRUE(fires(screens, kControlAlt, XK_k));
+    EXPECT_TRUE(silent(screens, kShiftAlt, XK_a));
+}
+
+TEST_F(RealWindowsAppSettingTest, AKeyOutOfUseIsReleasedWithTheWarnLine)
+{
+    QSignalSpy picks(setting, &AppSetting::sigPickMsg);
+    ASSERT_TRUE(fires(picks, kShiftAlt, XK_s));
+    LogCapture log;
+    ShortcutKeyInfo unused;
+    unused.setKey(false, Qt::Key_S, Qt::ShiftModifier | Qt::AltModifier);
+    settings->setOpenTALLOHotKey(unused.toJsonString(), nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return log.text().find("unregistered hot key, use 0, " + unused.shortcutString().toStdString()) !=
+                   std::string::npos;
+        },
+        15000))
+        << log.text();
+    EXPECT_TRUE(silent(picks, kShiftAlt, XK_s));
+    // Unregistering answers for the two system-wide types only.
+    EXPECT_TRUE(setting->unregisterHotKey(1));
+    EXPECT_FALSE(setting->unregisterHotKey(3));
+}
+
+} // namespace

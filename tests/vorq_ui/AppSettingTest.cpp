@@ -1,0 +1,254 @@
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/NoticeTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/WorkbenchTimings.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/ZorvanShortcut.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using vorq::AppSetting;
+
+namespace {
+
+std::string keyJson(bool use, uint key, uint modifiers)
+{
+    ShortcutKeyInfo info;
+    info.setKey(use, key, modifiers);
+    return info.toJsonString();
+}
+
+// The application settings started over the logged-in core, with the delayed apply cut short.
+class AppSettingTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        vorq::WorkbenchTimings timings;
+        timings.delayedSettingsApply = 10;
+        vorq::WorkbenchTimings::set(timings);
+        settings = VORQCore::shareInstance()->settingService();
+        ASSERT_NE(settings, nullptr);
+    }
+
+    // Starts the object once its listeners are connected.
+    static AppSetting* start()
+    {
+        AppSetting* setting = AppSetting::instance();
+        QSignalSpy initialized(setting, &AppSetting::sigInitialized);
+        setting->init();
+        EXPECT_TRUE(initialized.count() == 1 || initialized.wait(15000));
+        return setting;
+    }
+
+    // Counts the notifications of one setting key.
+    std::shared_ptr<int> countChanges(const std::string& key)
+    {
+        auto count = std::make_shared<int>(0);
+        auto* observer = new QSettingValueObserver;
+        observer->stringChanged = [count](const std::string&) { ++*count; };
+        settings->addStringValueObserver(key, observer);
+        return count;
+    }
+
+    std::shared_ptr<SettingService> settings;
+};
+
+TEST_F(AppSettingTest, TheFixedShortcutTable)
+{
+    AppSetting* setting = AppSetting::instance();
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+    const struct
+    {
+        int key;
+        int modifiers;
+        void (AppSetting::*signal)();
+        bool handled;
+    } cases[] = {
+        {Qt::Key_Escape, 0, &AppSetting::sigTextEditEscape, true},
+        {Qt::Key_Up, 0, &AppSetting::sigSwitchPrevSession, true},
+        {Qt::Key_Down, 0, &AppSetting::sigSwitchNextSession, true},
+        {Qt::Key_C, alt, &AppSetting::sigClosMainWindow, true},
+        {Qt::Key_R, ctrl, &AppSetting::sigTransferDlgShow, true},
+        {Qt::Key_E, ctrl, &AppSetting::sigInvitationEvaluation, true},
+        {Qt::Key_Q, ctrl, &AppSetting::sigCustomerMarking, true},
+        {Qt::Key_Space, shift, &AppSetting::sigTextEditFocus, true},
+        {Qt::Key_Escape, shift, nullptr, false},
+        {Qt::Key_Up, ctrl, nullptr, false},
+        {Qt::Key_C, ctrl, nullptr, false},
+        {Qt::Key_R, ctrl | shift, nullptr, false},
+        {Qt::Key_Space, 0, nullptr, false},
+        {Qt::Key_F4, 0, nullptr, false},
+    };
+    const std::vector<void (AppSetting::*)()> all = {
+        &AppSetting::sigTextEditEscape,       &AppSetting::sigSwitchPrevSession, &AppSetting::sigSwitchNextSession,
+        &AppSetting::sigClosMainWindow,       &AppSetting::sigTransferDlgShow,   &AppSetting::sigInvitationEvaluation,
+        &AppSetting::sigCustomerMarking,      &AppSetting::sigTextEditFocus};
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (auto signal : all)
+            spies.push_back(std::make_unique<QSignalSpy>(setting, signal));
+        QSignalSpy multiBar(setting, &AppSetting::sigSwitchMultiBar);
+        EXPECT_EQ(setting->handleShortcutKey(c.key, c.modifiers), c.handled) << std::hex << (c.key | c.modifiers);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(spies[i]->count(), all[i] == c.signal ? 1 : 0) << std::hex << (c.key | c.modifiers) << " " << i;
+        EXPECT_EQ(multiBar.count(), 0);
+    }
+
+    const struct
+    {
+        int key;
+        int modifiers;
+        int index; // -2: not handled
+    } bars[] = {{Qt::Key_1, ctrl, 0},          {Qt::Key_9, ctrl, 8},       {Qt::Key_3, ctrl | shift, 2},
+                {Qt::Key_5, ctrl | alt, 4},    {Qt::Key_D, ctrl, -1},      {Qt::Key_D, ctrl | shift, -2},
+                {Qt::Key_0, ctrl, -2},         {Qt::Key_3, alt, -2},       {Qt::Key_3, 0, -2}};
+    for (const auto& b : bars) {
+        QSignalSpy multiBar(setting, &AppSetting::sigSwitchMultiBar);
+        EXPECT_EQ(setting->handleShortcutKey(b.key, b.modifiers), b.index != -2) << std::hex << (b.key | b.modifiers);
+        ASSERT_EQ(multiBar.count(), b.index == -2 ? 0 : 1) << std::hex << (b.key | b.modifiers);
+        if (b.index != -2) {
+            EXPECT_EQ(multiBar.at(0).at(0).toInt(), b.index);
+        }
+    }
+    // The page keys are handled also without a reception page to take them.
+    for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3})
+        EXPECT_TRUE(setting->handleShortcutKey(key, 0)) << key;
+    // Forwarded keys in virtual-key codes: Escape (27) and Ctrl (2) with "3" (0x33).
+    QSignalSpy escapes(setting, &AppSetting::sigTextEditEscape);
+    QSignalSpy multiBar(setting, &AppSetting::sigSwitchMultiBar);
+    setting->handleWebKeyEvent(27, 0);
+    setting->handleWebKeyEvent(0x33, 2);
+    EXPECT_EQ(escapes.count(), 1);
+    ASSERT_EQ(multiBar.count(), 1);
+    EXPECT_EQ(multiBar.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(AppSettingTest, TheFirstStartAnnouncesTheDefaultKeysOfEmptyTexts)
+{
+    // A new account's store holds no keys.
+    for (auto get : {&SettingService::getOpenMsgBoxKey, &SettingService::getSwitchLongestTimeHotKey,
+                     &SettingService::getSwitchLatestUserHotKey, &SettingService::getScreenHotKey})
+        ASSERT_EQ(((*settings).*get)(), std::string());
+    AppSetting* setting = AppSetting::instance();
+    QSignalSpy msgBox(setting, &AppSetting::sigOpenMsgBox);
+    QSignalSpy longest(setting, &AppSetting::sigSwitchLongestTime);
+    QSignalSpy latest(setting, &AppSetting::sigSwitchLatestUserTime);
+    QSignalSpy repeat(setting, &AppSetting::sigRepeatMark);
+    start();
+    ASSERT_TRUE(latest.count() == 1 || latest.wait(15000));
+    ASSERT_EQ(msgBox.count(), 1);
+    ASSERT_EQ(longest.count(), 1);
+    ASSERT_EQ(repeat.count(), 1);
+    EXPECT_EQ(msgBox.at(0).at(0).toString(), ShortcutKeyInfo::shortcutKeyString(Qt::Key_X, Qt::ShiftModifier | Qt::AltModifier));
+    EXPECT_EQ(longest.at(0).at(0).toString(), ShortcutKeyInfo::shortcutKeyString(Qt::Key_W, Qt::AltModifier));
+    EXPECT_EQ(latest.at(0).at(0).toString(), ShortcutKeyInfo::shortcutKeyString(Qt::Key_Q, Qt::AltModifier));
+    EXPECT_EQ(repeat.at(0).at(0).toBool(), settings->getRepeatMarkSwitch() == 1);
+    // The stored keys are the defaults: type 1 and 2 as well.
+    EXPECT_EQ(setting->getHotKeyInfo(1).key(), uint(Qt::Key_A));
+    EXPECT_EQ(setting->getHotKeyInfo(2).key(), uint(Qt::Key_S));
+    EXPECT_FALSE(setting->getHotKeyInfo(6).use());
+
+    // From then on each change is announced through the settings' observers.
+    settings->setSwitchLongestTimeHotKey(keyJson(true, Qt::Key_L, Qt::AltModifier), nullptr);
+    ASSERT_TRUE(longest.count() == 2 || longest.wait(15000));
+    EXPECT_EQ(longest.at(1).at(0).toString(), ShortcutKeyInfo::shortcutKeyString(Qt::Key_L, Qt::AltModifier));
+    settings->setRepeatMarkSwitch(1, nullptr);
+    ASSERT_TRUE(repeat.count() == 2 || repeat.wait(15000));
+    EXPECT_TRUE(repeat.at(1).at(0).toBool());
+}
+
+TEST_F(AppSettingTest, HostKeysByFunctionName)
+{
+    AppSetting* setting = start();
+    auto screenWrites = countChanges("ScreenHotKey");
+    const uint ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const struct
+    {
+        const char* function;
+        std::string (SettingService::*get)() const;
+    } cases[] = {{"screenShot", &SettingService::getScreenHotKey},
+                 {"peekUpMessage", &SettingService::getOpenTALLOHotKey},
+                 {"showMessageBox", &SettingService::getOpenMsgBoxKey},
+                 {"selectWaitTimeMostUser", &SettingService::getSwitchLongestTimeHotKey},
+                 {"selectNewUser", &SettingService::getSwitchLatestUserHotKey}};
+    uint key = Qt::Key_F5;
+    for (const auto& c : cases) {
+        setting->changeShortcutKey(c.function, true, key, ctrlAlt);
+        const std::string expected = keyJson(true, key, ctrlAlt);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return ((*settings).*c.get)() == expected; }, 15000)) << c.function;
+        ++key;
+    }
+    // Names it does not take change nothing.
+    std::vector<std::string> before;
+    for (const auto& c : cases)
+        before.push_back(((*settings).*c.get)());
+    setting->changeShortcutKey("selectSession", true, Qt::Key_K, ctrlAlt);
+    setting->changeShortcutKey("openEverything", true, Qt::Key_K, ctrlAlt);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(((*settings).*cases[i].get)(), before[i]) << cases[i].function;
+
+    // The stored screenshot key again is not stored again.
+    setting->changeShortcutKey("screenShot", true, Qt::Key_F5, ctrlAlt);
+    setting->changeShortcutKey("screenShot", true, Qt::Key_F9, ctrlAlt);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *screenWrites == 2; }, 15000));
+    testsupport::pumpFor(50);
+    EXPECT_EQ(*screenWrites, 2);
+    EXPECT_EQ(settings->getScreenHotKey(), keyJson(true, Qt::Key_F9, ctrlAlt));
+}
+
+TEST_F(AppSettingTest, SkinsAreStoredAndAppliedThroughTheObserver)
+{
+    AppSetting* setting = start();
+    const char* names[] = {"blue", "orange", "green", "red", "geekblue", "purple", "black"};
+    for (int skin : {1, 0, 2, 3, 4, 5, 6}) {
+        auto code = std::make_shared<int>(0);
+        setting->changeSkinType(skin, [code](int result) { *code = result; });
+        ASSERT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 15000)) << skin;
+        EXPECT_EQ(*code, 1) << skin;
+        EXPECT_EQ(settings->getSkinType(), skin);
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return vorq::GlobalSkinManager::Instance()->getCurrentSkinName() == QLatin1String(names[skin]); },
+            15000))
+            << skin;
+    }
+    auto calls = std::make_shared<int>(0);
+    for (int skin : {7, -1})
+        setting->changeSkinType(skin, [calls](int) { ++*calls; });
+    setting->changeSkin(9);
+    testsupport::pumpFor(50);
+    EXPECT_EQ(*calls, 0);
+    EXPECT_EQ(settings->getSkinType(), 6);
+    setting->changeSkin(2);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] { return vorq::GlobalSkinManager::Instance()->getCurrentSkinName() == QLatin1String("green"); }, 15000));
+}
+
+TEST_F(AppSettingTest, ThePresenceForTheNextLoginIsStoredWithTheLoginService)
+{
+    AppSetting* setting = start();
+    const QString pin = VORQCore::shareInstance()->currentUser().pin;
+    for (int presence : {3, 6, 1}) {
+        auto code = std::make_shared<int>(0);
+        setting->changeUserState(presence, [code](int result) { *code = result; });
+        ASSERT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 15000)) << presence;
+        EXPECT_EQ(*code, 1);
+        auto stored = std::make_shared<int>(0);
+        VORQCore::shareInstance()->loginService()->getPresence(pin, [stored](int value) { *stored = value; });
+        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }, 15000));
+        EXPECT_EQ(*stored, presence);
+    }
+}
+
+} // namespace
