@@ -180,10 +180,12 @@ TEST_F(ImageDownloaderTest, PicturesThatCannotBeHadGiveNoCallbackAndHoldNothingU
     EXPECT_EQ(served->lines.back(), "broken 40x40");
 }
 
-// The workbench of this case is started here, so that it can askPicture before the login.
-class ImageDownloaderBeforeLoginTest : public ::testing::Test
+// The workbench of this case is started in the case, so that it can ask before the login.
+class ImageDownloaderBeforeLoginTest : public WorkbenchTest
 {
 protected:
+    void SetUp() override {}
+
     struct Early
     {
         bool asked = false;
@@ -200,7 +202,7 @@ protected:
 
 TEST_F(ImageDownloaderBeforeLoginTest, RequestsBeforeTheLoginAreDropped)
 {
-    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench([](testsupport::UiWorkbench& made) {
+    testsupport::UiWorkbench& workbench = startWorkbench([](testsupport::UiWorkbench& made) {
         made.server.putFile("early.png", testsupport::pngBytes(40, 40));
         early().asked = true;
         early().cachePath = ImageDownloader::instance()->cachePath();

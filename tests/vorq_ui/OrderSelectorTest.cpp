@@ -138,9 +138,11 @@ protected:
         }
         return popup;
     }
+    // As the agent clicks a row: once it is painted (a row's cell is made when it is drawn).
     static void clickRow(QWidget* popup, int row)
     {
         TreeWidget* tree = treeOf(popup);
+        tree->viewport()->repaint();
         const QRect rect = tree->visualRect(tree->model()->index(row, 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
@@ -199,7 +201,7 @@ TEST_F(OrderSelectorTest, OnlyTheNonEmptyIdsAreSelectedAndJoinedBySingleCommas)
     EXPECT_EQ(popup->selection(), QVector<QString>{"o1-buyer1"});
 }
 
-TEST_F(OrderSelectorTest, TicksShowInTheOrderMadeAndReopeningQueriesAgainAndKeepsThem)
+TEST_F(OrderSelectorTest, TicksShowInTheOrderTheyWereMade)
 {
     auto field = makeField(QString(), "buyer2");
     QPointer<OrderSelectorPopup> popup = open(*field, 2);
@@ -213,16 +215,35 @@ TEST_F(OrderSelectorTest, TicksShowInTheOrderMadeAndReopeningQueriesAgainAndKeep
         EXPECT_EQ(labelText(*field), expected) << "after row " << row;
         EXPECT_EQ(field->selectedOrderIds(), expected);
     }
+}
 
+TEST_F(OrderSelectorTest, AnotherWindowTakingTheFocusClosesThePopupAndReopeningQueriesAgainKeepingTheTicks)
+{
+    auto field = makeField(QString(), "buyer8");
+    QPointer<OrderSelectorPopup> popup = open(*field, 2);
+    ASSERT_TRUE(popup);
+    clickRow(popup, 1);
     const int calls = standIn().gatewayCalls("quennaOrderList");
-    field->slotClosePopup();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(popup.isNull());
+    QWidget elsewhere;
+    elsewhere.show();
+    // It closes at the first loss of the focus once it has armed itself after showing.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (popup.isNull())
+                return true;
+            if (QApplication::activeWindow() == &elsewhere)
+                popup->activateWindow();
+            else
+                elsewhere.activateWindow();
+            return false;
+        },
+        kOrderWaitMs));
     popup = open(*field, 2);
     ASSERT_TRUE(popup);
     EXPECT_EQ(standIn().gatewayCalls("quennaOrderList"), calls + 1);
-    EXPECT_EQ(popup->selection(), QVector<QString>{"o2-buyer2"});
-    EXPECT_EQ(labelText(*field), "o2-buyer2");
+    EXPECT_EQ(popup->selection(), QVector<QString>{"o2-buyer8"});
+    EXPECT_EQ(labelText(*field), "o2-buyer8");
 }
 
 TEST_F(OrderSelectorTest, AnOrderNumberShowsThatOrderAndClearingShowsTheListAgainTicksKept)
