@@ -262,7 +262,14 @@ TEST_F(OrderSelectorTest, AnOrderNumberShowsThatOrderAndClearingShowsTheListAgai
     EXPECT_EQ(popup->selection(), (QVector<QString>{"o1-buyer3", "o9"}));
 }
 
-TEST_F(OrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
+// The offscreen platform hands the focus to every window it shows, a toast too, and the
+// popup closes when it loses the focus: the failure toasts are shown on a real window
+// system, where a toast never takes the focus.
+class RealWindowsOrderSelectorTest : public OrderSelectorTest
+{
+};
+
+TEST_F(RealWindowsOrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
 {
     struct Case
     {
@@ -299,6 +306,7 @@ TEST_F(OrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
         QPointer<OrderSelectorPopup> popup = popupOf(*field);
         ASSERT_TRUE(popup);
         EXPECT_TRUE(testsupport::pumpUntil([&] { return popup && !toastTexts(popup).isEmpty(); }, kOrderWaitMs)) << c.name;
+        ASSERT_TRUE(popup) << c.name;
         EXPECT_EQ(toastTexts(popup), QStringList{c.toast}) << c.name;
         EXPECT_EQ(rows(popup), QStringList()) << c.name;
     }
