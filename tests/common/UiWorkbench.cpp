@@ -2,6 +2,8 @@
 
 #include "agent/AgentKit.h"
 #include "common/SharedAgent.h"
+#include "common/TestSupport.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
@@ -31,7 +33,14 @@ std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench
     vorq::GlobalSkinManager::Instance()->init(QString());
     vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
 
-    return loginSharedAgent(*made.agent);
+    failed = loginSharedAgent(*made.agent);
+    if (!failed.empty())
+        return failed;
+    // As the program, which opens its main window only once the merchant is known: the
+    // merchant's calls (orders, to-do tasks) are refused before.
+    return pumpUntil([] { return !VORQCore::shareInstance()->getVenderId().empty(); }, 15000)
+               ? std::string()
+               : "the merchant id did not come";
 }
 
 } // namespace

@@ -28,7 +28,8 @@ struct UiWorkbench
 // Once per process: the stand-in, the main queue and the core from a test-override file
 // pointing every endpoint at it, then `beforeLogin` (the browser engine, for the programs
 // that need it), the widget library's DPI, skin and language managers, then the agent's
-// login. Later calls answer the first one's workbench; its error is empty on success.
+// login and the merchant id. Later calls answer the first one's workbench; its error is
+// empty on success.
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
 // As the program ends, while the application object lives: the agent's core stops, so
 // that no queue of it still works while the process's statics go. Nothing when the

@@ -18,18 +18,24 @@ public:
 
 void WorkbenchTest::SetUp()
 {
-    const std::string& error = testsupport::startUiWorkbench().error;
+    const std::string& error = startWorkbench().error;
     ASSERT_TRUE(error.empty()) << error;
+}
+
+testsupport::UiWorkbench& WorkbenchTest::startWorkbench(
+    const std::function<std::string(testsupport::UiWorkbench&)>& beforeLogin)
+{
+    return testsupport::startUiWorkbench(beforeLogin);
 }
 
 devserver::DevServer& WorkbenchTest::standIn()
 {
-    return testsupport::startUiWorkbench().server;
+    return startWorkbench().server;
 }
 
 agent::Agent& WorkbenchTest::workbenchAgent()
 {
-    return *testsupport::startUiWorkbench().agent;
+    return *startWorkbench().agent;
 }
 
 namespace {

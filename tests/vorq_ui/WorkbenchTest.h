@@ -15,6 +15,10 @@ class WorkbenchTest : public ::testing::Test
 protected:
     void SetUp() override;
 
+    // The process's workbench, made at the first call (with `beforeLogin`, for a case that
+    // asks for something before the agent has logged in); stopped after the last case.
+    static testsupport::UiWorkbench& startWorkbench(
+        const std::function<std::string(testsupport::UiWorkbench&)>& beforeLogin = {});
     static devserver::DevServer& standIn();
     static agent::Agent& workbenchAgent();
 };

@@ -170,6 +170,9 @@ private:
     bool m_offlinePresenceSync = false;
     int m_reloginMode = 0;
     std::string m_appId;
+    // Read once at construction: the application object is not there for the reports of
+    // the process's end, and is not the queue's to read.
+    std::string m_packageTime;
     std::string m_pin;
     int m_presence = 0;
     int m_mobileStatus = 0;

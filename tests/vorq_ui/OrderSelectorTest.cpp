@@ -1,0 +1,405 @@
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/Pictures.h"
+#include "common/TestSupport.h"
+#include "vorq_core/NetworkService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/selector/OrderSelector.h"
+#include "vorq_ui/reception/selector/OrderSelectorDelegate.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/SearchFrame.h"
+#include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <json/json.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+namespace {
+
+const int kOrderWaitMs = 20000;
+const QString kOrderApp = QStringLiteral("bsc.customer");
+const QColor kPictureColour(Qt::darkCyan);
+
+class OrderSelectorTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        testsupport::useDpiAndSkin(96, "geekblue");
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Toast*>(widget))
+                delete widget;
+        }
+    }
+
+    // An order of the list answer, its products' pictures served by the stand-in.
+    static Json::Value order(const std::string& id, int products, const std::string& status = "paid",
+                             int pictureHeight = 80)
+    {
+        Json::Value item(Json::objectValue);
+        item["orderId"] = id;
+        item["time"] = "2026-12-01 10:00:00";
+        item["shouldPay"] = 19.9;
+        item["status"] = status;
+        Json::Value wares(Json::arrayValue);
+        for (int i = 1; i <= products; ++i) {
+            const std::string name = id + "-p" + std::to_string(i) + ".png";
+            standIn().putFile(name, testsupport::pngBytes(80, pictureHeight));
+            Json::Value ware(Json::objectValue);
+            ware["productId"] = id + "-p" + std::to_string(i);
+            ware["productNum"] = 1;
+            ware["imgPath"] = standIn().fileUrl(name);
+            wares.append(ware);
+        }
+        item["wareList"] = wares;
+        return item;
+    }
+    static Json::Value ordersOf(const std::vector<Json::Value>& items)
+    {
+        Json::Value orders(Json::arrayValue);
+        for (const Json::Value& item : items)
+            orders.append(item);
+        return orders;
+    }
+    static void answerOrders(const Json::Value& orders, const std::string& holdKey = std::string())
+    {
+        standIn().handleFunction("quennaOrderList", [orders, holdKey](const Json::Value&, const devserver::HttpExchange&) {
+            Json::Value page(Json::objectValue);
+            page["data"] = orders;
+            Json::Value answer(Json::objectValue);
+            answer["code"] = "0";
+            answer["subCode"] = "0";
+            answer["data"] = page;
+            devserver::HttpAnswer http = devserver::HttpAnswer::json(answer);
+            http.holdKey = holdKey;
+            return http;
+        });
+    }
+    static int fetches(const std::string& name)
+    {
+        int count = 0;
+        for (const devserver::HttpExchange& request : standIn().httpRequests())
+            count += request.path == "/files/" + name;
+        return count;
+    }
+
+    std::unique_ptr<OrderSelector> makeField(const QString& ids, const QString& account)
+    {
+        auto field = std::make_unique<OrderSelector>();
+        field->setFixedSize(DpiTool::scaleDefault(QSize(320, 32)));
+        field->setData(ids, kOrderApp, account);
+        field->show();
+        return field;
+    }
+    static QString labelText(OrderSelector& field)
+    {
+        return field.findChild<Label*>(QString(), Qt::FindDirectChildrenOnly)->text();
+    }
+    static OrderSelectorPopup* popupOf(OrderSelector& field)
+    {
+        return field.findChild<OrderSelectorPopup*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    static TreeWidget* treeOf(QWidget* popup) { return popup->findChild<TreeWidget*>(); }
+    static QStringList rows(QWidget* popup)
+    {
+        QStringList keys;
+        TreeWidget* tree = treeOf(popup);
+        for (int i = 0; i < tree->nodeCount(); ++i)
+            keys << tree->node(i)->nodeKey();
+        return keys;
+    }
+    // Clicks the field and waits for the popup's list of that many rows.
+    static QPointer<OrderSelectorPopup> open(OrderSelector& field, int rowCount)
+    {
+        QTest::mouseClick(&field, Qt::LeftButton);
+        QPointer<OrderSelectorPopup> popup = popupOf(field);
+        EXPECT_TRUE(popup);
+        if (popup) {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return popup && rows(popup).size() == rowCount; }, kOrderWaitMs))
+                << rows(popup).join(",").toStdString();
+        }
+        return popup;
+    }
+    // As the agent clicks a row: once it is painted (a row's cell is made when it is drawn).
+    static void clickRow(QWidget* popup, int row)
+    {
+        TreeWidget* tree = treeOf(popup);
+        tree->viewport()->repaint();
+        const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+    static void typeSearch(QWidget* popup, const QString& text)
+    {
+        auto* edit = popup->findChild<SearchFrame*>("searchFrame")->findChild<LineEdit*>("InputLineEdit");
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    static void eraseSearch(QWidget* popup, int count)
+    {
+        auto* edit = popup->findChild<SearchFrame*>("searchFrame")->findChild<LineEdit*>("InputLineEdit");
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    static QStringList toastTexts(QWidget* popup)
+    {
+        QStringList texts;
+        for (Toast* toast : popup->findChildren<Toast*>()) {
+            for (QLabel* label : toast->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+        }
+        return texts;
+    }
+    // Whether the row's picture squares, from the left, show a picture.
+    static std::vector<bool> picturesShown(QWidget* popup, int row, int squares)
+    {
+        TreeWidget* tree = treeOf(popup);
+        const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+        const QImage image = tree->viewport()->grab().toImage();
+        std::vector<bool> shown;
+        for (int i = 0; i < squares; ++i) {
+            const QPoint centre = rect.topLeft() + DpiTool::scaleDefault(QPoint(40 + i * 44 + 20, 32 + 20));
+            shown.push_back(image.pixelColor(centre * image.devicePixelRatio()) == kPictureColour);
+        }
+        return shown;
+    }
+};
+
+TEST_F(OrderSelectorTest, OnlyTheNonEmptyIdsAreSelectedAndJoinedBySingleCommas)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {",a,,b,", "a,b"}, {"a", "a"}, {"", ""}, {",,,", ""}, {"a,b,c", "a,b,c"},
+    };
+    auto field = makeField(QString(), "buyer1");
+    for (const auto& [ids, expected] : cases) {
+        field->setData(ids, kOrderApp, "buyer1");
+        EXPECT_EQ(field->selectedOrderIds(), expected) << ids.toStdString();
+        EXPECT_EQ(labelText(*field), expected) << ids.toStdString();
+    }
+    // The popup starts with them ticked.
+    field->setData(",o1-buyer1,,", kOrderApp, "buyer1");
+    QPointer<OrderSelectorPopup> popup = open(*field, 2);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->selection(), QVector<QString>{"o1-buyer1"});
+}
+
+TEST_F(OrderSelectorTest, TicksShowInTheOrderTheyWereMade)
+{
+    auto field = makeField(QString(), "buyer2");
+    QPointer<OrderSelectorPopup> popup = open(*field, 2);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(rows(popup), (QStringList{"o1-buyer2", "o2-buyer2"}));
+    const std::vector<std::pair<int, QString>> clicks = {
+        {1, "o2-buyer2"}, {0, "o2-buyer2,o1-buyer2"}, {1, "o1-buyer2"}, {0, ""}, {1, "o2-buyer2"},
+    };
+    for (const auto& [row, expected] : clicks) {
+        clickRow(popup, row);
+        EXPECT_EQ(labelText(*field), expected) << "after row " << row;
+        EXPECT_EQ(field->selectedOrderIds(), expected);
+    }
+}
+
+TEST_F(OrderSelectorTest, AnotherWindowTakingTheFocusClosesThePopupAndReopeningQueriesAgainKeepingTheTicks)
+{
+    auto field = makeField(QString(), "buyer8");
+    QPointer<OrderSelectorPopup> popup = open(*field, 2);
+    ASSERT_TRUE(popup);
+    clickRow(popup, 1);
+    const int calls = standIn().gatewayCalls("quennaOrderList");
+    QWidget elsewhere;
+    elsewhere.show();
+    // It closes at the first loss of the focus once it has armed itself after showing.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (popup.isNull())
+                return true;
+            if (QApplication::activeWindow() == &elsewhere)
+                popup->activateWindow();
+            else
+                elsewhere.activateWindow();
+            return false;
+        },
+        kOrderWaitMs));
+    popup = open(*field, 2);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(standIn().gatewayCalls("quennaOrderList"), calls + 1);
+    EXPECT_EQ(popup->selection(), QVector<QString>{"o2-buyer8"});
+    EXPECT_EQ(labelText(*field), "o2-buyer8");
+}
+
+TEST_F(OrderSelectorTest, AnOrderNumberShowsThatOrderAndClearingShowsTheListAgainTicksKept)
+{
+    auto field = makeField(QString(), "buyer3");
+    QPointer<OrderSelectorPopup> popup = open(*field, 2);
+    ASSERT_TRUE(popup);
+    clickRow(popup, 0);
+    typeSearch(popup, "o9");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup && rows(popup) == QStringList{"o9"}; }, kOrderWaitMs));
+    clickRow(popup, 0);
+    EXPECT_EQ(labelText(*field), "o1-buyer3,o9");
+    eraseSearch(popup, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup && rows(popup).size() == 2; }, kOrderWaitMs));
+    EXPECT_EQ(rows(popup), (QStringList{"o1-buyer3", "o2-buyer3"}));
+    EXPECT_EQ(popup->selection(), (QVector<QString>{"o1-buyer3", "o9"}));
+}
+
+// The offscreen platform hands the focus to every window it shows, a toast too, and the
+// popup closes when it loses the focus: the failure toasts are shown on a real window
+// system, where a toast never takes the focus.
+class RealWindowsOrderSelectorTest : public OrderSelectorTest
+{
+};
+
+TEST_F(RealWindowsOrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void()> script;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {"refused by the server",
+         [] {
+             standIn().handleFunction("quennaOrderList", [](const Json::Value&, const devserver::HttpExchange&) {
+                 Json::Value refused(Json::objectValue);
+                 refused["code"] = "1";
+                 refused["msg"] = "busy";
+                 return devserver::HttpAnswer::json(refused);
+             });
+         },
+         "Order query failed. Please try again later"},
+        {"no order", [] { answerOrders(Json::Value(Json::arrayValue)); }, "No order information found"},
+        // Last: the client stays offline.
+        {"offline",
+         [] {
+             standIn().silence("auth");
+             standIn().dropConnections();
+             ASSERT_TRUE(testsupport::pumpUntil(
+                 [] { return !VORQCore::shareInstance()->networkService()->isAuthenticated(); }, kOrderWaitMs));
+         },
+         "Order query failed. Please try again online or after suspending"},
+    };
+    for (const Case& c : cases) {
+        c.script();
+        auto field = makeField(QString(), "buyer4");
+        QTest::mouseClick(field.get(), Qt::LeftButton);
+        QPointer<OrderSelectorPopup> popup = popupOf(*field);
+        ASSERT_TRUE(popup);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return popup && !toastTexts(popup).isEmpty(); }, kOrderWaitMs)) << c.name;
+        ASSERT_TRUE(popup) << c.name;
+        EXPECT_EQ(toastTexts(popup), QStringList{c.toast}) << c.name;
+        EXPECT_EQ(rows(popup), QStringList()) << c.name;
+    }
+}
+
+TEST_F(OrderSelectorTest, AnOrderOfFiveProductsShowsTheFirstThreePictures)
+{
+    answerOrders(ordersOf({order("o-five", 5)}));
+    auto field = makeField(QString(), "buyer5");
+    QPointer<OrderSelectorPopup> popup = open(*field, 1);
+    ASSERT_TRUE(popup);
+    const std::vector<bool> three = {true, true, true, false};
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return popup && picturesShown(popup, 0, 4) == three; }, kOrderWaitMs));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(fetches("o-five-p" + std::to_string(i) + ".png"), i <= 3 ? 1 : 0) << i;
+}
+
+TEST_F(OrderSelectorTest, AnAnswerAfterThePopupClosedIsDropped)
+{
+    answerOrders(ordersOf({order("o-late", 1)}), "late");
+    auto field = makeField(QString(), "buyer6");
+    QTest::mouseClick(field.get(), Qt::LeftButton);
+    QPointer<OrderSelectorPopup> popup = popupOf(*field);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("late") == 1; }, kOrderWaitMs));
+    field->slotClosePopup();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(popup.isNull());
+    standIn().release("late");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("late") == 0; }, kOrderWaitMs));
+
+    // The field goes on: the next opening shows the answer.
+    answerOrders(ordersOf({order("o-next", 0)}));
+    popup = open(*field, 1);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(rows(popup), QStringList{"o-next"});
+}
+
+TEST_F(OrderSelectorTest, AnEarlierQueryAnsweredAfterASearchDoesNotReplaceItsResult)
+{
+    standIn().handleFunction("quennaOrderList", [](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value refused(Json::objectValue);
+        refused["code"] = "1";
+        devserver::HttpAnswer http = devserver::HttpAnswer::json(refused);
+        http.holdKey = "stale";
+        return http;
+    });
+    auto field = makeField(QString(), "buyer7");
+    QTest::mouseClick(field.get(), Qt::LeftButton);
+    QPointer<OrderSelectorPopup> popup = popupOf(*field);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("stale") == 1; }, kOrderWaitMs));
+    typeSearch(popup, "o9");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup && rows(popup) == QStringList{"o9"}; }, kOrderWaitMs));
+    standIn().release("stale");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("stale") == 0; }, kOrderWaitMs));
+    // A later search comes back after the released answer was read.
+    typeSearch(popup, "8");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup && rows(popup) == QStringList{"o98"}; }, kOrderWaitMs));
+    EXPECT_EQ(toastTexts(popup), QStringList());
+}
+
+// The order list with pictures, an order of more than three products and a tick.
+QWidget* orderPopup(OrderSelector* field)
+{
+    auto* popup = new OrderSelectorPopup({"o-g2"}, kOrderApp, "buyer-golden", field);
+    popup->setFixedWidth(DpiTool::scaleDefault(320));
+    popup->setAttribute(Qt::WA_ShowWithoutActivating);
+    popup->show();
+    return popup;
+}
+
+TEST_F(OrderSelectorTest, GoldensOfTheOrderPopup)
+{
+    answerOrders(ordersOf({order("o-g1", 2, "waiting for payment", 40), order("o-g2", 4)}));
+    OrderSelector field;
+    for (const int dpi : {96, 144}) {
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("order_popup_%1").arg(dpi), dpi, "geekblue", [&] {
+                QWidget* popup = orderPopup(&field);
+                const std::vector<bool> g1 = {true, true, false};
+                const std::vector<bool> g2 = {true, true, true};
+                EXPECT_TRUE(testsupport::pumpUntil(
+                    [&] {
+                        return rows(popup).size() == 2 && picturesShown(popup, 0, 3) == g1
+                            && picturesShown(popup, 1, 3) == g2;
+                    },
+                    kOrderWaitMs))
+                    << dpi;
+                return popup;
+            });
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+}
+
+} // namespace
