@@ -1,5 +1,7 @@
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
+#include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
@@ -29,6 +31,22 @@
 using namespace vorq;
 
 namespace {
+
+const char kPromptGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
+
+// The option buttons of the question shown (the options of the one before go later).
+QList<QAbstractButton*> optionsOf(QWidget* dialog)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* options = dialog->findChild<QWidget*>("TestWidget");
+    return options ? options->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+}
+
+// Clicks the option's indicator, as the agent does.
+void clickOption(QAbstractButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, option->height() / 2));
+}
 
 QPushButton* buttonOf(QWidget* dialog, const QString& text)
 {
@@ -114,13 +132,6 @@ struct ModalDriver
         return driver;
     }
 };
-
-Json::Value parsed(const std::string& text)
-{
-    Json::Value value;
-    JSONUtils::parseJSON(text, value);
-    return value;
-}
 
 } // namespace
 
@@ -434,12 +445,9 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         const ExamCase& c = cases[i];
         SCOPED_TRACE(c.name);
         ExamDialog dialog;
-        dialog.setData(parsed("[" + questions[i] + "]"));
+        dialog.setData(testsupport::parsed("[" + questions[i] + "]"));
         dialog.show();
-        const QList<QAbstractButton*> buttons =
-            dialog.findChild<QWidget*>("TestWidget") ? dialog.findChild<QWidget*>("TestWidget")
-                                                           ->findChildren<QAbstractButton*>()
-                                                     : QList<QAbstractButton*>();
+        const QList<QAbstractButton*> buttons = optionsOf(&dialog);
         if (c.verdict == Verdict::Closable) {
             EXPECT_FALSE(shown(&dialog, "Submit"));
             ASSERT_TRUE(shown(&dialog, "Close"));
@@ -449,7 +457,7 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         }
         for (int index : c.checked) {
             ASSERT_LT(index, buttons.size());
-            QTest::mouseClick(buttons[index], Qt::LeftButton, {}, QPoint(4, buttons[index]->height() / 2));
+            clickOption(buttons[index]);
         }
         for (int b = 0; b < buttons.size(); ++b)
             ASSERT_EQ(buttons[b]->isChecked(), std::count(c.checked.begin(), c.checked.end(), b) == 1) << b;
@@ -473,12 +481,10 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
 TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
 {
     ExamDialog dialog;
-    dialog.setData(parsed("[" + question("single", "A,B", "[1]") + "," + question("multi", "A,B", "[2]") + "]"));
+    dialog.setData(testsupport::parsed("[" + question("single", "A,B", "[1]") + "," + question("multi", "A,B", "[2]") + "]"));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 0/2");
-    auto optionButton = [&dialog](int index) {
-        return dialog.findChild<QWidget*>("TestWidget")->findChildren<QAbstractButton*>().value(index);
-    };
+    auto optionButton = [&dialog](int index) { return optionsOf(&dialog).value(index); };
     QLabel* questionLabel = nullptr;
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
         if (label->text().startsWith("1. "))
@@ -487,14 +493,13 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     ASSERT_TRUE(questionLabel);
     EXPECT_EQ(questionLabel->text(), "1. （Single Choice）Which?");
     ASSERT_TRUE(qobject_cast<QRadioButton*>(optionButton(0)));
-    QTest::mouseClick(optionButton(0), Qt::LeftButton, {}, QPoint(4, optionButton(0)->height() / 2));
+    clickOption(optionButton(0));
     QTest::mouseClick(buttonOf(&dialog, "Submit"), Qt::LeftButton);
     EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
     ASSERT_TRUE(shown(&dialog, "Next"));
     EXPECT_FALSE(shown(&dialog, "Close"));
     QTest::mouseClick(buttonOf(&dialog, "Next"), Qt::LeftButton);
     EXPECT_EQ(questionLabel->text(), "2. （Multiple Choice）Which?");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first question's options
     ASSERT_TRUE(qobject_cast<QCheckBox*>(optionButton(0)));
 
     for (int attempt = 1; attempt <= 5; ++attempt) {
@@ -504,7 +509,7 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     EXPECT_TRUE(shown(&dialog, "Submit"));
     ASSERT_TRUE(shown(&dialog, "Close"));
     EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
-    QTest::mouseClick(optionButton(1), Qt::LeftButton, {}, QPoint(4, optionButton(1)->height() / 2));
+    clickOption(optionButton(1));
     QTest::mouseClick(buttonOf(&dialog, "Submit"), Qt::LeftButton);
     EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 2/2");
     EXPECT_FALSE(shown(&dialog, "Next"));
@@ -625,6 +630,44 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     }
     WaiterTrainingExam grown(many, nullptr);
     EXPECT_GT(grown.height(), DpiTool::scaleDefault(370));
-    WaiterTrainingExam base(parsed("{}"), nullptr);
+    WaiterTrainingExam base(testsupport::parsed("{}"), nullptr);
     EXPECT_EQ(base.height(), DpiTool::scaleDefault(370));
 }
+
+class RiskPromptsGoldenTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// The counting prompt and a multiple-choice question with a wrong answer, at each DPI.
+TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
+{
+    const int dpi = GetParam();
+    const QString prompt = QString("risk_countdown_%1").arg(dpi);
+    testsupport::GoldenResult result = testsupport::matchesGolden(kPromptGoldens, prompt, dpi, "geekblue", []() -> QWidget* {
+        auto* dialog = new PopupDialog("Platform Tips", 5, nullptr);
+        dialog->setFixedSize(DpiTool::scaleDefault(QSize(450, 310)));
+        dialog->setIconPath(":/svg/dialog/tip_warn.svg");
+        dialog->setTipText("This customer was reported for a risky order");
+        dialog->setContent("Do not promise refunds outside the platform's rules.", "https://rules.example/",
+                           "Rule Details");
+        dialog->setButtonText("I Got It");
+        dialog->move(0, 0);
+        return dialog;
+    });
+    EXPECT_TRUE(result.matched) << prompt.toStdString() << ": " << result.message;
+
+    const QString exam = QString("risk_exam_question_%1").arg(dpi);
+    result = testsupport::matchesGolden(kPromptGoldens, exam, dpi, "geekblue", []() -> QWidget* {
+        auto* dialog = new ExamDialog(nullptr);
+        dialog->setFixedSize(DpiTool::scaleDefault(QSize(650, 410)));
+        dialog->setData(testsupport::parsed("[" + question("multi", "A,B,C", "[1,3]") + "]"));
+        dialog->move(0, 0);
+        dialog->show();
+        clickOption(optionsOf(dialog).value(0));
+        QTest::mouseClick(buttonOf(dialog, "Submit"), Qt::LeftButton);
+        return dialog;
+    });
+    EXPECT_TRUE(result.matched) << exam.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, RiskPromptsGoldenTest, ::testing::Values(96, 144));
