@@ -172,6 +172,27 @@ TEST_F(RiskPromptsTest, BuildersMakeNothingWithoutTheirParts)
     EXPECT_TRUE(driver->seen.isEmpty());
 }
 
+// The prompts stay on top as modal tool windows the window manager still handles, unless
+// the switch asks to bypass it.
+TEST_F(RiskPromptsTest, PromptsAreManagedToolWindowsUnlessSwitched)
+{
+    for (const bool bypass : {false, true}) {
+        SCOPED_TRACE(bypass);
+        if (bypass)
+            qputenv("VORQ_PROMPT_BYPASS_WM", "1");
+        PopupDialog prompt("Platform Tips", 5, nullptr);
+        ExamDialog exam(nullptr);
+        for (QDialog* dialog : {static_cast<QDialog*>(&prompt), static_cast<QDialog*>(&exam)}) {
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+            EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+            EXPECT_EQ(flags.testFlag(Qt::BypassWindowManagerHint), bypass);
+            EXPECT_TRUE(dialog->isModal());
+        }
+    }
+    qunsetenv("VORQ_PROMPT_BYPASS_WM");
+}
+
 // "Resend" and "return modify" hand the message on as the main window connects them, and
 // close the prompt.
 TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
