@@ -57,6 +57,15 @@ QPushButton* buttonOf(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
+// Clicks the named button; a missing one fails the test.
+void press(QWidget* dialog, const QString& text)
+{
+    QPushButton* button = buttonOf(dialog, text);
+    EXPECT_TRUE(button) << text.toStdString();
+    if (button)
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
 bool shown(QWidget* dialog, const QString& text)
 {
     QPushButton* button = buttonOf(dialog, text);
@@ -225,7 +234,7 @@ TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
             ASSERT_TRUE(shown(raw, "Resend"));
             ASSERT_TRUE(shown(raw, "return modify"));
             EXPECT_FALSE(buttonOf(raw, "Begin The Exam"));
-            QTest::mouseClick(buttonOf(raw, button), Qt::LeftButton);
+            press(raw, button);
             EXPECT_FALSE(dialog->isVisible());
         }
     }
@@ -472,7 +481,7 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         if (c.verdict == Verdict::Closable) {
             EXPECT_FALSE(shown(&dialog, "Submit"));
             ASSERT_TRUE(shown(&dialog, "Close"));
-            QTest::mouseClick(buttonOf(&dialog, "Close"), Qt::LeftButton);
+            press(&dialog, "Close");
             EXPECT_FALSE(dialog.isVisible());
             continue;
         }
@@ -482,7 +491,7 @@ TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
         }
         for (int b = 0; b < buttons.size(); ++b)
             ASSERT_EQ(buttons[b]->isChecked(), std::count(c.checked.begin(), c.checked.end(), b) == 1) << b;
-        QTest::mouseClick(buttonOf(&dialog, "Submit"), Qt::LeftButton);
+        press(&dialog, "Submit");
         const bool correct = c.verdict == Verdict::Correct;
         bool verdictShown = false;
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -515,27 +524,27 @@ TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
     EXPECT_EQ(questionLabel->text(), "1. （Single Choice）Which?");
     ASSERT_TRUE(qobject_cast<QRadioButton*>(optionButton(0)));
     clickOption(optionButton(0));
-    QTest::mouseClick(buttonOf(&dialog, "Submit"), Qt::LeftButton);
+    press(&dialog, "Submit");
     EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
     ASSERT_TRUE(shown(&dialog, "Next"));
     EXPECT_FALSE(shown(&dialog, "Close"));
-    QTest::mouseClick(buttonOf(&dialog, "Next"), Qt::LeftButton);
+    press(&dialog, "Next");
     EXPECT_EQ(questionLabel->text(), "2. （Multiple Choice）Which?");
     ASSERT_TRUE(qobject_cast<QCheckBox*>(optionButton(0)));
 
     for (int attempt = 1; attempt <= 5; ++attempt) {
         EXPECT_FALSE(shown(&dialog, "Close")) << attempt;
-        QTest::mouseClick(buttonOf(&dialog, "Submit"), Qt::LeftButton);
+        press(&dialog, "Submit");
     }
     EXPECT_TRUE(shown(&dialog, "Submit"));
     ASSERT_TRUE(shown(&dialog, "Close"));
     EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
     clickOption(optionButton(1));
-    QTest::mouseClick(buttonOf(&dialog, "Submit"), Qt::LeftButton);
+    press(&dialog, "Submit");
     EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 2/2");
     EXPECT_FALSE(shown(&dialog, "Next"));
     ASSERT_TRUE(shown(&dialog, "Close"));
-    QTest::mouseClick(buttonOf(&dialog, "Close"), Qt::LeftButton);
+    press(&dialog, "Close");
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -596,7 +605,7 @@ TEST_F(TrainingExamTest, TheDataDecidesTheDialogAndItsStartButton)
         EXPECT_TRUE(shown(dialog, "Later Exam"));
         EXPECT_EQ(shown(dialog, "I Understand, Start The Exam"), c.start);
         QPointer<WaiterTrainingExam> watched(dialog);
-        QTest::mouseClick(buttonOf(dialog, "Later Exam"), Qt::LeftButton);
+        press(dialog, "Later Exam");
         EXPECT_TRUE(closedAndDeleted(watched));
     }
 }
@@ -637,7 +646,7 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0], QUrl("https://course.example/1"));
     QPointer<WaiterTrainingExam> watched(dialog);
-    QTest::mouseClick(buttonOf(dialog, "I Understand, Start The Exam"), Qt::LeftButton);
+    press(dialog, "I Understand, Start The Exam");
     ASSERT_EQ(catcher.opened.size(), 2);
     EXPECT_EQ(catcher.opened[1], QUrl("https://exam.example/start?x=1"));
     EXPECT_TRUE(closedAndDeleted(watched));
@@ -685,7 +694,7 @@ TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
         dialog->move(0, 0);
         dialog->show();
         clickOption(optionsOf(dialog).value(0));
-        QTest::mouseClick(buttonOf(dialog, "Submit"), Qt::LeftButton);
+        press(dialog, "Submit");
         return dialog;
     });
     EXPECT_TRUE(result.matched) << exam.toStdString() << ": " << result.message;
