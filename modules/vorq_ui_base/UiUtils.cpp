@@ -331,18 +331,36 @@ bool UiUtils::openLocalFile(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool UiUtils::openUrl(const QString& text)
+namespace {
+
+// The text as a web address; invalid when it is not one.
+QUrl webUrl(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return false;
+        return QUrl();
     QUrl url(trimmed, QUrl::TolerantMode);
     if (url.scheme().isEmpty())
         url = QUrl("http://" + trimmed, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+        return QUrl();
+    return url;
+}
+
+} // namespace
+
+bool UiUtils::isWebUrl(const QString& text)
+{
+    return webUrl(text).isValid();
+}
+
+bool UiUtils::openUrl(const QString& text)
+{
+    const QUrl url = webUrl(text);
+    if (!url.isValid()) {
         // Links come from pages and messages: nothing but a web address is handed on.
-        LOG_WARN("open url refused, scheme " << utf8(scheme));
+        LOG_WARN("open url refused, scheme " << utf8(QUrl(text.trimmed()).scheme().toLower()));
         return false;
     }
     return QDesktopServices::openUrl(url);

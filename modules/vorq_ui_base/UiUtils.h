@@ -80,6 +80,8 @@ public:
     static bool openLocalFile(const QString& path);
     // Web addresses only (http and https; no scheme means http); false for anything else.
     static bool openUrl(const QString& text);
+    // Whether openUrl would hand the text on.
+    static bool isWebUrl(const QString& text);
 
     // "hh:mm" for an instant of today, else "MM-dd", both as the wall clock of UTC+8;
     // empty for 0 or an instant past the year 9999.

@@ -106,14 +106,18 @@ TEST_F(UiUtilsTest, OnlyWebAddressesAreOpened)
     };
     for (const auto& [text, url] : opened) {
         catcher.opened.clear();
+        EXPECT_TRUE(UiUtils::isWebUrl(text)) << text;
+        EXPECT_TRUE(catcher.opened.isEmpty()) << text;
         EXPECT_TRUE(UiUtils::openUrl(text)) << text;
         ASSERT_EQ(catcher.opened.size(), 1) << text;
         EXPECT_EQ(catcher.opened.first().toString(), url);
     }
     catcher.opened.clear();
     for (const char* text : {"", "   ", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/f",
-                             "mailto:someone@example.com", "http://"})
+                             "mailto:someone@example.com", "http://"}) {
+        EXPECT_FALSE(UiUtils::isWebUrl(text)) << text;
         EXPECT_FALSE(UiUtils::openUrl(text)) << text;
+    }
     EXPECT_TRUE(catcher.opened.isEmpty());
     EXPECT_GE(testsupport::countOf(log.text(), "open url refused"), 4);
 }

@@ -1,0 +1,131 @@
+#include "WaiterTrainingExam.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <json/value.h>
+
+namespace vorq {
+
+namespace {
+
+QString hintText(const Json::Value& object, const char* key)
+{
+    return object.isObject() ? QString::fromStdString(JSONUtils::optString(key, object, "")) : QString();
+}
+
+} // namespace
+
+WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
+    : DialogBase(true, true, parent)
+{
+    setWindowFlags(windowFlags() | Qt::Tool);
+    setTitleName(tr("Pre job training and examination for new employees"), 14);
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(DpiTool::scaleDefault(20));
+    m_content->setContentsMargins(DpiTool::scaleDefault(22), DpiTool::scaleDefault(20), DpiTool::scaleDefault(22),
+                                  DpiTool::scaleDefault(2));
+    addContentLayout(m_content);
+    const int hintsHeight = addHints(data);
+    m_content->addStretch();
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
+    bottom->addStretch();
+    auto* later = new PushButton(this);
+    later->setObjectName("cancleBtn");
+    later->setText(tr("Later Exam"));
+    later->setFixedSize(DpiTool::scaleDefault(QSize(100, 24)));
+    bottom->addWidget(later);
+    auto* start = new PushButton(this);
+    start->setObjectName("confirmBtn");
+    start->setText(tr("I Understand, Start The Exam"));
+    start->setFixedSize(DpiTool::scaleDefault(QSize(160, 24)));
+    // Only a web address goes to the browser.
+    start->setVisible(UiUtils::isWebUrl(m_examUrl));
+    bottom->addWidget(start);
+    addBottomLayout(36, bottom);
+    connect(later, &QPushButton::clicked, this, &QDialog::close);
+    connect(start, &QPushButton::clicked, this, [this] {
+        UiUtils::openUrl(m_examUrl);
+        close();
+    });
+    disableCloseShortcut(true);
+    setFixedSize(DpiTool::scaleDefault(483), qMax(DpiTool::scaleDefault(370), DpiTool::scaleDefault(170) + hintsHeight));
+}
+
+WaiterTrainingExam::~WaiterTrainingExam() = default;
+
+void WaiterTrainingExam::showExam(const QByteArray& json, QWidget* parent)
+{
+    Json::Value data;
+    if (json.isEmpty() || !JSONUtils::parseJSON(json.toStdString(), data) || !JSONUtils::isJSONObject(data)) {
+        LOG_WARN("training exam data is not a JSON object, not shown");
+        return;
+    }
+    auto* dialog = new WaiterTrainingExam(data, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+int WaiterTrainingExam::addHints(const Json::Value& data)
+{
+    m_examUrl = hintText(data, "url");
+    const Json::Value& hints = data["hint"];
+    if (!hints.isArray())
+        return 0;
+    int height = 0;
+    for (const Json::Value& hint : hints) {
+        const QString title = hintText(hint, "title");
+        // Server texts are never markup; only the course links are built here.
+        QString body = hintText(hint, "content").toHtmlEscaped().replace('\n', "<br>");
+        const Json::Value& operations = hint.isObject() ? hint["operationList"] : Json::Value::nullSingleton();
+        if (operations.isArray()) {
+            for (const Json::Value& operation : operations) {
+                const QString url = hintText(operation, "url");
+                QString name = hintText(operation, "name");
+                if (name.isEmpty())
+                    name = tr("training course");
+                if (!url.isEmpty())
+                    body += QString(" <a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), name.toHtmlEscaped());
+            }
+        }
+        if (title.isEmpty() && body.isEmpty())
+            continue;
+        auto* block = new QVBoxLayout;
+        block->setSpacing(0);
+        block->setContentsMargins(0, 0, 0, 0);
+        auto* titleLabel = new QLabel(this);
+        titleLabel->setTextFormat(Qt::PlainText);
+        titleLabel->setText(title);
+        titleLabel->setWordWrap(true);
+        titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        titleLabel->setFixedHeight(DpiTool::scaleDefault(20));
+        titleLabel->setFont(UiUtils::getDefaultFont(14, 50));
+        titleLabel->setStyleSheet("color: #333333;");
+        titleLabel->setVisible(!title.isEmpty());
+        auto* textLabel = new QLabel(this);
+        textLabel->setTextFormat(Qt::RichText);
+        textLabel->setText(body);
+        textLabel->setFont(UiUtils::getDefaultFont(12, 50));
+        textLabel->setWordWrap(true);
+        textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                           Qt::LinksAccessibleByKeyboard);
+        textLabel->setStyleSheet("color: #666666;");
+        connect(textLabel, &QLabel::linkActivated, this, [](const QString& link) { UiUtils::openUrl(link); });
+        block->addWidget(titleLabel);
+        block->addWidget(textLabel);
+        m_content->addLayout(block);
+        height += textLabel->height() + titleLabel->height() + DpiTool::scaleDefault(20);
+    }
+    return height;
+}
+
+} // namespace vorq

@@ -1,0 +1,703 @@
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/ParsedJson.h"
+#include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/risk/ExamDialog.h"
+#include "vorq_ui/risk/PopupDialog.h"
+#include "vorq_ui/risk/WaiterTrainingExam.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <json/value.h>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace {
+
+const char kPromptGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
+
+// The option buttons of the question shown (the options of the one before go later).
+QList<QAbstractButton*> optionsOf(QWidget* dialog)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* options = dialog->findChild<QWidget*>("TestWidget");
+    return options ? options->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+}
+
+// Clicks the option's indicator, as the agent does.
+void clickOption(QAbstractButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, option->height() / 2));
+}
+
+QPushButton* buttonOf(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Clicks the named button; a missing one fails the test.
+void press(QWidget* dialog, const QString& text)
+{
+    QPushButton* button = buttonOf(dialog, text);
+    EXPECT_TRUE(button) << text.toStdString();
+    if (button)
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool shown(QWidget* dialog, const QString& text)
+{
+    QPushButton* button = buttonOf(dialog, text);
+    return button && button->isVisible();
+}
+
+// The label that carries the rule text or a hint's text (the one that takes links).
+QLabel* linkLabel(QWidget* dialog)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->textFormat() == Qt::RichText)
+            return label;
+    }
+    return nullptr;
+}
+
+// The anchors of a rich text, in order.
+QStringList anchorsOf(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QStringList anchors;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QString href = it.fragment().charFormat().anchorHref();
+            if (it.fragment().charFormat().isAnchor() && !href.isEmpty())
+                anchors << href;
+        }
+    }
+    return anchors;
+}
+
+QString plainOf(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// Drives the modal dialogs that a blocking call opens: each step gets the active modal
+// window, once per window, in the order they appear. Lives on the heap: its timer may
+// fire after the test's wait.
+struct ModalDriver
+{
+    std::function<void(QWidget*)> step;
+    QList<QPointer<QWidget>> seen;
+    QTimer timer;
+
+    static std::shared_ptr<ModalDriver> start(std::function<void(QWidget*)> step)
+    {
+        auto driver = std::make_shared<ModalDriver>();
+        driver->step = std::move(step);
+        std::weak_ptr<ModalDriver> weak = driver;
+        QObject::connect(&driver->timer, &QTimer::timeout, [weak] {
+            auto self = weak.lock();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!self || !modal || !modal->isVisible())
+                return;
+            for (const QPointer<QWidget>& known : self->seen) {
+                if (known == modal)
+                    return;
+            }
+            self->seen.append(modal);
+            // Out of this timer's slot: a step that runs a nested modal loop must not
+            // keep the timer from firing in it.
+            QPointer<QWidget> target(modal);
+            QTimer::singleShot(0, modal, [weak, target] {
+                if (auto again = weak.lock(); again && target)
+                    again->step(target);
+            });
+        });
+        driver->timer.start(20);
+        return driver;
+    }
+};
+
+} // namespace
+
+class RiskPromptsTest : public WorkbenchTest
+{
+};
+
+// Each builder refuses a prompt without the parts it cannot do without.
+TEST_F(RiskPromptsTest, BuildersMakeNothingWithoutTheirParts)
+{
+    struct Case
+    {
+        const char* msgID;
+        const char* content;
+        const char* ruleText;
+        bool inspection;
+        bool negative;
+    };
+    const Case cases[] = {
+        {"m1", "hello", "rule", true, true},
+        {"m1", "hello", "", false, true},
+        {"", "hello", "rule", false, false},
+        {"m1", "", "rule", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.msgID) + "/" + c.content + "/" + c.ruleText);
+        std::unique_ptr<PopupDialog> inspection(PopupDialog::createInspectionDialog(
+            c.msgID, c.content, "tip", c.ruleText, "", "", "s1", "customer", nullptr));
+        EXPECT_EQ(inspection != nullptr, c.inspection);
+        std::unique_ptr<PopupDialog> negative(
+            PopupDialog::createNegativeServiceDialog(c.msgID, c.content, "tip", "text", "", "", nullptr));
+        EXPECT_EQ(negative != nullptr, c.negative);
+    }
+    // Without content the risk prompt returns at once, having shown nothing.
+    auto driver = ModalDriver::start([](QWidget* modal) { modal->close(); });
+    PopupDialog::showRiskDialog("tip", "", "https://rules.example/", "", "s1", -17, "customer", nullptr);
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(driver->seen.isEmpty());
+}
+
+// The prompts stay on top as modal tool windows the window manager still handles, unless
+// the switch asks to bypass it.
+TEST_F(RiskPromptsTest, PromptsAreManagedToolWindowsUnlessSwitched)
+{
+    for (const bool bypass : {false, true}) {
+        SCOPED_TRACE(bypass);
+        if (bypass)
+            qputenv("VORQ_PROMPT_BYPASS_WM", "1");
+        PopupDialog prompt("Platform Tips", 5, nullptr);
+        ExamDialog exam(nullptr);
+        for (QDialog* dialog : {static_cast<QDialog*>(&prompt), static_cast<QDialog*>(&exam)}) {
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+            EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+            EXPECT_EQ(flags.testFlag(Qt::BypassWindowManagerHint), bypass);
+            EXPECT_TRUE(dialog->isModal());
+        }
+    }
+    qunsetenv("VORQ_PROMPT_BYPASS_WM");
+}
+
+// "Resend" and "return modify" hand the message on as the main window connects them, and
+// close the prompt.
+TEST_F(RiskPromptsTest, BeforeSendButtonsReachTheSignalHub)
+{
+    QSignalSpy resend(SignalCenter::instance(), &SignalCenter::sigResend);
+    QSignalSpy edit(SignalCenter::instance(), &SignalCenter::sigEdit);
+    QSignalSpy negativeResend(SignalCenter::instance(), &SignalCenter::sigNegativeServiceResend);
+    QSignalSpy negativeEdit(SignalCenter::instance(), &SignalCenter::sigNegativeServiceEdit);
+    for (const bool negative : {false, true}) {
+        for (const char* button : {"Resend", "return modify"}) {
+            SCOPED_TRACE(std::string(negative ? "negative " : "inspection ") + button);
+            std::unique_ptr<PopupDialog> dialog(
+                negative ? PopupDialog::createNegativeServiceDialog("m7", "the text", "tip", "text", "", "", nullptr)
+                         : PopupDialog::createInspectionDialog("m7", "the text", "tip", "rule", "", "", "s1",
+                                                               "customer", nullptr));
+            ASSERT_TRUE(dialog);
+            PopupDialog* raw = dialog.get();
+            if (negative) {
+                QObject::connect(raw, &PopupDialog::sigResend, SignalCenter::instance(),
+                                 &SignalCenter::sigNegativeServiceResend);
+                QObject::connect(raw, &PopupDialog::sigEdit, SignalCenter::instance(),
+                                 [raw](QString content) {
+                                     emit SignalCenter::instance()->sigNegativeServiceEdit("m7", content);
+                                 });
+            } else {
+                QObject::connect(raw, &PopupDialog::sigResend, SignalCenter::instance(), &SignalCenter::sigResend);
+                QObject::connect(raw, &PopupDialog::sigEdit, SignalCenter::instance(), &SignalCenter::sigEdit);
+            }
+            dialog->show();
+            ASSERT_TRUE(shown(raw, "Resend"));
+            ASSERT_TRUE(shown(raw, "return modify"));
+            EXPECT_FALSE(buttonOf(raw, "Begin The Exam"));
+            press(raw, button);
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+    ASSERT_EQ(resend.size(), 1);
+    EXPECT_EQ(resend[0][0].toString(), "m7");
+    ASSERT_EQ(edit.size(), 1);
+    EXPECT_EQ(edit[0][0].toString(), "the text");
+    ASSERT_EQ(negativeResend.size(), 1);
+    EXPECT_EQ(negativeResend[0][0].toString(), "m7");
+    ASSERT_EQ(negativeEdit.size(), 1);
+    EXPECT_EQ(negativeEdit[0][1].toString(), "the text");
+}
+
+// An inspection that carries exam data still offers "Resend": its layout has no exam.
+TEST_F(RiskPromptsTest, InspectionWithExamDataKeepsResend)
+{
+    std::unique_ptr<PopupDialog> dialog(PopupDialog::createInspectionDialog(
+        "m1", "hello", "tip", "rule", "", R"([{"type":"single"}])", "s1", "customer", nullptr));
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    EXPECT_TRUE(shown(dialog.get(), "Resend"));
+    EXPECT_FALSE(buttonOf(dialog.get(), "Begin The Exam"));
+}
+
+// The negative-service prompt falls back to its default texts and has no link.
+TEST_F(RiskPromptsTest, NegativeServiceShowsTheDefaultsWithoutALink)
+{
+    std::unique_ptr<PopupDialog> dialog(
+        PopupDialog::createNegativeServiceDialog("m1", "hello", "Default tip", "Default text", "", "", nullptr));
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    QLabel* content = linkLabel(dialog.get());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(plainOf(content->text()), "Default text");
+    EXPECT_TRUE(anchorsOf(content->text()).isEmpty());
+    bool tipShown = false;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        tipShown = tipShown || (label->text() == "Default tip" && label->isVisible());
+    EXPECT_TRUE(tipShown);
+}
+
+// Markup in a long rule text shows as text, cut at 300 characters; the one link is the
+// rule address, which opens in the browser, and nothing else opens.
+TEST_F(RiskPromptsTest, RuleTextIsPlainCutAndOnlyItsWebLinkOpens)
+{
+    const QString markup = "<a href='file:///etc/passwd'>open</a><b>";
+    const QString rule = markup + QString(50000 - markup.size(), QChar('x'));
+    const QString url = "https://rules.example/r?a=1&b=\"2\"";
+    std::unique_ptr<PopupDialog> dialog(
+        PopupDialog::createInspectionDialog("m1", "hello", "tip", rule, url, "", "s1", "customer", nullptr));
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    QLabel* content = linkLabel(dialog.get());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(plainOf(content->text()), rule.left(300) + " Rule Details");
+    const QStringList anchors = anchorsOf(content->text());
+    ASSERT_EQ(anchors, QStringList{url});
+
+    UrlCatcher catcher({"https", "file"});
+    emit content->linkActivated(anchors[0]);
+    emit content->linkActivated("file:///etc/passwd");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0], QUrl(url));
+}
+
+// Without an exam the risk prompt counts down from five on a disabled button, then takes
+// the click that closes it.
+TEST_F(RiskPromptsTest, RiskPromptCountsDownThenCloses)
+{
+    struct Seen
+    {
+        QStringList texts;
+        bool enabledWhileCounting = false;
+        bool clicked = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto driver = ModalDriver::start([seen](QWidget* modal) {
+        QPushButton* button = nullptr;
+        for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+            if (b->isVisible() && b->text().startsWith("I Got It"))
+                button = b;
+        }
+        if (!button) {
+            modal->close();
+            return;
+        }
+        // Every text the button paints, as the agent sees it.
+        struct Watch : QObject
+        {
+            std::shared_ptr<Seen> seen;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                auto* b = static_cast<QPushButton*>(watched);
+                if (event->type() == QEvent::Paint && (seen->texts.isEmpty() || seen->texts.last() != b->text())) {
+                    seen->texts << b->text();
+                    if (b->text() != "I Got It" && b->isEnabled())
+                        seen->enabledWhileCounting = true;
+                    if (b->text() == "I Got It" && b->isEnabled() && !seen->clicked) {
+                        seen->clicked = true;
+                        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+                    }
+                }
+                return false;
+            }
+        };
+        auto* watch = new Watch;
+        watch->setParent(button);
+        watch->seen = seen;
+        button->installEventFilter(watch);
+        button->update();
+    });
+    PopupDialog::showRiskDialog("tip", "Mind the rules", "", "", "s1", -17, "customer", nullptr);
+    EXPECT_EQ(seen->texts,
+              (QStringList{"I Got It(5s)", "I Got It(4s)", "I Got It(3s)", "I Got It(2s)", "I Got It(1s)", "I Got It"}));
+    EXPECT_FALSE(seen->enabledWhileCounting);
+    EXPECT_TRUE(seen->clicked);
+}
+
+// With exam data only "Begin The Exam" shows, usable at once; the exam follows when the
+// data is JSON, and nothing follows when it is not.
+TEST_F(RiskPromptsTest, RiskPromptWithExamDataStartsTheExam)
+{
+    struct Case
+    {
+        const char* examData;
+        bool exam;
+    };
+    const Case cases[] = {
+        {R"([{"type":"single","answerType":"text","question":"Q","options":[{"optionName":"A","optionValue":"a"}],"rightAnswer":[1]}])",
+         true},
+        {"not json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.examData);
+        auto examSeen = std::make_shared<bool>(false);
+        auto usable = std::make_shared<bool>(false);
+        auto driver = ModalDriver::start([examSeen, usable](QWidget* modal) {
+            if (qobject_cast<ExamDialog*>(modal)) {
+                *examSeen = true;
+                modal->close();
+                return;
+            }
+            QPushButton* begin = buttonOf(modal, "Begin The Exam");
+            *usable = begin && begin->isVisible() && begin->isEnabled() && !shown(modal, "I Got It(5s)") &&
+                      !shown(modal, "Ok(5s)");
+            if (begin)
+                QTest::mouseClick(begin, Qt::LeftButton);
+            else
+                modal->close();
+        });
+        PopupDialog::showRiskDialog("tip", "Mind the rules", "", c.examData, "s1", 0, "customer", nullptr);
+        EXPECT_TRUE(*usable);
+        EXPECT_EQ(*examSeen, c.exam);
+    }
+}
+
+namespace {
+
+enum class Verdict
+{
+    Correct,
+    Wrong,
+    Closable // cannot be answered: no submit, "Close" offered
+};
+
+struct ExamCase
+{
+    const char* name;
+    const char* question;
+    std::vector<int> checked; // 0-based option buttons
+    Verdict verdict;
+};
+
+std::string options(const char* names)
+{
+    std::string text = "[";
+    for (const char* n = names; *n; ++n) {
+        if (*n == ',')
+            continue;
+        std::string name;
+        while (*n && *n != ',')
+            name += *n++;
+        if (text.size() > 1)
+            text += ",";
+        text += R"({"optionName":")" + name + R"(","optionValue":"value )" + name + "\"}";
+        if (!*n)
+            break;
+    }
+    return text + "]";
+}
+
+std::string question(const char* type, const char* names, const char* right, const char* answerType = "text")
+{
+    return std::string(R"({"type":")") + type + R"(","answerType":")" + answerType +
+           R"(","question":"Which?","options":)" + options(names) + R"(,"rightAnswer":)" + right + "}";
+}
+
+} // namespace
+
+class ExamDialogTest : public WorkbenchTest
+{
+};
+
+// One question each: what the agent checks, and the verdict of "Submit".
+TEST_F(ExamDialogTest, SubmitJudgesThePositionsChecked)
+{
+    const std::vector<ExamCase> cases = {
+        {"single right", "", {1}, Verdict::Correct},
+        {"single wrong", "", {0}, Verdict::Wrong},
+        {"multi 1 and 3", "", {0, 2}, Verdict::Correct},
+        {"multi only 1", "", {0}, Verdict::Wrong},
+        {"multi all", "", {0, 1, 2}, Verdict::Wrong},
+        {"numeric strings", "", {0, 2}, Verdict::Correct},
+        {"A+BC is not AB+C", "", {2, 3}, Verdict::Wrong},
+        {"A+BC itself", "", {0, 1}, Verdict::Correct},
+        {"empty right answer", "", {}, Verdict::Correct},
+        {"right answer not an array", "", {}, Verdict::Closable},
+        {"two right positions in single choice", "", {}, Verdict::Closable},
+        {"position out of range", "", {}, Verdict::Closable},
+        {"unsupported answer type", "", {}, Verdict::Closable},
+    };
+    const std::string questions[] = {
+        question("single", "A,B,C", "[2]"),
+        question("single", "A,B,C", "[2]"),
+        question("multi", "A,B,C", "[1,3]"),
+        question("multi", "A,B,C", "[1,3]"),
+        question("multi", "A,B,C", "[1,3]"),
+        question("multi", "A,B,C", R"(["1","3"])"),
+        question("multi", "A,BC,AB,C", "[1,2]"),
+        question("multi", "A,BC,AB,C", "[1,2]"),
+        question("multi", "A,B", "[]"),
+        question("single", "A,B", R"("1")"),
+        question("single", "A,B,C", "[1,2]"),
+        question("multi", "A,B", "[1,4]"),
+        question("single", "A,B", "[1]", "image"),
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ExamCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ExamDialog dialog;
+        dialog.setData(testsupport::parsed("[" + questions[i] + "]"));
+        dialog.show();
+        const QList<QAbstractButton*> buttons = optionsOf(&dialog);
+        if (c.verdict == Verdict::Closable) {
+            EXPECT_FALSE(shown(&dialog, "Submit"));
+            ASSERT_TRUE(shown(&dialog, "Close"));
+            press(&dialog, "Close");
+            EXPECT_FALSE(dialog.isVisible());
+            continue;
+        }
+        for (int index : c.checked) {
+            ASSERT_LT(index, buttons.size());
+            clickOption(buttons[index]);
+        }
+        for (int b = 0; b < buttons.size(); ++b)
+            ASSERT_EQ(buttons[b]->isChecked(), std::count(c.checked.begin(), c.checked.end(), b) == 1) << b;
+        press(&dialog, "Submit");
+        const bool correct = c.verdict == Verdict::Correct;
+        bool verdictShown = false;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible() &&
+                label->text() == (correct ? "Correct Answer" : "Wrong answer, please answer again"))
+                verdictShown = true;
+        }
+        EXPECT_TRUE(verdictShown);
+        EXPECT_EQ(shown(&dialog, "Submit"), !correct);
+        EXPECT_EQ(shown(&dialog, "Close"), correct);
+        EXPECT_EQ(dialog.windowTitle(), correct ? "Answered Questions: 1/1" : "Answered Questions: 0/1");
+    }
+}
+
+// Questions come in turn; wrong tries count the right answer once, and five wrong tries
+// at one question offer "Close".
+TEST_F(ExamDialogTest, QuestionsInTurnAndACloseOfferAfterFiveWrongTries)
+{
+    ExamDialog dialog;
+    dialog.setData(testsupport::parsed("[" + question("single", "A,B", "[1]") + "," + question("multi", "A,B", "[2]") + "]"));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 0/2");
+    auto optionButton = [&dialog](int index) { return optionsOf(&dialog).value(index); };
+    QLabel* questionLabel = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().startsWith("1. "))
+            questionLabel = label;
+    }
+    ASSERT_TRUE(questionLabel);
+    EXPECT_EQ(questionLabel->text(), "1. （Single Choice）Which?");
+    ASSERT_TRUE(qobject_cast<QRadioButton*>(optionButton(0)));
+    clickOption(optionButton(0));
+    press(&dialog, "Submit");
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
+    ASSERT_TRUE(shown(&dialog, "Next"));
+    EXPECT_FALSE(shown(&dialog, "Close"));
+    press(&dialog, "Next");
+    EXPECT_EQ(questionLabel->text(), "2. （Multiple Choice）Which?");
+    ASSERT_TRUE(qobject_cast<QCheckBox*>(optionButton(0)));
+
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        EXPECT_FALSE(shown(&dialog, "Close")) << attempt;
+        press(&dialog, "Submit");
+    }
+    EXPECT_TRUE(shown(&dialog, "Submit"));
+    ASSERT_TRUE(shown(&dialog, "Close"));
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 1/2");
+    clickOption(optionButton(1));
+    press(&dialog, "Submit");
+    EXPECT_EQ(dialog.windowTitle(), "Answered Questions: 2/2");
+    EXPECT_FALSE(shown(&dialog, "Next"));
+    ASSERT_TRUE(shown(&dialog, "Close"));
+    press(&dialog, "Close");
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+class TrainingExamTest : public WorkbenchTest
+{
+protected:
+    static bool closedAndDeleted(const QPointer<WaiterTrainingExam>& watched)
+    {
+        return testsupport::pumpUntil([&watched] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return watched.isNull();
+        }, 10000);
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<WaiterTrainingExam*>(widget))
+                delete widget;
+        }
+    }
+
+    static WaiterTrainingExam* open()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<WaiterTrainingExam*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+};
+
+// What the server's text gives: no dialog, or one with or without the start button.
+TEST_F(TrainingExamTest, TheDataDecidesTheDialogAndItsStartButton)
+{
+    struct Case
+    {
+        const char* data;
+        bool dialog;
+        bool start;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"not json", false, false},
+        {"[1,2]", false, false},
+        {R"({"url":"https://exam.example/start"})", true, true},
+        {R"({"url":"https://exam.example/start","hint":"not an array"})", true, true},
+        {R"({"hint":[{"title":"T","content":"C"}]})", true, false},
+        {R"j({"url":"javascript:alert(1)","hint":[{"title":"T","content":"C"}]})j", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        WaiterTrainingExam::showExam(QByteArray(c.data), nullptr);
+        WaiterTrainingExam* dialog = open();
+        ASSERT_EQ(dialog != nullptr, c.dialog);
+        if (!dialog)
+            continue;
+        EXPECT_TRUE(shown(dialog, "Later Exam"));
+        EXPECT_EQ(shown(dialog, "I Understand, Start The Exam"), c.start);
+        QPointer<WaiterTrainingExam> watched(dialog);
+        press(dialog, "Later Exam");
+        EXPECT_TRUE(closedAndDeleted(watched));
+    }
+}
+
+// Hint texts show as text with their course links after them; a link opens only as a
+// web address; the start button opens the exam and closes the dialog; many hints grow it.
+TEST_F(TrainingExamTest, HintsLinksAndTheStart)
+{
+    Json::Value data;
+    data["url"] = "https://exam.example/start?x=1";
+    Json::Value hint;
+    hint["title"] = "";
+    hint["content"] = "<b>Read</b> the rules";
+    Json::Value course;
+    course["name"] = "";
+    course["url"] = "https://course.example/1";
+    Json::Value bad;
+    bad["name"] = "script";
+    bad["url"] = "javascript:alert(1)";
+    Json::Value none;
+    none["name"] = "no url";
+    hint["operationList"].append(course);
+    hint["operationList"].append(bad);
+    hint["operationList"].append(none);
+    data["hint"].append(hint);
+    WaiterTrainingExam::showExam(QByteArray::fromStdString(JSONUtils::stringFromJSON(data)), nullptr);
+    WaiterTrainingExam* dialog = open();
+    ASSERT_TRUE(dialog);
+    QLabel* text = linkLabel(dialog);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(plainOf(text->text()), "<b>Read</b> the rules training course script");
+    const QStringList anchors = anchorsOf(text->text());
+    ASSERT_EQ(anchors, (QStringList{"https://course.example/1", "javascript:alert(1)"}));
+
+    UrlCatcher catcher({"https", "javascript"});
+    for (const QString& anchor : anchors)
+        emit text->linkActivated(anchor);
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0], QUrl("https://course.example/1"));
+    QPointer<WaiterTrainingExam> watched(dialog);
+    press(dialog, "I Understand, Start The Exam");
+    ASSERT_EQ(catcher.opened.size(), 2);
+    EXPECT_EQ(catcher.opened[1], QUrl("https://exam.example/start?x=1"));
+    EXPECT_TRUE(closedAndDeleted(watched));
+
+    Json::Value many;
+    for (int i = 0; i < 12; ++i) {
+        Json::Value h;
+        h["title"] = "Hint " + std::to_string(i);
+        h["content"] = std::string(300, 'w');
+        many["hint"].append(h);
+    }
+    WaiterTrainingExam grown(many, nullptr);
+    EXPECT_GT(grown.height(), DpiTool::scaleDefault(370));
+    WaiterTrainingExam base(testsupport::parsed("{}"), nullptr);
+    EXPECT_EQ(base.height(), DpiTool::scaleDefault(370));
+}
+
+class RiskPromptsGoldenTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// The counting prompt and a multiple-choice question with a wrong answer, at each DPI.
+TEST_P(RiskPromptsGoldenTest, TheCountdownPromptAndAQuestionLookAsTheirGoldens)
+{
+    const int dpi = GetParam();
+    const QString prompt = QString("risk_countdown_%1").arg(dpi);
+    testsupport::GoldenResult result = testsupport::matchesGolden(kPromptGoldens, prompt, dpi, "geekblue", []() -> QWidget* {
+        auto* dialog = new PopupDialog("Platform Tips", 5, nullptr);
+        dialog->setFixedSize(DpiTool::scaleDefault(QSize(450, 310)));
+        dialog->setIconPath(":/svg/dialog/tip_warn.svg");
+        dialog->setTipText("This customer was reported for a risky order");
+        dialog->setContent("Do not promise refunds outside the platform's rules.", "https://rules.example/",
+                           "Rule Details");
+        dialog->setButtonText("I Got It");
+        dialog->move(0, 0);
+        return dialog;
+    });
+    EXPECT_TRUE(result.matched) << prompt.toStdString() << ": " << result.message;
+
+    const QString exam = QString("risk_exam_question_%1").arg(dpi);
+    result = testsupport::matchesGolden(kPromptGoldens, exam, dpi, "geekblue", []() -> QWidget* {
+        auto* dialog = new ExamDialog(nullptr);
+        dialog->setFixedSize(DpiTool::scaleDefault(QSize(650, 410)));
+        dialog->setData(testsupport::parsed("[" + question("multi", "A,B,C", "[1,3]") + "]"));
+        dialog->move(0, 0);
+        dialog->show();
+        clickOption(optionsOf(dialog).value(0));
+        press(dialog, "Submit");
+        return dialog;
+    });
+    EXPECT_TRUE(result.matched) << exam.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, RiskPromptsGoldenTest, ::testing::Values(96, 144));
