@@ -1,0 +1,71 @@
+#include "ClassicEmojiWidget.h"
+
+#include "EmojiItem.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/EmojiService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+
+namespace vorq {
+
+namespace {
+
+const QSize kClassicCell(32, 32);
+const QSize kClassicItem(28, 28);
+const int kClassicColumns = 11;
+const int kClassicLeft = 12;
+const int kClassicTop = 16;
+const int kClassicGapX = 8;
+const int kClassicGapY = 4;
+const int kClassicMinimumHeight = 255;
+
+} // namespace
+
+ClassicEmojiWidget::ClassicEmojiWidget(QWidget* parent, int emojiType, u64 groupId, EmojiHandle* handle)
+    : EmojiBaseWidget(parent, emojiType, groupId, handle)
+{
+    adjustForDpi();
+}
+
+void ClassicEmojiWidget::adjustForDpi()
+{
+    m_cellSize = DpiTool::scaleDefault(kClassicCell);
+    m_itemSize = DpiTool::scaleDefault(kClassicItem);
+}
+
+void ClassicEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
+{
+    LOG_INFO("vorq::ClassicEmojiWidget::showEmojis enter");
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    const QString folder = UiUtils::emojiDirPath();
+    int x = DpiTool::scaleDefault(kClassicLeft);
+    int y = DpiTool::scaleDefault(kClassicTop);
+    int i = 0;
+    for (const QEmoji* emoji : emojis) {
+        ++i;
+        const QString tooltip = service ? service->emojiSemantics(emoji->emojiCode.toStdString()) : QString();
+        const QString path = emoji->localName.isEmpty() ? QString() : folder + QLatin1Char('/') + emoji->localName;
+        EmojiItem* item = createEmojiItem(this, emoji->emojiType, path, emoji->emojiCode, tooltip, m_itemSize, 2);
+        item->move(x, y);
+        connect(item, &EmojiItem::sigLeftCicked, this, &ClassicEmojiWidget::itemLeftClicked);
+        if (i % kClassicColumns != 0) {
+            x += DpiTool::scaleDefault(kClassicGapX) + m_cellSize.width();
+        } else {
+            x = DpiTool::scaleDefault(kClassicLeft);
+            y += DpiTool::scaleDefault(kClassicGapY) + m_cellSize.height();
+        }
+    }
+    setFixedHeight(std::max(DpiTool::scaleDefault(kClassicMinimumHeight), y + m_cellSize.height()));
+    LOG_INFO("vorq::ClassicEmojiWidget::showEmojis leave");
+}
+
+void ClassicEmojiWidget::itemLeftClicked(int, const QString& path, const QString& code)
+{
+    emit sigClickedEmojiName(m_emojiType, path, code);
+}
+
+} // namespace vorq
