@@ -55,6 +55,8 @@ protected:
     // Selects the first custom group's tab and waits for its page with pictures.
     static vorq::CustomizeEmojiWidget* customPage(EmojiMainWidget* picker)
     {
+        // The first report may hold the built-in groups alone.
+        EXPECT_TRUE(testsupport::pumpUntil([picker] { return customIndex(*picker->handle(), 1) >= 0; }, 20000));
         const int index = customIndex(*picker->handle(), 0);
         EXPECT_GE(index, 0);
         picker->tabBar()->setCurrentIndex(index);

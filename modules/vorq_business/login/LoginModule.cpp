@@ -27,6 +27,7 @@ LoginModule::LoginModule(const LoginConfig& config, std::shared_ptr<TCPClient> c
     , m_delegate(delegate)
     , m_dataRoot(config.dataRoot)
     , m_appId(config.appId)
+    , m_packageTime(QCoreApplication::organizationName().toStdString())
 {
 }
 
@@ -513,7 +514,7 @@ void LoginModule::loginPerformance(int level, const std::string& text)
     LOG_DEBUG(text);
     if (m_delegate) {
         m_delegate->performance(m_pin, level, "login",
-                                text + ", package time: " + QCoreApplication::organizationName().toStdString());
+                                text + ", package time: " + m_packageTime);
     }
 }
 

@@ -170,6 +170,9 @@ private:
     bool m_offlinePresenceSync = false;
     int m_reloginMode = 0;
     std::string m_appId;
+    // Read once on the thread that makes the module: the application object may be gone
+    // while the heartbeat thread still reports at exit.
+    std::string m_packageTime;
     std::string m_pin;
     int m_presence = 0;
     int m_mobileStatus = 0;

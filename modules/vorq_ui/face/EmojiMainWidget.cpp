@@ -3,6 +3,7 @@
 #include "ClassicEmojiWidget.h"
 #include "CustomizeEmojiWidget.h"
 #include "EmojiHandle.h"
+#include "EmojiImporter.h"
 #include "EmojiPreview.h"
 #include "EmojiTabBar.h"
 #include "MIRTEmojiWidget.h"
@@ -171,6 +172,9 @@ void EmojiMainWidget::initConnections()
     connect(m_handle, &EmojiHandle::sigErrorMsg, this,
             [this](const QString& message) { Toast::show(Toast::Warning, message, this, false, kToastMs); });
     connect(m_handle, &EmojiHandle::sigExported, this, [this](int code, const QString&) { showExported(code); });
+    connect(m_handle, &EmojiHandle::sigEmojiAdded, this, [this](int code, const QString&) {
+        Toast::show(code == 1 ? Toast::Success : Toast::Error, EmojiImporter::statusText(code), this, false, kToastMs);
+    });
     connect(m_handle, &EmojiHandle::sigSettingQuickEmoji, this, [this](int code, bool checked) {
         if (code == 1)
             return;
