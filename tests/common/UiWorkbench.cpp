@@ -1,7 +1,10 @@
 #include "UiWorkbench.h"
 
+#include <QCoreApplication>
+
 #include "agent/AgentKit.h"
 #include "common/SharedAgent.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
@@ -27,6 +30,9 @@ std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench
     vorq::GlobalSkinManager::Instance()->init(QString());
     vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
 
+    // The core's queues would otherwise still work while the process's statics are torn
+    // down after the test: they stop with the application object.
+    qAddPostRoutine([] { VORQCore::shareInstance()->quitApp(); });
     return loginSharedAgent(*made.agent);
 }
 

@@ -34,8 +34,9 @@ TEST_F(EmojiHandleTest, GroupFailuresInTheHandlesOwnWords)
     int n = 0;
     for (const auto& c : cases) {
         const std::string name = "made " + std::to_string(n++);
-        if (c.shown)
+        if (c.shown) {
             ASSERT_TRUE(testsupport::scriptEmojiFault(standIn(), "addGroup", c.code, c.message));
+        }
         QSignalSpy errors(handle.get(), &vorq::EmojiHandle::sigErrorMsg);
         QSignalSpy made(handle.get(), &vorq::EmojiHandle::sigGroupCreated);
         handle->createGroup(QString::fromStdString(name));

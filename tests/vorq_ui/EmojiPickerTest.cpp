@@ -178,8 +178,9 @@ TEST_F(EmojiPickerTest, DeletingAGroupAsksFirstAndCancelSendsNothing)
         whenShown([answer](QWidget* dialog) { clickButton(dialog, answer); });
         emit picker->tabBar()->sigDeleteTab(index);
         testsupport::pumpFor(100);
-        if (answer == QStringLiteral("Cancel"))
+        if (answer == QStringLiteral("Cancel")) {
             EXPECT_EQ(testsupport::emojiCalls(standIn(), "delGroup"), before) << "nothing sent on Cancel";
+        }
     }
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return testsupport::emojiCalls(standIn(), "delGroup") == before + 1; }, 20000));

@@ -1,11 +1,11 @@
 #include "ClassicEmojiWidget.h"
 
+#include "EmojiHandle.h"
 #include "EmojiItem.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
-#include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -39,26 +39,19 @@ void ClassicEmojiWidget::adjustForDpi()
 void ClassicEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
 {
     LOG_INFO("vorq::ClassicEmojiWidget::showEmojis enter");
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     const QString folder = UiUtils::emojiDirPath();
-    int x = DpiTool::scaleDefault(kClassicLeft);
-    int y = DpiTool::scaleDefault(kClassicTop);
-    int i = 0;
+    QList<EmojiItem*> items;
     for (const QEmoji* emoji : emojis) {
-        ++i;
         const QString tooltip = service ? service->emojiSemantics(emoji->emojiCode.toStdString()) : QString();
         const QString path = emoji->localName.isEmpty() ? QString() : folder + QLatin1Char('/') + emoji->localName;
         EmojiItem* item = createEmojiItem(this, emoji->emojiType, path, emoji->emojiCode, tooltip, m_itemSize, 2);
-        item->move(x, y);
         connect(item, &EmojiItem::sigLeftCicked, this, &ClassicEmojiWidget::itemLeftClicked);
-        if (i % kClassicColumns != 0) {
-            x += DpiTool::scaleDefault(kClassicGapX) + m_cellSize.width();
-        } else {
-            x = DpiTool::scaleDefault(kClassicLeft);
-            y += DpiTool::scaleDefault(kClassicGapY) + m_cellSize.height();
-        }
+        items.append(item);
     }
+    const QSize step(DpiTool::scaleDefault(kClassicGapX) + m_cellSize.width(),
+                     DpiTool::scaleDefault(kClassicGapY) + m_cellSize.height());
+    const int y = placeInRows(items, DpiTool::scaleDefault(QPoint(kClassicLeft, kClassicTop)), step, kClassicColumns);
     setFixedHeight(std::max(DpiTool::scaleDefault(kClassicMinimumHeight), y + m_cellSize.height()));
     LOG_INFO("vorq::ClassicEmojiWidget::showEmojis leave");
 }

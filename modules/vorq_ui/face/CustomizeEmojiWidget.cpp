@@ -81,17 +81,7 @@ void CustomizeEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
     if (m_items.isEmpty())
         return;
     const int margin = DpiTool::scaleDefault(kCustomMargin);
-    int x = margin;
-    int y = margin;
-    for (int i = 1; i <= m_items.size(); ++i) {
-        m_items[i - 1]->move(x, y);
-        if (i % kCustomColumns != 0) {
-            x += m_cellSize.width();
-        } else {
-            x = margin;
-            y += m_cellSize.height();
-        }
-    }
+    const int y = placeInRows(m_items, QPoint(margin, margin), m_cellSize, kCustomColumns);
     setFixedHeight(std::max(DpiTool::scaleDefault(kCustomMinimumHeight), y + m_cellSize.height()));
 }
 

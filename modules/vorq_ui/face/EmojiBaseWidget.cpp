@@ -25,6 +25,23 @@ bool EmojiBaseWidget::inNestedLoop() const
     return false;
 }
 
+int EmojiBaseWidget::placeInRows(const QList<EmojiItem*>& items, const QPoint& origin, const QSize& step, int columns)
+{
+    int x = origin.x();
+    int y = origin.y();
+    for (int n = 1; n <= items.size(); ++n) {
+        items[n - 1]->move(x, y);
+        items[n - 1]->show();
+        if (n % columns != 0) {
+            x += step.width();
+        } else {
+            x = origin.x();
+            y += step.height();
+        }
+    }
+    return y;
+}
+
 EmojiItem* EmojiBaseWidget::createEmojiItem(QWidget* parent, int emojiType, const QString& path, const QString& code,
                                             const QString& tooltip, const QSize& size, int inset)
 {

@@ -4,6 +4,7 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_export.h"
 
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -30,6 +31,10 @@ public:
     // Whether a menu or a drag of the page runs its own event loop now: the page must not
     // be replaced (deleted) until sigNestedLoopEnded.
     virtual bool inNestedLoop() const;
+
+    // Places the cells in rows of `columns` from `origin`, `step` apart, and shows them;
+    // answers the top of the row after the last cell (one row further when it is full).
+    static int placeInRows(const QList<EmojiItem*>& items, const QPoint& origin, const QSize& step, int columns);
 
     int emojiType() const { return m_emojiType; }
     u64 groupId() const { return m_groupId; }

@@ -72,8 +72,7 @@ struct EmojiHandle::Private
 EmojiHandle::EmojiHandle(bool smallEmojisOnly)
     : d(std::make_unique<Private>())
 {
-    if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
-        d->service = core->emojiService();
+    d->service = emojiService();
     if (!d->service)
         return;
     const std::weak_ptr<WeakFlag> alive = d->alive;
@@ -244,10 +243,15 @@ bool EmojiHandle::showQuickEmoji() const
     return d->service && d->service->showQuickEmoji();
 }
 
-QString EmojiHandle::sendablePicture(const QString& localName)
+std::shared_ptr<EmojiService> EmojiHandle::emojiService()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    return core ? core->emojiService() : nullptr;
+}
+
+QString EmojiHandle::sendablePicture(const QString& localName)
+{
+    const std::shared_ptr<EmojiService> service = emojiService();
     const QString path = service ? service->emojiFile(localName) : QString();
     if (path.isEmpty() && !localName.isEmpty())
         LOG_WARN("emoji picture outside the emoji folders refused " << utf8(localName));

@@ -5,7 +5,6 @@
 
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
-#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 
@@ -61,8 +60,7 @@ void EmojiQuickSelector::search(const QString& key)
 {
     if (m_requested == 1 && key == m_requestedKey)
         return;
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     if (!service)
         return;
     m_requested = 1;

@@ -34,22 +34,16 @@ void MIRTEmojiWidget::adjustForDpi()
 void MIRTEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
 {
     const QString prefix = GlobalSkinManager::Instance()->defaultFaceResPath() + QStringLiteral("/%1");
-    int x = DpiTool::scaleDefault(kMirtMargin);
-    int y = DpiTool::scaleDefault(kMirtMargin);
-    for (int i = 0; i < emojis.size(); ++i) {
-        const QEmoji* emoji = emojis[i];
+    QList<EmojiItem*> items;
+    for (const QEmoji* emoji : emojis) {
         EmojiItem* item = createEmojiItem(this, emoji->emojiType, prefix.arg(emoji->localName), emoji->emojiCode,
                                           QString(), m_itemSize, 2);
         connect(item, &EmojiItem::sigLeftCicked, this, &MIRTEmojiWidget::itemLeftClicked);
-        item->show();
-        item->move(x, y);
-        if ((i + 1) % kMirtColumns != 0) {
-            x += m_cellSize.width() + DpiTool::scaleDefault(kMirtGap);
-        } else {
-            x = DpiTool::scaleDefault(kMirtMargin);
-            y += m_cellSize.height() + DpiTool::scaleDefault(kMirtGap);
-        }
+        items.append(item);
     }
+    const int gap = DpiTool::scaleDefault(kMirtGap);
+    const int margin = DpiTool::scaleDefault(kMirtMargin);
+    const int y = placeInRows(items, QPoint(margin, margin), m_cellSize + QSize(gap, gap), kMirtColumns);
     setFixedHeight(std::max(DpiTool::scaleDefault(kMirtMinimumHeight), y + m_cellSize.height()));
 }
 

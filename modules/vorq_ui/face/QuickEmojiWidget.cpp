@@ -1,11 +1,11 @@
 #include "QuickEmojiWidget.h"
 
+#include "EmojiHandle.h"
 #include "EmojiItem.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
-#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -36,8 +36,7 @@ QuickEmojiWidget::~QuickEmojiWidget()
 
 void QuickEmojiWidget::loadEmojis()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     if (!service)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -55,8 +54,7 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
     LOG_INFO("vorq::QuickEmojiWidget::showEmojis enter");
     qDeleteAll(m_items);
     m_items.clear();
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     const QString folder = UiUtils::emojiDirPath();
     const QSize size = DpiTool::scaleDefault(QSize(kStripItem, kStripItem));
     int x = DpiTool::scaleDefault(kStripLeft);

@@ -1,12 +1,12 @@
 #include "RecentEmoji.h"
 
+#include "EmojiBaseWidget.h"
 #include "EmojiHandle.h"
 #include "EmojiItem.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
-#include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
@@ -97,8 +97,7 @@ void RecentEmoji::initUi()
 
 void RecentEmoji::loadEmojis()
 {
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     if (!service)
         return;
     const std::weak_ptr<WeakFlag> alive = m_alive;
@@ -149,18 +148,8 @@ void RecentEmoji::showEmojis(const QVector<QEmoji*>& emojis)
         m_items.append(item);
     }
     const int step = size.width() + DpiTool::scaleDefault(kRecentGap);
-    int x = DpiTool::scaleDefault(kRecentMargin);
-    int y = DpiTool::scaleDefault(kRecentMargin);
-    for (int n = 1; n <= m_items.size(); ++n) {
-        m_items[n - 1]->setVisible(true);
-        m_items[n - 1]->move(x, y);
-        if (n % kRecentColumns != 0) {
-            x += step;
-        } else {
-            x = DpiTool::scaleDefault(kRecentMargin);
-            y += step;
-        }
-    }
+    const int margin = DpiTool::scaleDefault(kRecentMargin);
+    EmojiBaseWidget::placeInRows(m_items, QPoint(margin, margin), QSize(step, step), kRecentColumns);
     show();
     LOG_INFO("vorq::RecentEmoji::showEmojis leave");
 }
@@ -178,8 +167,7 @@ void RecentEmoji::slotLeftCicked(int type, const QString& strFileName, const QSt
             break;
         }
     }
-    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const std::shared_ptr<EmojiService> service = core ? core->emojiService() : nullptr;
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     if (service && found)
         service->chooseEmoji(*found);
     closeWidget();
