@@ -56,9 +56,4 @@ void ClassicEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
     LOG_INFO("vorq::ClassicEmojiWidget::showEmojis leave");
 }
 
-void ClassicEmojiWidget::itemLeftClicked(int, const QString& path, const QString& code)
-{
-    emit sigClickedEmojiName(m_emojiType, path, code);
-}
-
 } // namespace vorq

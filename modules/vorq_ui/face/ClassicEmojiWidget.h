@@ -17,8 +17,6 @@ public:
     void adjustForDpi() override;
 
 private:
-    void itemLeftClicked(int type, const QString& path, const QString& code);
-
     QSize m_cellSize;
     QSize m_itemSize;
 };

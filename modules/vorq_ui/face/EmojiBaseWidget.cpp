@@ -25,6 +25,11 @@ bool EmojiBaseWidget::inNestedLoop() const
     return false;
 }
 
+void EmojiBaseWidget::itemLeftClicked(int, const QString& path, const QString& code)
+{
+    emit sigClickedEmojiName(m_emojiType, path, code);
+}
+
 int EmojiBaseWidget::placeInRows(const QList<EmojiItem*>& items, const QPoint& origin, const QSize& step, int columns)
 {
     int x = origin.x();

@@ -44,6 +44,8 @@ signals:
     void sigNestedLoopEnded();
 
 protected:
+    // A cell's click as the page's: its type, the picture and the code.
+    void itemLeftClicked(int type, const QString& path, const QString& code);
     EmojiItem* createEmojiItem(QWidget* parent, int emojiType, const QString& path, const QString& code,
                                const QString& tooltip, const QSize& size, int inset);
 

@@ -47,9 +47,4 @@ void MIRTEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
     setFixedHeight(std::max(DpiTool::scaleDefault(kMirtMinimumHeight), y + m_cellSize.height()));
 }
 
-void MIRTEmojiWidget::itemLeftClicked(int, const QString& path, const QString& code)
-{
-    emit sigClickedEmojiName(m_emojiType, path, code);
-}
-
 } // namespace vorq
