@@ -32,8 +32,8 @@ public:
     int orderID = 0;
 };
 
-// The emoji service takes the registered record over and deletes it when another
-// replaces it or when it is removed.
+// The emoji service takes each registered record over and deletes it when its token
+// is removed.
 class VORQ_CORE_EXPORT QEmojiObserver
 {
 public:

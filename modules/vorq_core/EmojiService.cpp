@@ -13,6 +13,8 @@
 #include "vorq_emoji/EmojiModel.h"
 #include "vorq_emoji/EmojiModule.h"
 
+#include <QFileInfo>
+
 using vorq::qttext::qsUpToNul;
 using vorq::qttext::utf8;
 
@@ -265,18 +267,20 @@ void EmojiService::unzipEmojis(const QString& packagePath, ImportCallback callba
     });
 }
 
-// --- The observer ------------------------------------------------------------------------------------
+// --- The observers ------------------------------------------------------------------------------------
 
-void EmojiService::addEmojiObserver(QEmojiObserver* observer)
+EmojiService::ObserverToken EmojiService::addEmojiObserver(QEmojiObserver* observer)
 {
     if (d)
-        d->addEmojiObserver(observer);
+        return d->addEmojiObserver(observer);
+    delete observer;
+    return 0;
 }
 
-void EmojiService::removeEmojiObserver(QEmojiObserver* observer)
+void EmojiService::removeEmojiObserver(ObserverToken token)
 {
     if (d)
-        d->removeEmojiObserver(observer);
+        d->removeEmojiObserver(token);
 }
 
 // --- At once ----------------------------------------------------------------------------------------------
@@ -301,4 +305,13 @@ QString EmojiService::emojiPath(const QString& scale) const
 QString EmojiService::emojiSemantics(const std::string& code) const
 {
     return d ? QString::fromStdString(d->semantics(code)) : QString();
+}
+
+QString EmojiService::emojiFile(const QString& path) const
+{
+    const std::string folder = d ? d->userEmojiFolder() : std::string();
+    if (folder.empty() || path.isEmpty() || !FileUtils::isBelowFolder(folder, utf8(path)))
+        return QString();
+    const QFileInfo info(path);
+    return info.isFile() ? info.canonicalFilePath() : QString();
 }

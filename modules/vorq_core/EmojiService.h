@@ -19,7 +19,7 @@ class QTeamInfo;
 
 // The emoji panel for the user interface: the built-in, image and custom groups, the
 // agent's custom groups and emojis (edited on the gateway first), recent and quick
-// emojis, search and package files, and the one emoji observer. Called on the main
+// emojis, search and package files, and the emoji observers. Called on the main
 // thread; every operation returns at once and every callback and observer member runs
 // later on the main thread. Codes are the emoji module's (1 success). Objects handed
 // to a callback or an observer in vectors of pointers belong to the receiver. Copies
@@ -83,12 +83,14 @@ public:
     void exportEmojis(u64 groupID, const QString& packagePath, ResultCallback callback);
     void unzipEmojis(const QString& packagePath, ImportCallback callback);
 
-    // --- The observer ------------------------------------------------------------------------------
-    // Takes the observer over (it must come from new), replacing and deleting the one
-    // held, and reports the panel to it.
-    void addEmojiObserver(QEmojiObserver* observer);
-    // Deletes the observer when it is the one held.
-    void removeEmojiObserver(QEmojiObserver* observer);
+    // --- The observers -----------------------------------------------------------------------------
+    // A registration's key: each window removes only its own; 0 is none.
+    using ObserverToken = u64;
+    // Takes the observer over (it must come from new) beside those registered already and
+    // reports the panel to them; 0 (and the observer deleted) without a module.
+    ObserverToken addEmojiObserver(QEmojiObserver* observer);
+    // Deletes the token's observer; other registrations stay.
+    void removeEmojiObserver(ObserverToken token);
 
     // --- At once, from what the service keeps (main thread) ---------------------------------------------
     // True until the first quick-emoji answer, then its flag.
@@ -98,6 +100,10 @@ public:
     QString emojiPath(const QString& scale) const;
     // The meaning of a built-in code; "" when the package has none.
     QString emojiSemantics(const std::string& code) const;
+    // The picture's canonical path when it is a regular file inside the user's emoji
+    // folders (links resolved); "" otherwise, so that no name from a server or a package
+    // sends a file from elsewhere.
+    QString emojiFile(const QString& path) const;
 
 private:
     std::shared_ptr<EmojiServicePrivate> d;

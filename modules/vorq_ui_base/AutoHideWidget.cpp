@@ -55,7 +55,7 @@ void AutoHideWidget::setDeactivateHide(bool armed)
 void AutoHideWidget::showChildWindow(bool shown)
 {
     if (shown)
-        m_arming->setArmed(false);
+        m_arming->disarm(); // a delay still running would activate this window over the child
     else
         m_arming->start();
 }

@@ -2,6 +2,7 @@
 #include "vorq_emoji/EmojiModel.h"
 #include "vorq_emoji/inner/EmojiNetwork.h"
 
+#include "common/EmojiStandIn.h"
 #include "common/Inbox.h"
 #include "common/StandIn.h"
 #include "devserver/DevServer.h"
@@ -184,10 +185,7 @@ protected:
         fault["call"] = call;
         Json::Value faults(Json::objectValue);
         faults["faults"].append(fault);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(faults);
-        ASSERT_EQ(server->answerAs("/emoji/script", exchange).status, 200);
+        ASSERT_TRUE(testsupport::scriptEmoji(*server, faults));
     }
 
     static Json::Value fault(const std::string& kind)

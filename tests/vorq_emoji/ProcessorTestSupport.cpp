@@ -1,8 +1,8 @@
 #include "ProcessorTestSupport.h"
 
+#include "common/EmojiStandIn.h"
 #include "common/StandIn.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_cloud/CloudStorageService.h"
@@ -108,64 +108,28 @@ void StandInTest::onQueue(const std::function<void()>& task)
 
 void StandInTest::script(const Json::Value& body)
 {
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(body);
-    ASSERT_EQ(server->answerAs("/emoji/script", exchange).status, 200);
+    ASSERT_TRUE(testsupport::scriptEmoji(*server, body));
 }
 
 void StandInTest::scriptFault(const std::string& call, int code, const std::string& message)
 {
-    Json::Value fault(Json::objectValue);
-    fault["call"] = call;
-    fault["kind"] = "code";
-    fault["code"] = code;
-    fault["msg"] = message;
-    Json::Value body(Json::objectValue);
-    body["faults"].append(fault);
-    script(body);
+    ASSERT_TRUE(testsupport::scriptEmojiFault(*server, call, code, message));
 }
 
 std::vector<std::pair<u64, std::vector<u64>>> StandInTest::seed(int groupCount, int emojiCount, bool hostile,
                                                                  const Json::Value& more)
 {
-    Json::Value body = more.isObject() ? more : Json::Value(Json::objectValue);
-    body["pin"] = "waiter";
-    body["groups"] = groupCount;
-    body["emojis"] = emojiCount;
-    body["hostile"] = hostile;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(body);
-    const devserver::HttpAnswer answer = server->answerAs("/emoji/seed", exchange);
     std::vector<std::pair<u64, std::vector<u64>>> made;
-    Json::Value parsed;
-    if (answer.status != 200 || !JSONUtils::parseJSON(answer.body, parsed)) {
-        ADD_FAILURE() << "seed refused: " << answer.body;
-        return made;
-    }
-    for (const Json::Value& group : parsed["groups"]) {
-        std::vector<u64> ids;
-        for (const Json::Value& id : group["emojis"])
-            ids.push_back(id.asUInt64());
-        made.emplace_back(group["id"].asUInt64(), ids);
-    }
+    for (const auto& group : testsupport::seedEmojis(*server, "waiter", groupCount, emojiCount, hostile, more))
+        made.emplace_back(group.first, std::vector<u64>(group.second.begin(), group.second.end()));
+    if (made.empty() && groupCount > 0)
+        ADD_FAILURE() << "seed refused";
     return made;
 }
 
 int StandInTest::callsOf(const std::string& method) const
 {
-    const std::string needle = "\"method\":\"" + method + "\"";
-    int count = 0;
-    for (const devserver::HttpExchange& exchange : server->httpRequests()) {
-        const auto id = exchange.form.find("functionId");
-        const auto body = exchange.form.find("body");
-        if (id == exchange.form.end() || body == exchange.form.end())
-            continue;
-        if (id->second == method || body->second.find(needle) != std::string::npos)
-            ++count;
-    }
-    return count;
+    return testsupport::emojiCalls(*server, method);
 }
 
 bool StandInTest::waitForCalls(const std::string& method, int count) const

@@ -2,10 +2,10 @@
 // reaches the main thread and in what form, the built-in images' folders, the quick
 // emoji switch, and silence after the quit.
 #include "vorq_core/CoreTestSupport.h"
+#include "common/EmojiStandIn.h"
 #include "common/Inbox.h"
 #include "common/StandIn.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/EmojiPluginTypes.h"
@@ -99,37 +99,53 @@ protected:
     std::shared_ptr<EmojiModule> module;
 };
 
-TEST_F(EmojiServiceTest, TheServiceOwnsOneObserverAtATime)
+// Two windows register at once; each hears the panel and removes only its own record.
+TEST_F(EmojiServiceTest, EachRegistrationIsATokenRemovingOnlyItsOwn)
 {
     changeUser();
     auto seenA = std::make_shared<Seen>();
     auto seenB = std::make_shared<Seen>();
     std::weak_ptr<int> aliveA;
     std::weak_ptr<int> aliveB;
-    std::weak_ptr<int> aliveC;
-    QEmojiObserver* a = observerInto(seenA, aliveA);
-    QEmojiObserver* b = observerInto(seenB, aliveB);
-    QEmojiObserver* c = observerInto(std::make_shared<Seen>(), aliveC);
-
-    service.addEmojiObserver(a);
+    const EmojiService::ObserverToken a = service.addEmojiObserver(observerInto(seenA, aliveA));
     ASSERT_TRUE(seenA->panels.waitFor(1)) << "a new observer hears the panel";
-    service.addEmojiObserver(b);
+    const EmojiService::ObserverToken b = service.addEmojiObserver(observerInto(seenB, aliveB));
     ASSERT_TRUE(seenB->panels.waitFor(1));
-    EXPECT_TRUE(aliveA.expired()) << "replaced and deleted";
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(aliveA.expired()) << "the first registration stays";
 
-    service.removeEmojiObserver(c);
+    service.removeEmojiObserver(b + 1000);
+    service.removeEmojiObserver(0);
     drain();
-    EXPECT_FALSE(aliveB.expired()) << "removing one not held changes nothing";
-    EXPECT_FALSE(aliveC.expired());
-    delete c;
+    EXPECT_FALSE(aliveA.expired()) << "an unknown token changes nothing";
+    EXPECT_FALSE(aliveB.expired());
 
     service.removeEmojiObserver(b);
     drain();
     EXPECT_TRUE(aliveB.expired());
+    EXPECT_FALSE(aliveA.expired()) << "the second's removal keeps the first's observer";
+    const std::size_t heardA = seenA->panels.size();
     module->refreshEmojiGroups();
+    ASSERT_TRUE(seenA->panels.waitFor(heardA + 1)) << "the first still hears changes";
     drain();
     testsupport::pumpFor(100);
     EXPECT_EQ(seenB->panels.size(), 1u);
+
+    service.removeEmojiObserver(a);
+    drain();
+    EXPECT_TRUE(aliveA.expired());
+}
+
+// Without a module nothing registers and the record is not leaked.
+TEST(EmojiServiceAlone, WithoutAPrivatePartTheObserverIsDeleted)
+{
+    EmojiService none{std::shared_ptr<EmojiServicePrivate>()};
+    auto seen = std::make_shared<Seen>();
+    std::weak_ptr<int> alive;
+    EXPECT_EQ(none.addEmojiObserver(observerInto(seen, alive)), 0u);
+    EXPECT_TRUE(alive.expired());
+    none.removeEmojiObserver(1);
 }
 
 TEST_F(EmojiServiceTest, ThePanelArrivesOnTheMainThreadWithThePreviewItShows)
@@ -266,17 +282,7 @@ TEST(EmojiServiceInTheCoreTest, AMessageEndsAtItsFirstNul)
 
     const std::string message("bad\0rest", 8);
     const auto scriptFault = [&](const std::string& call) {
-        Json::Value fault(Json::objectValue);
-        fault["call"] = call;
-        fault["kind"] = "code";
-        fault["code"] = 6;
-        fault["msg"] = message;
-        Json::Value body(Json::objectValue);
-        body["faults"].append(fault);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(body);
-        EXPECT_EQ(server.answerAs("/emoji/script", exchange).status, 200);
+        EXPECT_TRUE(testsupport::scriptEmojiFault(server, call, 6, message));
     };
     auto answers = std::make_shared<Inbox<std::string>>();
     QTeamInfo group;

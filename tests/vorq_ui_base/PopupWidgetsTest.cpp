@@ -144,6 +144,24 @@ TEST_F(PopupWidgetTest, AChildWindowSuspendsTheArmingAndItsEndReArms)
     EXPECT_EQ(window.closes, 1);
 }
 
+// A dialog opened before the window armed itself: the arming delay stops, so the window is
+// not activated over its dialog (and closed by the next deactivation) until the dialog is gone.
+TEST_F(PopupWidgetTest, AChildWindowOpenedWhileArmingStopsTheDelay)
+{
+    CountingAutoHide window;
+    window.show();
+    QTimer* delay = controls::timerOf(&window, UiTimings::current().activationDelay);
+    ASSERT_NE(delay, nullptr);
+    ASSERT_TRUE(delay->isActive());
+    window.showChildWindow(true);
+    EXPECT_FALSE(delay->isActive());
+    deactivate(&window);
+    EXPECT_EQ(window.closes, 0);
+    window.showChildWindow(false);
+    ASSERT_TRUE(armed(&window));
+    EXPECT_TRUE(window.deactivateHide());
+}
+
 // Alpha of the bubble's pixels painted without the shadow.
 class ArrowWidgetTest : public UiTest
 {

@@ -3,6 +3,7 @@
 #include "CoreContext.h"
 #include "EmojiConverters.h"
 
+#include "vorq_base/FileUtils.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/GroupTypes.h"
@@ -33,7 +34,8 @@ EmojiServicePrivate::~EmojiServicePrivate()
 {
     if (m_module)
         m_module->didQuit();
-    delete m_observer;
+    for (const auto& entry : m_observers)
+        delete entry.second;
 }
 
 void EmojiServicePrivate::init()
@@ -44,9 +46,15 @@ void EmojiServicePrivate::init()
     m_module = std::make_shared<EmojiModule>(context->tcpClient(), context->cloudStorage(), this);
     context->setEmojiModule(m_module);
     std::weak_ptr<EmojiModule> weakModule = m_module;
+    std::weak_ptr<EmojiServicePrivate> weakSelf = weak_from_this();
     CoreModuleHooks hooks;
-    hooks.changeUser = [weakModule](const std::string& appId, const std::string& pin, bool, const std::string& folder,
-                                    const CoreModuleHooks::DatabaseCallback&) {
+    hooks.changeUser = [weakModule, weakSelf](const std::string& appId, const std::string& pin, bool,
+                                              const std::string& folder, const CoreModuleHooks::DatabaseCallback&) {
+        if (auto self = weakSelf.lock()) {
+            std::lock_guard<std::mutex> lock(self->m_folderMutex);
+            // The module keeps the user's emojis in this folder (see EmojiProcessor).
+            self->m_userEmojiFolder = folder.empty() ? std::string() : FileUtils::appendComponent(folder, "emojis");
+        }
         if (auto module = weakModule.lock())
             module->didChangeUser(appId, pin, folder);
     };
@@ -63,38 +71,50 @@ void EmojiServicePrivate::init()
 
 // --- The observer ------------------------------------------------------------------------------
 
-void EmojiServicePrivate::addEmojiObserver(QEmojiObserver* observer)
+u64 EmojiServicePrivate::addEmojiObserver(QEmojiObserver* observer)
 {
-    if (!m_module || !observer)
-        return;
+    if (!observer)
+        return 0;
+    if (!m_module) {
+        delete observer;
+        return 0;
+    }
+    const u64 token = ++m_lastToken;
     std::weak_ptr<EmojiServicePrivate> weak = weak_from_this();
-    m_module->runOnQueue([weak, observer] {
+    m_module->runOnQueue([weak, observer, token] {
         std::shared_ptr<EmojiServicePrivate> self = weak.lock();
         if (!self) {
             delete observer; // handed over, with nobody left to keep it
             return;
         }
-        if (self->m_observer == observer)
-            return;
-        delete self->m_observer;
-        self->m_observer = observer;
+        self->m_observers[token] = observer;
     });
     // After the registration on the same queue: the new observer gets the panel.
     m_module->refreshEmojiGroups();
+    return token;
 }
 
-void EmojiServicePrivate::removeEmojiObserver(QEmojiObserver* observer)
+void EmojiServicePrivate::removeEmojiObserver(u64 token)
 {
-    if (!m_module || !observer)
+    if (!m_module || token == 0)
         return;
     std::weak_ptr<EmojiServicePrivate> weak = weak_from_this();
-    m_module->runOnQueue([weak, observer] {
+    m_module->runOnQueue([weak, token] {
         std::shared_ptr<EmojiServicePrivate> self = weak.lock();
-        if (!self || self->m_observer != observer)
+        if (!self)
             return;
-        delete observer;
-        self->m_observer = nullptr;
+        const auto it = self->m_observers.find(token);
+        if (it == self->m_observers.end())
+            return;
+        delete it->second;
+        self->m_observers.erase(it);
     });
+}
+
+std::string EmojiServicePrivate::userEmojiFolder() const
+{
+    std::lock_guard<std::mutex> lock(m_folderMutex);
+    return m_userEmojiFolder;
 }
 
 std::string EmojiServicePrivate::semantics(const std::string& code) const
@@ -120,53 +140,60 @@ void EmojiServicePrivate::smallEmojisChanged(const std::vector<emoji::EmojiGroup
                                              const emoji::EmojiGroup& current,
                                              const std::vector<emoji::EmojiModel>& emojis, int preview)
 {
-    if (!m_observer || !m_observer->didLoadEmojis)
-        return;
-    auto deliver = m_observer->didLoadEmojis;
-    auto made = std::make_shared<EmojiHandover>();
-    emojiGroupsToTeamInfos(groups, made->groups);
-    emojiModelsToQEmojis(emojis, made->emojis);
     QTeamInfo team;
     emojiGroupToTeamInfo(current, team);
     const int shownPreview = preview == 0 ? kDefaultPreview : preview;
-    MainQueue::asyncDispatch([deliver, made, team, shownPreview] {
-        made->handed = true;
-        deliver(made->groups, team, made->emojis, shownPreview);
-    });
+    for (const auto& entry : m_observers) {
+        auto deliver = entry.second->didLoadEmojis;
+        if (!deliver)
+            continue;
+        // Each receiver owns its own records.
+        auto made = std::make_shared<EmojiHandover>();
+        emojiGroupsToTeamInfos(groups, made->groups);
+        emojiModelsToQEmojis(emojis, made->emojis);
+        MainQueue::asyncDispatch([deliver, made, team, shownPreview] {
+            made->handed = true;
+            deliver(made->groups, team, made->emojis, shownPreview);
+        });
+    }
 }
 
 void EmojiServicePrivate::emojiGroupChanged(const emoji::EmojiGroup& group)
 {
-    if (!m_observer || !m_observer->didUpdateGroup)
-        return;
-    auto deliver = m_observer->didUpdateGroup;
     QTeamInfo team;
     emojiGroupToTeamInfo(group, team);
-    MainQueue::asyncDispatch([deliver, team] { deliver(team); });
+    for (const auto& entry : m_observers) {
+        auto deliver = entry.second->didUpdateGroup;
+        if (deliver)
+            MainQueue::asyncDispatch([deliver, team] { deliver(team); });
+    }
 }
 
 void EmojiServicePrivate::groupEmojisChanged(const emoji::EmojiGroup& group,
                                              const std::vector<emoji::EmojiModel>& emojis)
 {
-    if (!m_observer || !m_observer->didUpdateGroupEmojis)
-        return;
-    auto deliver = m_observer->didUpdateGroupEmojis;
-    auto made = std::make_shared<EmojiHandover>();
-    emojiModelsToQEmojis(emojis, made->emojis);
     QTeamInfo team;
     emojiGroupToTeamInfo(group, team);
-    MainQueue::asyncDispatch([deliver, made, team] {
-        made->handed = true;
-        deliver(team, made->emojis);
-    });
+    for (const auto& entry : m_observers) {
+        auto deliver = entry.second->didUpdateGroupEmojis;
+        if (!deliver)
+            continue;
+        auto made = std::make_shared<EmojiHandover>();
+        emojiModelsToQEmojis(emojis, made->emojis);
+        MainQueue::asyncDispatch([deliver, made, team] {
+            made->handed = true;
+            deliver(team, made->emojis);
+        });
+    }
 }
 
 void EmojiServicePrivate::emojiChanged(const emoji::EmojiModel& emoji)
 {
-    if (!m_observer || !m_observer->didUpdateEmoji)
-        return;
-    auto deliver = m_observer->didUpdateEmoji;
     QEmoji value;
     emojiModelToQEmoji(emoji, value);
-    MainQueue::asyncDispatch([deliver, value] { deliver(value); });
+    for (const auto& entry : m_observers) {
+        auto deliver = entry.second->didUpdateEmoji;
+        if (deliver)
+            MainQueue::asyncDispatch([deliver, value] { deliver(value); });
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 #include "vorq_emoji/IEmojiDelegate.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 
@@ -27,8 +29,8 @@ struct EmojiHandover
 };
 
 // The emoji service's private part: makes and owns the emoji module, joins it to the
-// core, is its delegate and carries every report to the one observer on the main
-// thread. The observer is read and written on the "emoji" thread only; the built-in
+// core, is its delegate and carries every report to each observer on the main
+// thread. The observers are read and written on the "emoji" thread only; the built-in
 // images' folder and meanings on the main thread only. Holds the context weakly (the
 // context owns the service).
 class VORQ_CORE_EXPORT EmojiServicePrivate : public IEmojiDelegate,
@@ -44,12 +46,15 @@ public:
     void init();
     std::shared_ptr<EmojiModule> module() const { return m_module; }
 
-    void addEmojiObserver(QEmojiObserver* observer);
-    void removeEmojiObserver(QEmojiObserver* observer);
+    // The observer's token, 0 (and the observer deleted) without a module.
+    u64 addEmojiObserver(QEmojiObserver* observer);
+    void removeEmojiObserver(u64 token);
     void setQuickEmojiShown(bool shown) { m_quickEmojiShown.store(shown); }
     bool quickEmojiShown() const { return m_quickEmojiShown.load(); }
     std::string smallEmojiFolder() const { return m_smallEmojiFolder; }
     std::string semantics(const std::string& code) const;
+    // The module's folder of the user's emojis; "" before a user.
+    std::string userEmojiFolder() const;
 
     // IEmojiDelegate, on the "emoji" thread.
     void emojiFileReady(const std::string& folder, const std::map<std::string, std::string>& meanings) override;
@@ -62,8 +67,13 @@ public:
 private:
     std::weak_ptr<CoreContext> m_context;
     std::shared_ptr<EmojiModule> m_module;
-    QEmojiObserver* m_observer = nullptr;
+    // By token; each record owned here.
+    std::map<u64, QEmojiObserver*> m_observers;
+    std::atomic<u64> m_lastToken{0};
     std::atomic<bool> m_quickEmojiShown{true};
     std::string m_smallEmojiFolder;
     std::map<std::string, std::string> m_semanticsTable;
+    // Set on the thread that changes the user, read on the main thread.
+    mutable std::mutex m_folderMutex;
+    std::string m_userEmojiFolder;
 };

@@ -1,0 +1,58 @@
+#include "EmojiBaseWidget.h"
+
+#include "EmojiItem.h"
+
+namespace vorq {
+
+EmojiBaseWidget::EmojiBaseWidget(QWidget* parent, int emojiType, u64 groupId, EmojiHandle* handle)
+    : QWidget(parent)
+    , m_emojiType(emojiType)
+    , m_groupId(groupId)
+    , m_handle(handle)
+{
+}
+
+void EmojiBaseWidget::setEditMode(bool)
+{
+}
+
+void EmojiBaseWidget::setPreviewMode(int)
+{
+}
+
+bool EmojiBaseWidget::inNestedLoop() const
+{
+    return false;
+}
+
+void EmojiBaseWidget::itemLeftClicked(int, const QString& path, const QString& code)
+{
+    emit sigClickedEmojiName(m_emojiType, path, code);
+}
+
+int EmojiBaseWidget::placeInRows(const QList<EmojiItem*>& items, const QPoint& origin, const QSize& step, int columns)
+{
+    int x = origin.x();
+    int y = origin.y();
+    for (int n = 1; n <= items.size(); ++n) {
+        items[n - 1]->move(x, y);
+        items[n - 1]->show();
+        if (n % columns != 0) {
+            x += step.width();
+        } else {
+            x = origin.x();
+            y += step.height();
+        }
+    }
+    return y;
+}
+
+EmojiItem* EmojiBaseWidget::createEmojiItem(QWidget* parent, int emojiType, const QString& path, const QString& code,
+                                            const QString& tooltip, const QSize& size, int inset)
+{
+    auto* item = new EmojiItem(parent, emojiType, path, code, size, inset);
+    item->setToolTip(tooltip);
+    return item;
+}
+
+} // namespace vorq

@@ -1,0 +1,90 @@
+#include "QuickEmojiWidget.h"
+
+#include "EmojiHandle.h"
+#include "EmojiItem.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/EmojiService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+
+namespace vorq {
+
+namespace {
+
+const int kStripLeft = 12;
+const int kStripTop = 4;
+const int kStripItem = 24;
+const int kStripGap = 4;
+const int kStripHeight = 36;
+
+} // namespace
+
+QuickEmojiWidget::QuickEmojiWidget(QWidget* parent)
+    : BaseWidget(parent)
+    , m_alive(std::make_shared<WeakFlag>())
+{
+    loadEmojis();
+}
+
+QuickEmojiWidget::~QuickEmojiWidget()
+{
+    m_alive.reset();
+}
+
+void QuickEmojiWidget::loadEmojis()
+{
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    if (!service)
+        return;
+    const std::weak_ptr<WeakFlag> alive = m_alive;
+    service->quickEmojis([this, alive](const QVector<QEmoji*>& emojis) {
+        if (alive.expired()) {
+            qDeleteAll(emojis);
+            return;
+        }
+        showEmojis(emojis);
+    });
+}
+
+void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
+{
+    LOG_INFO("vorq::QuickEmojiWidget::showEmojis enter");
+    qDeleteAll(m_items);
+    m_items.clear();
+    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
+    const QString folder = UiUtils::emojiDirPath();
+    const QSize size = DpiTool::scaleDefault(QSize(kStripItem, kStripItem));
+    int x = DpiTool::scaleDefault(kStripLeft);
+    const int y = DpiTool::scaleDefault(kStripTop);
+    for (const QEmoji* emoji : emojis) {
+        if (!emoji)
+            continue;
+        const QString path = emoji->localName.isEmpty() ? QString() : folder + QLatin1Char('/') + emoji->localName;
+        auto* item = new EmojiItem(this, emoji->emojiType, path, emoji->emojiCode, size, 2);
+        item->setToolTip(service ? service->emojiSemantics(emoji->emojiCode.toStdString()) : QString());
+        connect(item, &EmojiItem::sigLeftCicked, this, &QuickEmojiWidget::itemLeftClicked);
+        item->move(x, y);
+        item->show();
+        m_items.push_back(item);
+        x += size.width() + DpiTool::scaleDefault(kStripGap);
+    }
+    setFixedHeight(DpiTool::scaleDefault(kStripHeight));
+    setVisible(!emojis.isEmpty());
+    qDeleteAll(emojis);
+    LOG_INFO("vorq::QuickEmojiWidget::showEmojis leave");
+}
+
+void QuickEmojiWidget::itemLeftClicked(int, const QString& path, const QString& code)
+{
+    emit sigClickedEmoji(path, code);
+}
+
+void QuickEmojiWidget::adjustForDpi()
+{
+    loadEmojis();
+}
+
+} // namespace vorq

@@ -1,0 +1,244 @@
+// The emoji picker driven as the agent uses it, over the workbench's emoji service on the
+// stand-in: one picker at a time, the chosen emoji, export, asking before a delete,
+// renames, auto-scrolling while dragging and page replacements during a menu's loop.
+#include "EmojiStandInTest.h"
+
+#include "common/EmojiStandIn.h"
+#include "common/TestSupport.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_ui/face/CustomizeEmojiWidget.h"
+#include "vorq_ui/face/EmojiHandle.h"
+#include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui/face/EmojiTabBar.h"
+#include "vorq_ui/face/EmojiTabButton.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vorq::EmojiMainWidget;
+
+// A picker shown once its cache has the groups; the custom groups' pictures downloaded.
+class EmojiPickerTest : public EmojiStandInTest
+{
+protected:
+    void TearDown() override
+    {
+        EmojiMainWidget::setFileChooser({});
+        EmojiMainWidget::closeEmojiWidget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static EmojiMainWidget* openPicker(bool smallOnly)
+    {
+        EmojiMainWidget* picker = EmojiMainWidget::showEmojiWidget(nullptr, smallOnly);
+        EXPECT_TRUE(testsupport::pumpUntil([picker] { return picker->isVisible() && picker->currentPage(); }, 20000));
+        return picker;
+    }
+
+    // Selects the first custom group's tab and waits for its page with pictures.
+    static vorq::CustomizeEmojiWidget* customPage(EmojiMainWidget* picker)
+    {
+        // The first report may hold the built-in groups alone.
+        EXPECT_TRUE(testsupport::pumpUntil([picker] { return customIndex(*picker->handle(), 1) >= 0; }, 20000));
+        const int index = customIndex(*picker->handle(), 0);
+        EXPECT_GE(index, 0);
+        picker->tabBar()->setCurrentIndex(index);
+        vorq::CustomizeEmojiWidget* page = nullptr;
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                page = qobject_cast<vorq::CustomizeEmojiWidget*>(picker->currentPage());
+                if (!page || page->items().size() != 4)
+                    return false;
+                for (const vorq::EmojiItem* item : page->items())
+                    if (item->emojiType() != 0 && !QFileInfo(item->filePath()).isFile())
+                        return false;
+                return true;
+            },
+            20000));
+        return page;
+    }
+
+    // Runs the action once the next modal or popup window shows, from inside its loop.
+    static void whenShown(std::function<void(QWidget*)> act)
+    {
+        auto timer = std::make_shared<QTimer>();
+        timer->setInterval(10);
+        QObject::connect(timer.get(), &QTimer::timeout, [timer, act] {
+            QWidget* shown = QApplication::activePopupWidget();
+            if (!shown)
+                shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            timer->stop();
+            act(shown);
+        });
+        timer->start();
+    }
+
+    static void clickButton(QWidget* window, const QString& text)
+    {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+};
+
+TEST_F(EmojiPickerTest, TheOldPickerIsClosedBeforeTheNewOneExists)
+{
+    QPointer<EmojiMainWidget> first = EmojiMainWidget::showEmojiWidget(nullptr, true);
+    auto seen = std::make_shared<std::vector<int>>();
+    QObject::connect(first.data(), &EmojiMainWidget::sigClosed, [seen] {
+        int pickers = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            pickers += qobject_cast<EmojiMainWidget*>(w) ? 1 : 0;
+        seen->push_back(pickers);
+        seen->push_back(EmojiMainWidget::openWidget() ? 1 : 0);
+    });
+    EmojiMainWidget* second = EmojiMainWidget::showEmojiWidget(nullptr, true);
+    EXPECT_EQ(*seen, (std::vector<int>{1, 0})) << "only the old picker, and none recorded as open";
+    EXPECT_EQ(EmojiMainWidget::openWidget(), second);
+}
+
+TEST_F(EmojiPickerTest, AClassicFaceIsSentWithItsCodeAndACustomOneWithout)
+{
+    EmojiMainWidget* classic = openPicker(false);
+    QSignalSpy chosen(classic, &EmojiMainWidget::sigClickedEmojName);
+    const QList<vorq::EmojiItem*> faces = classic->currentPage()->findChildren<vorq::EmojiItem*>();
+    ASSERT_FALSE(faces.isEmpty());
+    QTest::mouseClick(faces.front(), Qt::LeftButton);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(1).toString(), faces.front()->code());
+    EXPECT_TRUE(chosen.at(0).at(1).toString().startsWith(QStringLiteral("#E-")));
+    EXPECT_EQ(EmojiMainWidget::openWidget(), nullptr) << "closed after the choice";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EmojiMainWidget* picker = openPicker(false);
+    vorq::CustomizeEmojiWidget* page = customPage(picker);
+    ASSERT_NE(page, nullptr);
+    QSignalSpy custom(picker, &EmojiMainWidget::sigClickedEmojName);
+    QTest::mouseClick(page->items()[1], Qt::LeftButton);
+    ASSERT_EQ(custom.count(), 1);
+    EXPECT_EQ(custom.at(0).at(1).toString(), QString());
+    EXPECT_TRUE(QFileInfo(custom.at(0).at(0).toString()).isFile());
+}
+
+// The export writes a package through the emoji service; the name chosen gains its suffix
+// and a group's name never adds a folder.
+TEST_F(EmojiPickerTest, ExportNamesAndResults)
+{
+    EXPECT_EQ(EmojiMainWidget::exportFileName(QStringLiteral("a/b")), QStringLiteral("a_b"));
+    EXPECT_EQ(EmojiMainWidget::exportFileName(QStringLiteral("..\\x")), QStringLiteral(".._x"));
+    QTemporaryDir folder;
+    auto offered = std::make_shared<QString>();
+    const QString chosen = folder.filePath(QStringLiteral("mine"));
+    EmojiMainWidget::setFileChooser([offered, chosen](QWidget*, const QString&, const QString& filter, bool save,
+                                                      const QString& name) {
+        *offered = name;
+        EXPECT_TRUE(save);
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.zip")) && filter.contains(QStringLiteral("*.ZIP")));
+        return chosen;
+    });
+    EmojiMainWidget* picker = openPicker(false);
+    customPage(picker);
+    QSignalSpy exported(picker->handle(), &vorq::EmojiHandle::sigExported);
+    emit picker->tabBar()->sigExportCurrentTeamEmojs();
+    ASSERT_TRUE(exported.wait(20000));
+    EXPECT_EQ(*offered, vorq::EmojiMainWidget::exportFileName(picker->handle()->currentGroup().teamName));
+    EXPECT_EQ(exported.at(0).at(0).toInt(), 1);
+    EXPECT_TRUE(QFileInfo(chosen + QStringLiteral(".zip")).isFile());
+}
+
+TEST_F(EmojiPickerTest, DeletingAGroupAsksFirstAndCancelSendsNothing)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    customPage(picker);
+    const int index = customIndex(*picker->handle(), 1);
+    const int before = testsupport::emojiCalls(standIn(), "delGroup");
+    for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Confirm")}) {
+        whenShown([answer](QWidget* dialog) { clickButton(dialog, answer); });
+        emit picker->tabBar()->sigDeleteTab(index);
+        testsupport::pumpFor(100);
+        if (answer == QStringLiteral("Cancel")) {
+            EXPECT_EQ(testsupport::emojiCalls(standIn(), "delGroup"), before) << "nothing sent on Cancel";
+        }
+    }
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return testsupport::emojiCalls(standIn(), "delGroup") == before + 1; }, 20000));
+}
+
+TEST_F(EmojiPickerTest, AutoScrollWithinSixtyPixelsOfAnEdgeWhileDragging)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    std::vector<std::unique_ptr<QEmoji>> owned;
+    QVector<QEmoji*> emojis;
+    for (int i = 0; i < 60; ++i) {
+        owned.push_back(std::make_unique<QEmoji>());
+        owned.back()->emojiType = 3;
+        owned.back()->groupID = 5;
+        owned.back()->emojiID = u64(i + 1);
+        emojis.push_back(owned.back().get());
+    }
+    picker->showEmojis(3, 5, emojis);
+    auto* page = qobject_cast<vorq::CustomizeEmojiWidget*>(picker->currentPage());
+    ASSERT_NE(page, nullptr);
+    QScrollBar* bar = picker->scrollArea()->verticalScrollBar();
+    QWidget* view = picker->scrollArea()->viewport();
+    bar->setValue(bar->maximum() / 2);
+    const int edge = vorq::DpiTool::scaleDefault(60);
+    const struct
+    {
+        int y;
+        int direction;
+    } cases[] = {{edge - 1, -1}, {edge + 1, 0}, {view->height() / 2, 0}, {view->height() - edge + 1, 1},
+                 {view->height() - edge - 1, 0}};
+    for (const auto& c : cases) {
+        const int before = bar->value();
+        emit page->sigDragMove(page->mapToParent(page->mapFrom(view, QPoint(10, c.y))));
+        const int moved = bar->value() - before;
+        EXPECT_EQ((moved > 0) - (moved < 0), c.direction) << c.y;
+    }
+}
+
+// A report of the emoji service while the page's context menu runs: the page stays until
+// the menu's loop ends and is rebuilt right after it.
+TEST_F(EmojiPickerTest, AReportDuringTheContextMenuRebuildsThePageAfterIt)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    QPointer<vorq::CustomizeEmojiWidget> page = customPage(picker);
+    ASSERT_TRUE(page);
+    auto inside = std::make_shared<std::vector<bool>>();
+    whenShown([picker, page, inside](QWidget* menu) {
+        emit picker->handle()->sigLoadTeams();
+        emit picker->handle()->sigUpdateCurrentEmojs();
+        testsupport::pumpFor(20);
+        inside->push_back(!page.isNull() && picker->currentPage() == page.data());
+        menu->close();
+    });
+    QTest::mouseClick(page->items()[1], Qt::RightButton);
+    ASSERT_EQ(inside->size(), 1u);
+    EXPECT_TRUE(inside->front()) << "the page lives while its menu runs";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->currentPage() && picker->currentPage() != page; }, 5000))
+        << "rebuilt once the menu closed";
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The mascot page, the quick strip and the recent popup: their grids, the popup's leave
+// check, and recent custom pictures that are gone or lie outside the emoji folders.
+#include "EmojiStandInTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_ui/face/EmojiHandle.h"
+#include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/MIRTEmojiWidget.h"
+#include "vorq_ui/face/QuickEmojiWidget.h"
+#include "vorq_ui/face/RecentEmoji.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vorq::DpiTool;
+
+// Heap records as the service hands them over; whoever takes them deletes them.
+QVector<QEmoji*> records(int count, int type, const QString& folder = QString())
+{
+    QVector<QEmoji*> list;
+    for (int i = 0; i < count; ++i) {
+        auto* emoji = new QEmoji;
+        emoji->emojiType = type;
+        emoji->emojiID = u64(100 + i);
+        emoji->emojiCode = QStringLiteral("#E-s%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        emoji->localName = folder.isEmpty() ? QStringLiteral("s%1.png").arg(i + 1, 2, 10, QLatin1Char('0'))
+                                            : folder + QStringLiteral("/%1.png").arg(i);
+        list.push_back(emoji);
+    }
+    return list;
+}
+
+using EmojiSmallPagesTest = WorkbenchTest;
+
+TEST_F(EmojiSmallPagesTest, GridGeometry)
+{
+    const struct
+    {
+        int count;
+        int height;
+    } mascots[] = {{12, 255}, {18, 290}, {1, 255}};
+    for (const auto& c : mascots) {
+        QVector<QEmoji*> list = records(c.count, 2);
+        vorq::MIRTEmojiWidget page(nullptr, 2, 1, nullptr);
+        page.showEmojis(list);
+        qDeleteAll(list);
+        EXPECT_EQ(page.height(), DpiTool::scaleDefault(c.height)) << c.count;
+        EXPECT_EQ(page.findChildren<vorq::EmojiItem*>().size(), c.count);
+    }
+
+    vorq::QuickEmojiWidget strip;
+    strip.showEmojis(records(4, 1));
+    ASSERT_EQ(strip.items().size(), 4);
+    EXPECT_EQ(strip.items()[1]->x() - strip.items()[0]->x(), DpiTool::scaleDefault(28)) << "the strip's step";
+    EXPECT_EQ(strip.height(), DpiTool::scaleDefault(36));
+    EXPECT_FALSE(strip.isHidden());
+    strip.showEmojis({});
+    EXPECT_TRUE(strip.isHidden()) << "an empty answer hides the strip";
+
+    vorq::RecentEmoji recent;
+    recent.showEmojis(records(17, 1));
+    ASSERT_EQ(recent.items().size(), 17);
+    EXPECT_EQ(recent.items()[16]->pos(), DpiTool::scaleDefault(QPoint(8, 152))) << "the 17th";
+    EXPECT_EQ(recent.items()[3]->pos(), DpiTool::scaleDefault(QPoint(116, 8)));
+    EXPECT_EQ(recent.size(), DpiTool::scaleDefault(QSize(160, 160)));
+}
+
+// The leave check runs every 500 ms; its ticks are driven here one by one.
+TEST_F(EmojiSmallPagesTest, TheRecentPopupClosesOnTheSecondTickOutside)
+{
+    QPointer<vorq::RecentEmoji> popup = vorq::RecentEmoji::showWidget(nullptr);
+    ASSERT_TRUE(popup);
+    // The ticks are the test's: the popup's own timer stays out of the way.
+    ASSERT_NE(popup->findChild<QTimer*>(), nullptr);
+    popup->findChild<QTimer*>()->stop();
+    popup->showEmojis(records(3, 1));
+    popup->move(100, 100);
+    QSignalSpy closed(popup.data(), &vorq::RecentEmoji::sigClosed);
+    const QPoint inside = popup->frameGeometry().center();
+    const QPoint outside = popup->frameGeometry().bottomRight() + QPoint(50, 50);
+    const struct
+    {
+        QPoint at;
+        int closes;
+    } ticks[] = {{outside, 0}, {inside, 0}, {outside, 0}, {outside, 1}};
+    for (const auto& tick : ticks) {
+        QCursor::setPos(tick.at);
+        if (QCursor::pos() != tick.at)
+            GTEST_SKIP() << "this platform does not move the cursor";
+        popup->slotTimeout();
+        EXPECT_EQ(closed.count(), tick.closes);
+    }
+    EXPECT_EQ(vorq::RecentEmoji::openWidget(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull()) << "deleted later";
+}
+
+TEST_F(EmojiSmallPagesTest, OpeningTheRecentPopupAgainClosesTheOldOneFirst)
+{
+    QPointer<vorq::RecentEmoji> first = vorq::RecentEmoji::showWidget(nullptr);
+    ASSERT_TRUE(first);
+    auto order = std::make_shared<std::vector<std::string>>();
+    QObject::connect(first.data(), &vorq::RecentEmoji::sigClosed, [order] {
+        order->push_back(vorq::RecentEmoji::openWidget() ? "a popup open" : "none open");
+    });
+    QPointer<vorq::RecentEmoji> second = vorq::RecentEmoji::showWidget(nullptr);
+    ASSERT_EQ(*order, std::vector<std::string>{"none open"});
+    EXPECT_EQ(vorq::RecentEmoji::openWidget(), second.data());
+    vorq::RecentEmoji::closeWidget();
+}
+
+// Recent custom pictures come from the emoji module's folders; one deleted since, or named
+// outside them, is not offered, and a click never sends a file from elsewhere.
+using EmojiRecentCustomTest = EmojiStandInTest;
+
+TEST_F(EmojiRecentCustomTest, GoneOrOutsidePicturesAreNotOffered)
+{
+    auto handle = customHandle();
+    QTeamInfo group;
+    QVector<QEmoji*> current;
+    handle->currentGroupAndEmojis(group, current);
+    ASSERT_EQ(current.size(), 3);
+    QTemporaryDir outside;
+    QFile stray(outside.filePath(QStringLiteral("stray.png")));
+    ASSERT_TRUE(QFile::copy(current[0]->localName, stray.fileName()));
+    const QString deleted = current[2]->localName + QStringLiteral(".gone.png");
+
+    QVector<QEmoji*> list;
+    const QString names[] = {current[0]->localName, stray.fileName(), deleted,
+                             current[1]->localName + QStringLiteral("/../") + QFileInfo(current[1]->localName).fileName()};
+    for (const QString& name : names) {
+        auto* emoji = new QEmoji(*current[0]);
+        emoji->localName = name;
+        list.push_back(emoji);
+    }
+    vorq::RecentEmoji popup;
+    QSignalSpy chosen(&popup, &vorq::RecentEmoji::sigClickedEmojName);
+    popup.showEmojis(list);
+    ASSERT_EQ(popup.items().size(), 1) << "only the picture inside the emoji folders";
+    EXPECT_EQ(popup.items()[0]->filePath(), QFileInfo(current[0]->localName).canonicalFilePath());
+}
+
+} // namespace

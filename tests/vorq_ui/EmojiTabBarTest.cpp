@@ -1,0 +1,153 @@
+// The picker's tab bar: paging, the configuration menu per group type, and tabs replaced
+// while one of them runs its group menu.
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_ui/face/EmojiTabBar.h"
+#include "vorq_ui/face/EmojiTabButton.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vorq::EmojiTabBar;
+
+std::vector<int> shownTabs(const EmojiTabBar& bar)
+{
+    std::vector<int> shown;
+    for (int i = 0; i < bar.tabs().size(); ++i)
+        if (!bar.tabs()[i]->isHidden())
+            shown.push_back(i);
+    return shown;
+}
+
+void eightTabs(EmojiTabBar& bar)
+{
+    bar.setFixedTabs({QStringLiteral("classic"), QStringLiteral("MIRT")});
+    for (int i = 2; i < 8; ++i)
+        bar.addTab(QStringLiteral("group %1").arg(i), true);
+}
+
+using EmojiTabBarTest = WorkbenchTest;
+
+TEST_F(EmojiTabBarTest, PagingFollowsTheSelectedTab)
+{
+    EmojiTabBar bar;
+    eightTabs(bar);
+    bar.show();
+    const struct
+    {
+        int select;
+        std::vector<int> shown;
+    } cases[] = {{7, {2, 3, 4, 5, 6, 7}}, {3, {0, 1, 2, 3, 4, 5}}, {5, {0, 1, 2, 3, 4, 5}}, {6, {1, 2, 3, 4, 5, 6}}};
+    for (const auto& c : cases) {
+        bar.setCurrentIndex(c.select);
+        bar.setTabAreaWidth(336);
+        EXPECT_EQ(shownTabs(bar), c.shown) << c.select;
+    }
+    bar.setCurrentIndex(0);
+    bar.layoutTabs();
+    EXPECT_EQ(shownTabs(bar), (std::vector<int>{1, 2, 3, 4, 5, 6})) << "a layout pass alone does not repage";
+    EXPECT_FALSE(bar.findChild<QPushButton*>(QStringLiteral("preBtn"))->isEnabled()) << "on the first tab";
+    bar.setCurrentIndex(7);
+    bar.layoutTabs();
+    EXPECT_FALSE(bar.findChild<QPushButton*>(QStringLiteral("nextBtn"))->isEnabled()) << "on the last tab";
+
+    QSignalSpy changes(&bar, &EmojiTabBar::sigTabChanged);
+    bar.setCurrentIndex(7);
+    EXPECT_EQ(changes.count(), 0) << "the current tab again";
+}
+
+// The menu's entries as the agent sees them, read while it runs.
+TEST_F(EmojiTabBarTest, TheConfigurationMenuPerGroupType)
+{
+    const struct
+    {
+        int type;
+        QStringList entries;
+    } cases[] = {
+        {1, {"Preview Settings", "import emoji", "export all team emojs"}},
+        {2, {"Preview Settings", "import emoji", "export all team emojs"}},
+        {3,
+         {"Preview Settings", "add emoji", "Manage current team", "import emoji", "export current team emojs",
+          "export all team emojs"}},
+    };
+    for (const auto& c : cases) {
+        EmojiTabBar bar;
+        bar.setGroupType(c.type);
+        bar.show();
+        auto seen = std::make_shared<QStringList>();
+        QTimer::singleShot(0, [seen] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions())
+                    *seen << action->text();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(bar.findChild<QPushButton*>(QStringLiteral("configBtn")), Qt::LeftButton);
+        EXPECT_EQ(*seen, c.entries) << c.type;
+    }
+}
+
+TEST_F(EmojiTabBarTest, AFixedTabOpensNoMenuAndEmptyTabsLeaveNone)
+{
+    EmojiTabBar bar;
+    eightTabs(bar);
+    bar.setTabAreaWidth(336);
+    bar.show();
+    auto opened = std::make_shared<int>(0);
+    QTimer::singleShot(0, [opened] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ++*opened;
+            menu->close();
+        }
+    });
+    QTest::mouseClick(bar.tabs()[0], Qt::RightButton);
+    testsupport::pumpFor(20);
+    EXPECT_EQ(*opened, 0);
+    bar.setFixedTabs({});
+    EXPECT_TRUE(bar.tabs().isEmpty());
+}
+
+// A report rebuilds the tabs while a custom tab's group menu runs from that tab's press:
+// the tab and the menu outlive the loop, and the menu's choice still names the tab.
+TEST_F(EmojiTabBarTest, TabsReplacedWhileTheirMenuRunsAreFreedAfterIt)
+{
+    auto bar = std::make_unique<EmojiTabBar>();
+    eightTabs(*bar);
+    bar->setTabAreaWidth(336);
+    bar->show();
+    QPointer<vorq::EmojiTabButton> pressed = bar->tabs()[3];
+    QSignalSpy renames(bar.get(), &EmojiTabBar::sigRenameTab);
+    auto inside = std::make_shared<std::vector<bool>>();
+    EmojiTabBar* raw = bar.get();
+    QTimer::singleShot(0, [raw, pressed, inside] {
+        eightTabs(*raw);
+        raw->setTabAreaWidth(336);
+        testsupport::pumpFor(20); // deferred deletes posted in this loop may run here
+        inside->push_back(!pressed.isNull());
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("rename team"))
+                    action->trigger();
+            menu->close();
+        }
+    });
+    QTest::mouseClick(pressed, Qt::RightButton);
+    ASSERT_EQ(inside->size(), 1u);
+    EXPECT_TRUE(inside->front()) << "the pressed tab lives while its menu runs";
+    EXPECT_EQ(renames.count(), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return pressed.isNull(); }, 5000)) << "freed once the loop is over";
+    EXPECT_EQ(bar->tabs().size(), 8);
+}
+
+} // namespace
