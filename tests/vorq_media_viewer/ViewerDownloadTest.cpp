@@ -21,10 +21,7 @@ class ViewerDownloadTest : public ViewerFixture
 protected:
     void SetUp() override
     {
-        server.reset(new devserver::DevServer);
-        ASSERT_TRUE(server->start());
-        ASSERT_EQ(testsupport::startSharedAgent(*server, root.path().toStdString(), "warn", agent), "");
-        ASSERT_EQ(testsupport::loginSharedAgent(*agent), "");
+        ASSERT_EQ(testsupport::startLoggedInAgent(server, root.path().toStdString(), agent), "");
         FileUtils::appCachePath(root.path());
     }
     void TearDown() override
@@ -44,13 +41,7 @@ protected:
             return answer;
         });
     }
-    std::size_t requestsTo(const std::string& path) const
-    {
-        std::size_t n = 0;
-        for (const devserver::HttpExchange& exchange : server->httpRequests())
-            n += exchange.path == path ? 1 : 0;
-        return n;
-    }
+    std::size_t requestsTo(const std::string& path) const { return server->httpRequestsTo(path); }
     std::string url(const std::string& path) const { return server->httpBase() + path; }
     MediaFile remote(const std::string& path, const QString& name)
     {

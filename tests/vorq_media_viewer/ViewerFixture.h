@@ -31,6 +31,14 @@ protected:
         return viewer;
     }
 
+    // The switch buttons hide this long after they show.
+    static void hideButtonsAfter(int ms)
+    {
+        vorq::UiTimings timings;
+        timings.viewerButtonsHide = ms;
+        vorq::UiTimings::set(timings);
+    }
+
     static media::MediaFile entry(int type, const QString& localPath, const QString& url = QString(),
                                   const QString& id = QString())
     {

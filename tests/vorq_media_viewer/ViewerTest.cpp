@@ -83,9 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, ViewerStartTest,
 TEST_F(ViewerTest, LeftAndRightStopAtTheEnds)
 {
     // The buttons stay while the case clicks them.
-    vorq::UiTimings timings;
-    timings.viewerButtonsHide = 600000;
-    vorq::UiTimings::set(timings);
+    hideButtonsAfter(600000);
     const std::vector<MediaFile> files = pictures(3);
     media::MediaViewer* viewer = open(files, 0);
     const std::vector<std::pair<Qt::Key, int>> steps = {
@@ -105,9 +103,7 @@ TEST_F(ViewerTest, LeftAndRightStopAtTheEnds)
 
 TEST_F(ViewerTest, ButtonsHideAndComeBackNearAnEdge)
 {
-    vorq::UiTimings timings;
-    timings.viewerButtonsHide = 100;
-    vorq::UiTimings::set(timings);
+    hideButtonsAfter(100);
     const std::vector<MediaFile> files = pictures(3);
     media::MediaViewer* viewer = open(files, 1);
     EXPECT_TRUE(shown("PreviousBtn") && shown("NextBtn"));
