@@ -14,6 +14,7 @@
 #include "vorq_ui_base/UiTimings.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -54,6 +55,8 @@ MediaViewer::MediaViewer(QWidget* parent)
     applyStyle();
     setMinimumSize(vorq::DpiTool::scaleDefault(QSize(900, 500)));
     connect(Instance::instance().get(), &Instance::sigCreated, this, &MediaViewer::slotCreateVlcRes);
+    // Its video player goes before the engine that the end of the process releases.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
 }
 
 MediaViewer::~MediaViewer()

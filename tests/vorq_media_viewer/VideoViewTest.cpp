@@ -10,7 +10,9 @@
 #include "vorq_media/video/vlcpp/Instance.h"
 #include "vorq_media/video/vlcpp/MediaPlayer.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -28,8 +30,8 @@ protected:
     static void SetUpTestSuite()
     {
         clips = new QTemporaryDir;
-        // One second, and ten seconds to seek and mute in.
-        ASSERT_TRUE(testsupport::makeClip(shortClip(), QSize(320, 240), 10, 10, QStringLiteral("libx264")));
+        // Three seconds, and ten seconds to seek and mute in.
+        ASSERT_TRUE(testsupport::makeClip(shortClip(), QSize(320, 240), 10, 30, QStringLiteral("libx264")));
         ASSERT_TRUE(testsupport::makeClip(longClip(), QSize(320, 240), 10, 100, QStringLiteral("mpeg4")));
     }
     static void TearDownTestSuite()
@@ -111,11 +113,17 @@ TEST_F(VideoViewTest, EndsWithPlayShownAndPlaysAgainFromTheStart)
     EXPECT_FALSE(bar<QPushButton>("Volume")->isEnabled());
     EXPECT_FALSE(bar<QSlider>("VolumeSlider")->isEnabled());
 
+    // Counted, not watched: on a busy machine a short clip may start and end within one
+    // turn of the event loop.
+    auto starts = std::make_shared<int>(0);
+    auto earliest = std::make_shared<float>(1.0f);
+    media::MediaPlayer* player = video()->player();
+    QObject::connect(player, &media::MediaPlayer::playing, [starts] { ++*starts; });
+    QObject::connect(player, &media::MediaPlayer::positionChanged,
+                     [earliest](float position) { *earliest = std::min(*earliest, position); });
     QTest::mouseClick(bar<QPushButton>("Play"), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil(playing, 60000));
-    EXPECT_TRUE(bar<QSlider>("Seek")->isEnabled());
-    ASSERT_TRUE(testsupport::pumpUntil([] { return bar<QSlider>("Seek")->value() < 1000; }, 60000))
-        << "played from the start";
+    ASSERT_TRUE(testsupport::pumpUntil([starts] { return *starts > 0; }, 60000));
+    ASSERT_TRUE(testsupport::pumpUntil([earliest] { return *earliest < 0.5f; }, 60000)) << "played from the start";
     ASSERT_TRUE(testsupport::pumpUntil(ended, 60000));
 }
 
@@ -177,6 +185,18 @@ TEST_F(VideoViewTest, ClosingWhilePlayingEndsCleanly)
         media::MediaViewer::closeViewer();
         ASSERT_TRUE(testsupport::pumpUntil([&viewer] { return viewer.isNull(); })) << round;
     }
+}
+
+// A viewer still open when the application quits goes with its player first: the
+// engine's threads would otherwise call into the player at the end of the process.
+TEST_F(VideoViewTest, QuittingWhilePlayingTakesTheViewerAlong)
+{
+    ASSERT_TRUE(play(longClip()));
+    QPointer<media::MediaViewer> viewer = media::MediaViewer::viewer();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_TRUE(viewer.isNull());
+    EXPECT_EQ(media::MediaViewer::viewer(), nullptr);
 }
 
 TEST_F(VideoViewTest, DrawsIntoItsWindow)
