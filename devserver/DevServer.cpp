@@ -509,6 +509,15 @@ std::vector<HttpExchange> DevServer::httpRequests() const
     return d->httpLog;
 }
 
+std::size_t DevServer::httpRequestsTo(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::size_t n = 0;
+    for (const HttpExchange& exchange : d->httpLog)
+        n += exchange.path == path ? 1 : 0;
+    return n;
+}
+
 void DevServer::setSocks(SocksMode mode, const std::string& user, const std::string& password)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -163,6 +163,8 @@ public:
     // cancel land before it releases.
     std::size_t heldAnswers(const std::string& holdKey) const;
     std::vector<HttpExchange> httpRequests() const;
+    // How many of them asked for the path.
+    std::size_t httpRequestsTo(const std::string& path) const;
 
     // SOCKS5 proxy: forwards (optionally asking for credentials) or refuses.
     enum class SocksMode { Forward, Refuse };

@@ -1,6 +1,8 @@
 // Pictures in the viewer against what Qt does without it: loadFile to the fitted picture
-// on screen beside QImageReader decoding at the same size, and one zoom step beside
-// QGraphicsView::setTransform on the same pixmap.
+// on screen beside QImageReader decoding at the same size, one zoom step beside
+// QGraphicsView::setTransform on the same pixmap, and a frame of a large animated GIF
+// beside QMovie in a plain QLabel.
+#include "common/Clips.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_media/picture/GraphicsView.h"
 #include "vorq_media/picture/ImageLoader.h"
@@ -13,7 +15,10 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
+#include <QMovie>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -26,9 +31,13 @@ struct Picture
     const char* name;
     int width;
     int height;
+    bool noise; // pixels that do not compress: a file of about 3 bytes a pixel
 };
 
-const Picture kPictures[] = {{"photo.jpg", 4000, 3000}, {"strip.png", 20000, 600}};
+// The last one is a PNG of about 50 MB.
+const Picture kPictures[] = {
+    {"photo.jpg", 4000, 3000, false}, {"strip.png", 20000, 600, false}, {"noise.png", 4100, 4100, true}};
+constexpr int kLastPicture = 2;
 
 QTemporaryDir& folder()
 {
@@ -43,6 +52,16 @@ QString picture(int index)
     const QString path = folder().filePath(QString::fromLatin1(p.name));
     if (!QFile::exists(path)) {
         QImage image(p.width, p.height, QImage::Format_RGB32);
+        if (p.noise) {
+            QRandomGenerator random(7);
+            for (int y = 0; y < p.height; ++y) {
+                auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+                for (int x = 0; x < p.width; ++x)
+                    line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+            }
+            image.save(path);
+            return path;
+        }
         QPainter painter(&image);
         QLinearGradient gradient(0, 0, p.width, p.height);
         gradient.setColorAt(0, Qt::darkBlue);
@@ -93,7 +112,7 @@ void BM_LoadFileShown(benchmark::State& state)
     }
     peakMemory(state);
 }
-BENCHMARK(BM_LoadFileShown)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LoadFileShown)->DenseRange(0, kLastPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_BareScaledRead(benchmark::State& state)
 {
@@ -108,7 +127,7 @@ void BM_BareScaledRead(benchmark::State& state)
     }
     peakMemory(state);
 }
-BENCHMARK(BM_BareScaledRead)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareScaledRead)->DenseRange(0, kLastPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A step up and a step down: the zoom stays within its limits however long it runs.
 void BM_ZoomStep(benchmark::State& state)
@@ -147,6 +166,59 @@ void BM_BareSetTransform(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_BareSetTransform)->Unit(benchmark::kMicrosecond);
+
+// A large animated GIF, its frames as fast as they can be shown: the engine's speed at
+// its most, so that the frame time is the work of a frame, not the file's delays.
+QString animation()
+{
+    const QString path = folder().filePath(QStringLiteral("large.gif"));
+    if (!QFile::exists(path))
+        testsupport::makeClip(path, QSize(1920, 1080), 25, 20);
+    return path;
+}
+
+// One frame a round: the picture view's reader steps on and the view redraws it.
+void BM_GifFrameInView(benchmark::State& state)
+{
+    media::GraphicsView view;
+    view.resize(800, 600);
+    view.show();
+    view.loadFile(animation());
+    pumpUntil([&view] { return view.reader().isAnimated(); });
+    if (!view.reader().isAnimated()) {
+        state.SkipWithError("the animation did not load");
+        return;
+    }
+    auto& reader = const_cast<media::ImageReader&>(view.reader());
+    reader.setSpeed(1000);
+    auto frames = std::make_shared<int>(0);
+    QObject::connect(&reader, &media::ImageReader::animatedFrameChanged, [frames](QRect) { ++*frames; });
+    for (auto _ : state) {
+        const int before = *frames;
+        pumpUntil([&] { return *frames > before; });
+    }
+    peakMemory(state);
+}
+BENCHMARK(BM_GifFrameInView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+void BM_GifFrameInLabel(benchmark::State& state)
+{
+    QLabel label;
+    label.resize(800, 600);
+    QMovie movie(animation());
+    label.setMovie(&movie);
+    label.show();
+    movie.setSpeed(1000);
+    auto frames = std::make_shared<int>(0);
+    QObject::connect(&movie, &QMovie::updated, [frames](const QRect&) { ++*frames; });
+    movie.start();
+    for (auto _ : state) {
+        const int before = *frames;
+        pumpUntil([&] { return *frames > before; });
+    }
+    peakMemory(state);
+}
+BENCHMARK(BM_GifFrameInLabel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 } // namespace
 

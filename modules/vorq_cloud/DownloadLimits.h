@@ -15,4 +15,7 @@ struct DownloadLimits
     u64 waiterImage = 5ull << 20; // the agent's badges, icons, store and product pictures
     u64 chatPicture = 50ull << 20; // pictures and video covers of chat messages
     u64 chatFile = 1ull << 30;     // voice, video and files of chat messages
+
+    // The limit of a chat message's download of the kind (1 a picture, else a file).
+    u64 chatDownload(int kind) const { return kind == 1 ? chatPicture : chatFile; }
 };

@@ -34,6 +34,8 @@ struct VORQ_UI_BASE_EXPORT UiTimings
     // Holding the button still this long on the screenshot's mask starts a selection at
     // the press point.
     int screenshotLongPress = 1500;
+    // The picture viewer's previous and next buttons hide this long after they show.
+    int viewerButtonsHide = 3000;
 
     static const UiTimings& current();
     static void set(const UiTimings& timings);

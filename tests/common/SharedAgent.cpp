@@ -42,4 +42,14 @@ std::string loginSharedAgent(agent::Agent& agent)
     return pumpUntil([settled] { return *settled; }, 15000) ? std::string() : "the settings were not read";
 }
 
+std::string startLoggedInAgent(std::unique_ptr<devserver::DevServer>& server, const std::string& root,
+                               std::unique_ptr<agent::Agent>& agent)
+{
+    server.reset(new devserver::DevServer);
+    if (!server->start())
+        return "the stand-in did not start";
+    const std::string started = startSharedAgent(*server, root, "warn", agent);
+    return started.empty() ? loginSharedAgent(*agent) : started;
+}
+
 } // namespace testsupport

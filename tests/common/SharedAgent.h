@@ -18,5 +18,8 @@ std::string startSharedAgent(const devserver::DevServer& server, const std::stri
                              std::unique_ptr<agent::Agent>& agent);
 // Logs the started agent in as Agent01 and waits until its settings are read.
 std::string loginSharedAgent(agent::Agent& agent);
+// A new stand-in started, and the shared core on it logged in as Agent01.
+std::string startLoggedInAgent(std::unique_ptr<devserver::DevServer>& server, const std::string& root,
+                               std::unique_ptr<agent::Agent>& agent);
 
 } // namespace testsupport

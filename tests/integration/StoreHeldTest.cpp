@@ -99,13 +99,7 @@ public:
 
     VORQCore& core() { return *agent->core(); }
 
-    std::size_t requestsTo(const std::string& path) const
-    {
-        std::size_t n = 0;
-        for (const devserver::HttpExchange& exchange : server->httpRequests())
-            n += exchange.path == path ? 1 : 0;
-        return n;
-    }
+    std::size_t requestsTo(const std::string& path) const { return server->httpRequestsTo(path); }
 
     void postScript(const std::string& path, const Json::Value& body)
     {

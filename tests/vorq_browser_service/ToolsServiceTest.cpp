@@ -36,20 +36,11 @@ class ToolsServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        server.reset(new devserver::DevServer);
-        ASSERT_TRUE(server->start());
-        ASSERT_EQ(testsupport::startSharedAgent(*server, root.path().toStdString(), "warn", agent), "");
-        ASSERT_EQ(testsupport::loginSharedAgent(*agent), "");
+        ASSERT_EQ(testsupport::startLoggedInAgent(server, root.path().toStdString(), agent), "");
     }
     void TearDown() override { agent.reset(); }
 
-    std::size_t requestsTo(const std::string& path) const
-    {
-        std::size_t n = 0;
-        for (const devserver::HttpExchange& exchange : server->httpRequests())
-            n += exchange.path == path ? 1 : 0;
-        return n;
-    }
+    std::size_t requestsTo(const std::string& path) const { return server->httpRequestsTo(path); }
     static QStringList names(const GalleryWidget* gallery)
     {
         QStringList list;

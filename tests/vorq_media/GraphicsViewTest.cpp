@@ -192,3 +192,84 @@ TEST_F(GraphicsViewTest, AGifOfSeveralFramesPlays)
         EXPECT_EQ(view.reader().pixmapSize(), QSize(64, 48));
     }
 }
+
+TEST_F(GraphicsViewTest, AnAnimationPausesStepsAndKeepsItsSpeedWithinLimits)
+{
+    const QString gif = dir.filePath(QStringLiteral("steps.gif"));
+    ASSERT_TRUE(testsupport::makeClip(gif, QSize(64, 48), 5, 4));
+    view.loadFile(gif);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return view.reader().isAnimated(); }, 60000));
+    auto& reader = const_cast<media::ImageReader&>(view.reader());
+    const std::vector<std::pair<int, int>> speeds = {{50, 50}, {2000, 1000}, {-5, 0}, {100, 100}};
+    for (const auto& speed : speeds) {
+        reader.setSpeed(speed.first);
+        EXPECT_EQ(reader.speed(), speed.second) << speed.first;
+    }
+    reader.setPaused(true);
+    auto frames = std::make_shared<int>(0);
+    QObject::connect(&reader, &media::ImageReader::animatedFrameChanged, [frames](QRect) { ++*frames; });
+    testsupport::pumpFor(0);
+    *frames = 0;
+    reader.jumpToNextFrame();
+    EXPECT_GE(*frames, 1) << "one step while paused";
+
+    // A still picture has no frames to step or speed.
+    load(64, 64);
+    reader.setSpeed(500);
+    EXPECT_EQ(reader.speed(), 100);
+    *frames = 0;
+    reader.jumpToNextFrame();
+    EXPECT_EQ(*frames, 0);
+}
+
+TEST_F(GraphicsViewTest, ImagesTurnWithThePicture)
+{
+    load(320, 1920);
+    auto& reader = const_cast<media::ImageReader&>(view.reader());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_EQ(reader.rotatedImage(image).cacheKey(), image.cacheKey()) << "unturned, the same image";
+    click("Rotation");
+    EXPECT_EQ(reader.rotatedImage(image).size(), QSize(20, 40));
+    EXPECT_EQ(reader.rotatedPixmap(QPixmap::fromImage(image)).size(), QSize(20, 40));
+}
+
+TEST_F(GraphicsViewTest, ReloadKeepsThePictureUntilTheNewOneIsRead)
+{
+    const QString path = dir.filePath(QStringLiteral("changing.png"));
+    ASSERT_TRUE(QFile::copy(png(100, 80), path));
+    view.loadFile(path);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return view.reader().isLoaded(); }, 60000));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(png(50, 60), path));
+    auto& reader = const_cast<media::ImageReader&>(view.reader());
+    reader.reload(path);
+    EXPECT_TRUE(reader.isLoaded());
+    EXPECT_EQ(reader.pixmapSize(), QSize(100, 80));
+    ASSERT_TRUE(testsupport::pumpUntil([&reader] { return reader.pixmapSize() == QSize(50, 60); }, 60000));
+}
+
+TEST_F(GraphicsViewTest, RefitKeepsTheTurnAndClearShowsNothing)
+{
+    load(320, 1920);
+    click("Rotation");
+    settle();
+    const double fitted = view.shownScale();
+    click("ZoomPlus");
+    click("ZoomPlus");
+    view.refit();
+    settle();
+    EXPECT_EQ(view.reader().rotation(), 90);
+    EXPECT_NEAR(view.shownScale(), fitted, 0.01 * fitted);
+
+    // The whole picture under the zoomed fit, at once and without a redraw of its own.
+    click("ZoomPlus");
+    view.showFullPixmap();
+    EXPECT_NEAR(view.shownScale(), fitted * 1.25, 0.01 * fitted);
+
+    view.clearImage();
+    EXPECT_FALSE(view.reader().isLoaded());
+    EXPECT_FALSE(view.controlBar()->isVisible());
+    EXPECT_EQ(view.shownScale(), 0);
+    EXPECT_FALSE(pickFromMenu("Copy")) << "no menu without a picture";
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -128,4 +129,28 @@ TEST_F(VideoPlayerTest, GoesWhilePlaying)
         player.reset();
     }
     testsupport::pumpFor(100);
+}
+
+TEST_F(VideoPlayerTest, BeforeAVideoIsOpenItAnswersItsDefaults)
+{
+    media::MediaPlayer player(engine);
+    EXPECT_FALSE(player.play());
+    EXPECT_EQ(player.position(), -1.0f);
+    EXPECT_EQ(player.rate(), -1.0f);
+    EXPECT_EQ(player.length(), -1);
+    EXPECT_EQ(player.time(), -1);
+    EXPECT_EQ(player.volume(), -1);
+    EXPECT_FALSE(player.isMuted());
+    EXPECT_FALSE(player.toggleMute());
+    EXPECT_FALSE(player.isSeekable());
+    EXPECT_FALSE(player.hasVout());
+    EXPECT_EQ(player.state(), 0);
+    EXPECT_EQ(player.videoSize(), QSize(640, 480));
+    EXPECT_FALSE(player.takeSnapshot(clips->filePath(QStringLiteral("none.png"))));
+    EXPECT_FALSE(QFile::exists(clips->filePath(QStringLiteral("none.png"))));
+    // Without a player these do nothing.
+    player.toggleFullscreen();
+    player.setAudioTrack(-1);
+    player.pause();
+    player.stop();
 }

@@ -60,10 +60,23 @@ GraphicsView::~GraphicsView()
 
 void GraphicsView::loadFile(const QString& path)
 {
+    clearImage();
+    m_reader.setFile(path);
+}
+
+void GraphicsView::clearImage()
+{
     placeControlBar(false);
     m_reader.clear();
     m_item->setPixmap(m_reader.currentPixmap());
-    m_reader.setFile(path);
+}
+
+void GraphicsView::showFullPixmap()
+{
+    m_item->setPixmap(m_reader.currentPixmap());
+    setTransform(m_fitTransform);
+    m_baseTransform = transform();
+    m_renderScale = 1.0;
 }
 
 void GraphicsView::placeControlBar(bool visible)
@@ -89,10 +102,7 @@ void GraphicsView::slotFileChanged()
 void GraphicsView::slotUpdateLoadedPixmapItem()
 {
     m_item->setPixmap(m_reader.currentPixmap());
-    if (m_reader.isLoaded()) {
-        fitToView(m_item->sceneBoundingRect());
-        m_redraw.start();
-    }
+    refit();
 }
 
 void GraphicsView::slotAnimatedFrameChanged(QRect)
@@ -187,8 +197,7 @@ void GraphicsView::zoomBy(double factor, const QPoint&)
 void GraphicsView::renderPixmap()
 {
     if (m_zoomFactor >= kFullPixmapZoom) {
-        m_item->setPixmap(m_reader.currentPixmap());
-        setTransform(m_fitTransform);
+        showFullPixmap();
     } else {
         const qreal ratio = devicePixelRatioF();
         const QSizeF size = m_fitTransform.mapRect(QRectF(QPointF(0, 0), m_reader.pixmapSize())).size() * ratio;
@@ -204,6 +213,11 @@ void GraphicsView::renderPixmap()
 void GraphicsView::resetView()
 {
     m_reader.resetRotation();
+    refit();
+}
+
+void GraphicsView::refit()
+{
     if (m_reader.isLoaded()) {
         fitToView(m_item->sceneBoundingRect());
         m_redraw.start();
@@ -249,10 +263,7 @@ void GraphicsView::resizeEvent(QResizeEvent* event)
 {
     placeControlBar(m_control->isVisible());
     QGraphicsView::resizeEvent(event);
-    if (m_reader.isLoaded()) {
-        fitToView(m_item->sceneBoundingRect());
-        m_redraw.start();
-    }
+    refit();
 }
 
 void GraphicsView::contextMenuEvent(QContextMenuEvent* event)

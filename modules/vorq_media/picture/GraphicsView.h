@@ -25,6 +25,12 @@ public:
     ~GraphicsView() override;
 
     void loadFile(const QString& path);
+    // Shows nothing, as loadFile does until its picture is read.
+    void clearImage();
+    // The reader's picture at full size under the fit transform.
+    void showFullPixmap();
+    // Back to the fitted size, keeping the rotation.
+    void refit();
     void zoomIn(const QPoint& anchor = QPoint(-1, -1));
     void zoomOut(const QPoint& anchor = QPoint(-1, -1));
     void zoomBy(double factor, const QPoint& anchor);

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace media {
 
 ImageReader::ImageReader(QObject* parent)
@@ -42,13 +44,24 @@ void ImageReader::setFile(const QString& path)
 {
     clear();
     m_path = path;
+    load();
+}
+
+void ImageReader::reload(const QString& path)
+{
+    m_path = path;
+    load();
+}
+
+void ImageReader::load()
+{
     const std::shared_ptr<ImageLoader> loader = ImageLoader::instance();
     if (!loader) {
         emit sigReadError();
         return;
     }
     std::weak_ptr<WeakFlag> alive = m_alive;
-    loader->loadImage(path, m_maxSize, [this, alive](std::shared_ptr<ReadImageData> data) {
+    loader->loadImage(m_path, m_maxSize, [this, alive](std::shared_ptr<ReadImageData> data) {
         if (!alive.expired())
             applyImage(data);
     });
@@ -88,6 +101,31 @@ void ImageReader::applyImage(const std::shared_ptr<ReadImageData>& data)
             m_movie.device()->close();
     }
     emit fileChanged();
+}
+
+void ImageReader::jumpToNextFrame()
+{
+    if (m_animated)
+        m_movie.jumpToNextFrame();
+}
+
+void ImageReader::setPaused(bool paused)
+{
+    if (m_animated)
+        m_movie.setPaused(paused);
+}
+
+void ImageReader::setSpeed(int percent)
+{
+    if (m_animated)
+        m_movie.setSpeed(std::clamp(percent, 0, 1000));
+}
+
+QImage ImageReader::rotatedImage(const QImage& image) const
+{
+    if (m_rotation == 0)
+        return image;
+    return image.transformed(QTransform().rotate(m_rotation));
 }
 
 QPixmap ImageReader::rotatedPixmap(const QPixmap& pixmap) const

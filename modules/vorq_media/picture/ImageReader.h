@@ -2,6 +2,7 @@
 
 #include "vorq_media_export.h"
 
+#include <QImage>
 #include <QMovie>
 #include <QObject>
 #include <QPixmap>
@@ -33,6 +34,17 @@ public:
     void rotate(int delta);
     void resetRotation();
     int rotation() const { return m_rotation; }
+    // Asks for the file again, keeping the current picture until the new one is there.
+    void reload(const QString& path);
+    // Animated pictures only.
+    void jumpToNextFrame();
+    void setPaused(bool paused);
+    // Percent of the normal speed, within 0 to 1000.
+    void setSpeed(int percent);
+    int speed() const { return m_movie.speed(); }
+    // Turned by the current rotation.
+    QImage rotatedImage(const QImage& image) const;
+    QPixmap rotatedPixmap(const QPixmap& pixmap) const;
     bool isLoaded() const { return m_loaded; }
     bool isAnimated() const { return m_animated; }
     QSize pixmapSize() const { return m_pixmapSize; }
@@ -45,8 +57,8 @@ signals:
     void sigReadError();
 
 private:
+    void load();
     void applyImage(const std::shared_ptr<ReadImageData>& data);
-    QPixmap rotatedPixmap(const QPixmap& pixmap) const;
 
     std::shared_ptr<WeakFlag> m_alive;
     QString m_path;

@@ -309,7 +309,7 @@ bool AttachmentProcessor::startExternalDownload(const AttachmentDownloadModel& e
     request->directory = entry.dir;
     request->fileName = FileUtils::fileName(entry.fileName, entry.suffix);
     request->kind = entry.contentType == ContentImage ? 1 : 2;
-    request->maxBytes = downloadLimit(request->kind);
+    request->maxBytes = m_cloud->downloadLimits().chatDownload(request->kind);
     FileUtils::makeDirectory(entry.dir);
     return m_cloud->excuteRequest(request);
 }

@@ -299,12 +299,6 @@ bool AttachmentProcessor::downloadImage(const ChatMessageModel& message, const s
     return startDownload(message, url, target, kPictureKind, savePath);
 }
 
-u64 AttachmentProcessor::downloadLimit(int kind) const
-{
-    const DownloadLimits limits = m_cloud->downloadLimits();
-    return kind == kPictureKind ? limits.chatPicture : limits.chatFile;
-}
-
 bool AttachmentProcessor::startDownload(const ChatMessageModel& message, const std::string& url,
                                         const std::string& target, int kind, const std::string& savePath)
 {
@@ -325,7 +319,7 @@ bool AttachmentProcessor::startDownload(const ChatMessageModel& message, const s
     request->fileName = FileUtils::fileName(target);
     request->fileSize = static_cast<i64>(message.fileSize);
     request->kind = kind;
-    request->maxBytes = downloadLimit(kind);
+    request->maxBytes = m_cloud->downloadLimits().chatDownload(kind);
     request->localPath = savePath;
     recordProgress(request, 0);
     return m_cloud->excuteRequest(request);

@@ -101,8 +101,6 @@ private:
     bool startDownload(const ChatMessageModel& message, const std::string& url, const std::string& target, int kind,
                        const std::string& savePath);
     Request makeRequest(bool upload, const ChatMessageModel& message);
-    // The byte limit of a download of the kind, after which it stops and keeps no file.
-    u64 downloadLimit(int kind) const;
     Message recordProgress(const Request& request, int percent);
     Message clearProgress(const std::string& msgID, int kind);
     Message uploadSucceeded(const Request& request);

@@ -26,9 +26,14 @@ QStringList Instance::arguments()
                      "--no-sub-autodetect-file", "--no-snapshot-preview", "--verbose=0"};
     // With a window system the video draws into the player's window; "dummy" would
     // draw nothing there.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    if (drawsIntoWindows())
         list.erase(list.begin() + 2, list.begin() + 4);
     return list;
+}
+
+bool Instance::drawsIntoWindows()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
 void Instance::create()

@@ -29,6 +29,9 @@ public:
     // The engine's arguments: no video output of its own where no window system is
     // there to draw into (the offscreen platform).
     static QStringList arguments();
+    // A window system is there for the video to draw into. Offscreen no window is
+    // handed over: one would replace the engine's video output by its own search for one.
+    static bool drawsIntoWindows();
 
 signals:
     void sigCreate();

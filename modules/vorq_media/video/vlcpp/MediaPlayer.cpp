@@ -113,7 +113,7 @@ void MediaPlayer::onEvent(const libvlc_event_t* event, void* data)
 void MediaPlayer::setVideoWidget(QWidget* widget)
 {
     m_widget = widget;
-    if (m_widget && m_player)
+    if (m_widget && m_player && Instance::drawsIntoWindows())
         libvlc_media_player_set_xwindow(m_player.get(), static_cast<uint32_t>(m_widget->winId()));
 }
 
@@ -238,6 +238,23 @@ QSize MediaPlayer::videoSize() const
     if (!hasVout() || libvlc_video_get_size(m_player.get(), 0, &width, &height) != 0)
         return kDefaultVideoSize;
     return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+bool MediaPlayer::takeSnapshot(const QString& path) const
+{
+    return hasVout() && libvlc_video_take_snapshot(m_player.get(), 0, path.toUtf8().constData(), 0, 0) != -1;
+}
+
+void MediaPlayer::toggleFullscreen()
+{
+    if (m_player)
+        libvlc_toggle_fullscreen(m_player.get());
+}
+
+void MediaPlayer::setAudioTrack(int track)
+{
+    if (m_player)
+        libvlc_audio_set_track(m_player.get(), track);
 }
 
 } // namespace media

@@ -30,7 +30,7 @@ public:
     ~MediaPlayer() override;
 
     bool open(const QString& path);
-    // Its native window is the player's; set before play.
+    // Its native window is the player's, where a window system is there; set before play.
     void setVideoWidget(QWidget* widget);
     QWidget* videoWidget() const { return m_widget; }
 
@@ -50,6 +50,11 @@ public:
     bool hasVout() const;
     // 640 x 480 until the video is shown.
     QSize videoSize() const;
+    // The shown picture at its own size into the file; false without a video output.
+    bool takeSnapshot(const QString& path) const;
+    void toggleFullscreen();
+    // The engine's track id; -1 silences the video.
+    void setAudioTrack(int track);
 
 public slots:
     void setPosition(float pos);
