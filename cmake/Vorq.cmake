@@ -95,3 +95,80 @@ function(vorq_program name)
   target_link_libraries(${name} PRIVATE Qt5::Core JsonCpp::JsonCpp ${ARG_LIBS})
   vorq_precompile(${name} PROGRAM ${ARG_PCH})
 endfunction()
+
+# The project's shared libraries <target> reaches through its links and theirs, in
+# <libraries>, and in <engine> whether the web engine is among what it reaches.
+function(vorq_reached_libraries target libraries engine)
+  set(reached)
+  set(with_engine FALSE)
+  set(todo ${target})
+  set(seen ${target})
+  while(todo)
+    list(POP_FRONT todo current)
+    get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    get_target_property(type ${current} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${current} LINK_LIBRARIES)
+      list(APPEND links ${own})
+    endif()
+    foreach(item IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      # The engine's imported targets are seen only in the folders that find it.
+      if(item MATCHES "^Qt5::WebEngine")
+        set(with_engine TRUE)
+      endif()
+      if(NOT TARGET "${item}" OR item IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${item})
+      get_target_property(imported ${item} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      get_target_property(type ${item} TYPE)
+      if(type STREQUAL "SHARED_LIBRARY")
+        list(APPEND reached ${item})
+      endif()
+      list(APPEND todo ${item})
+    endforeach()
+  endwhile()
+  set(${libraries} ${reached} PARENT_SCOPE)
+  set(${engine} ${with_engine} PARENT_SCOPE)
+endfunction()
+
+# vorq_engine_programs_load_ours_first(): every program that loads the web engine
+# names the project's shared libraries it reaches first on its link line, so the
+# dynamic linker finds their definitions before the engine's. The engine exports its
+# own copies of a few standard-library vtables (the shared states of make_shared<bool>,
+# atomic<int> and vector<unsigned char>, the regex automaton's) whose type records it
+# keeps hidden. A library of ours loaded after it took the engine's copy for its own
+# objects, and UndefinedBehaviorSanitizer then read a call through that vtable as a
+# call on an object of another type. Called once, after every target is defined.
+function(vorq_engine_programs_load_ours_first)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "EXECUTABLE")
+        continue()
+      endif()
+      vorq_reached_libraries(${target} libraries engine)
+      if(NOT engine OR NOT libraries)
+        continue()
+      endif()
+      set(files)
+      foreach(library IN LISTS libraries)
+        list(APPEND files "$<TARGET_FILE:${library}>")
+      endforeach()
+      list(JOIN files " " files)
+      # Link options come before every library on the line; kept even where the
+      # program itself calls none of them.
+      set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS
+        "SHELL:-Wl,--push-state,--no-as-needed ${files} -Wl,--pop-state")
+    endforeach()
+  endwhile()
+endfunction()

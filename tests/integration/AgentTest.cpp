@@ -106,13 +106,24 @@ bool AgentTest::loginAndSync(const std::string& pin)
         return false;
     }
     m_userFolder = agent->userFolder();
-    // The list told after the sync's answers were stored.
+    // The consultations come from the consultation log, the rest of the desk from the
+    // session sync and the statuses from their own sync, each stored on its own: the list
+    // is told after the log's answer, and each sync's version is stored with its rows.
+    const auto storedUpTo = [this](const char* key, i64 version) {
+        return version == 0 || agent::storedValue(sessionDb(), key) >= version;
+    };
     const bool synced = testsupport::pumpUntil(
-        [&] { return received("sync") > syncs && agent->listsTold(3) > lists && agent->list(3).size() >= 3; },
+        [&] {
+            return received("sync") > syncs && agent->listsTold(3) > lists && agent->list(3).size() >= 3
+                && storedUpTo("SyncSessionListVersion", m_listVersion)
+                && storedUpTo("SessionStatusVersion", m_statusVersion);
+        },
         15000);
     if (!synced)
         ADD_FAILURE() << "no consultation list after the sync; last list " << events.last("list 3");
-    return synced;
+    // The statuses reach the session rows in the task that stored their version: a
+    // request through the session module runs after it.
+    return synced && coreAnswers();
 }
 
 bool AgentTest::waitEvent(const std::string& prefix, std::size_t n, int timeoutMs) const
@@ -161,6 +172,8 @@ Json::Value AgentTest::script(const Json::Value& body)
     exchange.body = JSONUtils::stringFromJSON(body);
     Json::Value answer;
     JSONUtils::parseJSON(server->answerAs("/session/script", exchange).body, answer);
+    m_listVersion = static_cast<i64>(answer["listVersion"].asUInt64());
+    m_statusVersion = static_cast<i64>(answer["statusVersion"].asUInt64());
     return answer;
 }
 

@@ -90,6 +90,9 @@ protected:
 private:
     void startAgent();
     std::string m_userFolder;
+    // The stand-in's session-list and status versions after the last script.
+    i64 m_listVersion = 0;
+    i64 m_statusVersion = 0;
 };
 
 } // namespace e2e

@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
 using devserver::DevServer;
@@ -136,6 +137,15 @@ TEST_F(TcpClientTest, ConnectSendsTheConnectFrameAndItsAckCallsOnConnected)
     EXPECT_EQ(listener->count("connected"), 1); // one listener, though added twice
     ASSERT_TRUE(bp->connects.waitFor(1));
     EXPECT_EQ(bp->connects.at(0), "trace-1/1/0");
+}
+
+// The program ends with the connection open: the network layer goes down at exit and the
+// socket closes in its destructor, which must call none of the connection's handlers on a
+// half-destroyed socket (the sanitized build reports that call).
+TEST_F(TcpClientTest, AConnectionStillOpenAtTheProgramsEndClosesQuietly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(connectAndAuth() ? 0 : 2), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TcpClientTest, IdentityFillsPacketsAndGatewayParameters)

@@ -148,8 +148,15 @@ void shutdownLayer()
         thread = s.thread;
     }
     if (thread) {
-        // The hub and every object below it are deleted on their own thread.
-        QObject::connect(thread, &QThread::finished, s.hub, &QObject::deleteLater);
+        // The hub and every object below it are deleted on their own thread, silenced
+        // first: a socket still open closes in its destructor, and its handlers would
+        // then run on a half-destroyed socket.
+        QObject* hub = s.hub;
+        QObject::connect(thread, &QThread::finished, hub, [hub] {
+            for (QObject* child : hub->children())
+                QObject::disconnect(child, nullptr, nullptr, nullptr);
+            hub->deleteLater();
+        });
         thread->quit();
         if (!thread->wait(5000))
             NET_LOG_ERROR("network thread did not stop");
