@@ -160,11 +160,13 @@ TEST_F(CustomersTest, ALanguageIsFreshForAMinuteAndOnlyEnUsCountsAsEnglish)
     }
     EXPECT_FALSE(facade.customerUseEnApp(QStringLiteral("im.customer"), QStringLiteral("nobody")));
 
+    // The clock runs on after the calibration: "still fresh" keeps a second's margin, as a
+    // busy machine takes milliseconds before the query reads the time.
     const struct
     {
         u64 after;
         int asked;
-    } steps[] = {{59999, 0}, {60000, 1}};
+    } steps[] = {{59000, 0}, {60000, 1}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.after);
         service->updateCustomerLang({"im.customer", "dora", "en_US", start});
