@@ -36,20 +36,8 @@ QString joinedOrderIds(const QVector<QString>& ids)
 } // namespace
 
 OrderSelector::OrderSelector(QWidget* parent)
-    : BaseWidget(parent)
-    , m_layout(new QHBoxLayout(this))
-    , m_valueLabel(new Label(this))
-    , m_arrow(new PushButton(this))
+    : SelectorField(parent)
 {
-    m_layout->setContentsMargins(DpiTool::scaleDefault(12), 0, DpiTool::scaleDefault(12), 0);
-    m_layout->setSpacing(DpiTool::scaleDefault(4));
-    m_valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_valueLabel->setFont(UiUtils::getDefaultFont(12, 50));
-    m_arrow->setObjectName(QStringLiteral("Expand"));
-    m_arrow->setFixedSize(DpiTool::scaleDefault(QSize(10, 10)));
-    m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_layout->addWidget(m_valueLabel, 1);
-    m_layout->addWidget(m_arrow);
 }
 
 void OrderSelector::setData(const QString& ids, const QString& appId, const QString& account)
@@ -85,20 +73,8 @@ void OrderSelector::slotClosePopup()
 
 void OrderSelector::mouseReleaseEvent(QMouseEvent* event)
 {
-    BaseWidget::mouseReleaseEvent(event);
+    SelectorField::mouseReleaseEvent(event);
     openPopup();
-}
-
-void OrderSelector::enterEvent(QEvent* event)
-{
-    BaseWidget::enterEvent(event);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void OrderSelector::leaveEvent(QEvent* event)
-{
-    BaseWidget::leaveEvent(event);
-    update();
 }
 
 void OrderSelector::openPopup()
@@ -109,16 +85,12 @@ void OrderSelector::openPopup()
         connect(m_popup, &OrderSelectorPopup::sigClose, this, &OrderSelector::slotClosePopup);
         connect(m_popup, &OrderSelectorPopup::sigSelectChanged, this, &OrderSelector::slotSelectChanged);
     }
-    m_popup->move(mapToGlobal(rect().bottomLeft()) + QPoint(0, DpiTool::scaleDefault(2)));
-    m_popup->setFixedWidth(width());
-    m_popup->show();
-    m_popup->activateWindow();
-    update();
+    showPopupBelow(m_popup, 2);
 }
 
 void OrderSelector::showSelection()
 {
-    m_valueLabel->setText(joinedOrderIds(m_selected));
+    setValueText(joinedOrderIds(m_selected));
 }
 
 OrderSelectorPopup::OrderSelectorPopup(const QVector<QString>& selected, const QString& appId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_ui_base/AutoHideWidget.h"
+#include "SelectorField.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_export.h"
 
@@ -10,16 +11,13 @@
 
 #include <memory>
 
-class QHBoxLayout;
 class QOrderInfo;
 class WeakFlag;
 
 namespace vorq {
 
-class Label;
 class OrderSelectorDelegate;
 class OrderSelector;
-class PushButton;
 class SearchFrame;
 class TreeWidget;
 
@@ -58,7 +56,7 @@ private:
 
 // The "Related Orders" field of the to-do editor: the ticked order ids joined with ",";
 // a click opens the customer's orders to tick, in the order they are ticked.
-class VORQ_UI_EXPORT OrderSelector : public BaseWidget
+class VORQ_UI_EXPORT OrderSelector : public SelectorField
 {
     Q_OBJECT
 public:
@@ -74,16 +72,11 @@ public slots:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void openPopup();
     void showSelection();
 
-    QHBoxLayout* m_layout;
-    Label* m_valueLabel;
-    PushButton* m_arrow;
     QPointer<OrderSelectorPopup> m_popup;
     QVector<QString> m_selected;
     QString m_appId;

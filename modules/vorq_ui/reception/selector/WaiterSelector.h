@@ -1,19 +1,14 @@
 #pragma once
 
-#include "vorq_ui_base/BaseWidget.h"
-#include "vorq_ui_export.h"
-
-class QHBoxLayout;
+#include "SelectorField.h"
 
 namespace vorq {
 
-class Label;
-class PushButton;
 class WaiterSelectorPopup;
 
 // The "Follower" field of the to-do editor: the chosen agent's account; a click opens
 // the organisation's list to choose another.
-class VORQ_UI_EXPORT WaiterSelector : public BaseWidget
+class VORQ_UI_EXPORT WaiterSelector : public SelectorField
 {
     Q_OBJECT
 public:
@@ -35,14 +30,9 @@ public slots:
     void slotClosePopup();
 
 protected:
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QHBoxLayout* m_layout;
-    Label* m_valueLabel;
-    PushButton* m_arrow;
     WaiterSelectorPopup* m_popup = nullptr;
     QString m_app;
     QString m_pin;
