@@ -394,11 +394,23 @@ TEST_F(SessionProcessorTest, StatusesAreReplacedWithTheirVersionOrNotAtAll)
         h.processor->processSessionStatus(1, 6, {status("g1", 0), status("bad", 0)});
         EXPECT_EQ(5, h.storage->int64ValueWithKey("SessionStatusVersion", 0));
         EXPECT_TRUE(h.storage->querySessionStatus(2, "g2")); // the old table stays whole
+        EXPECT_EQ(1, h.storage->querySession(2, "g1")->isShield); // and the rows with it
 
         // An empty answer with a new version empties the table, and is stored whole.
         h.processor->processSessionStatus(1, 7, {});
         EXPECT_EQ(7, h.storage->int64ValueWithKey("SessionStatusVersion", 0));
         EXPECT_FALSE(h.storage->querySessionStatus(2, "g2"));
+    });
+
+    // A session row that cannot take its status keeps the version and the table as they
+    // were, so the next sync applies it again.
+    sql("DROP TRIGGER refuse; CREATE TRIGGER refuse_row BEFORE UPDATE ON SessionModel BEGIN SELECT RAISE(ABORT, "
+        "'no'); END;");
+    h.run([&] {
+        h.processor->processSessionStatus(1, 8, {status("g1", 0)});
+        EXPECT_EQ(7, h.storage->int64ValueWithKey("SessionStatusVersion", 0));
+        EXPECT_FALSE(h.storage->querySessionStatus(2, "g1"));
+        EXPECT_EQ(1, h.storage->querySession(2, "g1")->isShield);
     });
 }
 

@@ -88,6 +88,7 @@ public:
     // gets the server's code on the main thread.
     void setSessionStatus(int kind, const SessionStatus& status, std::function<void(int)> callback);
     bool receivedSessionStatus(int kind, const SessionStatus& status);
+    // The session rows' pin and shield as the statuses say; false when a row could not be written.
     bool applySessionStatus(const std::vector<SessionStatus>& statuses);
     void receiveSessionTag(const SessionModel& session);
     void receiveSessionOpen(const SessionModel& session);

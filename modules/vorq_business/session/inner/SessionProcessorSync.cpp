@@ -171,13 +171,13 @@ void SessionProcessor::processSessionStatus(int code, u64 version, std::vector<S
 {
     if (code != 1 || i64(version) == m_storage->int64ValueWithKey(kStatusVersionKey, 0))
         return;
-    // The table is replaced whole with its version, or not at all.
+    // The table is replaced whole with its version and the session rows follow it, or none
+    // of it is kept: the next sync then applies them again.
     m_storage->runInTransaction([&] {
         return m_storage->deleteAllSessionStatuses() &&
                (statuses.empty() || m_storage->insertSessionStatuses(statuses)) &&
-               m_storage->updateValueWithKey(kStatusVersionKey, i64(version));
+               m_storage->updateValueWithKey(kStatusVersionKey, i64(version)) && applySessionStatus(statuses);
     });
-    applySessionStatus(statuses);
 }
 
 bool SessionProcessor::applySessionStatus(const std::vector<SessionStatus>& statuses)
@@ -193,7 +193,7 @@ bool SessionProcessor::applySessionStatus(const std::vector<SessionStatus>& stat
         S->topTimestamp = status.topTimestamp;
         changed.push_back(*S);
     }
-    return !changed.empty() && m_storage->updateTopAndShield(changed);
+    return changed.empty() || m_storage->updateTopAndShield(changed);
 }
 
 void SessionProcessor::setSessionStatus(int kind, const SessionStatus& status, std::function<void(int)> callback)
