@@ -2,10 +2,10 @@
 
 #include "EmojiHandle.h"
 #include "EmojiItem.h"
+#include "vorq_ui/ResMgrService.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/EmojiPluginTypes.h"
-#include "vorq_core/EmojiService.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -39,11 +39,10 @@ void ClassicEmojiWidget::adjustForDpi()
 void ClassicEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
 {
     LOG_INFO("vorq::ClassicEmojiWidget::showEmojis enter");
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     const QString folder = UiUtils::emojiDirPath();
     QList<EmojiItem*> items;
     for (const QEmoji* emoji : emojis) {
-        const QString tooltip = service ? service->emojiSemantics(emoji->emojiCode.toStdString()) : QString();
+        const QString tooltip = ResMgrService::Instance()->getFaceText(emoji->emojiCode);
         const QString path = emoji->localName.isEmpty() ? QString() : folder + QLatin1Char('/') + emoji->localName;
         EmojiItem* item = createEmojiItem(this, emoji->emojiType, path, emoji->emojiCode, tooltip, m_itemSize, 2);
         connect(item, &EmojiItem::sigLeftCicked, this, &ClassicEmojiWidget::itemLeftClicked);

@@ -2,6 +2,7 @@
 
 #include "EmojiHandle.h"
 #include "EmojiItem.h"
+#include "vorq_ui/ResMgrService.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_core/EmojiPluginTypes.h"
@@ -54,7 +55,6 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
     LOG_INFO("vorq::QuickEmojiWidget::showEmojis enter");
     qDeleteAll(m_items);
     m_items.clear();
-    const std::shared_ptr<EmojiService> service = EmojiHandle::emojiService();
     const QString folder = UiUtils::emojiDirPath();
     const QSize size = DpiTool::scaleDefault(QSize(kStripItem, kStripItem));
     int x = DpiTool::scaleDefault(kStripLeft);
@@ -64,7 +64,7 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
             continue;
         const QString path = emoji->localName.isEmpty() ? QString() : folder + QLatin1Char('/') + emoji->localName;
         auto* item = new EmojiItem(this, emoji->emojiType, path, emoji->emojiCode, size, 2);
-        item->setToolTip(service ? service->emojiSemantics(emoji->emojiCode.toStdString()) : QString());
+        item->setToolTip(ResMgrService::Instance()->getFaceText(emoji->emojiCode));
         connect(item, &EmojiItem::sigLeftCicked, this, &QuickEmojiWidget::itemLeftClicked);
         item->move(x, y);
         item->show();
