@@ -63,9 +63,11 @@ TEST_F(ToolsTest, RiskReportsAnswerTwoHundredWithTheBodyAndAnyOtherSubCodeFails)
 
     facade.tipoffMessage(QStringLiteral("customer-1"), {"m-1", "m-2"}, QStringLiteral("HR01"), QStringLiteral("rude"),
                          QString(), 1, QStringLiteral("t-1"), into("report"));
+    // Two requests in flight may answer in either order: the detail is asked after the report's answer.
+    ASSERT_TRUE(texts->waitFor(2));
+    EXPECT_EQ(texts->at(1), R"(report 200 {"traceId":"trace-1"})");
     facade.tipoffDetailQuery(QStringLiteral("trace-1"), into("detail"));
     ASSERT_TRUE(texts->waitFor(3));
-    EXPECT_EQ(texts->at(1), R"(report 200 {"traceId":"trace-1"})");
     EXPECT_EQ(texts->at(2), R"(detail 200 {"status":"handled","traceId":"trace-1"})");
     EXPECT_EQ(gatewayBodies("submitRiskReport").back()["extendMap"]["msgIds"], json(R"(["m-1","m-2"])"));
 
