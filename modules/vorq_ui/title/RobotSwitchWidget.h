@@ -113,10 +113,9 @@ public:
 
     int globalStatus() const { return m_globalStatus; }
     int sessionStatus() const { return m_sessionStatus; }
-    // Shared by every switch of the process: the server's presentation and the agent's
-    // offline presence.
+    // The server's presentation, shared by every switch of the process: the chat head asks
+    // for a session's own mode only in the new style.
     static bool isNewStyle() { return s_newStyle; }
-    static bool isOffline() { return s_offline; }
 
 signals:
     void sigGlobalRobotStatus(int status);
