@@ -472,6 +472,30 @@ TEST_F(RobotSwitchTest, OversizedAndBrokenSettingsAreShownBounded)
     delete menu;
 }
 
+// Placement needs a window system: the cases run under the virtual X server.
+class RealWindowsRobotSwitchTest : public RobotSwitchTest
+{
+};
+
+TEST_F(RealWindowsRobotSwitchTest, MenusOpenBelowTheSwitch)
+{
+    host->move(200, 150);
+    RobotSwitchWidget* global = make(0);
+    for (const char* settings : {R"({"statusCode":5,"isShow":true,"newQvlStyle":true})",
+                                 R"({"statusCode":2,"isShow":true})"}) {
+        pushSetting("manualAssistance", json(settings));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return global->isVisible() && arrow(global)->isVisible(); }, 15000));
+        testsupport::pumpFor(100);
+        QPointer<QWidget> menu = clickOpen(global);
+        ASSERT_FALSE(menu.isNull()) << settings;
+        EXPECT_TRUE(menu->isWindow());
+        EXPECT_EQ(menu->pos(), global->mapToGlobal(QPoint(-10, global->height()))) << settings;
+        delete menu;
+        pushSetting("manualAssistance", json(R"({"statusCode":1,"isShow":false})"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !global->isVisible(); }, 15000));
+    }
+}
+
 class RobotSwitchGoldenTest : public RobotSwitchTest, public ::testing::WithParamInterface<int>
 {
 };
