@@ -1,10 +1,11 @@
-// The application settings' key handling and the presence popup, each beside a baseline
-// doing the same bare work in the same run:
-//   vorq_ui_bench --benchmark_filter='Shortcut|WebKey|Popup'
+// The application settings' key handling, the presence popup and the assistance switch's
+// model menu, each beside a baseline doing the same bare work in the same run:
+//   vorq_ui_bench --benchmark_filter='Shortcut|WebKey|Popup|ModelMenu'
 // Goal: each within 2x of its baseline (the key handlers at the warn log level).
 #include "common/Goldens.h"
 #include "vorq_base/Logger.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/title/RobotSwitchWidget.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/BaseWidget.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -133,5 +135,54 @@ void BM_BarePopup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BarePopup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ModelMenu(benchmark::State& state)
+{
+    loadSkin();
+    for (auto _ : state) {
+        std::unique_ptr<vorq::RobotSwitchMenu> menu(vorq::RobotSwitchMenu::modelMenu(0, 5, 0, nullptr));
+        menu->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        menu->show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ModelMenu)->Unit(benchmark::kMillisecond);
+
+// The model menu's widgets as plain ones under the same drop shadow and style sheet: a
+// title and a help label, three rows of an icon button and two labels.
+void BM_BareModelMenu(benchmark::State& state)
+{
+    loadSkin();
+    for (auto _ : state) {
+        QWidget menu(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        menu.setAttribute(Qt::WA_TranslucentBackground);
+        vorq::BorderUtils::setDefaultShandow(&menu, 40, 10, false);
+        auto* outer = new QVBoxLayout(&menu);
+        auto* contents = new QWidget(&menu);
+        outer->addWidget(contents);
+        auto* layout = new QVBoxLayout(contents);
+        auto* title = new QHBoxLayout;
+        title->addWidget(new QLabel(QStringLiteral("Please select the model"), contents));
+        title->addWidget(new QLabel(contents));
+        title->addStretch();
+        layout->addLayout(title);
+        for (int i = 0; i < 3; ++i) {
+            auto* row = new QWidget(contents);
+            auto* lines = new QVBoxLayout(row);
+            auto* first = new QHBoxLayout;
+            first->addWidget(new QPushButton(row));
+            first->addWidget(new QLabel(QStringLiteral("mode"), row));
+            first->addStretch();
+            lines->addLayout(first);
+            lines->addWidget(new QLabel(QStringLiteral("description of the mode"), row));
+            row->setFixedSize(290, 60);
+            layout->addWidget(row);
+        }
+        outer->setSizeConstraint(QLayout::SetFixedSize);
+        menu.show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BareModelMenu)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,9 @@ struct VORQ_UI_EXPORT WorkbenchTimings
     // The application settings announce the in-application keys and the repeat-mark switch
     // this long after the settings are in, once the widgets built after them listen.
     int delayedSettingsApply = 3000;
+    // The global assistance switch asks for trusted reply this long after the title area is
+    // built, when the server has no mode for the account by then.
+    int trustedDefaultDelay = 3000;
 
     static const WorkbenchTimings& current();
     static void set(const WorkbenchTimings& timings);

@@ -1,16 +1,27 @@
 #include "WorkbenchTest.h"
 
+#include "agent/AgentChat.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/SharedMemGuard.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/NoticeTypes.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ipc/MultiAccount/MABlock.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QSignalSpy>
 
 #include <functional>
@@ -27,6 +38,53 @@ std::string keyJson(bool use, uint key, uint modifiers)
     info.setKey(use, key, modifiers);
     return info.toJsonString();
 }
+
+
+// The reception page as the page bridge sees it, without an engine: it shows a page of the
+// home domain and keeps the messages pushed to it.
+class ReceptionPageRecorder : public vorq::ICefWebWidget
+{
+public:
+    QWidget* GetWidget() override { return nullptr; }
+    ICefWebView* GetCefWebView() override { return nullptr; }
+    void AttachWebView(ICefWebView*) override {}
+    void LoadUrl(const QString&, const QString&, bool) override {}
+    void LoadHtml(const QString&) override {}
+    void GoForward() override {}
+    void GoBack() override {}
+    void StopLoad() override {}
+    void Reload() override {}
+    void ReloadIgnoreCache() override {}
+    bool ExecuteJavaScript(const QString& code) override
+    {
+        const QString prefix = QStringLiteral("onMasterMessage(");
+        Json::Value message;
+        if (code.startsWith(prefix) && code.endsWith(QLatin1String(");"))
+            && JSONUtils::parseJSON(code.mid(prefix.size(), code.size() - prefix.size() - 2).toStdString(), message))
+            pushes.push_back(message);
+        return true;
+    }
+    bool ExecuteJavaScriptInFrame(const QString& code, qint64) override { return ExecuteJavaScript(code); }
+    QUrl GetUrl() override { return url; }
+    QString GetPageSource() override { return {}; }
+    bool CanGoForward() override { return false; }
+    bool CanGoBack() override { return false; }
+    bool IsLoading() override { return false; }
+    void SetContentEditable(bool) override {}
+    void SetMouseGestureEnabled(bool) override {}
+    void UpdateMouseGesture() override {}
+    void ToggleDevTools() override {}
+    void ExitFullscreen() override {}
+    void SetBrowserFocus() override {}
+    void ZoomOut() override {}
+    void ZoomIn() override {}
+    void ZoomReset() override {}
+    void RequestZoomPercent() override {}
+    void CloseBrowser(bool) override {}
+
+    std::vector<Json::Value> pushes;
+    QUrl url;
+};
 
 // The application settings started over the logged-in core, with the delayed apply cut short.
 class AppSettingTest : public WorkbenchTest
@@ -249,6 +307,120 @@ TEST_F(AppSettingTest, ThePresenceForTheNextLoginIsStoredWithTheLoginService)
         ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }, 15000));
         EXPECT_EQ(*stored, presence);
     }
+}
+
+TEST_F(AppSettingTest, PageKeysReachTheReceptionPage)
+{
+    AppSetting* setting = AppSetting::instance();
+    CefSetting cef = CefCommon::Instance()->GetCefSetting();
+    if (cef.GetHomeDomain().isEmpty()) {
+        cef.SetHomeDomain(QStringLiteral("zorvan.com"));
+        CefCommon::Instance()->SetCefSetting(cef);
+    }
+    ReceptionPageRecorder page;
+    page.url = QUrl(QStringLiteral("https://im.") + CefCommon::Instance()->GetCefSetting().GetHomeDomain()
+                    + QStringLiteral("/reception.html"));
+    const QString frame = QStringLiteral("reception_frame_webview");
+    vorq::VORQBrowser::Instance()->SetCefViewMap(frame, &page);
+    const struct
+    {
+        int key;
+        const char* name;
+    } keys[] = {{Qt::Key_F1, "F1"}, {Qt::Key_F2, "F2"}, {Qt::Key_F3, "F3"}};
+    for (const auto& k : keys) {
+        const std::size_t before = page.pushes.size();
+        EXPECT_TRUE(setting->handleShortcutKey(k.key, 0)) << k.name;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return page.pushes.size() == before + 1; }, 15000)) << k.name;
+        const Json::Value& push = page.pushes.back();
+        EXPECT_EQ(push["type"].asString(), "key_event") << k.name;
+        EXPECT_EQ(push["page"].asString(), frame.toStdString()) << k.name;
+        EXPECT_EQ(push["body"]["key"].asString(), k.name);
+        EXPECT_EQ(push["body"]["ctrl"].asInt(), 0) << k.name;
+        EXPECT_EQ(push["body"]["shift"].asInt(), 0) << k.name;
+    }
+    // With a modifier they are no page keys.
+    EXPECT_FALSE(setting->handleShortcutKey(Qt::Key_F1, Qt::ControlModifier));
+    testsupport::pumpFor(50);
+    EXPECT_EQ(page.pushes.size(), 3u);
+    vorq::VORQBrowser::Instance()->SetCefViewMap(frame, nullptr);
+}
+
+TEST_F(AppSettingTest, AForwardedKeyOfBothCustomerKeysSwitchesToTheLatestCustomerOnly)
+{
+    AppSetting* setting = start();
+    const auto sessions = VORQCore::shareInstance()->sessionService();
+    ASSERT_NE(sessions, nullptr);
+    auto switched = std::make_shared<std::vector<std::string>>();
+    auto* observer = new QSessionSwitchObserver;
+    observer->sessionSwitched = [switched](const QSessionInfo& info, const QString&, u64, const QString&) {
+        switched->push_back(info.sessionID.toStdString());
+    };
+    sessions->addSwitchObserver(observer);
+    // Two customers write, the second a second later: the latest incoming one and the one
+    // waiting longest differ.
+    const u64 now = u64(QDateTime::currentMSecsSinceEpoch());
+    for (int i = 0; i < 2; ++i) {
+        const std::string pin = "both-keys-" + std::to_string(i);
+        standIn().push(agent::customerMessage(pin, pin + "-hello", "text", "hello", now + 1000 * i, std::string()));
+    }
+    testsupport::pumpFor(2000);
+    // Which customer each switch picks: two different ones.
+    sessions->switchLatestIncomingSession(true);
+    ASSERT_TRUE(testsupport::pumpUntil([switched] { return switched->size() == 1; }, 15000));
+    sessions->switchLongestWaitSession(true);
+    ASSERT_TRUE(testsupport::pumpUntil([switched] { return switched->size() == 2; }, 15000));
+    const std::string latest = switched->at(0);
+    ASSERT_NE(latest, switched->at(1)) << "the desk's latest customer is also its longest waiting";
+
+    QSignalSpy latestKey(setting, &AppSetting::sigSwitchLatestUserTime);
+    QSignalSpy longestKey(setting, &AppSetting::sigSwitchLongestTime);
+    const std::string both = keyJson(true, Qt::Key_F8, Qt::ControlModifier);
+    settings->setSwitchLatestUserHotKey(both, nullptr);
+    settings->setSwitchLongestTimeHotKey(both, nullptr);
+    const QString announced = ShortcutKeyInfo::shortcutKeyString(Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return !latestKey.isEmpty() && latestKey.last().at(0).toString() == announced && !longestKey.isEmpty()
+                && longestKey.last().at(0).toString() == announced;
+        },
+        15000));
+    // Ctrl+F8 as the page forwards it: virtual key 0x77, Ctrl 2.
+    switched->clear();
+    setting->handleWebKeyEvent(0x77, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([switched] { return !switched->empty(); }, 15000));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(*switched, std::vector<std::string> {latest});
+    sessions->remvoeSwitchObserver(observer);
+}
+
+TEST_F(AppSettingTest, TheSkinReachesThisAccountsMultiAccountRecord)
+{
+    // A group of this process's own, joined as the logged-in agent.
+    QCoreApplication::setApplicationName(QStringLiteral("vorq-ui-skin-") + QString::number(QCoreApplication::applicationPid()));
+    const auto manager = MAManager::Instance();
+    const QUserInfo user = VORQCore::shareInstance()->currentUser();
+    ASSERT_TRUE(manager->initManager(user.app.toStdString(), user.pin.toStdString(), "window-class", "workbench",
+                                     settings->getSkinType()));
+    MABlock block;
+    ASSERT_TRUE(block.attach(MABlock::blockKey()));
+    block.allocateBuffer();
+    const auto storedSkin = [&block, &user] {
+        std::list<MAAccountInfo> accounts;
+        SharedMemGuard guard(block.memory());
+        block.readAllAccount(accounts);
+        for (const MAAccountInfo& account : accounts)
+            if (QString::fromStdString(account.pin).compare(user.pin, Qt::CaseInsensitive) == 0)
+                return account.skin;
+        return -1;
+    };
+    AppSetting* setting = start();
+    for (int skin : {3, 5, 0}) {
+        auto code = std::make_shared<int>(0);
+        setting->changeSkinType(skin, [code](int result) { *code = result; });
+        ASSERT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 15000)) << skin;
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return storedSkin() == skin; }, 15000)) << skin << " " << storedSkin();
+    }
+    manager->quitCurrentAccount();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "vorq_ui/SignalCenter.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -29,13 +29,6 @@ void setState(QWidget* widget, const char* state)
     widget->setProperty("state", QString::fromLatin1(state));
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
-}
-
-// Server-supplied settings addresses open only as web pages.
-bool isWebAddress(const QString& address)
-{
-    const QString scheme = QUrl(address.trimmed()).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 } // namespace
@@ -138,7 +131,7 @@ void RobotMenuItem::openLink()
     // Copies: the close deletes the menu, and this entry with it, later.
     const QString leftbarId = m_item.leftbarId;
     QString address = m_item.settingJumpUrl;
-    if (!address.isEmpty() && !isWebAddress(address)) {
+    if (!address.isEmpty() && !TextUtils::isHttpUrl(address.trimmed().toStdString())) {
         LOG_WARN("robot menu link dropped, not a web address, item " << m_item.itemCode.toStdString());
         address.clear();
     }

@@ -1,6 +1,7 @@
 #include "UserStateItemWidget.h"
 
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -50,8 +51,10 @@ void UserStateItemWidget::init()
         m_stateLabel->setObjectName(QStringLiteral("State"));
         m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_stateLabel->setAttribute(Qt::WA_TranslucentBackground);
-        m_descLabel = new Label(this);
+        // A description longer than the row ends in an ellipsis, the whole text its tool tip.
+        m_descLabel = new ElidedLabelEx(12, this);
         m_descLabel->setObjectName(QStringLiteral("Desc"));
+        m_descLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_expandBtn = new PushButton(this);
         m_expandBtn->setObjectName(QStringLiteral("ExpandBtn"));
         m_expandBtn->hide();
@@ -63,8 +66,7 @@ void UserStateItemWidget::init()
         m_layout = new QHBoxLayout(this);
         m_layout->addWidget(m_selectBtn);
         m_layout->addWidget(m_stateLabel);
-        m_layout->addWidget(m_descLabel);
-        m_layout->addStretch();
+        m_layout->addWidget(m_descLabel, 1);
         m_layout->addWidget(m_expandBtn);
     }
     adjustForDpi();
@@ -102,7 +104,7 @@ void UserStateItemWidget::adjustForDpi()
 void UserStateItemWidget::adjustForLanguage()
 {
     m_stateLabel->setText(m_text);
-    m_descLabel->setText(m_desc);
+    m_descLabel->setLabelText(m_desc);
 }
 
 void UserStateItemWidget::slotExpand()

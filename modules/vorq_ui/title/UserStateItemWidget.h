@@ -12,6 +12,7 @@ class QHBoxLayout;
 
 namespace vorq {
 
+class ElidedLabelEx;
 class Label;
 class PushButton;
 
@@ -58,7 +59,7 @@ private:
     PushButton* m_selectBtn = nullptr;
     PushButton* m_expandBtn = nullptr;
     Label* m_stateLabel = nullptr;
-    Label* m_descLabel = nullptr;
+    ElidedLabelEx* m_descLabel = nullptr;
     int m_stateValue;
     QString m_text;
     QString m_desc;
