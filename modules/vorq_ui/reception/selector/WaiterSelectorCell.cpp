@@ -21,20 +21,6 @@ const QColor kRowColour(0xFD, 0xFD, 0xFD);
 const QColor kHoverColour(0xEF, 0xF3, 0xFF);
 const QColor kSelectedColour(0xE1, 0xE9, 0xFE);
 
-const char* presenceIcon(int status)
-{
-    switch (status) {
-    case 1:
-        return ":/svg/userState/user_state_online.svg";
-    case 3:
-        return ":/svg/userState/user_state_suspend.svg";
-    case 6:
-        return ":/svg/userState/user_state_offline.svg";
-    default:
-        return nullptr;
-    }
-}
-
 QUserInfo* agentOf(TreeNode* node)
 {
     if (!node || node->nodeType() != WaiterSelectorDelegate::kAgentNode)
@@ -171,6 +157,20 @@ void WaiterSelectorCell::drawAgent(TreeNode* node, QPainter* painter, const Tree
     QRect text(DpiTool::scaleDefault(70), DpiTool::scaleDefault(22), option.rect.width() - DpiTool::scaleDefault(78),
                DpiTool::scaleDefault(16));
     draw.drawElidedText(agentText(*agent), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+const char* WaiterSelectorCell::presenceIcon(int status)
+{
+    switch (status) {
+    case 1:
+        return ":/svg/userState/user_state_online.svg";
+    case 3:
+        return ":/svg/userState/user_state_suspend.svg";
+    case 6:
+        return ":/svg/userState/user_state_offline.svg";
+    default:
+        return nullptr;
+    }
 }
 
 QString WaiterSelectorCell::groupTitle(const QAdvisoryGroup& group)
