@@ -1,3 +1,4 @@
+#include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -313,6 +314,38 @@ TEST_F(TransferDialogTest, TheThreeTabsListTheStandInsAgentsGroupsAndProviders)
     EXPECT_EQ(groupOf(tree->node(0)->child(0))->groupID, 301);
 }
 
+TEST_F(TransferDialogTest, SearchesListWhatTheyFindOrTheEmptyStateAndAnEmptiedBoxReloadsTheTab)
+{
+    setOverShopFive(true);
+    TransferDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    TreeWidget* tree = dialog->tree();
+    typeSearch(dialog, "car");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 1; }, 10000));
+    EXPECT_EQ(rowNames(tree, true), QStringList({"carol"}));
+    EXPECT_EQ(tree->node(0)->nodeType(), TransferDelegate::kItemNode);
+    EXPECT_EQ(visibleRow(tree, 0).height(), DpiTool::scaleDefault(60));
+    typeSearch(dialog, "nobody");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->emptyView() != nullptr; }, 10000));
+    EXPECT_TRUE(tree->isHidden());
+    // Emptied by hand: the whole tab again, without the empty state.
+    typeSearch(dialog, "");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 2; }, 10000));
+    EXPECT_EQ(dialog->emptyView(), nullptr);
+    EXPECT_FALSE(tree->isHidden());
+    EXPECT_EQ(tree->node(0)->nodeType(), TransferDelegate::kTitleNode);
+
+    // The providers' groups by name, as rows of their own.
+    switchTab(dialog, 3);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->currentTab() == 3 && tree->nodeCount() == 1; }, 10000));
+    typeSearch(dialog, "Invoi");
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return tree->nodeCount() == 1 && tree->node(0)->nodeType() == TransferDelegate::kItemNode;
+    }, 10000));
+    EXPECT_EQ(rowNames(tree, false), QStringList({"Invoices"}));
+    EXPECT_EQ(groupOf(tree->node(0))->groupID, 302);
+}
+
 TEST_F(TransferDialogTest, TheHoverButtonsTransferDirectlyAndTheDialogClosesOnSuccess)
 {
     TransferDialog* dialog = openDialog();
@@ -508,6 +541,46 @@ TEST_F(TransferDialogTest, FiveThousandAgentsInTwoHundredGroupsFillThePersonTab)
     const QRect last = tree->visualRect(tree->model()->index(24, 0, group));
     EXPECT_TRUE(tree->viewport()->rect().contains(last)) << last.y() << " of " << tree->viewport()->height();
     EXPECT_EQ(agentOf(tree->node(199)->child(24))->pin, "agent4999");
+}
+
+class TransferEventsTest : public TransferDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        TransferDialogTest::SetUp();
+    }
+};
+
+TEST_F(TransferEventsTest, EachTabRemarkAndTransferIsRecordedWithTheSessionId)
+{
+    TransferDialog* dialog = openDialog(QStringLiteral("sid-9"));
+    ASSERT_NE(dialog, nullptr);
+    TreeWidget* tree = dialog->tree();
+    ASSERT_TRUE(expandFirst(tree));
+    const QRect alice = visibleRow(tree, 1);
+    clickButton(tree, alice, remarkButton(alice));
+    TransferReasonWidget::closeReasonWidget();
+    clickButton(tree, alice, transferButton(alice));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog() == nullptr; }, 10000));
+
+    dialog = openDialog(QStringLiteral("sid-9"));
+    ASSERT_NE(dialog, nullptr);
+    tree = dialog->tree();
+    switchTab(dialog, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->currentTab() == 2 && tree->nodeCount() == 2; }, 10000));
+    tree->viewport()->repaint();
+    const QRect sales = visibleRow(tree, 0);
+    clickButton(tree, sales, remarkButton(sales));
+    TransferReasonWidget::closeReasonWidget();
+    clickButton(tree, sales, transferButton(sales));
+    const QStringList expected = {"Tallo_TransferWaiter_Click sid-9",  "Tallo_TransferWaiter_Remark sid-9",
+                                  "Tallo_TransferWaiter_Transfer sid-9", "Tallo_TransferWaiter_Click sid-9",
+                                  "Tallo_TransferGroup_Click sid-9",   "Tallo_TransferGroup_Remark sid-9",
+                                  "Tallo_TransferGroup_Transfer sid-9"};
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return UsageEvents::clicks().filter("Tallo_") == expected; }, 20000))
+        << UsageEvents::clicks().join('|').toStdString();
 }
 
 // --- The reason popup -------------------------------------------------------------------

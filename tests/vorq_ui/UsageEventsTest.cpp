@@ -1,8 +1,7 @@
-#include "WorkbenchTest.h"
+#include "UsageEvents.h"
 
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
-#include "devserver/AnalyticsCollector.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/VORQCore.h"
@@ -24,31 +23,14 @@ using namespace vorq;
 // A namespace of its own: the test sources are compiled in batches.
 namespace usageevents {
 
-std::shared_ptr<devserver::AnalyticsCollector> s_collector;
-
-// The workbench's usage events as the stand-in's collector receives them: the collector
-// is installed before the agent logs in, with a policy that uploads every second.
+// The prompts' and the transfer dialog's usage events at the stand-in's collector.
 class UsageEventsTest : public WorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& workbench) {
-                                       s_collector = devserver::AnalyticsCollector::install(workbench.server);
-                                       s_collector->setPolicyAnswer(
-                                           R"({"version":"9","url":")" + s_collector->collectorUrl() +
-                                           R"(","eachSize":50,"eachInt":1,"ret":1,"cyc":1})");
-                                       return std::string();
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        if (!s_collector)
-            GTEST_SKIP() << "the workbench was started by an earlier case, without the collector";
+        ASSERT_TRUE(UsageEvents::join());
         WorkbenchTest::SetUp();
-        // An event of the login may have set the first upload's timer by the library's
-        // default interval (30 s) before the policy came: once one upload went, the
-        // policy's second holds.
-        VORQCore::clickBuryingPoint("Test_Start", QStringLiteral("start"));
-        ASSERT_TRUE(arrived("Test_Start start", 45000)) << received();
     }
 
     void TearDown() override
@@ -57,36 +39,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The click ids received so far, in order, each with its parameters' "sid".
-    static QStringList clicks()
-    {
-        QStringList ids;
-        for (const Json::Value& event : s_collector->events()) {
-            if (!event["cls"].isString())
-                continue;
-            Json::Value params;
-            JSONUtils::parseJSON(event["clp"].asString(), params);
-            // The id carries the library's "|n" suffix.
-            const QString id = QString::fromStdString(event["cls"].asString()).section(QLatin1Char('|'), 0, 0);
-            ids << id + QLatin1Char(' ') + QString::fromStdString(params["sid"].asString());
-        }
-        return ids;
-    }
-
-    // Waits until the click arrived; false when it did not within the time.
-    static bool arrived(const QString& click, int timeoutMs = 20000)
-    {
-        return testsupport::pumpUntil([&] { return clicks().contains(click); }, timeoutMs);
-    }
-
-    // What the collector was sent, for a failure's message.
-    static std::string received()
-    {
-        std::string text = std::to_string(s_collector->policyRequests().size()) + " policy requests;";
-        for (const devserver::AnalyticsCollector::Upload& upload : s_collector->uploads())
-            text += " " + std::to_string(upload.status) + " " + upload.error + " " + JSONUtils::stringFromJSON(upload.body);
-        return text;
-    }
+    static QStringList clicks() { return UsageEvents::clicks(); }
+    static bool arrived(const QString& click) { return UsageEvents::arrived(click); }
+    static std::string received() { return UsageEvents::received(); }
 
     static void typeSearch(TransferDialog* dialog, const QString& text)
     {
@@ -146,7 +101,7 @@ TEST_F(UsageEventsTest, ThePromptsRecordTheirClicksWithoutTheCustomersAccountOrT
     EXPECT_FALSE(clicks().contains("Iknow_click s3"));
 
     bool exposed = false;
-    for (const Json::Value& event : s_collector->events()) {
+    for (const Json::Value& event : UsageEvents::collector().events()) {
         const std::string text = JSONUtils::stringFromJSON(event);
         EXPECT_EQ(text.find("customer-secret-pin"), std::string::npos) << text;
         EXPECT_EQ(text.find("my private reply"), std::string::npos) << text;
