@@ -33,8 +33,6 @@ public:
     // What a group row and an agent row say.
     static QString groupTitle(const QAdvisoryGroup& group);
     static QString agentText(const QUserInfo& agent);
-    // The presence icon of a status; null for a status without one.
-    static const char* presenceIcon(int status);
 
 private:
     void leaveNode();

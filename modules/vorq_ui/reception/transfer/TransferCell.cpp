@@ -1,12 +1,12 @@
 #include "TransferCell.h"
 
 #include "TransferDelegate.h"
-#include "vorq_base/TextUtils.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/selector/OrganisationList.h"
 #include "vorq_ui/reception/selector/WaiterSelectorCell.h"
 #include "vorq_ui/reception/selector/WaiterSelectorDelegate.h"
 #include "vorq_ui_base/AvatarImageCache.h"
@@ -88,12 +88,8 @@ void TransferCell::watchUser()
         if (!alive.lock())
             return;
         QUserInfo* shown = boundAgent();
-        if (!shown || shown->app != user.app || !TextUtils::isEqual(shown->pin, user.pin))
-            return;
-        if (shown->status == user.status && shown->showName == user.showName && shown->avatar == user.avatar)
-            return;
-        *shown = user;
-        emit currentChanged();
+        if (shown && OrganisationList::takeNews(*shown, user))
+            emit currentChanged();
     };
     service->addUserObserver(agent->app, agent->pin, m_userObserver, false, false);
 }
@@ -170,17 +166,8 @@ int TransferCell::drawHoverButtons(CustomPainter& draw, const TreeCellOption& op
 
 void TransferCell::drawTitle(TreeNode* node, QPainter* painter, const TreeCellOption& option)
 {
-    const auto* group = static_cast<const QAdvisoryGroup*>(node->userData);
-    painter->fillRect(option.rect, kTransferRowColour);
-    CustomPainter draw(painter, option.rect);
-    QRect arrow = CustomPainter::dpiRect(8, 10, 12, 12);
-    draw.drawSvgImage(option.expanded ? QStringLiteral(":/svg/workbench/pull_down.svg")
-                                      : QStringLiteral(":/svg/workbench/pull_right.svg"),
-                      arrow);
-    QRect text(DpiTool::scaleDefault(24), 0, option.rect.width() - DpiTool::scaleDefault(32),
-               DpiTool::scaleDefault(32));
-    draw.drawText(WaiterSelectorCell::groupTitle(*group), text, QColor(Qt::black), 12,
-                  Qt::AlignLeft | Qt::AlignVCenter);
+    OrganisationList::drawGroupTitle(painter, option,
+                                     WaiterSelectorCell::groupTitle(*static_cast<const QAdvisoryGroup*>(node->userData)));
 }
 
 void TransferCell::drawPerson(TreeNode* node, QPainter* painter, const TreeCellOption& option)
@@ -189,31 +176,12 @@ void TransferCell::drawPerson(TreeNode* node, QPainter* painter, const TreeCellO
     CustomPainter draw(painter, option.rect);
     drawBackground(draw, option);
 
-    const int edge = DpiTool::scaleDefault(32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<WeakFlag> alive = m_alive;
-        m_avatarObserver->callback = [alive, this](const QString& path) {
-            if (!alive.lock() || !boundNode || !boundNode->userData)
-                return;
-            if (const QUserInfo* shown = boundAgent(); shown && shown->avatar == path)
-                emit currentChanged();
-        };
-    }
-    const bool gray = agent->status == 6;
-    const bool flagged = agent->extraFlag != 0;
-    if (m_avatarObserver->appId != agent->app || m_avatarObserver->avatarPath != agent->avatar ||
-        m_avatarObserver->gray != gray || m_avatarObserver->black != flagged || m_avatarObserver->width != edge) {
-        // A waiting read of the former picture would report under the old path.
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(agent->app, agent->avatar, gray, flagged, edge, edge);
-    }
-    QRect avatar = CustomPainter::dpiRect(30, 14, 32, 32);
-    draw.drawPixmap(avatar, AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get()));
-    if (const char* icon = WaiterSelectorCell::presenceIcon(agent->status)) {
-        QRect presence = CustomPainter::dpiRect(52, 34, 14, 14);
-        draw.drawSvgImage(QString::fromLatin1(icon), presence);
-    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    OrganisationList::drawFace(draw, *agent, m_avatarObserver, [alive, this](const QString& path) {
+        const QUserInfo* shown = alive.lock() ? boundAgent() : nullptr;
+        if (shown && shown->avatar == path)
+            emit currentChanged();
+    });
     const int right = drawHoverButtons(draw, option);
     const int left = DpiTool::scaleDefault(70);
     QRect text(left, DpiTool::scaleDefault(22), right - left, DpiTool::scaleDefault(16));

@@ -1,6 +1,7 @@
 #include "TransferDialog.h"
 
 #include "TransferDelegate.h"
+#include "vorq_ui/reception/selector/OrganisationList.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
@@ -43,14 +44,6 @@ void freeTransferRecords(const QMap<QString, QVector<Record*>>& records)
 {
     for (const QVector<Record*>& list : records)
         qDeleteAll(list);
-}
-
-// A node that frees its record through the delegate, wherever it ends up.
-TreeNode* transferNode(TransferDelegate* delegate, int type, const QString& key, void* data)
-{
-    auto* node = new TreeNode(type, key, data, nullptr);
-    node->setTreeDelegate(delegate);
-    return node;
 }
 
 std::shared_ptr<VORQCore> transferCore()
@@ -370,30 +363,9 @@ void TransferDialog::searchProviders(const QString& text)
 void TransferDialog::onPersonsLoaded(const QVector<QAdvisoryGroup*>& groups,
                                      const QMap<QString, QVector<QUserInfo*>>& agents)
 {
-    // Each list is taken once: agents under a key no group names, or named twice, are
-    // freed here rather than owned twice or not at all.
-    QMap<QString, QVector<QUserInfo*>> left = agents;
-    QVector<TreeNode*> nodes;
-    for (QAdvisoryGroup* group : groups) {
-        if (!group)
-            continue;
-        TreeNode* node = transferNode(m_delegate, TransferDelegate::kTitleNode, group->orgPin, group);
-        const auto entry = left.find(group->orgPin);
-        if (entry != left.end()) {
-            for (QUserInfo* agent : *entry) {
-                if (!agent)
-                    continue;
-                if (agent->status == 1 || agent->status == 3)
-                    ++group->onlineCount;
-                node->appendChild(transferNode(m_delegate, TransferDelegate::kItemNode, agent->appPin, agent));
-            }
-            group->memberCount = entry->size();
-            left.erase(entry);
-        }
-        nodes.append(node);
-    }
-    freeTransferRecords(left);
-    m_tree->replaceNodes(nodes, true);
+    m_tree->replaceNodes(OrganisationList::nodes(m_delegate, TransferDelegate::kTitleNode,
+                                                 TransferDelegate::kItemNode, groups, agents),
+                         true);
 }
 
 void TransferDialog::onGroupsLoaded(const QVector<QAdvisoryGroup*>& groups, bool search)
@@ -401,7 +373,7 @@ void TransferDialog::onGroupsLoaded(const QVector<QAdvisoryGroup*>& groups, bool
     QVector<TreeNode*> nodes;
     for (QAdvisoryGroup* group : groups) {
         if (group)
-            nodes.append(transferNode(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
+            nodes.append(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
     }
     m_tree->replaceNodes(nodes, true);
     if (!search)
@@ -425,10 +397,10 @@ void TransferDialog::onProvidersLoaded(const QVector<QAdvisoryGroup*>& providers
             delete provider;
             continue;
         }
-        TreeNode* node = transferNode(m_delegate, TransferDelegate::kTitleNode, provider->venderID, provider);
+        TreeNode* node = OrganisationList::node(m_delegate, TransferDelegate::kTitleNode, provider->venderID, provider);
         for (QAdvisoryGroup* group : *entry) {
             if (group)
-                node->appendChild(transferNode(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
+                node->appendChild(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
         }
         left.erase(entry);
         nodes.append(node);
@@ -442,7 +414,7 @@ void TransferDialog::onPersonsFound(const QVector<QUserInfo*>& agents)
     QVector<TreeNode*> nodes;
     for (QUserInfo* agent : agents) {
         if (agent)
-            nodes.append(transferNode(m_delegate, TransferDelegate::kItemNode, agent->appPin, agent));
+            nodes.append(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, agent->appPin, agent));
     }
     m_tree->replaceNodes(nodes, true);
     if (agents.isEmpty())
@@ -456,7 +428,7 @@ void TransferDialog::onProvidersFound(const QVector<QAdvisoryGroup*>& groups)
     QVector<TreeNode*> nodes;
     for (QAdvisoryGroup* group : groups) {
         if (group)
-            nodes.append(transferNode(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
+            nodes.append(OrganisationList::node(m_delegate, TransferDelegate::kItemNode, group->orgPin, group));
     }
     m_tree->replaceNodes(nodes, true);
     if (nodes.isEmpty())
@@ -470,21 +442,7 @@ void TransferDialog::showEmptyState()
     m_tree->hide();
     if (m_emptyView)
         return;
-    m_emptyView = new QWidget(this);
-    m_emptyView->setObjectName(QStringLiteral("emptyView"));
-    auto* column = new QVBoxLayout(m_emptyView);
-    column->addStretch();
-    auto* picture = new QLabel(m_emptyView);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setFixedHeight(DpiTool::scaleDefault(154));
-    picture->setPixmap(
-        QPixmap::fromImage(::ImageUtils::readImage(QStringLiteral(":/png/base/empty.png"), DpiTool::scaleDefault(154))));
-    column->addWidget(picture);
-    auto* text = new QLabel(tr("no results found"), m_emptyView);
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color:#BFBFBF;"));
-    column->addWidget(text);
-    column->addStretch();
+    m_emptyView = OrganisationList::emptyResultView(this);
     m_mainLayout->addWidget(m_emptyView, 1);
 }
 
