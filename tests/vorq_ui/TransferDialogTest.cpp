@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -667,7 +668,8 @@ TEST_F(TransferReasonPopupTest, TransferIsEnabledByAReasonOrANumberAndOtherGrows
     freeTextOf(popup)->selectAll();
     QTest::keyClick(freeTextOf(popup), Qt::Key_Backspace);
     EXPECT_FALSE(transfer->isEnabled());
-    freeTextOf(popup)->insertPlainText(QString(50000, 'y'));
+    QApplication::clipboard()->setText(QString(50000, 'y'));
+    QTest::keyClick(freeTextOf(popup), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(freeTextOf(popup)->toPlainText(), QString(70, 'y'));
 
     // A preset after Other loses the text and the popup shrinks.
