@@ -576,10 +576,33 @@ TEST_F(TransferEventsTest, EachTabRemarkAndTransferIsRecordedWithTheSessionId)
     clickButton(tree, sales, remarkButton(sales));
     TransferReasonWidget::closeReasonWidget();
     clickButton(tree, sales, transferButton(sales));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return TransferDialog::openDialog() == nullptr; }, 10000));
+
+    // The providers' tab, searched, and one of its groups.
+    setOverShopFive(true);
+    dialog = openDialog(QStringLiteral("sid-9"));
+    ASSERT_NE(dialog, nullptr);
+    tree = dialog->tree();
+    switchTab(dialog, 3);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->currentTab() == 3 && tree->nodeCount() == 1; }, 10000));
+    typeSearch(dialog, "Ret");
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return tree->nodeCount() == 1 && tree->node(0)->nodeType() == TransferDelegate::kItemNode;
+    }, 10000));
+    tree->viewport()->repaint();
+    const QRect returns = visibleRow(tree, 0);
+    clickButton(tree, returns, remarkButton(returns));
+    TransferReasonWidget::closeReasonWidget();
+    clickButton(tree, returns, transferButton(returns));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received("chat_transfer_group") == 2; }, 10000));
+    EXPECT_EQ(receivedPackets("chat_transfer_group")[1]["body"]["groupId"].asInt64(), 301);
+    EXPECT_EQ(receivedPackets("chat_transfer_group")[1]["body"]["venderId"].asString(), "20001");
     const QStringList expected = {"Tallo_TransferWaiter_Click sid-9",  "Tallo_TransferWaiter_Remark sid-9",
                                   "Tallo_TransferWaiter_Transfer sid-9", "Tallo_TransferWaiter_Click sid-9",
                                   "Tallo_TransferGroup_Click sid-9",   "Tallo_TransferGroup_Remark sid-9",
-                                  "Tallo_TransferGroup_Transfer sid-9"};
+                                  "Tallo_TransferGroup_Transfer sid-9", "Tallo_TransferWaiter_Click sid-9",
+                                  "Tallo_TransferMall_Click sid-9",    "Tallo_TransferMall_Search sid-9",
+                                  "Tallo_TransferMall_Remark sid-9",   "Tallo_TransferMall_Transfer sid-9"};
     EXPECT_TRUE(testsupport::pumpUntil([&] { return UsageEvents::clicks().filter("Tallo_") == expected; }, 20000))
         << UsageEvents::clicks().join('|').toStdString();
 }
