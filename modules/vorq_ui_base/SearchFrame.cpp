@@ -83,8 +83,11 @@ void SearchFrame::setSearchText(const QString& text)
 
 void SearchFrame::clearSearchText()
 {
-    m_pendingText.clear();
+    // Emptied by code, not typed: nothing is reported, and the next text typed is new.
     m_lineEdit->clear();
+    m_throttle.stop();
+    m_pendingText.clear();
+    m_reportedText.clear();
     m_clearButton->hide();
 }
 

@@ -80,6 +80,18 @@ TEST_F(SearchFrameTest, ClearingAReportedWordReportsAnEmptyTextOnce)
     EXPECT_EQ(m_reports->at(1).at(0).toString(), "");
 }
 
+TEST_F(SearchFrameTest, EmptyingTheBoxFromCodeReportsNothingAndTheSameWordTypedAgainIsNew)
+{
+    m_frame->setSearchText("order 42");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return m_reports->count() == 1; }));
+    m_frame->clearSearchText();
+    quiet();
+    EXPECT_EQ(m_reports->count(), 1) << "a tab switch empties the box without a report";
+    m_frame->setSearchText("order 42");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return m_reports->count() == 2; }));
+    EXPECT_EQ(m_reports->at(1).at(0).toString(), "order 42");
+}
+
 TEST_F(SearchFrameTest, FocusIsReportedAndMarked)
 {
     QSignalSpy focus(m_frame.get(), &SearchFrame::sigSearchFocus);

@@ -1,5 +1,6 @@
 #include "WaiterSelectorCell.h"
 
+#include "OrganisationList.h"
 #include "WaiterSelectorDelegate.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
@@ -20,20 +21,6 @@ namespace {
 const QColor kRowColour(0xFD, 0xFD, 0xFD);
 const QColor kHoverColour(0xEF, 0xF3, 0xFF);
 const QColor kSelectedColour(0xE1, 0xE9, 0xFE);
-
-const char* presenceIcon(int status)
-{
-    switch (status) {
-    case 1:
-        return ":/svg/userState/user_state_online.svg";
-    case 3:
-        return ":/svg/userState/user_state_suspend.svg";
-    case 6:
-        return ":/svg/userState/user_state_offline.svg";
-    default:
-        return nullptr;
-    }
-}
 
 QUserInfo* agentOf(TreeNode* node)
 {
@@ -71,14 +58,8 @@ void WaiterSelectorCell::setNode(TreeNode* node)
         if (!alive.lock())
             return;
         QUserInfo* shown = agentOf(boundNode);
-        if (!shown || shown->app != user.app || shown->pin.compare(user.pin, Qt::CaseInsensitive) != 0)
-            return;
-        if (shown->status == user.status && shown->showName == user.showName && shown->avatar == user.avatar)
-            return;
-        shown->status = user.status;
-        shown->showName = user.showName;
-        shown->avatar = user.avatar;
-        emit currentChanged();
+        if (shown && OrganisationList::takeNews(*shown, user))
+            emit currentChanged();
     };
     service->addUserObserver(agent->app, agent->pin, m_userObserver, false, false);
 }
@@ -118,16 +99,7 @@ int WaiterSelectorCell::drawNode(TreeNode* node, QPainter* painter, const TreeCe
 
 void WaiterSelectorCell::drawGroup(TreeNode* node, QPainter* painter, const TreeCellOption& option)
 {
-    const auto* group = static_cast<const QAdvisoryGroup*>(node->userData);
-    painter->fillRect(option.rect, kRowColour);
-    CustomPainter draw(painter, option.rect);
-    QRect arrow = CustomPainter::dpiRect(8, 10, 12, 12);
-    draw.drawSvgImage(option.expanded ? QStringLiteral(":/svg/workbench/pull_down.svg")
-                                      : QStringLiteral(":/svg/workbench/pull_right.svg"),
-                      arrow);
-    const int width = option.rect.width() - DpiTool::scaleDefault(32);
-    QRect text(DpiTool::scaleDefault(24), 0, width, DpiTool::scaleDefault(32));
-    draw.drawText(groupTitle(*group), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);
+    OrganisationList::drawGroupTitle(painter, option, groupTitle(*static_cast<const QAdvisoryGroup*>(node->userData)));
 }
 
 void WaiterSelectorCell::drawAgent(TreeNode* node, QPainter* painter, const TreeCellOption& option)
@@ -144,30 +116,12 @@ void WaiterSelectorCell::drawAgent(TreeNode* node, QPainter* painter, const Tree
     painter->restore();
 
     CustomPainter draw(painter, option.rect);
-    const int edge = DpiTool::scaleDefault(32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<WeakFlag> alive = m_alive;
-        m_avatarObserver->callback = [alive, this](const QString& path) {
-            const QUserInfo* shown = alive.lock() ? agentOf(boundNode) : nullptr;
-            if (shown && shown->avatar == path)
-                emit currentChanged();
-        };
-    }
-    const bool gray = agent->status == 6;
-    const bool black = agent->extraFlag != 0;
-    if (m_avatarObserver->appId != agent->app || m_avatarObserver->avatarPath != agent->avatar ||
-        m_avatarObserver->gray != gray || m_avatarObserver->black != black || m_avatarObserver->width != edge) {
-        // A waiting read of the former picture would report under the old path.
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(agent->app, agent->avatar, gray, black, edge, edge);
-    }
-    QRect avatar = CustomPainter::dpiRect(30, 14, 32, 32);
-    draw.drawPixmap(avatar, AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get()));
-    if (const char* icon = presenceIcon(agent->status)) {
-        QRect presence = CustomPainter::dpiRect(52, 34, 14, 14);
-        draw.drawSvgImage(QString::fromLatin1(icon), presence);
-    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    OrganisationList::drawFace(draw, *agent, m_avatarObserver, [alive, this](const QString& path) {
+        const QUserInfo* shown = alive.lock() ? agentOf(boundNode) : nullptr;
+        if (shown && shown->avatar == path)
+            emit currentChanged();
+    });
     QRect text(DpiTool::scaleDefault(70), DpiTool::scaleDefault(22), option.rect.width() - DpiTool::scaleDefault(78),
                DpiTool::scaleDefault(16));
     draw.drawElidedText(agentText(*agent), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "WaiterSelectorPopup.h"
 
+#include "OrganisationList.h"
 #include "WaiterSelector.h"
 #include "WaiterSelectorDelegate.h"
 #include "vorq_core/SessionTypes.h"
@@ -12,30 +13,9 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
-#include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace vorq {
-
-namespace {
-
-void freeOrganisation(const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members)
-{
-    qDeleteAll(groups);
-    for (const QVector<QUserInfo*>& agents : members)
-        qDeleteAll(agents);
-}
-
-// A node that frees its record through the delegate, wherever it ends up.
-TreeNode* nodeOf(WaiterSelectorDelegate* delegate, int type, const QString& key, void* data)
-{
-    auto* node = new TreeNode(type, key, data, nullptr);
-    node->setTreeDelegate(delegate);
-    return node;
-}
-
-} // namespace
 
 WaiterSelectorPopup::WaiterSelectorPopup(WaiterSelector* parent)
     : AutoHideWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -93,7 +73,7 @@ void WaiterSelectorPopup::loadOrganisation()
                        [alive, this](const QVector<QAdvisoryGroup*>& groups,
                                      const QMap<QString, QVector<QUserInfo*>>& members) {
                            if (!alive.lock()) {
-                               freeOrganisation(groups, members);
+                               OrganisationList::free(groups, members);
                                return;
                            }
                            showOrganisation(groups, members);
@@ -103,29 +83,9 @@ void WaiterSelectorPopup::loadOrganisation()
 void WaiterSelectorPopup::showOrganisation(const QVector<QAdvisoryGroup*>& groups,
                                            const QMap<QString, QVector<QUserInfo*>>& members)
 {
-    // Each list is taken once: agents of a key no group names, or of a key named twice,
-    // are freed here rather than owned twice or not at all.
-    QMap<QString, QVector<QUserInfo*>> left = members;
-    QVector<TreeNode*> nodes;
-    for (QAdvisoryGroup* group : groups) {
-        if (!group)
-            continue;
-        TreeNode* node = nodeOf(m_delegate, WaiterSelectorDelegate::kGroupNode, group->orgPin, group);
-        group->memberCount = 0;
-        group->onlineCount = 0;
-        for (QUserInfo* agent : left.take(group->orgPin)) {
-            if (!agent)
-                continue;
-            ++group->memberCount;
-            if (agent->status == 1 || agent->status == 3)
-                ++group->onlineCount;
-            node->appendChild(nodeOf(m_delegate, WaiterSelectorDelegate::kAgentNode, agent->appPin, agent));
-        }
-        nodes.append(node);
-    }
-    for (const QVector<QUserInfo*>& agents : left)
-        qDeleteAll(agents);
-    m_tree->replaceNodes(nodes, true);
+    m_tree->replaceNodes(OrganisationList::nodes(m_delegate, WaiterSelectorDelegate::kGroupNode,
+                                                 WaiterSelectorDelegate::kAgentNode, groups, members),
+                         true);
 }
 
 void WaiterSelectorPopup::search(const QString& text)
@@ -154,7 +114,7 @@ void WaiterSelectorPopup::showFound(const QVector<QUserInfo*>& users)
     QVector<TreeNode*> nodes;
     for (QUserInfo* agent : users) {
         if (agent)
-            nodes.append(nodeOf(m_delegate, WaiterSelectorDelegate::kAgentNode, agent->appPin, agent));
+            nodes.append(OrganisationList::node(m_delegate, WaiterSelectorDelegate::kAgentNode, agent->appPin, agent));
     }
     m_tree->replaceNodes(nodes, true);
     m_tree->setVisible(!nodes.isEmpty());
@@ -170,21 +130,7 @@ void WaiterSelectorPopup::showEmptyView(bool shown)
     }
     if (m_emptyView)
         return;
-    m_emptyView = new QWidget(this);
-    m_emptyView->setObjectName(QStringLiteral("emptyView"));
-    auto* column = new QVBoxLayout(m_emptyView);
-    column->addStretch();
-    auto* picture = new QLabel(m_emptyView);
-    picture->setFixedHeight(DpiTool::scaleDefault(154));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QPixmap(QStringLiteral(":/png/base/empty.png"))
-                           .scaledToWidth(DpiTool::scaleDefault(154), Qt::SmoothTransformation));
-    column->addWidget(picture);
-    auto* text = new QLabel(tr("no results found"), m_emptyView);
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color:#BFBFBF;"));
-    column->addWidget(text);
-    column->addStretch();
+    m_emptyView = OrganisationList::emptyResultView(this);
     m_column->addWidget(m_emptyView, 1);
 }
 

@@ -1,0 +1,146 @@
+#include "OrganisationList.h"
+
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/ITreeCell.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+const char* presenceIconOf(int status)
+{
+    switch (status) {
+    case 1:
+        return ":/svg/userState/user_state_online.svg";
+    case 3:
+        return ":/svg/userState/user_state_suspend.svg";
+    case 6:
+        return ":/svg/userState/user_state_offline.svg";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+TreeNode* OrganisationList::node(ITreeDelegate* delegate, int type, const QString& key, void* data)
+{
+    auto* made = new TreeNode(type, key, data, nullptr);
+    made->setTreeDelegate(delegate);
+    return made;
+}
+
+QVector<TreeNode*> OrganisationList::nodes(ITreeDelegate* delegate, int groupType, int agentType,
+                                           const QVector<QAdvisoryGroup*>& groups,
+                                           const QMap<QString, QVector<QUserInfo*>>& members)
+{
+    QMap<QString, QVector<QUserInfo*>> left = members;
+    QVector<TreeNode*> made;
+    for (QAdvisoryGroup* group : groups) {
+        if (!group)
+            continue;
+        TreeNode* title = node(delegate, groupType, group->orgPin, group);
+        group->memberCount = 0;
+        group->onlineCount = 0;
+        for (QUserInfo* agent : left.take(group->orgPin)) {
+            if (!agent)
+                continue;
+            ++group->memberCount;
+            if (agent->status == 1 || agent->status == 3)
+                ++group->onlineCount;
+            title->appendChild(node(delegate, agentType, agent->appPin, agent));
+        }
+        made.append(title);
+    }
+    free({}, left);
+    return made;
+}
+
+void OrganisationList::free(const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members)
+{
+    qDeleteAll(groups);
+    for (const QVector<QUserInfo*>& agents : members)
+        qDeleteAll(agents);
+}
+
+bool OrganisationList::takeNews(QUserInfo& shown, const QUserInfo& news)
+{
+    if (shown.app != news.app || shown.pin.compare(news.pin, Qt::CaseInsensitive) != 0)
+        return false;
+    if (shown.status == news.status && shown.showName == news.showName && shown.avatar == news.avatar)
+        return false;
+    shown.status = news.status;
+    shown.showName = news.showName;
+    shown.avatar = news.avatar;
+    return true;
+}
+
+void OrganisationList::drawFace(CustomPainter& draw, const QUserInfo& agent,
+                                std::unique_ptr<AvatarImageObserver>& observer,
+                                const std::function<void(const QString&)>& onReady)
+{
+    const int edge = DpiTool::scaleDefault(32);
+    if (!observer) {
+        observer = std::make_unique<AvatarImageObserver>();
+        observer->callback = onReady;
+    }
+    const bool gray = agent.status == 6;
+    const bool flagged = agent.extraFlag != 0;
+    if (observer->appId != agent.app || observer->avatarPath != agent.avatar || observer->gray != gray ||
+        observer->black != flagged || observer->width != edge) {
+        // A waiting read of the former picture would report under the old path.
+        AvatarImageCache::shareCache()->removeObserver(observer.get());
+        observer->setParam(agent.app, agent.avatar, gray, flagged, edge, edge);
+    }
+    QRect avatar = CustomPainter::dpiRect(30, 14, 32, 32);
+    draw.drawPixmap(avatar, AvatarImageCache::shareCache()->roundPixmap(observer.get()));
+    if (const char* icon = presenceIconOf(agent.status)) {
+        QRect presence = CustomPainter::dpiRect(52, 34, 14, 14);
+        draw.drawSvgImage(QString::fromLatin1(icon), presence);
+    }
+}
+
+void OrganisationList::drawGroupTitle(QPainter* painter, const TreeCellOption& option, const QString& title)
+{
+    painter->fillRect(option.rect, QColor(0xFD, 0xFD, 0xFD));
+    CustomPainter draw(painter, option.rect);
+    QRect arrow = CustomPainter::dpiRect(8, 10, 12, 12);
+    draw.drawSvgImage(option.expanded ? QStringLiteral(":/svg/workbench/pull_down.svg")
+                                      : QStringLiteral(":/svg/workbench/pull_right.svg"),
+                      arrow);
+    QRect text(DpiTool::scaleDefault(24), 0, option.rect.width() - DpiTool::scaleDefault(32),
+               DpiTool::scaleDefault(32));
+    draw.drawText(title, text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QWidget* OrganisationList::emptyResultView(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("emptyView"));
+    auto* column = new QVBoxLayout(view);
+    column->addStretch();
+    auto* picture = new QLabel(view);
+    picture->setFixedHeight(DpiTool::scaleDefault(154));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(QPixmap(QStringLiteral(":/png/base/empty.png"))
+                           .scaledToWidth(DpiTool::scaleDefault(154), Qt::SmoothTransformation));
+    column->addWidget(picture);
+    auto* text = new QLabel(QObject::tr("no results found"), view);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color:#BFBFBF;"));
+    column->addWidget(text);
+    column->addStretch();
+    return view;
+}
+
+} // namespace vorq

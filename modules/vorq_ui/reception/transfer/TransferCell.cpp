@@ -1,0 +1,225 @@
+#include "TransferCell.h"
+
+#include "TransferDelegate.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/reception/selector/WaiterSelectorCell.h"
+#include "vorq_ui/reception/selector/WaiterSelectorDelegate.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace vorq {
+
+namespace {
+
+const QColor kTransferRowColour(0xFD, 0xFD, 0xFD);
+const QColor kTransferHoverColour(0xEF, 0xF3, 0xFF);
+const QColor kTransferSelectedColour(0xE1, 0xE9, 0xFE);
+const QColor kButtonText(0x37, 0x68, 0xFA);
+const QColor kButtonTextHovered(0x31, 0x18, 0xFA);
+const QColor kButtonBackground(55, 104, 250, 26);
+
+} // namespace
+
+TransferCell::TransferCell(int kind)
+    : m_alive(std::make_shared<WeakFlag>())
+    , m_kind(kind)
+{
+}
+
+TransferCell::~TransferCell()
+{
+    m_alive.reset();
+    dropAvatarObserver();
+    stopWatchingUser();
+}
+
+QUserInfo* TransferCell::boundAgent() const
+{
+    if (m_kind != 1 || !boundNode || boundNode->nodeType() != TransferDelegate::kItemNode)
+        return nullptr;
+    return static_cast<QUserInfo*>(boundNode->userData);
+}
+
+void TransferCell::setNode(TreeNode* node)
+{
+    stopWatchingUser();
+    boundNode = node;
+    if (node)
+        watchUser();
+}
+
+void TransferCell::resetNode()
+{
+    // Callbacks already on their way find the token gone.
+    m_alive = std::make_shared<WeakFlag>();
+    dropAvatarObserver();
+    stopWatchingUser();
+    boundNode = nullptr;
+}
+
+void TransferCell::dropAvatarObserver()
+{
+    if (!m_avatarObserver)
+        return;
+    AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    m_avatarObserver.reset();
+}
+
+void TransferCell::watchUser()
+{
+    const QUserInfo* agent = boundAgent();
+    const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
+    if (!agent || !service)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    m_userObserver = new QUserObserver;
+    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& user) {
+        if (!alive.lock())
+            return;
+        QUserInfo* shown = boundAgent();
+        if (shown && OrganisationList::takeNews(*shown, user))
+            emit currentChanged();
+    };
+    service->addUserObserver(agent->app, agent->pin, m_userObserver, false, false);
+}
+
+void TransferCell::stopWatchingUser()
+{
+    const QUserInfo* agent = boundAgent();
+    if (m_userObserver && agent) {
+        if (const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService())
+            service->removeUserObserver(agent->app, agent->pin, m_userObserver);
+    }
+    m_userObserver = nullptr;
+}
+
+int TransferCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    // Every paint starts without hit areas: only a hovered row gets them back.
+    m_transferRect = QRect();
+    m_remarkRect = QRect();
+    if (!node || !painter || !node->userData)
+        return 0;
+    if (node->nodeType() == TransferDelegate::kTitleNode)
+        drawTitle(node, painter, option);
+    else if (m_kind == 1)
+        drawPerson(node, painter, option);
+    else
+        drawGroup(node, painter, option);
+    return 0;
+}
+
+void TransferCell::drawBackground(CustomPainter& draw, const TreeCellOption& option)
+{
+    const QColor state = option.hovered ? kTransferHoverColour : option.selected ? kTransferSelectedColour : kTransferRowColour;
+    draw.painter()->save();
+    draw.drawBackground(option.rect, kTransferRowColour, state, DpiTool::scaleDefault(4));
+    draw.painter()->restore();
+}
+
+void TransferCell::hoverButtons(const QRect& row, QRect& transfer, QRect& remark)
+{
+    // Never narrower than their texts: the design widths are those of shorter labels.
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    const int padding = DpiTool::scaleDefault(12);
+    const int remarkWidth =
+        qMax(DpiTool::scaleDefault(80), UiUtils::getTextWidth(tr("remarks transfer"), font) + padding);
+    const int transferWidth = qMax(DpiTool::scaleDefault(50), UiUtils::getTextWidth(tr("transfer"), font) + padding);
+    const int height = DpiTool::scaleDefault(26);
+    const int top = row.top() + (row.height() - height) / 2;
+    const int gap = DpiTool::scaleDefault(5);
+    const int remarkLeft = row.left() + row.width() - gap - remarkWidth;
+    remark = QRect(remarkLeft, top, remarkWidth, height);
+    transfer = QRect(remarkLeft - gap - transferWidth, top, transferWidth, height);
+}
+
+int TransferCell::drawHoverButtons(CustomPainter& draw, const TreeCellOption& option)
+{
+    if (!option.hovered)
+        return option.rect.width() - DpiTool::scaleDefault(8);
+    QRect transfer;
+    QRect remark;
+    hoverButtons(option.rect, transfer, remark);
+    const auto button = [&](const QRect& shown, const QString& text) {
+        const bool over = shown.contains(option.cursorPos);
+        // Drawn from the row-relative rectangle, which the drawing moves into the view.
+        QRect rect = shown.translated(-option.rect.topLeft());
+        draw.drawText(text, rect, over ? kButtonTextHovered : kButtonText, 12, false,
+                      over ? kButtonBackground : QColor(Qt::transparent), 4);
+        return rect;
+    };
+    m_remarkRect = button(remark, tr("remarks transfer"));
+    m_transferRect = button(transfer, tr("transfer"));
+    return transfer.left() - option.rect.left();
+}
+
+void TransferCell::drawTitle(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    OrganisationList::drawGroupTitle(painter, option,
+                                     WaiterSelectorCell::groupTitle(*static_cast<const QAdvisoryGroup*>(node->userData)));
+}
+
+void TransferCell::drawPerson(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    const auto* agent = static_cast<const QUserInfo*>(node->userData);
+    CustomPainter draw(painter, option.rect);
+    drawBackground(draw, option);
+
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    OrganisationList::drawFace(draw, *agent, m_avatarObserver, [alive, this](const QString& path) {
+        const QUserInfo* shown = alive.lock() ? boundAgent() : nullptr;
+        if (shown && shown->avatar == path)
+            emit currentChanged();
+    });
+    const int right = drawHoverButtons(draw, option);
+    const int left = DpiTool::scaleDefault(70);
+    QRect text(left, DpiTool::scaleDefault(22), right - left, DpiTool::scaleDefault(16));
+    draw.drawElidedText(WaiterSelectorCell::agentText(*agent), text, QColor(Qt::black), 12,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TransferCell::drawGroup(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    const auto* group = static_cast<const QAdvisoryGroup*>(node->userData);
+    CustomPainter draw(painter, option.rect);
+    drawBackground(draw, option);
+    const int right = drawHoverButtons(draw, option);
+    const int left = DpiTool::scaleDefault(23);
+    QRect text(left, DpiTool::scaleDefault(8), right - left, DpiTool::scaleDefault(16));
+    draw.drawElidedText(WaiterSelectorCell::groupTitle(*group), text, QColor(Qt::black), 12,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int TransferCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)
+{
+    if (!node || node->nodeType() != TransferDelegate::kItemNode)
+        return -1;
+    if (m_transferRect.contains(pos))
+        return TransferDelegate::kTransferArea;
+    if (m_remarkRect.contains(pos))
+        return TransferDelegate::kRemarkArea;
+    return -1;
+}
+
+QString TransferCell::tooltipText(int)
+{
+    return QString();
+}
+
+QPoint TransferCell::remarkCorner() const
+{
+    return QPoint(m_remarkRect.left() + m_remarkRect.width(), m_remarkRect.top());
+}
+
+} // namespace vorq
