@@ -315,3 +315,15 @@ QString EmojiService::emojiFile(const QString& path) const
     const QFileInfo info(path);
     return info.isFile() ? info.canonicalFilePath() : QString();
 }
+
+QString EmojiService::unpackedFile(const QString& path) const
+{
+    const std::string folder = d ? d->userEmojiFolder() : std::string();
+    if (folder.empty() || path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || !FileUtils::isBelowFolder(FileUtils::appendComponent(folder, "temps"),
+                                                                         utf8(path)))
+        return QString();
+    return info.canonicalFilePath();
+}

@@ -104,6 +104,10 @@ public:
     // folders (links resolved); "" otherwise, so that no name from a server or a package
     // sends a file from elsewhere.
     QString emojiFile(const QString& path) const;
+    // The picture's canonical path when it is a regular file, not a link, inside the
+    // folder where packages are unpacked; "" otherwise: what a package names is uploaded
+    // only from there.
+    QString unpackedFile(const QString& path) const;
 
 private:
     std::shared_ptr<EmojiServicePrivate> d;
