@@ -10,6 +10,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -93,6 +94,7 @@ void EmojiImporter::initUi()
     m_status = new QLabel(content);
     m_status->setObjectName(QStringLiteral("importStatusLabel"));
     m_status->setFixedHeight(DpiTool::scaleDefault(24));
+    m_status->setFont(UiUtils::getDefaultFont(DpiTool::scaleDefault(13), 50));
     m_progress = new QProgressBar(content);
     m_progress->setObjectName(QStringLiteral("importProgressBar"));
     m_progress->setFixedHeight(DpiTool::scaleDefault(4));
