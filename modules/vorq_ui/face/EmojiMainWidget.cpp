@@ -468,7 +468,8 @@ void EmojiMainWidget::preview(const QPoint& pt, const QRect& rc, const QString& 
         m_preview = new EmojiPreview(this);
         m_preview->setFixedSize(DpiTool::scaleDefault(QSize(200, 200)));
     }
-    const QPoint inPicker = m_page ? mapFrom(m_page->parentWidget(), pt) : pt;
+    // The point is in the page's coordinates; the page lies inside the picker.
+    const QPoint inPicker = m_page && isAncestorOf(m_page) ? m_page->mapTo(this, pt) : pt;
     m_preview->move(EmojiPreview::placeFor(inPicker, width()));
     if (m_preview->setPreview(rc, path)) {
         m_preview->show();
