@@ -302,9 +302,9 @@ QString EmojiService::emojiPath(const QString& scale) const
     return FileUtils::directoryExists(folder) ? QString::fromStdString(folder) : QString();
 }
 
-QString EmojiService::emojiSemantics(const std::string& code) const
+QString EmojiService::emojiSemantics(const QString& code) const
 {
-    return d ? QString::fromStdString(d->semantics(code)) : QString();
+    return d ? d->semantics(code) : QString();
 }
 
 QString EmojiService::emojiFile(const QString& path) const

@@ -99,7 +99,7 @@ public:
     // "3x" folder; "" for other scales, before a package is ready or when it is missing.
     QString emojiPath(const QString& scale) const;
     // The meaning of a built-in code; "" when the package has none.
-    QString emojiSemantics(const std::string& code) const;
+    QString emojiSemantics(const QString& code) const;
     // The picture's canonical path when it is a regular file inside the user's emoji
     // folders (links resolved); "" otherwise, so that no name from a server or a package
     // sends a file from elsewhere.
