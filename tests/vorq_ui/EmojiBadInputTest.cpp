@@ -111,8 +111,9 @@ TEST_F(EmojiBadInputTest, AGroupOfTenThousandEmojisLoadsAndScrolls)
     QScrollBar* bar = picker->scrollArea()->verticalScrollBar();
     QWidget* view = picker->scrollArea()->viewport();
     ASSERT_GT(bar->maximum(), 0);
+    // No event loop from here on: the workbench's own report of the groups would replace the
+    // page the test made.
     bar->setValue(bar->maximum());
-    QCoreApplication::processEvents();
     const QRect shown(last->mapTo(view, QPoint(0, 0)), last->size());
     EXPECT_TRUE(view->rect().contains(shown)) << "the last cell in view after scrolling";
     EXPECT_FALSE(view->grab().isNull());
