@@ -361,7 +361,7 @@ void installEmojiHandlers(DevServer& server)
     // "hostile" the first group also holds an emoji whose address ends in "/" and whose
     // md5 climbs out of any folder. "imageName" puts every image in a folder of its own
     // under that one name; "imageUrl" gives every emoji that address instead (its md5 of
-    // nothing). Answers {"groups": [{"id", "emojis": [ids]}]}.
+    // nothing); "groupName" names the first group. Answers {"groups": [{"id", "emojis": [ids]}]}.
     DevServer* files = &server;
     server.route("POST", "/emoji/seed", [state, files](const HttpExchange& request) {
         Json::Value seed;
@@ -374,7 +374,8 @@ void installEmojiHandlers(DevServer& server)
         for (int g = 0; g < intOf(seed, "groups"); ++g) {
             Group group;
             group.id = state->nextGroupId++;
-            group.name = "group " + std::to_string(group.id);
+            group.name = g == 0 && !textOf(seed, "groupName").empty() ? textOf(seed, "groupName")
+                                                                       : "group " + std::to_string(group.id);
             group.order = int(groups.size()) + 1;
             Json::Value ids(Json::arrayValue);
             for (int e = 0; e < intOf(seed, "emojis"); ++e) {

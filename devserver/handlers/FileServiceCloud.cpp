@@ -69,13 +69,20 @@ HttpAnswer imageUpload(DevServer& server, const HttpExchange& request)
     Json::Value answer(Json::objectValue);
     answer["code"] = 0;
     answer["msg"] = "ok";
-    answer["path"] = base(request) + "/files/" + name;
-    return HttpAnswer::json(answer);
+    // A test scripts the answer by the uploaded file's name: "nourl-..." is stored but
+    // answered without an address, "held-..." waits for DevServer::release(name).
+    const bool noAddress = name.compare(0, 6, "nourl-") == 0;
+    answer["path"] = noAddress ? std::string() : base(request) + "/files/" + name;
+    HttpAnswer reply = HttpAnswer::json(answer);
+    if (name.compare(0, 5, "held-") == 0)
+        reply.holdKey = name;
+    return reply;
 }
 
 } // namespace
 
-// The file service of the cloud storage library: image uploads, signature uploads and
+// The file service of the cloud storage library: image uploads (their answer scripted by
+// the file's name, see imageUpload), signature uploads and
 // their PUT target, video signatures and their multipart target, and downloads whose
 // answer a test scripts through the query: GET /file/download?name=<stored file>
 // [&status=<code>][&stallMs=<ms>][&delayMs=<ms>][&hold=<key>] (hold: the second half of

@@ -302,9 +302,9 @@ QString EmojiService::emojiPath(const QString& scale) const
     return FileUtils::directoryExists(folder) ? QString::fromStdString(folder) : QString();
 }
 
-QString EmojiService::emojiSemantics(const std::string& code) const
+QString EmojiService::emojiSemantics(const QString& code) const
 {
-    return d ? QString::fromStdString(d->semantics(code)) : QString();
+    return d ? d->semantics(code) : QString();
 }
 
 QString EmojiService::emojiFile(const QString& path) const
@@ -314,4 +314,16 @@ QString EmojiService::emojiFile(const QString& path) const
         return QString();
     const QFileInfo info(path);
     return info.isFile() ? info.canonicalFilePath() : QString();
+}
+
+QString EmojiService::unpackedFile(const QString& path) const
+{
+    const std::string folder = d ? d->userEmojiFolder() : std::string();
+    if (folder.empty() || path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || !FileUtils::isBelowFolder(FileUtils::appendComponent(folder, "temps"),
+                                                                         utf8(path)))
+        return QString();
+    return info.canonicalFilePath();
 }

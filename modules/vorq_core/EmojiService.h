@@ -99,11 +99,15 @@ public:
     // "3x" folder; "" for other scales, before a package is ready or when it is missing.
     QString emojiPath(const QString& scale) const;
     // The meaning of a built-in code; "" when the package has none.
-    QString emojiSemantics(const std::string& code) const;
+    QString emojiSemantics(const QString& code) const;
     // The picture's canonical path when it is a regular file inside the user's emoji
     // folders (links resolved); "" otherwise, so that no name from a server or a package
     // sends a file from elsewhere.
     QString emojiFile(const QString& path) const;
+    // The picture's canonical path when it is a regular file, not a link, inside the
+    // folder where packages are unpacked; "" otherwise: what a package names is uploaded
+    // only from there.
+    QString unpackedFile(const QString& path) const;
 
 private:
     std::shared_ptr<EmojiServicePrivate> d;

@@ -167,7 +167,7 @@ QString ResMgrService::emojiFilePath(const QString& fileName)
 QString ResMgrService::getFaceText(QString code)
 {
     if (std::shared_ptr<EmojiService> emoji = emojiService()) {
-        const QString meaning = emoji->emojiSemantics(code.toStdString());
+        const QString meaning = emoji->emojiSemantics(code);
         if (!meaning.isEmpty())
             return meaning;
     }

@@ -1,6 +1,7 @@
 // The emoji pages and the tab bar as the agent sees them, at 96 and 144 DPI.
 #include "WorkbenchTest.h"
 
+#include "common/EmojiStandIn.h"
 #include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
@@ -8,9 +9,13 @@
 #include "vorq_ui/face/ClassicEmojiWidget.h"
 #include "vorq_ui/face/CustomizeEmojiWidget.h"
 #include "vorq_ui/face/EmojiHandle.h"
+#include "vorq_ui/face/EmojiImporter.h"
 #include "vorq_ui/face/EmojiTabBar.h"
+#include "vorq_ui/face/RecentEmoji.h"
+#include "vorq_base/ZipWriter.h"
 #include "vorq_ui_base/DpiTool.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -87,6 +92,76 @@ TEST_P(EmojiGoldensTest, ThePagedTabBar)
         bar->setCurrentIndex(7);
         bar->setTabAreaWidth(336);
         return bar;
+    });
+}
+
+// The recent popup with sixteen classic faces, from the workbench's emoji service.
+TEST_P(EmojiGoldensTest, TheRecentPopup)
+{
+    auto handle = std::make_unique<vorq::EmojiHandle>(true);
+    QSignalSpy teams(handle.get(), &vorq::EmojiHandle::sigLoadTeams);
+    ASSERT_TRUE(teams.wait(20000));
+    QTeamInfo group;
+    QVector<QEmoji*> emojis;
+    handle->currentGroupAndEmojis(group, emojis);
+    ASSERT_GE(emojis.size(), 16);
+    expectGolden(QStringLiteral("emoji_recent"), [emojis] {
+        auto* popup = new vorq::RecentEmoji(nullptr);
+        QVector<QEmoji*> recent;
+        for (int i = 0; i < 16; ++i)
+            recent.push_back(new QEmoji(*emojis[i]));
+        popup->showEmojis(recent);
+        return popup;
+    });
+}
+
+// An import that ended with a row in each result: added, too large, no picture, uploaded
+// without an address, and a group the server refused.
+TEST_P(EmojiGoldensTest, TheImporterWithEveryResult)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("package.zip"));
+    {
+        zip::ZipWriter writer(package.toStdString());
+        std::string large = testsupport::pngBytes(30, 30);
+        large.resize(700000, '\0');
+        // Pictures of this case alone: a picture stored already would answer "Repeat".
+        const int edge = 40 + GetParam() / 48;
+        const std::vector<std::pair<std::string, std::string>> files = {
+            {"first/fine.png", testsupport::pngBytes(edge, edge)},
+            {"first/large.png", large},
+            {"first/text.png", "no picture"},
+            {"first/nourl-lost.png", testsupport::pngBytes(edge + 10, edge)},
+            {"second/refused.png", testsupport::pngBytes(edge + 20, edge)}};
+        for (const auto& file : files)
+            ASSERT_TRUE(writer.addFile(file.first, file.second));
+        ASSERT_TRUE(writer.addFile("first/emojis.data",
+                                   R"({"emojis":[{"fileName":"fine.png"},{"fileName":"large.png"},)"
+                                   R"({"fileName":"text.png"},{"fileName":"nourl-lost.png"}]})"));
+        ASSERT_TRUE(writer.addFile("second/emojis.data", R"({"emojis":[{"fileName":"refused.png"}]})"));
+        ASSERT_TRUE(writer.addFile("groups.data",
+                                   R"([{"dir":"first","name":"Imported"},{"dir":"second","name":"Refused"}])"));
+        ASSERT_TRUE(writer.close());
+    }
+    expectGolden(QStringLiteral("emoji_importer"), [package] {
+        auto* importer = new vorq::EmojiImporter(nullptr);
+        // The first group is made, the second one refused.
+        Json::Value script;
+        Json::Value fault;
+        fault["call"] = "addGroup";
+        fault["kind"] = "code";
+        fault["code"] = 2;
+        fault["msg"] = "refused";
+        Json::Value pass = fault;
+        pass["kind"] = "none";
+        script["faults"].append(pass);
+        script["faults"].append(fault);
+        EXPECT_TRUE(testsupport::scriptEmoji(standIn(), script));
+        importer->unzipPackage(package);
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [importer] { return importer->statusLabel()->text().startsWith(QStringLiteral("Import completed")); },
+            30000));
+        return importer;
     });
 }
 

@@ -117,10 +117,9 @@ std::string EmojiServicePrivate::userEmojiFolder() const
     return m_userEmojiFolder;
 }
 
-std::string EmojiServicePrivate::semantics(const std::string& code) const
+QString EmojiServicePrivate::semantics(const QString& code) const
 {
-    const auto it = m_semanticsTable.find(code);
-    return it == m_semanticsTable.end() ? std::string() : it->second;
+    return m_semanticsTable.value(code);
 }
 
 // --- Reports -------------------------------------------------------------------------------------
@@ -131,7 +130,10 @@ void EmojiServicePrivate::emojiFileReady(const std::string& folder, const std::m
     MainQueue::asyncDispatch([weak, folder, meanings] {
         if (std::shared_ptr<EmojiServicePrivate> self = weak.lock()) {
             self->m_smallEmojiFolder = folder;
-            self->m_semanticsTable = meanings;
+            QHash<QString, QString> table;
+            for (const auto& meaning : meanings)
+                table.insert(QString::fromStdString(meaning.first), QString::fromStdString(meaning.second));
+            self->m_semanticsTable = table;
         }
     });
 }

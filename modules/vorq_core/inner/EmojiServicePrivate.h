@@ -4,6 +4,8 @@
 #include "vorq_core_export.h"
 #include "vorq_emoji/IEmojiDelegate.h"
 
+#include <QHash>
+#include <QString>
 #include <QVector>
 
 #include <atomic>
@@ -52,7 +54,7 @@ public:
     void setQuickEmojiShown(bool shown) { m_quickEmojiShown.store(shown); }
     bool quickEmojiShown() const { return m_quickEmojiShown.load(); }
     std::string smallEmojiFolder() const { return m_smallEmojiFolder; }
-    std::string semantics(const std::string& code) const;
+    QString semantics(const QString& code) const;
     // The module's folder of the user's emojis; "" before a user.
     std::string userEmojiFolder() const;
 
@@ -72,7 +74,8 @@ private:
     std::atomic<u64> m_lastToken{0};
     std::atomic<bool> m_quickEmojiShown{true};
     std::string m_smallEmojiFolder;
-    std::map<std::string, std::string> m_semanticsTable;
+    // Keyed as the user interface asks (a face text per message part): no conversion per call.
+    QHash<QString, QString> m_semanticsTable;
     // Set on the thread that changes the user, read on the main thread.
     mutable std::mutex m_folderMutex;
     std::string m_userEmojiFolder;

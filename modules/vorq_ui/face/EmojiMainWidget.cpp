@@ -7,6 +7,7 @@
 #include "EmojiPreview.h"
 #include "EmojiTabBar.h"
 #include "MIRTEmojiWidget.h"
+#include "SetQucikCodeWidget.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
@@ -194,6 +195,7 @@ void EmojiMainWidget::initConnections()
     });
     connect(m_tabBar, &EmojiTabBar::sigAddEmoj, this, [this] { addEmojiFromFile(m_handle->currentGroupId()); });
     connect(m_tabBar, &EmojiTabBar::sigEditModeChanged, this, &EmojiMainWidget::setEditMode);
+    connect(m_tabBar, &EmojiTabBar::sigImportEmoj, this, &EmojiMainWidget::importPackage);
     connect(m_tabBar, &EmojiTabBar::sigExportCurrentTeamEmojs, this, [this] {
         const QTeamInfo group = m_handle->currentGroup();
         exportGroup(group.numericID, exportFileName(group.teamName));
@@ -265,6 +267,9 @@ void EmojiMainWidget::showEmojis(int type, u64 groupId, const QVector<QEmoji*>& 
                 [this](quint64 group, quint64 emoji, const QString&) { deleteEmoji(group, emoji); });
         connect(custom, &CustomizeEmojiWidget::sigMoveGroup, this,
                 [this](quint64 target, quint64 emoji, const QString&) { m_handle->moveEmojiToGroup(emoji, target); });
+        // After the menu's loop has ended: the dialog runs a loop of its own.
+        connect(custom, &CustomizeEmojiWidget::sigQucikCode, this, &EmojiMainWidget::setQuickCode,
+                Qt::QueuedConnection);
         connect(custom, &CustomizeEmojiWidget::sigDragMove, this, &EmojiMainWidget::dragMove);
         connect(custom, &CustomizeEmojiWidget::sigMoveEmoji, m_handle, &EmojiHandle::moveEmoji);
         connect(custom, &CustomizeEmojiWidget::sigPreview, this, &EmojiMainWidget::preview);
@@ -374,6 +379,34 @@ void EmojiMainWidget::addEmojiFromFile(u64 groupId)
         m_handle->addEmoji(groupId, path);
 }
 
+void EmojiMainWidget::importPackage()
+{
+    const QString path = chooseFile(QStringLiteral("slect inport face file"), QStringLiteral("zip (*.zip *.ZIP);;"),
+                                    false, QString());
+    if (!path.isEmpty())
+        EmojiImporter::showWidget(path, nullptr);
+}
+
+void EmojiMainWidget::setQuickCode(int type, quint64, const QString& path, const QString& code)
+{
+    auto* dialog = new SetQucikCodeWidget(this);
+    connect(m_handle, &EmojiHandle::sigUpdateQuickCode, dialog, &SetQucikCodeWidget::updateQuickCodeResult);
+    connect(dialog, &SetQucikCodeWidget::sigSucceeded, this,
+            [this](const QString& message) { Toast::show(Toast::Success, message, this, false, kToastMs); });
+    const QRect picker = frameGeometry();
+    dialog->move(picker.center().x() - dialog->width() / 2, picker.bottom() + 1 - dialog->height());
+    dialog->setEmojiHandle(m_handle);
+    dialog->setEmojiInfo(type, path, code);
+    QPointer<EmojiMainWidget> self(this);
+    QPointer<SetQucikCodeWidget> shown(dialog);
+    showChildWindow(true);
+    dialog->exec();
+    if (shown)
+        shown->deleteLater();
+    if (self)
+        showChildWindow(false);
+}
+
 void EmojiMainWidget::exportGroup(u64 groupId, const QString& defaultName)
 {
     QString path = chooseFile(tr("select export path"), QStringLiteral("zip (*.zip *.ZIP);;"), true, defaultName);
@@ -435,7 +468,8 @@ void EmojiMainWidget::preview(const QPoint& pt, const QRect& rc, const QString& 
         m_preview = new EmojiPreview(this);
         m_preview->setFixedSize(DpiTool::scaleDefault(QSize(200, 200)));
     }
-    const QPoint inPicker = m_page ? mapFrom(m_page->parentWidget(), pt) : pt;
+    // The point is in the page's coordinates; the page lies inside the picker.
+    const QPoint inPicker = m_page && isAncestorOf(m_page) ? m_page->mapTo(this, pt) : pt;
     m_preview->move(EmojiPreview::placeFor(inPicker, width()));
     if (m_preview->setPreview(rc, path)) {
         m_preview->show();

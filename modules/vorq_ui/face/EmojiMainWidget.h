@@ -74,6 +74,9 @@ private:
     void deleteGroup(int index);
     void deleteEmoji(u64 groupId, u64 emojiId);
     void addEmojiFromFile(u64 groupId);
+    void importPackage();
+    // The quick-code dialog for one custom emoji, modal over the picker.
+    void setQuickCode(int type, quint64 emojiId, const QString& path, const QString& code);
     void exportGroup(u64 groupId, const QString& defaultName);
     void showExported(int code);
     void setEditMode(bool edit);

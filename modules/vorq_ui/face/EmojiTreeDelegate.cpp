@@ -1,0 +1,60 @@
+#include "EmojiTreeDelegate.h"
+
+#include "EmojiImporter.h"
+#include "EmojiTreeCell.h"
+
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include "vorq_base/ImageUtils.h"
+
+#include <QFileInfo>
+
+namespace vorq {
+
+QString EmojiTreeDelegate::sizeText(qint64 bytes)
+{
+    return QString::number(double(bytes) / 1024.0, 'g', 6) + QStringLiteral(" KB");
+}
+
+int EmojiTreeDelegate::cellHeight()
+{
+    return DpiTool::scaleDefault(32);
+}
+
+QSize EmojiTreeDelegate::cellSizeHint(TreeNode* node, const QRect& rect)
+{
+    const bool emoji = node && node->nodeType() == EmojiImporter::kEmojiNode;
+    return QSize(rect.width(), DpiTool::scaleDefault(emoji ? 60 : 32));
+}
+
+ITreeDelegate::Cell EmojiTreeDelegate::createCell(TreeNode*)
+{
+    return std::make_shared<EmojiTreeCell>(this);
+}
+
+Qt::ItemFlags EmojiTreeDelegate::nodeFlags(TreeNode* node)
+{
+    if (!node)
+        return Qt::NoItemFlags;
+    if (node->nodeType() == EmojiImporter::kEmojiNode)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled;
+}
+
+void EmojiTreeDelegate::releaseNodeData(int, void*) {}
+
+const EmojiTreeDelegate::Picture& EmojiTreeDelegate::picture(const QString& path, int edge)
+{
+    const QString key = path + QLatin1Char('\n') + QString::number(edge);
+    auto found = m_pictures.find(key);
+    if (found != m_pictures.end())
+        return found.value();
+    ++m_reads;
+    Picture picture;
+    picture.sizeText = sizeText(QFileInfo(path).size());
+    ImageUtils::readImage(path, edge, picture.pixmap);
+    return m_pictures.insert(key, picture).value();
+}
+
+} // namespace vorq

@@ -1,0 +1,145 @@
+#include "SetQucikCodeWidget.h"
+
+#include "EmojiHandle.h"
+#include "ui_SetQucikCodeWidget.h"
+
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace vorq {
+
+namespace {
+
+const char kCodeErrorStatus[] = "errorStatus";
+
+void setCodeFont(QWidget* widget, int size)
+{
+    widget->setFont(UiUtils::getDefaultFont(DpiTool::scaleDefault(size), 50));
+}
+
+} // namespace
+
+SetQucikCodeWidget::SetQucikCodeWidget(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint)
+    , m_ui(std::make_unique<Ui::SetQucikCodeWidget>())
+{
+    m_ui->setupUi(this);
+    m_closeBtn = new QPushButton(this);
+    m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
+    m_closeBtn->setCursor(Qt::PointingHandCursor);
+    m_tipLabel = new QLabel(this);
+    m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
+    m_tipLabel->hide();
+    connect(m_closeBtn, &QPushButton::clicked, this, &SetQucikCodeWidget::accept);
+    connect(m_ui->codingLineEdit, &QLineEdit::returnPressed, this, &SetQucikCodeWidget::commitCode);
+    connect(m_ui->codingLineEdit, &QLineEdit::textChanged, this, &SetQucikCodeWidget::hideTip);
+    applyGeometry();
+    m_ui->titleLabel->setText(tr("set shortcut code"));
+    m_ui->flagLabel->setText(QStringLiteral("#"));
+    m_ui->codingLineEdit->setPlaceholderText(tr("input shortcut code"));
+    m_ui->descLabel1->setText(tr("explain:"));
+    m_ui->descLabel2->setText(tr("Enter # and then enter expression shortcut"));
+    m_ui->descLabel3->setText(tr("code to directly locate the expression"));
+    m_ui->descLabel4->setText(tr("in the input box"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    BorderUtils::setDefaultShandow(this, 40, 10, false);
+}
+
+SetQucikCodeWidget::~SetQucikCodeWidget() = default;
+
+void SetQucikCodeWidget::applyGeometry()
+{
+    setFixedSize(DpiTool::scaleDefault(QSize(156, 240)));
+    const int four = DpiTool::scaleDefault(4);
+    const int eight = DpiTool::scaleDefault(8);
+    m_ui->codeWndLayout->setContentsMargins(four, four, four, four);
+    m_ui->mainLayout->setContentsMargins(eight, eight, eight, eight);
+    m_ui->mainLayout->setSpacing(eight);
+    m_ui->horizontalLayout->setContentsMargins(0, 0, 0, DpiTool::scaleDefault(12));
+    m_ui->horizontalLayout->setSpacing(four);
+    m_ui->emojLabel->setFixedSize(DpiTool::scaleDefault(QSize(72, 72)));
+    m_ui->titleLabel->setFixedHeight(DpiTool::scaleDefault(18));
+    setCodeFont(m_ui->titleLabel, 12);
+    setCodeFont(m_ui->emojLabel, 12);
+    setCodeFont(m_ui->flagLabel, 12);
+    m_ui->codingLineEdit->setFixedHeight(DpiTool::scaleDefault(28));
+    for (QLabel* label : {m_ui->descLabel1, m_ui->descLabel2, m_ui->descLabel3, m_ui->descLabel4}) {
+        label->setFixedHeight(DpiTool::scaleDefault(18));
+        setCodeFont(label, 11);
+    }
+    m_closeBtn->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    const int right = width() - 1;
+    m_closeBtn->move(right - DpiTool::scaleDefault(24), DpiTool::scaleDefault(12));
+    m_tipLabel->setFixedSize(DpiTool::scaleDefault(QSize(120, 16)));
+    setCodeFont(m_tipLabel, 11);
+}
+
+void SetQucikCodeWidget::setEmojiHandle(EmojiHandle* handle)
+{
+    m_handle = handle;
+}
+
+void SetQucikCodeWidget::setEmojiInfo(int type, const QString& path, const QString& code)
+{
+    m_ui->emojLabel->setData(type, path, code);
+    m_ui->codingLineEdit->setText(code);
+}
+
+void SetQucikCodeWidget::commitCode()
+{
+    if (!m_handle)
+        return;
+    m_ui->codingLineEdit->setEnabled(false);
+    m_handle->setQuickCode(m_ui->emojLabel->filePath(), m_ui->codingLineEdit->text().trimmed());
+}
+
+void SetQucikCodeWidget::updateQuickCodeResult(int code, const QString& strMsg)
+{
+    LineEdit* field = m_ui->codingLineEdit;
+    field->setEnabled(true);
+    if (code == 1) {
+        emit sigSucceeded(tr("Setting succeeded"));
+        accept();
+        return;
+    }
+    const QString text = strMsg.isEmpty() ? tr("Setting failed") : strMsg;
+    field->setFocus();
+    m_tipLabel->move(field->mapTo(this, QPoint(0, 0)) +
+                     QPoint(DpiTool::scaleDefault(4), field->height() + DpiTool::scaleDefault(4)));
+    m_tipLabel->setText(text);
+    m_tipLabel->setStyleSheet(
+        QStringLiteral("border:none; color: rgb(240,37,15); background-color: rgb(255,255,255);"));
+    m_tipLabel->show();
+    m_tipLabel->raise();
+    field->setProperty(kCodeErrorStatus, true);
+    UiUtils::updateStyle(field);
+}
+
+void SetQucikCodeWidget::hideTip()
+{
+    if (!m_tipLabel)
+        return;
+    m_tipLabel->hide();
+    m_ui->codingLineEdit->setProperty(kCodeErrorStatus, false);
+    UiUtils::updateStyle(m_ui->codingLineEdit);
+}
+
+void SetQucikCodeWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        accept();
+        return;
+    }
+    event->ignore();
+}
+
+void SetQucikCodeWidget::adjustForDpi()
+{
+    applyGeometry();
+}
+
+} // namespace vorq

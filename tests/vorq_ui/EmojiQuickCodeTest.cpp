@@ -1,0 +1,241 @@
+// The quick-code dialog of a custom emoji, typed into as the agent does, over the
+// workbench's emoji service on the stand-in: the code it sends, a refusal under the field,
+// and the picker's way of opening it.
+#include "EmojiStandInTest.h"
+
+#include "common/EmojiStandIn.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_ui/face/CustomizeEmojiWidget.h"
+#include "vorq_ui/face/EmojiHandle.h"
+#include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui/face/EmojiTabBar.h"
+#include "vorq_ui/face/SetQucikCodeWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using vorq::SetQucikCodeWidget;
+
+// The quick codes the stand-in was asked to store, in order.
+std::vector<std::string> storedCodes(const devserver::DevServer& server)
+{
+    std::vector<std::string> codes;
+    for (const Json::Value& body : testsupport::gatewayBodies(server, "updateEmoji"))
+        if (body["method"].asString() == "updateEmojiLenovo")
+            codes.push_back(body["lenovo"].asString());
+    return codes;
+}
+
+class EmojiQuickCodeTest : public EmojiStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        EmojiStandInTest::SetUp();
+        handle = customHandle();
+        QTeamInfo group;
+        QVector<QEmoji*> emojis;
+        handle->currentGroupAndEmojis(group, emojis);
+        ASSERT_FALSE(emojis.isEmpty());
+        emoji = *emojis.front();
+        dialog = new SetQucikCodeWidget(nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(handle.get(), &vorq::EmojiHandle::sigUpdateQuickCode, dialog.data(),
+                         &SetQucikCodeWidget::updateQuickCodeResult);
+        dialog->setEmojiHandle(handle.get());
+        dialog->setEmojiInfo(emoji.emojiType, emoji.localName, emoji.emojiCode);
+        dialog->show();
+        field = dialog->findChild<vorq::LineEdit*>(QStringLiteral("codingLineEdit"));
+        tip = dialog->findChild<QLabel*>(QStringLiteral("tipLabel"));
+        ASSERT_TRUE(field && tip);
+    }
+
+    void TearDown() override
+    {
+        delete dialog.data();
+        vorq::EmojiMainWidget::closeEmojiWidget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Replaces the field's text by typing, then presses Enter.
+    void typeAndCommit(const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    std::unique_ptr<vorq::EmojiHandle> handle;
+    QEmoji emoji;
+    QPointer<SetQucikCodeWidget> dialog;
+    vorq::LineEdit* field = nullptr;
+    QLabel* tip = nullptr;
+};
+
+TEST_F(EmojiQuickCodeTest, TheFormShowsTheEmojiAndItsCode)
+{
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("SetQucikCodeWidget"));
+    EXPECT_EQ(field->text(), emoji.emojiCode);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("input shortcut code"));
+    const auto* item = dialog->findChild<vorq::EmojiItem*>(QStringLiteral("emojLabel"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->filePath(), emoji.localName);
+    const auto* title = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("set shortcut code")) << "the form's own text replaced";
+    EXPECT_FALSE(tip->isVisible());
+}
+
+// The trimmed code is stored and the dialog closes with the success text.
+TEST_F(EmojiQuickCodeTest, ACodeIsSentTrimmedAndTheDialogClosesOnSuccess)
+{
+    QSignalSpy succeeded(dialog.data(), &SetQucikCodeWidget::sigSucceeded);
+    const std::size_t before = storedCodes(standIn()).size();
+    typeAndCommit(QStringLiteral("  smile  "));
+    EXPECT_FALSE(field->isEnabled()) << "no second commit while the request runs";
+    ASSERT_TRUE(succeeded.wait(20000));
+    EXPECT_EQ(succeeded.at(0).at(0).toString(), QStringLiteral("Setting succeeded"));
+    const std::vector<std::string> codes = storedCodes(standIn());
+    ASSERT_EQ(codes.size(), before + 1);
+    EXPECT_EQ(codes.back(), "smile");
+    EXPECT_EQ(handle->emojiModel(emoji.emojiID)->emojiCode, QStringLiteral("smile"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull()) << "closed";
+}
+
+// A refusal shows under the field (the service's message, else "Setting failed"), the field
+// keeps the text and is marked; typing clears both.
+TEST_F(EmojiQuickCodeTest, ARefusalShowsUnderTheFieldUntilTheNextKey)
+{
+    const struct
+    {
+        const char* message;
+        const char* shown;
+    } cases[] = {{"", "Setting failed"}, {"the code is taken", "the code is taken"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::scriptEmojiFault(standIn(), "updateEmojiLenovo", 5, c.message));
+        QSignalSpy answered(handle.get(), &vorq::EmojiHandle::sigUpdateQuickCode);
+        typeAndCommit(QStringLiteral("taken"));
+        ASSERT_TRUE(answered.wait(20000)) << c.shown;
+        EXPECT_TRUE(tip->isVisible()) << c.shown;
+        EXPECT_EQ(tip->text().toStdString(), c.shown);
+        EXPECT_TRUE(tip->styleSheet().contains(QStringLiteral("rgb(240,37,15)")));
+        EXPECT_GT(tip->y(), field->mapTo(dialog.data(), QPoint(0, 0)).y()) << "under the field";
+        EXPECT_TRUE(field->isEnabled());
+        EXPECT_EQ(field->text(), QStringLiteral("taken"));
+        EXPECT_TRUE(field->property("errorStatus").toBool());
+        QTest::keyClick(field, Qt::Key_S);
+        EXPECT_FALSE(tip->isVisible()) << c.shown;
+        EXPECT_FALSE(field->property("errorStatus").toBool());
+        EXPECT_TRUE(dialog->isVisible()) << "a refusal keeps the dialog";
+    }
+    EXPECT_EQ(handle->emojiModel(emoji.emojiID)->emojiCode, emoji.emojiCode) << "the cache keeps the old code";
+}
+
+// A picture the handle does not know answers a failure the dialog shows; it never waits
+// disabled for an answer that cannot come.
+TEST_F(EmojiQuickCodeTest, AnUnknownPictureIsShownAsAFailure)
+{
+    dialog->setEmojiInfo(3, QStringLiteral("/nowhere/none.png"), QString());
+    const std::size_t before = storedCodes(standIn()).size();
+    typeAndCommit(QStringLiteral("x"));
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(storedCodes(standIn()).size(), before) << "nothing sent";
+}
+
+TEST_F(EmojiQuickCodeTest, EscapeAndTheCloseButtonSendNothing)
+{
+    const std::size_t before = storedCodes(standIn()).size();
+    QTest::keyClicks(field, QStringLiteral("unsent"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+
+    dialog = new SetQucikCodeWidget(nullptr);
+    dialog->setEmojiHandle(handle.get());
+    dialog->setEmojiInfo(emoji.emojiType, emoji.localName, emoji.emojiCode);
+    dialog->show();
+    auto* close = dialog->findChild<QPushButton*>(QStringLiteral("closeBtn"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->geometry().topLeft(),
+              QPoint(dialog->width() - 1 - vorq::DpiTool::scaleDefault(24), vorq::DpiTool::scaleDefault(12)));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    testsupport::pumpFor(100);
+    EXPECT_EQ(storedCodes(standIn()).size(), before);
+}
+
+// The picker opens the dialog from the custom page's menu entry, centred over it with the
+// bottom edges on one line, and shows the success as a toast.
+TEST_F(EmojiQuickCodeTest, ThePickerOpensItFromTheMenuEntry)
+{
+    vorq::EmojiMainWidget* picker = vorq::EmojiMainWidget::showEmojiWidget(nullptr, false);
+    ASSERT_TRUE(testsupport::pumpUntil([picker] { return picker->isVisible() && picker->currentPage(); }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([picker] { return customIndex(*picker->handle(), 0) >= 0; }, 20000));
+    picker->tabBar()->setCurrentIndex(customIndex(*picker->handle(), 0));
+    vorq::CustomizeEmojiWidget* page = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            page = qobject_cast<vorq::CustomizeEmojiWidget*>(picker->currentPage());
+            return page && page->items().size() == 4 && QFileInfo(page->items()[1]->filePath()).isFile();
+        },
+        20000));
+    vorq::EmojiItem* item = page->items()[1];
+    auto seen = std::make_shared<QRect>();
+    auto timer = std::make_shared<QTimer>();
+    timer->setInterval(10);
+    QObject::connect(timer.get(), &QTimer::timeout, [timer, seen] {
+        if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("set quick coding"))
+                    action->trigger();
+            menu->close();
+            return;
+        }
+        auto* shown = qobject_cast<SetQucikCodeWidget*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        timer->stop();
+        *seen = shown->frameGeometry();
+        auto* edit = shown->findChild<vorq::LineEdit*>(QStringLiteral("codingLineEdit"));
+        edit->setText(QStringLiteral("wave"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    timer->start();
+    const std::size_t before = storedCodes(standIn()).size();
+    QTest::mouseClick(item, Qt::RightButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return storedCodes(standIn()).size() > before; }, 20000));
+    EXPECT_EQ(storedCodes(standIn()).back(), "wave");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !QApplication::activeModalWidget(); }, 20000))
+        << "the dialog closed on success";
+    const QRect frame = picker->frameGeometry();
+    EXPECT_EQ(seen->center().x() / 2, frame.center().x() / 2) << "centred over the picker";
+    EXPECT_EQ(seen->bottom(), frame.bottom());
+    QStringList toasts;
+    for (vorq::Toast* toast : picker->findChildren<vorq::Toast*>())
+        for (QLabel* label : toast->findChildren<QLabel*>())
+            toasts << label->text();
+    EXPECT_TRUE(toasts.contains(QStringLiteral("Setting succeeded"))) << toasts.join(',').toStdString();
+}
+
+} // namespace
