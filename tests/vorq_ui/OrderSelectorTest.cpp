@@ -289,7 +289,7 @@ TEST_F(RealWindowsOrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
          },
          "Order query failed. Please try again later"},
         {"no order", [] { answerOrders(Json::Value(Json::arrayValue)); }, "No order information found"},
-        // Last: the client stays offline.
+        // Last: the client is offline until the case ends.
         {"offline",
          [] {
              standIn().silence("auth");
@@ -299,6 +299,19 @@ TEST_F(RealWindowsOrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
          },
          "Order query failed. Please try again online or after suspending"},
     };
+    // The window cases share one process: the client is let back in afterwards for the cases after this one.
+    const auto auth = standIn().handlerOf("auth");
+    struct Reconnect
+    {
+        devserver::PacketHandler auth;
+        ~Reconnect()
+        {
+            standIn().handle("auth", auth);
+            standIn().dropConnections();
+            EXPECT_TRUE(testsupport::pumpUntil(
+                [] { return VORQCore::shareInstance()->networkService()->isAuthenticated(); }, 60000));
+        }
+    } reconnect{auth};
     for (const Case& c : cases) {
         c.script();
         auto field = makeField(QString(), "buyer4");
