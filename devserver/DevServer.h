@@ -92,6 +92,8 @@ public:
 
     // Binds 127.0.0.1 on free ports; false when it could not.
     bool start();
+    // Closes every port and ends the server's thread; the destructor does it too.
+    void stop();
 
     int imPort() const;
     int httpPort() const;

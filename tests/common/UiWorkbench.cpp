@@ -58,8 +58,12 @@ UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& be
 
 void stopUiWorkbench()
 {
-    if (UiWorkbench* made = started.load())
+    if (UiWorkbench* made = started.load()) {
         made->agent.reset();
+        // The stand-in's thread runs an event loop of its own: left running, it dispatched
+        // its sockets' and timers' events while the application object was going.
+        made->server.stop();
+    }
 }
 
 } // namespace testsupport

@@ -31,9 +31,9 @@ struct UiWorkbench
 // login and the merchant id. Later calls answer the first one's workbench; its error is
 // empty on success.
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
-// As the program ends, while the application object lives: the agent's core stops, so
-// that no queue of it still works while the process's statics go. Nothing when the
-// workbench was never started.
+// As the program ends, while the application object lives: the agent's core stops, then
+// the stand-in, so that no queue or thread of theirs still works while the application
+// object and the process's statics go. Nothing when the workbench was never started.
 void stopUiWorkbench();
 
 } // namespace testsupport

@@ -209,8 +209,9 @@ TEST_P(ViewerLinkTest, VisitWebsiteOpensWebAddressesOnly)
     ASSERT_TRUE(testsupport::pumpUntil([] { return shown("confirmBtn"); }, 60000));
     QTest::mouseClick(button("confirmBtn"), Qt::LeftButton);
     ASSERT_EQ(catcher.opened.size(), c.opened ? 1 : 0);
-    if (c.opened)
+    if (c.opened) {
         EXPECT_EQ(catcher.opened.front(), QUrl(QString::fromLatin1(c.url)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ViewerLinkTest,
