@@ -7,6 +7,7 @@
 #include "vorq_cef_module/CefModulePlugin.h"
 #include "vorq_cef_module/QCefWebView.h"
 
+#include <QCoreApplication>
 #include <QNetworkProxy>
 #include <QWebEngineView>
 #include <QTemporaryDir>
@@ -26,6 +27,8 @@ devserver::DevServer& standIn()
         auto* started = new devserver::DevServer;
         if (!started->start())
             qFatal("the stand-in did not start");
+        // Its thread ends before the application object goes, not after.
+        qAddPostRoutine([] { standIn().stop(); });
         // The engine reads the proxy when it makes its first profile.
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(started->httpPort())));
