@@ -66,6 +66,9 @@ public:
 
     void addCurrentAccount(const std::string& className, const std::string& title);
     void detachCurrentAccount(bool quitting);
+    // The end of the program: what is queued still runs (a detach among it), then the
+    // queue ends; returns once it has (bounded by the queues' quit wait).
+    void quit();
     // The selected account's window could not be found.
     void switchReminderAccount(const MRAccountInfo& target);
     void queryAccuont(const std::string& appID, const std::string& pin,
