@@ -94,6 +94,7 @@ class StoreHeldTest : public ChatTest, public ::testing::WithParamInterface<Held
 {
 public:
     using AgentTest::push;
+    using AgentTest::script;
     using AgentTest::server;
     using ChatTest::pushFromCustomers;
 
@@ -200,6 +201,37 @@ void heldSessionChange(StoreHeldTest& test, int i)
     pinned["sessionType"] = 2;
     pinned["sessionMap"]["top"] = i == 0 ? 111 : 333;
     test.push("set_session_status", pinned);
+}
+
+// At the login after a dropped connection: a new chat in the session list, a new pin
+// in the statuses and a new consultation in the log, each synced while the file is held.
+void heldSessionSync(StoreHeldTest& test, int i)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    Json::Value script(Json::objectValue);
+    if (i == 0) {
+        Json::Value chat(Json::objectValue);
+        chat["sessionId"] = "agent01:vi.ridiru:held:im.waiter";
+        chat["sessionType"] = 1;
+        chat["uid"]["pin"] = "Held";
+        chat["uid"]["app"] = "im.waiter";
+        chat["timestamp"] = Json::UInt64(now);
+        script["sessions"].append(chat);
+    } else if (i == 1) {
+        Json::Value status(Json::objectValue);
+        status["sessionId"] = "g1";
+        status["sessionType"] = 2;
+        status["sessionMap"]["top"] = 555;
+        script["statuses"].append(status);
+    } else {
+        Json::Value log = customerOf("cust4");
+        log["time"] = Json::UInt64(now);
+        log["notResponseFirstMsgTime"] = log["time"];
+        script["logs"].append(log);
+    }
+    test.script(script);
+    if (i == 2)
+        test.server->dropConnections();
 }
 
 void heldNotice(StoreHeldTest& test, int i)
@@ -320,6 +352,14 @@ const HeldStoreCase kHeldCases[] = {
                 consultationID("cust2") + "')";
      },
      "333|2", {}},
+    {"SessionSync", "session/database/Session.db", nullptr, heldSessionSync,
+     [] {
+         return "SELECT (SELECT count(*) FROM SessionModel WHERE sessionID = 'agent01:vi.ridiru:held:im.waiter'), "
+                "(SELECT topTimestamp FROM SessionStatus WHERE sessionID = 'g1'), (SELECT count(*) FROM "
+                "SessionModel WHERE sessionID = '" +
+                consultationID("cust4") + "')";
+     },
+     "1|555|1", {}},
     {"Notices", "notice/database/message.db", nullptr, heldNotice,
      [] { return std::string("SELECT msgID FROM NoticeMessage WHERE msgID LIKE 'held-%' ORDER BY rowid"); },
      "held-0,held-1,held-2", {"held-0", "held-1", "held-2"}},
