@@ -298,6 +298,20 @@ void heldGroupName(StoreHeldTest& test, int i)
     test.server->push(heldPush("group_set", "held-group-" + std::to_string(i), body));
 }
 
+// Three groups made by colleagues, each with the agent among its invitees.
+void heldGroupCreated(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "held-g" + std::to_string(i);
+    body["name"] = "held group " + std::to_string(i);
+    body["modifyFiled"] = 0x1;
+    Json::Value invitee(Json::objectValue);
+    invitee["app"] = "vi.ridiru";
+    invitee["pin"] = "agent01";
+    body["invitees"].append(invitee);
+    test.server->push(heldPush("group_set", "held-create-" + std::to_string(i), body));
+}
+
 // The whole group silenced, let speak, silenced again.
 void heldGroupBans(StoreHeldTest& test, int i)
 {
@@ -373,6 +387,9 @@ const HeldStoreCase kHeldCases[] = {
      "held-a|label 1", {}},
     {"Groups", "group/database/Group.db", heldGroupDesk, heldGroupName,
      [] { return std::string("SELECT nickname FROM GroupModel WHERE pin = 'g7'"); }, "name 2", {}},
+    {"GroupCreation", "group/database/Group.db", heldGroupDesk, heldGroupCreated,
+     [] { return std::string("SELECT nickname FROM GroupModel WHERE pin LIKE 'held-g%' ORDER BY pin"); },
+     "held group 0,held group 1,held group 2", {}},
     {"GroupBans", "group/database/Group.db", heldGroupDesk, heldGroupBans,
      [] { return std::string("SELECT banned FROM GroupModel WHERE pin = 'g7'"); }, "1", {}},
     {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,

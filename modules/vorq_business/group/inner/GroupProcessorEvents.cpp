@@ -16,18 +16,39 @@ void GroupProcessor::processGroupCreated(const GroupSet& created)
     GroupModel group = created.group;
     group.nickname_qp = TextUtils::pinyinWithString(group.nickname);
     group.memberVer = 0;
-    saveGroupInfo(group);
-    m_storage->resetGroupVersions(group.pin);
-    groupInfo(1, group.groupType, group.pin, nullptr);
-    GroupMember owner;
-    owner.groupType = group.groupType;
-    owner.groupPin = group.pin;
-    owner.app = group.ownerApp;
-    owner.pin = group.ownerPin;
-    owner.memberAppPin = GroupSerializer::memberKey(owner);
-    addGroupMembers(group.groupType, group.pin, created.invitees);
-    m_tipBuilder.invitedTip(group, created.invitees, m_currentMember, owner);
-    refreshGroupTeams(true);
+    // The group, its versions made stale and its invitees in one write, kept in order
+    // while another process holds the file; the pages, the tip and the fetch follow once
+    // it is stored.
+    auto stored = std::make_shared<GroupModel>(group);
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, group, invitees = created.invitees, stored](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *stored = group;
+            if (!self->storeGroupInfo(*stored))
+                return false;
+            self->m_storage->resetGroupVersions(group.pin);
+            self->addGroupMembers(group.groupType, group.pin, invitees);
+            return true;
+        },
+        [weak, stored, invitees = created.invitees](bool written) {
+            auto self = weak.lock();
+            if (!self || !written)
+                return;
+            const GroupModel& group = *stored;
+            self->notifyGroupInfo(group);
+            self->groupInfo(1, group.groupType, group.pin, nullptr);
+            GroupMember owner;
+            owner.groupType = group.groupType;
+            owner.groupPin = group.pin;
+            owner.app = group.ownerApp;
+            owner.pin = group.ownerPin;
+            owner.memberAppPin = GroupSerializer::memberKey(owner);
+            self->m_tipBuilder.invitedTip(group, invitees, self->m_currentMember, owner);
+            self->refreshGroupTeams(true);
+        });
 }
 
 void GroupProcessor::processGroupModified(const GroupModel& changed, int modifyFiled)
