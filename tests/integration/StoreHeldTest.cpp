@@ -11,6 +11,7 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
+#include "vorq_core/GroupService.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
 
@@ -44,6 +45,8 @@ struct HeldStoreCase
     std::vector<std::string> acknowledged;
     // The all-users store of the merged reminders: they are turned on and joined.
     bool mergedReminders = false;
+    // After the login and before the file is held: what the changes need stored.
+    std::function<void(StoreHeldTest&)> beforeHold = nullptr;
 };
 
 void PrintTo(const HeldStoreCase& c, std::ostream* out)
@@ -96,6 +99,7 @@ public:
     using AgentTest::push;
     using AgentTest::script;
     using AgentTest::server;
+    using AgentTest::userFolder;
     using ChatTest::pushFromCustomers;
 
     VORQCore& core() { return *agent->core(); }
@@ -298,6 +302,61 @@ void heldGroupName(StoreHeldTest& test, int i)
     test.server->push(heldPush("group_set", "held-group-" + std::to_string(i), body));
 }
 
+// A group whose roster holds three colleagues besides the agent.
+void heldGroupRoster(StoreHeldTest& test)
+{
+    test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}],
+        "rosters": {"g7": {"ver": 1, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "held01"}, "alias": "One"},
+            {"user": {"app": "vi.ridiru", "pin": "held02"}, "alias": "Two"},
+            {"user": {"app": "vi.ridiru", "pin": "held03"}, "alias": "Three"}]}}})"));
+}
+
+std::string heldMembersOf(StoreHeldTest& test)
+{
+    return heldRows(test.userFolder() + "/group/database/Group.db",
+                    "SELECT pin, identity, nickname FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE 'held%' "
+                    "ORDER BY pin");
+}
+
+// The roster is stored once the agent opens the group's members.
+void heldRosterStored(StoreHeldTest& test)
+{
+    test.core().groupService()->queryGroupMember(1, "g7", [](const QString&, int, const QMap<QString, bool>&) {});
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return heldMembersOf(test) == "held01|0|One,held02|0|Two,held03|0|Three"; }, 10000))
+        << heldMembersOf(test);
+}
+
+// One colleague made an administrator, another renamed, the third removed.
+void heldMemberChanges(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "g7";
+    const char* type = nullptr;
+    if (i == 0) {
+        type = "group_admin_set";
+        body["action"] = "ADD_ADMIN";
+        body["uid"]["app"] = "vi.ridiru";
+        body["uid"]["pin"] = "held01";
+    } else if (i == 1) {
+        type = "group_user_info_set";
+        body["uid"]["app"] = "vi.ridiru";
+        body["uid"]["pin"] = "held02";
+        body["uid"]["nickName"] = "Two renamed";
+    } else {
+        type = "group_member_delete";
+        Json::Value member(Json::objectValue);
+        member["app"] = "vi.ridiru";
+        member["pin"] = "held03";
+        body["members"].append(member);
+    }
+    test.server->push(heldPush(type, "held-member-" + std::to_string(i), body));
+}
+
 // Three groups made by colleagues, each with the agent among its invitees.
 void heldGroupCreated(StoreHeldTest& test, int i)
 {
@@ -390,6 +449,12 @@ const HeldStoreCase kHeldCases[] = {
     {"GroupCreation", "group/database/Group.db", heldGroupDesk, heldGroupCreated,
      [] { return std::string("SELECT nickname FROM GroupModel WHERE pin LIKE 'held-g%' ORDER BY pin"); },
      "held group 0,held group 1,held group 2", {}},
+    {"GroupMembers", "group/database/Group.db", heldGroupRoster, heldMemberChanges,
+     [] {
+         return std::string("SELECT pin, identity, nickname FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE "
+                            "'held%' ORDER BY pin");
+     },
+     "held01|1|One,held02|0|Two renamed", {}, false, heldRosterStored},
     {"GroupBans", "group/database/Group.db", heldGroupDesk, heldGroupBans,
      [] { return std::string("SELECT banned FROM GroupModel WHERE pin = 'g7'"); }, "1", {}},
     {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,
@@ -409,6 +474,8 @@ TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
 {
     const HeldStoreCase& c = GetParam();
     const std::string file = fileOf(c);
+    if (c.beforeHold)
+        c.beforeHold(*this);
     // The file appears before its tables do.
     const std::string query = c.query();
     std::string before;
