@@ -12,6 +12,7 @@
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
 
@@ -390,6 +391,39 @@ void heldEmoji(StoreHeldTest& test, int i)
     testsupport::pumpFor(20);
 }
 
+QTeamInfo heldEmojiGroup(const char* name, u64 id = 0)
+{
+    QTeamInfo group;
+    group.teamType = 3;
+    group.numericID = id;
+    group.teamName = QString::fromUtf8(name);
+    return group;
+}
+
+std::string heldEmojiGroupsOf(StoreHeldTest& test)
+{
+    return heldRows(test.userFolder() + "/emojis/database/emojis.db",
+                    "SELECT groupID FROM EmojiGroup WHERE groupName = 'held-x'");
+}
+
+// A custom group made before the hold, for the rename.
+void heldEmojiGroupStored(StoreHeldTest& test)
+{
+    test.core().emojiService()->addEmojiGroup(heldEmojiGroup("held-x"), nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !heldEmojiGroupsOf(test).empty(); }, 10000));
+}
+
+// The group made before is renamed, then two more are made.
+void heldEmojiGroupEdits(StoreHeldTest& test, int i)
+{
+    if (i == 0) {
+        const u64 id = std::stoull(heldEmojiGroupsOf(test));
+        test.core().emojiService()->updateEmojiGroupName(heldEmojiGroup("held-x renamed", id), nullptr);
+    } else {
+        test.core().emojiService()->addEmojiGroup(heldEmojiGroup(i == 1 ? "held-y" : "held-z"), nullptr);
+    }
+}
+
 // The plug-in host lists another tool at each refresh.
 void heldPlugins(StoreHeldTest& test, int i)
 {
@@ -460,6 +494,9 @@ const HeldStoreCase kHeldCases[] = {
     {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,
      [] { return std::string("SELECT emojiCode FROM RecentEmoji WHERE emojiCode LIKE '[held%' ORDER BY timestamp"); },
      "[held0],[held1],[held2]", {}},
+    {"EmojiGroups", "emojis/database/emojis.db", nullptr, heldEmojiGroupEdits,
+     [] { return std::string("SELECT groupName FROM EmojiGroup WHERE groupName LIKE 'held%' ORDER BY groupName"); },
+     "held-x renamed,held-y,held-z", {}, false, heldEmojiGroupStored},
     {"Plugins", "plugin/database/plugins.db", nullptr, heldPlugins,
      [] { return std::string("SELECT name FROM PluginModel WHERE name LIKE 'held%'"); }, "held 2", {}},
     {"MergedReminders", "All Users/message.db", nullptr, heldCustomerText,
