@@ -168,6 +168,20 @@ void heldCustomerText(StoreHeldTest& test, int i)
         {agent::customerMessage("cust1", "held-" + std::to_string(i), "text", "held " + std::to_string(i), 0)});
 }
 
+// Two customers write; once their reminders wait for the file, the agent answers the
+// first.
+void heldReminderReply(StoreHeldTest& test, int i)
+{
+    if (i < 2) {
+        test.pushFromCustomers({agent::customerMessage(i == 0 ? "cust1" : "cust2", "held-" + std::to_string(i),
+                                                       "text", "held " + std::to_string(i), 0)});
+        return;
+    }
+    // Past the receive queue's batch time: both reminders are handed on.
+    testsupport::pumpFor(1500);
+    test.core().sessionReply(4, consultationID("cust1"));
+}
+
 // A customer's message, then a risk warning about it and the customer's read mark, while
 // the message itself still waits for the file.
 void heldRiskAndReadMark(StoreHeldTest& test, int i)
@@ -505,6 +519,9 @@ const HeldStoreCase kHeldCases[] = {
                             "'%\"held 2\"%'");
      },
      "1", {}, true},
+    {"MergedReminderReplies", "All Users/message.db", nullptr, heldReminderReply,
+     [] { return std::string("SELECT pin FROM MergeReminderModel WHERE pin IN ('cust1', 'cust2') ORDER BY pin"); },
+     "cust2", {}, true},
 };
 
 TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
