@@ -438,6 +438,31 @@ void heldEmojiGroupEdits(StoreHeldTest& test, int i)
     }
 }
 
+// The workbench's first left-bar refresh after the login, its three items asked while
+// the file is held.
+void heldLeftbar(StoreHeldTest& test, int i)
+{
+    if (i != 0)
+        return;
+    Json::Value script(Json::objectValue);
+    for (int n = 0; n < 3; ++n) {
+        Json::Value item(Json::objectValue);
+        item["type"] = 1;
+        item["id"] = "held-" + std::to_string(n);
+        item["name"] = "held item " + std::to_string(n);
+        item["link"] = "https://plugins.zorvan.com/leftbar/held" + std::to_string(n);
+        item["orderId"] = n + 1;
+        Json::Value style(Json::objectValue);
+        style["theme"] = "dark";
+        style["normal"] = "";
+        style["checked"] = "";
+        item["iconStyleList"].append(style);
+        script["leftbar"].append(item);
+    }
+    test.postScript("/plugin/script", script);
+    test.core().pluginService()->refreshLeftbar(QStringLiteral("dark"), true);
+}
+
 // The plug-in host lists another tool at each refresh.
 void heldPlugins(StoreHeldTest& test, int i)
 {
@@ -511,6 +536,9 @@ const HeldStoreCase kHeldCases[] = {
     {"EmojiGroups", "emojis/database/emojis.db", nullptr, heldEmojiGroupEdits,
      [] { return std::string("SELECT groupName FROM EmojiGroup WHERE groupName LIKE 'held%' ORDER BY groupName"); },
      "held-x renamed,held-y,held-z", {}, false, heldEmojiGroupStored},
+    {"Leftbar", "plugin/database/plugins.db", nullptr, heldLeftbar,
+     [] { return std::string("SELECT itemID FROM LeftbarItem WHERE itemID LIKE 'held-%' ORDER BY itemID"); },
+     "held-0,held-1,held-2", {}},
     {"Plugins", "plugin/database/plugins.db", nullptr, heldPlugins,
      [] { return std::string("SELECT name FROM PluginModel WHERE name LIKE 'held%'"); }, "held 2", {}},
     {"MergedReminders", "All Users/message.db", nullptr, heldCustomerText,
