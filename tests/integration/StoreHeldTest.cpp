@@ -372,6 +372,20 @@ void heldMemberChanges(StoreHeldTest& test, int i)
     test.server->push(heldPush(type, "held-member-" + std::to_string(i), body));
 }
 
+// Three colleagues invited into the group, one at a time.
+void heldMembersJoined(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["group"]["gid"] = "g7";
+    body["group"]["name"] = "Spring sale";
+    Json::Value invitee(Json::objectValue);
+    invitee["app"] = "vi.ridiru";
+    invitee["pin"] = "held0" + std::to_string(i + 4);
+    invitee["nickName"] = "Joined " + std::to_string(i);
+    body["invitees"].append(invitee);
+    test.server->push(heldPush("group_member_in", "held-join-" + std::to_string(i), body));
+}
+
 // Three groups made by colleagues, each with the agent among its invitees.
 void heldGroupCreated(StoreHeldTest& test, int i)
 {
@@ -528,6 +542,11 @@ const HeldStoreCase kHeldCases[] = {
                             "'held%' ORDER BY pin");
      },
      "held01|1|One,held02|0|Two renamed", {}, false, heldRosterStored},
+    {"GroupJoins", "group/database/Group.db", heldGroupDesk, heldMembersJoined,
+     [] {
+         return std::string("SELECT pin FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE 'held%' ORDER BY pin");
+     },
+     "held04,held05,held06", {}},
     {"GroupBans", "group/database/Group.db", heldGroupDesk, heldGroupBans,
      [] { return std::string("SELECT banned FROM GroupModel WHERE pin = 'g7'"); }, "1", {}},
     {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,

@@ -189,27 +189,48 @@ void GroupProcessor::processMembersJoined(GroupModel group, const GroupMember& a
         return;
     group.groupVer = 0;
     group.memberVer = 0;
-    auto stored = m_storage->groupBriefWithPin(group.pin);
-    if (stored) {
-        stored->groupVer = 0;
-        stored->memberVer = 0;
-        m_storage->updateGroupVersions(*stored);
-    } else if (group.groupType == 0) {
-        // A group of unknown kind not stored: a sale group the sale lists bring.
-        if (m_saleSwitch)
-            querySaleGroups();
-        else
-            querySaleGroupTeams();
-        return;
-    } else {
-        m_storage->insertGroup(group);
-    }
-    refreshGroupTeams(true);
-    m_storage->resetGroupVersions(group.pin);
-    groupInfo(2, group.groupType, group.pin, nullptr);
-    addGroupMembers(group.groupType, group.pin, members);
-    m_tipBuilder.invitedTip(group, members, m_currentMember, acting);
-    notifyGroupMembers(group.groupType, group.pin);
+    // Kept in order while another process holds the file; the tip and the pages follow
+    // once it is stored.
+    auto unknownSaleGroup = std::make_shared<bool>(false);
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, group, members, unknownSaleGroup](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            GroupStorage& storage = *self->m_storage;
+            *unknownSaleGroup = false;
+            if (auto stored = storage.groupBriefWithPin(group.pin)) {
+                stored->groupVer = 0;
+                stored->memberVer = 0;
+                storage.updateGroupVersions(*stored);
+            } else if (group.groupType == 0) {
+                *unknownSaleGroup = true;
+                return true;
+            } else {
+                storage.insertGroup(group);
+            }
+            storage.resetGroupVersions(group.pin);
+            self->addGroupMembers(group.groupType, group.pin, members);
+            return true;
+        },
+        [weak, group, acting, members, unknownSaleGroup](bool written) {
+            auto self = weak.lock();
+            if (!self || !written)
+                return;
+            if (*unknownSaleGroup) {
+                // A group of unknown kind not stored: a sale group the sale lists bring.
+                if (self->m_saleSwitch)
+                    self->querySaleGroups();
+                else
+                    self->querySaleGroupTeams();
+                return;
+            }
+            self->refreshGroupTeams(true);
+            self->groupInfo(2, group.groupType, group.pin, nullptr);
+            self->m_tipBuilder.invitedTip(group, members, self->m_currentMember, acting);
+            self->notifyGroupMembers(group.groupType, group.pin);
+        });
 }
 
 void GroupProcessor::processMembersRemoved(const std::string& groupId, const std::vector<GroupMember>& members,
