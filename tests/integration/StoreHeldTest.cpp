@@ -14,6 +14,7 @@
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/PluginService.h"
+#include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
 
 #include <QCoreApplication>
@@ -278,6 +279,21 @@ void heldStarredFlag(StoreHeldTest& test, int i)
     test.server->push(heldPush("set_customer_starred_flag", "held-star-" + std::to_string(i), body));
 }
 
+// Three colleagues' cards asked afresh, as opening their profiles does.
+void heldCards(StoreHeldTest& test, int i)
+{
+    const std::string pin = "held0" + std::to_string(i + 1);
+    Json::Value card(Json::objectValue);
+    card["app"] = "vi.ridiru";
+    card["pin"] = pin;
+    card["nickname"] = "Card " + std::to_string(i);
+    Json::Value script(Json::objectValue);
+    script["cards"].append(card);
+    test.postScript("/user/script", script);
+    test.core().userService()->queryUserBase(QStringLiteral("vi.ridiru"), QString::fromStdString(pin), true,
+                                             [](const QUserInfo&) {});
+}
+
 void heldRoster(StoreHeldTest& test, int i)
 {
     Json::Value body(Json::objectValue);
@@ -528,6 +544,9 @@ const HeldStoreCase kHeldCases[] = {
     {"Contacts", "contacts/database/contacts.db", nullptr, heldRoster,
      [] { return std::string("SELECT teamID, namecard FROM UserModel WHERE pin = 'held01'"); }, "label-2|note 2",
      {}},
+    {"ContactCards", "contacts/database/contacts.db", nullptr, heldCards,
+     [] { return std::string("SELECT pin, nickname FROM UserModel WHERE pin LIKE 'held0%' ORDER BY pin"); },
+     "held01|Card 0,held02|Card 1,held03|Card 2", {}},
     {"ContactLabels", "contacts/database/contacts.db", nullptr, heldLabels,
      [] { return std::string("SELECT teamID, teamName FROM ContactsTeam WHERE teamID LIKE 'held-%' ORDER BY teamID"); },
      "held-a|label 1", {}},
