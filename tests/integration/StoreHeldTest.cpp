@@ -388,6 +388,23 @@ void heldMemberChanges(StoreHeldTest& test, int i)
     test.server->push(heldPush(type, "held-member-" + std::to_string(i), body));
 }
 
+// Three groups, each dismissed while the file is held.
+void heldThreeGroups(StoreHeldTest& test)
+{
+    test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"},
+                   {"gid": "g8", "name": "Summer sale", "flag": 3, "labelId": "1"},
+                   {"gid": "g9", "name": "Autumn sale", "flag": 3, "labelId": "1"}]})"));
+}
+
+void heldGroupDismissed(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "g" + std::to_string(7 + i);
+    test.server->push(heldPush("group_delete", "held-dismiss-" + std::to_string(i), body));
+}
+
 // Three colleagues invited into the group, one at a time.
 void heldMembersJoined(StoreHeldTest& test, int i)
 {
@@ -566,6 +583,8 @@ const HeldStoreCase kHeldCases[] = {
          return std::string("SELECT pin FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE 'held%' ORDER BY pin");
      },
      "held04,held05,held06", {}},
+    {"GroupRemovals", "group/database/Group.db", heldThreeGroups, heldGroupDismissed,
+     [] { return std::string("SELECT count(*) FROM GroupModel WHERE pin IN ('g7', 'g8', 'g9')"); }, "0", {}},
     {"GroupBans", "group/database/Group.db", heldGroupDesk, heldGroupBans,
      [] { return std::string("SELECT banned FROM GroupModel WHERE pin = 'g7'"); }, "1", {}},
     {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,
