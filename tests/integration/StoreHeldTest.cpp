@@ -353,13 +353,18 @@ std::string heldMembersOf(StoreHeldTest& test)
                     "ORDER BY pin");
 }
 
-// The roster is stored once the agent opens the group's members.
+// The roster is stored once the agent opens the group's members; then the server's
+// roster is as the pushes to come tell it, as a roster asked again answers.
 void heldRosterStored(StoreHeldTest& test)
 {
     test.core().groupService()->queryGroupMember(1, "g7", [](const QString&, int, const QMap<QString, bool>&) {});
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return heldMembersOf(test) == "held01|0|One,held02|0|Two,held03|0|Three"; }, 10000))
         << heldMembersOf(test);
+    test.postScript("/group/script", testsupport::parsed(R"({"rosters": {"g7": {"ver": 2, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "held01"}, "alias": "One", "identity": "sub_administrator"},
+            {"user": {"app": "vi.ridiru", "pin": "held02"}, "alias": "Two renamed"}]}}})"));
 }
 
 // One colleague made an administrator, another renamed, the third removed.
@@ -403,6 +408,20 @@ void heldGroupDismissed(StoreHeldTest& test, int i)
     Json::Value body(Json::objectValue);
     body["gid"] = "g" + std::to_string(7 + i);
     test.server->push(heldPush("group_delete", "held-dismiss-" + std::to_string(i), body));
+}
+
+// The group whose server roster already holds the three colleagues the pushes invite,
+// as a roster asked again answers.
+void heldJoinedRoster(StoreHeldTest& test)
+{
+    test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}],
+        "rosters": {"g7": {"ver": 2, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "held04"}, "alias": "Joined 0"},
+            {"user": {"app": "vi.ridiru", "pin": "held05"}, "alias": "Joined 1"},
+            {"user": {"app": "vi.ridiru", "pin": "held06"}, "alias": "Joined 2"}]}}})"));
 }
 
 // Three colleagues invited into the group, one at a time.
@@ -510,6 +529,19 @@ void heldLeftbar(StoreHeldTest& test, int i)
     test.core().pluginService()->refreshLeftbar(QStringLiteral("dark"), true);
 }
 
+// Three robots' settings asked from the server.
+void heldRobots(StoreHeldTest& test, int i)
+{
+    const std::string code = "held-robot-" + std::to_string(i);
+    Json::Value script(Json::objectValue);
+    script["robots"][code]["robotCode"] = code;
+    script["robots"][code]["robotType"] = 2;
+    script["robots"][code]["name"] = "Held robot " + std::to_string(i);
+    script["robots"][code]["url"] = "https://robot.zorvan.com/" + code;
+    test.postScript("/plugin/script", script);
+    test.core().pluginService()->queryRobotInfo(code, [](int, const QRobotInfo&) {});
+}
+
 // The plug-in host lists another tool at each refresh.
 void heldPlugins(StoreHeldTest& test, int i)
 {
@@ -578,7 +610,7 @@ const HeldStoreCase kHeldCases[] = {
                             "'held%' ORDER BY pin");
      },
      "held01|1|One,held02|0|Two renamed", {}, false, heldRosterStored},
-    {"GroupJoins", "group/database/Group.db", heldGroupDesk, heldMembersJoined,
+    {"GroupJoins", "group/database/Group.db", heldJoinedRoster, heldMembersJoined,
      [] {
          return std::string("SELECT pin FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE 'held%' ORDER BY pin");
      },
@@ -596,6 +628,9 @@ const HeldStoreCase kHeldCases[] = {
     {"Leftbar", "plugin/database/plugins.db", nullptr, heldLeftbar,
      [] { return std::string("SELECT itemID FROM LeftbarItem WHERE itemID LIKE 'held-%' ORDER BY itemID"); },
      "held-0,held-1,held-2", {}},
+    {"Robots", "plugin/database/plugins.db", nullptr, heldRobots,
+     [] { return std::string("SELECT name FROM RobotModel WHERE robotCode LIKE 'held-robot-%' ORDER BY robotCode"); },
+     "Held robot 0,Held robot 1,Held robot 2", {}},
     {"Plugins", "plugin/database/plugins.db", nullptr, heldPlugins,
      [] { return std::string("SELECT name FROM PluginModel WHERE name LIKE 'held%'"); }, "held 2", {}},
     {"MergedReminders", "All Users/message.db", nullptr, heldCustomerText,
