@@ -238,6 +238,11 @@ void ConcurrentQueue::setQuitWaitMs(int ms)
     g_quitWaitMs.store(ms, std::memory_order_relaxed);
 }
 
+int ConcurrentQueue::quitWaitMs()
+{
+    return g_quitWaitMs.load(std::memory_order_relaxed);
+}
+
 unsigned int ConcurrentQueue::threadsNum()
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -35,6 +35,7 @@ public:
     static void setIdleTimeoutMs(int ms);
     // How long quitQueue waits for a running job (10000 ms); for tests only.
     static void setQuitWaitMs(int ms);
+    static int quitWaitMs();
     // The calling thread, when it releases a pool's last reference, never waits for the
     // pool's workers to leave (the timer thread: every other timer would wait with it).
     static void neverWaitOnThisThread();

@@ -1,35 +1,40 @@
 #include "SerialQueue.h"
 
 #include "ConcurrentQueue.h"
+#include "Logger.h"
 #include "linux/TimerQueue.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace {
 
-// Releases a SerialQueue::sync caller when the job carrying it is destroyed: after
-// it ran, or unrun when the queue dropped it.
+// What a SerialQueue::sync or finish caller waits on; shared, since finish may stop
+// waiting before the job is gone.
+struct SyncState
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool ran = false;
+};
+
+// Releases the caller when the job carrying it is destroyed: after it ran, or unrun
+// when the queue dropped it.
 class SyncRelease
 {
 public:
-    SyncRelease(std::mutex& mutex, std::condition_variable& done, bool& flag)
-        : m_mutex(mutex)
-        , m_done(done)
-        , m_flag(flag)
-    {
-    }
+    explicit SyncRelease(std::shared_ptr<SyncState> state) : m_state(std::move(state)) {}
     ~SyncRelease()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_flag = true;
-        m_done.notify_all();
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->finished = true;
+        m_state->done.notify_all();
     }
 
 private:
-    std::mutex& m_mutex;
-    std::condition_variable& m_done;
-    bool& m_flag;
+    std::shared_ptr<SyncState> m_state;
 };
 
 } // namespace
@@ -50,11 +55,9 @@ void SerialQueue::dispatch(std::function<void()> job)
 
 void SerialQueue::sync(std::function<void()> job)
 {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
+    auto state = std::make_shared<SyncState>();
     {
-        auto release = std::make_shared<SyncRelease>(mutex, done, finished);
+        auto release = std::make_shared<SyncRelease>(state);
         std::weak_ptr<SerialQueue> weak = weak_from_this();
         dispatch([weak, job = std::move(job), release]() {
             if (auto self = weak.lock()) {
@@ -63,8 +66,39 @@ void SerialQueue::sync(std::function<void()> job)
             }
         });
     }
-    std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [&finished] { return finished; });
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->done.wait(lock, [&state] { return state->finished; });
+}
+
+bool SerialQueue::finish(std::function<void()> last)
+{
+    auto state = std::make_shared<SyncState>();
+    {
+        auto release = std::make_shared<SyncRelease>(state);
+        std::weak_ptr<SerialQueue> weak = weak_from_this();
+        dispatch([weak, state, last = std::move(last), release]() {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            // From inside its own job: drops what came after, waits for nothing.
+            self->quitQueue();
+            if (last)
+                last();
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->ran = true;
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (state->done.wait_for(lock, std::chrono::milliseconds(ConcurrentQueue::quitWaitMs()),
+                                 [&state] { return state->finished; }))
+            return state->ran;
+    }
+    LOG_ERROR("queue " << m_name << " still runs a job " << ConcurrentQueue::quitWaitMs()
+                       << " ms after its owner began to end; its last job and the rest are dropped");
+    quitQueue();
+    std::lock_guard<std::mutex> lock(state->mutex);
+    return state->ran;
 }
 
 u64 SerialQueue::startTimer(u64 milliseconds, std::function<void(u64)> callback)

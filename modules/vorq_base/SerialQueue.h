@@ -48,6 +48,12 @@ public:
     // Nothing more is accepted; queued jobs never run. Returns once the running job has
     // finished, unless called from that job, or after the pool's quit wait (logged).
     void quitQueue();
+    // The end of an owner: last runs after the jobs queued before it, and nothing runs
+    // after it. Returns once last has run, or once the queue has dropped it; when a job
+    // before it does not end within the pool's quit wait, last and the rest are dropped
+    // (logged) and the call returns after the running job, or a second quit wait. True
+    // when last ran.
+    bool finish(std::function<void()> last);
 
 private:
     std::shared_ptr<ConcurrentQueue> m_pool;

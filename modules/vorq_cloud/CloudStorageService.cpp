@@ -25,6 +25,11 @@ void CloudStorageService::cancelAllReqest()
     m_logic->cancelAllReqest();
 }
 
+void CloudStorageService::quit()
+{
+    m_logic->quit();
+}
+
 void CloudStorageService::changeAid(const std::string& aid)
 {
     m_logic->changeAid(aid);

@@ -32,6 +32,10 @@ public:
     // Every request with this id, of any type; an empty id does nothing.
     void cancelReqestWithID(const std::string& requestId);
     void cancelAllReqest();
+    // The end of the program: every transfer is cancelled and the queue ends; returns
+    // once its jobs have run (bounded by the queues' quit wait). Requests after it are
+    // refused with false.
+    void quit();
     void changeAid(const std::string& aid);
     void changeUser(const std::string& appId, const std::string& pin, const std::string& userDirectory);
     // The file-service endpoints, uploadMode and the retry hosts of the given

@@ -51,7 +51,8 @@ public:
     // On the main thread, once; a second call does nothing.
     void initCore(const CoreConfig& config);
     // On the main thread: stops the core queue, the stores, the transfers and the
-    // modules, without waiting.
+    // modules; returns once their threads have left the core's work (each queue
+    // waited for at most ConcurrentQueue's quit wait, 10 s, logged when it is spent).
     void quitApp();
 
     // Made with the core object (before initCore).

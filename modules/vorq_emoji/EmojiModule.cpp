@@ -84,8 +84,7 @@ void EmojiModule::didQuit()
     if (!d)
         return;
     EmojiModulePrivate* p = d.get();
-    d->queue->sync([p] {
-        p->queue->quitQueue();
+    d->queue->finish([p] {
         p->storage->closeDatabase();
     });
 }

@@ -81,8 +81,7 @@ void NoticeModule::quitNotice()
     if (!d)
         return;
     NoticeModulePrivate* p = d.get();
-    d->queue->sync([p] {
-        p->queue->quitQueue();
+    d->queue->finish([p] {
         p->storage->closeDatabase();
     });
 }

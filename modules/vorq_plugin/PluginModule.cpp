@@ -110,8 +110,7 @@ void PluginModule::didQuit()
     if (!d)
         return;
     PluginModulePrivate* p = d.get();
-    d->queue->sync([p] {
-        p->queue->quitQueue();
+    d->queue->finish([p] {
         p->storage->closeDatabase();
     });
 }

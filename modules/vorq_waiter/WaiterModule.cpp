@@ -75,8 +75,7 @@ void WaiterModule::didQuit()
     d->quitting.store(true);
     // What is queued still runs; once this returns no job of the module runs again.
     WaiterModulePrivate* p = d.get();
-    d->queue->sync([p] {
-        p->queue->quitQueue();
+    d->queue->finish([p] {
         if (p->storage)
             p->storage->closeDatabase();
     });

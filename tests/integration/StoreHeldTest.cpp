@@ -11,7 +11,10 @@
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/EmojiService.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
 #include "vorq_core/PluginService.h"
+#include "vorq_core/UserService.h"
 #include "vorq_core/VORQCore.h"
 
 #include <QCoreApplication>
@@ -44,6 +47,8 @@ struct HeldStoreCase
     std::vector<std::string> acknowledged;
     // The all-users store of the merged reminders: they are turned on and joined.
     bool mergedReminders = false;
+    // After the login and before the file is held: what the changes need stored.
+    std::function<void(StoreHeldTest&)> beforeHold = nullptr;
 };
 
 void PrintTo(const HeldStoreCase& c, std::ostream* out)
@@ -94,7 +99,9 @@ class StoreHeldTest : public ChatTest, public ::testing::WithParamInterface<Held
 {
 public:
     using AgentTest::push;
+    using AgentTest::script;
     using AgentTest::server;
+    using AgentTest::userFolder;
     using ChatTest::pushFromCustomers;
 
     VORQCore& core() { return *agent->core(); }
@@ -162,6 +169,20 @@ void heldCustomerText(StoreHeldTest& test, int i)
         {agent::customerMessage("cust1", "held-" + std::to_string(i), "text", "held " + std::to_string(i), 0)});
 }
 
+// Two customers write; once their reminders wait for the file, the agent answers the
+// first.
+void heldReminderReply(StoreHeldTest& test, int i)
+{
+    if (i < 2) {
+        test.pushFromCustomers({agent::customerMessage(i == 0 ? "cust1" : "cust2", "held-" + std::to_string(i),
+                                                       "text", "held " + std::to_string(i), 0)});
+        return;
+    }
+    // Past the receive queue's batch time: both reminders are handed on.
+    testsupport::pumpFor(1500);
+    test.core().sessionReply(4, consultationID("cust1"));
+}
+
 // A customer's message, then a risk warning about it and the customer's read mark, while
 // the message itself still waits for the file.
 void heldRiskAndReadMark(StoreHeldTest& test, int i)
@@ -202,6 +223,37 @@ void heldSessionChange(StoreHeldTest& test, int i)
     test.push("set_session_status", pinned);
 }
 
+// At the login after a dropped connection: a new chat in the session list, a new pin
+// in the statuses and a new consultation in the log, each synced while the file is held.
+void heldSessionSync(StoreHeldTest& test, int i)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    Json::Value script(Json::objectValue);
+    if (i == 0) {
+        Json::Value chat(Json::objectValue);
+        chat["sessionId"] = "agent01:vi.ridiru:held:im.waiter";
+        chat["sessionType"] = 1;
+        chat["uid"]["pin"] = "Held";
+        chat["uid"]["app"] = "im.waiter";
+        chat["timestamp"] = Json::UInt64(now);
+        script["sessions"].append(chat);
+    } else if (i == 1) {
+        Json::Value status(Json::objectValue);
+        status["sessionId"] = "g1";
+        status["sessionType"] = 2;
+        status["sessionMap"]["top"] = 555;
+        script["statuses"].append(status);
+    } else {
+        Json::Value log = customerOf("cust4");
+        log["time"] = Json::UInt64(now);
+        log["notResponseFirstMsgTime"] = log["time"];
+        script["logs"].append(log);
+    }
+    test.script(script);
+    if (i == 2)
+        test.server->dropConnections();
+}
+
 void heldNotice(StoreHeldTest& test, int i)
 {
     Json::Value push(Json::objectValue);
@@ -225,6 +277,21 @@ void heldStarredFlag(StoreHeldTest& test, int i)
     body["status"] = flags[i];
     body["time"] = Json::UInt64(1000 + i);
     test.server->push(heldPush("set_customer_starred_flag", "held-star-" + std::to_string(i), body));
+}
+
+// Three colleagues' cards asked afresh, as opening their profiles does.
+void heldCards(StoreHeldTest& test, int i)
+{
+    const std::string pin = "held0" + std::to_string(i + 1);
+    Json::Value card(Json::objectValue);
+    card["app"] = "vi.ridiru";
+    card["pin"] = pin;
+    card["nickname"] = "Card " + std::to_string(i);
+    Json::Value script(Json::objectValue);
+    script["cards"].append(card);
+    test.postScript("/user/script", script);
+    test.core().userService()->queryUserBase(QStringLiteral("vi.ridiru"), QString::fromStdString(pin), true,
+                                             [](const QUserInfo&) {});
 }
 
 void heldRoster(StoreHeldTest& test, int i)
@@ -266,6 +333,125 @@ void heldGroupName(StoreHeldTest& test, int i)
     test.server->push(heldPush("group_set", "held-group-" + std::to_string(i), body));
 }
 
+// A group whose roster holds three colleagues besides the agent.
+void heldGroupRoster(StoreHeldTest& test)
+{
+    test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}],
+        "rosters": {"g7": {"ver": 1, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "held01"}, "alias": "One"},
+            {"user": {"app": "vi.ridiru", "pin": "held02"}, "alias": "Two"},
+            {"user": {"app": "vi.ridiru", "pin": "held03"}, "alias": "Three"}]}}})"));
+}
+
+std::string heldMembersOf(StoreHeldTest& test)
+{
+    return heldRows(test.userFolder() + "/group/database/Group.db",
+                    "SELECT pin, identity, nickname FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE 'held%' "
+                    "ORDER BY pin");
+}
+
+// The roster is stored once the agent opens the group's members; then the server's
+// roster is as the pushes to come tell it, as a roster asked again answers.
+void heldRosterStored(StoreHeldTest& test)
+{
+    test.core().groupService()->queryGroupMember(1, "g7", [](const QString&, int, const QMap<QString, bool>&) {});
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return heldMembersOf(test) == "held01|0|One,held02|0|Two,held03|0|Three"; }, 10000))
+        << heldMembersOf(test);
+    test.postScript("/group/script", testsupport::parsed(R"({"rosters": {"g7": {"ver": 2, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "held01"}, "alias": "One", "identity": "sub_administrator"},
+            {"user": {"app": "vi.ridiru", "pin": "held02"}, "alias": "Two renamed"}]}}})"));
+}
+
+// One colleague made an administrator, another renamed, the third removed.
+void heldMemberChanges(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "g7";
+    const char* type = nullptr;
+    if (i == 0) {
+        type = "group_admin_set";
+        body["action"] = "ADD_ADMIN";
+        body["uid"]["app"] = "vi.ridiru";
+        body["uid"]["pin"] = "held01";
+    } else if (i == 1) {
+        type = "group_user_info_set";
+        body["uid"]["app"] = "vi.ridiru";
+        body["uid"]["pin"] = "held02";
+        body["uid"]["nickName"] = "Two renamed";
+    } else {
+        type = "group_member_delete";
+        Json::Value member(Json::objectValue);
+        member["app"] = "vi.ridiru";
+        member["pin"] = "held03";
+        body["members"].append(member);
+    }
+    test.server->push(heldPush(type, "held-member-" + std::to_string(i), body));
+}
+
+// Three groups, each dismissed while the file is held.
+void heldThreeGroups(StoreHeldTest& test)
+{
+    test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"},
+                   {"gid": "g8", "name": "Summer sale", "flag": 3, "labelId": "1"},
+                   {"gid": "g9", "name": "Autumn sale", "flag": 3, "labelId": "1"}]})"));
+}
+
+void heldGroupDismissed(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "g" + std::to_string(7 + i);
+    test.server->push(heldPush("group_delete", "held-dismiss-" + std::to_string(i), body));
+}
+
+// The group whose server roster already holds the three colleagues the pushes invite,
+// as a roster asked again answers.
+void heldJoinedRoster(StoreHeldTest& test)
+{
+    test.postScript("/group/script", testsupport::parsed(R"({"clear": true,
+        "labels": [{"labelId": "1", "name": "Default", "seq": 1}],
+        "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1"}],
+        "rosters": {"g7": {"ver": 2, "items": [
+            {"user": {"app": "vi.ridiru", "pin": "agent01"}, "alias": "Me", "identity": "owner"},
+            {"user": {"app": "vi.ridiru", "pin": "held04"}, "alias": "Joined 0"},
+            {"user": {"app": "vi.ridiru", "pin": "held05"}, "alias": "Joined 1"},
+            {"user": {"app": "vi.ridiru", "pin": "held06"}, "alias": "Joined 2"}]}}})"));
+}
+
+// Three colleagues invited into the group, one at a time.
+void heldMembersJoined(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["group"]["gid"] = "g7";
+    body["group"]["name"] = "Spring sale";
+    Json::Value invitee(Json::objectValue);
+    invitee["app"] = "vi.ridiru";
+    invitee["pin"] = "held0" + std::to_string(i + 4);
+    invitee["nickName"] = "Joined " + std::to_string(i);
+    body["invitees"].append(invitee);
+    test.server->push(heldPush("group_member_in", "held-join-" + std::to_string(i), body));
+}
+
+// Three groups made by colleagues, each with the agent among its invitees.
+void heldGroupCreated(StoreHeldTest& test, int i)
+{
+    Json::Value body(Json::objectValue);
+    body["gid"] = "held-g" + std::to_string(i);
+    body["name"] = "held group " + std::to_string(i);
+    body["modifyFiled"] = 0x1;
+    Json::Value invitee(Json::objectValue);
+    invitee["app"] = "vi.ridiru";
+    invitee["pin"] = "agent01";
+    body["invitees"].append(invitee);
+    test.server->push(heldPush("group_set", "held-create-" + std::to_string(i), body));
+}
+
 // The whole group silenced, let speak, silenced again.
 void heldGroupBans(StoreHeldTest& test, int i)
 {
@@ -283,6 +469,77 @@ void heldEmoji(StoreHeldTest& test, int i)
     test.core().emojiService()->chooseEmoji(emoji);
     // Each choice is stamped with its own time.
     testsupport::pumpFor(20);
+}
+
+QTeamInfo heldEmojiGroup(const char* name, u64 id = 0)
+{
+    QTeamInfo group;
+    group.teamType = 3;
+    group.numericID = id;
+    group.teamName = QString::fromUtf8(name);
+    return group;
+}
+
+std::string heldEmojiGroupsOf(StoreHeldTest& test)
+{
+    return heldRows(test.userFolder() + "/emojis/database/emojis.db",
+                    "SELECT groupID FROM EmojiGroup WHERE groupName = 'held-x'");
+}
+
+// A custom group made before the hold, for the rename.
+void heldEmojiGroupStored(StoreHeldTest& test)
+{
+    test.core().emojiService()->addEmojiGroup(heldEmojiGroup("held-x"), nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !heldEmojiGroupsOf(test).empty(); }, 10000));
+}
+
+// The group made before is renamed, then two more are made.
+void heldEmojiGroupEdits(StoreHeldTest& test, int i)
+{
+    if (i == 0) {
+        const u64 id = std::stoull(heldEmojiGroupsOf(test));
+        test.core().emojiService()->updateEmojiGroupName(heldEmojiGroup("held-x renamed", id), nullptr);
+    } else {
+        test.core().emojiService()->addEmojiGroup(heldEmojiGroup(i == 1 ? "held-y" : "held-z"), nullptr);
+    }
+}
+
+// The workbench's first left-bar refresh after the login, its three items asked while
+// the file is held.
+void heldLeftbar(StoreHeldTest& test, int i)
+{
+    if (i != 0)
+        return;
+    Json::Value script(Json::objectValue);
+    for (int n = 0; n < 3; ++n) {
+        Json::Value item(Json::objectValue);
+        item["type"] = 1;
+        item["id"] = "held-" + std::to_string(n);
+        item["name"] = "held item " + std::to_string(n);
+        item["link"] = "https://plugins.zorvan.com/leftbar/held" + std::to_string(n);
+        item["orderId"] = n + 1;
+        Json::Value style(Json::objectValue);
+        style["theme"] = "dark";
+        style["normal"] = "";
+        style["checked"] = "";
+        item["iconStyleList"].append(style);
+        script["leftbar"].append(item);
+    }
+    test.postScript("/plugin/script", script);
+    test.core().pluginService()->refreshLeftbar(QStringLiteral("dark"), true);
+}
+
+// Three robots' settings asked from the server.
+void heldRobots(StoreHeldTest& test, int i)
+{
+    const std::string code = "held-robot-" + std::to_string(i);
+    Json::Value script(Json::objectValue);
+    script["robots"][code]["robotCode"] = code;
+    script["robots"][code]["robotType"] = 2;
+    script["robots"][code]["name"] = "Held robot " + std::to_string(i);
+    script["robots"][code]["url"] = "https://robot.zorvan.com/" + code;
+    test.postScript("/plugin/script", script);
+    test.core().pluginService()->queryRobotInfo(code, [](int, const QRobotInfo&) {});
 }
 
 // The plug-in host lists another tool at each refresh.
@@ -320,6 +577,14 @@ const HeldStoreCase kHeldCases[] = {
                 consultationID("cust2") + "')";
      },
      "333|2", {}},
+    {"SessionSync", "session/database/Session.db", nullptr, heldSessionSync,
+     [] {
+         return "SELECT (SELECT count(*) FROM SessionModel WHERE sessionID = 'agent01:vi.ridiru:held:im.waiter'), "
+                "(SELECT topTimestamp FROM SessionStatus WHERE sessionID = 'g1'), (SELECT count(*) FROM "
+                "SessionModel WHERE sessionID = '" +
+                consultationID("cust4") + "')";
+     },
+     "1|555|1", {}},
     {"Notices", "notice/database/message.db", nullptr, heldNotice,
      [] { return std::string("SELECT msgID FROM NoticeMessage WHERE msgID LIKE 'held-%' ORDER BY rowid"); },
      "held-0,held-1,held-2", {"held-0", "held-1", "held-2"}},
@@ -328,16 +593,44 @@ const HeldStoreCase kHeldCases[] = {
     {"Contacts", "contacts/database/contacts.db", nullptr, heldRoster,
      [] { return std::string("SELECT teamID, namecard FROM UserModel WHERE pin = 'held01'"); }, "label-2|note 2",
      {}},
+    {"ContactCards", "contacts/database/contacts.db", nullptr, heldCards,
+     [] { return std::string("SELECT pin, nickname FROM UserModel WHERE pin LIKE 'held0%' ORDER BY pin"); },
+     "held01|Card 0,held02|Card 1,held03|Card 2", {}},
     {"ContactLabels", "contacts/database/contacts.db", nullptr, heldLabels,
      [] { return std::string("SELECT teamID, teamName FROM ContactsTeam WHERE teamID LIKE 'held-%' ORDER BY teamID"); },
      "held-a|label 1", {}},
     {"Groups", "group/database/Group.db", heldGroupDesk, heldGroupName,
      [] { return std::string("SELECT nickname FROM GroupModel WHERE pin = 'g7'"); }, "name 2", {}},
+    {"GroupCreation", "group/database/Group.db", heldGroupDesk, heldGroupCreated,
+     [] { return std::string("SELECT nickname FROM GroupModel WHERE pin LIKE 'held-g%' ORDER BY pin"); },
+     "held group 0,held group 1,held group 2", {}},
+    {"GroupMembers", "group/database/Group.db", heldGroupRoster, heldMemberChanges,
+     [] {
+         return std::string("SELECT pin, identity, nickname FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE "
+                            "'held%' ORDER BY pin");
+     },
+     "held01|1|One,held02|0|Two renamed", {}, false, heldRosterStored},
+    {"GroupJoins", "group/database/Group.db", heldJoinedRoster, heldMembersJoined,
+     [] {
+         return std::string("SELECT pin FROM GroupMember WHERE groupPin = 'g7' AND pin LIKE 'held%' ORDER BY pin");
+     },
+     "held04,held05,held06", {}},
+    {"GroupRemovals", "group/database/Group.db", heldThreeGroups, heldGroupDismissed,
+     [] { return std::string("SELECT count(*) FROM GroupModel WHERE pin IN ('g7', 'g8', 'g9')"); }, "0", {}},
     {"GroupBans", "group/database/Group.db", heldGroupDesk, heldGroupBans,
      [] { return std::string("SELECT banned FROM GroupModel WHERE pin = 'g7'"); }, "1", {}},
     {"Emojis", "emojis/database/emojis.db", nullptr, heldEmoji,
      [] { return std::string("SELECT emojiCode FROM RecentEmoji WHERE emojiCode LIKE '[held%' ORDER BY timestamp"); },
      "[held0],[held1],[held2]", {}},
+    {"EmojiGroups", "emojis/database/emojis.db", nullptr, heldEmojiGroupEdits,
+     [] { return std::string("SELECT groupName FROM EmojiGroup WHERE groupName LIKE 'held%' ORDER BY groupName"); },
+     "held-x renamed,held-y,held-z", {}, false, heldEmojiGroupStored},
+    {"Leftbar", "plugin/database/plugins.db", nullptr, heldLeftbar,
+     [] { return std::string("SELECT itemID FROM LeftbarItem WHERE itemID LIKE 'held-%' ORDER BY itemID"); },
+     "held-0,held-1,held-2", {}},
+    {"Robots", "plugin/database/plugins.db", nullptr, heldRobots,
+     [] { return std::string("SELECT name FROM RobotModel WHERE robotCode LIKE 'held-robot-%' ORDER BY robotCode"); },
+     "Held robot 0,Held robot 1,Held robot 2", {}},
     {"Plugins", "plugin/database/plugins.db", nullptr, heldPlugins,
      [] { return std::string("SELECT name FROM PluginModel WHERE name LIKE 'held%'"); }, "held 2", {}},
     {"MergedReminders", "All Users/message.db", nullptr, heldCustomerText,
@@ -346,12 +639,17 @@ const HeldStoreCase kHeldCases[] = {
                             "'%\"held 2\"%'");
      },
      "1", {}, true},
+    {"MergedReminderReplies", "All Users/message.db", nullptr, heldReminderReply,
+     [] { return std::string("SELECT pin FROM MergeReminderModel WHERE pin IN ('cust1', 'cust2') ORDER BY pin"); },
+     "cust2", {}, true},
 };
 
 TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
 {
     const HeldStoreCase& c = GetParam();
     const std::string file = fileOf(c);
+    if (c.beforeHold)
+        c.beforeHold(*this);
     // The file appears before its tables do.
     const std::string query = c.query();
     std::string before;

@@ -1,4 +1,6 @@
+#include "LogCapture.h"
 #include "common/TestSupport.h"
+#include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/SerialQueue.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,65 @@ TEST(SerialQueue, QuitFromItsOwnJobReturns)
     });
     EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_TRUE(*after);
+}
+
+// An owner's end: its last job runs after what was queued before it, nothing after it,
+// and the caller goes on once it ran; from the queue's own job it runs at once.
+TEST(SerialQueue, FinishRunsTheLastJobAfterTheQueuedOnesAndNothingAfterIt)
+{
+    auto queue = std::make_shared<SerialQueue>("finish");
+    auto order = std::make_shared<std::vector<std::string>>();
+    for (const char* name : {"first", "second"}) {
+        queue->dispatch([order, name] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            order->push_back(name);
+        });
+    }
+    EXPECT_TRUE(queue->finish([order] { order->push_back("last"); }));
+    EXPECT_EQ(*order, (std::vector<std::string>{"first", "second", "last"}));
+    queue->dispatch([order] { order->push_back("after"); });
+    EXPECT_FALSE(queue->finish([order] { order->push_back("again"); }));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(order->size(), 3u);
+
+    auto inner = std::make_shared<SerialQueue>("finish inside");
+    auto ranInside = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_TRUE(returnsWithin([inner, ranInside] {
+        inner->sync([inner, ranInside] { *ranInside = inner->finish(nullptr); });
+    }));
+    EXPECT_TRUE(*ranInside);
+}
+
+// A job that does not end holds an owner's end only for the quit wait: the last job is
+// dropped and the call returns, logged with the queue's name.
+TEST(SerialQueue, FinishWaitsForAJobThatDoesNotEndOnlySoLong)
+{
+    LogCapture log;
+    ASSERT_TRUE(log.ready());
+    ConcurrentQueue::setQuitWaitMs(150);
+    auto queue = std::make_shared<SerialQueue>("stuck end");
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    queue->dispatch([released, started] {
+        *started = true;
+        released.wait_for(std::chrono::seconds(10));
+    });
+    ASSERT_TRUE(pumpUntil([&] { return started->load(); }));
+    auto lastRan = std::make_shared<std::atomic<bool>>(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::future<void> ender = callAside([queue, lastRan, finished] {
+        *finished = queue->finish([lastRan] { *lastRan = true; });
+    });
+    EXPECT_EQ(ender.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    release.set_value();
+    ConcurrentQueue::setQuitWaitMs(10000);
+    EXPECT_FALSE(*finished);
+    testsupport::pumpFor(100);
+    EXPECT_FALSE(*lastRan);
+    EXPECT_NE(log.text().find("queue stuck end still runs a job 150 ms after its owner began to end"),
+              std::string::npos)
+        << log.text();
 }
 
 // Without an owning shared pointer the queue cannot be reached from its jobs: sync

@@ -5,6 +5,7 @@
 #include "devserver/AnalyticsCollector.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/CipherUtils.h"
+#include "vorq_base/ConcurrentQueue.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SerialQueue.h"
 #include "vorq_cloud/CloudStorageRequest.h"
@@ -315,6 +316,43 @@ TEST_F(CoreContextTest, QuitStopsTheModulesInOrderAndTheCoreQueue)
     context->setGuideVersion(3);
     testsupport::pumpFor(200);
     EXPECT_FALSE(ran);
+}
+
+// The program's end waits for the core's threads: a job running on the core queue and
+// the one queued behind it have run when the quit returns, and the stores are closed
+// by then. A job that does not end holds the quit only for the queues' quit wait.
+TEST_F(CoreContextTest, QuitReturnsOnceTheCoreQueueHasEndedAndWaitsNoLongerThanItsWait)
+{
+    auto context = start();
+    context->didChangeUser("app", "alice", true, userFolder("alice"));
+    drain(context);
+    auto order = std::make_shared<std::vector<std::string>>();
+    context->dispatch([order] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        order->push_back("running");
+    });
+    context->dispatch([order] { order->push_back("queued"); });
+    context->quitApp();
+    EXPECT_EQ(*order, (std::vector<std::string>{"running", "queued"}));
+    EXPECT_FALSE(context->dataStorage()->isOpen());
+    EXPECT_FALSE(context->sharedStorage()->isOpen());
+
+    ConcurrentQueue::setQuitWaitMs(200);
+    auto stuck = start();
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    stuck->dispatch([released, started] {
+        *started = true;
+        released.wait_for(std::chrono::seconds(10));
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return started->load(); }));
+    std::future<void> quit = std::async(std::launch::async, [stuck] { stuck->quitApp(); });
+    const bool returned = quit.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release->set_value();
+    ConcurrentQueue::setQuitWaitMs(10000);
+    EXPECT_TRUE(returned);
+    quit.wait();
 }
 
 // The services that exist: made at start-up with their modules, switched with the user,

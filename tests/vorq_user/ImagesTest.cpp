@@ -120,6 +120,26 @@ TEST_F(UserProcessorTest, AnApplicationIconArrivesOnlyWhenItsDownloadSucceeded)
     EXPECT_EQ(1, asked) << "a failed icon is asked again only after five minutes";
 }
 
+TEST_F(UserProcessorTest, AnEndlessApplicationIconStopsPastItsLimitAndLeavesNoFile)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    const std::string endless = server->httpBase() + "/endless/shop.png";
+    onQueue([&] {
+        ASSERT_TRUE(storage->saveAppInfos({appInfo("shop.customer", endless)}));
+        ASSERT_TRUE(storage->saveUserModels({userOf("b1", "shop.customer")}));
+        processor->pullUserInfo("shop.customer", "b1", [](const UserModel&, int, const std::string&) {});
+    });
+    // The body has no end: only the limit ends the download.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("app icon download failed, -5") != std::string::npos; }, 20000));
+    settle(500);
+    EXPECT_TRUE(delegate->calls.all().empty()) << "a stopped download tells nobody";
+    const QDir icons(QString::fromStdString(folder + "/contacts/AppIcons"));
+    EXPECT_TRUE(icons.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST(UserImageNamesTest, AnIconIsNamedByItsAddressWithAnImageExtensionOnly)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -5,6 +5,7 @@
 #include "vorq_base/Types.h"
 #include "NetworkTestSupport.h"
 
+#include "common/Downloads.h"
 #include "common/TestSupport.h"
 
 #include "vorq_base/FileUtils.h"
@@ -14,6 +15,7 @@
 #include "vorq_network/HttpClient.h"
 #include "vorq_waiter/inner/NewFeaturesProcessor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -171,6 +173,20 @@ TEST_F(NewFeaturesTest, ThePictureIsFetchedUnderItsNoticesKeyAndAFailureDoesNotH
     EXPECT_EQ(features->at(1), "1: 2");
     EXPECT_EQ(dlState(2), 2);
     server->release("nf2");
+}
+
+TEST_F(NewFeaturesTest, AnEndlessPictureStopsPastItsLimitLeavesNoFileAndIsMarkedFailed)
+{
+    testsupport::capDownloads(*cloud, 64u << 10);
+    const std::string url = server->httpBase() + "/endless/nf6.png";
+    pull(listOf(notice(6, url)));
+    // The body has no end: only the limit ends the download, and the list waits no more.
+    ASSERT_TRUE(features->waitFor(2, 20000));
+    EXPECT_EQ(features->at(1), "1: 6");
+    EXPECT_EQ(dlState(6), 2);
+    EXPECT_FALSE(FileUtils::fileExists(cachePath(url)));
+    const QDir cache(QString::fromStdString(user + "/waiter/NewFeatures"));
+    EXPECT_TRUE(cache.entryList(QDir::Files | QDir::Hidden).isEmpty()) << cache.entryList().join(",").toStdString();
 }
 
 TEST_F(NewFeaturesTest, PicturesComeOverHttpsOnlyAndOneThatCannotComeIsMarkedFailed)

@@ -228,8 +228,7 @@ void ChatLogicPrivate::quit()
     if (!m_queue)
         return;
     // Closed on the queue after what is queued has stored: never under a running job.
-    m_queue->sync([this] {
-        m_queue->quitQueue();
+    m_queue->finish([this] {
         if (m_storage)
             m_storage->closeDatabase();
     });

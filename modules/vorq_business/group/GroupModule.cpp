@@ -150,8 +150,7 @@ void GroupModule::didQuit()
     // What is queued still runs; once this returns no task of the module runs again, so
     // the owner may free the delegate.
     GroupModulePrivate* p = d.get();
-    d->queue->sync([p] {
-        p->queue->quitQueue();
+    d->queue->finish([p] {
         p->storage->closeDatabase();
     });
 }

@@ -227,9 +227,8 @@ void SessionModule::quit()
     // What is queued still runs and stores; once this returns no job of the module runs
     // again, so the owner may free the delegate.
     SessionModulePrivate* p = d.get();
-    d->queue->sync([p] {
+    d->queue->finish([p] {
         p->stopRetry();
-        p->queue->quitQueue();
         p->storage->closeDatabase();
     });
 }

@@ -150,8 +150,7 @@ void UserModule::didQuit()
     // What is queued still runs; once this returns no job of the module runs again, so
     // the owner may free the delegate.
     UserModulePrivate* p = d.get();
-    d->queue->sync([p] {
-        p->queue->quitQueue();
+    d->queue->finish([p] {
         p->storage->close();
     });
 }

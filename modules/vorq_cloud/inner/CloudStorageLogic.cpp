@@ -58,6 +58,10 @@ bool CloudStorageLogic::excuteRequest(std::shared_ptr<CloudStorageRequest> reque
 {
     if (!request)
         return false;
+    if (m_quitting) {
+        LOG_WARN("refused request " << request->requestId << ": the file service has quit");
+        return false;
+    }
     const TransferType type = transferType(*request);
     if (type == 0) {
         LOG_WARN("refused request, upload:" << request->isUpload << " kind:" << request->kind);
@@ -95,6 +99,23 @@ void CloudStorageLogic::cancelAllReqest()
         const std::vector<std::shared_ptr<ITask>> copy = m_tasks;
         for (const auto& task : copy)
             task->cancel();
+        m_retryList.clear();
+        stopRetryTimer();
+    });
+}
+
+void CloudStorageLogic::quit()
+{
+    m_quitting = true;
+    m_queue->finish([this] {
+        // A running transfer's own end comes back through the queue, which runs no more:
+        // each is told its cancel here.
+        const std::vector<std::shared_ptr<ITask>> copy = m_tasks;
+        for (const auto& task : copy) {
+            task->cancel();
+            if (!task->hasEnded())
+                task->finishTask(TaskFinished, 3, "cancelled as the program ends", false);
+        }
         m_retryList.clear();
         stopRetryTimer();
     });
@@ -213,6 +234,8 @@ void CloudStorageLogic::startNextRequest(bool upload)
 {
     // A task that cannot start ends at once, and its end asks for the next start: that
     // start runs from this loop, not one stack level deeper per failed task.
+    if (m_quitting)
+        return;
     Starting& starting = upload ? m_startingUploads : m_startingDownloads;
     if (starting.running) {
         starting.again = true;

@@ -5,6 +5,7 @@
 #include "vorq_cloud/task/ITask.h"
 #include "vorq_cloud_export.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     void addTaskWithReqest(std::shared_ptr<CloudStorageRequest> request, TransferType type);
     void cancelReqestWithID(const std::string& id);
     void cancelAllReqest();
+    void quit();
     void changeAid(const std::string& aid);
     void changeUser(const std::string& appId, const std::string& pin, const std::string& userDirectory);
     void changeFileService(const CloudStorageConfig& settings);
@@ -68,6 +70,7 @@ private:
 
     CloudStorageConfig m_config;
     std::shared_ptr<SerialQueue> m_queue;
+    std::atomic<bool> m_quitting{false};
     // Waiting, running, or ended and waiting for the retry, in the order added.
     std::vector<std::shared_ptr<ITask>> m_tasks;
     std::vector<std::shared_ptr<ITask>> m_retryList; // each also in m_tasks

@@ -292,8 +292,7 @@ void ChatModule::quit()
     if (!d->queue)
         return;
     // Waits like the logics' own quits: afterwards nothing of the module runs.
-    d->queue->sync([this] {
-        d->queue->quitQueue();
+    d->queue->finish([this] {
         d->cloudStorage->cancelAllReqest();
         for (const auto& entry : d->chatLogics)
             entry.second->quit();

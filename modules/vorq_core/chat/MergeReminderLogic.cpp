@@ -341,6 +341,11 @@ void MergeReminderLogic::detachCurrentAccount(bool quitting)
     runOnQueue([this, quitting] { detach(quitting); });
 }
 
+void MergeReminderLogic::quit()
+{
+    m_queue->finish(nullptr);
+}
+
 void MergeReminderLogic::detach(bool quitting)
 {
     if (m_block->isAttached() && m_joined) {

@@ -66,6 +66,9 @@ public:
 
     void addCurrentAccount(const std::string& className, const std::string& title);
     void detachCurrentAccount(bool quitting);
+    // The end of the program: what is queued still runs (a detach among it), then the
+    // queue ends; returns once it has (bounded by the queues' quit wait).
+    void quit();
     // The selected account's window could not be found.
     void switchReminderAccount(const MRAccountInfo& target);
     void queryAccuont(const std::string& appID, const std::string& pin,
@@ -95,8 +98,14 @@ private:
     void requestSelectedRefresh(const MRAccountInfo& selected);
     u64 nextRefreshId();
     void refreshReminders();
-    void removeSessionReminder(const std::string& sessionID);
-    void clearSessionUnread(const std::string& sessionID);
+    // A change of the reminder rows under the shared block's lock, kept in order behind
+    // the new messages while another process holds the file; write answers whether the
+    // selected account is to hear of it, which it does once the change is stored.
+    void writeReminders(std::function<bool(MergeReminderStorage& storage, const std::string& loginPin)> write);
+    static bool removeSessionReminder(MergeReminderStorage& storage, const std::string& loginPin,
+                                      const std::string& sessionID);
+    static bool clearSessionUnread(MergeReminderStorage& storage, const std::string& loginPin,
+                                   const std::string& sessionID);
     void querySessionNoReplyTime(const MergeReminderModel& row);
     void saveNoReplyTime(const std::string& sessionID, u64 time);
     int modelsToReminders(bool multiAccount, const std::vector<MergeReminderModel>& rows,

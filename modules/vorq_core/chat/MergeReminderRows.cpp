@@ -148,14 +148,14 @@ void MergeReminderLogic::saveNoReplyTime(const std::string& sessionID, u64 time)
     runOnQueue([this, sessionID, time] {
         if (!ready("unprocessed save no-reply time"))
             return;
-        SharedMemGuard guard(m_block->memory());
-        MergeReminderModel row;
-        row.loginPin = m_loginPin;
-        row.sessionID = sessionID;
-        row.noReplyTime = time;
-        // Nobody is woken for a write that did not happen.
-        if (m_storage->queryMergeReminder(m_loginPin, sessionID) && m_storage->updateNoReplyTime(row))
-            notifySelectedAccount();
+        writeReminders([sessionID, time](MergeReminderStorage& storage, const std::string& loginPin) {
+            MergeReminderModel row;
+            row.loginPin = loginPin;
+            row.sessionID = sessionID;
+            row.noReplyTime = time;
+            // Nobody is woken for a write that did not happen.
+            return storage.queryMergeReminder(loginPin, sessionID) && storage.updateNoReplyTime(row);
+        });
     });
 }
 
@@ -164,12 +164,11 @@ void MergeReminderLogic::sessionRead(int sessionType, const std::string& session
     runOnQueue([this, sessionType, sessionID] {
         if (!ready("unprocessed session read"))
             return;
-        SharedMemGuard guard(m_block->memory());
         // A read customer session still waits for an answer; a read chat is done.
-        if (sessionType == 4)
-            clearSessionUnread(sessionID);
-        else
-            removeSessionReminder(sessionID);
+        writeReminders([sessionType, sessionID](MergeReminderStorage& storage, const std::string& loginPin) {
+            return sessionType == 4 ? clearSessionUnread(storage, loginPin, sessionID)
+                                    : removeSessionReminder(storage, loginPin, sessionID);
+        });
     });
 }
 
@@ -178,26 +177,48 @@ void MergeReminderLogic::sessionReply(int, const std::string& sessionID)
     runOnQueue([this, sessionID] {
         if (!ready("unprocessed session reply"))
             return;
-        SharedMemGuard guard(m_block->memory());
-        removeSessionReminder(sessionID);
+        writeReminders([sessionID](MergeReminderStorage& storage, const std::string& loginPin) {
+            return removeSessionReminder(storage, loginPin, sessionID);
+        });
     });
 }
 
-void MergeReminderLogic::clearSessionUnread(const std::string& sessionID)
+bool MergeReminderLogic::clearSessionUnread(MergeReminderStorage& storage, const std::string& loginPin,
+                                            const std::string& sessionID)
 {
-    auto row = m_storage->queryMergeReminder(m_loginPin, sessionID);
+    auto row = storage.queryMergeReminder(loginPin, sessionID);
     if (!row || row->unreadCount <= 0)
-        return;
+        return false;
     row->unreadCount = 0;
-    if (m_storage->updateMergeReminder(*row) && row->hideFlag == 0)
-        notifySelectedAccount();
+    return storage.updateMergeReminder(*row) && row->hideFlag == 0;
 }
 
-void MergeReminderLogic::removeSessionReminder(const std::string& sessionID)
+bool MergeReminderLogic::removeSessionReminder(MergeReminderStorage& storage, const std::string& loginPin,
+                                               const std::string& sessionID)
 {
-    auto row = m_storage->queryMergeReminder(m_loginPin, sessionID);
-    if (row && m_storage->deleteMergeReminder(m_loginPin, sessionID) && row->hideFlag == 0)
-        notifySelectedAccount();
+    auto row = storage.queryMergeReminder(loginPin, sessionID);
+    return row && storage.deleteMergeReminder(loginPin, sessionID) && row->hideFlag == 0;
+}
+
+void MergeReminderLogic::writeReminders(
+    std::function<bool(MergeReminderStorage& storage, const std::string& loginPin)> write)
+{
+    auto notify = std::make_shared<bool>(false);
+    std::weak_ptr<MergeReminderLogic> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, write, notify](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            SharedMemGuard guard(self->m_block->memory());
+            *notify = write(*self->m_storage, self->m_loginPin);
+            return true;
+        },
+        [weak, notify](bool written) {
+            auto self = weak.lock();
+            if (self && written && *notify)
+                self->notifySelectedAccount();
+        });
 }
 
 void MergeReminderLogic::deleteMergeReminder(const QMergeReminder& reminder)
@@ -207,9 +228,9 @@ void MergeReminderLogic::deleteMergeReminder(const QMergeReminder& reminder)
     runOnQueue([this, loginPin, sessionID] {
         if (!ready("unprocessed delete merge reminder"))
             return;
-        SharedMemGuard guard(m_block->memory());
-        if (m_storage->deleteMergeReminder(loginPin, sessionID))
-            notifySelectedAccount();
+        writeReminders([loginPin, sessionID](MergeReminderStorage& storage, const std::string&) {
+            return storage.deleteMergeReminder(loginPin, sessionID);
+        });
     });
 }
 
@@ -218,9 +239,9 @@ void MergeReminderLogic::removeCurrentAllSession()
     runOnQueue([this] {
         if (!ready("unprocessed remove all session"))
             return;
-        SharedMemGuard guard(m_block->memory());
-        if (m_storage->deleteMergeReminders(m_loginPin))
-            notifySelectedAccount();
+        writeReminders([](MergeReminderStorage& storage, const std::string& loginPin) {
+            return storage.deleteMergeReminders(loginPin);
+        });
     });
 }
 
@@ -229,10 +250,16 @@ void MergeReminderLogic::remindDialogClosed()
     runOnQueue([this] {
         if (!ready("unprocessed reminder dialog closed"))
             return;
-        SharedMemGuard guard(m_block->memory());
         MRAccountInfo selected;
-        if (m_block->readSelectedAccount(selected) && isThisAccount(selected))
-            m_storage->updateHideFlag(1);
+        {
+            SharedMemGuard guard(m_block->memory());
+            if (!m_block->readSelectedAccount(selected) || !isThisAccount(selected))
+                return;
+        }
+        writeReminders([](MergeReminderStorage& storage, const std::string&) {
+            storage.updateHideFlag(1);
+            return false;
+        });
     });
 }
 

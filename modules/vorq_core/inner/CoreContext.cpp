@@ -288,16 +288,20 @@ void CoreContext::didChangeUser(const std::string& appId, const std::string& pin
 
 void CoreContext::quitApp()
 {
-    dispatch([this] {
-        m_coreQueue->quitQueue();
+    // Every queue of the core has ended when this returns (each within the queues' quit
+    // wait): a job left running as the process ends signs requests and reads statics
+    // that are already gone.
+    m_coreQueue->finish([this] {
         m_dataStorage->closeDatabase();
         m_sharedStorage->closeDatabase();
     });
-    m_cloudStorage->cancelAllReqest();
+    m_cloudStorage->quit();
     for (const CoreModuleHooks& hooks : moduleHooks()) {
         if (hooks.quit)
             hooks.quit();
     }
+    if (std::shared_ptr<MergeReminderLogic> reminders = mergeReminderLogic())
+        reminders->quit();
 }
 
 void CoreContext::dispatch(std::function<void()> task)

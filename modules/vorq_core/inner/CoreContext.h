@@ -103,8 +103,9 @@ public:
     // After a login: the agent, the per-user store (on the core queue), the transfers
     // and every module, on the caller's thread.
     void didChangeUser(const std::string& appId, const std::string& pin, bool flag, const std::string& userFolder);
-    // Stops the core queue (closing the stores there), the transfers and the modules;
-    // returns without waiting for them.
+    // Stops the core queue (closing the stores there once its queued jobs have run),
+    // the transfers, the modules and the merged reminders; returns once each of their
+    // queues has ended, waiting for each at most the queues' quit wait (logged).
     void quitApp();
 
     // Runs the task on the "core" queue while this context lives; after the quit,

@@ -128,9 +128,10 @@ private:
     void saveEmojiGroups(const std::vector<EmojiGroup>& groups);
     void fetchGroupEmojis(u64 groupID);
     void saveGroupEmojis(u64 groupID, std::vector<EmojiModel>& emojis);
-    // 1, or EmojiNotSaved.
-    int saveEmojiGroup(const EmojiGroup& group);
-    bool removeEmojiGroup(EmojiGroup group);
+    // The group stored (added or updated), kept in order while another process holds
+    // the file; done hears whether it was, after the pages.
+    void saveEmojiGroup(const EmojiGroup& group, std::function<void(bool stored)> done);
+    void removeEmojiGroup(EmojiGroup group, std::function<void(bool stored)> done);
     bool saveAddedEmojis(u64 groupID, const std::vector<EmojiModel>& sent, std::vector<EmojiModel>& made);
     void runOnQueue(std::function<void()> task);
     static void dispatchResult(int code, const std::string& message, ResultCallback callback);

@@ -80,34 +80,51 @@ void EmojiProcessor::addEmojiGroup(EmojiGroup group, GroupResultCallback callbac
         std::shared_ptr<EmojiProcessor> self = weak.lock();
         if (!self)
             return;
-        if (code == EmojiOk) {
-            code = self->saveEmojiGroup(made);
-            if (code == EmojiOk)
-                message = made.groupName;
-        } else if (code == EmojiNameTaken && made.groupID != 0) {
-            // The gateway's group of that name, missing here: kept, shown and filled.
-            if (self->saveEmojiGroup(made) == EmojiOk)
-                self->fetchGroupEmojis(made.groupID);
+        // The gateway's group of that name, missing here: kept, shown and filled.
+        const bool taken = code == EmojiNameTaken && made.groupID != 0;
+        if (code != EmojiOk && !taken) {
+            if (callback)
+                callback(code, message, made);
+            return;
         }
-        if (callback)
-            callback(code, message, made);
+        const EmojiGroup group = made;
+        self->saveEmojiGroup(group, [weak, callback, code, message, group, taken](bool stored) {
+            std::shared_ptr<EmojiProcessor> self = weak.lock();
+            if (taken && stored && self)
+                self->fetchGroupEmojis(group.groupID);
+            if (callback)
+                callback(taken ? code : stored ? EmojiOk : EmojiNotSaved, taken || !stored ? message : group.groupName,
+                         group);
+        });
     });
 }
 
-int EmojiProcessor::saveEmojiGroup(const EmojiGroup& group)
+void EmojiProcessor::saveEmojiGroup(const EmojiGroup& group, std::function<void(bool stored)> done)
 {
-    if (m_storage->groupExists(group.groupID)) {
-        if (!m_storage->updateGroup(group))
-            return EmojiNotSaved;
-        if (m_delegate)
-            m_delegate->emojiGroupChanged(group);
-        return EmojiOk;
-    }
-    if (!m_storage->insertGroup(group))
-        return EmojiNotSaved;
-    showGroup(group.emojiType, group.groupID);
-    reportCurrentGroup();
-    return EmojiOk;
+    auto added = std::make_shared<bool>(false);
+    std::weak_ptr<EmojiProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, group, added](Database&) {
+            std::shared_ptr<EmojiProcessor> self = weak.lock();
+            if (!self)
+                return false;
+            *added = !self->m_storage->groupExists(group.groupID);
+            return *added ? self->m_storage->insertGroup(group) : self->m_storage->updateGroup(group);
+        },
+        [weak, group, added, done](bool stored) {
+            std::shared_ptr<EmojiProcessor> self = weak.lock();
+            if (self && stored) {
+                if (!*added) {
+                    if (self->m_delegate)
+                        self->m_delegate->emojiGroupChanged(group);
+                } else {
+                    self->showGroup(group.emojiType, group.groupID);
+                    self->reportCurrentGroup();
+                }
+            }
+            if (done)
+                done(stored);
+        });
 }
 
 void EmojiProcessor::deleteEmojiGroup(const EmojiGroup& group, ResultCallback callback)
@@ -121,25 +138,41 @@ void EmojiProcessor::deleteEmojiGroup(const EmojiGroup& group, ResultCallback ca
             code = EmojiOk;
             message.clear();
         }
-        if (code == EmojiOk && !self->removeEmojiGroup(given))
-            code = EmojiNotSaved;
-        if (callback)
-            callback(code, message);
+        if (code != EmojiOk) {
+            if (callback)
+                callback(code, message);
+            return;
+        }
+        self->removeEmojiGroup(given, [callback, message](bool stored) {
+            if (callback)
+                callback(stored ? EmojiOk : EmojiNotSaved, message);
+        });
     });
 }
 
-bool EmojiProcessor::removeEmojiGroup(EmojiGroup group)
+void EmojiProcessor::removeEmojiGroup(EmojiGroup group, std::function<void(bool stored)> done)
 {
     // Only custom groups are stored.
     group.emojiType = CustomEmojiKind;
     if (m_currentGroupType == CustomEmojiKind && m_currentGroupId == group.groupID)
         showGroup(SmallEmojiKind, 1);
-    if (!m_storage->deleteGroup(group))
-        return false;
-    if (!m_emojiDir.empty())
-        FileUtils::removeDirectory(FileUtils::appendComponent(m_emojiDir, std::to_string(group.groupID)));
-    reportCurrentGroup();
-    return true;
+    std::weak_ptr<EmojiProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, group](Database&) {
+            std::shared_ptr<EmojiProcessor> self = weak.lock();
+            return self && self->m_storage->deleteGroup(group);
+        },
+        [weak, group, done](bool stored) {
+            std::shared_ptr<EmojiProcessor> self = weak.lock();
+            if (self && stored) {
+                if (!self->m_emojiDir.empty())
+                    FileUtils::removeDirectory(
+                        FileUtils::appendComponent(self->m_emojiDir, std::to_string(group.groupID)));
+                self->reportCurrentGroup();
+            }
+            if (done)
+                done(stored);
+        });
 }
 
 void EmojiProcessor::updateEmojiGroupName(const EmojiGroup& group, ResultCallback callback)
@@ -154,14 +187,25 @@ void EmojiProcessor::updateEmojiGroupName(const EmojiGroup& group, ResultCallbac
         std::shared_ptr<EmojiProcessor> self = weak.lock();
         if (!self)
             return;
-        if (code == EmojiOk) {
-            if (!self->m_storage->updateGroupName(given))
-                code = EmojiNotSaved;
-            else if (self->m_delegate)
-                self->m_delegate->emojiGroupChanged(given);
+        if (code != EmojiOk) {
+            if (callback)
+                callback(code, message);
+            return;
         }
-        if (callback)
-            callback(code, message);
+        // Kept in order while another process holds the file; answered once stored.
+        const EmojiGroup renamed = given;
+        self->m_storage->writeInOrder(
+            [weak, renamed](Database&) {
+                std::shared_ptr<EmojiProcessor> self = weak.lock();
+                return self && self->m_storage->updateGroupName(renamed);
+            },
+            [weak, renamed, callback, message](bool stored) {
+                std::shared_ptr<EmojiProcessor> self = weak.lock();
+                if (self && stored && self->m_delegate)
+                    self->m_delegate->emojiGroupChanged(renamed);
+                if (callback)
+                    callback(stored ? EmojiOk : EmojiNotSaved, message);
+            });
     });
 }
 
@@ -173,14 +217,24 @@ void EmojiProcessor::updateEmojiGroupOrder(const std::vector<EmojiGroup>& groups
         std::shared_ptr<EmojiProcessor> self = weak.lock();
         if (!self)
             return;
-        if (code == EmojiOk) {
-            if (self->m_storage->updateGroupOrders(given))
-                self->reportCurrentGroup();
-            else
-                code = EmojiNotSaved;
+        if (code != EmojiOk) {
+            if (callback)
+                callback(code, message);
+            return;
         }
-        if (callback)
-            callback(code, message);
+        // Kept in order while another process holds the file; answered once stored.
+        self->m_storage->writeInOrder(
+            [weak, given](Database&) {
+                std::shared_ptr<EmojiProcessor> self = weak.lock();
+                return self && self->m_storage->updateGroupOrders(given);
+            },
+            [weak, callback, message](bool stored) {
+                std::shared_ptr<EmojiProcessor> self = weak.lock();
+                if (self && stored)
+                    self->reportCurrentGroup();
+                if (callback)
+                    callback(stored ? EmojiOk : EmojiNotSaved, message);
+            });
     });
 }
 

@@ -83,11 +83,21 @@ void LeftbarProcessor::requestLeftbarItems()
     m_network->queryLeftbarItems(m_appType, [weak, generation](int code, std::vector<LeftbarItem> items) {
         std::shared_ptr<LeftbarProcessor> self = weak.lock();
         // Items asked for the previous user are not this user's.
-        if (!self || self->m_userGeneration != generation || code != 1 || !self->m_storage ||
-            !self->m_storage->saveLeftbarItems(items))
+        if (!self || self->m_userGeneration != generation || code != 1 || !self->m_storage)
             return;
-        self->m_lastLoadTime = AuxClock::timestamp();
-        self->loadLeftbarItems(true);
+        // Kept in order while another process holds the file; shown once stored.
+        self->m_storage->writeInOrder(
+            [weak, items](Database&) {
+                std::shared_ptr<LeftbarProcessor> self = weak.lock();
+                return self && self->m_storage->saveLeftbarItems(items);
+            },
+            [weak, generation](bool stored) {
+                std::shared_ptr<LeftbarProcessor> self = weak.lock();
+                if (!self || !stored || self->m_userGeneration != generation)
+                    return;
+                self->m_lastLoadTime = AuxClock::timestamp();
+                self->loadLeftbarItems(true);
+            });
     });
 }
 

@@ -440,13 +440,22 @@ void PluginProcessor::queryRobotInfo(const std::string& venderId, const std::str
         std::shared_ptr<PluginProcessor> self = weak.lock();
         if (!self)
             return;
-        if (code == 1 && self->m_storage) {
+        if (code == 1) {
+            // The server's robot is the answer; the stored copy follows in order while
+            // another process holds the file.
             robot.lastTimestamp = AuxClock::timestamp();
-            self->m_storage->saveRobot(robot);
+            if (self->m_storage)
+                self->m_storage->writeInOrder([weak, robot](Database&) {
+                    std::shared_ptr<PluginProcessor> self = weak.lock();
+                    return self && self->m_storage->saveRobot(robot);
+                });
+            if (callback)
+                callback(code, robot);
+            return;
         }
         // Answered also on failure, with what the store holds.
         std::shared_ptr<RobotModel> found = self->m_storage ? self->m_storage->queryRobot(robotCode) : nullptr;
-        if (!found && code != 1) {
+        if (!found) {
             robot = RobotModel();
             robot.robotCode = robotCode;
         }

@@ -229,16 +229,29 @@ void GroupProcessor::processGroupResults(const std::vector<GroupModel>& groups)
 
 void GroupProcessor::removeGroup(const std::string& groupId)
 {
-    auto group = m_storage->groupBriefWithPin(groupId);
-    if (!group)
-        return;
-    m_storage->deleteGroup(groupId);
-    if (m_delegate) {
-        group->flag = 1;
-        m_delegate->recvGroupInfo(0, *group);
-    }
-    if (!group->teamID.empty())
-        refreshGroupTeams(true);
+    // Kept in order while another process holds the file; the pages hear of it once it
+    // is gone.
+    auto group = std::make_shared<std::shared_ptr<GroupModel>>();
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, groupId, group](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *group = self->m_storage->groupBriefWithPin(groupId);
+            return !*group || self->m_storage->deleteGroup(groupId);
+        },
+        [weak, group](bool written) {
+            auto self = weak.lock();
+            if (!self || !written || !*group)
+                return;
+            if (self->m_delegate) {
+                (*group)->flag = 1;
+                self->m_delegate->recvGroupInfo(0, **group);
+            }
+            if (!(*group)->teamID.empty())
+                self->refreshGroupTeams(true);
+        });
 }
 
 // --- Sale groups ------------------------------------------------------------------------------

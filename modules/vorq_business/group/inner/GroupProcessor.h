@@ -103,6 +103,8 @@ public:
                                    MemberSearchCallback callback);
     // The group from the server, stored with the time and told.
     void saveGroupInfo(GroupModel& group);
+    // The write of saveGroupInfo: the row stored (or updated) with the fields it keeps.
+    bool storeGroupInfo(GroupModel& group);
     // Modes 2 and 3 only.
     void refreshGroupMembers(int mode, int groupType, const std::string& groupId);
     // The whole member list; false, nothing told, for an empty one.

@@ -16,18 +16,39 @@ void GroupProcessor::processGroupCreated(const GroupSet& created)
     GroupModel group = created.group;
     group.nickname_qp = TextUtils::pinyinWithString(group.nickname);
     group.memberVer = 0;
-    saveGroupInfo(group);
-    m_storage->resetGroupVersions(group.pin);
-    groupInfo(1, group.groupType, group.pin, nullptr);
-    GroupMember owner;
-    owner.groupType = group.groupType;
-    owner.groupPin = group.pin;
-    owner.app = group.ownerApp;
-    owner.pin = group.ownerPin;
-    owner.memberAppPin = GroupSerializer::memberKey(owner);
-    addGroupMembers(group.groupType, group.pin, created.invitees);
-    m_tipBuilder.invitedTip(group, created.invitees, m_currentMember, owner);
-    refreshGroupTeams(true);
+    // The group, its versions made stale and its invitees in one write, kept in order
+    // while another process holds the file; the pages, the tip and the fetch follow once
+    // it is stored.
+    auto stored = std::make_shared<GroupModel>(group);
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, group, invitees = created.invitees, stored](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *stored = group;
+            if (!self->storeGroupInfo(*stored))
+                return false;
+            self->m_storage->resetGroupVersions(group.pin);
+            self->addGroupMembers(group.groupType, group.pin, invitees);
+            return true;
+        },
+        [weak, stored, invitees = created.invitees](bool written) {
+            auto self = weak.lock();
+            if (!self || !written)
+                return;
+            const GroupModel& group = *stored;
+            self->notifyGroupInfo(group);
+            self->groupInfo(1, group.groupType, group.pin, nullptr);
+            GroupMember owner;
+            owner.groupType = group.groupType;
+            owner.groupPin = group.pin;
+            owner.app = group.ownerApp;
+            owner.pin = group.ownerPin;
+            owner.memberAppPin = GroupSerializer::memberKey(owner);
+            self->m_tipBuilder.invitedTip(group, invitees, self->m_currentMember, owner);
+            self->refreshGroupTeams(true);
+        });
 }
 
 void GroupProcessor::processGroupModified(const GroupModel& changed, int modifyFiled)
@@ -106,34 +127,59 @@ void GroupProcessor::processGroupBanned(const std::string& groupId, int operatio
 void GroupProcessor::processGroupAdminChanged(const std::string& groupId, int action, const GroupMember& acting,
                                               const GroupMember& target)
 {
-    auto group = m_storage->groupWithPin(groupId);
-    if (!group)
-        return;
-    m_storage->resetGroupVersions(groupId);
-    groupInfo(1, group->groupType, group->pin, nullptr);
-    switch (action) {
-    case 2:
-    case 3:
-        if (m_storage->updateMemberIdentity(action == 2 ? 1 : 0, GroupSerializer::memberKey(target), groupId)) {
-            m_tipBuilder.adminTip(*group, action, m_currentMember, target, acting);
-            notifyGroupMembers(group->groupType, groupId);
-        }
-        break;
-    case 1:
-        // The owner hands the group over: the old owner becomes a member.
-        if (m_storage->updateMemberIdentity(0, GroupSerializer::memberKey(acting), groupId))
-            m_storage->updateMemberIdentity(2, GroupSerializer::memberKey(target), groupId);
-        group->ownerApp = target.app;
-        group->ownerPin = target.pin;
-        if (m_storage->updateGroupOwner(*group)) {
-            notifyGroupInfo(*group);
-            notifyGroupMembers(group->groupType, groupId);
-        }
-        break;
-    default:
+    if (action < 1 || action > 3) {
         LOG_ERROR("unsupported administrator action");
-        break;
+        return;
     }
+    struct Changed
+    {
+        std::shared_ptr<GroupModel> group;
+        bool identity = false;
+        bool owner = false;
+    };
+    // Kept in order while another process holds the file; the tip and the pages follow
+    // once it is stored.
+    auto changed = std::make_shared<Changed>();
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, groupId, action, acting, target, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            GroupStorage& storage = *self->m_storage;
+            *changed = Changed();
+            changed->group = storage.groupWithPin(groupId);
+            if (!changed->group)
+                return true;
+            storage.resetGroupVersions(groupId);
+            if (action != 1) {
+                changed->identity =
+                    storage.updateMemberIdentity(action == 2 ? 1 : 0, GroupSerializer::memberKey(target), groupId);
+                return true;
+            }
+            // The owner hands the group over: the old owner becomes a member.
+            if (storage.updateMemberIdentity(0, GroupSerializer::memberKey(acting), groupId))
+                storage.updateMemberIdentity(2, GroupSerializer::memberKey(target), groupId);
+            changed->group->ownerApp = target.app;
+            changed->group->ownerPin = target.pin;
+            changed->owner = storage.updateGroupOwner(*changed->group);
+            return true;
+        },
+        [weak, action, acting, target, changed](bool written) {
+            auto self = weak.lock();
+            if (!self || !written || !changed->group)
+                return;
+            const GroupModel& group = *changed->group;
+            self->groupInfo(1, group.groupType, group.pin, nullptr);
+            if (changed->identity) {
+                self->m_tipBuilder.adminTip(group, action, self->m_currentMember, target, acting);
+                self->notifyGroupMembers(group.groupType, group.pin);
+            }
+            if (changed->owner) {
+                self->notifyGroupInfo(group);
+                self->notifyGroupMembers(group.groupType, group.pin);
+            }
+        });
 }
 
 void GroupProcessor::processMembersJoined(GroupModel group, const GroupMember& acting,
@@ -143,27 +189,48 @@ void GroupProcessor::processMembersJoined(GroupModel group, const GroupMember& a
         return;
     group.groupVer = 0;
     group.memberVer = 0;
-    auto stored = m_storage->groupBriefWithPin(group.pin);
-    if (stored) {
-        stored->groupVer = 0;
-        stored->memberVer = 0;
-        m_storage->updateGroupVersions(*stored);
-    } else if (group.groupType == 0) {
-        // A group of unknown kind not stored: a sale group the sale lists bring.
-        if (m_saleSwitch)
-            querySaleGroups();
-        else
-            querySaleGroupTeams();
-        return;
-    } else {
-        m_storage->insertGroup(group);
-    }
-    refreshGroupTeams(true);
-    m_storage->resetGroupVersions(group.pin);
-    groupInfo(2, group.groupType, group.pin, nullptr);
-    addGroupMembers(group.groupType, group.pin, members);
-    m_tipBuilder.invitedTip(group, members, m_currentMember, acting);
-    notifyGroupMembers(group.groupType, group.pin);
+    // Kept in order while another process holds the file; the tip and the pages follow
+    // once it is stored.
+    auto unknownSaleGroup = std::make_shared<bool>(false);
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, group, members, unknownSaleGroup](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            GroupStorage& storage = *self->m_storage;
+            *unknownSaleGroup = false;
+            if (auto stored = storage.groupBriefWithPin(group.pin)) {
+                stored->groupVer = 0;
+                stored->memberVer = 0;
+                storage.updateGroupVersions(*stored);
+            } else if (group.groupType == 0) {
+                *unknownSaleGroup = true;
+                return true;
+            } else {
+                storage.insertGroup(group);
+            }
+            storage.resetGroupVersions(group.pin);
+            self->addGroupMembers(group.groupType, group.pin, members);
+            return true;
+        },
+        [weak, group, acting, members, unknownSaleGroup](bool written) {
+            auto self = weak.lock();
+            if (!self || !written)
+                return;
+            if (*unknownSaleGroup) {
+                // A group of unknown kind not stored: a sale group the sale lists bring.
+                if (self->m_saleSwitch)
+                    self->querySaleGroups();
+                else
+                    self->querySaleGroupTeams();
+                return;
+            }
+            self->refreshGroupTeams(true);
+            self->groupInfo(2, group.groupType, group.pin, nullptr);
+            self->m_tipBuilder.invitedTip(group, members, self->m_currentMember, acting);
+            self->notifyGroupMembers(group.groupType, group.pin);
+        });
 }
 
 void GroupProcessor::processMembersRemoved(const std::string& groupId, const std::vector<GroupMember>& members,
@@ -181,27 +248,66 @@ void GroupProcessor::processMembersRemoved(const std::string& groupId, const std
         if (!member.pin.empty())
             keys.push_back(GroupSerializer::memberKey(member));
     }
-    if (m_storage->deleteGroupMembers(groupId, keys)) {
-        auto group = m_storage->groupWithPin(groupId);
-        if (group) {
-            m_tipBuilder.removedTip(*group, members, m_currentMember, acting);
-            notifyGroupMembers(group->groupType, groupId);
-        }
-    }
-    m_storage->resetGroupVersions(groupId);
+    // Kept in order while another process holds the file; the tip and the pages follow
+    // once it is stored.
+    auto group = std::make_shared<std::shared_ptr<GroupModel>>();
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, groupId, keys, group](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            group->reset();
+            if (self->m_storage->deleteGroupMembers(groupId, keys))
+                *group = self->m_storage->groupWithPin(groupId);
+            self->m_storage->resetGroupVersions(groupId);
+            return true;
+        },
+        [weak, members, acting, group](bool written) {
+            auto self = weak.lock();
+            if (!self || !written || !*group)
+                return;
+            self->m_tipBuilder.removedTip(**group, members, self->m_currentMember, acting);
+            self->notifyGroupMembers((*group)->groupType, (*group)->pin);
+        });
 }
 
 void GroupProcessor::processMemberInfoChanged(const std::string& groupId, GroupMember member)
 {
-    auto group = m_storage->groupWithPin(groupId);
-    if (!group || member.pin.empty())
+    if (member.pin.empty())
         return;
-    m_storage->resetGroupVersions(groupId);
-    groupInfo(2, group->groupType, group->pin, nullptr);
     member.groupPin = groupId;
     member.memberAppPin = GroupSerializer::memberKey(member);
-    if (m_storage->updateMemberNicknames(member))
-        notifyGroupMembers(group->groupType, groupId);
+    struct Changed
+    {
+        std::shared_ptr<GroupModel> group;
+        bool nickname = false;
+    };
+    // Kept in order while another process holds the file; the pages follow once it is
+    // stored.
+    auto changed = std::make_shared<Changed>();
+    std::weak_ptr<GroupProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [weak, groupId, member, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            *changed = Changed();
+            changed->group = self->m_storage->groupWithPin(groupId);
+            if (!changed->group)
+                return true;
+            self->m_storage->resetGroupVersions(groupId);
+            changed->nickname = self->m_storage->updateMemberNicknames(member);
+            return true;
+        },
+        [weak, changed](bool written) {
+            auto self = weak.lock();
+            if (!self || !written || !changed->group)
+                return;
+            self->groupInfo(2, changed->group->groupType, changed->group->pin, nullptr);
+            if (changed->nickname)
+                self->notifyGroupMembers(changed->group->groupType, changed->group->pin);
+        });
 }
 
 // --- The listener slots ---------------------------------------------------------------------

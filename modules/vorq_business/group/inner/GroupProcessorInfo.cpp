@@ -96,19 +96,22 @@ void GroupProcessor::fetchGroupInfo(int mode, int groupType, const std::string& 
 
 void GroupProcessor::saveGroupInfo(GroupModel& group)
 {
+    storeGroupInfo(group);
+    notifyGroupInfo(group);
+}
+
+bool GroupProcessor::storeGroupInfo(GroupModel& group)
+{
     group.lastTimestamp = TimeCorrector::currentTimestamp();
     auto stored = m_storage->groupWithPin(group.pin);
-    if (stored) {
-        group.identity = stored->identity;
-        if (group.memberVer != stored->memberVer)
-            group.memberVer = 0;
-        if (group.flag == kJoined && group.teamID.empty())
-            group.teamID = stored->teamID;
-        m_storage->updateGroup(group);
-    } else {
-        m_storage->insertGroup(group);
-    }
-    notifyGroupInfo(group);
+    if (!stored)
+        return m_storage->insertGroup(group);
+    group.identity = stored->identity;
+    if (group.memberVer != stored->memberVer)
+        group.memberVer = 0;
+    if (group.flag == kJoined && group.teamID.empty())
+        group.teamID = stored->teamID;
+    return m_storage->updateGroup(group);
 }
 
 // --- Members -----------------------------------------------------------------------------------

@@ -83,6 +83,8 @@ public:
     // A new version replaces the stored statuses and the version in one transaction.
     void processSessionStatus(int code, u64 version, std::vector<SessionStatus> statuses);
     void queryChatSessionLog(u64 startTime);
+    // One page of the consultation log, stored in one transaction (kept in order while
+    // another process holds the file); the next page is asked once it is done.
     bool processChatSessionLog(u64 startTime, int code, int end, bool paged, std::vector<SessionModel> sessions);
     // Sends the change; once accepted it is applied like a pushed one. The callback
     // gets the server's code on the main thread.
@@ -95,6 +97,15 @@ public:
     void receiveSessionClose(const SessionModel& session);
 
 private:
+    // What a stored page of the consultation log leaves to tell.
+    struct SessionLogOutcome
+    {
+        bool saved = false;
+        std::vector<SessionModel> reads;
+    };
+    bool storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next);
+    bool storeSessionLog(const std::vector<SessionModel>& sessions, bool paged, SessionLogOutcome& outcome);
+
     struct SlowReplySession
     {
         std::string sessionID;

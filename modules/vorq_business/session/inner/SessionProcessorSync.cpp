@@ -85,6 +85,29 @@ bool SessionProcessor::processSessionList(int code, bool more, std::vector<Sessi
 {
     if (code != 1)
         return false;
+    // Kept in order while another process holds the file, the stored rows read afresh at
+    // every try; the lists hear of it, and the next page is asked, once it is done.
+    auto next = std::make_shared<u64>(0);
+    std::weak_ptr<SessionProcessor> weak = weak_from_this();
+    return m_storage->writeInOrder(
+        [weak, more, sessions = std::move(sessions), next](Database&) {
+            auto self = weak.lock();
+            return self && self->storeSessionList(sessions, more, *next);
+        },
+        [weak, next](bool stored) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->m_observer)
+                self->m_observer->refreshAllSessionLists(true);
+            if (stored && *next != 0)
+                self->requestSessionList(*next);
+        });
+}
+
+bool SessionProcessor::storeSessionList(std::vector<SessionModel> sessions, bool more, u64& next)
+{
+    next = 0;
     const u64 oldVersion = u64(m_storage->int64ValueWithKey(kListVersionKey, 0));
     u64 version = oldVersion;
     std::vector<SessionModel> removals;
@@ -136,20 +159,17 @@ bool SessionProcessor::processSessionList(int code, bool more, std::vector<Sessi
     }
     // The version moves with the rows it covers, in one transaction.
     const bool nothingToStore = removals.empty() && updates.empty() && inserts.rows.empty();
-    const bool stored = m_storage->runInTransaction([&] {
-        if (!nothingToStore && !m_storage->saveSessionList(removals, updates, inserts.rows))
-            return false;
-        return version == oldVersion || m_storage->updateValueWithKey(kListVersionKey, i64(version));
-    });
-    if (m_observer)
-        m_observer->refreshAllSessionLists(true);
-    if (stored && more) {
+    if (!nothingToStore && !m_storage->saveSessionList(removals, updates, inserts.rows))
+        return false;
+    if (version != oldVersion && !m_storage->updateValueWithKey(kListVersionKey, i64(version)))
+        return false;
+    if (more) {
         if (version > oldVersion)
-            requestSessionList(version);
+            next = version;
         else
             LOG_WARN("session list page without a newer version, " << version);
     }
-    return stored;
+    return true;
 }
 
 // --- Statuses ---------------------------------------------------------------------------------------
@@ -169,14 +189,21 @@ void SessionProcessor::syncSessionStatus()
 
 void SessionProcessor::processSessionStatus(int code, u64 version, std::vector<SessionStatus> statuses)
 {
-    if (code != 1 || i64(version) == m_storage->int64ValueWithKey(kStatusVersionKey, 0))
+    if (code != 1)
         return;
     // The table is replaced whole with its version and the session rows follow it, or none
-    // of it is kept: the next sync then applies them again.
-    m_storage->runInTransaction([&] {
-        return m_storage->deleteAllSessionStatuses() &&
-               (statuses.empty() || m_storage->insertSessionStatuses(statuses)) &&
-               m_storage->updateValueWithKey(kStatusVersionKey, i64(version)) && applySessionStatus(statuses);
+    // of it is kept: the next sync then applies them again. Kept in order while another
+    // process holds the file.
+    std::weak_ptr<SessionProcessor> weak = weak_from_this();
+    m_storage->writeInOrder([weak, version, statuses = std::move(statuses)](Database&) {
+        auto self = weak.lock();
+        if (!self)
+            return false;
+        SessionStorage& storage = *self->m_storage;
+        if (i64(version) == storage.int64ValueWithKey(kStatusVersionKey, 0))
+            return true;
+        return storage.deleteAllSessionStatuses() && (statuses.empty() || storage.insertSessionStatuses(statuses)) &&
+               storage.updateValueWithKey(kStatusVersionKey, i64(version)) && self->applySessionStatus(statuses);
     });
 }
 
@@ -275,9 +302,7 @@ bool SessionProcessor::processChatSessionLog(u64 startTime, int code, int end, b
     if (code != 1)
         return false;
     u64 oldest = 0;
-    Collected updates;
-    Collected inserts;
-    Collected reads;
+    std::vector<SessionModel> valid;
     for (SessionModel& r : sessions) {
         if (oldest == 0 || r.incomingTime < oldest)
             oldest = r.incomingTime;
@@ -286,6 +311,39 @@ bool SessionProcessor::processChatSessionLog(u64 startTime, int code, int end, b
             continue;
         }
         r.orderByDate = r.lastTimestamp;
+        valid.push_back(std::move(r));
+    }
+    const bool nextPage = paged && end != 1 && oldest != 0 && (startTime == 0 || oldest < startTime);
+    // Kept in order while another process holds the file, the stored rows read afresh at
+    // every try; the lists hear of it, and the next page is asked, once it is done.
+    auto outcome = std::make_shared<SessionLogOutcome>();
+    std::weak_ptr<SessionProcessor> weak = weak_from_this();
+    return m_storage->writeInOrder(
+        [weak, paged, valid = std::move(valid), outcome](Database&) {
+            auto self = weak.lock();
+            return self && self->storeSessionLog(valid, paged, *outcome);
+        },
+        [weak, outcome, nextPage, oldest](bool stored) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (stored && outcome->saved && self->m_observer)
+                self->m_observer->refreshAllSessionLists(true);
+            if (nextPage)
+                self->queryChatSessionLog(oldest);
+            if (!outcome->reads.empty() && self->m_delegate)
+                self->m_delegate->closeSession(4, outcome->reads);
+        });
+}
+
+bool SessionProcessor::storeSessionLog(const std::vector<SessionModel>& sessions, bool paged,
+                                       SessionLogOutcome& outcome)
+{
+    outcome = SessionLogOutcome();
+    Collected updates;
+    Collected inserts;
+    Collected reads;
+    for (const SessionModel& r : sessions) {
         // A session met again in this page merges into the row collected for it.
         SessionModel* S = updates.find(r);
         if (!S)
@@ -321,17 +379,11 @@ bool SessionProcessor::processChatSessionLog(u64 startTime, int code, int end, b
         if (stored)
             updates.add(*stored);
     }
-    bool result = true;
-    if (!updates.rows.empty() || !inserts.rows.empty()) {
-        result = m_storage->saveSessionLog(updates.rows, inserts.rows);
-        if (result && m_observer)
-            m_observer->refreshAllSessionLists(true);
-    }
-    if (paged && end != 1 && oldest != 0 && (startTime == 0 || oldest < startTime))
-        queryChatSessionLog(oldest);
-    if (!reads.rows.empty() && m_delegate)
-        m_delegate->closeSession(4, reads.rows);
-    return result;
+    outcome.reads = std::move(reads.rows);
+    if (updates.rows.empty() && inserts.rows.empty())
+        return true;
+    outcome.saved = m_storage->saveSessionLog(updates.rows, inserts.rows);
+    return outcome.saved;
 }
 
 // --- Pushes ----------------------------------------------------------------------------------------------

@@ -140,7 +140,9 @@ private:
     void pullRosterLabels();
     void processRosterLabels(int code, const std::vector<ContactsTeam>& labels);
     void pullRosters();
-    bool saveCard(UserModel user);
+    // Kept in order while another process holds the file; the observers, and then
+    // `stored`, hear of a card once it is written.
+    void saveCard(UserModel user, std::function<void()> stored = {});
     void saveCards(const std::vector<UserModel>& users);
     void processOrgs(int code, const std::vector<OrgModel>& orgs);
     void queryAppInfos();

@@ -163,8 +163,11 @@ void UserProcessor::pullCurrentUser()
         auto self = weak.lock();
         if (!self || code != 1)
             return;
-        self->saveCard(user);
-        self->readCurrentUser();
+        std::weak_ptr<UserProcessor> again = self;
+        self->saveCard(user, [again] {
+            if (auto self = again.lock())
+                self->readCurrentUser();
+        });
     });
 }
 

@@ -162,22 +162,36 @@ int UserProcessor::recvRosterChanged(int kind, const UserModel& user)
 
 // --- Cards --------------------------------------------------------------------------------------
 
-bool UserProcessor::saveCard(UserModel user)
+void UserProcessor::saveCard(UserModel user, std::function<void()> stored)
 {
-    if (!d->storage)
-        return false;
-    user.lastTimestamp = TimeCorrector::currentTimestamp();
-    bool written = false;
-    if (auto stored = d->storage->fullUserModel(user.appPin)) {
-        keepRosterData(user, *stored);
-        // The avatar's download time belongs to the stored file, not to the card.
-        user.lastDownTime = stored->lastDownTime;
-        written = d->storage->updateUserModel(user);
-    } else {
-        written = d->storage->saveUserModel(user);
+    if (!d->storage) {
+        if (stored)
+            stored();
+        return;
     }
-    notifyUserChanged(user.app, user.pin);
-    return written;
+    user.lastTimestamp = TimeCorrector::currentTimestamp();
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, user](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            UserModel card = user;
+            if (auto known = storage.fullUserModel(card.appPin)) {
+                keepRosterData(card, *known);
+                // The avatar's download time belongs to the stored file, not to the card.
+                card.lastDownTime = known->lastDownTime;
+                return storage.updateUserModel(card);
+            }
+            return storage.saveUserModel(card);
+        },
+        [weak, user, stored](bool) {
+            if (auto self = weak.lock())
+                self->notifyUserChanged(user.app, user.pin);
+            if (stored)
+                stored();
+        });
 }
 
 void UserProcessor::saveCards(const std::vector<UserModel>& users)
@@ -185,27 +199,44 @@ void UserProcessor::saveCards(const std::vector<UserModel>& users)
     if (!d->storage)
         return;
     const u64 now = TimeCorrector::currentTimestamp();
-    std::vector<UserModel> inserts;
-    std::vector<UserModel> updates;
-    std::vector<UserModel> changed;
-    for (UserModel card : mergedByAppPin(users)) {
-        card.lastTimestamp = now;
-        if (auto stored = d->storage->fullUserModel(card.appPin)) {
-            keepRosterData(card, *stored);
-            if (card.nickname != stored->nickname || card.avatar != stored->avatar)
-                changed.push_back(card);
-            updates.push_back(std::move(card));
-        } else {
-            changed.push_back(card);
-            inserts.push_back(std::move(card));
-        }
-    }
-    if (!inserts.empty())
-        d->storage->saveUserModels(inserts);
-    if (!updates.empty())
-        d->storage->updateUserBases(updates);
-    for (const UserModel& card : changed)
-        notifyUserChanged(card.app, card.pin);
+    auto changed = std::make_shared<std::vector<UserModel>>();
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    // Kept in order while another process holds the file, each card compared afresh
+    // at every try; the observers hear of the changed ones once they are written.
+    d->storage->writeInOrder(
+        [weak, cards = mergedByAppPin(users), now, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            changed->clear();
+            std::vector<UserModel> inserts;
+            std::vector<UserModel> updates;
+            for (UserModel card : cards) {
+                card.lastTimestamp = now;
+                if (auto stored = storage.fullUserModel(card.appPin)) {
+                    keepRosterData(card, *stored);
+                    if (card.nickname != stored->nickname || card.avatar != stored->avatar)
+                        changed->push_back(card);
+                    updates.push_back(std::move(card));
+                } else {
+                    changed->push_back(card);
+                    inserts.push_back(std::move(card));
+                }
+            }
+            if (!inserts.empty())
+                storage.saveUserModels(inserts);
+            if (!updates.empty())
+                storage.updateUserBases(updates);
+            return true;
+        },
+        [weak, changed](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            for (const UserModel& card : *changed)
+                self->notifyUserChanged(card.app, card.pin);
+        });
 }
 
 void UserProcessor::recvUserInfos(const std::vector<UserModel>& users)
@@ -246,10 +277,15 @@ void UserProcessor::queryUserBase(const std::string& app, const std::string& pin
         auto self = weak.lock();
         if (!self)
             return;
+        const auto answer = [weak, key, callback] {
+            auto self = weak.lock();
+            if (self && callback)
+                callback(self->d->storage->fullUserModel(key));
+        };
         if (code == 1)
-            self->saveCard(user);
-        if (callback)
-            callback(self->d->storage->fullUserModel(key));
+            self->saveCard(user, answer);
+        else
+            answer();
     });
 }
 
