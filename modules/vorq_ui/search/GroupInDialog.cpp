@@ -15,6 +15,7 @@
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/UserHeadWidget.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -57,6 +58,13 @@ GroupInDialog::~GroupInDialog()
     d->alive.reset();
     if (m_dialog == this)
         m_dialog = nullptr;
+}
+
+void GroupInDialog::closeEvent(QCloseEvent* event)
+{
+    DialogBase::closeEvent(event);
+    if (event->isAccepted())
+        d->alive = std::make_shared<WeakFlag>();
 }
 
 void GroupInDialog::initUi()

@@ -38,6 +38,10 @@ public:
     QString errorText() const;
     bool codeVisible() const;
 
+protected:
+    // A closed dialog waits for its deletion: an answer arriving meanwhile is dropped.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct Private;
 

@@ -194,6 +194,9 @@ void SearchCell::groupChanged(const QGroupInfo& group)
     QSearchInfo* info = record();
     if (!info || info->pin != group.pin)
         return;
+    // A group the service does not know comes with its id only: nothing to take over.
+    if (group.nickname.isEmpty() && group.avatar.isEmpty() && group.ownerPin.isEmpty() && group.flag == 0)
+        return;
     if (info->nickname == group.nickname && info->avatar == group.avatar && info->groupFlag == group.flag)
         return;
     // The group record carries no name card: the row keeps its own.
