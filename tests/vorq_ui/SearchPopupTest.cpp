@@ -12,6 +12,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/search/SearchAllWidget.h"
 #include "vorq_ui/search/SearchCell.h"
@@ -29,10 +30,13 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -540,6 +544,110 @@ TEST_F(SearchPopupTest, HundredKeywordsAreKeptNewestFirst)
     EXPECT_EQ(kept.front(), "key100");
     EXPECT_EQ(kept.back(), "key1");
     clearKeys();
+}
+
+// The rows watch the services only while bound: a presence push reaches a bound row, not
+// one scrolled away.
+TEST_F(SearchPopupTest, BoundRowsFollowPresenceUnboundOnesDoNot)
+{
+    // A colleague of the organisation, as its list stores it.
+    ASSERT_EQ(postToStandIn(standIn(), "/user/script", R"({"cards": [{"app": "vi.ridiru", "pin": "mate-seen",
+        "nickname": "Mate Seen"}], "statuses": [{"uid": "mate-seen", "app": "vi.ridiru", "inf": 1, "ct": 1}],
+        "org": {"group": [{"groupid": 31, "groupname": "Search team",
+                           "users": [{"pin": "mate-seen", "nickname": "Mate Seen"}]}]}})"),
+              200);
+    const auto orgList = [](bool refresh) {
+        auto listed = std::make_shared<int>(-1);
+        VORQCore::shareInstance()->userService()->queryOrgs(
+            refresh, false,
+            [listed](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
+                *listed = 0;
+                for (const QVector<QUserInfo*>& list : members) {
+                    for (const QUserInfo* member : list)
+                        *listed = *listed || member->pin == "mate-seen";
+                    qDeleteAll(list);
+                }
+                qDeleteAll(groups);
+            });
+        testsupport::pumpUntil([listed] { return *listed >= 0; }, 10000);
+        return *listed == 1;
+    };
+    orgList(true);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return orgList(false); }, 20000));
+    auto* delegate = new SearchDelegate;
+    delegate->setSearchType(5);
+    TreeWidget tree(delegate);
+    tree.resize(DpiTool::scaleDefault(QSize(380, 100)));
+    QSearchInfo* info = result(1, QStringLiteral("mate-seen"), QStringLiteral("Mate Seen"), QStringLiteral("Mate"));
+    info->status = 1;
+    tree.replaceNodes({new TreeNode(SearchDelegate::kItemNode, info->appPin, info, nullptr)}, true);
+    ITreeDelegate::Cell cell = delegate->createCell(nullptr);
+    cell->setNode(tree.node(0));
+    const auto presence = [this](int inf) {
+        const std::string push = R"({"type": "broadcast", "body": {"uid": "mate-seen", "app": "vi.ridiru", "inf": )" +
+                                 std::to_string(inf) + R"(, "ct": 1}})";
+        return postToStandIn(standIn(), "/user/push", push);
+    };
+    ASSERT_EQ(presence(3), 200);
+    ASSERT_TRUE(testsupport::pumpUntil([info] { return info->status == 3; }, 15000)) << info->status;
+    ASSERT_EQ(presence(1), 200);
+    ASSERT_TRUE(testsupport::pumpUntil([info] { return info->status == 1; }, 15000)) << info->status;
+
+    cell->resetNode();
+    ASSERT_EQ(presence(3), 200);
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(info->status, 1);
+}
+
+// Group rows bound again and again while the list scrolls ask the group server once per
+// group, however many rows show it.
+TEST_F(SearchPopupTest, ScrolledGroupRowsAskOncePerGroup)
+{
+    std::string groups = R"({"clear": true, "groups": [)";
+    for (int g = 0; g < 5; ++g)
+        groups += std::string(g ? "," : "") + R"({"gid": "scroll-g)" + std::to_string(g) + R"(", "name": "Scroll group )" +
+                  std::to_string(g) + R"("})";
+    groups += "]}";
+    ASSERT_EQ(postToStandIn(standIn(), "/group/script", groups), 200);
+    auto* delegate = new SearchDelegate;
+    delegate->setSearchType(4);
+    TreeWidget list(delegate);
+    list.resize(DpiTool::scaleDefault(QSize(380, 540)));
+    list.show();
+    QVector<TreeNode*> nodes;
+    for (int i = 0; i < 200; ++i) {
+        QSearchInfo* info = result(2, QStringLiteral("scroll-g%1").arg(i % 5), QStringLiteral("Scroll group"),
+                                   QStringLiteral("scroll"));
+        info->ownerType = 1;
+        info->appPin = QStringLiteral("row%1").arg(i);
+        nodes.append(new TreeNode(SearchDelegate::kItemNode, info->appPin, info, nullptr));
+    }
+    TreeWidget* tree = &list;
+    tree->replaceNodes(nodes, true);
+    for (int round = 0; round < 2; ++round) {
+        for (int pos = 0; pos <= tree->verticalScrollBar()->maximum(); pos += DpiTool::scaleDefault(120)) {
+            tree->scrollToPos(true, pos);
+            tree->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+        tree->scrollToPos(true, 0);
+        testsupport::pumpFor(300);
+    }
+    std::map<std::string, int> asked;
+    for (const Json::Value& packet : standIn().received()) {
+        if (packet["type"].asString() != "group_get")
+            continue;
+        for (const Json::Value& gid : packet["body"]["gids"])
+            ++asked[gid.asString()];
+    }
+    for (int g = 0; g < 5; ++g) {
+        const std::string gid = "scroll-g" + std::to_string(g);
+        EXPECT_LE(asked[gid], 1) << gid;
+    }
+    EXPECT_GE(asked["scroll-g0"], 1);
+    // The rows took the server's names.
+    EXPECT_EQ(static_cast<const QSearchInfo*>(tree->node(3)->userData)->showName, "Scroll group 3");
+    postToStandIn(standIn(), "/group/script", R"({"clear": true})");
 }
 
 } // namespace
