@@ -599,13 +599,13 @@ TEST_F(SearchPopupTest, BoundRowsFollowPresenceUnboundOnesDoNot)
     EXPECT_EQ(info->status, 1);
 }
 
-// Group rows bound again and again while the list scrolls ask the group server once per
-// group, however many rows show it.
+// Group rows bound again and again while the list scrolls, also minutes apart, ask the
+// group server once per group, however many rows show it.
 TEST_F(SearchPopupTest, ScrolledGroupRowsAskOncePerGroup)
 {
     std::string groups = R"({"clear": true, "groups": [)";
     for (int g = 0; g < 5; ++g)
-        groups += std::string(g ? "," : "") + R"({"gid": "scroll-g)" + std::to_string(g) + R"(", "name": "Scroll group )" +
+        groups += std::string(g ? "," : "") + R"({"gid": "scroll-g)" + std::to_string(g) + R"(", "gVer": 1, "name": "Scroll group )" +
                   std::to_string(g) + R"("})";
     groups += "]}";
     ASSERT_EQ(postToStandIn(standIn(), "/group/script", groups), 200);
@@ -624,15 +624,29 @@ TEST_F(SearchPopupTest, ScrolledGroupRowsAskOncePerGroup)
     }
     TreeWidget* tree = &list;
     tree->replaceNodes(nodes, true);
+    // Each pass binds every row to one of a few cells, as the tree's pool does while the
+    // list scrolls; the second pass comes after the group module's five seconds of
+    // freshness.
+    std::vector<ITreeDelegate::Cell> pool;
+    for (int i = 0; i < 8; ++i)
+        pool.push_back(delegate->createCell(nullptr));
     for (int round = 0; round < 2; ++round) {
         for (int pos = 0; pos <= tree->verticalScrollBar()->maximum(); pos += DpiTool::scaleDefault(120)) {
             tree->scrollToPos(true, pos);
             tree->viewport()->repaint();
             QCoreApplication::processEvents();
         }
+        for (int row = 0; row < tree->nodeCount(); ++row)
+            pool[std::size_t(row) % pool.size()]->setNode(tree->node(row));
         tree->scrollToPos(true, 0);
-        testsupport::pumpFor(300);
+        testsupport::pumpFor(round == 0 ? 5500 : 300);
     }
+    for (const ITreeDelegate::Cell& cell : pool)
+        cell->resetNode();
+    // The rows take the server's names.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [tree] { return static_cast<const QSearchInfo*>(tree->node(3)->userData)->showName == "Scroll group 3"; },
+        10000));
     std::map<std::string, int> asked;
     for (const Json::Value& packet : standIn().received()) {
         if (packet["type"].asString() != "group_get")
@@ -645,8 +659,6 @@ TEST_F(SearchPopupTest, ScrolledGroupRowsAskOncePerGroup)
         EXPECT_LE(asked[gid], 1) << gid;
     }
     EXPECT_GE(asked["scroll-g0"], 1);
-    // The rows took the server's names.
-    EXPECT_EQ(static_cast<const QSearchInfo*>(tree->node(3)->userData)->showName, "Scroll group 3");
     postToStandIn(standIn(), "/group/script", R"({"clear": true})");
 }
 

@@ -58,6 +58,9 @@ SearchAllItem::SearchAllItem(SearchPopupCallbacks* callbacks, const QString& tit
     m_showMore->setObjectName("showMore");
     m_showMore->setText(tr("show more"));
     m_showMore->setFocusPolicy(Qt::NoFocus);
+    m_showMore->setFont(UiUtils::getDefaultFont(12, 50));
+    m_showMore->setStyleSheet("QPushButton{border:none;background:transparent;color:#8C8C8C;padding:0px;"
+                              "text-align:right;}QPushButton:hover{color:#3768FA;}");
     m_showMore->setFixedSize(DpiTool::scaleDefault(QSize(71, 22)));
     connect(m_showMore, &QPushButton::clicked, this, [this] { emit sigShowMore(m_typeId); });
     headerLayout->addWidget(m_showMore);
@@ -78,6 +81,10 @@ SearchAllItem::SearchAllItem(SearchPopupCallbacks* callbacks, const QString& tit
     m_tree = new TreeWidget(delegate, this);
     m_tree->setObjectName("searchResultTree");
     m_tree->setFocusPolicy(Qt::NoFocus);
+    m_tree->setFrameShape(QFrame::NoFrame);
+    // The section is as high as its rows: nothing to scroll.
+    m_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tree->setFixedHeight(DpiTool::scaleDefault(180));
     m_tree->hide();
     layout->addWidget(m_tree);
@@ -88,6 +95,8 @@ SearchAllItem::SearchAllItem(SearchPopupCallbacks* callbacks, const QString& tit
     m_line->setFixedHeight(1);
     layout->addWidget(m_line);
     layout->addStretch();
+    // Shown once its kind found something.
+    hide();
 }
 
 bool SearchAllItem::lineVisible() const
@@ -139,6 +148,8 @@ SearchAllWidget::SearchAllWidget(SearchPopupCallbacks* callbacks, QWidget* paren
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet("QScrollArea{border:none;background:transparent;}");
+    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new BaseWidget(scroll);
     content->setObjectName("ScrollAreaWidgetContents");
     content->setGeometry(0, 0, DpiTool::scaleDefault(400), DpiTool::scaleDefault(578));

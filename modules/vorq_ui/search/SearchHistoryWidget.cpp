@@ -19,6 +19,10 @@ namespace vorq {
 namespace {
 
 const char kHistoryKeywordProperty[] = "searchKeyword";
+const char kKeywordStyle[] = "QPushButton{border:none;border-radius:4px;background-color:#F5F6FA;color:#262626;"
+                             "padding:0px;}QPushButton:hover{color:#3768FA;}";
+const char kClearStyle[] = "QPushButton{border:none;background:transparent;color:#8C8C8C;padding:0px;"
+                           "text-align:right;}QPushButton:hover{color:#3768FA;}";
 
 } // namespace
 
@@ -55,6 +59,7 @@ bool SearchHorizontalBtnBar::addButton(const QString& text, int width)
     button->setProperty(kHistoryKeywordProperty, text);
     button->setToolTip(text);
     button->setObjectName("HistoryRecord");
+    button->setStyleSheet(kKeywordStyle);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(buttonWidth, DpiTool::scaleDefault(24));
     connect(button, &QPushButton::clicked, this, &SearchHorizontalBtnBar::slotBtnClicked);
@@ -94,8 +99,11 @@ SearchHistoryWidget::SearchHistoryWidget(SearchPopupCallbacks* callbacks, QWidge
     clear->setObjectName("ClearHistory");
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setFont(UiUtils::getDefaultFont(12, 50));
-    clear->setFixedSize(DpiTool::scaleDefault(QSize(48, 16)));
     clear->setText(tr("Clear history"));
+    clear->setStyleSheet(kClearStyle);
+    // As wide as its text in the font in use, whatever the language.
+    clear->setFixedSize(UiUtils::getTextWidth(clear->text(), clear->font()) + DpiTool::scaleDefault(4),
+                        DpiTool::scaleDefault(16));
     clear->setToolTip(tr("Clear history"));
     std::weak_ptr<WeakFlag> alive = m_alive;
     connect(clear, &QPushButton::clicked, this, [this, alive] {
@@ -113,6 +121,8 @@ SearchHistoryWidget::SearchHistoryWidget(SearchPopupCallbacks* callbacks, QWidge
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet("QScrollArea{border:none;background:transparent;}");
+    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new BaseWidget(scroll);
     content->setObjectName("ScrollAreaWidgetContents");
     content->setGeometry(0, 0, DpiTool::scaleDefault(400), DpiTool::scaleDefault(538));

@@ -81,6 +81,7 @@ SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSe
                               DpiTool::scaleDefault(8));
     auto* contents = new BaseWidget(this);
     contents->setObjectName("contentsWidget");
+    contents->setStyleSheet("#contentsWidget{background-color:#FFFFFF;border-radius:6px;}");
     outer->addWidget(contents);
     d->contentLayout = new QVBoxLayout(contents);
     d->contentLayout->setSpacing(0);
@@ -159,6 +160,7 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
     d->resultTree = new TreeWidget(d->delegate, contents);
     d->resultTree->setObjectName("searchResultTree");
     d->resultTree->setFocusPolicy(Qt::NoFocus);
+    d->resultTree->setFrameShape(QFrame::NoFrame);
     d->resultTree->hide();
     d->contentLayout->addWidget(d->resultTree);
 
