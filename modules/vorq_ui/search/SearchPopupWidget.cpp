@@ -18,6 +18,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -75,20 +76,27 @@ SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSe
     , d(std::make_unique<Private>())
 {
     d->callbacks = callbacks;
-    auto* outer = new QVBoxLayout(this);
+    // The shadow falls from a plain panel under the content, not from the content itself:
+    // a widget with an effect is drawn again whole, blur included, for every change of a
+    // child, such as one row of a scrolling list.
+    auto* outer = new QGridLayout(this);
     outer->setSpacing(0);
     outer->setContentsMargins(DpiTool::scaleDefault(8), DpiTool::scaleDefault(8), DpiTool::scaleDefault(8),
                               DpiTool::scaleDefault(8));
+    auto* shadow = new BaseWidget(this);
+    shadow->setObjectName("contentsShadow");
+    shadow->setStyleSheet("#contentsShadow{background-color:#FFFFFF;border-radius:6px;}");
+    outer->addWidget(shadow, 0, 0);
     auto* contents = new BaseWidget(this);
     contents->setObjectName("contentsWidget");
     contents->setStyleSheet("#contentsWidget{background-color:#FFFFFF;border-radius:6px;}");
-    outer->addWidget(contents);
+    outer->addWidget(contents, 0, 0);
     d->contentLayout = new QVBoxLayout(contents);
     d->contentLayout->setSpacing(0);
     d->contentLayout->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2),
                                          DpiTool::scaleDefault(5));
     setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(contents, 40, 10, false);
+    BorderUtils::setDefaultShandow(shadow, 40, 10, false);
     initUi(ownSearchFrame);
     setFixedSize(DpiTool::scaleDefault(QSize(400, 618)));
 }

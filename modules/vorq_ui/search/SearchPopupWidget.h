@@ -43,6 +43,10 @@ public:
     void updateTabBarVisible();
     void adjustForDpi() override;
 
+    // A result list of the kind as the core's observer hands it over (2 to 7); takes the
+    // records.
+    void onSearchResult(int kind, const QVector<QSearchInfo*>& list);
+
     int currentKind() const;
     // The parts, for the hosts' and the tests' eyes.
     SearchFrame* searchFrame() const;
@@ -81,7 +85,6 @@ private:
     void showSearchTips(bool show);
     void showSearchAllWidget(bool show);
     void showSearchEmpty(bool show);
-    void onSearchResult(int kind, const QVector<QSearchInfo*>& list);
 
     std::unique_ptr<Private> d;
 };
