@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QPointer>
 #include <QTest>
@@ -660,6 +661,91 @@ TEST_F(SearchPopupTest, ScrolledGroupRowsAskOncePerGroup)
     }
     EXPECT_GE(asked["scroll-g0"], 1);
     postToStandIn(standIn(), "/group/script", R"({"clear": true})");
+}
+
+// The rows of records the core found in its stores and on the server: a customer's message
+// pushed by the stand-in, found as a chat record, opens the customer's session; a group of
+// the exact matches that the agent is not in goes to the host's join; so does one on the
+// groups tab.
+TEST_F(SearchPopupTest, FoundRecordsOpenTheirSessionOrOfferToJoin)
+{
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage("srch-buyer", "m-srch-zebra", "text",
+                                                     "Where is my parcel zebra?", 0));
+    ASSERT_EQ(postToStandIn(standIn(), "/chat/script", JSONUtils::stringFromJSON(script)), 200);
+    auto popup = shownPopup(true);
+    SearchAllWidget* page = popup->allResults();
+    // The message is stored once it has been received: search until it is found.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            popup->slotSearchTextChanged(QStringLiteral("zebra"));
+            return testsupport::pumpUntil([&] { return visible(page->section(2)); }, 500);
+        },
+        20000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return visible(page->section(7)); }, 10000));
+    TreeWidget* chats = page->section(2)->resultTree();
+    const auto* record = static_cast<const QSearchInfo*>(chats->node(0)->userData);
+    EXPECT_EQ(record->pin, "srch-buyer");
+    EXPECT_EQ(record->msgID, "m-srch-zebra");
+    const int row = DpiTool::scaleDefault(60);
+    {
+        SwitchLog switches;
+        QTest::mouseClick(chats->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row / 2, row / 2));
+        EXPECT_EQ(switches.all(), (std::vector<std::string>{"1:srch-buyer"}));
+        EXPECT_EQ(log->chosen, 1);
+    }
+
+    // The server's exact matches: a customer, a colleague and a group not joined.
+    TreeWidget* exact = page->section(7)->resultTree();
+    ASSERT_EQ(exact->nodeCount(), 3);
+    EXPECT_EQ(static_cast<const QSearchInfo*>(exact->node(2)->userData)->pin, "group-zebra");
+    // The agent scrolls the page down to the section.
+    page->findChild<QScrollArea*>("scrollArea")->ensureWidgetVisible(exact);
+    testsupport::pumpFor(100);
+    QTest::mouseClick(exact->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row / 2, 2 * row + row / 2));
+    EXPECT_EQ(log->joins, (std::vector<std::string>{"group-zebra"}));
+    EXPECT_EQ(log->chosen, 2);
+
+    // The groups tab's own list hands a group not joined to the host as well.
+    popup->tabBar()->setChecked(4);
+    testsupport::pumpFor(300);
+    QSearchInfo* group = result(2, QStringLiteral("tab-group"), QStringLiteral("Tab zebra group"),
+                                QStringLiteral("zebra"));
+    group->ownerType = 1;
+    popup->onSearchResult(4, {group});
+    ASSERT_TRUE(visible(popup->resultTree()));
+    testsupport::pumpFor(50);
+    QTest::mouseClick(popup->resultTree()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row / 2, row / 2));
+    EXPECT_EQ(log->joins, (std::vector<std::string>{"group-zebra", "tab-group"}));
+}
+
+// Tabs 2 to 5 show their own kind only: a late list of another tab, of the all-results
+// page or of an older keyword leaves the rows alone; "all" keeps the first order match.
+TEST_F(SearchPopupTest, ListsReachOnlyTheFaceTheyBelongTo)
+{
+    auto popup = shownPopup(false);
+    popup->slotSearchTextChanged(QStringLiteral("kw"));
+    // The core's own answers first: the stand-in's order match among them.
+    SearchAllItem* orders = popup->allResults()->section(6);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return visible(orders); }, 10000));
+    popup->onSearchResult(6, results(3, 4, "kw"));
+    ASSERT_EQ(orders->resultTree()->nodeCount(), 1);
+    EXPECT_EQ(static_cast<const QSearchInfo*>(orders->resultTree()->node(0)->userData)->pin, "p0");
+
+    popup->tabBar()->setChecked(3);
+    TreeWidget* tree = popup->resultTree();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return face(*popup) == "empty" || tree->nodeCount() > 0; }, 10000));
+    popup->onSearchResult(3, results(2, 4, "kw"));
+    ASSERT_EQ(tree->nodeCount(), 2);
+    popup->onSearchResult(4, results(5, 2, "kw"));
+    popup->onSearchResult(6, results(1, 4, "kw"));
+    popup->onSearchResult(7, results(1, 4, "kw"));
+    popup->onSearchResult(3, results(4, 4, "older"));
+    EXPECT_EQ(tree->nodeCount(), 2);
+    EXPECT_EQ(face(*popup), "tree");
+    popup->onSearchResult(3, {});
+    EXPECT_EQ(face(*popup), "empty");
 }
 
 } // namespace
