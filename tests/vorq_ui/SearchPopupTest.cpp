@@ -210,8 +210,10 @@ TEST_F(SearchPopupTest, FacesFollowTheTextTheTabAndTheHistory)
     QTest::keyClicks(popup->searchFrame()->findChild<QLineEdit*>(), "zq");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return face(*popup) == "all"; }, 10000)) << face(*popup);
     EXPECT_TRUE(popup->tabBar()->isVisible());
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return visible(popup->allResults()->section(7)); }, 10000));
-    EXPECT_TRUE(visible(popup->allResults()->section(6)));
+    // The server answers the order and the exact search apart.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return visible(popup->allResults()->section(7)) && visible(popup->allResults()->section(6)); },
+        10000));
     EXPECT_EQ(popup->allResults()->section(6)->resultTree()->nodeCount(), 1);
 
     // Each tab shows its own list; one with nothing found shows the empty state.
@@ -414,6 +416,7 @@ TEST_F(SearchPopupTest, RowClicksOpenTheSessionOrOfferToJoin)
         tree.replaceNodes({new TreeNode(SearchDelegate::kItemNode, info->appPin, info, nullptr)}, true);
         tree.show();
         testsupport::pumpFor(50);
+        tree.viewport()->repaint(); // the row's cell is bound as it is painted
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(DpiTool::scaleDefault(30), DpiTool::scaleDefault(30)));
         EXPECT_EQ(chosen, 1) << c.what;
@@ -684,6 +687,16 @@ TEST_F(SearchPopupTest, FoundRecordsOpenTheirSessionOrOfferToJoin)
         },
         20000));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return visible(page->section(7)); }, 10000));
+    testsupport::pumpFor(500); // the answers to the repeated searches have all come
+    // A click reaches the cell of a painted row: the agent sees the row before clicking it.
+    const auto clickRow = [page](TreeWidget* tree, int index) {
+        page->findChild<QScrollArea*>("scrollArea")->ensureWidgetVisible(tree);
+        QCoreApplication::processEvents();
+        tree->viewport()->repaint();
+        const int height = DpiTool::scaleDefault(60);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(height / 2, index * height + height / 2));
+    };
     TreeWidget* chats = page->section(2)->resultTree();
     const auto* record = static_cast<const QSearchInfo*>(chats->node(0)->userData);
     EXPECT_EQ(record->pin, "srch-buyer");
@@ -691,7 +704,7 @@ TEST_F(SearchPopupTest, FoundRecordsOpenTheirSessionOrOfferToJoin)
     const int row = DpiTool::scaleDefault(60);
     {
         SwitchLog switches;
-        QTest::mouseClick(chats->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row / 2, row / 2));
+        clickRow(chats, 0);
         EXPECT_EQ(switches.all(), (std::vector<std::string>{"1:srch-buyer"}));
         EXPECT_EQ(log->chosen, 1);
     }
@@ -700,10 +713,7 @@ TEST_F(SearchPopupTest, FoundRecordsOpenTheirSessionOrOfferToJoin)
     TreeWidget* exact = page->section(7)->resultTree();
     ASSERT_EQ(exact->nodeCount(), 3);
     EXPECT_EQ(static_cast<const QSearchInfo*>(exact->node(2)->userData)->pin, "group-zebra");
-    // The agent scrolls the page down to the section.
-    page->findChild<QScrollArea*>("scrollArea")->ensureWidgetVisible(exact);
-    testsupport::pumpFor(100);
-    QTest::mouseClick(exact->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row / 2, 2 * row + row / 2));
+    clickRow(exact, 2);
     EXPECT_EQ(log->joins, (std::vector<std::string>{"group-zebra"}));
     EXPECT_EQ(log->chosen, 2);
 
@@ -715,7 +725,7 @@ TEST_F(SearchPopupTest, FoundRecordsOpenTheirSessionOrOfferToJoin)
     group->ownerType = 1;
     popup->onSearchResult(4, {group});
     ASSERT_TRUE(visible(popup->resultTree()));
-    testsupport::pumpFor(50);
+    popup->resultTree()->viewport()->repaint();
     QTest::mouseClick(popup->resultTree()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row / 2, row / 2));
     EXPECT_EQ(log->joins, (std::vector<std::string>{"group-zebra", "tab-group"}));
 }
