@@ -169,6 +169,8 @@ void SearchPopupWidget::initUi(bool ownSearchFrame)
     d->resultTree->setObjectName("searchResultTree");
     d->resultTree->setFocusPolicy(Qt::NoFocus);
     d->resultTree->setFrameShape(QFrame::NoFrame);
+    // Every result row is as high as the others: the view need not ask each of 500 rows.
+    d->resultTree->setUniformRowHeights(true);
     d->resultTree->hide();
     d->contentLayout->addWidget(d->resultTree);
 
