@@ -758,4 +758,29 @@ TEST_F(SearchPopupTest, ListsReachOnlyTheFaceTheyBelongTo)
     EXPECT_EQ(face(*popup), "empty");
 }
 
+// The server's universal search runs for the "all" tab only (its order and exact
+// matches), never for a keystroke on the other tabs, which would throw its answer away.
+TEST_F(SearchPopupTest, TheServerIsAskedOnTheAllTabOnly)
+{
+    const auto universalSearches = [this] {
+        int count = 0;
+        for (const Json::Value& packet : standIn().received())
+            count += packet["type"].asString() == "search_universe" ? 1 : 0;
+        return count;
+    };
+    auto popup = shownPopup(true);
+    QLineEdit* field = popup->searchFrame()->findChild<QLineEdit*>();
+    popup->tabBar()->setChecked(3);
+    const int before = universalSearches();
+    QTest::keyClicks(field, "uq");
+    // The customers' answer (none) has come: the search ran.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return face(*popup) == "empty"; }, 10000)) << face(*popup);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(universalSearches(), before);
+    popup->tabBar()->setChecked(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return universalSearches() == before + 2; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(universalSearches(), before + 2);
+}
+
 } // namespace
