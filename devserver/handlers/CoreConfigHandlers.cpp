@@ -17,14 +17,53 @@ Json::Value zuvoValue(const std::string& key)
     return value;
 }
 
+// The universal search's script (POST /search/script): {"clear": true, "delayMs":
+// {"<keyword>": n}} holds the answers for a keyword that long, so that a test sees a slow
+// answer arrive after a newer one.
+class SearchScript
+{
+public:
+    Json::Value script(const Json::Value& script)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (script["clear"].asBool())
+            m_delays.clear();
+        const Json::Value& delays = script["delayMs"];
+        if (delays.isObject()) {
+            for (const std::string& keyword : delays.getMemberNames())
+                m_delays[keyword] = delays[keyword].asInt();
+        }
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return answer;
+    }
+    int delayOf(const std::string& keyword)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_delays.find(keyword);
+        return found == m_delays.end() ? 0 : found->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, int> m_delays;
+};
+
 } // namespace
 
 // The core's own requests: universal search, the configuration centre, the workbench
 // gray configuration and the public-address service.
 void installCoreConfigHandlers(DevServer& server)
 {
+    auto searchScript = std::make_shared<SearchScript>();
+    server.route("POST", "/search/script", [searchScript](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !script.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        return HttpAnswer::json(searchScript->script(script));
+    });
     // One customer, colleague, group and order customer named after the keyword.
-    server.handle("search_universe", [](const Json::Value& request) {
+    server.handle("search_universe", [searchScript](const Json::Value& request) {
         const Json::Value& ask = request["body"];
         const std::string keyword = ask["keyword"].asString();
         const std::string mallId = ask["mallId"].asString();
@@ -50,7 +89,7 @@ void installCoreConfigHandlers(DevServer& server)
         order["pin"] = "order-" + keyword;
         order["venderId"] = mallId;
         body["orders"].append(order);
-        return Reply::body(body);
+        return Reply::body(body).after(searchScript->delayOf(keyword));
     });
 
     server.handleFunction("getZuvoConfig", [](const Json::Value& body, const HttpExchange&) {

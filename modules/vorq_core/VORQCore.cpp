@@ -160,18 +160,18 @@ void VORQCore::preciseSearch(const std::string& keyword)
         search->preciseSearch(keyword);
 }
 
-void VORQCore::addSearchObserver(QSearchObserver* observer)
+int VORQCore::addSearchObserver(QSearchObserver* observer)
 {
     if (auto search = m_context ? m_context->searchLogic() : nullptr)
-        search->addSearchObserver(observer);
-    else
-        delete observer; // taken over either way
+        return search->addSearchObserver(observer);
+    delete observer; // taken over either way
+    return 0;
 }
 
-void VORQCore::removeSearchObserver(QSearchObserver* observer)
+void VORQCore::removeSearchObserver(int registration)
 {
     if (auto search = m_context ? m_context->searchLogic() : nullptr)
-        search->removeSearchObserver(observer);
+        search->removeSearchObserver(registration);
 }
 
 void VORQCore::addSearchKey(const std::string& keyword)

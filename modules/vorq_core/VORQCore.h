@@ -121,11 +121,12 @@ public:
                                       const std::string& password)> callback);
 
     // The global search and the user's keyword history (see SearchLogic); nothing
-    // before initCore. The search takes the observer over.
+    // before initCore. The search takes the observer over (deleted before initCore) and
+    // answers the registration's id, which removes it; 0 when none was registered.
     void search(int kind, const std::string& keyword);
     void preciseSearch(const std::string& keyword);
-    void addSearchObserver(QSearchObserver* observer);
-    void removeSearchObserver(QSearchObserver* observer);
+    int addSearchObserver(QSearchObserver* observer);
+    void removeSearchObserver(int registration);
     void addSearchKey(const std::string& keyword);
     void allSearchKey(std::function<void(const QVector<QString>& keys)> callback);
     void clearSearchKey();

@@ -31,7 +31,7 @@ TEST_F(AgentGroupTest, TheLoginLoadsTheGroupsAndTheSearchFindsThem)
         found->add(line);
         qDeleteAll(results);
     };
-    agent->core()->addSearchObserver(observer);
+    const int registration = agent->core()->addSearchObserver(observer);
     ASSERT_TRUE(loginAndSync());
     ASSERT_TRUE(waitReceived("get_groups", 1));
 
@@ -42,7 +42,7 @@ TEST_F(AgentGroupTest, TheLoginLoadsTheGroupsAndTheSearchFindsThem)
         return found->waitFor(before + 1) && found->at(before) == "g7 Spring sale";
     });
     EXPECT_TRUE(foundIt) << (found->size() ? found->all().back() : std::string("nothing told"));
-    agent->core()->removeSearchObserver(observer);
+    agent->core()->removeSearchObserver(registration);
 }
 
 } // namespace

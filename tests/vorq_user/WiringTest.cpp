@@ -229,14 +229,14 @@ TEST_F(UserWiringTest, TheSearchFindsStoredCustomersAndColleagues)
     observer->orderResult = [](const QVector<QSearchInfo*>& found) { qDeleteAll(found); };
     std::shared_ptr<SearchLogic> search = context->searchLogic();
     ASSERT_TRUE(search);
-    search->addSearchObserver(observer);
+    const int registration = search->addSearchObserver(observer);
     search->search(3, "buyer7");
     search->search(5, "bo");
     ASSERT_TRUE(customers->waitFor(1));
     ASSERT_TRUE(mates->waitFor(1));
     EXPECT_EQ("buyer7 ", customers->at(0));
     EXPECT_EQ("bob ", mates->at(0));
-    search->removeSearchObserver(observer);
+    search->removeSearchObserver(registration);
 }
 
 TEST_F(UserWiringTest, ConsultationsOfTheSessionsReachTheCustomersStatus)

@@ -61,67 +61,112 @@ void SearchLogic::search(int kind, const std::string& keyword)
 {
     if (!m_context || keyword.empty())
         return;
+    u64 generation = 0;
+    switch (kind) {
+    case 1:
+        generation = startGeneration({&QSearchObserver::orderResult, &QSearchObserver::customerResult,
+                                      &QSearchObserver::groupResult, &QSearchObserver::mateResult,
+                                      &QSearchObserver::messageResult});
+        break;
+    case 2:
+        generation = startGeneration({&QSearchObserver::messageResult});
+        break;
+    case 3:
+        generation = startGeneration({&QSearchObserver::customerResult});
+        break;
+    case 4:
+        generation = startGeneration({&QSearchObserver::groupResult});
+        break;
+    case 5:
+        generation = startGeneration({&QSearchObserver::mateResult});
+        break;
+    default:
+        return;
+    }
     std::weak_ptr<SearchLogic> weak = shared_from_this();
-    m_context->dispatch([weak, kind, keyword] {
+    m_context->dispatch([weak, kind, keyword, generation] {
         if (auto self = weak.lock())
-            self->runSearch(kind, keyword);
+            self->runSearch(kind, keyword, generation);
     });
 }
 
-void SearchLogic::runSearch(int kind, const std::string& keyword)
+std::size_t SearchLogic::slotOf(Member member)
+{
+    const Member members[kMembers] = {&QSearchObserver::messageResult, &QSearchObserver::customerResult,
+                                      &QSearchObserver::orderResult,   &QSearchObserver::groupResult,
+                                      &QSearchObserver::mateResult,    &QSearchObserver::preciseResult};
+    for (std::size_t slot = 0; slot < kMembers; ++slot) {
+        if (members[slot] == member)
+            return slot;
+    }
+    return 0;
+}
+
+u64 SearchLogic::startGeneration(std::initializer_list<Member> members)
+{
+    std::lock_guard<std::mutex> lock(m_generationMutex);
+    const u64 generation = ++m_generation;
+    for (Member member : members)
+        m_askedBy[slotOf(member)] = generation;
+    return generation;
+}
+
+void SearchLogic::runSearch(int kind, const std::string& keyword, u64 generation)
 {
     // on the core queue
     if (!m_context || keyword.empty())
         return;
-    std::weak_ptr<SearchLogic> weak = shared_from_this();
-    const auto orders = [weak](int, const QVector<QSearchInfo*>& entries) {
-        if (auto self = weak.lock())
-            self->deliver(&QSearchObserver::orderResult, entries);
-        else
-            qDeleteAll(entries);
-    };
-    if (auto network = m_context->coreNetwork())
-        network->searchOrders(m_context->venderId(false), keyword, orders);
-    else
-        orders(-1, QVector<QSearchInfo*>());
-
     switch (kind) {
-    case 1:
-        searchCustomers(keyword, kPreviewLimit);
-        searchPlain(SearchSource::Groups, &QSearchObserver::groupResult, keyword, kPreviewLimit);
-        searchPlain(SearchSource::Colleagues, &QSearchObserver::mateResult, keyword, kPreviewLimit);
-        searchMessages(keyword, kPreviewLimit);
+    case 1: {
+        // The server's customers by order are shown on the preview only.
+        std::weak_ptr<SearchLogic> weak = shared_from_this();
+        const auto orders = [weak, generation](int, const QVector<QSearchInfo*>& entries) {
+            if (auto self = weak.lock())
+                self->deliver(&QSearchObserver::orderResult, generation, entries);
+            else
+                qDeleteAll(entries);
+        };
+        if (auto network = m_context->coreNetwork())
+            network->searchOrders(m_context->venderId(false), keyword, orders);
+        else
+            orders(-1, QVector<QSearchInfo*>());
+        searchCustomers(keyword, kPreviewLimit, generation);
+        searchPlain(SearchSource::Groups, &QSearchObserver::groupResult, keyword, kPreviewLimit, generation);
+        searchPlain(SearchSource::Colleagues, &QSearchObserver::mateResult, keyword, kPreviewLimit, generation);
+        searchMessages(keyword, kPreviewLimit, generation);
         break;
+    }
     case 2:
-        searchMessages(keyword, kListLimit);
+        searchMessages(keyword, kListLimit, generation);
         break;
     case 3:
-        searchCustomers(keyword, kListLimit);
+        searchCustomers(keyword, kListLimit, generation);
         break;
     case 4:
-        searchPlain(SearchSource::Groups, &QSearchObserver::groupResult, keyword, kListLimit);
+        searchPlain(SearchSource::Groups, &QSearchObserver::groupResult, keyword, kListLimit, generation);
         break;
     case 5:
-        searchPlain(SearchSource::Colleagues, &QSearchObserver::mateResult, keyword, kListLimit);
+        searchPlain(SearchSource::Colleagues, &QSearchObserver::mateResult, keyword, kListLimit, generation);
         break;
     default:
         break;
     }
 }
 
-void SearchLogic::searchPlain(SearchSource which, Member member, const std::string& keyword, int limit)
+void SearchLogic::searchPlain(SearchSource which, Member member, const std::string& keyword, int limit,
+                              u64 generation)
 {
     auto found = source(which);
     if (!found)
         return;
     std::weak_ptr<SearchLogic> weak = shared_from_this();
-    found->search(keyword, limit, [weak, member](std::vector<QSearchInfo> entries) {
+    found->search(keyword, limit, [weak, member, generation](std::vector<QSearchInfo> entries) {
         if (auto self = weak.lock())
-            self->deliver(member, std::move(entries));
+            self->deliver(member, generation, std::move(entries));
     });
 }
 
-void SearchLogic::searchCustomers(const std::string& keyword, int limit)
+void SearchLogic::searchCustomers(const std::string& keyword, int limit, u64 generation)
 {
     // Each source that is there answers: stored customers first, then the sessions
     // (a source a module has not joined yet stands for no matches). With neither
@@ -129,14 +174,14 @@ void SearchLogic::searchCustomers(const std::string& keyword, int limit)
     if (!source(SearchSource::Customers) && !source(SearchSource::CustomerSessions))
         return;
     std::weak_ptr<SearchLogic> weak = shared_from_this();
-    auto withSessions = [weak, keyword, limit](std::vector<QSearchInfo> stored) {
+    auto withSessions = [weak, keyword, limit, generation](std::vector<QSearchInfo> stored) {
         auto self = weak.lock();
         if (!self)
             return;
         auto carried = std::make_shared<std::vector<QSearchInfo>>(std::move(stored));
-        auto deliver = [weak, carried, limit](std::vector<QSearchInfo> found) {
+        auto deliver = [weak, carried, limit, generation](std::vector<QSearchInfo> found) {
             if (auto self = weak.lock())
-                self->deliver(&QSearchObserver::customerResult,
+                self->deliver(&QSearchObserver::customerResult, generation,
                               self->mergeCustomers(std::move(*carried), std::move(found), limit));
         };
         if (auto sessions = self->source(SearchSource::CustomerSessions))
@@ -186,13 +231,13 @@ std::vector<QSearchInfo> SearchLogic::mergeCustomers(std::vector<QSearchInfo> us
     return merged;
 }
 
-void SearchLogic::searchMessages(const std::string& keyword, int limit)
+void SearchLogic::searchMessages(const std::string& keyword, int limit, u64 generation)
 {
     auto customerChats = source(SearchSource::CustomerChats);
     if (!customerChats)
         return;
     std::weak_ptr<SearchLogic> weak = shared_from_this();
-    customerChats->search(keyword, limit, [weak, keyword, limit](std::vector<QSearchInfo> first) {
+    customerChats->search(keyword, limit, [weak, keyword, limit, generation](std::vector<QSearchInfo> first) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -200,7 +245,7 @@ void SearchLogic::searchMessages(const std::string& keyword, int limit)
         if (!groupChats)
             return;
         auto carried = std::make_shared<std::vector<QSearchInfo>>(std::move(first));
-        groupChats->search(keyword, limit, [weak, carried](std::vector<QSearchInfo> second) {
+        groupChats->search(keyword, limit, [weak, carried, generation](std::vector<QSearchInfo> second) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -209,7 +254,7 @@ void SearchLogic::searchMessages(const std::string& keyword, int limit)
             std::stable_sort(all.begin(), all.end(), [](const QSearchInfo& a, const QSearchInfo& b) {
                 return a.timestamp > b.timestamp;
             });
-            self->deliver(&QSearchObserver::messageResult, std::move(all));
+            self->deliver(&QSearchObserver::messageResult, generation, std::move(all));
         });
     });
 }
@@ -218,10 +263,11 @@ void SearchLogic::preciseSearch(const std::string& keyword)
 {
     if (!m_context || keyword.empty())
         return;
+    const u64 generation = startGeneration({&QSearchObserver::preciseResult});
     std::weak_ptr<SearchLogic> weak = shared_from_this();
-    const auto precise = [weak](int, const QVector<QSearchInfo*>& entries) {
+    const auto precise = [weak, generation](int, const QVector<QSearchInfo*>& entries) {
         if (auto self = weak.lock())
-            self->deliver(&QSearchObserver::preciseResult, entries);
+            self->deliver(&QSearchObserver::preciseResult, generation, entries);
         else
             qDeleteAll(entries);
     };
@@ -231,25 +277,30 @@ void SearchLogic::preciseSearch(const std::string& keyword)
         precise(-1, QVector<QSearchInfo*>());
 }
 
-void SearchLogic::deliver(Member member, std::vector<QSearchInfo> entries)
+void SearchLogic::deliver(Member member, u64 generation, std::vector<QSearchInfo> entries)
 {
     QVector<QSearchInfo*> list;
     list.reserve(static_cast<int>(entries.size()));
     for (auto& entry : entries)
         list.append(new QSearchInfo(std::move(entry)));
-    deliver(member, list);
+    deliver(member, generation, list);
 }
 
-void SearchLogic::deliver(Member member, const QVector<QSearchInfo*>& entries)
+void SearchLogic::deliver(Member member, u64 generation, const QVector<QSearchInfo*>& entries)
 {
     auto pending = std::make_shared<PendingEntries>();
     pending->entries = entries;
     std::weak_ptr<SearchLogic> weak = shared_from_this();
-    MainQueue::asyncDispatch([weak, member, pending] {
+    MainQueue::asyncDispatch([weak, member, generation, pending] {
         // The observer is the one current at delivery.
         auto self = weak.lock();
         if (!self || !self->m_observer || !(self->m_observer->*member))
             return;
+        {
+            std::lock_guard<std::mutex> lock(self->m_generationMutex);
+            if (self->m_askedBy[slotOf(member)] != generation)
+                return; // a later search asked for this list
+        }
         const auto receiver = self->m_observer->*member;
         QVector<QSearchInfo*> handed;
         handed.swap(pending->entries);
@@ -257,20 +308,23 @@ void SearchLogic::deliver(Member member, const QVector<QSearchInfo*>& entries)
     });
 }
 
-void SearchLogic::addSearchObserver(QSearchObserver* observer)
+int SearchLogic::addSearchObserver(QSearchObserver* observer)
 {
     if (observer == m_observer)
-        return;
+        return m_registration;
     delete m_observer;
     m_observer = observer;
+    m_registration = observer ? ++m_lastRegistration : 0;
+    return m_registration;
 }
 
-void SearchLogic::removeSearchObserver(QSearchObserver* observer)
+void SearchLogic::removeSearchObserver(int registration)
 {
-    if (!observer || observer != m_observer)
+    if (registration == 0 || registration != m_registration)
         return;
+    delete m_observer;
     m_observer = nullptr;
-    delete observer;
+    m_registration = 0;
 }
 
 void SearchLogic::addSearchKey(const std::string& text)

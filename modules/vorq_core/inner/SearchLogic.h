@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,13 +66,17 @@ public:
     void setSource(SearchSource which, std::shared_ptr<ISearchSource> source);
     void setSessionIdMaker(SessionIdMaker maker);
 
-    // Kinds: 1 a preview of every source (5 each), 2 chats, 3 customers, 4 groups,
-    // 5 colleagues (500 each); every kind also asks the server for customers by order.
+    // Kinds: 1 a preview of every source (5 each) and the server's customers by order,
+    // 2 chats, 3 customers, 4 groups, 5 colleagues (500 each). A list answers only while
+    // no later search asked for the same kind of list: a slow answer to an older keyword
+    // or kind is dropped, never shown over the newer one.
     void search(int kind, const std::string& keyword);
     void preciseSearch(const std::string& keyword);
-    // On the main thread. The observer is taken over; the one it replaces is deleted.
-    void addSearchObserver(QSearchObserver* observer);
-    void removeSearchObserver(QSearchObserver* observer);
+    // On the main thread. The observer is taken over; the one it replaces is deleted. The
+    // registration's id removes it: a replaced owner's late removal finds another id and
+    // leaves the current observer alone. 0 for no observer.
+    int addSearchObserver(QSearchObserver* observer);
+    void removeSearchObserver(int registration);
 
     void addSearchKey(const std::string& text);
     // At most 100 keywords, newest first, on the main thread.
@@ -78,21 +85,30 @@ public:
 
 private:
     using Member = QSearchObserver::Results QSearchObserver::*;
+    static constexpr std::size_t kMembers = 6;
 
     explicit SearchLogic(std::shared_ptr<ISearchContext> context);
     std::shared_ptr<ISearchSource> source(SearchSource which) const;
-    void runSearch(int kind, const std::string& keyword);
-    void searchCustomers(const std::string& keyword, int limit);
-    void searchMessages(const std::string& keyword, int limit);
-    void searchPlain(SearchSource which, Member member, const std::string& keyword, int limit);
+    void runSearch(int kind, const std::string& keyword, u64 generation);
+    void searchCustomers(const std::string& keyword, int limit, u64 generation);
+    void searchMessages(const std::string& keyword, int limit, u64 generation);
+    void searchPlain(SearchSource which, Member member, const std::string& keyword, int limit, u64 generation);
+    static std::size_t slotOf(Member member);
+    // Marks the members as asked by a new search; answers its generation.
+    u64 startGeneration(std::initializer_list<Member> members);
     std::vector<QSearchInfo> mergeCustomers(std::vector<QSearchInfo> users, std::vector<QSearchInfo> sessions,
                                             int limit) const;
-    void deliver(Member member, std::vector<QSearchInfo> entries);
-    void deliver(Member member, const QVector<QSearchInfo*>& entries);
+    void deliver(Member member, u64 generation, std::vector<QSearchInfo> entries);
+    void deliver(Member member, u64 generation, const QVector<QSearchInfo*>& entries);
 
     std::shared_ptr<ISearchContext> m_context;
     mutable std::mutex m_sourcesMutex;
     std::map<SearchSource, std::shared_ptr<ISearchSource>> m_sources;
     SessionIdMaker m_sessionIdMaker;
     QSearchObserver* m_observer = nullptr; // owned; on the main thread only
+    int m_registration = 0;                // of m_observer
+    int m_lastRegistration = 0;
+    mutable std::mutex m_generationMutex;
+    u64 m_generation = 0;
+    std::array<u64, kMembers> m_askedBy{}; // the newest search that asked for each member
 };

@@ -291,7 +291,7 @@ TEST_F(CoreWiringTest, CoreObjectForwards)
     core.getZuvoConfig("plugin_list_config", [&](int c, const QString&) { code = c; });
     EXPECT_EQ(code, -1); // before start-up: at once
     core.search(1, "k");
-    core.addSearchObserver(new QSearchObserver); // taken over and freed
+    EXPECT_EQ(core.addSearchObserver(new QSearchObserver), 0); // taken over and freed
     EXPECT_FALSE(core.offlineSyncGray());
 
     core.initCore(config);
@@ -324,10 +324,11 @@ TEST_F(CoreWiringTest, CoreObjectForwards)
         precise.push_back(list.size());
         qDeleteAll(list);
     };
-    core.addSearchObserver(observer);
+    const int registration = core.addSearchObserver(observer);
+    EXPECT_NE(registration, 0);
     core.preciseSearch("k"); // no login: the empty list before the call returns
     EXPECT_EQ(precise, (std::vector<int>{0}));
-    core.removeSearchObserver(observer);
+    core.removeSearchObserver(registration);
 
     bool listed = false;
     core.addSearchKey("before login");

@@ -190,14 +190,15 @@ TEST_F(SearchLogicTest, KindsChooseTheSourcesAndLimits)
         std::vector<std::string> members;
         const char* limit;
     };
+    // The server's order matches are asked for on the preview only.
     const Row table[] = {
-        {0, {"order"}, ""},
+        {0, {}, ""},
         {1, {"customer", "group", "mate", "message", "order"}, "k/5"},
-        {2, {"message", "order"}, "k/500"},
-        {3, {"customer", "order"}, "k/500"},
-        {4, {"group", "order"}, "k/500"},
-        {5, {"mate", "order"}, "k/500"},
-        {6, {"order"}, ""},
+        {2, {"message"}, "k/500"},
+        {3, {"customer"}, "k/500"},
+        {4, {"group"}, "k/500"},
+        {5, {"mate"}, "k/500"},
+        {6, {}, ""},
     };
     for (const auto& row : table) {
         received = Received();
@@ -209,7 +210,8 @@ TEST_F(SearchLogicTest, KindsChooseTheSourcesAndLimits)
             EXPECT_EQ(kv.second.size(), 1u) << row.kind << " " << kv.first;
         }
         EXPECT_EQ(called, row.members) << row.kind;
-        EXPECT_TRUE(received.lists["order"][0].empty()); // no TCP client: an empty list
+        if (row.kind == 1)
+            EXPECT_TRUE(received.lists["order"].at(0).empty()); // no TCP client: an empty list
         EXPECT_FALSE(received.offMain);
     }
     EXPECT_EQ(customers->asked.all(), (std::vector<std::string>{"k/5", "k/500"}));
@@ -222,7 +224,7 @@ TEST_F(SearchLogicTest, StoredCustomersWithoutSessionsKeepTheStoreOrder)
 {
     customers->entries = {entry("zed"), entry("amy"), entry("bob")};
     logic->search(3, "k");
-    ASSERT_TRUE(settle(2));
+    ASSERT_TRUE(settle(1));
     const auto& list = received.lists["customer"].at(0);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].pin, "zed");
@@ -248,7 +250,7 @@ TEST_F(SearchLogicTest, CustomersWithSessionsAreListedOnceInSessionIdOrder)
         return ids;
     };
     logic->search(3, "k");
-    ASSERT_TRUE(settle(2));
+    ASSERT_TRUE(settle(1));
     const auto list = received.lists["customer"].at(0);
     // "amy" is listed once, as her session's entry; code units order the ids.
     EXPECT_EQ(idsOf(list), (std::vector<std::string>{"4_v1_Carl", "4_v1_amy", "4_v1_bob", "4_v1_zed"}));
@@ -260,7 +262,7 @@ TEST_F(SearchLogicTest, CustomersWithSessionsAreListedOnceInSessionIdOrder)
     context->designerVenderId = "designer";
     received = Received();
     logic->search(3, "k");
-    ASSERT_TRUE(settle(2));
+    ASSERT_TRUE(settle(1));
     const auto designed = received.lists["customer"].at(0);
     ASSERT_FALSE(designed.empty());
     EXPECT_EQ(designed[0].sessionId, "4_designer_Carl");
@@ -270,7 +272,7 @@ TEST_F(SearchLogicTest, CustomersWithSessionsAreListedOnceInSessionIdOrder)
     context->designerVenderId.clear();
     received = Received();
     logic->search(3, "k");
-    ASSERT_TRUE(settle(2));
+    ASSERT_TRUE(settle(1));
     EXPECT_EQ(idsOf(received.lists["customer"].at(0)), (std::vector<std::string>{"4_v1_amy", "4_v1_zed"}));
 }
 
@@ -283,7 +285,7 @@ TEST_F(SearchLogicTest, CustomerSearchAnswersWithTheSourcesThatAreThere)
     context->designerVenderId = "v1";
     logic->setSource(SearchSource::Customers, nullptr);
     logic->search(3, "k");
-    ASSERT_TRUE(settle(2));
+    ASSERT_TRUE(settle(1));
     ASSERT_EQ(received.lists["customer"].size(), 1u);
     ASSERT_EQ(received.lists["customer"].at(0).size(), 1u);
     EXPECT_EQ(received.lists["customer"].at(0).at(0).pin, "amy");
@@ -292,7 +294,7 @@ TEST_F(SearchLogicTest, CustomerSearchAnswersWithTheSourcesThatAreThere)
     logic->setSource(SearchSource::CustomerSessions, nullptr);
     received = Received();
     logic->search(3, "k");
-    ASSERT_TRUE(settle(2));
+    ASSERT_TRUE(settle(1));
     ASSERT_EQ(received.lists["customer"].size(), 1u);
     ASSERT_EQ(received.lists["customer"].at(0).size(), 1u);
     EXPECT_EQ(received.lists["customer"].at(0).at(0).pin, "bob");
@@ -316,7 +318,7 @@ TEST_F(SearchLogicTest, MessagesOfBothChatKindsNewestFirst)
     customerChats->entries = {entry("c1", "", 300), entry("c2", "", 100)};
     groupChats->entries = {entry("g1", "", 200), entry("g2", "", 0xF000000000000000ull)};
     logic->search(2, "k");
-    ASSERT_TRUE(settle(2));
+    ASSERT_TRUE(settle(1));
     const auto& list = received.lists["message"].at(0);
     std::vector<std::string> pins;
     for (const auto& e : list)
@@ -327,7 +329,8 @@ TEST_F(SearchLogicTest, MessagesOfBothChatKindsNewestFirst)
     logic->setSource(SearchSource::GroupChats, nullptr);
     received = Received();
     logic->search(2, "k");
-    ASSERT_TRUE(settle(1));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(received.calls, 0);
     EXPECT_EQ(received.lists.count("message"), 0u);
 }
 
@@ -337,7 +340,6 @@ TEST_F(SearchLogicTest, ObserverIsTheOneCurrentAtDelivery)
     groups->entries = {entry("g")};
     logic->search(4, "k");
     ASSERT_TRUE(groups->asked.waitFor(1));
-    ASSERT_TRUE(settle(1)); // the order list
     Received later;
     logic->addSearchObserver(newObserver(later));
     groups->release();
@@ -369,22 +371,64 @@ TEST_F(SearchLogicTest, ObserverRegistration)
     };
     std::weak_ptr<int> first, second;
     QSearchObserver* a = tracked(first);
-    logic->addSearchObserver(a);
-    logic->addSearchObserver(a);
+    const int idA = logic->addSearchObserver(a);
+    EXPECT_EQ(logic->addSearchObserver(a), idA);
     EXPECT_FALSE(first.expired());
     QSearchObserver* b = tracked(second);
-    logic->removeSearchObserver(b); // not current: kept, not deleted
-    EXPECT_FALSE(second.expired());
-    logic->addSearchObserver(b);
+    const int idB = logic->addSearchObserver(b);
+    EXPECT_NE(idB, idA);
     EXPECT_TRUE(first.expired());
-    logic->addSearchObserver(nullptr);
+    // The replaced owner removes its registration late: the current observer stays.
+    logic->removeSearchObserver(idA);
+    EXPECT_FALSE(second.expired());
+    logic->removeSearchObserver(0);
+    EXPECT_FALSE(second.expired());
+    EXPECT_EQ(logic->addSearchObserver(nullptr), 0);
     EXPECT_TRUE(second.expired());
     std::weak_ptr<int> third;
-    QSearchObserver* c = tracked(third);
-    logic->addSearchObserver(c);
-    logic->removeSearchObserver(c);
+    const int idC = logic->addSearchObserver(tracked(third));
+    logic->removeSearchObserver(idB);
+    EXPECT_FALSE(third.expired());
+    logic->removeSearchObserver(idC);
     EXPECT_TRUE(third.expired());
-    logic->removeSearchObserver(nullptr);
+    logic->removeSearchObserver(idC);
+}
+
+// A slow answer to an older keyword or kind never replaces the newer list; lists the
+// newer search did not ask for still arrive.
+TEST_F(SearchLogicTest, StaleAnswersAreDropped)
+{
+    customers->hold = true;
+    customers->entries = {entry("old")};
+    logic->search(3, "a");
+    ASSERT_TRUE(customers->asked.waitFor(1));
+    customers->hold = false;
+    customers->entries = {entry("new")};
+    logic->search(3, "ab");
+    ASSERT_TRUE(settle(1));
+    customers->entries = {entry("old")};
+    customers->release();
+    testsupport::pumpFor(300);
+    ASSERT_EQ(received.lists["customer"].size(), 1u);
+    EXPECT_EQ(received.lists["customer"][0].at(0).pin, "new");
+
+    // The preview's group list is not asked for by a search of customers; its customer
+    // list is.
+    received = Received();
+    customers->hold = true;
+    groups->hold = true;
+    groups->entries = {entry("g")};
+    const std::size_t asked = customers->asked.size();
+    logic->search(1, "a");
+    ASSERT_TRUE(groups->asked.waitFor(1));
+    logic->search(3, "a");
+    ASSERT_TRUE(customers->asked.waitFor(asked + 2));
+    customers->release();
+    groups->release();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return received.lists.count("group") == 1 && received.lists["customer"].size() == 1; }, 15000));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(received.lists["customer"].size(), 1u);
 }
 
 TEST_F(SearchLogicTest, PreciseSearchWithoutClientAnswersBeforeReturning)
@@ -401,7 +445,6 @@ TEST_F(SearchLogicTest, NothingIsDeliveredOnceTheLogicIsGone)
     customers->hold = true;
     logic->search(3, "k");
     ASSERT_TRUE(customers->asked.waitFor(1));
-    ASSERT_TRUE(settle(1));
     logic.reset();
     customers->release();
     testsupport::pumpFor(200);
