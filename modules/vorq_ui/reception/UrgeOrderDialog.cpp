@@ -194,7 +194,10 @@ QWidget* UrgeOrderWidget::createSendProductWidget(const QString& templateText)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The dialog's panel shows through.
     auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("UrgeOptionList"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea {background: transparent; border: none;} QWidget#UrgeOptionList {background: transparent;}"));
     auto* optionsLayout = new QVBoxLayout(list);
     optionsLayout->setSpacing(DpiTool::scaleDefault(10));
     optionsLayout->setContentsMargins(0, 0, 0, 0);
