@@ -1,3 +1,4 @@
+#include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -33,7 +34,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,34 +46,6 @@ const int kTodoWaitMs = 20000;
 const char kGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
 const QString kCustomerApp = QStringLiteral("bsc.customer");
 const QString kCustomerPin = QStringLiteral("todo-buyer");
-
-// The bodies of a gateway function's calls, each answered as the case says.
-struct GatewayCalls
-{
-    mutable std::mutex mutex;
-    std::vector<Json::Value> bodies;
-
-    std::size_t count() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bodies.size();
-    }
-    Json::Value last() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bodies.empty() ? Json::Value() : bodies.back();
-    }
-};
-
-Json::Value gatewayBody(const Json::Value& body)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "0";
-    answer["subCode"] = "0";
-    answer["msg"] = "success";
-    answer["body"] = body;
-    return answer;
-}
 
 // A refusal the client reads the message of (the gateway's own code "0"), or without one.
 Json::Value refusal(const std::string& message)
@@ -105,18 +77,7 @@ protected:
     static std::shared_ptr<GatewayCalls> answer(const std::string& function, const Json::Value& reply,
                                                 int delayMs = 0)
     {
-        auto calls = std::make_shared<GatewayCalls>();
-        standIn().handleFunction(function, [calls, reply, delayMs](const Json::Value& body,
-                                                                   const devserver::HttpExchange&) {
-            {
-                std::lock_guard<std::mutex> lock(calls->mutex);
-                calls->bodies.push_back(body);
-            }
-            devserver::HttpAnswer http = devserver::HttpAnswer::json(reply);
-            http.delayMs = delayMs;
-            return http;
-        });
-        return calls;
+        return GatewayCalls::answer(standIn(), function, reply, delayMs);
     }
     static QSessionInfo session()
     {

@@ -1,3 +1,4 @@
+#include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -20,7 +21,6 @@
 #include <json/json.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,23 +32,6 @@ namespace urgeorderdialogtest {
 const int kUrgeWaitMs = 20000;
 const char kUrgeGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
 const char kUrgeFunction[] = "processUrgeOrder";
-
-struct UrgeCalls
-{
-    mutable std::mutex mutex;
-    std::vector<Json::Value> bodies;
-
-    std::size_t count() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bodies.size();
-    }
-    Json::Value last() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bodies.empty() ? Json::Value() : bodies.back();
-    }
-};
 
 Json::Value option(int code, const std::string& text, bool withCalendar = false, int daysLimit = 0)
 {
@@ -110,20 +93,10 @@ protected:
         }
     }
 
-    static std::shared_ptr<UrgeCalls> answer(const std::string& function, const Json::Value& reply, int delayMs = 0)
+    static std::shared_ptr<GatewayCalls> answer(const std::string& function, const Json::Value& reply,
+                                                int delayMs = 0)
     {
-        auto calls = std::make_shared<UrgeCalls>();
-        standIn().handleFunction(function, [calls, reply, delayMs](const Json::Value& body,
-                                                                   const devserver::HttpExchange&) {
-            {
-                std::lock_guard<std::mutex> lock(calls->mutex);
-                calls->bodies.push_back(body);
-            }
-            devserver::HttpAnswer http = devserver::HttpAnswer::json(reply);
-            http.delayMs = delayMs;
-            return http;
-        });
-        return calls;
+        return GatewayCalls::answer(standIn(), function, reply, delayMs);
     }
     // The dialog as the chat panel opens it, for a customer who is not consulting the
     // agent: the submit is refused in the core and the result page shows. The form the
@@ -198,7 +171,7 @@ TEST_F(UrgeOrderDialogTest, TheCheckedOptionGoesByItsCodeAndTheDateOnlyWithItsOw
         {"the other calendar", "Ships next week", 9, 10},
     };
     for (const Case& c : cases) {
-        const std::shared_ptr<UrgeCalls> urges = answer(kUrgeFunction, refusedWith("later"));
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith("later"));
         QPointer<UrgeOrderDialog> dialog = openForm(form(2, options));
         ASSERT_TRUE(dialog) << c.name;
         ASSERT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::FormForOther) << c.name;
@@ -245,7 +218,7 @@ TEST_F(UrgeOrderDialogTest, ConfirmUrgesOnlyFromAFormAndClosesOnTheOtherPages)
         {"result page", Json::Value(), UrgeOrderWidget::ResultPage, false},
     };
     for (const Case& c : cases) {
-        const std::shared_ptr<UrgeCalls> urges = answer(kUrgeFunction, accepted(Json::objectValue));
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, accepted(Json::objectValue));
         QPointer<UrgeOrderDialog> dialog = c.templateBody.isNull() ? openRefused() : openForm(c.templateBody);
         ASSERT_TRUE(dialog) << c.name;
         EXPECT_EQ(widgetOf(dialog)->getCurrentWidget(), c.page) << c.name;
@@ -276,7 +249,7 @@ TEST_F(UrgeOrderDialogTest, UnusableTemplatesAndFailuresShowTheResultPage)
     }
 
     for (const std::string& message : {std::string("already urged"), std::string()}) {
-        const std::shared_ptr<UrgeCalls> urges = answer(kUrgeFunction, refusedWith(message));
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith(message));
         QPointer<UrgeOrderDialog> dialog = openForm(form(1, {option(1, "Ships today")}));
         QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil(
@@ -313,7 +286,7 @@ TEST_F(UrgeOrderDialogTest, OneDialogAtATimeAndAnAnswerAfterItClosedChangesNothi
     widgetOf(second)->showSendProductWidget(
         QString::fromStdString(JSONUtils::stringFromJSON(form(1, {option(1, "Ships today")}))));
     // The urge answers after the dialog is gone.
-    const std::shared_ptr<UrgeCalls> urges = answer(kUrgeFunction, refusedWith("late"), 800);
+    const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith("late"), 800);
     QTest::mouseClick(button(second, "confirmBtn"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return urges->count() == 1; }, kUrgeWaitMs));
     QTest::mouseClick(button(second, "cancleBtn"), Qt::LeftButton);

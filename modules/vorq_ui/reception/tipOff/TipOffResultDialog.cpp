@@ -176,10 +176,11 @@ void TipOffResultDialog::initUi()
     buttons->addSpacing(DpiTool::scaleDefault(20));
     auto* listIcon = new PushButton(this);
     listIcon->setObjectName(QStringLiteral("TipOffManagerBtn"));
+    listIcon->setFixedSize(DpiTool::scaleDefault(QSize(15, 18)));
     auto* listText = new PushButton(tr("tipoff manager"), this);
     listText->setObjectName(QStringLiteral("TipOffBlue"));
     listText->setFont(resultFont(14));
-    listText->setFixedWidth(UiUtils::getTextWidth(listText->text(), listText->font()) + DpiTool::scaleDefault(4));
+    listText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(listIcon, &QPushButton::clicked, this, &TipOffResultDialog::slotTipOffManagerClicked);
     connect(listText, &QPushButton::clicked, this, &TipOffResultDialog::slotTipOffManagerClicked);
     listIcon->setVisible(m_showListButtons);
