@@ -26,6 +26,8 @@ public:
     void setCurrentType(const QString& name, const QString& code, const QString& processTemplate);
     bool hasCurrentType() const { return !m_current.name.isEmpty(); }
     QTodoType currentType() const { return m_current; }
+    // What the menu offers: the last answer's types, groups holding their leaves.
+    const QVector<QTodoType*>& todoTypes() const { return m_types; }
 
 public slots:
     void slotSelectChanged(const QTodoType& info);
