@@ -248,27 +248,38 @@ TEST_F(TodoDialogsTest, TheDeadlineIsCountedAtConfirmAndCutToTheMinuteOnTheMerch
          "2026-04-01 18:45:00"},
     };
     for (const Case& c : cases) {
-        const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
-        TimeCorrector::calibrateTimestamp(c.now);
-        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-2");
-        chooseStandInType(dialog);
-        clickButton(deadlineButton(dialog, c.button));
-        auto* picker = dialog->findChild<DateTimeSelector*>();
-        EXPECT_EQ(picker->isVisible(), c.other != 0) << c.name;
-        if (c.other)
-            picker->setDateTime(TextUtils::merchantDateTime(c.other));
-        // Set on the press, counted on confirm: the clock has moved on 30 seconds since.
-        TimeCorrector::calibrateTimestamp(c.now + 29000);
-        clickButton(confirmOf(dialog));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << c.name << toastTexts(dialog).join(",").toStdString();
-        const Json::Value body = creates->last();
-        EXPECT_EQ(TextUtils::timestampToString(body["deadlineTime"].asUInt64(), "yyyy-MM-dd hh:mm:ss"), c.expected)
-            << c.name;
-        EXPECT_EQ(body["todoTypeName"].asString(), "Type 1.2") << c.name;
-        EXPECT_EQ(body["todoTypeCode"].asString(), "T12") << c.name;
-        EXPECT_EQ(body["sid"].asString(), "sid-2") << c.name;
-        EXPECT_EQ(body["customerPin"].asString(), kCustomerPin.toStdString()) << c.name;
-        EXPECT_EQ(body["assigneePin"].asString(), VORQCore::shareInstance()->currentUser().pin.toStdString()) << c.name;
+        // The core's heartbeat sets the clock back to the stand-in's now and then: a round
+        // whose clock moved while it ran is run again.
+        bool checked = false;
+        for (int round = 0; round < 3 && !checked; ++round) {
+            const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+            TimeCorrector::calibrateTimestamp(c.now);
+            QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-2");
+            chooseStandInType(dialog);
+            clickButton(deadlineButton(dialog, c.button));
+            auto* picker = dialog->findChild<DateTimeSelector*>();
+            EXPECT_EQ(picker->isVisible(), c.other != 0) << c.name;
+            if (c.other)
+                picker->setDateTime(TextUtils::merchantDateTime(c.other));
+            // Set on the press, counted on confirm: the clock has moved on 29 seconds since.
+            TimeCorrector::calibrateTimestamp(c.now + 29000);
+            clickButton(confirmOf(dialog));
+            const u64 after = TimeCorrector::currentTimestamp();
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << c.name;
+            if (after - c.now > 30000)
+                continue;
+            const Json::Value body = creates->last();
+            EXPECT_EQ(TextUtils::timestampToString(body["deadlineTime"].asUInt64(), "yyyy-MM-dd hh:mm:ss"), c.expected)
+                << c.name;
+            EXPECT_EQ(body["todoTypeName"].asString(), "Type 1.2") << c.name;
+            EXPECT_EQ(body["todoTypeCode"].asString(), "T12") << c.name;
+            EXPECT_EQ(body["sid"].asString(), "sid-2") << c.name;
+            EXPECT_EQ(body["customerPin"].asString(), kCustomerPin.toStdString()) << c.name;
+            EXPECT_EQ(body["assigneePin"].asString(), VORQCore::shareInstance()->currentUser().pin.toStdString())
+                << c.name;
+            checked = true;
+        }
+        EXPECT_TRUE(checked) << c.name;
     }
     TimeCorrector::calibrateTimestamp(0);
 }
