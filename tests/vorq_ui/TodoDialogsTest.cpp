@@ -414,7 +414,7 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
     }
 }
 
-TEST_F(TodoDialogsTest, APastedRemarkIsCutAtAHundredCharactersAndAnalyticsCarryNoPinOrRemark)
+TEST_F(TodoDialogsTest, APastedRemarkIsCutAtAHundredCharacters)
 {
     const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
     QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-5");
