@@ -321,13 +321,18 @@ QString TextUtils::formartFileSize(u64 bytes)
     return QString::number(bytes) + QStringLiteral("Byte");
 }
 
-QString TextUtils::timestampToString(u64 milliseconds, const QString& format)
+QDateTime TextUtils::merchantDateTime(u64 milliseconds)
 {
     QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds));
     static const QTimeZone merchantZone(QByteArrayLiteral("Asia/Shanghai"));
     if (merchantZone.isValid())
         when = when.toTimeZone(merchantZone);
-    return when.toString(format);
+    return when;
+}
+
+QString TextUtils::timestampToString(u64 milliseconds, const QString& format)
+{
+    return merchantDateTime(milliseconds).toString(format);
 }
 
 std::string TextUtils::randIP()

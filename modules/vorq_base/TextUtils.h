@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QDateTime;
 class QString;
 class QUrl;
 
@@ -62,6 +63,8 @@ public:
     static std::string toString(u64 value);
     static QString formartFileSize(u64 bytes);
     static QString timestampToString(u64 milliseconds, const QString& format);
+    // The moment as the merchant's clock shows it, whatever the machine's zone.
+    static QDateTime merchantDateTime(u64 milliseconds);
     static std::string randIP();
 
     // Code pages

@@ -1,0 +1,89 @@
+#include "TodoSelector.h"
+
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Menu.h"
+
+#include <QMouseEvent>
+
+namespace vorq {
+
+TodoSelector::TodoSelector(QWidget* parent)
+    : SelectorField(parent)
+    , m_alive(std::make_shared<WeakFlag>())
+{
+}
+
+TodoSelector::~TodoSelector()
+{
+    qDeleteAll(m_types);
+}
+
+void TodoSelector::queryTodoTypes(int scene)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    if (!waiter)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    waiter->queryTodoTypes(scene, [this, alive](int, const QVector<QTodoType*>& types) {
+        // The types are ours on every path; a failure delivers what the service kept.
+        if (alive.expired()) {
+            qDeleteAll(types);
+            return;
+        }
+        replaceTypes(types);
+    });
+}
+
+void TodoSelector::replaceTypes(const QVector<QTodoType*>& types)
+{
+    qDeleteAll(m_types);
+    m_types = types;
+}
+
+void TodoSelector::setCurrentType(const QString& name, const QString& code, const QString& processTemplate)
+{
+    m_current.name = name;
+    m_current.typeCode = code;
+    m_current.processTemplate = processTemplate;
+    setValueText(name);
+    update();
+}
+
+void TodoSelector::slotSelectChanged(const QTodoType& info)
+{
+    VORQCore::cvPoint("todolist_board_click", std::string(), std::string());
+    m_current = info;
+    setValueText(info.name);
+    update();
+}
+
+void TodoSelector::mouseReleaseEvent(QMouseEvent* event)
+{
+    SelectorField::mouseReleaseEvent(event);
+    auto* menu = new Menu(200, 12);
+    for (const QTodoType* type : qAsConst(m_types)) {
+        if (!type)
+            continue;
+        if (type->children.empty()) {
+            const QTodoType leaf = *type;
+            menu->setAction(type->name, [this, leaf](bool) { slotSelectChanged(leaf); });
+            continue;
+        }
+        // A group is not a type of its own: only its leaves are offered.
+        auto* group = new Menu(type->name, 12, menu);
+        for (const QTodoType& child : type->children) {
+            const QTodoType leaf = child;
+            group->setAction(child.name, [this, leaf](bool) { slotSelectChanged(leaf); });
+        }
+        menu->addMenu(group);
+    }
+    const QPoint at = mapToGlobal(QPoint(0, 0)) + QPoint(-DpiTool::scaleDefault(4), height());
+    menu->exec(at);
+    menu->deleteLater();
+}
+
+} // namespace vorq

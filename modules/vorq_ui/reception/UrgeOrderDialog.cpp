@@ -1,0 +1,421 @@
+#include "UrgeOrderDialog.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/BuryingPointService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LoadingWidgets.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QButtonGroup>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <json/value.h>
+
+namespace vorq {
+
+namespace {
+
+// A form shows this many options at most; a longer list is the server's fault.
+const std::size_t kUrgeMaxOptions = 100;
+
+QFont urgePageFont(int size)
+{
+    return UiUtils::getDefaultFont(size, 50);
+}
+
+} // namespace
+
+UrgeOrderWidget::UrgeOrderWidget(QWidget* parent)
+    : BaseWidget(parent)
+{
+    initUI();
+}
+
+void UrgeOrderWidget::initUI()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(DpiTool::scaleDefault(20));
+    layout->setContentsMargins(DpiTool::scaleDefault(20), 0, DpiTool::scaleDefault(20), DpiTool::scaleDefault(15));
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+}
+
+void UrgeOrderWidget::leaveEvent(QEvent* event)
+{
+    BaseWidget::leaveEvent(event);
+}
+
+void UrgeOrderWidget::switchWidget(QWidget* page)
+{
+    if (!page)
+        return;
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    if (m_currentPage && m_currentPage != page) {
+        m_stack->removeWidget(m_currentPage);
+        m_currentPage->deleteLater();
+    }
+    m_currentPage = page;
+    page->raise();
+}
+
+void UrgeOrderWidget::showCheckWidget()
+{
+    m_pageState = LoadingPage;
+    switchWidget(createCheckWidget());
+}
+
+void UrgeOrderWidget::showResultWidget(const QString& message)
+{
+    m_pageState = ResultPage;
+    switchWidget(createInfoWidget(message));
+}
+
+void UrgeOrderWidget::showSendProductWidget(const QString& templateText)
+{
+    if (QWidget* page = createSendProductWidget(templateText))
+        switchWidget(page);
+}
+
+QWidget* UrgeOrderWidget::createCheckWidget()
+{
+    auto* page = new BaseWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(DpiTool::scaleDefault(20));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* loading = new LoadingWidget(page, 50, 12);
+    loading->setFixedSize(80, 80);
+    loading->setDotZaved(QColor(QStringLiteral("#3768FA")));
+    loading->showLoading(100);
+    row->addWidget(loading);
+    row->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* UrgeOrderWidget::createInfoWidget(const QString& message)
+{
+    auto* page = new BaseWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(DpiTool::scaleDefault(5));
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(message.isEmpty() ? tr("send request failed, please try again later!") : message, page);
+    label->setFont(urgePageFont(14));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return page;
+}
+
+QRadioButton* UrgeOrderWidget::createDefaultRadio(const QString& text)
+{
+    auto* button = new QRadioButton(text);
+    button->setFont(urgePageFont(12));
+    button->setStyleSheet(QStringLiteral("QRadioButton::indicator{width: %1px; height: %2px;}")
+                              .arg(DpiTool::scaleDefault(14))
+                              .arg(DpiTool::scaleDefault(14)));
+    return button;
+}
+
+QWidget* UrgeOrderWidget::createSendProductWidget(const QString& templateText)
+{
+    Json::Value root;
+    if (!JSONUtils::parseJSON(templateText.toStdString(), root) || !root.isObject() || !root["data"].isObject()) {
+        LOG_ERROR("urge order template unusable, " << templateText.size() << " characters");
+        showResultWidget(QString());
+        return nullptr;
+    }
+    const Json::Value& data = root["data"];
+    int cause = 0;
+    if (data["extra"].isObject()) {
+        m_orderId = JSONUtils::optString("orderId", data["extra"]);
+        cause = JSONUtils::optInt("reminderCause", data["extra"]);
+    }
+    if (cause == 1)
+        m_pageState = FormForDelay;
+    else if (cause == 2)
+        m_pageState = FormForOther;
+
+    m_options.clear();
+    QString tip;
+    QString title;
+    const Json::Value& tplData = data["tplData"];
+    if (tplData.isObject()) {
+        const Json::Value& options = tplData["options"];
+        if (options.isArray()) {
+            for (const Json::Value& entry : options) {
+                if (m_options.size() == kUrgeMaxOptions) {
+                    LOG_WARN("urge order template has " << options.size() << " options, " << kUrgeMaxOptions
+                                                        << " shown");
+                    break;
+                }
+                if (!entry.isObject())
+                    continue;
+                Option option;
+                option.code = JSONUtils::optInt("code", entry);
+                option.text = JSONUtils::optString("text", entry);
+                option.daysLimit = JSONUtils::optInt("daysLimit", entry);
+                option.withCalendar = JSONUtils::optBool("withCalendar", entry);
+                m_options.push_back(option);
+            }
+        }
+        tip = QString::fromStdString(JSONUtils::optString("tipMsg", tplData));
+        title = QString::fromStdString(JSONUtils::optString("title", tplData));
+    }
+    emit sigTitleChanged(title);
+
+    auto* page = new BaseWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    layout->setContentsMargins(0, DpiTool::scaleDefault(20), 0, 0);
+    auto* tipLabel = new QLabel(tip, page);
+    tipLabel->setWordWrap(true);
+    tipLabel->setFont(urgePageFont(12));
+    tipLabel->setStyleSheet(QStringLiteral("color: #FD8513;"));
+    layout->addWidget(tipLabel);
+    // Past a few options the list scrolls inside the fixed dialog.
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The dialog's panel shows through.
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("UrgeOptionList"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea {background: transparent; border: none;} QWidget#UrgeOptionList {background: transparent;}"));
+    auto* optionsLayout = new QVBoxLayout(list);
+    optionsLayout->setSpacing(DpiTool::scaleDefault(10));
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll, 1);
+
+    delete m_optionGroup;
+    m_optionGroup = new QButtonGroup(this);
+    m_datePickers.clear();
+    const QDate today = TextUtils::merchantDateTime(TimeCorrector::currentTimestamp()).date();
+    for (const Option& option : m_options) {
+        QRadioButton* button = createDefaultRadio(QString::fromStdString(option.text));
+        // The option's code is its id: the checked one is sent as it stands.
+        m_optionGroup->addButton(button, option.code);
+        if (option.code == 1)
+            button->setChecked(true);
+        if (!option.withCalendar) {
+            optionsLayout->addWidget(button);
+            continue;
+        }
+        auto* picker = new QDateTimeEdit(QDateTime(today, QTime::currentTime()));
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd  "));
+        picker->setCalendarPopup(true);
+        picker->setFont(urgePageFont(12));
+        picker->setMinimumDate(today);
+        picker->setMaximumDate(today.addDays(option.daysLimit));
+        picker->setFixedHeight(DpiTool::scaleDefault(24));
+        m_datePickers.insert(option.code, picker);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(DpiTool::scaleDefault(20));
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(button);
+        row->addWidget(picker);
+        row->addStretch();
+        optionsLayout->addLayout(row);
+    }
+    optionsLayout->addStretch();
+    scroll->setWidget(list);
+    return page;
+}
+
+int UrgeOrderWidget::getRadioSelect() const
+{
+    if (!m_optionGroup || !m_optionGroup->checkedButton())
+        return 0;
+    return m_optionGroup->checkedId();
+}
+
+QDateTime UrgeOrderWidget::getSelectDate() const
+{
+    if (!m_optionGroup || !m_optionGroup->checkedButton())
+        return QDateTime();
+    const QDateTimeEdit* picker = m_datePickers.value(m_optionGroup->checkedId());
+    return picker ? picker->dateTime() : QDateTime();
+}
+
+UrgeOrderDialog* UrgeOrderDialog::m_dialog = nullptr;
+
+UrgeOrderDialog* UrgeOrderDialog::createDialog(QWidget* parent, const QString& customerAppId,
+                                               const QString& customerPin, const QString& actionCode,
+                                               const QString& param, const QString& venderId)
+{
+    closeDialog();
+    auto* dialog = new UrgeOrderDialog(parent);
+    m_dialog = dialog;
+    dialog->sendUrgeOrderRequest(customerAppId, customerPin, actionCode, param, venderId);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void UrgeOrderDialog::closeDialog()
+{
+    if (!m_dialog)
+        return;
+    UrgeOrderDialog* dialog = m_dialog;
+    m_dialog = nullptr;
+    dialog->close();
+}
+
+UrgeOrderDialog::UrgeOrderDialog(QWidget* parent)
+    : DialogBase(true, true, parent)
+    , m_alive(std::make_shared<WeakFlag>())
+{
+    initUi();
+}
+
+UrgeOrderDialog::~UrgeOrderDialog()
+{
+    if (m_dialog == this)
+        m_dialog = nullptr;
+}
+
+void UrgeOrderDialog::initUi()
+{
+    setFixedSize(DpiTool::scaleDefault(QSize(420, 260)));
+    auto* content = new QVBoxLayout;
+    content->setSpacing(0);
+    content->setContentsMargins(0, 0, 0, 0);
+    addContentLayout(content);
+    addBottomBar(ConfirmCancelButtons, false);
+    setBottomBtnTxt(tr("cancel"), tr("confirm"));
+    setBottomBtnVisible(true, true);
+    auto* container = new BaseWidget(this);
+    auto* containerLayout = new QVBoxLayout(container);
+    containerLayout->setSpacing(0);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(container);
+    m_content = new UrgeOrderWidget(this);
+    containerLayout->addWidget(m_content);
+    connect(m_content, &UrgeOrderWidget::sigTitleChanged, this, &UrgeOrderDialog::slotTitleChanged);
+}
+
+void UrgeOrderDialog::sendUrgeOrderRequest(const QString& customerAppId, const QString& customerPin,
+                                           const QString& actionCode, const QString& param, const QString& venderId)
+{
+    m_customerAppId = customerAppId;
+    m_customerPin = customerPin;
+    m_venderId = venderId;
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    if (!waiter)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    waiter->magicianSubmit(customerPin, customerAppId, actionCode, param,
+                           [this, alive](int code, const QString& message, const QString& data) {
+                               if (alive.expired())
+                                   return;
+                               if (code == 1) {
+                                   showProductProcess(data);
+                                   return;
+                               }
+                               showResult(message);
+                               // The record says what failed, never what the server answered.
+                               const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+                               if (const std::shared_ptr<BuryingPointService> points =
+                                       core ? core->buryingPoint() : nullptr)
+                                   points->performance("ERROR", "urge_order",
+                                                       "submit failed, code " + std::to_string(code), std::string());
+                           });
+    showCheck();
+}
+
+void UrgeOrderDialog::showCheck()
+{
+    if (!m_content)
+        return;
+    setTitleName(tr("check send"), 14);
+    m_content->showCheckWidget();
+}
+
+void UrgeOrderDialog::showProductProcess(const QString& templateText)
+{
+    if (!m_content)
+        return;
+    setTitleName(QString(), 14);
+    m_content->showSendProductWidget(templateText);
+    m_content->raise();
+}
+
+void UrgeOrderDialog::showResult(const QString& message)
+{
+    if (!m_content)
+        return;
+    setTitleName(tr("send result"), 14);
+    m_content->showResultWidget(message);
+}
+
+void UrgeOrderDialog::confirmAction()
+{
+    const int page = m_content ? m_content->getCurrentWidget() : UrgeOrderWidget::NoPage;
+    if (page != UrgeOrderWidget::FormForDelay && page != UrgeOrderWidget::FormForOther) {
+        closeDialog();
+        return;
+    }
+    const int option = m_content->getRadioSelect();
+    const QDateTime date = m_content->getSelectDate();
+    const QString estimate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    const int cause = page == UrgeOrderWidget::FormForOther ? 2 : 1;
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    if (!waiter)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    waiter->magicianUrgeOrder(m_customerAppId, m_customerPin, m_venderId, m_content->getOrderId(), cause, option,
+                              estimate, [this, alive](int code, const QString& message) {
+                                  if (alive.expired())
+                                      return;
+                                  if (code == 1)
+                                      closeDialog();
+                                  else
+                                      showResult(message);
+                              });
+    showCheck();
+}
+
+void UrgeOrderDialog::cancelAction()
+{
+    closeDialog();
+}
+
+void UrgeOrderDialog::slotCloseClicked()
+{
+    closeDialog();
+}
+
+void UrgeOrderDialog::slotTitleChanged(const QString& title)
+{
+    setTitleName(title, 14);
+}
+
+void UrgeOrderDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The frame ends a drag of the window on the release.
+    DialogBase::mouseReleaseEvent(event);
+    if (m_content) {
+        m_content->raise();
+        m_content->update();
+    }
+}
+
+} // namespace vorq

@@ -1,0 +1,575 @@
+#include "GatewayCalls.h"
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterToolTypes.h"
+#include "vorq_ui/reception/TodoEditDialog.h"
+#include "vorq_ui/reception/TodoSelector.h"
+#include "vorq_ui/reception/TodoSendDialog.h"
+#include "vorq_ui_base/CountEdits.h"
+#include "vorq_ui_base/DateTimeSelector.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+// Named: the cases share one unity build with the other programs' files.
+namespace tododialogstest {
+
+const int kTodoWaitMs = 20000;
+const char kGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
+const QString kCustomerApp = QStringLiteral("bsc.customer");
+const QString kCustomerPin = QStringLiteral("todo-buyer");
+
+// A refusal the client reads the message of (the gateway's own code "0"), or without one.
+Json::Value refusal(const std::string& message)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = message.empty() ? "1" : "0";
+    answer["subCode"] = "7";
+    answer["msg"] = message;
+    return answer;
+}
+
+class TodoDialogsTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        testsupport::useDpiAndSkin(96, "geekblue");
+        qRegisterMetaType<uint64_t>("uint64_t");
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Toast*>(widget) || qobject_cast<DialogBase*>(widget))
+                delete widget;
+        }
+    }
+
+    static std::shared_ptr<GatewayCalls> answer(const std::string& function, const Json::Value& reply,
+                                                int delayMs = 0)
+    {
+        return GatewayCalls::answer(standIn(), function, reply, delayMs);
+    }
+    static QSessionInfo session()
+    {
+        QSessionInfo info;
+        info.venderID = QString::fromStdString(VORQCore::shareInstance()->getVenderId());
+        info.appID = kCustomerApp;
+        info.pin = kCustomerPin;
+        return info;
+    }
+    static QStringList toastTexts(QWidget* owner)
+    {
+        QStringList texts;
+        for (Toast* toast : owner->findChildren<Toast*>()) {
+            for (QLabel* label : toast->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+        }
+        return texts;
+    }
+    static void clearToasts(QWidget* owner) { qDeleteAll(owner->findChildren<Toast*>()); }
+    static QPushButton* confirmOf(QWidget* dialog)
+    {
+        return dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+    }
+    static void clickButton(QAbstractButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+    static QAbstractButton* deadlineButton(QWidget* dialog, const QString& text)
+    {
+        for (RadioButton* button : dialog->findChildren<RadioButton*>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+    // Clicks the menu entries of the path in turn, each once its menu is up, while the
+    // selector runs its menu; answers the entries each menu offered.
+    static QList<QStringList> chooseType(TodoSelector* selector, const QStringList& path)
+    {
+        auto offered = std::make_shared<QList<QStringList>>();
+        auto step = std::make_shared<int>(0);
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, offered, step, path] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || (*step > 0 && menu->title() != path.value(*step - 1)))
+                return;
+            QStringList texts;
+            QAction* wanted = nullptr;
+            for (QAction* action : menu->actions()) {
+                texts << action->text();
+                if (action->text() == path.value(*step))
+                    wanted = action;
+            }
+            offered->append(texts);
+            if (!wanted) {
+                menu->close();
+                timer->stop();
+                return;
+            }
+            ++*step;
+            if (wanted->menu()) {
+                menu->setActiveAction(wanted);
+                QTest::keyClick(menu, Qt::Key_Right);
+                return;
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(wanted).center());
+            if (*step == path.size())
+                timer->stop();
+        });
+        timer->start();
+        QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, selector->rect().center());
+        testsupport::pumpUntil([&] { return !QApplication::activePopupWidget(); }, kTodoWaitMs);
+        delete timer;
+        return *offered;
+    }
+    // As the agent's double click reaches a button: two clicks before any answer.
+    static void doubleClick(QAbstractButton* button)
+    {
+        clickButton(button);
+        clickButton(button);
+    }
+    static TodoSelector* selectorOf(QWidget* dialog) { return dialog->findChild<TodoSelector*>(); }
+    // The stand-in's tree has arrived: "Type 1" holds "Type 1.1" and "Type 1.2".
+    static void chooseStandInType(TodoEditDialog* dialog)
+    {
+        TodoSelector* selector = selectorOf(dialog);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("waiterGetTodoTypeTree") > 0; },
+                                           kTodoWaitMs));
+        testsupport::pumpFor(300);
+        for (int attempt = 0; attempt < 20 && !selector->hasCurrentType(); ++attempt) {
+            chooseType(selector, {"Type 1", "Type 1.2"});
+            if (!selector->hasCurrentType())
+                testsupport::pumpFor(200);
+        }
+        ASSERT_TRUE(selector->hasCurrentType());
+    }
+    static u64 merchantTime(int year, int month, int day, int hour, int minute, int second)
+    {
+        return static_cast<u64>(QDateTime(QDate(year, month, day), QTime(hour, minute, second),
+                                          QTimeZone(QByteArrayLiteral("Asia/Shanghai")))
+                                    .toMSecsSinceEpoch());
+    }
+};
+
+TEST_F(TodoDialogsTest, AFormMissingARequiredFieldSaysWhichAndSendsNothing)
+{
+    const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+    struct Case
+    {
+        const char* name;
+        bool type;
+        const char* deadline; // the button to press, or none
+        bool clearOther;      // "Other" left without a date
+        bool follower;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {"no type", false, "4 Hour", false, true, "Please select a to-do list"},
+        {"no deadline", true, nullptr, false, true, "Please select an end time"},
+        {"other without a date", true, "Other", true, true, "Please select an end time"},
+        {"no follower", true, "24 Hour", false, false, "Please select the follow-up person"},
+    };
+    for (const Case& c : cases) {
+        QTodoTask task;
+        task.venderId = session().venderID;
+        task.cApp = kCustomerApp;
+        task.cPin = kCustomerPin;
+        if (c.follower) {
+            task.assigneeApp = "bsc.waiter";
+            task.assigneePin = "Agent01";
+        }
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(task, QString(), false, nullptr, "sid-1");
+        if (c.type)
+            chooseStandInType(dialog);
+        if (c.deadline)
+            clickButton(deadlineButton(dialog, c.deadline));
+        if (c.clearOther)
+            dialog->findChild<DateTimeSelector*>()->setDateTime(QDateTime());
+        clickButton(confirmOf(dialog));
+        EXPECT_EQ(toastTexts(dialog), QStringList{c.toast}) << c.name;
+        EXPECT_TRUE(dialog && dialog->isVisible()) << c.name;
+        delete dialog;
+    }
+    testsupport::pumpFor(300);
+    EXPECT_EQ(creates->count(), 0u);
+}
+
+TEST_F(TodoDialogsTest, TheDeadlineIsCountedAtConfirmAndCutToTheMinuteOnTheMerchantsClock)
+{
+    // The machine's clock lies elsewhere: the merchant's day is what counts.
+    qputenv("TZ", "America/New_York");
+    tzset();
+    struct Case
+    {
+        const char* name;
+        const char* button;
+        u64 now;
+        u64 other; // the date chosen under "Other"
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"4 hours", "4 Hour", merchantTime(2026, 3, 10, 10, 0, 30), 0, "2026-03-10 14:00:00"},
+        {"24 hours", "24 Hour", merchantTime(2026, 3, 10, 10, 0, 30), 0, "2026-03-11 10:00:00"},
+        {"across midnight", "4 Hour", merchantTime(2026, 3, 10, 22, 59, 20), 0, "2026-03-11 02:59:00"},
+        {"other", "Other", merchantTime(2026, 3, 10, 10, 0, 30), merchantTime(2026, 4, 1, 18, 45, 59),
+         "2026-04-01 18:45:00"},
+    };
+    for (const Case& c : cases) {
+        // The core's heartbeat sets the clock back to the stand-in's now and then: a round
+        // whose clock moved while it ran is run again.
+        bool checked = false;
+        for (int round = 0; round < 3 && !checked; ++round) {
+            const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+            TimeCorrector::calibrateTimestamp(c.now);
+            QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-2");
+            chooseStandInType(dialog);
+            clickButton(deadlineButton(dialog, c.button));
+            auto* picker = dialog->findChild<DateTimeSelector*>();
+            EXPECT_EQ(picker->isVisible(), c.other != 0) << c.name;
+            if (c.other)
+                picker->setDateTime(TextUtils::merchantDateTime(c.other));
+            // Set on the press, counted on confirm: the clock has moved on 29 seconds since.
+            TimeCorrector::calibrateTimestamp(c.now + 29000);
+            clickButton(confirmOf(dialog));
+            const u64 after = TimeCorrector::currentTimestamp();
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << c.name;
+            if (after - c.now > 30000)
+                continue;
+            const Json::Value body = creates->last();
+            EXPECT_EQ(TextUtils::timestampToString(body["deadlineTime"].asUInt64(), "yyyy-MM-dd hh:mm:ss"), c.expected)
+                << c.name;
+            EXPECT_EQ(body["todoTypeName"].asString(), "Type 1.2") << c.name;
+            EXPECT_EQ(body["todoTypeCode"].asString(), "T12") << c.name;
+            EXPECT_EQ(body["sid"].asString(), "sid-2") << c.name;
+            EXPECT_EQ(body["customerPin"].asString(), kCustomerPin.toStdString()) << c.name;
+            EXPECT_EQ(body["assigneePin"].asString(), VORQCore::shareInstance()->currentUser().pin.toStdString())
+                << c.name;
+            checked = true;
+        }
+        EXPECT_TRUE(checked) << c.name;
+    }
+    TimeCorrector::calibrateTimestamp(0);
+}
+
+TEST_F(TodoDialogsTest, AnExistingDeadlineShowsUnderOtherOnTheMerchantsClockBoundedFromItWhenPast)
+{
+    qputenv("TZ", "Europe/London");
+    tzset();
+    const std::shared_ptr<GatewayCalls> details = answer("waiterGetTodoDetail", refusal(""));
+    QTodoTask task;
+    task.todoID = 91;
+    task.venderId = session().venderID;
+    task.todoType = "Type 2.1";
+    task.todoTypeCode = "T21";
+    task.deadlineTime = merchantTime(2025, 1, 2, 7, 30, 0);
+    task.assigneeApp = "bsc.waiter";
+    task.assigneePin = "Agent02";
+    task.cPin = kCustomerPin;
+    QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(task, QString(), true, nullptr, QString());
+    auto* picker = dialog->findChild<DateTimeSelector*>();
+    EXPECT_TRUE(deadlineButton(dialog, "Other")->isChecked());
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->findChild<Label*>()->text(), "2025-01-02 07:30");
+    EXPECT_EQ(selectorOf(dialog)->currentType().name, "Type 2.1");
+    // Switching away hides the picker, back shows it again.
+    clickButton(deadlineButton(dialog, "24 Hour"));
+    EXPECT_FALSE(picker->isVisible());
+    clickButton(deadlineButton(dialog, "Other"));
+    EXPECT_TRUE(picker->isVisible());
+}
+
+TEST_F(TodoDialogsTest, TheSceneOfTheTypesFollowsTheTasksCreator)
+{
+    struct Case
+    {
+        const char* name;
+        bool modify;
+        Json::Value detail;
+        int scene;
+    };
+    Json::Value inspection = gatewayBody(Json::objectValue);
+    inspection["body"]["creatorPin"] = "质检系统";
+    Json::Value agent = gatewayBody(Json::objectValue);
+    agent["body"]["creatorPin"] = "Agent02";
+    const std::vector<Case> cases = {
+        {"created by the quality system", true, inspection, 2},
+        {"created by an agent", true, agent, 3},
+        {"detail failed", true, refusal("no such todo"), 1},
+        {"a new task", false, agent, 1},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<GatewayCalls> details = answer("waiterGetTodoDetail", c.detail);
+        const std::shared_ptr<GatewayCalls> trees = answer("waiterGetTodoTypeTree", gatewayBody(Json::arrayValue));
+        QTodoTask task;
+        task.todoID = 55;
+        task.venderId = session().venderID;
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(task, QString(), c.modify, nullptr, QString());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return trees->count() == 1; }, kTodoWaitMs)) << c.name;
+        EXPECT_EQ(trees->last()["scene"].asInt(), c.scene) << c.name;
+        EXPECT_EQ(details->count(), c.modify ? 1u : 0u) << c.name;
+        delete dialog;
+    }
+}
+
+TEST_F(TodoDialogsTest, ASaveCreatesOrModifiesAndOnlyAModifySignalsTheChange)
+{
+    for (const bool modify : {false, true}) {
+        const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+        const std::shared_ptr<GatewayCalls> modifies = answer("waiterModifyTodo", gatewayBody(Json::objectValue));
+        QTodoTask task;
+        task.todoID = modify ? 4242 : 0;
+        task.venderId = session().venderID;
+        task.cApp = kCustomerApp;
+        task.cPin = kCustomerPin;
+        task.todoType = "Type 1.1";
+        task.todoTypeCode = "T11";
+        task.assigneeApp = "bsc.waiter";
+        task.assigneePin = "Agent02";
+        task.remark = "kept remark";
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(task, QString(), modify, nullptr, "sid-3");
+        QSignalSpy changed(dialog.data(), &TodoEditDialog::sigTodoChanged);
+        clickButton(deadlineButton(dialog, "4 Hour"));
+        clickButton(confirmOf(dialog));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << modify;
+        EXPECT_EQ(creates->count(), modify ? 0u : 1u);
+        EXPECT_EQ(modifies->count(), modify ? 1u : 0u);
+        const Json::Value body = modify ? modifies->last() : creates->last();
+        EXPECT_EQ(body["remark"].asString(), "kept remark");
+        EXPECT_EQ(body["assigneePin"].asString(), "Agent02");
+        if (modify) {
+            EXPECT_EQ(body["todoItemId"].asUInt64(), 4242u);
+            ASSERT_EQ(changed.size(), 1);
+            EXPECT_EQ(changed.at(0).at(0).value<uint64_t>(), 4242u);
+        } else {
+            EXPECT_EQ(changed.size(), 0);
+        }
+    }
+}
+
+TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnce)
+{
+    struct Case
+    {
+        const char* name;
+        Json::Value reply;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {"with a message", refusal("too many to-dos"), "too many to-dos"},
+        {"without a message", refusal(""), "Save task failed. Please try again later"},
+    };
+    for (const Case& c : cases) {
+        // Held long enough for the second click to come before the answer.
+        const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", c.reply, 600);
+        QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), "from the page", nullptr, "sid-4");
+        chooseStandInType(dialog);
+        clickButton(deadlineButton(dialog, "24 Hour"));
+        QPushButton* confirm = confirmOf(dialog);
+        doubleClick(confirm);
+        testsupport::pumpFor(100);
+        clickButton(confirm);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(dialog).isEmpty(); }, kTodoWaitMs)) << c.name;
+        EXPECT_EQ(toastTexts(dialog), QStringList{c.toast}) << c.name;
+        testsupport::pumpFor(300);
+        EXPECT_EQ(creates->count(), 1u) << c.name;
+        EXPECT_EQ(creates->last()["remark"].asString(), "from the page") << c.name;
+        // Open with its content, confirm usable again.
+        ASSERT_TRUE(dialog && dialog->isVisible()) << c.name;
+        EXPECT_TRUE(confirm->isEnabled()) << c.name;
+        EXPECT_TRUE(selectorOf(dialog)->hasCurrentType()) << c.name;
+        delete dialog;
+    }
+}
+
+TEST_F(TodoDialogsTest, APastedRemarkIsCutAtAHundredCharacters)
+{
+    const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+    QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-5");
+    chooseStandInType(dialog);
+    clickButton(deadlineButton(dialog, "4 Hour"));
+    auto* editor = dialog->findChild<CountTextEdit*>()->findChild<TextEdit*>();
+    editor->setFocus();
+    QApplication::clipboard()->setText(QString(50000, QChar('x')));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog->findChild<CountTextEdit*>()->getContent().size(), 100);
+    clickButton(confirmOf(dialog));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs));
+    EXPECT_EQ(creates->last()["remark"].asString(), std::string(100, 'x'));
+}
+
+TEST_F(TodoDialogsTest, TheTypeMenuOffersTwoLevelsAndAFailedQueryKeepsTheType)
+{
+    Json::Value tree(Json::arrayValue);
+    Json::Value group(Json::objectValue);
+    group["name"] = "Refunds";
+    group["code"] = "R";
+    for (const char* leaf : {"Refund 1", "Refund 2", "Refund 3"}) {
+        Json::Value child(Json::objectValue);
+        child["name"] = leaf;
+        child["code"] = std::string("R") + leaf[7];
+        child["processTemplate"] = std::string("done: ") + leaf;
+        group["children"].append(child);
+    }
+    tree.append(group);
+    Json::Value single(Json::objectValue);
+    single["name"] = "Callback";
+    single["code"] = "C";
+    // A type without children of its own is chosen as it stands.
+    single["children"] = Json::Value(Json::arrayValue);
+    tree.append(single);
+    answer("waiterGetTodoTypeTree", gatewayBody(tree));
+    TodoSelector selector;
+    selector.setFixedSize(320, 32);
+    selector.show();
+    selector.queryTodoTypes(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("waiterGetTodoTypeTree") == 1; },
+                                       kTodoWaitMs));
+    testsupport::pumpFor(300);
+    const QList<QStringList> offered = chooseType(&selector, {"Refunds", "Refund 3"});
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0], (QStringList{"Refunds", "Callback"}));
+    EXPECT_EQ(offered[1], (QStringList{"Refund 1", "Refund 2", "Refund 3"}));
+    EXPECT_EQ(selector.currentType().typeCode, "R3");
+    EXPECT_EQ(selector.currentType().processTemplate, "done: Refund 3");
+    EXPECT_EQ(selector.findChild<Label*>()->text(), "Refund 3");
+
+    // A failed query leaves the type chosen.
+    answer("waiterGetTodoTypeTree", refusal("tree down"));
+    selector.queryTodoTypes(3);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("waiterGetTodoTypeTree") == 2; },
+                                       kTodoWaitMs));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(selector.currentType().typeCode, "R3");
+}
+
+TEST_F(TodoDialogsTest, AnEmptyTreeOpensAnEmptyMenuAndChoosesNothing)
+{
+    answer("waiterGetTodoTypeTree", gatewayBody(Json::arrayValue));
+    TodoSelector selector;
+    selector.setFixedSize(320, 32);
+    selector.show();
+    selector.queryTodoTypes(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().gatewayCalls("waiterGetTodoTypeTree") == 1; },
+                                       kTodoWaitMs));
+    testsupport::pumpFor(300);
+    const QList<QStringList> offered = chooseType(&selector, {"anything"});
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered[0].isEmpty());
+    EXPECT_FALSE(selector.hasCurrentType());
+}
+
+TEST_F(TodoDialogsTest, ProcessingSendsAResultOfOneToAHundredCharactersOnceAndSaysWhyItFailed)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        Json::Value reply;
+        QString toast; // empty: sent and closed
+        bool sent;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QString(), gatewayBody(Json::objectValue), "Please enter the content to be sent!", false},
+        {"a hundred", QString(100, 'a'), gatewayBody(Json::objectValue), QString(), true},
+        {"refused with a message", "done", refusal("closed already"), "Task processing failed. Please try again later",
+         true},
+        {"refused", "done", refusal(""), "Task processing failed. Please try again later", true},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<GatewayCalls> processes = answer("waiterProcessTodo", c.reply, 600);
+        QPointer<TodoSendDialog> dialog = TodoSendDialog::showDialog(session(), 12345, c.text, nullptr);
+        QSignalSpy changed(dialog.data(), &TodoSendDialog::sigTodoChanged);
+        QPushButton* confirm = confirmOf(dialog);
+        doubleClick(confirm);
+        if (c.toast.isEmpty()) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs)) << c.name;
+            EXPECT_EQ(changed.size(), 1) << c.name;
+        } else {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(dialog).isEmpty(); }, kTodoWaitMs)) << c.name;
+            QStringList toasts = toastTexts(dialog);
+            toasts.removeDuplicates();
+            EXPECT_EQ(toasts, QStringList{c.toast}) << c.name;
+            EXPECT_EQ(changed.size(), 0) << c.name;
+        }
+        testsupport::pumpFor(300);
+        EXPECT_EQ(processes->count(), c.sent ? 1u : 0u) << c.name;
+        if (c.sent) {
+            EXPECT_EQ(processes->last()["processResult"].asString(), c.text.toStdString()) << c.name;
+            EXPECT_EQ(processes->last()["todoItemId"].asUInt64(), 12345u) << c.name;
+        }
+        delete dialog;
+    }
+}
+
+TEST_F(TodoDialogsTest, AResultTypedPastAHundredIsCutAndTheAnalyticsNameOnlyTheTask)
+{
+    QPointer<TodoSendDialog> dialog = TodoSendDialog::showDialog(session(), 12345, QString(100, 'b'), nullptr);
+    auto* editor = dialog->findChild<TextEdit*>();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "c");
+    EXPECT_EQ(dialog->findChild<CountTextEdit*>()->getContent(), QString(100, 'b'));
+    EXPECT_EQ(dialog->pointParam(), "{\"todoId\":12345}");
+}
+
+class TodoGoldenTest : public TodoDialogsTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TodoGoldenTest, TheFilledEditorLooksAsItsGolden)
+{
+    const QString name = QString("todo_editor_%1").arg(GetParam());
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", []() -> QWidget* {
+            QTodoTask task;
+            task.todoType = "Type 1.2";
+            task.todoTypeCode = "T12";
+            task.orderIds = "";
+            task.assigneeApp = "bsc.waiter";
+            task.assigneePin = "Agent02";
+            auto* dialog = new TodoEditDialog(task, "Call the customer back about the parcel", false, nullptr, "");
+            for (RadioButton* button : dialog->findChildren<RadioButton*>())
+                if (button->text() == "24 Hour")
+                    button->setChecked(true);
+            testsupport::pumpFor(100);
+            return dialog;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, TodoGoldenTest, ::testing::Values(96, 144));
+
+} // namespace tododialogstest

@@ -1,0 +1,323 @@
+#include "GatewayCalls.h"
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_ui/reception/UrgeOrderDialog.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+// Named: the cases share one unity build with the other programs' files.
+namespace urgeorderdialogtest {
+
+const int kUrgeWaitMs = 20000;
+const char kUrgeGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
+const char kUrgeFunction[] = "processUrgeOrder";
+
+Json::Value option(int code, const std::string& text, bool withCalendar = false, int daysLimit = 0)
+{
+    Json::Value entry(Json::objectValue);
+    entry["code"] = code;
+    entry["text"] = text;
+    entry["withCalendar"] = withCalendar;
+    entry["daysLimit"] = daysLimit;
+    return entry;
+}
+
+// The form the server answers a submit with: its "data" with the cause and options.
+Json::Value form(int cause, const std::vector<Json::Value>& options)
+{
+    Json::Value data(Json::objectValue);
+    data["extra"]["orderId"] = "order-77";
+    data["extra"]["reminderCause"] = cause;
+    data["tplData"]["tipMsg"] = "The customer asks when the parcel ships";
+    data["tplData"]["title"] = "Urge the order";
+    data["tplData"]["options"] = Json::Value(Json::arrayValue);
+    for (const Json::Value& entry : options)
+        data["tplData"]["options"].append(entry);
+    Json::Value body(Json::objectValue);
+    body["data"] = data;
+    return body;
+}
+
+Json::Value accepted(const Json::Value& body)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "0";
+    answer["msg"] = "ok";
+    answer["body"] = body;
+    return answer;
+}
+
+Json::Value refusedWith(const std::string& message)
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = "1";
+    answer["msg"] = message;
+    return answer;
+}
+
+class UrgeOrderDialogTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        testsupport::useDpiAndSkin(96, "geekblue");
+    }
+    void TearDown() override
+    {
+        UrgeOrderDialog::closeDialog();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Toast*>(widget) || qobject_cast<DialogBase*>(widget))
+                delete widget;
+        }
+    }
+
+    static std::shared_ptr<GatewayCalls> answer(const std::string& function, const Json::Value& reply,
+                                                int delayMs = 0)
+    {
+        return GatewayCalls::answer(standIn(), function, reply, delayMs);
+    }
+    // The dialog as the chat panel opens it, for a customer who is not consulting the
+    // agent: the submit is refused in the core and the result page shows. The form the
+    // server would have answered is then put on the widget, and confirm urges from it.
+    static QPointer<UrgeOrderDialog> openRefused()
+    {
+        QPointer<UrgeOrderDialog> dialog =
+            UrgeOrderDialog::createDialog(nullptr, "im.customer", "urge-buyer", "urge_order", "{}", "v1");
+        EXPECT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::LoadingPage);
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return dialog && widgetOf(dialog)->getCurrentWidget() == UrgeOrderWidget::ResultPage; },
+            kUrgeWaitMs));
+        return dialog;
+    }
+    static QPointer<UrgeOrderDialog> openForm(const Json::Value& templateBody)
+    {
+        QPointer<UrgeOrderDialog> dialog = openRefused();
+        if (dialog)
+            widgetOf(dialog)->showSendProductWidget(QString::fromStdString(JSONUtils::stringFromJSON(templateBody)));
+        return dialog;
+    }
+    // A dialog closed from the test's own stack is deleted once the deferred deletions run.
+    static bool gone(const QPointer<UrgeOrderDialog>& dialog)
+    {
+        return testsupport::pumpUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !dialog;
+            },
+            kUrgeWaitMs);
+    }
+    static UrgeOrderWidget* widgetOf(UrgeOrderDialog* dialog)
+    {
+        return dialog ? dialog->findChild<UrgeOrderWidget*>() : nullptr;
+    }
+    static QPushButton* button(QWidget* dialog, const char* name)
+    {
+        return dialog->findChild<QPushButton*>(QLatin1String(name));
+    }
+    static QRadioButton* radio(QWidget* dialog, const QString& text)
+    {
+        for (QRadioButton* candidate : dialog->findChildren<QRadioButton*>())
+            if (candidate->text() == text)
+                return candidate;
+        return nullptr;
+    }
+    static QString resultText(QWidget* dialog)
+    {
+        QStringList texts;
+        for (QLabel* label : widgetOf(static_cast<UrgeOrderDialog*>(dialog))->findChildren<QLabel*>())
+            if (label->isVisibleTo(dialog))
+                texts << label->text();
+        return texts.join("|");
+    }
+};
+
+TEST_F(UrgeOrderDialogTest, TheCheckedOptionGoesByItsCodeAndTheDateOnlyWithItsOwnPicker)
+{
+    const std::vector<Json::Value> options = {option(1, "Ships today"), option(7, "Ships later", true, 7),
+                                              option(42, "Out of stock"), option(9, "Ships next week", true, 14)};
+    struct Case
+    {
+        const char* name;
+        const char* choose;
+        int sent;
+        int dateOffset; // days from today, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"preset", nullptr, 1, -1},
+        {"calendar", "Ships later", 7, 3},
+        {"beyond the count", "Out of stock", 42, -1},
+        {"the other calendar", "Ships next week", 9, 10},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith("later"));
+        QPointer<UrgeOrderDialog> dialog = openForm(form(2, options));
+        ASSERT_TRUE(dialog) << c.name;
+        ASSERT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::FormForOther) << c.name;
+        EXPECT_TRUE(radio(dialog, "Ships today")->isChecked()) << c.name;
+        const QList<QDateTimeEdit*> pickers = dialog->findChildren<QDateTimeEdit*>();
+        ASSERT_EQ(pickers.size(), 2) << c.name;
+        const QDate today = TextUtils::merchantDateTime(TimeCorrector::currentTimestamp()).date();
+        EXPECT_EQ(pickers[0]->minimumDate(), today);
+        EXPECT_EQ(pickers[0]->maximumDate(), today.addDays(7));
+        EXPECT_EQ(pickers[1]->maximumDate(), today.addDays(14));
+        // Each picker holds its own date: the one of the checked option is sent.
+        pickers[0]->setDate(today.addDays(3));
+        pickers[1]->setDate(today.addDays(10));
+        if (c.choose)
+            QTest::mouseClick(radio(dialog, c.choose), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        EXPECT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::LoadingPage) << c.name;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return urges->count() == 1; }, kUrgeWaitMs)) << c.name;
+        const Json::Value body = urges->last();
+        EXPECT_EQ(body["option"].asInt(), c.sent) << c.name;
+        EXPECT_EQ(body["reminderCause"].asInt(), 2) << c.name;
+        EXPECT_EQ(body["orderId"].asString(), "order-77") << c.name;
+        EXPECT_EQ(body["customerPin"].asString(), "urge-buyer") << c.name;
+        EXPECT_EQ(body["estimateTime"].asString(),
+                  c.dateOffset < 0 ? std::string() : today.addDays(c.dateOffset).toString("yyyy-MM-dd").toStdString())
+            << c.name;
+        delete dialog;
+    }
+}
+
+TEST_F(UrgeOrderDialogTest, ConfirmUrgesOnlyFromAFormAndClosesOnTheOtherPages)
+{
+    struct Case
+    {
+        const char* name;
+        Json::Value templateBody; // null: the result page of the refused submit
+        int page;
+        bool urged;
+    };
+    const std::vector<Case> cases = {
+        {"cause 1", form(1, {option(1, "Ships today")}), UrgeOrderWidget::FormForDelay, true},
+        {"cause 2", form(2, {option(1, "Ships today")}), UrgeOrderWidget::FormForOther, true},
+        {"cause 3", form(3, {option(1, "Ships today")}), UrgeOrderWidget::ResultPage, false},
+        {"result page", Json::Value(), UrgeOrderWidget::ResultPage, false},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, accepted(Json::objectValue));
+        QPointer<UrgeOrderDialog> dialog = c.templateBody.isNull() ? openRefused() : openForm(c.templateBody);
+        ASSERT_TRUE(dialog) << c.name;
+        EXPECT_EQ(widgetOf(dialog)->getCurrentWidget(), c.page) << c.name;
+        QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        ASSERT_TRUE(gone(dialog)) << c.name;
+        testsupport::pumpFor(200);
+        EXPECT_EQ(urges->count(), c.urged ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(UrgeOrderDialogTest, UnusableTemplatesAndFailuresShowTheResultPage)
+{
+    const QString fallback = "send request failed, please try again later!";
+    // Refused in the core: the customer is not consulting the agent.
+    QPointer<UrgeOrderDialog> refused = openRefused();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(resultText(refused), fallback);
+    delete refused;
+
+    for (const char* text : {"[1, 2]", "{\"other\": 1}", "{\"data\": \"text\"}", "not json"}) {
+        QPointer<UrgeOrderDialog> dialog = openRefused();
+        widgetOf(dialog)->showResultWidget("placeholder");
+        widgetOf(dialog)->showSendProductWidget(text);
+        testsupport::pumpFor(20);
+        EXPECT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::ResultPage) << text;
+        EXPECT_EQ(resultText(dialog), fallback) << text;
+        delete dialog;
+    }
+
+    for (const std::string& message : {std::string("already urged"), std::string()}) {
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith(message));
+        QPointer<UrgeOrderDialog> dialog = openForm(form(1, {option(1, "Ships today")}));
+        QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return widgetOf(dialog)->getCurrentWidget() == UrgeOrderWidget::ResultPage; }, kUrgeWaitMs))
+            << message;
+        testsupport::pumpFor(20);
+        EXPECT_EQ(resultText(dialog), message.empty() ? fallback : QString::fromStdString(message));
+        // Confirm on the result page closes.
+        QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        EXPECT_TRUE(gone(dialog)) << message;
+    }
+}
+
+TEST_F(UrgeOrderDialogTest, AFormOfFiveThousandOptionsShowsTheFirstHundred)
+{
+    Json::Value many = form(1, {});
+    for (int i = 0; i < 5000; ++i)
+        many["data"]["tplData"]["options"].append(option(i + 1, "option " + std::to_string(i + 1)));
+    QPointer<UrgeOrderDialog> dialog = openForm(many);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChildren<QRadioButton*>().size(), 100);
+    EXPECT_EQ(widgetOf(dialog)->getRadioSelect(), 1);
+}
+
+TEST_F(UrgeOrderDialogTest, OneDialogAtATimeAndAnAnswerAfterItClosedChangesNothing)
+{
+    QPointer<UrgeOrderDialog> first = openForm(form(1, {option(1, "Ships today")}));
+    QPointer<UrgeOrderDialog> second =
+        UrgeOrderDialog::createDialog(nullptr, "im.customer", "urge-buyer", "urge_order", "{}", "v1");
+    ASSERT_TRUE(gone(first));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return widgetOf(second)->getCurrentWidget() == UrgeOrderWidget::ResultPage; }, kUrgeWaitMs));
+    widgetOf(second)->showSendProductWidget(
+        QString::fromStdString(JSONUtils::stringFromJSON(form(1, {option(1, "Ships today")}))));
+    // The urge answers after the dialog is gone.
+    const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith("late"), 800);
+    QTest::mouseClick(button(second, "confirmBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return urges->count() == 1; }, kUrgeWaitMs));
+    QTest::mouseClick(button(second, "cancleBtn"), Qt::LeftButton);
+    ASSERT_TRUE(gone(second));
+    testsupport::pumpFor(1500);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<UrgeOrderDialog*>(widget), nullptr);
+}
+
+class UrgeOrderGoldenTest : public UrgeOrderDialogTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(UrgeOrderGoldenTest, TheFormWithADateLooksAsItsGolden)
+{
+    const QString name = QString("urge_order_form_%1").arg(GetParam());
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kUrgeGoldens, name, GetParam(), "geekblue", []() -> QWidget* {
+            auto* dialog = new UrgeOrderDialog;
+            UrgeOrderWidget* widget = dialog->findChild<UrgeOrderWidget*>();
+            widget->showSendProductWidget(QString::fromStdString(JSONUtils::stringFromJSON(
+                form(1, {option(1, "Ships today"), option(2, "Ships later", true, 7), option(3, "Out of stock")}))));
+            // A fixed date, not today's.
+            dialog->findChild<QDateTimeEdit*>()->setMinimumDate(QDate(2026, 3, 1));
+            dialog->findChild<QDateTimeEdit*>()->setDate(QDate(2026, 3, 12));
+            testsupport::pumpFor(100);
+            return dialog;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, UrgeOrderGoldenTest, ::testing::Values(96, 144));
+
+} // namespace urgeorderdialogtest
