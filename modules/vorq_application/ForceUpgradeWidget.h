@@ -22,6 +22,10 @@ public:
     void setUpgradeInfo(int updateCode, const QString& updateInfo, const QString& clientVersion,
                         const QString& setupURL, quint64 fileSize);
 
+    // The error page with the website and a retry, also for a downloaded package that
+    // fails its check.
+    void showErrorPage();
+
 signals:
     // The package was downloaded to this file.
     void sigDownloadComplete(const QString& path);
@@ -31,6 +35,9 @@ public slots:
     void slotWebsiteClicked();
 
 private:
+    void showPage(QWidget* page);
+    void cancelRunningDownload();
+
     class Private;
     std::unique_ptr<Private> d;
 };
