@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    return vorq::Application::run(argc, argv);
 }
