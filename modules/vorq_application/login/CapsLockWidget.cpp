@@ -76,12 +76,13 @@ void CapsWidgetUtils::slotCapsLock(bool capsOn)
     auto* field = qobject_cast<QWidget*>(sender());
     if (!field || !field->parentWidget() || !m_capsHint)
         return;
-    if (m_capsHint->parentWidget() != field->parentWidget())
-        m_capsHint->setParent(field->parentWidget());
     if (!capsOn || m_capsHint->closedByUser()) {
+        // Also reported while the form goes: nothing moves then.
         m_capsHint->hide();
         return;
     }
+    if (m_capsHint->parentWidget() != field->parentWidget())
+        m_capsHint->setParent(field->parentWidget());
     m_capsHint->move(field->mapToParent(QPoint(0, field->height() + DpiTool::scaleDefault(5))));
     m_capsHint->show();
     m_capsHint->raise();

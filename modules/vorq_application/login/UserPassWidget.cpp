@@ -309,6 +309,9 @@ void UserPassWidget::showErrorTip(const QString& text)
 
 void UserPassWidget::slotLoginSuccess()
 {
+    if (m_succeeded)
+        return;
+    m_succeeded = true;
     const QString userName = m_usernameEdit->text().trimmed();
     QGuiApplication::setApplicationDisplayName(userName + QStringLiteral("-Tallo工作台"));
     emit sigLoginSuccess();

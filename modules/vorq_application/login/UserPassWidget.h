@@ -114,6 +114,8 @@ private:
     CapsWidgetUtils* m_capsHint = nullptr;
     // The fixed spacers and their design heights.
     QVector<std::pair<QSpacerItem*, int>> m_spacers;
+    // A checked SMS code and the login's own result both report the one success.
+    bool m_succeeded = false;
 };
 
 } // namespace vorq
