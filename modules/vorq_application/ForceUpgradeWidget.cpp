@@ -77,7 +77,8 @@ ForceUpgradeWidget::ForceUpgradeWidget(QWidget* parent)
     title->setObjectName(QStringLiteral("versionUpgraded"));
     title->setFont(UiUtils::getDefaultFont(48, 50));
     title->setAlignment(Qt::AlignCenter);
-    title->setFixedHeight(DpiTool::scaleDefault(60));
+    // The font's line is taller than the design's 60 px; descenders would be cut.
+    title->setFixedHeight(qMax(DpiTool::scaleDefault(60), title->fontMetrics().height()));
     layout->addWidget(title);
     d->pages = new QStackedWidget(this);
     layout->addWidget(d->pages);
