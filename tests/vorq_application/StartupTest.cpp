@@ -1,9 +1,15 @@
+#include "agent/AgentKit.h"
+#include "common/TestSupport.h"
+#include "common/UiWorkbench.h"
+#include "devserver/DevServer.h"
 #include "vorq_application/VORQApplication.h"
 #include "vorq_core/CoreConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +140,87 @@ TEST(EngineStartTest, TheDebuggingPortOpensOnlyWhenTheSwitchAsksForIt)
     EXPECT_EQ(VORQApplication::remoteDebuggingPort("info"), -1);
     EXPECT_EQ(VORQApplication::remoteDebuggingPort("Debug"), -1);
     qunsetenv("VORQ_CEF_REMOTE_DEBUGGING");
+}
+
+// The program started as the agent starts it, over the stand-in, in folders of the case.
+class ProgramStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string& error = testsupport::startUiWorkbench().error;
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_TRUE(folder.isValid());
+        const devserver::DevServer& server = testsupport::startUiWorkbench().server;
+        agent::StandInPorts ports;
+        ports.im = server.imPort();
+        ports.http = server.httpPort();
+        ASSERT_TRUE(agent::writeTesterFile((folder.path() + "/app").toStdString(), ports, "warn",
+                                           agent::CoreTimings()));
+        QDir().mkpath(folder.path() + "/config");
+        QDir().mkpath(folder.path() + "/data");
+    }
+    // Exit code and output of the program, or -1 when it did not end.
+    int run(const QString& dataHome, QString& output)
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORQ_APPLICATION_DIR"), folder.path() + "/app");
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + "/config");
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(VORQ_STARTUP_CASES_PROGRAM), QStringList());
+        const bool ended = program.waitForFinished(90000);
+        output = QString::fromUtf8(program.readAll());
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(5000);
+            return -1;
+        }
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ProgramStartTest, TheLibrariesComeUpInOrderUnderTheRememberedDataRoot)
+{
+    QString output;
+    ASSERT_EQ(run(folder.path() + "/data", output), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
+
+    const QString root = folder.path() + "/data/ZorVan/vorq_application_startup_cases";
+    const std::string log = testsupport::readFile((root + "/logs/log.log").toStdString());
+    const char* const steps[] = {"app init " , "starting the application 10.5.1.0", "app init dpi, scale 0 reference 1275",
+                                 "app init skin", "app init language", "app init cef", "cef init success",
+                                 "app init completed"};
+    std::size_t at = 0;
+    for (const char* step : steps) {
+        const std::size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "step \"" << step << "\" in order, log:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    // The fallback data root is remembered, under a configuration folder that does not
+    // change from build to build.
+    const QSettings user(folder.path() + "/config/ZorVan/vorq_application_startup_cases/user.ini",
+                         QSettings::IniFormat);
+    EXPECT_EQ(user.value(QStringLiteral("Cache/RootPath")).toString(), folder.path() + "/data");
+}
+
+TEST_F(ProgramStartTest, WithoutADataRootTheStartFailsWithTheErrorBoxAndExitCodeOne)
+{
+    const QString notAFolder = folder.path() + "/data-file";
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString output;
+    EXPECT_EQ(run(notAFolder, output), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("error box: Tallo启动失败，请重新安装后再使用！"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("login window shown")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/cef"))) << "nothing at the root of the file system";
 }
 
 } // namespace

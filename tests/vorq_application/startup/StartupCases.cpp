@@ -1,0 +1,42 @@
+// The workbench program as it starts, for the start-up cases: it says on its output when
+// the start-up error box or the login window shows, closes the box and quits at the login
+// window, so that its exit code and log can be read.
+#include "Application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void watchWindows()
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                std::printf("error box: %s\n", box->text().toUtf8().constData());
+                std::fflush(stdout);
+                box->done(QMessageBox::Ok);
+            } else if (window->inherits("vorq::LoginDlg")) {
+                std::printf("login window shown\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            }
+        }
+    });
+    timer->start(50);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchWindows)
+
+int main(int argc, char** argv)
+{
+    return vorq::Application::run(argc, argv);
+}
