@@ -1,5 +1,6 @@
 #include "LoginWindowTest.h"
 
+#include "common/BrowserEngine.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_application/login/LoginHandle.h"
@@ -24,7 +25,11 @@ namespace {
 class LoginEnvironment : public ::testing::Environment
 {
 public:
-    void TearDown() override { testsupport::stopUiWorkbench(); }
+    void TearDown() override
+    {
+        testsupport::stopBrowserEngine();
+        testsupport::stopUiWorkbench();
+    }
 };
 
 ::testing::Environment* const loginEnvironment = ::testing::AddGlobalTestEnvironment(new LoginEnvironment);
