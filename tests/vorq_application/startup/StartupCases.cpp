@@ -23,6 +23,7 @@ void watchWindows()
                 std::fflush(stdout);
                 box->done(QMessageBox::Ok);
             } else if (window->inherits("vorq::LoginDlg")) {
+                window->repaint();
                 std::printf("login window shown\n");
                 std::fflush(stdout);
                 QCoreApplication::quit();
