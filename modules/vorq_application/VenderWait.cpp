@@ -20,7 +20,7 @@ struct Wait
     std::string pin;
     std::shared_ptr<WaiterService> waiter;
     std::function<void()> continuation;
-    VenderWaitTimings timings;
+    VenderWaitOptions options;
     bool done = false;
 
     void finish()
@@ -39,7 +39,7 @@ void queryStatus(const std::shared_ptr<Wait>& wait, const std::string& venderId)
 {
     // Without an answer the window still opens, in the layout stored before.
     if (wait->context)
-        QTimer::singleShot(wait->timings.statusTimeoutMs, wait->context, [wait] {
+        QTimer::singleShot(wait->options.statusTimeoutMs, wait->context, [wait] {
             if (!wait->done)
                 LOG_WARN("no answer to the assistant status query, the main window opens");
             wait->finish();
@@ -60,7 +60,7 @@ void queryStatus(const std::shared_ptr<Wait>& wait, const std::string& venderId)
 
 } // namespace
 
-void waitVenderReady(QObject* context, std::function<void()> continuation, const VenderWaitTimings& timings)
+void waitVenderReady(QObject* context, std::function<void()> continuation, const VenderWaitOptions& options)
 {
     auto core = VORQCore::shareInstance();
     const std::string pin = core ? core->currentUser().pin.toStdString() : std::string();
@@ -75,27 +75,32 @@ void waitVenderReady(QObject* context, std::function<void()> continuation, const
     wait->pin = pin;
     wait->waiter = waiter;
     wait->continuation = std::move(continuation);
-    wait->timings = timings;
+    wait->options = options;
 
-    const std::string venderId = core->getVenderId();
+    std::function<std::string()> readVenderId = options.venderId;
+    if (!readVenderId)
+        readVenderId = [] {
+            auto now = VORQCore::shareInstance();
+            return now ? now->getVenderId() : std::string();
+        };
+    const std::string venderId = readVenderId();
     if (!venderId.empty()) {
         queryStatus(wait, venderId);
         return;
     }
     auto* timer = new QTimer(context);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [wait, timer, ticks] {
-        auto now = VORQCore::shareInstance();
-        const std::string id = now ? now->getVenderId() : std::string();
+    QObject::connect(timer, &QTimer::timeout, timer, [wait, timer, ticks, readVenderId] {
+        const std::string id = readVenderId();
         if (id.empty())
             ++*ticks;
-        if (id.empty() && *ticks < wait->timings.maxTicks)
+        if (id.empty() && *ticks < wait->options.maxTicks)
             return;
         timer->stop();
         timer->deleteLater();
         queryStatus(wait, id);
     });
-    timer->start(timings.tickMs);
+    timer->start(options.tickMs);
 }
 
 } // namespace vorq

@@ -161,7 +161,7 @@ protected:
         QDir().mkpath(folder.path() + "/data");
     }
     // Exit code and output of the program, or -1 when it did not end.
-    int run(const QString& dataHome, QString& output)
+    int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false)
     {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -169,6 +169,8 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + "/config");
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (crashAfterTeardown)
+            environment.insert(QStringLiteral("VORQ_CRASH_AFTER_TEARDOWN"), QStringLiteral("1"));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(VORQ_STARTUP_CASES_PROGRAM), QStringList());
@@ -208,6 +210,16 @@ TEST_F(ProgramStartTest, TheLibrariesComeUpInOrderUnderTheRememberedDataRoot)
     const QSettings user(folder.path() + "/config/ZorVan/vorq_application_startup_cases/user.ini",
                          QSettings::IniFormat);
     EXPECT_EQ(user.value(QStringLiteral("Cache/RootPath")).toString(), folder.path() + "/data");
+}
+
+TEST_F(ProgramStartTest, TheTeardownTakesTheCrashHandlerAway)
+{
+    QString output;
+    EXPECT_EQ(run(folder.path() + "/data", output, true), -2) << "the crash ends the program";
+    EXPECT_TRUE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
+    const QDir dumps(folder.path() + "/data/ZorVan/vorq_application_startup_cases/dumps");
+    EXPECT_TRUE(dumps.exists()) << "the handler was installed";
+    EXPECT_TRUE(dumps.entryList(QDir::Files).isEmpty()) << "a dump after the teardown";
 }
 
 TEST_F(ProgramStartTest, WithoutADataRootTheStartFailsWithTheErrorBoxAndExitCodeOne)

@@ -26,6 +26,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 
 #include <memory>
 
@@ -238,12 +239,16 @@ QByteArray publicPem(EVP_PKEY* key)
     return pem;
 }
 
-QByteArray sign(EVP_PKEY* key, const QByteArray& content)
+// Ed25519 signs the content; an RSA key its SHA-256 digest, with PSS unless told otherwise.
+QByteArray sign(EVP_PKEY* key, const QByteArray& content, int rsaPadding = RSA_PKCS1_PSS_PADDING)
 {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     size_t size = 0;
     QByteArray signature;
-    if (EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key) == 1
+    const bool rsa = EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA;
+    EVP_PKEY_CTX* keyContext = nullptr;
+    if (EVP_DigestSignInit(context, &keyContext, rsa ? EVP_sha256() : nullptr, nullptr, key) == 1
+        && (!rsa || EVP_PKEY_CTX_set_rsa_padding(keyContext, rsaPadding) == 1)
         && EVP_DigestSign(context, nullptr, &size, reinterpret_cast<const unsigned char*>(content.constData()),
                           size_t(content.size()))
                == 1) {
@@ -262,30 +267,38 @@ TEST_F(UpgradeTest, OnlyAnInstallerSignedByThePublisherStartsAndEndsTheWorkbench
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("app/config")));
     const Key publisher = newKey();
     const Key stranger = newKey();
-    ASSERT_TRUE(publisher && stranger);
+    const Key rsaPublisher(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048)));
+    ASSERT_TRUE(publisher && stranger && rsaPublisher);
     const QString keyPath = folder.path() + "/app/config/publisher.pem";
-    {
-        QFile key(keyPath);
-        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-        key.write(publicPem(publisher.get()));
-    }
-    QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     qputenv("VORQ_APPLICATION_DIR", (folder.path() + "/app").toUtf8());
 
     struct Case
     {
         const char* name;
+        EVP_PKEY* publisher;
         EVP_PKEY* signer;
+        int rsaPadding;
         bool present;
         bool starts;
     };
-    const Case cases[] = {{"signed by the publisher", publisher.get(), true, true},
-                          {"unsigned", nullptr, true, false},
-                          {"signed by another key", stranger.get(), true, false},
-                          {"missing", nullptr, false, false}};
+    const Case cases[] = {
+        {"signed by the publisher", publisher.get(), publisher.get(), 0, true, true},
+        {"unsigned", publisher.get(), nullptr, 0, true, false},
+        {"signed by another key", publisher.get(), stranger.get(), 0, true, false},
+        {"missing", publisher.get(), nullptr, 0, false, false},
+        {"signed by an RSA publisher with PSS", rsaPublisher.get(), rsaPublisher.get(), RSA_PKCS1_PSS_PADDING, true,
+         true},
+        {"signed by that key without PSS", rsaPublisher.get(), rsaPublisher.get(), RSA_PKCS1_PADDING, true, false}};
     int caseNumber = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        {
+            QFile::remove(keyPath);
+            QFile key(keyPath);
+            ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+            key.write(publicPem(c.publisher));
+        }
+        QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         const QString marker = folder.path() + QStringLiteral("/started-%1").arg(caseNumber);
         const QString package = folder.path() + QStringLiteral("/installer-%1").arg(caseNumber++);
         const QByteArray script = "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n";
@@ -297,7 +310,7 @@ TEST_F(UpgradeTest, OnlyAnInstallerSignedByThePublisherStartsAndEndsTheWorkbench
         if (c.signer) {
             QFile signature(package + ".sig");
             ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
-            signature.write(sign(c.signer, script));
+            signature.write(c.rsaPadding ? sign(c.signer, script, c.rsaPadding) : sign(c.signer, script));
         }
         auto quits = std::make_shared<int>(0);
         QWidget window;

@@ -70,8 +70,8 @@ TEST(VenderWaitTest, TheAssistantStatusStoresTheClassicLayoutOnlyWhenOpenButSwit
                           {"not open", statusAnswer(false, false), 1},
                           {"refused", refused, 1},
                           {"never answered", silent, 1}};
-    vorq::VenderWaitTimings timings;
-    timings.statusTimeoutMs = 400;
+    vorq::VenderWaitOptions options;
+    options.statusTimeoutMs = 400;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         storeUIMode(1);
@@ -80,7 +80,7 @@ TEST(VenderWaitTest, TheAssistantStatusStoresTheClassicLayoutOnlyWhenOpenButSwit
         auto runs = std::make_shared<int>(0);
         QElapsedTimer waited;
         waited.start();
-        vorq::waitVenderReady(&context, [runs] { ++*runs; }, timings);
+        vorq::waitVenderReady(&context, [runs] { ++*runs; }, options);
         ASSERT_TRUE(testsupport::pumpUntil([runs] { return *runs > 0; }, 5000)) << "the main window never opened";
         // The merchant was known: no tick of the wait went by before the query.
         if (std::string(c.name) != "never answered")
@@ -92,6 +92,50 @@ TEST(VenderWaitTest, TheAssistantStatusStoresTheClassicLayoutOnlyWhenOpenButSwit
     // The stand-in's own answer again, for the cases after this one.
     scriptStatus(statusAnswer(false, true));
     testsupport::startUiWorkbench().server.release("status-never");
+}
+
+TEST(VenderWaitTest, TheWaitTicksUntilTheMerchantIsKnownAndGivesUpAfterTwentyFiveEmptyTicks)
+{
+    const std::string& error = testsupport::startUiWorkbench().error;
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string known = VORQCore::shareInstance()->getVenderId();
+    struct Case
+    {
+        const char* name;
+        int tickMs;
+        int knownAfterMs; // -1: never
+        int minReads, maxReads;
+    };
+    // One read at once, then one a tick until the id is there or 25 ticks gave nothing.
+    const Case cases[] = {{"known at once", 200, 0, 1, 1},
+                          {"known after 0.6 s", 200, 600, 4, 5},
+                          {"never known", 40, -1, 26, 26}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        auto reads = std::make_shared<int>(0);
+        vorq::VenderWaitOptions options;
+        options.tickMs = c.tickMs;
+        options.statusTimeoutMs = 3000;
+        options.venderId = [reads, clock, c, known] {
+            ++*reads;
+            return c.knownAfterMs >= 0 && clock.elapsed() >= c.knownAfterMs ? known : std::string();
+        };
+        QObject context;
+        auto opened = std::make_shared<qint64>(-1);
+        vorq::waitVenderReady(&context, [opened, clock] { *opened = clock.elapsed(); }, options);
+        if (c.knownAfterMs == 0)
+            EXPECT_EQ(*reads, 1) << "no timer for a known merchant";
+        ASSERT_TRUE(testsupport::pumpUntil([opened] { return *opened >= 0; }, 10000)) << "no main window";
+        const int readsWhenOpened = *reads;
+        EXPECT_GE(readsWhenOpened, c.minReads);
+        EXPECT_LE(readsWhenOpened, c.maxReads);
+        if (c.knownAfterMs < 0)
+            EXPECT_GE(*opened, 25 * c.tickMs) << "it gave up early";
+        testsupport::pumpFor(3 * c.tickMs);
+        EXPECT_EQ(*reads, readsWhenOpened) << "the timer went on";
+    }
 }
 
 } // namespace

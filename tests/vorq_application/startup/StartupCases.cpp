@@ -1,12 +1,14 @@
 // The workbench program as it starts, for the start-up cases: it says on its output when
 // the start-up error box or the login window shows, closes the box and quits at the login
-// window, so that its exit code and log can be read.
+// window, so that its exit code and log can be read; VORQ_CRASH_AFTER_TEARDOWN=1 crashes
+// it once the program is through.
 #include "Application.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -39,5 +41,9 @@ Q_COREAPP_STARTUP_FUNCTION(watchWindows)
 
 int main(int argc, char** argv)
 {
-    return vorq::Application::run(argc, argv);
+    const int code = vorq::Application::run(argc, argv);
+    // A crash after the teardown, which took the crash handler away.
+    if (qEnvironmentVariable("VORQ_CRASH_AFTER_TEARDOWN") == QLatin1String("1"))
+        std::raise(SIGSEGV);
+    return code;
 }
