@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_application/ForceUpgradeWidget.h"
 #include "vorq_ui_base/DialogBase.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 
@@ -10,7 +11,6 @@ class QVBoxLayout;
 
 namespace vorq {
 
-class ForceUpgradeWidget;
 class UserPassWidget;
 
 // The window between start-up and the main window: an empty decorative column beside

@@ -158,10 +158,18 @@ void UserPassWidget::buildForm()
     m_findPasswordButton = new QPushButton(tr("Retrieve password"), m_userWidget);
     m_findPasswordButton->setObjectName(QStringLiteral("findPasswordButton"));
     m_findPasswordButton->setCursor(Qt::PointingHandCursor);
+    // The English texts do not fit one row at this width: the merge choice and the
+    // recovery link take a row of their own under the other two.
     m_checksLayout->addWidget(m_savePasswordCheckBox);
+    m_checksLayout->addSpacing(12);
     m_checksLayout->addWidget(m_autoLoginCheckBox);
-    m_checksLayout->addWidget(m_mergeWindow);
-    m_checksLayout->addWidget(m_findPasswordButton);
+    m_checksLayout->addStretch();
+    m_mergeLayout = new QHBoxLayout();
+    m_mergeLayout->setObjectName(QStringLiteral("horizontalLayoutMerge"));
+    m_mergeLayout->setSpacing(0);
+    m_mergeLayout->addWidget(m_mergeWindow);
+    m_mergeLayout->addStretch();
+    m_mergeLayout->addWidget(m_findPasswordButton);
     m_loginButton = new QPushButton(tr("Login"), m_userWidget);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     m_loginButton->setCursor(Qt::PointingHandCursor);
@@ -172,6 +180,8 @@ void UserPassWidget::buildForm()
     m_centerLayout->addItem(spacer(24));
     m_centerLayout->addWidget(m_smsWidget);
     m_centerLayout->addLayout(m_checksLayout);
+    m_centerLayout->addItem(spacer(8));
+    m_centerLayout->addLayout(m_mergeLayout);
     m_centerLayout->addItem(spacer(24));
     m_centerLayout->addWidget(m_loginButton);
     m_centerLayout->addItem(spacer(40));
@@ -220,10 +230,12 @@ void UserPassWidget::adjustForDpi()
     m_userLogoWidget->setHeadSize(DpiTool::scaleDefault(QSize(40, 40)));
     m_userLogoWidget->resetUI(appId());
     const QFont font = UiUtils::getDefaultFont(14, 50);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_loginButton, m_usernameEdit, m_passwordEdit,
-                                                            m_savePasswordCheckBox, m_autoLoginCheckBox,
-                                                            m_mergeWindow, m_findPasswordButton})
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_loginButton, m_usernameEdit, m_passwordEdit})
         widget->setFont(font);
+    const QFont choices = UiUtils::getDefaultFont(12, 50);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_savePasswordCheckBox, m_autoLoginCheckBox, m_mergeWindow,
+                                                            m_findPasswordButton})
+        widget->setFont(choices);
     const QSize icon = DpiTool::scaleDefault(QSize(16, 16));
     m_savePasswordCheckBox->setIconSize(icon);
     m_autoLoginCheckBox->setIconSize(icon);

@@ -100,6 +100,7 @@ private:
     PasswordLineEdit* m_passwordEdit = nullptr;
     MobileSmsWidget* m_smsWidget = nullptr;
     QHBoxLayout* m_checksLayout = nullptr;
+    QHBoxLayout* m_mergeLayout = nullptr;
     CheckBox* m_savePasswordCheckBox = nullptr;
     CheckBox* m_autoLoginCheckBox = nullptr;
     QCheckBox* m_mergeWindow = nullptr;
