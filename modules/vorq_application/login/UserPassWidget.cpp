@@ -203,7 +203,12 @@ void UserPassWidget::connectSignals()
     connect(m_savePasswordCheckBox, &QCheckBox::stateChanged, this, &UserPassWidget::slotSavePasswordChanged);
     connect(m_autoLoginCheckBox, &QCheckBox::stateChanged, this, &UserPassWidget::slotAutoLoginChanged);
     connect(m_smsWidget, &MobileSmsWidget::sigGetSMSCode, this, &UserPassWidget::slotGetSmsCode);
-    connect(m_loginHandle, &LoginHandle::sigUpgrade, this, &UserPassWidget::sigForceUpgrade);
+    connect(m_loginHandle, &LoginHandle::sigUpgrade, this,
+            [this](int code, const QString& info, const QString& version, const QString& url, quint64 size) {
+                // The login ends with the demand: the account is free again.
+                VORQUnique::Instance()->CleanUserShareMemory();
+                emit sigForceUpgrade(code, info, version, url, size);
+            });
     connect(m_loginHandle, &LoginHandle::sigLoginSuccess, this, &UserPassWidget::slotLoginSuccess);
     connect(m_loginHandle, &LoginHandle::sigLoginFail, this, &UserPassWidget::slotLoginFail);
     connect(m_loginHandle, &LoginHandle::sigCheckSms, this, &UserPassWidget::slotCheckSms);
