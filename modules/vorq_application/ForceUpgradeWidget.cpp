@@ -88,10 +88,7 @@ ForceUpgradeWidget::ForceUpgradeWidget(QWidget* parent)
 ForceUpgradeWidget::~ForceUpgradeWidget()
 {
     d->life.reset();
-    if (!d->downloadId.empty())
-        if (auto core = VORQCore::shareInstance())
-            if (auto upgrade = core->upgradeService())
-                upgrade->cancelDownload(d->downloadId);
+    cancelRunningDownload();
 }
 
 void ForceUpgradeWidget::setUpgradeInfo(int updateCode, const QString& updateInfo, const QString& clientVersion,
@@ -218,6 +215,7 @@ void ForceUpgradeWidget::cancelRunningDownload()
         return;
     const std::string id = std::move(d->downloadId);
     d->downloadId.clear();
+    d->progressBar = nullptr;
     if (auto core = VORQCore::shareInstance())
         if (auto upgrade = core->upgradeService())
             upgrade->cancelDownload(id);

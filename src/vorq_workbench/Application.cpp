@@ -85,7 +85,7 @@ void Application::slotQuit()
 
 void Application::slotLoginSuccess()
 {
-    const QRect screen = m_loginDlg ? UiUtils::screenRect(m_loginDlg) : UiUtils::screenRect(nullptr);
+    const QRect screen = UiUtils::screenRect(m_loginDlg);
     if (m_loginDlg) {
         m_loginDlg->close();
         m_loginDlg->deleteLater();

@@ -222,17 +222,29 @@ TEST_F(ProgramStartTest, TheTeardownTakesTheCrashHandlerAway)
     EXPECT_TRUE(dumps.entryList(QDir::Files).isEmpty()) << "a dump after the teardown";
 }
 
-TEST_F(ProgramStartTest, WithoutADataRootTheStartFailsWithTheErrorBoxAndExitCodeOne)
+TEST_F(ProgramStartTest, WithoutADataRootOrEngineCacheTheStartFailsWithTheErrorBoxAndExitCodeOne)
 {
+    // No data folder at all; then a data root whose engine cache is a file.
     const QString notAFolder = folder.path() + "/data-file";
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    QString output;
-    EXPECT_EQ(run(notAFolder, output), 1) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("error box: Tallo启动失败，请重新安装后再使用！"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("login window shown")));
+    const QString root = folder.path() + "/data/ZorVan/vorq_application_startup_cases";
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile cache(root + "/cef");
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.close();
+    for (const QString& dataHome : {notAFolder, folder.path() + "/data"}) {
+        SCOPED_TRACE(dataHome.toStdString());
+        QString output;
+        EXPECT_EQ(run(dataHome, output), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("error box: Tallo启动失败，请重新安装后再使用！")))
+            << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("login window shown")));
+    }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/cef"))) << "nothing at the root of the file system";
+    EXPECT_NE(testsupport::readFile((root + "/logs/log.log").toStdString()).find("create cef cache path failed"),
+              std::string::npos);
 }
 
 } // namespace
