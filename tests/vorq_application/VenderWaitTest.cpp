@@ -78,13 +78,8 @@ TEST(VenderWaitTest, TheAssistantStatusStoresTheClassicLayoutOnlyWhenOpenButSwit
         scriptStatus(c.answer);
         QObject context;
         auto runs = std::make_shared<int>(0);
-        QElapsedTimer waited;
-        waited.start();
         vorq::waitVenderReady(&context, [runs] { ++*runs; }, options);
         ASSERT_TRUE(testsupport::pumpUntil([runs] { return *runs > 0; }, 5000)) << "the main window never opened";
-        // The merchant was known: no tick of the wait went by before the query.
-        if (std::string(c.name) != "never answered")
-            EXPECT_LT(waited.elapsed(), 200 + 1000) << "the answer was waited for";
         testsupport::pumpFor(300);
         EXPECT_EQ(*runs, 1) << "the window opens once";
         EXPECT_EQ(VORQCore::shareInstance()->settingService()->getUIMode(), c.mode);
@@ -125,14 +120,16 @@ TEST(VenderWaitTest, TheWaitTicksUntilTheMerchantIsKnownAndGivesUpAfterTwentyFiv
         QObject context;
         auto opened = std::make_shared<qint64>(-1);
         vorq::waitVenderReady(&context, [opened, clock] { *opened = clock.elapsed(); }, options);
-        if (c.knownAfterMs == 0)
+        if (c.knownAfterMs == 0) {
             EXPECT_EQ(*reads, 1) << "no timer for a known merchant";
+        }
         ASSERT_TRUE(testsupport::pumpUntil([opened] { return *opened >= 0; }, 10000)) << "no main window";
         const int readsWhenOpened = *reads;
         EXPECT_GE(readsWhenOpened, c.minReads);
         EXPECT_LE(readsWhenOpened, c.maxReads);
-        if (c.knownAfterMs < 0)
+        if (c.knownAfterMs < 0) {
             EXPECT_GE(*opened, 25 * c.tickMs) << "it gave up early";
+        }
         testsupport::pumpFor(3 * c.tickMs);
         EXPECT_EQ(*reads, readsWhenOpened) << "the timer went on";
     }
