@@ -147,6 +147,16 @@ TEST_F(UpgradeTest, ForcedUpgradeDownloadsThePackageThenRetriesAfterAFailure)
     page.setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), packageUrl("forced"), content.size());
     press(&page, QStringLiteral("confirmBtn"));
     ASSERT_TRUE(complete.wait(15000));
+
+    // A server that goes away halfway through the package: the error page again.
+    offer("cut", content, "forcedcut");
+    page.setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), packageUrl("cut", "forcedcut"), content.size());
+    press(&page, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("forcedcut") > 0; }, 10000));
+    standIn().dropHeld("forcedcut");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonText(&page, QStringLiteral("cancleBtn")) == "Retry"; },
+                                       15000));
+    EXPECT_EQ(complete.count(), 2);
 }
 
 TEST_F(UpgradeTest, ANewDemandDuringADownloadLeavesTheOldDownloadNothingToReport)
