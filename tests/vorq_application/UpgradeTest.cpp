@@ -392,6 +392,8 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
     check("forced_error", [&]() -> QWidget* {
         vorq::ForceUpgradeWidget* page = forced(packageUrl("nothing"));
         testsupport::pumpUntil([&] { return buttonText(page, QStringLiteral("cancleBtn")) == "Retry"; }, 15000);
+        // The new page's layout and size are settled by posted events.
+        testsupport::pumpFor(100);
         return page;
     });
     check("prompt_information", []() -> QWidget* {
@@ -407,6 +409,7 @@ TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
         prompt->upgradeWidget()->slotDownloadClicked();
         testsupport::pumpUntil(
             [&] { return buttonText(prompt->upgradeWidget(), QStringLiteral("cancleBtn")) == "Retry"; }, 15000);
+        testsupport::pumpFor(100);
         return prompt;
     });
     standIn().release("goldenhold");
