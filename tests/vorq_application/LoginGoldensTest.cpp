@@ -11,6 +11,7 @@
 #include "vorq_application/login/LoginHandle.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
