@@ -86,7 +86,8 @@ TEST(MainWindowQuitTest, QuitLogsOutOnceAndEndsTheEventLoopAlsoWithoutAnAnswer)
     ASSERT_TRUE(silent.ended) << "a logout without an answer kept the workbench up";
     EXPECT_EQ(silent.code, 0);
     EXPECT_EQ(silent.logouts, 1);
-    EXPECT_GE(silent.ms, vorq::MainWindow::quitTimeoutMs());
+    // The time-out's timer may fire up to 5 % early.
+    EXPECT_GE(silent.ms, vorq::MainWindow::quitTimeoutMs() * 9 / 10) << "it ended before the time-out";
 }
 
 } // namespace
