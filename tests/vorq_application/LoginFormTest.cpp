@@ -22,6 +22,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -228,6 +231,38 @@ TEST_F(LoginFormTest, AnyEditOfARememberedPasswordStartsANewOne)
     typeInto(form->userNameEdit(), QStringLiteral("x"));
     EXPECT_TRUE(password->text().isEmpty());
     EXPECT_FALSE(password->isRemembered());
+}
+
+TEST_F(LoginFormTest, ARememberedPasswordCannotBeShownAndTheMenuOnlyPastes)
+{
+    rememberAccount(QStringLiteral("Agent16"), QStringLiteral("secret-16"), true, false);
+    auto form = openForm();
+    vorq::PasswordLineEdit* password = form->passwordEdit();
+    ASSERT_TRUE(password->isRemembered());
+    auto* toggle = password->findChild<QPushButton*>(QStringLiteral("parvu_password_show_button"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isVisible());
+    EXPECT_EQ(QLineEdit::Password, password->echoMode());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("menu-paste"));
+    QStringList entries;
+    QTimer::singleShot(100, password, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            entries.append(action->text());
+        menu->actions().value(0)->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), password->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(password, &event);
+    EXPECT_EQ(QStringList{QStringLiteral("Paste(P)")}, entries);
+    EXPECT_EQ(QStringLiteral("menu-paste"), password->text());
+    EXPECT_FALSE(password->isRemembered());
+    QTest::keyClicks(password, QStringLiteral("2"));
+    EXPECT_EQ(QStringLiteral("menu-paste2"), password->text());
+    EXPECT_TRUE(toggle->isVisible()) << "typed text can be shown";
 }
 
 // The merchant security check of a "kiv" account asks for a code sent to its phone.
