@@ -192,4 +192,21 @@ TEST_F(ProxySettingsTest, OnlyAHostAndAPortFrom1To65535AreSaved)
     ASSERT_TRUE(pumpUntil([] { return std::get<0>(stored()) == 0; }, 10000));
 }
 
+TEST_F(ProxySettingsTest, ConfirmClosesTheDialogOnlyWithAValidForm)
+{
+    auto dialog = openDialog();
+    ProxyWidget* form = dialog->proxyWidget();
+    chooseType(form, 2);
+    fill(form, QStringLiteral("127.0.0.1"), QStringLiteral("0"));
+    auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
+    EXPECT_TRUE(dialog->isVisible());
+    fill(form, QStringLiteral("127.0.0.1"), QStringLiteral("3128"));
+    click(confirm);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(pumpUntil([] { return std::get<0>(stored()) == 2; }, 10000));
+    EXPECT_EQ(std::make_tuple(2, std::string("127.0.0.1"), 3128), stored());
+}
+
 } // namespace
