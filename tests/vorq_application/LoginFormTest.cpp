@@ -316,8 +316,8 @@ TEST_F(SmsStepTest, TheCodeGoesToThePhoneTheCheckNamedAndLogsIn)
     ASSERT_TRUE(pumpUntil([] { return !phoneVerifications().empty(); }, 10000));
     EXPECT_EQ(2, phoneVerifications().front()["type"].asInt());
     EXPECT_EQ("138****0000", phoneVerifications().front()["phone"].asString());
-    QTest::qWait(1100);
-    EXPECT_EQ(QStringLiteral("Get after 59s"), sms->codeButton()->text());
+    ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() != QStringLiteral("Get after 60s"); }, 5000));
+    EXPECT_EQ(QStringLiteral("Get after 59s"), sms->codeButton()->text()) << "the first tick";
 
     // The name and the password still come first; then the code.
     click(form->loginButton());

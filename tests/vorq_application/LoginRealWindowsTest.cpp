@@ -9,6 +9,7 @@
 #include "vorq_application/login/UserPassWidget.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -84,9 +85,16 @@ TEST_F(RealWindowsLoginTest, CapsLockShowsTheBubbleUnderThePasswordForThreeSecon
     EXPECT_EQ(password->geometry().bottomLeft() + QPoint(0, 1 + 5), bubble->pos());
     EXPECT_EQ(QSize(328, 30), bubble->size());
     EXPECT_TRUE(password->findChild<QLabel*>(QStringLiteral("parvu_password_caps_label"))->isVisible());
-    QTest::qWait(2500);
-    EXPECT_TRUE(bubble->isVisible()) << "shown for 3 seconds";
-    ASSERT_TRUE(pumpUntil([bubble] { return !bubble->isVisible(); }, 1500));
+    QElapsedTimer shown;
+    shown.start();
+    auto* hideTimer = form->capsHint()->findChild<QTimer*>();
+    ASSERT_NE(hideTimer, nullptr);
+    EXPECT_TRUE(hideTimer->isActive());
+    EXPECT_TRUE(hideTimer->isSingleShot());
+    EXPECT_EQ(3000, hideTimer->interval());
+    ASSERT_TRUE(pumpUntil([bubble] { return !bubble->isVisible(); }, 10000));
+    // Seen a little after it showed, so a little less than the three seconds.
+    EXPECT_GE(shown.elapsed(), 2000);
 
     // Off again: the mark goes with the key's release.
     pressCapsLock();
