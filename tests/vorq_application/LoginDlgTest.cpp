@@ -56,7 +56,7 @@ TEST_F(LoginDlgTest, AnUpgradeDemandedAtLoginReplacesTheFormForGood)
     auto window = openWindow();
     vorq::UserPassWidget* form = window->userPassWidget();
     form->userNameEdit()->clear();
-    typeInto(form->userNameEdit(), QStringLiteral("Agent15"));
+    typeInto(form->userNameEdit(), account("Agent15"));
     typeInto(form->passwordEdit(), QStringLiteral("secret-15"));
     click(form->loginButton());
     ASSERT_TRUE(pumpUntil([&] { return window->forceUpgradeWidget() && window->forceUpgradeWidget()->isVisible(); }, 15000));

@@ -78,8 +78,8 @@ TEST_F(LoginFormTest, EmptyFieldsAreRefusedInOrderWithTheFocusOnTheFieldAtFault)
     EXPECT_EQ(form->userNameEdit(), form->window()->focusWidget());
 
     // The name field takes no blanks; the password is sent as typed, blanks too.
-    fill(*form, QStringLiteral("  Agent02 "), QString());
-    EXPECT_EQ(QStringLiteral("Agent02"), form->userNameEdit()->text());
+    fill(*form, QStringLiteral("  ") + account("Agent02") + QStringLiteral(" "), QString());
+    EXPECT_EQ(account("Agent02"), form->userNameEdit()->text());
     click(form->loginButton());
     EXPECT_EQ(QStringLiteral("Please enter password"), form->passwordEdit()->errorLabel()->text());
     EXPECT_TRUE(form->passwordEdit()->errorLabel()->isVisible());
@@ -93,7 +93,7 @@ TEST_F(LoginFormTest, EmptyFieldsAreRefusedInOrderWithTheFocusOnTheFieldAtFault)
     QTest::keyClick(form->passwordEdit(), Qt::Key_Return);
     EXPECT_TRUE(loggingIn(*form));
     ASSERT_TRUE(success.wait(15000));
-    EXPECT_EQ(QStringLiteral("Agent02-Tallo工作台"), QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(account("Agent02") + QStringLiteral("-Tallo工作台"), QGuiApplication::applicationDisplayName());
     EXPECT_TRUE(VORQUnique::Instance()->IsAttached()) << "the logged-in account stays taken";
     bool passwordSent = false;
     for (const Json::Value& packet : standIn().received())
@@ -103,14 +103,14 @@ TEST_F(LoginFormTest, EmptyFieldsAreRefusedInOrderWithTheFocusOnTheFieldAtFault)
 
 TEST_F(LoginFormTest, AnAccountAnotherProcessHoldsIsNotSent)
 {
-    ASSERT_TRUE(holdAccountLock(QStringLiteral("agent03")));
+    ASSERT_TRUE(holdAccountLock(account("Agent03")));
     auto form = openForm();
     const int sent = received("auth");
-    fill(*form, QStringLiteral("Agent03"), QStringLiteral("secret-3"));
+    fill(*form, account("Agent03"), QStringLiteral("secret-3"));
     click(form->loginButton());
     EXPECT_EQ(QStringLiteral("current user alread login"), errorTip(*form));
     EXPECT_FALSE(loggingIn(*form));
-    EXPECT_EQ(QStringLiteral("Agent03"), form->userNameEdit()->text());
+    EXPECT_EQ(account("Agent03"), form->userNameEdit()->text());
     EXPECT_EQ(QStringLiteral("secret-3"), form->passwordEdit()->text());
     QTest::qWait(300);
     EXPECT_EQ(sent, received("auth"));
@@ -123,10 +123,10 @@ TEST_F(LoginFormTest, AFailedLoginGivesTheAccountBackAndShowsTheServersText)
     standIn().handle("auth", [](const Json::Value&) {
         return devserver::Reply::failure(7, "password error", "auth_result").after(300);
     });
-    fill(*form, QStringLiteral("Agent04"), QStringLiteral("wrong"));
+    fill(*form, account("Agent04"), QStringLiteral("wrong"));
     click(form->loginButton());
     EXPECT_TRUE(loggingIn(*form));
-    EXPECT_TRUE(VORQUnique::Instance()->IsUserAlreadyLogin(QStringLiteral("agent04")))
+    EXPECT_TRUE(VORQUnique::Instance()->IsUserAlreadyLogin(account("Agent04")))
         << "taken before the login is sent";
     ASSERT_TRUE(pumpUntil([&] { return !errorTip(*form).isEmpty(); }, 15000));
     EXPECT_EQ(QStringLiteral("password error"), errorTip(*form));
@@ -141,7 +141,7 @@ TEST_F(LoginFormTest, CancelIsArmedAfter200MsAndGivesTheAccountBack)
 {
     auto form = openForm();
     standIn().silence("auth");
-    fill(*form, QStringLiteral("Agent05"), QStringLiteral("secret-5"));
+    fill(*form, account("Agent05"), QStringLiteral("secret-5"));
     click(form->loginButton());
     ASSERT_TRUE(loggingIn(*form));
     vorq::PushButton* cancel = form->loginingView()->cancelButton();
@@ -154,15 +154,15 @@ TEST_F(LoginFormTest, CancelIsArmedAfter200MsAndGivesTheAccountBack)
     EXPECT_EQ(1, cancelled.count());
     ASSERT_TRUE(pumpUntil([&] { return !loggingIn(*form); }, 10000));
     EXPECT_EQ(QStringLiteral("cancle login"), errorTip(*form));
-    EXPECT_FALSE(VORQUnique::Instance()->IsUserAlreadyLogin(QStringLiteral("agent05")));
+    EXPECT_FALSE(VORQUnique::Instance()->IsUserAlreadyLogin(account("Agent05")));
 }
 
 TEST_F(LoginFormTest, TheFirstRememberedAccountLogsInByItselfAfterLoadingOnly)
 {
-    rememberAccount(QStringLiteral("Agent06"), QStringLiteral("secret-6"), true, true);
+    rememberAccount(account("Agent06"), QStringLiteral("secret-6"), true, true);
     {
         auto form = openForm();
-        EXPECT_EQ(QStringLiteral("Agent06"), form->userNameEdit()->text());
+        EXPECT_EQ(account("Agent06"), form->userNameEdit()->text());
         EXPECT_TRUE(form->passwordEdit()->isRemembered());
         EXPECT_TRUE(form->autoLoginCheckBox()->isChecked());
         EXPECT_TRUE(loggingIn(*form)) << "the automatic login starts after the list is loaded";
@@ -172,15 +172,15 @@ TEST_F(LoginFormTest, TheFirstRememberedAccountLogsInByItselfAfterLoadingOnly)
 
     // Another account on top; once it is removed the automatic one is first again, and
     // the reloaded list starts nothing.
-    rememberAccount(QStringLiteral("Agent07"), QStringLiteral("secret-7"), true, false);
+    rememberAccount(account("Agent07"), QStringLiteral("secret-7"), true, false);
     auto form = openForm();
-    ASSERT_EQ(QStringLiteral("Agent07"), form->userNameEdit()->text());
+    ASSERT_EQ(account("Agent07"), form->userNameEdit()->text());
     EXPECT_FALSE(loggingIn(*form));
     const int sent = received("auth");
     QSignalSpy updated(form->loginHandle(), &vorq::LoginHandle::sigUpdateUsers);
-    form->loginHandle()->removeUser(QStringLiteral("Agent07"));
+    form->loginHandle()->removeUser(account("Agent07"));
     ASSERT_TRUE(updated.wait(10000));
-    EXPECT_EQ(QStringLiteral("Agent06"), form->userNameEdit()->text());
+    EXPECT_EQ(account("Agent06"), form->userNameEdit()->text());
     EXPECT_TRUE(form->autoLoginCheckBox()->isChecked());
     QTest::qWait(300);
     EXPECT_FALSE(loggingIn(*form));
@@ -190,7 +190,7 @@ TEST_F(LoginFormTest, TheFirstRememberedAccountLogsInByItselfAfterLoadingOnly)
 TEST_F(LoginFormTest, RememberAndAutomaticLoginGoTogether)
 {
     auto form = openForm();
-    fill(*form, QStringLiteral("Agent08"), QStringLiteral("secret-8"));
+    fill(*form, account("Agent08"), QStringLiteral("secret-8"));
     EXPECT_FALSE(form->savePasswordCheckBox()->isChecked());
     click(form->autoLoginCheckBox());
     EXPECT_TRUE(form->autoLoginCheckBox()->isChecked());
@@ -202,10 +202,10 @@ TEST_F(LoginFormTest, RememberAndAutomaticLoginGoTogether)
 
 TEST_F(LoginFormTest, AnyEditOfARememberedPasswordStartsANewOne)
 {
-    rememberAccount(QStringLiteral("Agent09"), QStringLiteral("secret-9"), true, false);
+    rememberAccount(account("Agent09"), QStringLiteral("secret-9"), true, false);
     auto form = openForm();
     vorq::PasswordLineEdit* password = form->passwordEdit();
-    ASSERT_EQ(QStringLiteral("Agent09"), form->userNameEdit()->text());
+    ASSERT_EQ(account("Agent09"), form->userNameEdit()->text());
     ASSERT_TRUE(password->isRemembered());
     ASSERT_EQ(QStringLiteral("secret-9"), password->text());
 
@@ -235,7 +235,7 @@ TEST_F(LoginFormTest, AnyEditOfARememberedPasswordStartsANewOne)
 
 TEST_F(LoginFormTest, ARememberedPasswordCannotBeShownAndTheMenuOnlyPastes)
 {
-    rememberAccount(QStringLiteral("Agent16"), QStringLiteral("secret-16"), true, false);
+    rememberAccount(account("Agent16"), QStringLiteral("secret-16"), true, false);
     auto form = openForm();
     vorq::PasswordLineEdit* password = form->passwordEdit();
     ASSERT_TRUE(password->isRemembered());
@@ -338,7 +338,7 @@ TEST_F(SmsStepTest, TheCodeGoesToThePhoneTheCheckNamedAndLogsIn)
 TEST_F(SmsStepTest, TheCountdownEndsOneTickAfterZero)
 {
     auto form = openForm();
-    fill(*form, QStringLiteral("Merchant02"), QStringLiteral("secret-m"));
+    fill(*form, account("Merchant02"), QStringLiteral("secret-m"));
     click(form->loginButton());
     vorq::MobileSmsWidget* sms = form->smsWidget();
     ASSERT_TRUE(pumpUntil([sms] { return sms->isVisible(); }, 15000));
@@ -360,7 +360,7 @@ TEST_F(SmsStepTest, ARefusedCodeFailsWithTheGenericTextAndKeepsTheStep)
         return devserver::Reply::body(body);
     });
     auto form = openForm();
-    fill(*form, QStringLiteral("Merchant03"), QStringLiteral("secret-m"));
+    fill(*form, account("Merchant03"), QStringLiteral("secret-m"));
     click(form->loginButton());
     vorq::MobileSmsWidget* sms = form->smsWidget();
     ASSERT_TRUE(pumpUntil([sms] { return sms->isVisible(); }, 15000));

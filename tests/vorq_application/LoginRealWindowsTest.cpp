@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using testsupport::pumpUntil;
 
 namespace {
@@ -137,38 +139,38 @@ TEST_F(RealWindowsLoginTest, TheAccountListIsTenRowsHighAtMost)
 
 TEST_F(RealWindowsLoginTest, AnAccountLeavesTheListOnlyWhenTheDialogIsConfirmed)
 {
-    rememberAccount(QStringLiteral("Agent13"), QStringLiteral("secret-13"), false, false);
+    rememberAccount(account("Agent13"), QStringLiteral("secret-13"), false, false);
     auto form = openForm();
     activate(form.get());
     vorq::UserNameLineEdit* field = form->userNameEdit();
-    ASSERT_TRUE(form->loginHandle()->userNames().contains(QStringLiteral("Agent13")));
+    ASSERT_TRUE(form->loginHandle()->userNames().contains(account("Agent13")));
 
     const auto removeThroughDialog = [&](const char* button) {
         click(field->popupButton());
         ASSERT_TRUE(pumpUntil([field] { return field->popup()->isVisible(); }, 5000));
         vorq::UserDelComboItem* row = nullptr;
         for (vorq::UserDelComboItem* candidate : field->popup()->rows())
-            if (candidate->name() == QStringLiteral("Agent13"))
+            if (candidate->name() == account("Agent13"))
                 row = candidate;
         ASSERT_NE(row, nullptr);
-        QString asked;
-        whenShown<vorq::UserDelDlg>([&asked, button](vorq::UserDelDlg* dialog) {
-            asked = dialog->findChild<vorq::UserDeleteWidget*>()->textLabel()->text();
+        auto asked = std::make_shared<QString>();
+        whenShown<vorq::UserDelDlg>([asked, button](vorq::UserDelDlg* dialog) {
+            *asked = dialog->findChild<vorq::UserDeleteWidget*>()->textLabel()->text();
             QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
         });
         click(row->deleteButton());
         EXPECT_FALSE(field->popup()->isVisible());
-        EXPECT_EQ(QStringLiteral("sure you want to Agent13 remove from list?"), asked);
+        EXPECT_EQ(QStringLiteral("sure you want to %1 remove from list?").arg(account("Agent13")), *asked);
     };
 
     removeThroughDialog("cancleBtn");
     testsupport::pumpFor(500);
-    EXPECT_TRUE(form->loginHandle()->userNames().contains(QStringLiteral("Agent13")));
+    EXPECT_TRUE(form->loginHandle()->userNames().contains(account("Agent13")));
 
     QSignalSpy updated(form->loginHandle(), &vorq::LoginHandle::sigUpdateUsers);
     removeThroughDialog("confirmBtn");
     ASSERT_TRUE(updated.count() > 0 || updated.wait(10000));
-    EXPECT_FALSE(form->loginHandle()->userNames().contains(QStringLiteral("Agent13")));
+    EXPECT_FALSE(form->loginHandle()->userNames().contains(account("Agent13")));
 }
 
 } // namespace

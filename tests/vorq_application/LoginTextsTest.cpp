@@ -42,7 +42,7 @@ TEST_F(LoginTextsTest, EachRefusalReadsAsTheServersTextOrTheCodesOwn)
             SCOPED_TRACE(std::to_string(row.code) + " " + message);
             standIn().fail("auth", row.code, message);
             failed.clear();
-            handle.passwordLogin(QStringLiteral("Agent10"), QStringLiteral("secret-10"), 1, false, false, true);
+            handle.passwordLogin(account("Agent10"), QStringLiteral("secret-10"), 1, false, false, true);
             ASSERT_TRUE(failed.wait(15000));
             EXPECT_EQ(message.empty() ? QString::fromLatin1(row.text) : QString::fromStdString(message),
                       failed.first().first().toString());
@@ -59,7 +59,7 @@ TEST_F(LoginTextsTest, ASuccessSwitchesTheMergeModeAndStoresIt)
         QSignalSpy loaded(&handle, &vorq::LoginHandle::sigLoadUsers);
         ASSERT_TRUE(loaded.wait(10000));
         QSignalSpy succeeded(&handle, &vorq::LoginHandle::sigLoginSuccess);
-        handle.passwordLogin(QStringLiteral("Agent11"), QStringLiteral("secret-11"), 1, false, false, merge);
+        handle.passwordLogin(account("Agent11"), QStringLiteral("secret-11"), 1, false, false, merge);
         ASSERT_TRUE(succeeded.wait(15000));
         auto stored = std::make_shared<int>(-1);
         service->multiAccountMerge([stored](int value) { *stored = value; });
@@ -80,7 +80,7 @@ TEST_F(LoginTextsTest, AnswersAfterTheHandleIsGoneDoNothing)
     auto handle = std::make_unique<vorq::LoginHandle>();
     QSignalSpy loaded(handle.get(), &vorq::LoginHandle::sigLoadUsers);
     ASSERT_TRUE(loaded.wait(10000));
-    handle->passwordLogin(QStringLiteral("Agent12"), QStringLiteral("secret-12"), 1, false, false, true);
+    handle->passwordLogin(account("Agent12"), QStringLiteral("secret-12"), 1, false, false, true);
     handle.reset();
     // A handle that answered into freed memory would crash here.
     testsupport::pumpFor(1000);

@@ -62,7 +62,7 @@ TEST_F(LoginVerifyDialogTest, ItsPageEndsItWithTheTraceIdAndTheLoginRepeatsWithI
     });
     auto form = openForm();
     form->userNameEdit()->clear();
-    typeInto(form->userNameEdit(), QStringLiteral("Agent20"));
+    typeInto(form->userNameEdit(), account("Agent20"));
     typeInto(form->passwordEdit(), QStringLiteral("secret-20"));
     QSignalSpy success(form.get(), &vorq::UserPassWidget::sigLoginSuccess);
     QSignalSpy bridge(vorq::VORQCefBusiness::Instance(), &vorq::VORQCefBusiness::SigPluginFrameAuthFinished);

@@ -74,6 +74,11 @@ devserver::DevServer& LoginWindowTest::standIn()
     return testsupport::startUiWorkbench().server;
 }
 
+QString LoginWindowTest::account(const char* name)
+{
+    return QStringLiteral("%1p%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
+}
+
 void LoginWindowTest::rememberAccount(const QString& pin, const QString& password, bool remember, bool autoLogin)
 {
     auto service = VORQCore::shareInstance()->loginService();

@@ -28,6 +28,9 @@ protected:
     void TearDown() override;
 
     static devserver::DevServer& standIn();
+    // The account name made this process's own, so that copies of a case running side by
+    // side (in other build folders too) never hold each other's login lock.
+    static QString account(const char* name);
     // The account as an earlier login of this computer left it: logged in once through
     // the login service with those choices.
     static void rememberAccount(const QString& pin, const QString& password, bool remember, bool autoLogin);
