@@ -244,6 +244,10 @@ void VORQApplication::shutdown()
 {
     m_breakpad.reset();
     CefCore::Instance()->ShutdownCef();
+    // The core's threads must be stopped before the process's statics go, also when the
+    // agent never logged in or the start failed.
+    if (auto core = VORQCore::shareInstance())
+        core->quitApp();
 }
 
 int VORQApplication::remoteDebuggingPort(const std::string& cefLogSeverity)

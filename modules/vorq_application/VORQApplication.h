@@ -35,7 +35,7 @@ public:
     bool initCore();
     bool initBrowser(int argc, char** argv, const QString& resourcePath);
     void onApplicationStateChanged(int state);
-    // Drops the crash handler, then stops the browser engine.
+    // Drops the crash handler, then stops the browser engine and the core.
     void shutdown();
 
     QString cacheRoot() const { return m_cacheRoot; }

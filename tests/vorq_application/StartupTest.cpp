@@ -161,7 +161,8 @@ protected:
         QDir().mkpath(folder.path() + "/data");
     }
     // Exit code and output of the program, or -1 when it did not end.
-    int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false)
+    int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false,
+            const QString& storeScale = QString())
     {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -171,6 +172,8 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (crashAfterTeardown)
             environment.insert(QStringLiteral("VORQ_CRASH_AFTER_TEARDOWN"), QStringLiteral("1"));
+        if (!storeScale.isEmpty())
+            environment.insert(QStringLiteral("VORQ_STORE_SCALE"), storeScale);
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(VORQ_STARTUP_CASES_PROGRAM), QStringList());
@@ -210,6 +213,28 @@ TEST_F(ProgramStartTest, TheLibrariesComeUpInOrderUnderTheRememberedDataRoot)
     const QSettings user(folder.path() + "/config/ZorVan/vorq_application_startup_cases/user.ini",
                          QSettings::IniFormat);
     EXPECT_EQ(user.value(QStringLiteral("Cache/RootPath")).toString(), folder.path() + "/data");
+}
+
+TEST_F(ProgramStartTest, TheStoredScaleReachesTheDpiManagerOnlyFromZeroToOneHundred)
+{
+    const std::string log =
+        (folder.path() + "/data/ZorVan/vorq_application_startup_cases/logs/log.log").toStdString();
+    const struct
+    {
+        const char* stored;
+        const char* passed;
+    } cases[] = {{"0", "0"}, {"100", "100"}, {"125", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QString output;
+        ASSERT_EQ(run(folder.path() + "/data", output, false, QString::fromLatin1(c.stored)), 0) << output.toStdString();
+        ASSERT_EQ(run(folder.path() + "/data", output), 0) << output.toStdString();
+        const std::string text = testsupport::readFile(log);
+        const std::size_t last = text.rfind("app init dpi, scale ");
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_EQ(text.substr(last, text.find('\n', last) - last),
+                  std::string("app init dpi, scale ") + c.passed + " reference 1275");
+    }
 }
 
 TEST_F(ProgramStartTest, TheTeardownTakesTheCrashHandlerAway)

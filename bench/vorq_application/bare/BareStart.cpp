@@ -10,10 +10,9 @@
 
 int main(int argc, char** argv)
 {
-    // As the workbench's engine module does: no sandbox for root, contexts shared.
+    // As the workbench's engine module does: no sandbox for root.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWebEngineProfile profile(QStringLiteral("bench"));
     QWidget window;

@@ -288,6 +288,8 @@ void CoreContext::didChangeUser(const std::string& appId, const std::string& pin
 
 void CoreContext::quitApp()
 {
+    if (m_quit.exchange(true))
+        return;
     dispatch([this] {
         m_coreQueue->quitQueue();
         m_dataStorage->closeDatabase();

@@ -1,8 +1,11 @@
 // The workbench program as it starts, for the start-up cases: it says on its output when
 // the start-up error box or the login window shows, closes the box and quits at the login
 // window, so that its exit code and log can be read; VORQ_CRASH_AFTER_TEARDOWN=1 crashes
-// it once the program is through.
+// it once the program is through, VORQ_STORE_SCALE stores a display scale before it quits.
 #include "Application.h"
+
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +15,18 @@
 #include <cstdio>
 
 namespace {
+
+// VORQ_STORE_SCALE=<n>: the agent's display scale stored for the next start.
+void storeScaleThenQuit()
+{
+    bool given = false;
+    const int scale = qEnvironmentVariableIntValue("VORQ_STORE_SCALE", &given);
+    if (!given) {
+        QCoreApplication::quit();
+        return;
+    }
+    VORQCore::shareInstance()->settingService()->setScaleValue(scale, [](int) { QCoreApplication::quit(); });
+}
 
 void watchWindows()
 {
@@ -28,7 +43,8 @@ void watchWindows()
                 window->repaint();
                 std::printf("login window shown\n");
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                window->hide();
+                storeScaleThenQuit();
             }
         }
     });
