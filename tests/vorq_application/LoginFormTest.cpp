@@ -302,10 +302,10 @@ protected:
 TEST_F(SmsStepTest, TheCodeGoesToThePhoneTheCheckNamedAndLogsIn)
 {
     auto form = openForm();
-    fill(*form, QStringLiteral("Merchant01"), QStringLiteral("secret-m"));
+    fill(*form, account("Merchant01"), QStringLiteral("secret-m"));
     click(form->loginButton());
     vorq::MobileSmsWidget* sms = form->smsWidget();
-    ASSERT_TRUE(pumpUntil([sms] { return sms->isVisible(); }, 15000));
+    ASSERT_TRUE(pumpUntil([sms] { return sms->isVisible(); }, 15000)) << errorTip(*form).toStdString();
     EXPECT_FALSE(loggingIn(*form));
     EXPECT_EQ(QStringLiteral("138****0000"), sms->mobileEdit()->text());
     EXPECT_FALSE(sms->mobileEdit()->isEnabled());
