@@ -76,7 +76,8 @@ std::string formValue(const HttpExchange& request, const char* name)
 
 } // namespace
 
-// The workbench's windows in tests: /ui/bridge.html on any host the browser asks its
+// The workbench's windows in tests: /ui/vennow.html, the account verification page that
+// reports itself done; /ui/bridge.html on any host the browser asks its
 // proxy for (with ?src= it frames that address, and sets window.innerLoaded once the
 // frame has loaded), and the "echo" packet type, which
 // answers its request's body (after the body's "delayMs"), or a failure of the body's
@@ -85,6 +86,21 @@ void installWorkbenchPageHandlers(DevServer& server)
 {
     server.route("GET", "/ui/bridge.html", [](const HttpExchange& request) {
         return HttpAnswer::text(bridgePage(request.host, formValue(request, "src")), 200, "text/html; charset=utf-8");
+    });
+    // The account verification page: once the workbench's plug-in object is there, it
+    // reports the verification done, as the maker's page does after the agent's check.
+    server.route("GET", "/ui/vennow.html", [](const HttpExchange&) {
+        return HttpAnswer::text(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>vennow</title></head><body>"
+            "<p id=\"state\">checking</p><script>"
+            "var timer = setInterval(function () {"
+            "  if (typeof ZorvanOnlineClientPluginApp === 'undefined') return;"
+            "  clearInterval(timer);"
+            "  ZorvanOnlineClientPluginApp.RequestDataByTypeEx('', 'AuthFinished', '');"
+            "  document.getElementById('state').textContent = 'done';"
+            "}, 50);"
+            "</script></body></html>",
+            200, "text/html; charset=utf-8");
     });
     server.handle("echo", [](const Json::Value& request) {
         const Json::Value none;

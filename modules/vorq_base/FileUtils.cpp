@@ -151,7 +151,8 @@ bool FileUtils::makeAppCacheDir(QString& folder)
 
 std::string FileUtils::applicationDirPath()
 {
-    return utf8(QCoreApplication::applicationDirPath());
+    const QString chosen = qEnvironmentVariable("VORQ_APPLICATION_DIR");
+    return utf8(chosen.isEmpty() ? QCoreApplication::applicationDirPath() : chosen);
 }
 
 QString FileUtils::applicationParentPath()

@@ -32,6 +32,8 @@ public:
     static bool appendAppCacheDir(QString& folder);
     // As appendAppCacheDir for an existing folder, then makes the result (0700).
     static bool makeAppCacheDir(QString& folder);
+    // The folder of the override file, the publisher's key and a leftover user file: the
+    // executable's, or VORQ_APPLICATION_DIR when set (tests, scripts/run).
     static std::string applicationDirPath();
     static QString applicationParentPath();
     static QString applicationPositionPath();

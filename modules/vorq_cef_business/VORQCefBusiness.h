@@ -4,6 +4,7 @@
 #include "vorq_cef_business_export.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QString>
 
 #include <cstdint>
@@ -100,7 +101,8 @@ signals:
     void SigChooseSettingDirectory(std::function<void(QString)> callback);
     void SigPlaySettingRingtone(int ringtone);
     void SigReceptSendRecommendMsg(vorq::FrameRecordPtr param);
-    void SigPluginFrameAuthFinished();
+    // The calling view's name and its top frame's address (empty for an inner frame).
+    void SigPluginFrameAuthFinished(const QString& viewName, const QUrl& pageUrl);
     void SigNoticeMsgRead(int noticeType, const QString& messageId);
     void SigDialogOpenAttachFile(const QString& messageId, const QString& serverUrl, int type);
     void SigShowImageFromUrl(const QString& param);

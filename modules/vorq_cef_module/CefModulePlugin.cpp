@@ -36,6 +36,10 @@ QByteArray CefModulePlugin::ChromiumFlags(const CefSetting& setting, const QByte
     flags.append(setting.GetTypeSubProcess() == CefProcessPerSite ? "--process-per-site" : "--process-per-tab");
     if (!setting.GetSupportGPU())
         flags.append({"--disable-gpu", "--disable-gpu-compositing", "--disable-gpu-shader-disk-cache"});
+    // The debugging port hands every page, cookie and token to whoever connects: never
+    // beyond this machine.
+    if (setting.GetRemoteDebuggingPort() > 0)
+        flags.append("--remote-debugging-address=127.0.0.1");
     flags.append("--disable-gpu-process-crash-limit");
     if (setting.GetRemoteDebuggingPort() > 0)
         flags.append("--remote-debugging-port=" + QByteArray::number(setting.GetRemoteDebuggingPort()));

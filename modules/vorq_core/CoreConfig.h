@@ -60,6 +60,10 @@ public:
     std::string analyticsUrl;       // the analytics collector
     std::string analyticsPolicyUrl; // the analytics policy service
     std::string upgradeUrl = "https://upgrade.zorvan.com";
+    // The product's web site, where an agent can fetch an installer by hand.
+    std::string websiteUrl = "https://tallo.zorvan.com";
+    // The maker's account-security site, where an agent recovers a forgotten password.
+    std::string accountSecurityUrl = "https://safe.zorvan.com";
     std::string publicAddressUrl = "https://ip.zorvan.com/";
     std::string pluginHostUrl = "https://plugin.zorvan.com";
     // The plug-in state log and the passport service; empty keeps the plug-in

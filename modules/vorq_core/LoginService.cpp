@@ -84,12 +84,13 @@ void LoginService::passwordLogin(const std::string& pin, const std::string& pass
 
 void LoginService::passwordVNLogin(const std::string& pin, const std::string& password, const std::string& eid,
                                    int presence, bool remember, bool autoLogin, UpgradeCallback upgrade,
-                                   EidCallback eidCallback, VerifyCallback verify, ResultCallback result)
+                                   EidCallback eidCallback, VerifyCallback verify, ResultCallback result,
+                                   PhoneCheckCallback phoneCheck)
 {
     if (auto module = d->module())
         module->passwordLogin(pin, password, eid, std::string(), presence, remember, autoLogin,
                               adaptUpgrade(std::move(upgrade)), std::move(eidCallback), std::move(verify),
-                              std::move(result));
+                              std::move(result), std::move(phoneCheck));
 }
 
 void LoginService::passwordVNLogin(const std::string& pin, const std::string& password, const std::string& ticket,

@@ -51,10 +51,12 @@ public:
     void passwordLogin(const std::string& pin, const std::string& password, int presence, bool remember,
                        bool autoLogin, UpgradeCallback upgrade, PhoneCheckCallback phoneCheck,
                        ResultCallback result);
-    // First attempt, with the device identity kept from an earlier login (or empty).
+    // First attempt, with the device identity kept from an earlier login (or empty). With a
+    // phone-check callback a merchant account passes the security check before the result.
     void passwordVNLogin(const std::string& pin, const std::string& password, const std::string& eid,
                          int presence, bool remember, bool autoLogin, UpgradeCallback upgrade,
-                         EidCallback eidCallback, VerifyCallback verify, ResultCallback result);
+                         EidCallback eidCallback, VerifyCallback verify, ResultCallback result,
+                         PhoneCheckCallback phoneCheck = nullptr);
     // After the verification, with its trace id as the ticket.
     void passwordVNLogin(const std::string& pin, const std::string& password, const std::string& ticket,
                          const std::string& eid, int presence, bool remember, bool autoLogin,

@@ -1,6 +1,7 @@
 #include "UiHarness.h"
 
 #include "agent/AgentKit.h"
+#include "common/BrowserEngine.h"
 #include "common/UiWorkbench.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -41,31 +42,9 @@ const QColor answerColour(0xff, 0xff, 0x00);
 
 namespace {
 
-// The engine holds its module until the process ends.
-CefModulePlugin& engineModule()
-{
-    static CefModulePlugin* const module = new CefModulePlugin;
-    return *module;
-}
-
-// The browser engine, its pages fetched through the stand-in acting as their proxy (the
-// engine reads the proxy when it makes its first profile); the core's own sockets name
-// their proxy themselves and stay direct.
 std::string startEngine(testsupport::UiWorkbench& made)
 {
-    QNetworkProxy::setApplicationProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(made.server.httpPort())));
-    CefSetting setting;
-    setting.SetSupportGPU(false);
-    setting.SetCachePath(made.root.path() + QStringLiteral("/cache"));
-    setting.SetAccpetLanguage(QStringLiteral("en-US"));
-    setting.SetHomeDomain(QString::fromLatin1(homeDomain));
-    setting.SetHomeDomainPlainHttp(true);
-    CefCore::Instance()->SetCefSetting(setting);
-    const bool engineStarted = CefCore::Instance()->InitBrowser(&engineModule(), QString(), 0, nullptr);
-    // The web bridge comes right after the engine, whatever its result.
-    vorq::VORQCefBusiness::Instance();
-    return engineStarted ? std::string() : "the browser engine did not start";
+    return testsupport::startBrowserEngine(made, QString::fromLatin1(homeDomain));
 }
 
 testsupport::UiWorkbench& workbench()
@@ -85,8 +64,7 @@ void stopWorkbench()
     testsupport::UiWorkbench& made = workbench();
     if (!made.agent)
         return;
-    vorq::VORQBrowser::Instance()->quitBrowser();
-    CefCore::Instance()->ShutdownCef();
+    testsupport::stopBrowserEngine();
     testsupport::stopUiWorkbench();
 }
 

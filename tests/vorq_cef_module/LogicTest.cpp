@@ -147,6 +147,7 @@ TEST(ChromiumFlagsTest, OneListWhereverTheSwitchesComeFrom)
     EXPECT_TRUE(fromArguments.startsWith("--lang=de --process-per-tab --disable-gpu ")) << fromArguments.constData();
     EXPECT_TRUE(fromArguments.endsWith("--disable-gpu-process-crash-limit --remote-debugging-port=9333"));
     EXPECT_FALSE(fromArguments.contains("file"));
+    EXPECT_TRUE(fromArguments.contains(" --remote-debugging-address=127.0.0.1 ")) << "only on this machine";
 
     CefSetting plain;
     plain.SetTypeSubProcess(CefProcessPerSite);

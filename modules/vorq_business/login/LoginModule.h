@@ -58,11 +58,12 @@ public:
                        bool autoLogin, UpgradeCallback upgrade, PhoneCheckCallback phoneCheck,
                        ResultCallback result);
     // Password login with a device identity; the server may ask for an account
-    // verification on a page (verify callback: page address, trace id).
+    // verification on a page (verify callback: page address, trace id). A merchant
+    // account then passes the security check when a phone-check callback is given.
     void passwordLogin(const std::string& pin, const std::string& password, const std::string& eid,
                        const std::string& userIp, int presence, bool remember, bool autoLogin,
                        UpgradeCallback upgrade, EidCallback eidCallback, VerifyCallback verify,
-                       ResultCallback result);
+                       ResultCallback result, PhoneCheckCallback phoneCheck = nullptr);
     // The same login after the verification, with its trace id as the ticket.
     void passwordLogin(const std::string& pin, const std::string& password, const std::string& ticket,
                        const std::string& eid, const std::string& userIp, int presence, bool remember,

@@ -58,7 +58,7 @@ void LoginModule::passwordLogin(const std::string& pin, const std::string& passw
 void LoginModule::passwordLogin(const std::string& pin, const std::string& password, const std::string& eid,
                                 const std::string& userIp, int presence, bool remember, bool autoLogin,
                                 UpgradeCallback upgrade, EidCallback eidCallback, VerifyCallback verify,
-                                ResultCallback result)
+                                ResultCallback result, PhoneCheckCallback phoneCheck)
 {
     runOnQueue([=](LoginModule& m) {
         LOG_INFO("login::LoginModule::passwordLogin enter");
@@ -72,6 +72,7 @@ void LoginModule::passwordLogin(const std::string& pin, const std::string& passw
         auto logic = m.makeLogic<VennowLogic>(upgrade, result);
         logic->setDeviceIdentity(m.m_deviceIdentity);
         logic->setLoginInfo(pin, password, eid, userIp, remember, autoLogin, eidCallback, verify);
+        logic->setPhoneCheckCallback(phoneCheck);
         m.m_logic = logic;
         if (pin.empty() || password.empty()) {
             m.notifyLoginCompletion(-98, std::string());
@@ -268,12 +269,13 @@ void LoginModule::requestPhoneVerify(int type, const std::string& phone, const s
                                      std::function<void(int, std::string)> callback)
 {
     runOnQueue([type, phone, code, callback](LoginModule& m) {
-        auto logic = std::dynamic_pointer_cast<PasswordLogic>(m.m_logic);
-        if (!logic) {
-            LOG_ERROR("phone verify failed");
+        if (auto logic = std::dynamic_pointer_cast<PasswordLogic>(m.m_logic)) {
+            logic->requestPhoneVerify(type, phone, code, callback);
             return;
         }
-        logic->requestPhoneVerify(type, phone, code, callback);
+        auto logic = std::dynamic_pointer_cast<VennowLogic>(m.m_logic);
+        if (!logic || !logic->requestPhoneVerify(type, phone, code, callback))
+            LOG_ERROR("phone verify failed");
     });
 }
 

@@ -9,6 +9,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/inner/FramePush.h"
 #include "vorq_cef_common/JavaScriptChannel.h"
+#include "vorq_cef_common/PageTrust.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
@@ -172,7 +173,6 @@ void PluginHtmlProcess::initProcessFunc()
     t["CefMsgClickMenu"] = [this](P id, P param) { emit SigWebViewMenuClick(id, param); };
     t["RequestSendRawMsg"] = [this](P id, P param) { emit SigPluginFrameSendRawMsg(id, param); };
     t["redPacketRequest"] = [this](P, P param) { emit SigPluginFrameRedPacket(param); };
-    t["AuthFinished"] = [this](P, P) { emit SigPluginFrameAuthFinished(); };
     t["RequestWaiterStatus"] = [&r](P id, P) { r->SendWaiterStatusToPlugin(id); };
     t["ReqCustomInfoByAssistantPage"] = [&r](P id, P) { r->SendAllCustomerInfoToPlugin(id); };
     t["ShowImg"] = [this](P, P param) { emit SigPluginFrameShowImage(param); };
@@ -249,6 +249,11 @@ void PluginHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     // The main web page configures its bridge from its own main frame only.
     if (method == QLatin1String("__WebPluginBridgeConfig") && (!fromMainWeb || !request.frameOrigin.isEmpty())) {
         LOG_WARN("plug-in bridge configuration refused from view " << viewId.toStdString());
+        return;
+    }
+    if (method == QLatin1String("AuthFinished")) {
+        const PageSpeaker speaker = PageSpeaker::OfRequest(request);
+        emit SigPluginFrameAuthFinished(speaker.viewName, speaker.IsTopFrame() ? speaker.topUrl : QUrl());
         return;
     }
     auto found = m_handlers.find(method);

@@ -47,7 +47,9 @@ signals:
     void SigWebViewMenuClick(const QString& pluginId, const QString& param);
     void SigPluginFrameSendRawMsg(const QString& pluginId, const QString& param);
     void SigPluginFrameRedPacket(const QString& param);
-    void SigPluginFrameAuthFinished();
+    // The calling view's name, and the address its top frame shows (empty when an inner
+    // frame called): the verification dialog takes the call of its own page only.
+    void SigPluginFrameAuthFinished(const QString& viewName, const QUrl& pageUrl);
     void SigPluginFrameShowImage(const QString& param);
     void SigPluginFrameCallOrSms(int type, const QString& param);
     void SigPluginFrameCAFeedback(const QString& param);

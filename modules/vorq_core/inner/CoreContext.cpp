@@ -288,6 +288,8 @@ void CoreContext::didChangeUser(const std::string& appId, const std::string& pin
 
 void CoreContext::quitApp()
 {
+    if (m_quit.exchange(true))
+        return;
     // Every queue of the core has ended when this returns (each within the queues' quit
     // wait): a job left running as the process ends signs requests and reads statics
     // that are already gone.

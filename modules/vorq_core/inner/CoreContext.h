@@ -105,7 +105,8 @@ public:
     void didChangeUser(const std::string& appId, const std::string& pin, bool flag, const std::string& userFolder);
     // Stops the core queue (closing the stores there once its queued jobs have run),
     // the transfers, the modules and the merged reminders; returns once each of their
-    // queues has ended, waiting for each at most the queues' quit wait (logged).
+    // queues has ended, waiting for each at most the queues' quit wait (logged). Only
+    // the first call does anything.
     void quitApp();
 
     // Runs the task on the "core" queue while this context lives; after the quit,
@@ -306,6 +307,8 @@ private:
     std::shared_ptr<SerialQueue> m_coreQueue;
     std::shared_ptr<CloudStorageService> m_cloudStorage;
     std::atomic<bool> m_started{false};
+    // Set by the first quit; a second one finds nothing left to stop.
+    std::atomic<bool> m_quit{false};
     // The gray switches; written on the core queue, read from any thread.
     std::atomic<bool> m_offlinePresenceSync{false};
     std::atomic<bool> m_showLeaveMsgFlag{true};

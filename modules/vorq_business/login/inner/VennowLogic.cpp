@@ -108,7 +108,41 @@ void VennowLogic::didAuthResult(std::shared_ptr<LoginResult> result, int presenc
         if (m_identity)
             m_identity->uploadEid(result->pin, m_eid);
     }
+    if (m_phoneCheck && result && result->waiterType == "kiv") {
+        // The login result comes from the check.
+        m_verification = std::make_shared<KIVVerification>(m_queue, m_network, this);
+        m_verification->setCallbacks(m_phoneCheck, nullptr);
+        m_verification->requestSecurityType(result->pin);
+        return;
+    }
     notifyLoginResult(1, std::string());
+}
+
+void VennowLogic::setPhoneCheckCallback(KIVVerification::PhoneCheckCallback phoneCheck)
+{
+    m_phoneCheck = std::move(phoneCheck);
+}
+
+bool VennowLogic::requestPhoneVerify(int type, const std::string& phone, const std::string& code,
+                                     std::function<void(int, std::string)> callback)
+{
+    if (!m_verification)
+        return false;
+    m_verification->requestPhoneVerify(type, phone, code, std::move(callback));
+    return true;
+}
+
+void VennowLogic::verificationResult(int code)
+{
+    if (code == 1)
+        notifyLoginResult(1, std::string());
+    else
+        loginFailure(code);
+}
+
+void VennowLogic::verificationPerformance(const std::string& text)
+{
+    loginPerformance(1, text);
 }
 
 void VennowLogic::notifyUserVerify(const std::string& safeURL, const std::string& traceId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorq_business/login/inner/ILoginLogic.h"
+#include "vorq_business/login/inner/KIVVerification.h"
 
 namespace login {
 
@@ -8,8 +9,12 @@ class IDeviceIdentity;
 
 // Pin and password with a device identity (eid); the server may ask the user to
 // verify the account on a page first, after which a second login carries the
-// verification ticket. Always owned by a shared pointer.
-class VORQ_CORE_EXPORT VennowLogic : public ILoginLogic, public std::enable_shared_from_this<VennowLogic>
+// verification ticket. Merchant accounts then pass the merchant security check, as with
+// the plain password login, when the user interface can show its phone step. Always
+// owned by a shared pointer.
+class VORQ_CORE_EXPORT VennowLogic : public ILoginLogic,
+                                     public IVerificationListener,
+                                     public std::enable_shared_from_this<VennowLogic>
 {
 public:
     // (eid, always empty)
@@ -23,6 +28,8 @@ public:
     void setLoginInfo(const std::string& pin, const std::string& password, const std::string& eid,
                       const std::string& userIp, bool remember, bool autoLogin, EidCallback eidCallback,
                       VerifyCallback verifyCallback);
+    // Without it a merchant account's login completes without the security check.
+    void setPhoneCheckCallback(KIVVerification::PhoneCheckCallback phoneCheck);
     // The attempt after the verification; the ticket goes with the first request only.
     void setVerifiedLoginInfo(const std::string& pin, const std::string& password, const std::string& ticket,
                               const std::string& eid, const std::string& userIp, bool remember, bool autoLogin);
@@ -34,6 +41,12 @@ public:
     bool startLogin(const std::string& pin, int presence, bool autoRetry, PacketCallback reply) override;
     void didAuthResult(std::shared_ptr<LoginResult> result, int presence) override;
     void notifyUserVerify(const std::string& safeURL, const std::string& traceId);
+    // The security check's phone step; false when no check runs.
+    bool requestPhoneVerify(int type, const std::string& phone, const std::string& code,
+                            std::function<void(int, std::string)> callback);
+
+    void verificationResult(int code) override;
+    void verificationPerformance(const std::string& text) override;
 
 private:
     void didGenerateEid(const std::string& message, const std::string& eid);
@@ -48,6 +61,8 @@ private:
     EidCallback m_eidCallback;
     VerifyCallback m_verifyCallback;
     std::shared_ptr<IDeviceIdentity> m_identity;
+    KIVVerification::PhoneCheckCallback m_phoneCheck;
+    std::shared_ptr<KIVVerification> m_verification;
 };
 
 } // namespace login

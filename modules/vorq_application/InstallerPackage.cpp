@@ -1,0 +1,91 @@
+#include "InstallerPackage.h"
+
+#include "vorq_base/FileUtils.h"
+#include "vorq_base/Logger.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <memory>
+
+namespace vorq {
+
+namespace {
+
+InstallerPackage::Result failed(InstallerPackage::Code code, const QString& text)
+{
+    LOG_ERROR("installer package refused: " << text.toStdString());
+    return {code, text};
+}
+
+QString publisherKeyPath()
+{
+    return QString::fromStdString(FileUtils::applicationDirPath()) + QStringLiteral("/config/publisher.pem");
+}
+
+} // namespace
+
+InstallerPackage::Result InstallerPackage::check(const QString& path)
+{
+    QFile package(path);
+    if (path.isEmpty() || !package.open(QIODevice::ReadOnly))
+        return failed(Missing, QStringLiteral("no package at ") + path);
+    QFile signatureFile(path + QStringLiteral(".sig"));
+    if (!signatureFile.open(QIODevice::ReadOnly))
+        return failed(NoSignature, QStringLiteral("no signature beside ") + path);
+    const QByteArray signature = signatureFile.read(16384);
+
+    // A key others may rewrite vouches for nothing.
+    QFile keyFile(publisherKeyPath());
+    if (keyFile.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther) || !keyFile.open(QIODevice::ReadOnly))
+        return failed(NoPublisherKey, QStringLiteral("no read-only publisher key at ") + keyFile.fileName());
+    const QByteArray pem = keyFile.read(65536);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), pem.size()), BIO_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    if (!key)
+        return failed(NoPublisherKey, QStringLiteral("the publisher key cannot be read"));
+
+    const qint64 size = package.size();
+    const uchar* data = size > 0 ? package.map(0, size) : nullptr;
+    if (!data)
+        return failed(Missing, QStringLiteral("the package cannot be read"));
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    const bool rsa = EVP_PKEY_get_base_id(key.get()) == EVP_PKEY_RSA;
+    EVP_PKEY_CTX* keyContext = nullptr;
+    // Ed25519 signs the message itself; an RSA key signs its SHA-256 digest with PSS.
+    bool verified = context
+                    && EVP_DigestVerifyInit(context.get(), &keyContext, rsa ? EVP_sha256() : nullptr, nullptr,
+                                            key.get())
+                           == 1;
+    if (verified && rsa)
+        verified = EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PSS_PADDING) == 1
+                   && EVP_PKEY_CTX_set_rsa_pss_saltlen(keyContext, RSA_PSS_SALTLEN_AUTO) == 1;
+    verified = verified
+               && EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                                   size_t(signature.size()), data, size_t(size))
+                      == 1;
+    package.unmap(const_cast<uchar*>(data));
+    if (!verified)
+        return failed(BadSignature, QStringLiteral("the package is not signed by the publisher"));
+    return {};
+}
+
+InstallerPackage::Result InstallerPackage::start(const QString& path)
+{
+    // Only the owner may run or change the package from here on, before it is checked.
+    if (!path.isEmpty() && QFile::exists(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Result result = check(path);
+    if (!result.ok())
+        return result;
+    if (!QProcess::startDetached(path, QStringList()))
+        return failed(NotStarted, QStringLiteral("the package could not be started"));
+    return result;
+}
+
+} // namespace vorq

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vorq {
+
+// A downloaded installer, checked before it runs: the detached signature "<package>.sig"
+// beside it must verify against the publisher's public key kept in the application folder
+// (the key that signed the installed build).
+class InstallerPackage
+{
+public:
+    enum Code { Ok = 0, Missing, NoSignature, NoPublisherKey, BadSignature, NotStarted };
+    struct Result
+    {
+        Code code = Ok;
+        QString text;
+        bool ok() const { return code == Ok; }
+    };
+
+    static Result check(const QString& path);
+    // Checks the package, makes it executable by the owner only and starts it detached
+    // without arguments.
+    static Result start(const QString& path);
+};
+
+} // namespace vorq

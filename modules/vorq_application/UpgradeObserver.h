@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QUpgradeObserver;
+class QWidget;
+
+namespace vorq {
+
+// What the process's upgrade observer needs of the program's windows.
+struct UpgradeHandOff
+{
+    // The window the upgrade prompt opens over: the login window, else the main one.
+    std::function<QWidget*()> promptParent;
+    // The installer runs: close the windows and end the workbench.
+    std::function<void()> quitForInstall;
+};
+
+// The observer the upgrade service keeps for the life of the process: found versions and
+// downloaded packages show in the upgrade prompt; a handed-over installer starts only when
+// it passes its check, and then the workbench ends.
+QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff);
+
+} // namespace vorq

@@ -1,0 +1,106 @@
+#include "VenderWait.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace vorq {
+
+namespace {
+
+struct Wait
+{
+    QPointer<QObject> context;
+    std::string pin;
+    std::shared_ptr<WaiterService> waiter;
+    std::function<void()> continuation;
+    VenderWaitOptions options;
+    bool done = false;
+
+    void finish()
+    {
+        if (done)
+            return;
+        done = true;
+        // The continuation may drop the last reference to this record.
+        auto run = std::move(continuation);
+        if (run)
+            run();
+    }
+};
+
+void queryStatus(const std::shared_ptr<Wait>& wait, const std::string& venderId)
+{
+    // Without an answer the window still opens, in the layout stored before.
+    if (wait->context)
+        QTimer::singleShot(wait->options.statusTimeoutMs, wait->context, [wait] {
+            if (!wait->done)
+                LOG_WARN("no answer to the assistant status query, the main window opens");
+            wait->finish();
+        });
+    wait->waiter->checkVelmor6OpenStatus(
+        venderId, "velmor6OpenStatusConfig", wait->pin,
+        [wait](int code, bool, const std::string&, bool, bool velmor6Open, bool velmor6OpenStatus) {
+            if (wait->done)
+                return;
+            if (code == 0 && velmor6Open && !velmor6OpenStatus) {
+                auto core = VORQCore::shareInstance();
+                if (auto settings = core ? core->settingService() : nullptr)
+                    settings->setUIMode(0, nullptr);
+            }
+            wait->finish();
+        });
+}
+
+} // namespace
+
+void waitVenderReady(QObject* context, std::function<void()> continuation, const VenderWaitOptions& options)
+{
+    auto core = VORQCore::shareInstance();
+    const std::string pin = core ? core->currentUser().pin.toStdString() : std::string();
+    auto waiter = core ? core->waiterService() : nullptr;
+    if (pin.empty() || !waiter) {
+        if (continuation)
+            continuation();
+        return;
+    }
+    auto wait = std::make_shared<Wait>();
+    wait->context = context;
+    wait->pin = pin;
+    wait->waiter = waiter;
+    wait->continuation = std::move(continuation);
+    wait->options = options;
+
+    std::function<std::string()> readVenderId = options.venderId;
+    if (!readVenderId)
+        readVenderId = [] {
+            auto now = VORQCore::shareInstance();
+            return now ? now->getVenderId() : std::string();
+        };
+    const std::string venderId = readVenderId();
+    if (!venderId.empty()) {
+        queryStatus(wait, venderId);
+        return;
+    }
+    auto* timer = new QTimer(context);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [wait, timer, ticks, readVenderId] {
+        const std::string id = readVenderId();
+        if (id.empty())
+            ++*ticks;
+        if (id.empty() && *ticks < wait->options.maxTicks)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        queryStatus(wait, id);
+    });
+    timer->start(options.tickMs);
+}
+
+} // namespace vorq

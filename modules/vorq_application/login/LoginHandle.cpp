@@ -1,0 +1,185 @@
+#include "LoginHandle.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_core/AccountTypes.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
+
+namespace vorq {
+
+template <class F> auto LoginHandle::guarded(F f)
+{
+    std::weak_ptr<WeakFlag> alive = m_aliveFlag;
+    return [alive, f](auto&&... args) {
+        if (alive.lock())
+            f(std::forward<decltype(args)>(args)...);
+    };
+}
+
+LoginHandle::LoginHandle(QObject* parent)
+    : QObject(parent)
+    , m_aliveFlag(std::make_shared<WeakFlag>())
+{
+    if (auto core = VORQCore::shareInstance())
+        m_loginService = core->loginService();
+    if (!m_loginService)
+        return;
+    m_loginService->lastLoginUsers(
+        guarded([this](const QVector<QLoginAccount*>& accounts, const int& merge, const std::string& versionInfo) {
+            m_mergeWindow = merge;
+            replaceAccounts(accounts);
+            m_upgradeVersionInfo = versionInfo;
+            emit sigLoadUsers();
+        }));
+}
+
+LoginHandle::~LoginHandle()
+{
+    qDeleteAll(m_recentAccounts);
+    m_recentAccounts.clear();
+    m_aliveFlag.reset();
+}
+
+void LoginHandle::replaceAccounts(const QVector<QLoginAccount*>& accounts)
+{
+    qDeleteAll(m_recentAccounts);
+    m_recentAccounts = accounts;
+}
+
+void LoginHandle::passwordLogin(const QString& userName, const QString& password, int presence, bool savePassword,
+                                bool autoLogin, bool mergeWindow)
+{
+    if (!m_loginService)
+        return;
+    auto upgrade = guarded([this](int code, std::string info, std::string version, std::string url, u64 size) {
+        emit sigUpgrade(code, QString::fromStdString(info), QString::fromStdString(version),
+                        QString::fromStdString(url), size);
+    });
+    auto versionInfo = guarded([this](std::string first, std::string) { m_upgradeVersionInfo = first; });
+    auto verify = guarded([this](std::string url, std::string traceId) {
+        emit sigVNVerify(QString::fromStdString(url), QString::fromStdString(traceId));
+    });
+    auto result = guarded([this, mergeWindow](int code, std::string message) { loginResult(code, message, mergeWindow); });
+    // The merchant security check names the phone its code goes to.
+    auto phoneCheck = guarded([this](int, unsigned int, std::string phone) {
+        emit sigCheckSms(QString::fromStdString(phone));
+    });
+    m_loginService->passwordVNLogin(userName.toStdString(), password.toStdString(), m_upgradeVersionInfo, presence,
+                                    savePassword, autoLogin, upgrade, versionInfo, verify, result, phoneCheck);
+}
+
+void LoginHandle::verifiedLogin(const QString& userName, const QString& password, const QString& ticket,
+                                int presence, bool savePassword, bool autoLogin, bool mergeWindow)
+{
+    if (!m_loginService)
+        return;
+    auto upgrade = guarded([this](int code, std::string info, std::string version, std::string url, u64 size) {
+        emit sigUpgrade(code, QString::fromStdString(info), QString::fromStdString(version),
+                        QString::fromStdString(url), size);
+    });
+    auto result = guarded([this, mergeWindow](int code, std::string message) { loginResult(code, message, mergeWindow); });
+    m_loginService->passwordVNLogin(userName.toStdString(), password.toStdString(), ticket.toStdString(),
+                                    m_upgradeVersionInfo, presence, savePassword, autoLogin, upgrade, result);
+}
+
+void LoginHandle::loginResult(int code, const std::string& message, bool mergeWindow)
+{
+    if (code == 1) {
+        const int merge = mergeWindow ? 1 : 0;
+        if (auto manager = MAManager::Instance())
+            manager->changeMergeMode(merge, false);
+        if (m_loginService)
+            m_loginService->multiAccountMerge(merge, nullptr);
+        emit sigLoginSuccess();
+        return;
+    }
+    LOG_WARN("login failed, code " << code);
+    emit sigLoginFail(message.empty() ? errorText(code) : QString::fromStdString(message));
+}
+
+void LoginHandle::smsStepFailed(int code, const std::string& message)
+{
+    LOG_WARN("sms step failed, code " << code);
+    emit sigLoginFail(message.empty() ? tr("login fail,code=%1").arg(code) : QString::fromStdString(message));
+}
+
+void LoginHandle::requestSmsCode(const QString& phone)
+{
+    if (!m_loginService)
+        return;
+    m_loginService->requestPhoneVerify(2, phone.toStdString(), std::string(),
+                                       guarded([this](int code, const std::string& message) {
+                                           if (code != 1)
+                                               smsStepFailed(code, message);
+                                       }));
+}
+
+void LoginHandle::submitSmsCode(const QString& phone, const QString& code)
+{
+    if (!m_loginService)
+        return;
+    m_loginService->requestPhoneVerify(3, phone.toStdString(), code.toStdString(),
+                                       guarded([this](int result, const std::string& message) {
+                                           if (result == 1)
+                                               emit sigLoginSuccess();
+                                           else
+                                               smsStepFailed(result, message);
+                                       }));
+}
+
+void LoginHandle::cancelLogin()
+{
+    if (!m_loginService)
+        return;
+    m_loginService->cancelLogin(guarded([this](int code) {
+        if (code == 1)
+            emit sigLoginFail(tr("cancle login"));
+    }));
+}
+
+void LoginHandle::removeUser(const QString& name)
+{
+    QLoginAccount* account = findAccount(name);
+    if (!account || !m_loginService)
+        return;
+    m_loginService->remvoeLoginUser(account->lowerPin, guarded([this](const QVector<QLoginAccount*>& accounts) {
+        replaceAccounts(accounts);
+        emit sigUpdateUsers();
+    }));
+}
+
+QStringList LoginHandle::userNames() const
+{
+    QStringList names;
+    for (const QLoginAccount* account : m_recentAccounts)
+        if (account)
+            names.append(account->inputPin);
+    return names;
+}
+
+QLoginAccount* LoginHandle::findAccount(const QString& name) const
+{
+    for (QLoginAccount* account : m_recentAccounts)
+        if (account && account->inputPin == name)
+            return account;
+    return nullptr;
+}
+
+QString LoginHandle::errorText(int code)
+{
+    switch (code) {
+    case -99: return tr("unknown error");
+    case -98: return tr("the entered username or password is not in the correct format");
+    case -89: return tr("local network connection lost");
+    case -88: return tr("network connection error");
+    case -87: return tr("login timeout");
+    case -59: return tr("Failed to generate device fingerprint");
+    case -2: return tr("number type does not match the version logged in");
+    case -1: return tr("force update");
+    default: return tr("login fail,code=%1").arg(code);
+    }
+}
+
+} // namespace vorq

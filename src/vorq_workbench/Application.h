@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QRect>
+
+#include <functional>
+
+namespace vorq {
+
+class LoginDlg;
+class MainWindow;
+
+// The workbench process: brings the libraries up, shows the login window, hands over to
+// the main window once the merchant is known, and tears down in a fixed order.
+class Application : public QApplication
+{
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // True when the libraries came up; a failure was shown to the agent already.
+    bool init(int argc, char** argv);
+    void showLoginDlg();
+    void waitVenderReady(QObject* context, std::function<void()> continuation);
+    void createMainWindow(const QRect& screen);
+    void addUpgradeObserver();
+    // After the event loop: the single-login lock, the crash handler, the browser engine.
+    void teardown();
+
+    LoginDlg* loginDlg() const { return m_loginDlg; }
+    MainWindow* mainWindow() const { return m_mainWindow; }
+
+    // The whole life of the process; its exit code.
+    static int run(int argc, char** argv);
+
+public slots:
+    void slotLoginSuccess();
+    void slotQuit();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // Null once the login window closed; it is never made again.
+    LoginDlg* m_loginDlg = nullptr;
+    MainWindow* m_mainWindow = nullptr;
+    bool m_loginDlgCreated = false;
+};
+
+// Native messages: the X server asks no accessibility question to filter out, so every
+// message goes on to Qt.
+class ErrorFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long* result) override;
+};
+
+} // namespace vorq

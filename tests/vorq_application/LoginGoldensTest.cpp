@@ -1,0 +1,70 @@
+#include "LoginWindowTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_application/login/CapsLockWidget.h"
+#include "vorq_application/login/LoginDlg.h"
+#include "vorq_application/login/PasswordLineEdit.h"
+#include "vorq_application/login/UserNameLineEdit.h"
+#include "vorq_application/login/UserPassWidget.h"
+#include "vorq_application/login/LoginHandle.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const char kGoldens[] = VORQ_APPLICATION_TESTS_DIR "/goldens";
+
+class LoginGoldensTest : public LoginWindowTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The login window at the origin, its remembered accounts loaded.
+    static vorq::LoginDlg* openWindow()
+    {
+        auto* window = new vorq::LoginDlg();
+        QSignalSpy loaded(window->userPassWidget()->loginHandle(), &vorq::LoginHandle::sigLoadUsers);
+        window->move(0, 0);
+        window->show();
+        EXPECT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+        QTest::qWait(0);
+        return window;
+    }
+};
+
+TEST_P(LoginGoldensTest, TheWindowWithAnErrorTipAndWithTheCapsBubble)
+{
+    const int dpi = GetParam();
+    const QString tip = QStringLiteral("login_error_tip_%1").arg(dpi);
+    testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, tip, dpi, "geekblue", []() -> QWidget* {
+        standIn().fail("auth", 7, "The password is wrong, 4 tries left");
+        vorq::LoginDlg* window = openWindow();
+        vorq::UserPassWidget* form = window->userPassWidget();
+        form->userNameEdit()->clear();
+        typeInto(form->userNameEdit(), QStringLiteral("Agent14"));
+        typeInto(form->passwordEdit(), QStringLiteral("wrong"));
+        click(form->loginButton());
+        EXPECT_TRUE(testsupport::pumpUntil([form] { return form->errorTip()->isVisible(); }, 15000));
+        form->loginButton()->setFocus();
+        return window;
+    });
+    EXPECT_TRUE(result.matched) << tip.toStdString() << ": " << result.message;
+
+    const QString caps = QStringLiteral("login_caps_bubble_%1").arg(dpi);
+    result = testsupport::matchesGolden(kGoldens, caps, dpi, "geekblue", []() -> QWidget* {
+        vorq::LoginDlg* window = openWindow();
+        vorq::PasswordLineEdit* password = window->userPassWidget()->passwordEdit();
+        // Without a window system the field never finds Caps Lock on: it is told.
+        emit password->sigCapsLock(true);
+        window->userPassWidget()->loginButton()->setFocus();
+        return window;
+    });
+    EXPECT_TRUE(result.matched) << caps.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, LoginGoldensTest, ::testing::Values(96, 144));
+
+} // namespace

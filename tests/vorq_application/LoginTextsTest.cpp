@@ -1,0 +1,89 @@
+#include "LoginWindowTest.h"
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_application/login/LoginHandle.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+using LoginTextsTest = LoginWindowTest;
+
+// What the agent reads for each refusal of the server, with and without its own text.
+TEST_F(LoginTextsTest, EachRefusalReadsAsTheServersTextOrTheCodesOwn)
+{
+    const struct
+    {
+        int code;
+        const char* text;
+    } rows[] = {
+        {-99, "unknown error"},
+        {-98, "the entered username or password is not in the correct format"},
+        {-89, "local network connection lost"},
+        {-88, "network connection error"},
+        {-87, "login timeout"},
+        {-59, "Failed to generate device fingerprint"},
+        {-2, "number type does not match the version logged in"},
+        {-1, "force update"},
+        {0, "login fail,code=0"},
+        {7, "login fail,code=7"},
+    };
+    vorq::LoginHandle handle;
+    QSignalSpy loaded(&handle, &vorq::LoginHandle::sigLoadUsers);
+    ASSERT_TRUE(loaded.wait(10000));
+    QSignalSpy failed(&handle, &vorq::LoginHandle::sigLoginFail);
+    for (const auto& row : rows) {
+        for (const std::string& message : {std::string(), std::string("said by the server")}) {
+            SCOPED_TRACE(std::to_string(row.code) + " " + message);
+            standIn().fail("auth", row.code, message);
+            failed.clear();
+            handle.passwordLogin(account("Agent10"), QStringLiteral("secret-10"), 1, false, false, true);
+            ASSERT_TRUE(failed.wait(15000));
+            EXPECT_EQ(message.empty() ? QString::fromLatin1(row.text) : QString::fromStdString(message),
+                      failed.first().first().toString());
+        }
+    }
+}
+
+TEST_F(LoginTextsTest, ASuccessSwitchesTheMergeModeAndStoresIt)
+{
+    auto service = VORQCore::shareInstance()->loginService();
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge);
+        vorq::LoginHandle handle;
+        QSignalSpy loaded(&handle, &vorq::LoginHandle::sigLoadUsers);
+        ASSERT_TRUE(loaded.wait(10000));
+        QSignalSpy succeeded(&handle, &vorq::LoginHandle::sigLoginSuccess);
+        handle.passwordLogin(account("Agent11"), QStringLiteral("secret-11"), 1, false, false, merge);
+        ASSERT_TRUE(succeeded.wait(15000));
+        auto stored = std::make_shared<int>(-1);
+        service->multiAccountMerge([stored](int value) { *stored = value; });
+        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 10000));
+        EXPECT_EQ(merge ? 1 : 0, *stored);
+        vorq::LoginHandle reloaded;
+        QSignalSpy again(&reloaded, &vorq::LoginHandle::sigLoadUsers);
+        ASSERT_TRUE(again.wait(10000));
+        EXPECT_EQ(merge, reloaded.isMergeWindow());
+    }
+}
+
+TEST_F(LoginTextsTest, AnswersAfterTheHandleIsGoneDoNothing)
+{
+    standIn().handle("auth", [](const Json::Value&) {
+        return devserver::Reply::failure(7, "late", "auth_result").after(300);
+    });
+    auto handle = std::make_unique<vorq::LoginHandle>();
+    QSignalSpy loaded(handle.get(), &vorq::LoginHandle::sigLoadUsers);
+    ASSERT_TRUE(loaded.wait(10000));
+    handle->passwordLogin(account("Agent12"), QStringLiteral("secret-12"), 1, false, false, true);
+    handle.reset();
+    // A handle that answered into freed memory would crash here.
+    testsupport::pumpFor(1000);
+}
+
+} // namespace

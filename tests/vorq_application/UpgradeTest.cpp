@@ -1,0 +1,420 @@
+#include "LoginWindowTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_application/ForceUpgradeWidget.h"
+#include "vorq_application/UpgradeObserver.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/NoticeTypes.h"
+#include "vorq_core/UpgradeService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/UpgradePopup.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <memory>
+
+namespace {
+
+const QString kGoldens = QStringLiteral(VORQ_APPLICATION_TESTS_DIR "/goldens");
+
+// A case of the upgrade pages over the core's upgrade service and the stand-in's packages.
+class UpgradeTest : public LoginWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        LoginWindowTest::SetUp();
+        // The service answers checks only once a process observer is registered; this one
+        // shows nothing, so the automatic checks open no prompt.
+        static const bool registered = [] {
+            VORQCore::shareInstance()->upgradeService()->addUpgradeObserver(QStringLiteral("1.0.0"),
+                                                                            new QUpgradeObserver);
+            return true;
+        }();
+        (void)registered;
+    }
+    void TearDown() override
+    {
+        vorq::UpgradePopup::closeDialog();
+        LoginWindowTest::TearDown();
+    }
+
+    static void script(const Json::Value& script)
+    {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(script);
+        ASSERT_EQ(200, standIn().answerAs("/support/script", exchange).status);
+    }
+    static QString packageUrl(const std::string& name, const std::string& hold = std::string())
+    {
+        return QString::fromStdString(standIn().httpBase() + "/support/package?name=" + name +
+                                      (hold.empty() ? "" : "&hold=" + hold));
+    }
+    // The package offered by the version check, as the core takes only what was offered.
+    static void offer(const std::string& name, const std::string& content, const std::string& hold = std::string())
+    {
+        standIn().putFile(name, content);
+        Json::Value offered(Json::objectValue);
+        offered["isObsolete"] = 1;
+        offered["versionNum"] = "3.0.0";
+        offered["updateInfo"] = "notes";
+        offered["outLink"] = packageUrl(name, hold).toStdString();
+        offered["fileSize"] = Json::UInt64(content.size());
+        offered["sha256"] = testsupport::sha256Hex(content);
+        Json::Value scripted(Json::objectValue);
+        scripted["offer"] = offered;
+        script(scripted);
+        auto kinds = std::make_shared<int>(-9);
+        VORQCore::shareInstance()->upgradeService()->manualCheckUpgrade(
+            [kinds](int kind, const QString&, const QString&, const QString&, unsigned long long) { *kinds = kind; });
+        ASSERT_TRUE(testsupport::pumpUntil([kinds] { return *kinds != -9; }, 10000));
+        ASSERT_EQ(1, *kinds);
+    }
+
+    // The button of that name on the page shown now.
+    static QPushButton* button(QWidget* pages, const QString& name)
+    {
+        auto* stack = pages->findChild<QStackedWidget*>();
+        QWidget* current = stack ? stack->currentWidget() : nullptr;
+        return current ? current->findChild<QPushButton*>(name) : nullptr;
+    }
+    static QString buttonText(QWidget* pages, const QString& name)
+    {
+        QPushButton* found = button(pages, name);
+        return found ? found->text() : QString();
+    }
+    static QProgressBar* progressBar(QWidget* pages)
+    {
+        auto* stack = pages->findChild<QStackedWidget*>();
+        QWidget* current = stack ? stack->currentWidget() : nullptr;
+        return current ? current->findChild<QProgressBar*>() : nullptr;
+    }
+    static void press(QWidget* pages, const QString& name)
+    {
+        QPushButton* found = button(pages, name);
+        ASSERT_TRUE(found) << name.toStdString();
+        click(found);
+    }
+};
+
+TEST_F(UpgradeTest, ForcedUpgradeDownloadsThePackageThenRetriesAfterAFailure)
+{
+    const std::string content(200000, 'p');
+    offer("forced", content);
+    vorq::ForceUpgradeWidget page;
+    page.resize(400, 420);
+    page.show();
+    QSignalSpy complete(&page, &vorq::ForceUpgradeWidget::sigDownloadComplete);
+    page.setUpgradeInfo(1, QStringLiteral("new things"), QStringLiteral("3.0.0"), packageUrl("forced"),
+                        content.size());
+    EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), QStringLiteral("Upgrade"));
+    press(&page, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(progressBar(&page)) << "the downloading page";
+    ASSERT_TRUE(complete.wait(15000));
+    const QString path = complete.at(0).at(0).toString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFile(path).size(), qint64(content.size()));
+    EXPECT_EQ(progressBar(&page)->value(), 100);
+    EXPECT_EQ(page.findChild<QStackedWidget*>()->count(), 1) << "one page at a time";
+
+    // A package the server no longer has: the error page, and its retry downloads again.
+    offer("gone", content);
+    standIn().putFile("gone", "");
+    page.setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), packageUrl("missing"), content.size());
+    press(&page, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonText(&page, QStringLiteral("cancleBtn")) == "Retry"; },
+                                       15000));
+    EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), QStringLiteral("Visit Website"));
+    EXPECT_EQ(complete.count(), 1);
+    page.setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), packageUrl("forced"), content.size());
+    press(&page, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(complete.wait(15000));
+
+    // A server that goes away halfway through the package: the error page again.
+    offer("cut", content, "forcedcut");
+    page.setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), packageUrl("cut", "forcedcut"), content.size());
+    press(&page, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("forcedcut") > 0; }, 10000));
+    standIn().dropHeld("forcedcut");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonText(&page, QStringLiteral("cancleBtn")) == "Retry"; },
+                                       15000));
+    EXPECT_EQ(complete.count(), 2);
+}
+
+TEST_F(UpgradeTest, ANewDemandDuringADownloadLeavesTheOldDownloadNothingToReport)
+{
+    const std::string content(50000, 'q');
+    offer("held", content, "forcedhold");
+    vorq::ForceUpgradeWidget page;
+    page.show();
+    QSignalSpy complete(&page, &vorq::ForceUpgradeWidget::sigDownloadComplete);
+    page.setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), packageUrl("held", "forcedhold"), content.size());
+    press(&page, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("forcedhold") > 0; }, 10000));
+    QPointer<QProgressBar> oldBar = progressBar(&page);
+
+    // The second demand while the first download runs: its upgrade page, the old bar gone.
+    page.setUpgradeInfo(1, QStringLiteral("again"), QStringLiteral("3.0.0"), packageUrl("held", "forcedhold"),
+                        content.size());
+    standIn().release("forcedhold");
+    testsupport::pumpFor(1500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(oldBar.isNull()) << "the downloading page was replaced";
+    EXPECT_EQ(complete.count(), 0) << "the old download reported";
+    EXPECT_EQ(buttonText(&page, QStringLiteral("confirmBtn")), QStringLiteral("Upgrade"));
+}
+
+TEST_F(UpgradeTest, APromptCancelledThenStartedAgainReportsOnlyTheNewDownload)
+{
+    const std::string content(50000, 'r');
+    offer("prompt", content, "prompthold");
+    vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(vorq::UpgradePopup::createDialog(nullptr), nullptr) << "one prompt at a time";
+    prompt->showUpgradeInfo(1, QStringLiteral("notes"), QStringLiteral("3.0.0"), packageUrl("prompt", "prompthold"),
+                            content.size());
+    vorq::UpgradeWidget* pages = prompt->upgradeWidget();
+    QSignalSpy complete(pages, &vorq::UpgradeWidget::sigDownloadComplete);
+    press(pages, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("prompthold") > 0; }, 10000));
+    EXPECT_EQ(buttonText(pages, QStringLiteral("confirmBtn")), QStringLiteral("Cancel"));
+    press(pages, QStringLiteral("confirmBtn"));
+    EXPECT_EQ(buttonText(pages, QStringLiteral("confirmBtn")), QStringLiteral("Upgrade Now")) << "back to the offer";
+
+    press(pages, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().heldAnswers("prompthold") > 0; }, 10000));
+    standIn().release("prompthold");
+    standIn().release("prompthold");
+    ASSERT_TRUE(complete.wait(15000));
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_EQ(buttonText(pages, QStringLiteral("confirmBtn")), QStringLiteral("Install"));
+}
+
+TEST_F(UpgradeTest, ReleaseNotesShowAsTextWithTheirLineBreaks)
+{
+    vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+    ASSERT_TRUE(prompt);
+    prompt->showUpgradeInfo(1, QStringLiteral("<b>bold</b>\n<img src=x>"), QStringLiteral("3.0.0"),
+                            QStringLiteral("https://upgrade.standin/p"), 10);
+    QString shown;
+    for (QLabel* label : prompt->upgradeWidget()->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("bold")))
+            shown = label->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;<br/>&lt;img src=x&gt;"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("<img"))) << shown.toStdString();
+    const QString versionLabel = prompt->findChild<QLabel*>(QStringLiteral("versionLbl"))->text();
+    EXPECT_EQ(versionLabel, QStringLiteral("The new version V3.0.0 has arrived"));
+}
+
+// --- The installer hand-off --------------------------------------------------------------------
+
+struct KeyFree
+{
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+
+Key newKey()
+{
+    return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+}
+
+QByteArray publicPem(EVP_PKEY* key)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PUBKEY(bio, key);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    QByteArray pem(data, int(size));
+    BIO_free(bio);
+    return pem;
+}
+
+// Ed25519 signs the content; an RSA key its SHA-256 digest, with PSS unless told otherwise.
+QByteArray sign(EVP_PKEY* key, const QByteArray& content, int rsaPadding = RSA_PKCS1_PSS_PADDING)
+{
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    size_t size = 0;
+    QByteArray signature;
+    const bool rsa = EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA;
+    EVP_PKEY_CTX* keyContext = nullptr;
+    if (EVP_DigestSignInit(context, &keyContext, rsa ? EVP_sha256() : nullptr, nullptr, key) == 1
+        && (!rsa || EVP_PKEY_CTX_set_rsa_padding(keyContext, rsaPadding) == 1)
+        && EVP_DigestSign(context, nullptr, &size, reinterpret_cast<const unsigned char*>(content.constData()),
+                          size_t(content.size()))
+               == 1) {
+        signature.resize(int(size));
+        EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &size,
+                       reinterpret_cast<const unsigned char*>(content.constData()), size_t(content.size()));
+    }
+    EVP_MD_CTX_free(context);
+    return signature;
+}
+
+TEST_F(UpgradeTest, OnlyAnInstallerSignedByThePublisherStartsAndEndsTheWorkbench)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("app/config")));
+    const Key publisher = newKey();
+    const Key stranger = newKey();
+    const Key rsaPublisher(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048)));
+    ASSERT_TRUE(publisher && stranger && rsaPublisher);
+    const QString keyPath = folder.path() + "/app/config/publisher.pem";
+    qputenv("VORQ_APPLICATION_DIR", (folder.path() + "/app").toUtf8());
+
+    struct Case
+    {
+        const char* name;
+        EVP_PKEY* publisher;
+        EVP_PKEY* signer;
+        int rsaPadding;
+        bool present;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"signed by the publisher", publisher.get(), publisher.get(), 0, true, true},
+        {"unsigned", publisher.get(), nullptr, 0, true, false},
+        {"signed by another key", publisher.get(), stranger.get(), 0, true, false},
+        {"missing", publisher.get(), nullptr, 0, false, false},
+        {"signed by an RSA publisher with PSS", rsaPublisher.get(), rsaPublisher.get(), RSA_PKCS1_PSS_PADDING, true,
+         true},
+        {"signed by that key without PSS", rsaPublisher.get(), rsaPublisher.get(), RSA_PKCS1_PADDING, true, false}};
+    int caseNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile::remove(keyPath);
+            QFile key(keyPath);
+            ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+            key.write(publicPem(c.publisher));
+        }
+        QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const QString marker = folder.path() + QStringLiteral("/started-%1").arg(caseNumber);
+        const QString package = folder.path() + QStringLiteral("/installer-%1").arg(caseNumber++);
+        const QByteArray script = "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n";
+        if (c.present) {
+            QFile file(package);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(script);
+        }
+        if (c.signer) {
+            QFile signature(package + ".sig");
+            ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
+            signature.write(c.rsaPadding ? sign(c.signer, script, c.rsaPadding) : sign(c.signer, script));
+        }
+        auto quits = std::make_shared<int>(0);
+        QWidget window;
+        vorq::UpgradeHandOff handOff;
+        handOff.promptParent = [&window] { return &window; };
+        handOff.quitForInstall = [quits] { ++*quits; };
+        std::unique_ptr<QUpgradeObserver> observer(vorq::makeUpgradeObserver(handOff));
+        observer->startInstall(package);
+        if (c.starts) {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(marker); }, 10000));
+            EXPECT_EQ(*quits, 1);
+            EXPECT_EQ(QFile::permissions(package) & 0x7777,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        } else {
+            testsupport::pumpFor(500);
+            EXPECT_FALSE(QFile::exists(marker)) << "the installer ran";
+            EXPECT_EQ(*quits, 0) << "the workbench ended";
+        }
+    }
+    qunsetenv("VORQ_APPLICATION_DIR");
+}
+
+TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    vorq::UpgradeHandOff handOff;
+    handOff.promptParent = [&window] { return &window; };
+    std::unique_ptr<QUpgradeObserver> observer(vorq::makeUpgradeObserver(handOff));
+    observer->showUpgradeInfo(1, QStringLiteral("notes"), QStringLiteral("3.0.0"), QStringLiteral("https://u/p"), 10);
+    vorq::UpgradePopup* prompt = vorq::UpgradePopup::openDialog();
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    // A second report while the prompt is open is dropped.
+    observer->showDownloadComplete(QStringLiteral("3.0.1"), QStringLiteral("/tmp/p"), 10);
+    EXPECT_EQ(vorq::UpgradePopup::openDialog(), prompt);
+    EXPECT_EQ(buttonText(prompt->upgradeWidget(), QStringLiteral("confirmBtn")), QStringLiteral("Upgrade Now"));
+}
+
+// --- Goldens -----------------------------------------------------------------------------------
+
+class UpgradeGoldens : public UpgradeTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(UpgradeGoldens, TheUpgradePagesAsTheAgentSeesThem)
+{
+    const int dpi = GetParam();
+    const std::string content(50000, 'g');
+    offer("golden", content, "goldenhold");
+    auto check = [&](const char* name, const std::function<QWidget*()>& make) {
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            kGoldens, QStringLiteral("%1_%2").arg(name).arg(dpi), dpi, QStringLiteral("geekblue"), make);
+        EXPECT_TRUE(result.matched) << name << ": " << result.message;
+    };
+    auto forced = [&](const QString& url) {
+        auto* page = new vorq::ForceUpgradeWidget;
+        page->resize(vorq::DpiTool::scaleDefault(QSize(400, 420)));
+        page->setUpgradeInfo(1, QString(), QStringLiteral("3.0.0"), url, content.size());
+        page->slotDownloadClicked();
+        return page;
+    };
+    check("forced_downloading", [&]() -> QWidget* {
+        vorq::ForceUpgradeWidget* page = forced(packageUrl("golden", "goldenhold"));
+        progressBar(page)->setValue(40);
+        return page;
+    });
+    check("forced_error", [&]() -> QWidget* {
+        vorq::ForceUpgradeWidget* page = forced(packageUrl("nothing"));
+        testsupport::pumpUntil([&] { return buttonText(page, QStringLiteral("cancleBtn")) == "Retry"; }, 15000);
+        // The new page's layout and size are settled by posted events.
+        testsupport::pumpFor(100);
+        return page;
+    });
+    check("prompt_information", []() -> QWidget* {
+        vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+        prompt->showUpgradeInfo(1, QStringLiteral("1. Faster replies\n2. A <new> order panel"),
+                                QStringLiteral("3.0.0"), QStringLiteral("https://upgrade.standin/p"), 10);
+        return prompt;
+    });
+    check("prompt_download_error", [&]() -> QWidget* {
+        vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+        prompt->showUpgradeInfo(1, QStringLiteral("notes"), QStringLiteral("3.0.0"), packageUrl("nothing"),
+                                content.size());
+        prompt->upgradeWidget()->slotDownloadClicked();
+        testsupport::pumpUntil(
+            [&] { return buttonText(prompt->upgradeWidget(), QStringLiteral("cancleBtn")) == "Retry"; }, 15000);
+        testsupport::pumpFor(100);
+        return prompt;
+    });
+    standIn().release("goldenhold");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, UpgradeGoldens, ::testing::Values(96, 144));
+
+} // namespace
