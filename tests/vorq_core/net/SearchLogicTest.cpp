@@ -210,8 +210,9 @@ TEST_F(SearchLogicTest, KindsChooseTheSourcesAndLimits)
             EXPECT_EQ(kv.second.size(), 1u) << row.kind << " " << kv.first;
         }
         EXPECT_EQ(called, row.members) << row.kind;
-        if (row.kind == 1)
+        if (row.kind == 1) {
             EXPECT_TRUE(received.lists["order"].at(0).empty()); // no TCP client: an empty list
+        }
         EXPECT_FALSE(received.offMain);
     }
     EXPECT_EQ(customers->asked.all(), (std::vector<std::string>{"k/5", "k/500"}));
