@@ -1,3 +1,4 @@
+#include "ContactsStandIn.h"
 #include "WorkbenchTest.h"
 
 #include "common/ParsedJson.h"
@@ -32,24 +33,10 @@
 #include <memory>
 
 using namespace vorq;
+using contactstest::post;
+using contactstest::pushUser;
 
 namespace {
-
-void post(devserver::DevServer& server, const char* path, const Json::Value& body)
-{
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(body);
-    ASSERT_EQ(server.answerAs(path, exchange).status, 200) << path;
-}
-
-void pushUser(devserver::DevServer& server, const std::string& type, const Json::Value& body)
-{
-    Json::Value request(Json::objectValue);
-    request["type"] = type;
-    request["body"] = body;
-    post(server, "/user/push", request);
-}
 
 Json::Value labelBody(const char* id, const char* name, int seq)
 {

@@ -100,15 +100,14 @@ int ContactsCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOpti
     if (!node || !painter || !node->userData)
         return 0;
     if (node->nodeType() == ContactsDelegate::kLabelNode)
-        drawLabel(node, painter, option);
+        drawHeader(painter, option, static_cast<const QTeamInfo*>(node->userData)->teamName);
     else if (QUserInfo* contact = contactOf(node))
         drawContact(*contact, painter, option);
     return 0;
 }
 
-void ContactsCell::drawLabel(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+void ContactsCell::drawHeader(QPainter* painter, const TreeCellOption& option, const QString& title)
 {
-    const auto* label = static_cast<const QTeamInfo*>(node->userData);
     painter->fillRect(option.rect, kRowColour);
     CustomPainter draw(painter, option.rect);
     QRect arrow = CustomPainter::dpiRect(0, 10, 12, 12);
@@ -117,7 +116,7 @@ void ContactsCell::drawLabel(TreeNode* node, QPainter* painter, const TreeCellOp
                       arrow);
     QRect name(DpiTool::scaleDefault(16), DpiTool::scaleDefault(8),
                option.rect.width() - DpiTool::scaleDefault(8) - DpiTool::scaleDefault(16), DpiTool::scaleDefault(18));
-    draw.drawElidedText(label->teamName, name, kTextColour, 13, Qt::AlignLeft | Qt::AlignVCenter);
+    draw.drawElidedText(title, name, kTextColour, 13, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void ContactsCell::drawContact(QUserInfo& contact, QPainter* painter, const TreeCellOption& option)

@@ -34,9 +34,11 @@ public:
     int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
     QString tooltipText(int area) override;
 
+    // The header row of the contacts page's lists: the arrow of its state and the title.
+    static void drawHeader(QPainter* painter, const TreeCellOption& option, const QString& title);
+
 private:
     void leaveNode();
-    void drawLabel(TreeNode* node, QPainter* painter, const TreeCellOption& option);
     void drawContact(QUserInfo& contact, QPainter* painter, const TreeCellOption& option);
 
     std::shared_ptr<WeakFlag> m_alive;

@@ -2,6 +2,7 @@
 
 #include "ContactsDelegate.h"
 #include "ContactsWidget.h"
+#include "OrgWidget.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
@@ -132,6 +133,13 @@ void ContactsPanel::slotNavBarSwitch(int tab)
     switch (tab) {
     case FriendsTab: {
         auto* page = new ContactsWidget(this);
+        m_stack->addWidget(page);
+        page->init();
+        m_currentPage = page;
+        break;
+    }
+    case OrganizationTab: {
+        auto* page = new OrgWidget(this);
         m_stack->addWidget(page);
         page->init();
         m_currentPage = page;
