@@ -119,15 +119,20 @@ void ContactsCell::drawHeader(QPainter* painter, const TreeCellOption& option, c
     draw.drawElidedText(title, name, kTextColour, 13, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void ContactsCell::drawContact(QUserInfo& contact, QPainter* painter, const TreeCellOption& option)
+void ContactsCell::drawRowBackground(CustomPainter& draw, const TreeCellOption& option)
 {
-    CustomPainter draw(painter, option.rect);
     if (option.hovered)
         draw.drawBackground(option.rect, kRowColour, kHoverColour, DpiTool::scaleDefault(4));
     else if (option.selected)
         draw.drawBackground(option.rect, kRowColour, kSelectedColour, DpiTool::scaleDefault(4));
     else
         draw.drawBackground(option.rect, kRowColour);
+}
+
+void ContactsCell::drawContact(QUserInfo& contact, QPainter* painter, const TreeCellOption& option)
+{
+    CustomPainter draw(painter, option.rect);
+    drawRowBackground(draw, option);
 
     QRect avatar = CustomPainter::dpiRect(14, 14, 32, 32);
     if (!m_avatarObserver) {

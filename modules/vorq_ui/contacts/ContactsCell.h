@@ -13,6 +13,7 @@ class WeakFlag;
 
 namespace vorq {
 
+class CustomPainter;
 struct AvatarImageObserver;
 
 // One painted row of the contact list: a label (arrow and name) or a contact (avatar,
@@ -36,6 +37,8 @@ public:
 
     // The header row of the contacts page's lists: the arrow of its state and the title.
     static void drawHeader(QPainter* painter, const TreeCellOption& option, const QString& title);
+    // An entry row's background: hover wins over selection.
+    static void drawRowBackground(CustomPainter& draw, const TreeCellOption& option);
 
 private:
     void leaveNode();

@@ -1,5 +1,6 @@
 #include "ContactsPanel.h"
 
+#include "ApplyRosterWidget.h"
 #include "ContactsDelegate.h"
 #include "ContactsWidget.h"
 #include "OrgWidget.h"
@@ -12,6 +13,7 @@
 #include "vorq_ui_base/NavWidgets.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -140,6 +142,13 @@ void ContactsPanel::slotNavBarSwitch(int tab)
     }
     case OrganizationTab: {
         auto* page = new OrgWidget(this);
+        m_stack->addWidget(page);
+        page->init();
+        m_currentPage = page;
+        break;
+    }
+    case NewFriendsTab: {
+        auto* page = new ApplyRosterWidget(this);
         m_stack->addWidget(page);
         page->init();
         m_currentPage = page;

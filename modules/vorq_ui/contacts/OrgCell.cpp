@@ -20,10 +20,7 @@ namespace vorq {
 
 namespace {
 
-const QColor kRowColour(0xFD, 0xFD, 0xFD);
-const QColor kHoverColour(0xEF, 0xF3, 0xFF);
-const QColor kSelectedColour(0xE1, 0xE9, 0xFE);
-const QColor kTextColour(0x33, 0x33, 0x33);
+const QColor kOrgTextColour(0x33, 0x33, 0x33);
 
 QUserInfo* colleagueOf(TreeNode* node)
 {
@@ -101,12 +98,7 @@ int OrgCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& o
     if (!colleague)
         return 0;
     CustomPainter draw(painter, option.rect);
-    if (option.hovered)
-        draw.drawBackground(option.rect, kRowColour, kHoverColour, DpiTool::scaleDefault(4));
-    else if (option.selected)
-        draw.drawBackground(option.rect, kRowColour, kSelectedColour, DpiTool::scaleDefault(4));
-    else
-        draw.drawBackground(option.rect, kRowColour);
+    ContactsCell::drawRowBackground(draw, option);
     std::weak_ptr<WeakFlag> alive = m_alive;
     OrganisationList::drawFace(
         draw, *colleague, m_avatarObserver,
@@ -119,7 +111,7 @@ int OrgCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& o
     QRect text(DpiTool::scaleDefault(62), (option.rect.height() - DpiTool::scaleDefault(16)) / 2,
                option.rect.width() - DpiTool::scaleDefault(8) - DpiTool::scaleDefault(62), DpiTool::scaleDefault(16));
     // Elided: a name of any length stays within the row.
-    draw.drawElidedText(WaiterSelectorCell::agentText(*colleague), text, kTextColour, 12,
+    draw.drawElidedText(WaiterSelectorCell::agentText(*colleague), text, kOrgTextColour, 12,
                         Qt::AlignLeft | Qt::AlignVCenter);
     return 0;
 }
