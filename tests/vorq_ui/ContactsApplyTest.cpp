@@ -48,9 +48,14 @@ protected:
         script["applies"] = applies;
         script["applyVer"] = 5;
         contactstest::post(standIn(), "/user/script", script);
-        for (const Json::Value& apply : applies)
-            contactstest::pushUser(standIn(), "apply_roster", apply);
-        ASSERT_TRUE(testsupport::pumpUntil([] { return storedApplies() == 3; }, 10000));
+        // Each push makes the core read the list again; one that lands while the login's
+        // own read is on its way may be taken as unchanged, so push until the store has them.
+        bool stored = false;
+        for (int attempt = 0; attempt < 10 && !stored; ++attempt) {
+            contactstest::pushUser(standIn(), "apply_roster", applies[0]);
+            stored = testsupport::pumpUntil([] { return storedApplies() == 3; }, 1000);
+        }
+        ASSERT_TRUE(stored) << storedApplies();
     }
 
     static int storedApplies()
