@@ -3,6 +3,7 @@
 #include "ApplyRosterWidget.h"
 #include "ContactsDelegate.h"
 #include "ContactsWidget.h"
+#include "GroupsWidget.h"
 #include "OrgWidget.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/UserService.h"
@@ -135,6 +136,13 @@ void ContactsPanel::slotNavBarSwitch(int tab)
     switch (tab) {
     case FriendsTab: {
         auto* page = new ContactsWidget(this);
+        m_stack->addWidget(page);
+        page->init();
+        m_currentPage = page;
+        break;
+    }
+    case GroupsTab: {
+        auto* page = new GroupsWidget(this);
         m_stack->addWidget(page);
         page->init();
         m_currentPage = page;
