@@ -1,6 +1,7 @@
 #include "ContactsStandIn.h"
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_core/SessionTypes.h"
@@ -8,6 +9,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/contacts/ApplyRosterWidget.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NavWidgets.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -151,5 +153,35 @@ TEST_F(ContactsApplyTest, OpeningTheTabDropsTheUnreadCount)
         });
     EXPECT_TRUE(testsupport::pumpUntil([&unread] { return unread == 0; }, 10000)) << unread;
 }
+
+} // namespace
+
+namespace {
+
+class ContactsApplyGoldenTest : public ContactsApplyTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ContactsApplyGoldenTest, TheNewFriendsPageLooksAsItsGolden)
+{
+    const QString name = QString("contacts_applications_%1").arg(GetParam());
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+            auto* page = new ApplyRosterWidget;
+            page->init();
+            page->setFixedSize(DpiTool::scaleDefault(QSize(540, 220)));
+            page->move(0, 0);
+            page->show();
+            TreeWidget* tree = page->tree();
+            testsupport::pumpUntil([tree] { return tree->nodeCount() == 3; }, 10000);
+            tree->viewport()->repaint();
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            testsupport::pumpFor(50);
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsApplyGoldenTest, ::testing::Values(96, 144));
 
 } // namespace

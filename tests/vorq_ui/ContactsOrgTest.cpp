@@ -1,6 +1,7 @@
 #include "ContactsStandIn.h"
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -10,6 +11,7 @@
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/contacts/OrgWidget.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -128,5 +130,37 @@ TEST_F(ContactsOrgTest, ColleaguesChatWithSourceSixAndTheAgentsOwnEntryIsRefused
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(0).center());
     EXPECT_TRUE(testsupport::pumpUntil([&] { return *switches.seen == "6:alice "; }, 5000)) << *switches.seen;
 }
+
+} // namespace
+
+namespace {
+
+class ContactsOrgGoldenTest : public ContactsOrgTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ContactsOrgGoldenTest, TheOrganizationPageLooksAsItsGolden)
+{
+    // Alice online, bob offline (grey, the offline icon), the agent, an empty group.
+    const QString name = QString("contacts_org_%1").arg(GetParam());
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+            auto* page = new OrgWidget;
+            page->init();
+            page->setFixedSize(DpiTool::scaleDefault(QSize(360, 300)));
+            page->move(0, 0);
+            page->show();
+            TreeWidget* tree = page->tree();
+            testsupport::pumpUntil([tree] { return tree->nodeCount() == 2; }, 10000);
+            tree->expand(tree->model()->index(0, 0));
+            tree->viewport()->repaint();
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            testsupport::pumpFor(50);
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsOrgGoldenTest, ::testing::Values(96, 144));
 
 } // namespace

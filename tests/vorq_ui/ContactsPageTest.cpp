@@ -1,6 +1,7 @@
 #include "ContactsStandIn.h"
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -12,6 +13,7 @@
 #include "vorq_ui/contacts/ContactsPanel.h"
 #include "vorq_ui/contacts/ContactsWidget.h"
 #include "vorq_ui/contacts/MoveContactseDialog.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -37,6 +39,8 @@ using contactstest::post;
 using contactstest::pushUser;
 
 namespace {
+
+const char kContactsGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
 
 Json::Value labelBody(const char* id, const char* name, int seq)
 {
@@ -478,5 +482,40 @@ TEST_F(ContactsPageTest, ThePanelOpensOnFriendsAndAReClickRebuildsThePage)
     pushUser(standIn(), "set_roster", rosterBody("30", "vi.ridiru", "erin"));
     EXPECT_TRUE(waitForTree(page->tree(), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[erin ]")) << shownTree(page->tree());
 }
+
+} // namespace
+
+namespace {
+
+class ContactsGoldenTest : public ContactsPageTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
+{
+    // A company colleague (the badge), one label open with a selected row, the others closed.
+    pushUser(standIn(), "set_roster", rosterBody("1", "ee", "staff1"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("staff1") != std::string::npos; }, 10000));
+    const QString name = QString("contacts_friends_%1").arg(GetParam());
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kContactsGoldens, name, GetParam(), "geekblue", []() -> QWidget* {
+            auto* page = new ContactsWidget;
+            page->init();
+            page->setFixedSize(DpiTool::scaleDefault(QSize(360, 320)));
+            page->move(0, 0);
+            page->show();
+            TreeWidget* tree = page->tree();
+            testsupport::pumpUntil([tree] { return tree->nodeCount() == 3; }, 10000);
+            tree->expand(tree->model()->index(0, 0));
+            tree->viewport()->repaint();
+            tree->setCurrentIndex(tree->model()->index(1, 0, tree->model()->index(0, 0)));
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            testsupport::pumpFor(50);
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsGoldenTest, ::testing::Values(96, 144));
 
 } // namespace
