@@ -15,6 +15,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCursor>
 #include <QTest>
 
 #include <memory>
@@ -174,6 +175,9 @@ TEST_P(ContactsApplyGoldenTest, TheNewFriendsPageLooksAsItsGolden)
             page->show();
             TreeWidget* tree = page->tree();
             testsupport::pumpUntil([tree] { return tree->nodeCount() == 3; }, 10000);
+            // The first row chosen, and no row under the mouse.
+            QCursor::setPos(QPoint(5000, 5000));
+            tree->setCurrentIndex(tree->model()->index(0, 0));
             tree->viewport()->repaint();
             testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
             testsupport::pumpFor(50);

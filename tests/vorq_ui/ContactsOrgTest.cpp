@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QCursor>
 #include <QTest>
 
 #include <memory>
@@ -153,6 +154,7 @@ TEST_P(ContactsOrgGoldenTest, TheOrganizationPageLooksAsItsGolden)
             TreeWidget* tree = page->tree();
             testsupport::pumpUntil([tree] { return tree->nodeCount() == 2; }, 10000);
             tree->expand(tree->model()->index(0, 0));
+            QCursor::setPos(QPoint(5000, 5000));
             tree->viewport()->repaint();
             testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
             testsupport::pumpFor(50);

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -507,6 +508,7 @@ TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
             TreeWidget* tree = page->tree();
             testsupport::pumpUntil([tree] { return tree->nodeCount() == 3; }, 10000);
             tree->expand(tree->model()->index(0, 0));
+            QCursor::setPos(QPoint(5000, 5000));
             tree->viewport()->repaint();
             tree->setCurrentIndex(tree->model()->index(1, 0, tree->model()->index(0, 0)));
             testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
