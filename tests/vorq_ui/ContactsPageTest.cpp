@@ -6,6 +6,8 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -294,6 +296,25 @@ TEST_F(ContactsPageTest, OpenLabelsAndTheSelectionSurviveARosterPush)
     EXPECT_FALSE(tree->isExpanded(tree->model()->index(0, 0)));
     ASSERT_TRUE(tree->currentNode());
     EXPECT_EQ(static_cast<QUserInfo*>(tree->currentNode()->userData)->pin, "buyer2");
+}
+
+TEST_F(ContactsPageTest, ADoubleClickChatsWithAColleagueOrConsultsACustomer)
+{
+    auto seen = std::make_shared<std::string>();
+    auto* observer = new QSessionSwitchObserver;
+    std::weak_ptr<std::string> weak = seen;
+    observer->panelSwitched = [weak](int kind, const QSessionInfo& session) {
+        if (auto text = weak.lock())
+            *text += std::to_string(kind) + ":" + session.pin.toStdString() + " ";
+    };
+    VORQCore::shareInstance()->sessionService()->addSwitchObserver(observer);
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, contactRow(tree, 0, 0).center());
+    EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "6:alice "; }, 5000)) << *seen;
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, contactRow(tree, 1, 0).center());
+    EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "6:alice 1:buyer1 "; }, 5000)) << *seen;
 }
 
 TEST_F(ContactsPageTest, TheDefaultLabelIsNeverRenamedOrDeleted)
