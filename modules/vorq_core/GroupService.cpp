@@ -42,16 +42,21 @@ VORQ_MOVABLE_SERVICE_HANDLE_MEMBERS(GroupService)
 
 // --- Observers and the cache ---------------------------------------------------------------
 
-void GroupService::addGroupListObserver(QGroupListObserver* observer)
+u64 GroupService::addGroupListObserver(QGroupListObserver* observer)
 {
-    if (d)
-        d->addGroupListObserver(observer);
+    return d ? d->addGroupListObserver(observer) : 0;
 }
 
 void GroupService::removeGroupListObserver(QGroupListObserver* observer)
 {
     if (d)
         d->removeGroupListObserver(observer);
+}
+
+void GroupService::removeGroupListRegistration(u64 token)
+{
+    if (d)
+        d->removeGroupListRegistration(token);
 }
 
 std::shared_ptr<QGroupCacheInfo> GroupService::addGroupObserver(int requestKind, int groupType, const QString& groupId,

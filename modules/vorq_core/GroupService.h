@@ -48,9 +48,13 @@ public:
 
     // --- Observers and the cache ------------------------------------------------------------
     // The one list observer: told the stored lists at once, and every change. Another
-    // observer replaces (and frees) the one held.
-    void addGroupListObserver(QGroupListObserver* observer);
+    // observer replaces (and frees) the one held. The answer is the registration's token
+    // (0 when nothing was registered).
+    u64 addGroupListObserver(QGroupListObserver* observer);
     void removeGroupListObserver(QGroupListObserver* observer);
+    // Frees the list observer only while the token's registration holds it: a page that
+    // was replaced cannot take its successor's observer with it.
+    void removeGroupListRegistration(u64 token);
     // Registers the observer for the group; an observer registered already is refused
     // and stays the caller's. With useCache, a filled cache entry is answered at once
     // (see groupCacheInfo); otherwise, and for a group not known yet, the group is asked

@@ -97,20 +97,36 @@ void GroupServicePrivate::setTickSource(std::function<u64()> ticks)
 
 // --- Observers and the cache -----------------------------------------------------------------
 
-void GroupServicePrivate::addGroupListObserver(QGroupListObserver* observer)
+u64 GroupServicePrivate::addGroupListObserver(QGroupListObserver* observer)
 {
     if (!m_module || !observer)
-        return;
+        return 0;
     QGroupListObserver* replaced = nullptr;
+    u64 token = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_listObserver != observer)
             replaced = m_listObserver;
         m_listObserver = observer;
+        token = ++m_listToken;
     }
     delete replaced;
     // The new observer gets the stored lists.
     m_module->notifyGroupTeams();
+    return token;
+}
+
+void GroupServicePrivate::removeGroupListRegistration(u64 token)
+{
+    QGroupListObserver* removed = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (token == 0 || token != m_listToken || !m_listObserver)
+            return;
+        removed = m_listObserver;
+        m_listObserver = nullptr;
+    }
+    delete removed;
 }
 
 void GroupServicePrivate::removeGroupListObserver(QGroupListObserver* observer)

@@ -71,8 +71,9 @@ public:
 
     // --- Observers and the cache (main thread) ---------------------------------------------
     // Registered at once; the stored lists follow from the "group logic" queue.
-    void addGroupListObserver(QGroupListObserver* observer);
+    u64 addGroupListObserver(QGroupListObserver* observer);
     void removeGroupListObserver(QGroupListObserver* observer);
+    void removeGroupListRegistration(u64 token);
     std::shared_ptr<QGroupCacheInfo> addGroupObserver(int requestKind, int groupType, const std::string& groupId,
                                                       QGroupObserver* observer, bool useCache);
     void removeGroupObserver(const std::string& groupId, QGroupObserver* observer);
@@ -123,6 +124,7 @@ private:
 
     std::mutex m_mutex; // guards every member below
     QGroupListObserver* m_listObserver = nullptr; // owned
+    u64 m_listToken = 0;                          // of the registration that holds it
     std::map<std::string, std::vector<QGroupObserver*>> m_groupObservers; // owned, by group id
     std::set<QGroupObserver*> m_registered;
     std::deque<std::shared_ptr<QGroupCacheInfo>> m_groupCaches; // most recently used first

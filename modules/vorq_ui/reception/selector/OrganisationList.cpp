@@ -89,6 +89,14 @@ void OrganisationList::drawFace(CustomPainter& draw, const QUserInfo& agent,
                                 std::unique_ptr<AvatarImageObserver>& observer,
                                 const std::function<void(const QString&)>& onReady)
 {
+    drawFace(draw, agent, observer, onReady, QPoint(30, 14), QPoint(52, 34));
+}
+
+void OrganisationList::drawFace(CustomPainter& draw, const QUserInfo& agent,
+                                std::unique_ptr<AvatarImageObserver>& observer,
+                                const std::function<void(const QString&)>& onReady, const QPoint& avatarAt,
+                                const QPoint& presenceAt)
+{
     const int edge = DpiTool::scaleDefault(32);
     if (!observer) {
         observer = std::make_unique<AvatarImageObserver>();
@@ -102,10 +110,10 @@ void OrganisationList::drawFace(CustomPainter& draw, const QUserInfo& agent,
         AvatarImageCache::shareCache()->removeObserver(observer.get());
         observer->setParam(agent.app, agent.avatar, gray, flagged, edge, edge);
     }
-    QRect avatar = CustomPainter::dpiRect(30, 14, 32, 32);
+    QRect avatar = CustomPainter::dpiRect(avatarAt.x(), avatarAt.y(), 32, 32);
     draw.drawPixmap(avatar, AvatarImageCache::shareCache()->roundPixmap(observer.get()));
     if (const char* icon = presenceIconOf(agent.status)) {
-        QRect presence = CustomPainter::dpiRect(52, 34, 14, 14);
+        QRect presence = CustomPainter::dpiRect(presenceAt.x(), presenceAt.y(), 14, 14);
         draw.drawSvgImage(QString::fromLatin1(icon), presence);
     }
 }

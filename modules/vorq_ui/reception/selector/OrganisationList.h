@@ -3,6 +3,7 @@
 #include "vorq_ui_export.h"
 
 #include <QMap>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 
@@ -45,6 +46,10 @@ public:
     // of the picture's path once it is read.
     static void drawFace(CustomPainter& draw, const QUserInfo& agent, std::unique_ptr<AvatarImageObserver>& observer,
                          const std::function<void(const QString&)>& onReady);
+    // The same with the avatar's and the icon's design positions in the row.
+    static void drawFace(CustomPainter& draw, const QUserInfo& agent, std::unique_ptr<AvatarImageObserver>& observer,
+                         const std::function<void(const QString&)>& onReady, const QPoint& avatarAt,
+                         const QPoint& presenceAt);
 
     // A group's title row: the arrow of its state and the text, on the rows' colour.
     static void drawGroupTitle(QPainter* painter, const TreeCellOption& option, const QString& title);

@@ -1,0 +1,53 @@
+#include "ApplyRosterDelegate.h"
+
+#include "ApplyRosterCell.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+namespace vorq {
+
+int ApplyRosterDelegate::cellHeight()
+{
+    return DpiTool::scaleDefault(32);
+}
+
+QSize ApplyRosterDelegate::cellSizeHint(TreeNode* node, const QRect& rect)
+{
+    if (!node)
+        return QSize(rect.width(), DpiTool::scaleDefault(50));
+    return QSize(rect.width(), DpiTool::scaleDefault(node->nodeType() == 1 ? 32 : 60));
+}
+
+ITreeDelegate::Cell ApplyRosterDelegate::createCell(TreeNode*)
+{
+    return std::make_shared<ApplyRosterCell>();
+}
+
+Qt::ItemFlags ApplyRosterDelegate::nodeFlags(TreeNode* node)
+{
+    if (!node)
+        return Qt::NoItemFlags;
+    if (node->nodeType() == 1)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ApplyRosterDelegate::releaseNodeData(int nodeType, void* data)
+{
+    if (nodeType == kApplyNode)
+        delete static_cast<QApplyRoster*>(data);
+}
+
+void ApplyRosterDelegate::leftClicked(Cell, TreeNode* node, int area)
+{
+    if (!node || node->nodeType() != kApplyNode || !node->userData)
+        return;
+    const auto* apply = static_cast<const QApplyRoster*>(node->userData);
+    if (area == kAgreeArea)
+        emit sigConfirm(static_cast<uint64_t>(apply->applyID), apply->app, apply->pin, 2);
+    else if (area == kRefuseArea)
+        emit sigConfirm(static_cast<uint64_t>(apply->applyID), apply->app, apply->pin, 3);
+}
+
+} // namespace vorq

@@ -1,0 +1,168 @@
+#include "ContactsStandIn.h"
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/ParsedJson.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/contacts/OrgWidget.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QCursor>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorq;
+using contactstest::post;
+using contactstest::pushUser;
+
+namespace {
+
+std::string storedColleagues()
+{
+    auto text = std::make_shared<std::string>();
+    auto done = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->userService()->queryOrgs(
+        false, false,
+        [text, done](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
+            for (const QAdvisoryGroup* group : groups) {
+                *text += group->name.toStdString() + "[";
+                for (const QUserInfo* agent : members.value(group->orgPin))
+                    *text += agent->pin.toStdString() + " ";
+                *text += "]";
+            }
+            qDeleteAll(groups);
+            for (const QVector<QUserInfo*>& list : members)
+                qDeleteAll(list);
+            *done = true;
+        });
+    testsupport::pumpUntil([done] { return *done; }, 10000);
+    return *text;
+}
+
+// The switches the session service reports, as "kind:pin" lines.
+struct Switches
+{
+    Switches()
+    {
+        auto* observer = new QSessionSwitchObserver;
+        std::weak_ptr<std::string> weak = seen;
+        observer->panelSwitched = [weak](int kind, const QSessionInfo& session) {
+            if (auto text = weak.lock())
+                *text += std::to_string(kind) + ":" + session.pin.toStdString() + " ";
+        };
+        VORQCore::shareInstance()->sessionService()->addSwitchObserver(observer);
+    }
+    std::shared_ptr<std::string> seen = std::make_shared<std::string>();
+};
+
+class ContactsOrgTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        const std::string self = VORQCore::shareInstance()->currentUser().pin.toStdString();
+        Json::Value script = testsupport::parsed(R"({
+            "cards": [{"app": "vi.ridiru", "pin": "alice", "nickname": "Alice Wong"},
+                      {"app": "vi.ridiru", "pin": "bob", "nickname": "bob"}],
+            "statuses": [{"uid": "alice", "app": "vi.ridiru", "inf": 1, "ct": 1},
+                         {"uid": "bob", "app": "vi.ridiru", "inf": 0, "ct": 1}],
+            "org": {"group": [{"groupid": 11, "groupname": "After-sales",
+                               "users": [{"pin": "alice", "nickname": "Alice Wong"},
+                                         {"pin": "bob", "nickname": "bob"}]},
+                              {"groupid": 12, "groupname": "Night shift", "users": []}]}})");
+        Json::Value me(Json::objectValue);
+        me["pin"] = self;
+        me["nickname"] = "Me";
+        script["org"]["group"][0]["users"].append(me);
+        post(standIn(), "/user/script", script);
+        VORQCore::shareInstance()->userService()->queryOrgs(
+            true, false, [](const QVector<QAdvisoryGroup*>& groups, const QMap<QString, QVector<QUserInfo*>>& members) {
+                qDeleteAll(groups);
+                for (const QVector<QUserInfo*>& list : members)
+                    qDeleteAll(list);
+            });
+        // The store orders the colleagues by pin.
+        const std::string expected = "After-sales[alice " + self + " bob ]Night shift[]";
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return storedColleagues() == expected; }, 30000))
+            << storedColleagues();
+    }
+};
+
+TEST_F(ContactsOrgTest, ColleaguesChatWithSourceSixAndTheAgentsOwnEntryIsRefused)
+{
+    Switches switches;
+    OrgWidget page;
+    page.init();
+    page.resize(DpiTool::scaleDefault(QSize(400, 500)));
+    page.show();
+    TreeWidget* tree = page.tree();
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() == 2; }, 10000));
+    EXPECT_EQ(tree->node(1)->childCount(), 0) << "an empty group is a bare header";
+    const QModelIndex group = tree->model()->index(0, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(group).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->isExpanded(group); }));
+    tree->viewport()->repaint();
+    ASSERT_EQ(tree->node(0)->childCount(), 3);
+
+    auto rowOf = [&](int row) { return tree->visualRect(tree->model()->index(row, 0, group)); };
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(1).center());
+    QTest::qWait(200);
+    EXPECT_EQ(*switches.seen, "");
+    bool toasted = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (QLabel* label : window->findChildren<QLabel*>())
+            toasted = toasted || (window->isVisible() && label->text() == "Can't chat with yourself");
+    }
+    EXPECT_TRUE(toasted);
+
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(0).center());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return *switches.seen == "6:alice "; }, 5000)) << *switches.seen;
+}
+
+} // namespace
+
+namespace {
+
+class ContactsOrgGoldenTest : public ContactsOrgTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ContactsOrgGoldenTest, TheOrganizationPageLooksAsItsGolden)
+{
+    // Alice online, bob offline (grey, the offline icon), the agent, an empty group.
+    const QString name = QString("contacts_org_%1").arg(GetParam());
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+            auto* page = new OrgWidget;
+            page->init();
+            page->setFixedSize(DpiTool::scaleDefault(QSize(360, 300)));
+            page->move(0, 0);
+            page->show();
+            TreeWidget* tree = page->tree();
+            testsupport::pumpUntil([tree] { return tree->nodeCount() == 2; }, 10000);
+            tree->expand(tree->model()->index(0, 0));
+            QCursor::setPos(QPoint(5000, 5000));
+            tree->viewport()->repaint();
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            testsupport::pumpFor(50);
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsOrgGoldenTest, ::testing::Values(96, 144));
+
+} // namespace
