@@ -187,6 +187,11 @@ DevServer::DevServer(Options options) : d(std::make_shared<DevServerPrivate>(std
 
 DevServer::~DevServer()
 {
+    stop();
+}
+
+void DevServer::stop()
+{
     if (!d->thread)
         return;
     d->runBlocking([this] {
@@ -199,6 +204,7 @@ DevServer::~DevServer()
     d->thread->quit();
     d->thread->wait();
     delete d->thread;
+    d->thread = nullptr;
 }
 
 bool DevServer::start()

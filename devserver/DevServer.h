@@ -92,6 +92,10 @@ public:
 
     // Binds 127.0.0.1 on free ports; false when it could not.
     bool start();
+    // Closes every connection and ends the server's thread, as its destruction does: for
+    // a server kept until the process ends, whose thread must not outlive the
+    // application object.
+    void stop();
 
     int imPort() const;
     int httpPort() const;

@@ -58,8 +58,10 @@ UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& be
 
 void stopUiWorkbench()
 {
-    if (UiWorkbench* made = started.load())
+    if (UiWorkbench* made = started.load()) {
         made->agent.reset();
+        made->server.stop();
+    }
 }
 
 } // namespace testsupport

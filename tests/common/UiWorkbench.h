@@ -32,8 +32,9 @@ struct UiWorkbench
 // empty on success.
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
 // As the program ends, while the application object lives: the agent's core stops, so
-// that no queue of it still works while the process's statics go. Nothing when the
-// workbench was never started.
+// that no queue of it still works while the process's statics go, and then the stand-in,
+// whose thread would otherwise still take the core's closed connections while the
+// application object goes. Nothing when the workbench was never started.
 void stopUiWorkbench();
 
 } // namespace testsupport

@@ -87,7 +87,7 @@ void stopWorkbench()
         return;
     vorq::VORQBrowser::Instance()->quitBrowser();
     CefCore::Instance()->ShutdownCef();
-    made.agent.reset();
+    testsupport::stopUiWorkbench();
 }
 
 devserver::DevServer& standIn()
