@@ -4,9 +4,11 @@
 #include "devserver/DevServer.h"
 #include "vorq_application/VORQApplication.h"
 #include "vorq_core/CoreConfig.h"
+#include "vorq_core/VORQUnique.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -160,16 +162,22 @@ protected:
         QDir().mkpath(folder.path() + "/config");
         QDir().mkpath(folder.path() + "/data");
     }
-    // Exit code and output of the program, or -1 when it did not end.
-    int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false,
-            const QString& storeScale = QString())
+    // The program's environment: the folders of the case, offscreen.
+    QProcessEnvironment environment(const QString& dataHome) const
     {
-        QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VORQ_APPLICATION_DIR"), folder.path() + "/app");
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + "/config");
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+    // Exit code and output of the program, or -1 when it did not end.
+    int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false,
+            const QString& storeScale = QString())
+    {
+        QProcess program;
+        QProcessEnvironment environment = this->environment(dataHome);
         if (crashAfterTeardown)
             environment.insert(QStringLiteral("VORQ_CRASH_AFTER_TEARDOWN"), QStringLiteral("1"));
         if (!storeScale.isEmpty())
@@ -245,6 +253,42 @@ TEST_F(ProgramStartTest, TheTeardownTakesTheCrashHandlerAway)
     const QDir dumps(folder.path() + "/data/ZorVan/vorq_application_startup_cases/dumps");
     EXPECT_TRUE(dumps.exists()) << "the handler was installed";
     EXPECT_TRUE(dumps.entryList(QDir::Files).isEmpty()) << "a dump after the teardown";
+}
+
+TEST_F(ProgramStartTest, TheTeardownReleasesTheSingleLoginLock)
+{
+    // Named after this process, so that copies of the case running side by side differ.
+    const QString account = QStringLiteral("TearDown%1").arg(QCoreApplication::applicationPid());
+    QProcess program;
+    QProcessEnvironment environment = this->environment(folder.path() + "/data");
+    environment.insert(QStringLiteral("VORQ_HOLD_ACCOUNT"), account);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VORQ_STARTUP_CASES_PROGRAM), QStringList());
+    QString output;
+    // Reads the output until the line shows; false when the program ends or takes too long first.
+    const auto waitFor = [&](const QString& line) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains(line + '\n')) {
+            if (clock.hasExpired(90000) || program.state() == QProcess::NotRunning)
+                return false;
+            program.waitForReadyRead(200);
+            output += QString::fromUtf8(program.readAll());
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("account held"))) << output.toStdString();
+    EXPECT_TRUE(VORQUnique::Instance()->IsUserAlreadyLogin(account)) << "held by the program before its teardown";
+    program.write("\n");
+    ASSERT_TRUE(waitFor(QStringLiteral("torn down"))) << output.toStdString();
+    // The program still runs: only its teardown can have let the account go.
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_FALSE(VORQUnique::Instance()->IsUserAlreadyLogin(account)) << "still held after the teardown";
+    program.write("\n");
+    program.closeWriteChannel();
+    EXPECT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
 }
 
 TEST_F(ProgramStartTest, WithoutADataRootOrEngineCacheTheStartFailsWithTheErrorBoxAndExitCodeOne)

@@ -276,6 +276,7 @@ TEST_F(RealWindowsOrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
         std::string name;
         std::function<void()> script;
         QString toast;
+        bool offline = false;
     };
     const std::vector<Case> cases = {
         {"refused by the server",
@@ -290,30 +291,15 @@ TEST_F(RealWindowsOrderSelectorTest, FailedQueriesShowTheirToastAndAnEmptyList)
          "Order query failed. Please try again later"},
         {"no order", [] { answerOrders(Json::Value(Json::arrayValue)); }, "No order information found"},
         // Last: the client is offline until the case ends.
-        {"offline",
-         [] {
-             standIn().silence("auth");
-             standIn().dropConnections();
-             ASSERT_TRUE(testsupport::pumpUntil(
-                 [] { return !VORQCore::shareInstance()->networkService()->isAuthenticated(); }, kOrderWaitMs));
-         },
-         "Order query failed. Please try again online or after suspending"},
+        {"offline", [] {}, "Order query failed. Please try again online or after suspending", true},
     };
-    // The window cases share one process: the client is let back in afterwards for the cases after this one.
-    const auto auth = standIn().handlerOf("auth");
-    struct Reconnect
-    {
-        devserver::PacketHandler auth;
-        ~Reconnect()
-        {
-            standIn().handle("auth", auth);
-            standIn().dropConnections();
-            EXPECT_TRUE(testsupport::pumpUntil(
-                [] { return VORQCore::shareInstance()->networkService()->isAuthenticated(); }, 60000));
-        }
-    } reconnect{auth};
     for (const Case& c : cases) {
         c.script();
+        std::unique_ptr<OfflineClient> offline;
+        if (c.offline) {
+            offline = std::make_unique<OfflineClient>(standIn());
+            ASSERT_TRUE(offline->offline());
+        }
         auto field = makeField(QString(), "buyer4");
         QTest::mouseClick(field.get(), Qt::LeftButton);
         QPointer<OrderSelectorPopup> popup = popupOf(*field);

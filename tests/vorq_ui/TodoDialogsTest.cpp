@@ -386,10 +386,14 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
         const char* name;
         Json::Value reply;
         QString toast;
+        bool offline = false; // the client goes offline once the form is filled in
     };
     const std::vector<Case> cases = {
         {"with a message", refusal("too many to-dos"), "too many to-dos"},
         {"without a message", refusal(""), "Save task failed. Please try again later"},
+        // Last: the client stays offline until the case ends.
+        {"offline", gatewayBody(Json::objectValue), "Save task failed. Please try again online or after suspending",
+         true},
     };
     for (const Case& c : cases) {
         // Held long enough for the second click to come before the answer.
@@ -397,15 +401,25 @@ TEST_F(TodoDialogsTest, AFailedSaveSaysWhyAndKeepsTheFormAndADoubleClickSavesOnc
         QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), "from the page", nullptr, "sid-4");
         chooseStandInType(dialog);
         clickButton(deadlineButton(dialog, "24 Hour"));
+        std::unique_ptr<OfflineClient> offline;
+        if (c.offline) {
+            offline = std::make_unique<OfflineClient>(standIn());
+            ASSERT_TRUE(offline->offline());
+        }
         QPushButton* confirm = confirmOf(dialog);
         doubleClick(confirm);
-        testsupport::pumpFor(100);
-        clickButton(confirm);
+        if (!c.offline) {
+            testsupport::pumpFor(100);
+            clickButton(confirm);
+        }
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(dialog).isEmpty(); }, kTodoWaitMs)) << c.name;
         EXPECT_EQ(toastTexts(dialog), QStringList{c.toast}) << c.name;
         testsupport::pumpFor(300);
-        EXPECT_EQ(creates->count(), 1u) << c.name;
-        EXPECT_EQ(creates->last()["remark"].asString(), "from the page") << c.name;
+        // Offline the save never leaves the client.
+        EXPECT_EQ(creates->count(), c.offline ? 0u : 1u) << c.name;
+        if (!c.offline) {
+            EXPECT_EQ(creates->last()["remark"].asString(), "from the page") << c.name;
+        }
         // Open with its content, confirm usable again.
         ASSERT_TRUE(dialog && dialog->isVisible()) << c.name;
         EXPECT_TRUE(confirm->isEnabled()) << c.name;
@@ -500,6 +514,7 @@ TEST_F(TodoDialogsTest, ProcessingSendsAResultOfOneToAHundredCharactersOnceAndSa
         Json::Value reply;
         QString toast; // empty: sent and closed
         bool sent;
+        bool offline = false;
     };
     const std::vector<Case> cases = {
         {"empty", QString(), gatewayBody(Json::objectValue), "Please enter the content to be sent!", false},
@@ -507,8 +522,16 @@ TEST_F(TodoDialogsTest, ProcessingSendsAResultOfOneToAHundredCharactersOnceAndSa
         {"refused with a message", "done", refusal("closed already"), "Task processing failed. Please try again later",
          true},
         {"refused", "done", refusal(""), "Task processing failed. Please try again later", true},
+        // Last: the client stays offline until the case ends.
+        {"offline", "done", gatewayBody(Json::objectValue),
+         "Task processing failed. Please try again online or after suspending", false, true},
     };
     for (const Case& c : cases) {
+        std::unique_ptr<OfflineClient> offline;
+        if (c.offline) {
+            offline = std::make_unique<OfflineClient>(standIn());
+            ASSERT_TRUE(offline->offline());
+        }
         const std::shared_ptr<GatewayCalls> processes = answer("waiterProcessTodo", c.reply, 600);
         QPointer<TodoSendDialog> dialog = TodoSendDialog::showDialog(session(), 12345, c.text, nullptr);
         QSignalSpy changed(dialog.data(), &TodoSendDialog::sigTodoChanged);

@@ -6,6 +6,8 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/UrgeOrderDialog.h"
 #include "vorq_ui_base/Toast.h"
 
@@ -32,6 +34,7 @@ namespace urgeorderdialogtest {
 const int kUrgeWaitMs = 20000;
 const char kUrgeGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
 const char kUrgeFunction[] = "processUrgeOrder";
+const char kSubmitFunction[] = "talloSubmitInfo4B";
 
 Json::Value option(int code, const std::string& text, bool withCalendar = false, int daysLimit = 0)
 {
@@ -232,11 +235,15 @@ TEST_F(UrgeOrderDialogTest, ConfirmUrgesOnlyFromAFormAndClosesOnTheOtherPages)
 TEST_F(UrgeOrderDialogTest, UnusableTemplatesAndFailuresShowTheResultPage)
 {
     const QString fallback = "send request failed, please try again later!";
-    // Refused in the core: the customer is not consulting the agent.
+    // Refused in the core: the customer is not consulting the agent, so nothing goes out.
+    const std::shared_ptr<GatewayCalls> submits =
+        answer(kSubmitFunction, accepted(form(1, {option(1, "Ships today")})));
     QPointer<UrgeOrderDialog> refused = openRefused();
     ASSERT_TRUE(refused);
     EXPECT_EQ(resultText(refused), fallback);
     delete refused;
+    testsupport::pumpFor(200);
+    EXPECT_EQ(submits->count(), 0u);
 
     for (const char* text : {"[1, 2]", "{\"other\": 1}", "{\"data\": \"text\"}", "not json"}) {
         QPointer<UrgeOrderDialog> dialog = openRefused();
@@ -248,18 +255,116 @@ TEST_F(UrgeOrderDialogTest, UnusableTemplatesAndFailuresShowTheResultPage)
         delete dialog;
     }
 
-    for (const std::string& message : {std::string("already urged"), std::string()}) {
-        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith(message));
+    struct Urge
+    {
+        const char* name;
+        std::string message; // the server's refusal
+        bool offline;        // the client goes offline once the form shows
+    };
+    // Last: the client stays offline until the case ends.
+    const Urge urgeCases[] = {
+        {"with a message", "already urged", false}, {"without a message", "", false}, {"offline", "", true}};
+    for (const Urge& c : urgeCases) {
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, refusedWith(c.message));
         QPointer<UrgeOrderDialog> dialog = openForm(form(1, {option(1, "Ships today")}));
+        ASSERT_TRUE(dialog) << c.name;
+        std::unique_ptr<OfflineClient> offline;
+        if (c.offline) {
+            offline = std::make_unique<OfflineClient>(standIn());
+            ASSERT_TRUE(offline->offline());
+        }
         QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] { return widgetOf(dialog)->getCurrentWidget() == UrgeOrderWidget::ResultPage; }, kUrgeWaitMs))
-            << message;
+            << c.name;
         testsupport::pumpFor(20);
-        EXPECT_EQ(resultText(dialog), message.empty() ? fallback : QString::fromStdString(message));
+        EXPECT_EQ(resultText(dialog), c.message.empty() ? fallback : QString::fromStdString(c.message)) << c.name;
+        // Offline the urge never leaves the client.
+        EXPECT_EQ(urges->count(), c.offline ? 0u : 1u) << c.name;
         // Confirm on the result page closes.
         QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
-        EXPECT_TRUE(gone(dialog)) << message;
+        EXPECT_TRUE(gone(dialog)) << c.name;
+    }
+}
+
+// The customer is waiting for this agent's answer: the stand-in's consultation log holds
+// it, and the core reads that log again once it has logged in again.
+void startConsultation(devserver::DevServer& server, const std::string& pin)
+{
+    Json::Value log(Json::objectValue);
+    log["venderId"] = VORQCore::shareInstance()->getVenderId();
+    log["appId"] = "im.customer";
+    log["pin"] = pin;
+    log["time"] = static_cast<Json::UInt64>(TimeCorrector::currentTimestamp());
+    log["notResponseFirstMsgTime"] = log["time"];
+    Json::Value script(Json::objectValue);
+    script["logs"].append(log);
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.path = "/session/script";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(server.answerAs("/session/script", exchange).status, 200);
+    server.dropConnections();
+}
+
+TEST_F(UrgeOrderDialogTest, ForAConsultingCustomerTheSubmitGoesOutAndItsFormUrgesTheOrder)
+{
+    struct Case
+    {
+        const char* name;
+        Json::Value submitReply;
+        QString result; // empty: the form shows and urges
+    };
+    const std::vector<Case> cases = {
+        {"the form", accepted(form(2, {option(1, "Ships today"), option(7, "Ships later", true, 7)})), QString()},
+        {"refused with a message", refusedWith("no urge for this order"), "no urge for this order"},
+        {"refused", refusedWith(""), "send request failed, please try again later!"},
+    };
+    const std::string pin = "urge-consulting";
+    startConsultation(standIn(), pin);
+    for (const Case& c : cases) {
+        const std::shared_ptr<GatewayCalls> submits = answer(kSubmitFunction, c.submitReply);
+        const std::shared_ptr<GatewayCalls> urges = answer(kUrgeFunction, accepted(Json::objectValue));
+        // The consultation reaches the core once it has logged in again: until then the
+        // core refuses the submit itself and nothing goes out.
+        QPointer<UrgeOrderDialog> dialog;
+        for (int attempt = 0; attempt < 50 && submits->count() == 0; ++attempt) {
+            delete dialog;
+            dialog = UrgeOrderDialog::createDialog(nullptr, "im.customer", QString::fromStdString(pin), "urge_order",
+                                                   "{\"orderId\":\"order-77\"}", "v1");
+            testsupport::pumpUntil(
+                [&] { return dialog && widgetOf(dialog)->getCurrentWidget() != UrgeOrderWidget::LoadingPage; },
+                kUrgeWaitMs);
+            if (submits->count() == 0)
+                testsupport::pumpFor(100);
+        }
+        ASSERT_EQ(submits->count(), 1u) << c.name;
+        ASSERT_TRUE(dialog) << c.name;
+        const Json::Value body = submits->last();
+        EXPECT_EQ(body["action"].asString(), "sdk_submit_form") << c.name;
+        EXPECT_EQ(body["reqSrc"].asString(), "s_pc") << c.name;
+        EXPECT_EQ(body["pin"].asString(), VORQCore::shareInstance()->currentUser().pin.toStdString()) << c.name;
+        Json::Value packet;
+        ASSERT_TRUE(JSONUtils::parseJSON(body["content"].asString(), packet)) << c.name;
+        EXPECT_EQ(packet["to"]["pin"].asString(), pin) << c.name;
+        EXPECT_EQ(packet["body"]["orderId"].asString(), "order-77") << c.name;
+        if (!c.result.isEmpty()) {
+            EXPECT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::ResultPage) << c.name;
+            EXPECT_EQ(resultText(dialog), c.result) << c.name;
+            delete dialog;
+            continue;
+        }
+        ASSERT_EQ(widgetOf(dialog)->getCurrentWidget(), UrgeOrderWidget::FormForOther) << c.name;
+        QTest::mouseClick(radio(dialog, "Ships later"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseClick(button(dialog, "confirmBtn"), Qt::LeftButton);
+        ASSERT_TRUE(gone(dialog)) << c.name;
+        ASSERT_EQ(urges->count(), 1u) << c.name;
+        const Json::Value urge = urges->last();
+        EXPECT_EQ(urge["option"].asInt(), 7) << c.name;
+        EXPECT_EQ(urge["reminderCause"].asInt(), 2) << c.name;
+        EXPECT_EQ(urge["orderId"].asString(), "order-77") << c.name;
+        EXPECT_EQ(urge["customerPin"].asString(), pin) << c.name;
+        EXPECT_EQ(urge["venderId"].asString(), "v1") << c.name;
     }
 }
 

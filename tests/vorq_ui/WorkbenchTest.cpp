@@ -1,6 +1,8 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentKit.h"
+#include "common/TestSupport.h"
+#include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
 
 namespace {
@@ -36,6 +38,31 @@ devserver::DevServer& WorkbenchTest::standIn()
 agent::Agent& WorkbenchTest::workbenchAgent()
 {
     return *startWorkbench().agent;
+}
+
+namespace {
+
+bool authenticated()
+{
+    return VORQCore::shareInstance()->networkService()->isAuthenticated();
+}
+
+} // namespace
+
+OfflineClient::OfflineClient(devserver::DevServer& server)
+    : m_server(server)
+    , m_auth(server.handlerOf("auth"))
+{
+    m_server.silence("auth");
+    m_server.dropConnections();
+    m_offline = testsupport::pumpUntil([] { return !authenticated(); }, 20000);
+}
+
+OfflineClient::~OfflineClient()
+{
+    m_server.handle("auth", m_auth);
+    m_server.dropConnections();
+    EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000)) << "the client did not come back online";
 }
 
 namespace {

@@ -22,3 +22,23 @@ protected:
     static devserver::DevServer& standIn();
     static agent::Agent& workbenchAgent();
 };
+
+// While it lives the client is offline: the stand-in refuses its logins and has dropped its
+// connections, and the core has seen it. Once it goes the client is let back in, waited
+// for, for the cases after it in the same process.
+class OfflineClient
+{
+public:
+    explicit OfflineClient(devserver::DevServer& server);
+    ~OfflineClient();
+    OfflineClient(const OfflineClient&) = delete;
+    OfflineClient& operator=(const OfflineClient&) = delete;
+
+    // Whether the core saw the client go offline in time.
+    bool offline() const { return m_offline; }
+
+private:
+    devserver::DevServer& m_server;
+    devserver::PacketHandler m_auth;
+    bool m_offline = false;
+};
