@@ -136,6 +136,11 @@ void QuickReplyCell::resetNode()
     boundNode = nullptr;
 }
 
+int QuickReplyCell::rowDigit(int row)
+{
+    return row >= 0 && row < 10 ? (row + 1) % 10 : -1;
+}
+
 const QString& QuickReplyCell::displayText(QRPhraseItem& item)
 {
     if (!item.displayDerived) {
@@ -195,10 +200,10 @@ void QuickReplyCell::drawPhrase(CustomPainter& draw, TreeNode* node, const TreeC
             draw.drawText(badge, box, kPhraseText, 12, kBadgeBackground, 2);
             x += DpiTool::scaleDefault(26);
         }
-        const int row = node->row();
-        if (row >= 0 && row < 10) {
+        const int digit = rowDigit(node->row());
+        if (digit >= 0) {
             QRect box(x, top, DpiTool::scaleDefault(14), lineHeight);
-            draw.drawText(QString::number((row + 1) % 10), box, kPhraseText, 12, kBadgeBackground, 2);
+            draw.drawText(QString::number(digit), box, kPhraseText, 12, kBadgeBackground, 2);
             x += DpiTool::scaleDefault(22);
         }
     }

@@ -84,6 +84,8 @@ public:
     int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
     QString tooltipText(int area) override;
 
+    // The digit key of a phrase row in the popup: 1 to 9, then 0 for the tenth; -1 after.
+    static int rowDigit(int row);
     // The phrase's display text, derived and kept in the item at the first call.
     static const QString& displayText(QRPhraseItem& item);
 

@@ -220,7 +220,8 @@ void QuickReplyPopup::showResults(const QVector<QQuickReplyPhrase*>& phrases)
     int y = m_anchor.y();
     if (height > m_inputHeight)
         y = m_anchor.y() + m_inputHeight - height - DpiTool::scaleDefault(20);
-    setGeometry(m_anchor.x() + DpiTool::scaleDefault(80), y, DpiTool::scaleDefault(500), height);
+    setFixedSize(DpiTool::scaleDefault(500), height);
+    move(m_anchor.x() + DpiTool::scaleDefault(80), y);
     show();
 }
 
