@@ -1,6 +1,7 @@
 #include "QuickReplyDelegate.h"
 
 #include "QuickReplyCell.h"
+#include "MovePhraseDialog.h"
 #include "QRPreviewDialog.h"
 #include "QuickReplyImporter.h"
 #include "vorq_core/GroupTypes.h"
@@ -166,7 +167,7 @@ QVector<QString> QuickReplyDelegate::menuEntries(TreeNode* node) const
         return entries;
     }
     if (phraseOf(node) && m_editable)
-        return {tr("delete")};
+        return {tr("Modify Group"), tr("delete")};
     return {};
 }
 
@@ -195,6 +196,8 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
                 editGroupName(added, true);
             } else if (entry == tr("modify") && isGroup) {
                 editGroupName(group, false);
+            } else if (entry == tr("Modify Group")) {
+                MovePhraseDialog::openDialog(phrase.qrType, phrase.groupID, phrase.phraseID, m_owner);
             } else if (entry == tr("delete") && service && isGroup) {
                 service->deleteQRGroup(group, [alive](int code, QString message, const QTeamInfo&) {
                     if (code != 1 && !alive.expired())
