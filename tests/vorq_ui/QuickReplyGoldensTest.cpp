@@ -3,10 +3,12 @@
 #include "QuickReplyTestKit.h"
 
 #include "common/Goldens.h"
+#include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -125,6 +127,33 @@ TEST_P(QuickReplyGoldensTest, ThePopupWithTenRowsAndTheTip)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 10; }, 10000));
     testsupport::pumpFor(300);
     expectPicture(QStringLiteral("quick_reply_popup"), popup.grab().toImage());
+}
+
+TEST_P(QuickReplyGoldensTest, TheEditorWithAnImage)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Greetings"));
+    ASSERT_NE(group, 0u);
+    QTemporaryDir folder;
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(QColor("#7FB3D5"));
+    QPainter(&image).fillRect(QRect(20, 20, 50, 40), QColor("#1F57C8"));
+    const QString path = folder.filePath("photo.png");
+    ASSERT_TRUE(image.save(path));
+    AddQuickReplyDialog::setFileChooser([path](QWidget*) { return path; });
+    {
+        AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), true, 1);
+        QQuickReplyPhrase phrase;
+        phrase.qrType = 1;
+        phrase.content = QStringLiteral("Hello, how can I help you today?");
+        phrase.quickCode = QStringLiteral("hi");
+        editor.setCurQuickReplyPhrase(phrase);
+        editor.show();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return editor.groupBox()->getCurText() == "Greetings"; }, 10000));
+        editor.slotAddPhoto();
+        testsupport::pumpFor(300);
+        expectPicture(QStringLiteral("quick_reply_editor"), editor.grab().toImage());
+    }
+    AddQuickReplyDialog::setFileChooser({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QuickReplyGoldensTest, ::testing::Values(96, 144));

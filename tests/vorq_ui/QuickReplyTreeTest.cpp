@@ -137,7 +137,7 @@ TEST_F(QuickReplyTreeTest, MenusFollowTheNodeKindAndTheRights)
         QVector<QString> phraseMenu;
     };
     const Case cases[] = {
-        {false, true, {"Add Group", "modify", "delete", "Collapse All"}, {"Modify Group", "delete"}},
+        {false, true, {"Add Group", "modify", "delete", "Add Phrase", "Collapse All"}, {"Modify Group", "Add Phrase", "modify", "delete"}},
         {false, false, {"Collapse All"}, {}},
         {true, false, {"Collapse All"}, {}},
     };

@@ -1,6 +1,7 @@
 #include "QuickReplyDelegate.h"
 
 #include "QuickReplyCell.h"
+#include "AddQuickReplyDialog.h"
 #include "MovePhraseDialog.h"
 #include "QRPreviewDialog.h"
 #include "QuickReplyImporter.h"
@@ -162,12 +163,12 @@ QVector<QString> QuickReplyDelegate::menuEntries(TreeNode* node) const
     if (groupOf(node)) {
         QVector<QString> entries;
         if (m_editable)
-            entries << tr("Add Group") << tr("modify") << tr("delete");
+            entries << tr("Add Group") << tr("modify") << tr("delete") << tr("Add Phrase");
         entries << tr("Collapse All");
         return entries;
     }
     if (phraseOf(node) && m_editable)
-        return {tr("Modify Group"), tr("delete")};
+        return {tr("Modify Group"), tr("Add Phrase"), tr("modify"), tr("delete")};
     return {};
 }
 
@@ -196,6 +197,17 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
                 editGroupName(added, true);
             } else if (entry == tr("modify") && isGroup) {
                 editGroupName(group, false);
+            } else if (entry == tr("Add Phrase")) {
+                QQuickReplyPhrase added;
+                added.qrType = isGroup ? m_qrType : phrase.qrType;
+                added.groupID = isGroup ? group.numericID : phrase.groupID;
+                AddQuickReplyDialog editor(tr("Add Phrase"), true, added.qrType);
+                editor.setCurQuickReplyPhrase(added);
+                editor.exec();
+            } else if (entry == tr("modify") && !isGroup) {
+                AddQuickReplyDialog editor(tr("quick reply settings"), false, phrase.qrType);
+                editor.setCurQuickReplyPhrase(phrase);
+                editor.exec();
             } else if (entry == tr("Modify Group")) {
                 MovePhraseDialog::openDialog(phrase.qrType, phrase.groupID, phrase.phraseID, m_owner);
             } else if (entry == tr("delete") && service && isGroup) {

@@ -1,5 +1,6 @@
 #include "QuickReplyPanel.h"
 
+#include "AddQuickReplyDialog.h"
 #include "QuickReplyDelegate.h"
 #include "vorq_base/CsvData.h"
 #include "vorq_base/CsvWriter.h"
@@ -171,11 +172,14 @@ void QuickReplyPanel::initUi()
     bottom->setContentsMargins(17, 11, 19, 11);
     m_refresh = new PushButton(this);
     m_refresh->setObjectName("Refresh");
+    m_add = new PushButton(this);
+    m_add->setObjectName("addQuick");
     m_export = new PushButton(this);
     m_export->setObjectName("exportQuick");
     m_template = new PushButton(this);
     m_template->setObjectName("downQuick");
     bottom->addWidget(m_refresh);
+    bottom->addWidget(m_add);
     bottom->addWidget(m_export);
     bottom->addWidget(m_template);
     bottom->addStretch();
@@ -189,7 +193,7 @@ void QuickReplyPanel::initForDpi()
     m_search->setFixedHeight(DpiTool::scaleDefault(28));
     for (PushButton* button : {m_expandAll, m_foldAll, m_hide})
         button->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
-    for (PushButton* button : {m_refresh, m_export, m_template})
+    for (PushButton* button : {m_refresh, m_add, m_export, m_template})
         button->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     m_tabBar->setFixedHeight(DpiTool::scaleDefault(32));
     for (PushButton* tab : {m_personTab, m_teamTab, m_cardTab}) {
@@ -215,6 +219,7 @@ void QuickReplyPanel::initConnectSignals()
     connect(m_expandAll, &QPushButton::clicked, this, &QuickReplyPanel::slotExpandAll);
     connect(m_foldAll, &QPushButton::clicked, this, &QuickReplyPanel::slotCollapseAll);
     connect(m_refresh, &QPushButton::clicked, this, &QuickReplyPanel::slotRefreshQR);
+    connect(m_add, &QPushButton::clicked, this, &QuickReplyPanel::slotAddQuick);
     connect(m_export, &QPushButton::clicked, this, &QuickReplyPanel::slotExport);
     connect(m_template, &QPushButton::clicked, this, &QuickReplyPanel::slotWriteTemplate);
     connect(m_tree, &TreeWidget::sigExpandedNode, this, &QuickReplyPanel::slotExpandedNode);
@@ -236,6 +241,7 @@ void QuickReplyPanel::adjustForLanguage()
     m_expandAll->setToolTip(tr("expand all"));
     m_foldAll->setToolTip(tr("fold all"));
     m_refresh->setToolTip(tr("refresh"));
+    m_add->setToolTip(tr("add"));
     m_export->setToolTip(tr("export"));
     m_template->setToolTip(tr("download"));
     m_personTab->setText(tr("person"));
@@ -381,6 +387,7 @@ void QuickReplyPanel::slotExpandedNode(TreeNode* node)
 
 void QuickReplyPanel::applyEditRights(bool editable)
 {
+    m_add->setVisible(editable);
     m_export->setVisible(editable);
     m_template->setVisible(editable);
     m_delegate->setEditable(editable);
@@ -492,6 +499,17 @@ void QuickReplyPanel::slotRefreshQR()
             Toast::show(1, tr("Refresh failed, please try again later"), this, false, 2000);
     });
     performance("Tallo_QuickReply_Refresh");
+}
+
+void QuickReplyPanel::slotAddQuick()
+{
+    performance("Tallo_QuickReply_Add");
+    QQuickReplyPhrase phrase;
+    phrase.qrType = m_qrType;
+    phrase.groupID = m_qrType == 2 ? m_lastTeamGroup : m_qrType == 1 ? m_lastPersonalGroup : 0;
+    AddQuickReplyDialog editor(tr("quick reply settings"), true, m_qrType, this);
+    editor.setCurQuickReplyPhrase(phrase);
+    editor.exec();
 }
 
 QString QuickReplyPanel::saveFilePath()

@@ -62,6 +62,7 @@ public slots:
     void slotExpandAll();
     void slotCollapseAll();
     void slotRefreshQR();
+    void slotAddQuick();
     void slotExport();
     void slotWriteTemplate();
     void slotExpandedNode(vorq::TreeNode* node);
@@ -110,6 +111,7 @@ private:
     TreeWidget* m_tree = nullptr;
     QuickReplyDelegate* m_delegate = nullptr;
     PushButton* m_refresh = nullptr;
+    PushButton* m_add = nullptr;
     PushButton* m_export = nullptr;
     PushButton* m_template = nullptr;
 };
