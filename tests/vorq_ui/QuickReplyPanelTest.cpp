@@ -1,6 +1,7 @@
 // The quick-reply side panel over the agent's replies on the stand-in: the groups and
 // their phrases, a chosen phrase, searches racing a change of tab, refreshes, the export
 // and the template written and read back.
+#include "GatewayCalls.h"
 #include "QuickReplyTestKit.h"
 
 #include "vorq_base/CsvReader.h"
@@ -244,6 +245,33 @@ TEST_F(QuickReplyPanelTest, ExportsAndWritesTheTemplateInTheFileForm)
     QFile::remove(folder.filePath("template.csv"));
     panel.findChild<PushButton*>("downQuick")->click();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("template.csv")));
+}
+
+// The team tab offers editing only to an agent the server allows; refresh stays.
+TEST_F(QuickReplyPanelTest, TheTeamTabFollowsThePermission)
+{
+    Json::Value denied(Json::objectValue);
+    denied["hasAuth"] = 0;
+    const auto auth = GatewayCalls::answer(standIn(), "hasAuthQR", gatewayBody(denied));
+    QuickReplyPanel panel;
+    panel.show();
+    auto* add = panel.findChild<PushButton*>("addQuick");
+    auto* refresh = panel.findChild<PushButton*>("Refresh");
+    EXPECT_TRUE(add->isVisible());
+    panel.tabBar()->setChecked(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return auth->count() >= 1; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_FALSE(panel.findChild<PushButton*>("exportQuick")->isVisible());
+    EXPECT_TRUE(refresh->isVisible());
+    EXPECT_FALSE(panel.delegate()->editable());
+
+    Json::Value allowed(Json::objectValue);
+    allowed["hasAuth"] = 1;
+    const auto granted = GatewayCalls::answer(standIn(), "hasAuthQR", gatewayBody(allowed));
+    panel.tabBar()->setChecked(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return add->isVisible(); }, 10000));
+    EXPECT_TRUE(panel.delegate()->editable());
 }
 
 // A phrase whose image file is missing is still chosen.

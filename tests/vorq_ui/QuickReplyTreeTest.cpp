@@ -8,6 +8,7 @@
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -317,6 +318,31 @@ TEST_F(QuickReplyTreeTest, PopupPreviewsTheCurrentCard)
     EXPECT_EQ(QRPreviewDialog::openPreview(), nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([] { return QRPreviewDialog::openPreview() != nullptr; }, 2000));
     EXPECT_NE(QRPreviewDialog::openPreview()->findChild<QWidget*>("CardWidget"), nullptr);
+}
+
+// The search tip's "setting" link opens the agent settings, dismisses the tip for the
+// whole process and closes the popup; later popups have no tip.
+TEST_F(QuickReplyTreeTest, TheSettingLinkDismissesTheSearchTip)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
+    ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("tip phrase"), QStringLiteral("tp")), 1);
+    qrkit::stored(1);
+    QuickReplyPopup popup(QPoint(100, 400), QString());
+    popup.search(QPoint(100, 400), 60, false, QStringLiteral("tp"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 1; }, 10000));
+    ASSERT_NE(popup.searchTip(), nullptr);
+    ASSERT_FALSE(popup.searchTip()->isHidden());
+    QSignalSpy settings(AppSetting::instance(), &AppSetting::sigWaiterSettings);
+    QSignalSpy closed(&popup, &QuickReplyPopup::sigCloseSelf);
+    emit popup.searchTip()->linkActivated(QStringLiteral("https://elsewhere.example"));
+    EXPECT_EQ(closed.count(), 0);
+    emit popup.searchTip()->linkActivated(QStringLiteral("vorq://goto_setting"));
+    ASSERT_EQ(settings.count(), 1);
+    EXPECT_EQ(settings.at(0).at(0).toInt(), 7);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(QuickReplyPopup::searchTipState(), 1);
+    QuickReplyPopup later(QPoint(100, 400), QString());
+    EXPECT_EQ(later.searchTip(), nullptr);
 }
 
 // One preview at a time; one gone with its anchor leaves no key behind.
