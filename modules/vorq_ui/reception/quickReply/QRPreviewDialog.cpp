@@ -1,0 +1,246 @@
+#include "QRPreviewDialog.h"
+
+#include "vorq_base/ConcurrentQueue.h"
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QCache>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+struct PreviewKey
+{
+    int kind = 0;
+    unsigned long long groupID = 0;
+    unsigned long long phraseID = 0;
+    bool operator==(const PreviewKey& other) const
+    {
+        return kind == other.kind && groupID == other.groupID && phraseID == other.phraseID;
+    }
+};
+
+QPointer<QRPreviewDialog>& openOne()
+{
+    static QPointer<QRPreviewDialog> preview;
+    return preview;
+}
+
+PreviewKey& openKey()
+{
+    static PreviewKey key;
+    return key;
+}
+
+// Pictures already read, by size and path; a null one could not be read.
+QCache<QString, QPixmap>& pictureCache()
+{
+    static QCache<QString, QPixmap> cache(64);
+    return cache;
+}
+
+QLabel* textLabel(const QString& name, const QString& text, QWidget* parent, int weight)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(UiUtils::getDefaultFont(12, weight));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setOpenExternalLinks(false);
+    label->setMaximumWidth(DpiTool::scaleDefault(480));
+    return label;
+}
+
+} // namespace
+
+QRPreviewDialog* QRPreviewDialog::openPreview()
+{
+    return openOne();
+}
+
+void QRPreviewDialog::showPreview(QWidget* anchor, const QPoint& offset, int kind, unsigned long long groupID,
+                                  unsigned long long phraseID, const QString& quickCode, const QString& text,
+                                  const QString& imagePath, bool popupMode)
+{
+    const PreviewKey key{kind, groupID, phraseID};
+    if (key == openKey() && openOne())
+        return;
+    closePreview();
+    if (!anchor)
+        return;
+    openKey() = key;
+    auto* preview = new QRPreviewDialog(anchor, offset, kind, popupMode);
+    openOne() = preview;
+    if (kind == 3)
+        preview->fillCard(imagePath);
+    else
+        preview->fillPhrase(quickCode, text, imagePath);
+    preview->show();
+    preview->place();
+}
+
+void QRPreviewDialog::closePreview()
+{
+    QRPreviewDialog* preview = openOne();
+    openOne() = nullptr;
+    openKey() = PreviewKey();
+    if (preview)
+        preview->close();
+}
+
+QRPreviewDialog::QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind, bool popupMode)
+    : BaseWidget(anchor, Qt::Tool | Qt::FramelessWindowHint)
+    , m_anchor(anchor)
+    , m_offset(offset)
+    , m_popupMode(popupMode)
+    , m_alive(std::make_shared<WeakFlag>())
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setMinimumSize(DpiTool::scaleDefault(QSize(290, 20)));
+    setMaximumWidth(DpiTool::scaleDefault(516));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(QMargins() + DpiTool::scaleDefault(8));
+    auto* inner = new BaseWidget(this);
+    inner->setObjectName(kind == 3 ? "DlgWidget" : "PhraseWidget");
+    BorderUtils::setDefaultShandow(inner, 40, 10, false);
+    layout->addWidget(inner);
+    m_content = new QVBoxLayout(inner);
+    if (kind == 3) {
+        m_content->setSpacing(DpiTool::scaleDefault(10));
+        m_content->setContentsMargins(QMargins() + DpiTool::scaleDefault(15));
+    } else {
+        m_content->setSpacing(DpiTool::scaleDefault(2));
+        m_content->setContentsMargins(QMargins() + DpiTool::scaleDefault(5));
+        inner->setMinimumWidth(DpiTool::scaleDefault(270));
+    }
+}
+
+QRPreviewDialog::~QRPreviewDialog()
+{
+    m_alive.reset();
+    // Gone with its anchor: the next hover of the same phrase opens a new one.
+    if (openOne() == this) {
+        openOne() = nullptr;
+        openKey() = PreviewKey();
+    }
+}
+
+void QRPreviewDialog::fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath)
+{
+    QWidget* inner = m_content->parentWidget();
+    if (!quickCode.isEmpty())
+        m_content->addWidget(textLabel("QuickCodeLbl", quickCode, inner, 50));
+    m_content->addWidget(textLabel("QuickPhraseLbl", text, inner, 50));
+    if (imagePath.isEmpty())
+        return;
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(QMargins() + DpiTool::scaleDefault(2));
+    row->setSpacing(DpiTool::scaleDefault(10));
+    auto* picture = new QLabel(inner);
+    picture->setObjectName("PictureLbl");
+    picture->hide();
+    row->addWidget(picture);
+    row->addStretch();
+    m_content->addLayout(row);
+    loadPicture(imagePath, DpiTool::scaleDefault(80), [picture](const QPixmap& pixmap) {
+        if (pixmap.isNull())
+            return;
+        picture->setPixmap(pixmap);
+        picture->setFixedSize(pixmap.size() / pixmap.devicePixelRatio());
+        picture->show();
+    });
+}
+
+void QRPreviewDialog::fillCard(const QString& imagePath)
+{
+    QWidget* inner = m_content->parentWidget();
+    m_content->addWidget(textLabel(
+        "TitleLbl",
+        m_popupMode ? tr("Click on the phrase/press enter, and you will send the following card to the user")
+                    : tr("Click on the phrase and you will send the following card to the user"),
+        inner, 57));
+    auto* card = new QWidget(inner);
+    card->setObjectName("CardWidget");
+    auto* layout = new QVBoxLayout(card);
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    layout->setContentsMargins(QMargins() + DpiTool::scaleDefault(2));
+    auto* label = textLabel("CardLbl", QString(), card, 50);
+    label->setMaximumWidth(QWIDGETSIZE_MAX);
+    layout->addWidget(label);
+    m_content->addWidget(card);
+    loadPicture(imagePath, DpiTool::scaleDefault(290), [layout, label](const QPixmap& pixmap) {
+        if (!pixmap.isNull()) {
+            label->setPixmap(pixmap);
+            return;
+        }
+        layout->setContentsMargins(QMargins() + DpiTool::scaleDefault(10));
+        label->setText(tr("The card cannot be previewed. Please refresh the card list and try again"));
+        label->setFixedHeight(DpiTool::scaleDefault(80));
+    });
+}
+
+void QRPreviewDialog::loadPicture(const QString& path, int edge, std::function<void(const QPixmap&)> show)
+{
+    const QString key = QString::number(edge) + QLatin1Char(':') + path;
+    if (const QPixmap* cached = pictureCache().object(key)) {
+        show(*cached);
+        return;
+    }
+    if (path.isEmpty()) {
+        show(QPixmap());
+        return;
+    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    ConcurrentQueue::defaultQueue()->dispatchAsync([this, alive, path, edge, key, show] {
+        QImage image = ImageUtils::readImage(path, edge);
+        MainQueue::asyncDispatch([this, alive, image, key, show] {
+            const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+            if (!pixmap.isNull())
+                pictureCache().insert(key, new QPixmap(pixmap));
+            if (alive.expired())
+                return;
+            show(pixmap);
+            adjustSize();
+            place();
+        });
+    });
+}
+
+void QRPreviewDialog::place()
+{
+    if (!m_anchor)
+        return;
+    adjustSize();
+    int y = m_offset.y();
+    if (m_anchor->height() < y + height())
+        y = m_anchor->height() - height();
+    QPoint at = m_anchor->mapToGlobal(QPoint(m_offset.x(), y));
+    if (m_popupMode)
+        at.rx() += DpiTool::scaleDefault(15);
+    const QRect screen = UiUtils::screenRect(this);
+    if (at.x() + width() >= screen.right())
+        at.setX(screen.right() - width() - 5);
+    const QPoint cursor = QCursor::pos();
+    if (QRect(at, size()).contains(cursor)) {
+        if (cursor.y() + height() + 5 < screen.bottom())
+            at.setY(cursor.y() + 5);
+        else
+            at.setY(cursor.y() - height() - 5);
+    }
+    move(at);
+}
+
+} // namespace vorq

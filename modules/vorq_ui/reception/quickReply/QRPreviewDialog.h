@@ -1,0 +1,47 @@
+#pragma once
+
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_export.h"
+
+#include <QPoint>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+class WeakFlag;
+
+namespace vorq {
+
+// The one preview of a quick-reply phrase (its code, text and picture) or quick card
+// (kind 3: its picture and the hint that a click sends it) beside the list.
+class VORQ_UI_EXPORT QRPreviewDialog : public BaseWidget
+{
+    Q_OBJECT
+public:
+    // The same kind, group and phrase as the open preview change nothing.
+    static void showPreview(QWidget* anchor, const QPoint& offset, int kind, unsigned long long groupID,
+                            unsigned long long phraseID, const QString& quickCode, const QString& text,
+                            const QString& imagePath, bool popupMode);
+    static void closePreview();
+    static QRPreviewDialog* openPreview();
+
+    ~QRPreviewDialog() override;
+
+private:
+    QRPreviewDialog(QWidget* anchor, const QPoint& offset, int kind, bool popupMode);
+    void fillPhrase(const QString& quickCode, const QString& text, const QString& imagePath);
+    void fillCard(const QString& imagePath);
+    // The picture read off the main thread (or taken from the cache), then shown.
+    void loadPicture(const QString& path, int edge, std::function<void(const QPixmap&)> show);
+    void place();
+
+    QPointer<QWidget> m_anchor;
+    QPoint m_offset;
+    bool m_popupMode;
+    QVBoxLayout* m_content = nullptr;
+    std::shared_ptr<WeakFlag> m_alive;
+};
+
+} // namespace vorq

@@ -1,0 +1,201 @@
+// The phrase editor over the agent's groups on the stand-in: adding with an image at the
+// size limit, the messages of refused input, a group made on the spot, editing, and a
+// failed save that keeps the dialog.
+#include "QuickReplyTestKit.h"
+
+#include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/CountEdits.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SearchFrame.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace vorq;
+
+namespace {
+
+class QuickReplyEditorTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddQuickReplyDialog::setMessageSink([this](const QString& message) { m_messages << message; });
+        AddQuickReplyDialog::setFileChooser([this](QWidget*) { return m_picked; });
+        m_group = qrkit::addGroup(1, QStringLiteral("Greetings"));
+        ASSERT_NE(m_group, 0u);
+    }
+    void TearDown() override
+    {
+        AddQuickReplyDialog::setMessageSink({});
+        AddQuickReplyDialog::setFileChooser({});
+        WorkbenchTest::TearDown();
+    }
+
+    // A PNG padded with trailing bytes to exactly the size.
+    QString imageOfSize(const QString& name, qint64 size)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(&buffer, "PNG");
+        bytes.append(QByteArray(int(size - bytes.size()), '\0'));
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static void type(CountTextEdit* edit, const QString& text)
+    {
+        QTextEdit* inner = edit->findChild<QTextEdit*>();
+        ASSERT_NE(inner, nullptr);
+        QTest::keyClicks(inner, text);
+    }
+
+    // An editor for a new personal phrase, once its groups came.
+    std::unique_ptr<AddQuickReplyDialog> adding()
+    {
+        auto dialog = std::make_unique<AddQuickReplyDialog>(QStringLiteral("quick reply settings"), true, 1);
+        QQuickReplyPhrase phrase;
+        phrase.qrType = 1;
+        dialog->setCurQuickReplyPhrase(phrase);
+        dialog->show();
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Greetings"; }, 10000));
+        return dialog;
+    }
+
+    static void confirm(AddQuickReplyDialog& dialog)
+    {
+        dialog.findChild<QPushButton*>("confirmBtn")->click();
+    }
+
+    QTemporaryDir m_folder;
+    QString m_picked;
+    QStringList m_messages;
+    unsigned long long m_group = 0;
+};
+
+TEST_F(QuickReplyEditorTest, AddsAPhraseWithAnImageOfExactlyFourMebibytes)
+{
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    type(dialog->contentEdit(), QStringLiteral("Hello there"));
+    type(dialog->codeEdit(), QStringLiteral("  hl  "));
+    m_picked = imageOfSize("limit.png", 4 * 1024 * 1024);
+    dialog->slotAddPhoto();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    EXPECT_EQ(dialog->phrase().localName, m_picked);
+    EXPECT_FALSE(dialog->photo()->isHidden());
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    confirm(*dialog);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return finished.count() == 1 || !m_messages.isEmpty(); }, 20000));
+    ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+    EXPECT_EQ(qrkit::stored(1).contents.value(m_group), QStringList{"Hello there"});
+}
+
+TEST_F(QuickReplyEditorTest, RefusedInputIsToldAndNothingIsSaved)
+{
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    struct Case
+    {
+        QString picked;
+        QString message;
+    };
+    QFile broken(m_folder.filePath("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is no picture");
+    broken.close();
+    const Case pictures[] = {
+        {imageOfSize("over.png", 4 * 1024 * 1024 + 1), "The selected file exceeds 4M"},
+        {broken.fileName(), "The selected file format is not supported!"},
+    };
+    for (const Case& c : pictures) {
+        m_messages.clear();
+        m_picked = c.picked;
+        dialog->slotAddPhoto();
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_TRUE(dialog->photo()->isHidden());
+        EXPECT_TRUE(dialog->phrase().localName.isEmpty());
+    }
+
+    m_messages.clear();
+    confirm(*dialog);
+    EXPECT_EQ(m_messages, QStringList{"Please input quick reply!"});
+    dialog->contentEdit()->insertPlainText(QString(50000, QLatin1Char('x')));
+    m_messages.clear();
+    confirm(*dialog);
+    EXPECT_EQ(m_messages, QStringList{"The input text exceeds 700 words!"});
+    dialog->contentEdit()->setNewText(QStringLiteral("fine"));
+    dialog->codeEdit()->insertPlainText(QString(71, QLatin1Char('c')));
+    m_messages.clear();
+    confirm(*dialog);
+    EXPECT_EQ(m_messages, QStringList{"Fast encoding is limited to 70 characters"});
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(qrkit::stored(1).contents.value(m_group).isEmpty());
+}
+
+TEST_F(QuickReplyEditorTest, SavesIntoAGroupMadeOnTheSpot)
+{
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    QTest::keyClicks(dialog->groupField()->findChild<LineEdit*>(), QStringLiteral("Fresh"));
+    dialog->groupField()->findChild<PushButton*>("AddButton")->click();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->groupBox()->getCurText() == "Fresh"; }, 10000));
+    type(dialog->contentEdit(), QStringLiteral("In the fresh group"));
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    confirm(*dialog);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return finished.count() == 1; }, 10000));
+    const qrkit::Listed listed = qrkit::stored(1);
+    ASSERT_EQ(listed.groups.size(), 2);
+    EXPECT_EQ(listed.contents.value(listed.groups.at(1).numericID), QStringList{"In the fresh group"});
+}
+
+TEST_F(QuickReplyEditorTest, EditsAPhraseAndKeepsTheDialogOnAFailure)
+{
+    ASSERT_EQ(qrkit::addPhrase(1, m_group, QStringLiteral("Old text"), QStringLiteral("old")), 1);
+    const qrkit::Listed before = qrkit::stored(1);
+    QQuickReplyPhrase phrase;
+    phrase.qrType = 1;
+    phrase.groupID = m_group;
+    phrase.phraseID = before.phraseIds.value(m_group).value(0);
+    phrase.content = QStringLiteral("Old text");
+    phrase.quickCode = QStringLiteral("old");
+
+    AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), false, 1);
+    editor.setCurQuickReplyPhrase(phrase);
+    editor.show();
+    EXPECT_TRUE(editor.groupField()->isHidden());
+    editor.contentEdit()->setNewText(QStringLiteral("New text"));
+    QSignalSpy finished(&editor, &QDialog::finished);
+    confirm(editor);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return finished.count() == 1; }, 10000));
+    EXPECT_EQ(qrkit::stored(1).contents.value(m_group), QStringList{"New text"});
+
+    // The server refuses: a message, and the dialog stays for another try.
+    standIn().handleFunction("shortcut_web_api", [](const Json::Value&, const devserver::HttpExchange&) {
+        return devserver::HttpAnswer::json(Json::Value("broken"));
+    });
+    editor.show();
+    editor.contentEdit()->setNewText(QStringLiteral("Newer text"));
+    confirm(editor);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !m_messages.isEmpty(); }, 10000));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(editor.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The quick-reply panel, its rows with thumbnails and the search popup with ten rows and
+// its tip, as the agent sees them at 96 and 144 DPI.
+#include "QuickReplyTestKit.h"
+
+#include "common/Goldens.h"
+#include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
+#include "vorq_ui/reception/quickReply/QuickReplyCell.h"
+#include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace vorq;
+
+namespace {
+
+const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const QString kSkin = QStringLiteral("geekblue");
+
+class QuickReplyGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        testsupport::useDpiAndSkin(GetParam(), kSkin);
+    }
+    void TearDown() override
+    {
+        testsupport::pumpFor(50);
+        testsupport::useDpiAndSkin(96, kSkin);
+        WorkbenchTest::TearDown();
+    }
+
+    void expectPicture(const QString& name, const QImage& picture)
+    {
+        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
+    }
+};
+
+TEST_P(QuickReplyGoldensTest, ThePanelWithGroupsAndPhrases)
+{
+    const unsigned long long greetings = qrkit::addGroup(1, QStringLiteral("Greetings"));
+    const unsigned long long shipping = qrkit::addGroup(1, QStringLiteral("Shipping"));
+    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Hello, how can I help you today?"), "hi"), 1);
+    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Thanks for waiting [微笑]")), 1);
+    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Goodbye and have a nice day"), "a-very-long-quick-code"),
+              1);
+    ASSERT_EQ(qrkit::addPhrase(1, shipping, QStringLiteral("Parcels leave within 24 hours"), "ship"), 1);
+
+    QuickReplyPanel panel;
+    panel.setFixedSize(DpiTool::scaleDefault(QSize(300, 420)));
+    panel.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == 2; }, 10000));
+    panel.tree()->expandAllNode(true);
+    testsupport::pumpFor(300);
+    expectPicture(QStringLiteral("quick_reply_panel"), panel.grab().toImage());
+}
+
+TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
+{
+    QTemporaryDir folder;
+    QStringList paths;
+    const QSize sizes[] = {QSize(60, 30), QSize(30, 60), QSize(40, 40)};
+    for (int i = 0; i < 3; ++i) {
+        QImage image(sizes[i], QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 110, 160, 220));
+        QPainter(&image).fillRect(QRect(QPoint(0, 0), sizes[i] / 2), Qt::darkBlue);
+        paths << folder.filePath(QStringLiteral("p%1.png").arg(i));
+        ASSERT_TRUE(image.save(paths.last()));
+    }
+    QRPictureCache::instance().clear();
+    TreeWidget tree(new QuickReplyDelegate(nullptr, false, true));
+    tree.setFixedSize(DpiTool::scaleDefault(QSize(300, 160)));
+    QTeamInfo group;
+    group.teamType = 1;
+    group.numericID = 1;
+    group.teamName = QStringLiteral("With pictures");
+    TreeNode* node = QuickReplyDelegate::newGroupNode(group);
+    for (int i = 0; i < 4; ++i) {
+        QQuickReplyPhrase phrase;
+        phrase.qrType = 1;
+        phrase.groupID = 1;
+        phrase.phraseID = 10 + i;
+        phrase.quickCode = i % 2 ? QStringLiteral("pic") : QString();
+        phrase.content = QStringLiteral("A phrase with a picture, long enough to be cut at the edge %1").arg(i);
+        phrase.url = QStringLiteral("https://img.example/%1.png").arg(i);
+        phrase.localName = i < 3 ? paths.at(i) : folder.filePath("missing.png");
+        QuickReplyDelegate::appendPhraseNode(node, phrase);
+    }
+    tree.replaceNodes({node}, false);
+    tree.expandAllNode(true);
+    tree.show();
+    tree.grab();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            tree.grab();
+            return QRPictureCache::instance().picture(paths.at(2), DpiTool::scaleDefault(20))->state == 1;
+        },
+        5000));
+    testsupport::pumpFor(200);
+    expectPicture(QStringLiteral("quick_reply_rows_thumbnails"), tree.grab().toImage());
+}
+
+TEST_P(QuickReplyGoldensTest, ThePopupWithTenRowsAndTheTip)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("Answer number %1 [微笑]").arg(i),
+                                   QStringLiteral("gq-%1").arg(i)),
+                  1);
+    qrkit::stored(1);
+    QuickReplyPopup popup(QPoint(0, 0), QString());
+    popup.search(QPoint(0, 0), 1000, false, QStringLiteral("gq"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 10; }, 10000));
+    testsupport::pumpFor(300);
+    expectPicture(QStringLiteral("quick_reply_popup"), popup.grab().toImage());
+}
+
+TEST_P(QuickReplyGoldensTest, TheEditorWithAnImage)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Greetings"));
+    ASSERT_NE(group, 0u);
+    QTemporaryDir folder;
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(QColor("#7FB3D5"));
+    QPainter(&image).fillRect(QRect(20, 20, 50, 40), QColor("#1F57C8"));
+    const QString path = folder.filePath("photo.png");
+    ASSERT_TRUE(image.save(path));
+    AddQuickReplyDialog::setFileChooser([path](QWidget*) { return path; });
+    {
+        AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), true, 1);
+        QQuickReplyPhrase phrase;
+        phrase.qrType = 1;
+        phrase.content = QStringLiteral("Hello, how can I help you today?");
+        phrase.quickCode = QStringLiteral("hi");
+        editor.setCurQuickReplyPhrase(phrase);
+        editor.show();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return editor.groupBox()->getCurText() == "Greetings"; }, 10000));
+        editor.slotAddPhoto();
+        testsupport::pumpFor(300);
+        expectPicture(QStringLiteral("quick_reply_editor"), editor.grab().toImage());
+    }
+    AddQuickReplyDialog::setFileChooser({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, QuickReplyGoldensTest, ::testing::Values(96, 144));
+
+} // namespace

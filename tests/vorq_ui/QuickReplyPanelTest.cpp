@@ -1,0 +1,288 @@
+// The quick-reply side panel over the agent's replies on the stand-in: the groups and
+// their phrases, a chosen phrase, searches racing a change of tab, refreshes, the export
+// and the template written and read back.
+#include "GatewayCalls.h"
+#include "QuickReplyTestKit.h"
+
+#include "vorq_base/CsvReader.h"
+#include "vorq_base/CsvData.h"
+#include "vorq_ui/reception/quickReply/QuickReplyCell.h"
+#include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+using namespace vorq;
+
+namespace {
+
+class QuickReplyPanelTest : public WorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        QuickReplyPanel::setSaveChooser({});
+        WorkbenchTest::TearDown();
+    }
+
+    // Two personal groups: "Greetings" with three phrases, "Shipping" with one.
+    void seedPersonal()
+    {
+        m_greetings = qrkit::addGroup(1, QStringLiteral("Greetings"));
+        m_shipping = qrkit::addGroup(1, QStringLiteral("Shipping"));
+        ASSERT_NE(m_greetings, 0u);
+        ASSERT_NE(m_shipping, 0u);
+        ASSERT_EQ(qrkit::addPhrase(1, m_greetings, QStringLiteral("Hello, how can I help?"), QStringLiteral("hi")), 1);
+        ASSERT_EQ(qrkit::addPhrase(1, m_greetings, QStringLiteral("Thanks for waiting")), 1);
+        ASSERT_EQ(qrkit::addPhrase(1, m_greetings, QStringLiteral("Goodbye and have a nice day"), QStringLiteral("bye")),
+                  1);
+        ASSERT_EQ(qrkit::addPhrase(1, m_shipping, QStringLiteral("Parcels leave within 24 hours"), QStringLiteral("ship")),
+                  1);
+    }
+
+    static bool showsGroups(QuickReplyPanel& panel, int count)
+    {
+        return testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == count; }, 10000);
+    }
+
+    // The group names and phrase counts the tree shows.
+    static QStringList shown(QuickReplyPanel& panel)
+    {
+        QStringList rows;
+        for (int i = 0; i < panel.tree()->nodeCount(); ++i) {
+            TreeNode* node = panel.tree()->node(i);
+            rows << QuickReplyDelegate::groupOf(node)->teamName + QLatin1Char('/') + QString::number(node->childCount());
+        }
+        return rows;
+    }
+
+    unsigned long long m_greetings = 0;
+    unsigned long long m_shipping = 0;
+};
+
+TEST_F(QuickReplyPanelTest, ShowsTheGroupsOfEachTabAndHandsAChosenPhraseOn)
+{
+    seedPersonal();
+    const unsigned long long teamGroup = qrkit::addGroup(2, QStringLiteral("Team answers"));
+    ASSERT_NE(teamGroup, 0u);
+    ASSERT_EQ(qrkit::addPhrase(2, teamGroup, QStringLiteral("Our team is here for you")), 1);
+
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    EXPECT_EQ(shown(panel), (QStringList{"Greetings/3", "Shipping/1"}));
+
+    // The agent opens the first group and clicks its first phrase.
+    QSignalSpy chosen(&panel, &QuickReplyPanel::sigSelectedQuickReply);
+    TreeWidget* tree = panel.tree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(0, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->isExpanded(tree->model()->index(0, 0)); }, 5000));
+    const QModelIndex first = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(first).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen.count() == 1; }, 5000));
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(chosen.at(0).at(1).toULongLong(), m_greetings);
+    EXPECT_EQ(chosen.at(0).at(3).toString(), QStringLiteral("Hello, how can I help?"));
+
+    // The team tab.
+    panel.tabBar()->setChecked(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Team answers/1"}; }, 10000));
+    EXPECT_EQ(panel.currentType(), 2);
+
+    // Back on the personal tab the group the agent opened is open again.
+    panel.tabBar()->setChecked(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel).size() == 2; }, 10000));
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
+    EXPECT_FALSE(tree->isExpanded(tree->model()->index(1, 0)));
+}
+
+// A search answer for the tab the agent left is dropped; an empty search shows the tip.
+TEST_F(QuickReplyPanelTest, DropsASearchAnswerForTheTabLeft)
+{
+    seedPersonal();
+    const unsigned long long teamGroup = qrkit::addGroup(2, QStringLiteral("Team answers"));
+    ASSERT_EQ(qrkit::addPhrase(2, teamGroup, QStringLiteral("Parcels of the team")), 1);
+
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+
+    panel.slotDoSerach(QStringLiteral("Parcels"));
+    panel.slotQuickReplyTypeSwitch(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Team answers/1"}; }, 10000));
+    testsupport::pumpFor(500);
+    EXPECT_EQ(shown(panel), QStringList{"Team answers/1"});
+
+    panel.slotQuickReplyTypeSwitch(1);
+    panel.slotDoSerach(QStringLiteral("Parcels"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000));
+    EXPECT_TRUE(panel.tree()->isExpanded(panel.tree()->model()->index(0, 0)));
+    auto* noResult = panel.findChild<QLabel*>("NoSearchReusltTip");
+    EXPECT_TRUE(noResult->isHidden());
+
+    panel.slotDoSerach(QStringLiteral("no such words anywhere"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !noResult->isHidden(); }, 10000));
+    EXPECT_EQ(panel.tree()->nodeCount(), 0);
+
+    panel.slotDoSerach(QString());
+    ASSERT_TRUE(showsGroups(panel, 2));
+    EXPECT_TRUE(noResult->isHidden());
+}
+
+// The nodes hold copies of the records: reloads rebuild the tree while a phrase's text is
+// drawn, and the text derived for drawing stays with the node.
+TEST_F(QuickReplyPanelTest, ReloadsRebuildTheTreeFromCopies)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.resize(320, 600);
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    panel.slotExpandAll();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(qrkit::addPhrase(1, m_shipping, QStringLiteral("Extra [微笑] %1").arg(round)), 1);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return panel.tree()->nodeCount() == 2 && panel.tree()->node(1)->childCount() == round + 2; }, 10000));
+        panel.grab();
+    }
+    TreeNode* last = panel.tree()->node(1)->child(5);
+    ASSERT_NE(last, nullptr);
+    auto* item = static_cast<QRPhraseItem*>(last->userData);
+    EXPECT_TRUE(item->displayDerived);
+    EXPECT_TRUE(item->displayText.startsWith(QStringLiteral("Extra"))) << item->displayText.toStdString();
+    EXPECT_EQ(item->phrase.content, QStringLiteral("Extra [微笑] 4"));
+    EXPECT_TRUE(panel.tree()->isExpanded(panel.tree()->model()->index(1, 0)));
+}
+
+TEST_F(QuickReplyPanelTest, RefreshFailureKeepsTheTree)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    // The personal server fails every call from now on.
+    standIn().handleFunction("shortcut_web_api", [](const Json::Value&, const devserver::HttpExchange&) {
+        return devserver::HttpAnswer::json(Json::Value("broken"));
+    });
+    panel.findChild<PushButton*>("Refresh")->click();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && widget->inherits("vorq::Toast"))
+                    return true;
+            return false;
+        },
+        10000));
+    EXPECT_EQ(shown(panel), (QStringList{"Greetings/3", "Shipping/1"}));
+}
+
+// The export and the template are GBK comma-separated files under the four titles.
+TEST_F(QuickReplyPanelTest, ExportsAndWritesTheTemplateInTheFileForm)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    QTemporaryDir folder;
+    QString target;
+    QString proposed;
+    QuickReplyPanel::setSaveChooser([&](QWidget*, const QString&, const QString& name, const QString&) {
+        proposed = name;
+        return target;
+    });
+    const auto read = [](const QString& path) {
+        csv::StringData rows;
+        EXPECT_TRUE(csv::Reader::readToData(path, rows, QStringLiteral(","), QStringLiteral("\""),
+                                            QTextCodec::codecForName("GBK")));
+        return rows;
+    };
+    const QStringList titles{QStringLiteral("快捷短语编码"), QStringLiteral("快捷短语"), QStringLiteral("快捷短语分组"),
+                             QStringLiteral("快捷短语图片")};
+
+    target = folder.filePath("export.csv");
+    panel.findChild<PushButton*>("exportQuick")->click();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFileInfo(target).size() > 0; }, 10000));
+    EXPECT_EQ(proposed, QStringLiteral("Quick phrase(individual)"));
+    testsupport::pumpFor(300);
+    const csv::StringData exported = read(target);
+    ASSERT_EQ(exported.rowCount(), 5);
+    EXPECT_EQ(exported.rowValues(0), titles);
+    EXPECT_EQ(exported.rowValues(1).mid(0, 3),
+              (QStringList{"hi", "Hello, how can I help?", "Greetings"}));
+    EXPECT_EQ(exported.rowValues(4).mid(0, 3), (QStringList{"ship", "Parcels leave within 24 hours", "Shipping"}));
+
+    target = folder.filePath("template.csv");
+    panel.findChild<PushButton*>("downQuick")->click();
+    const csv::StringData sample = read(target);
+    ASSERT_EQ(sample.rowCount(), 22);
+    EXPECT_EQ(sample.rowValues(0), titles);
+    int presale = 0, aftersale = 0, enterprise = 0;
+    for (int row = 2; row < sample.rowCount(); ++row) {
+        const QStringList values = sample.rowValues(row);
+        ASSERT_EQ(values.size(), 3);
+        EXPECT_LE(values.at(1).size(), 700);
+        presale += values.at(2) == QStringLiteral("售前");
+        aftersale += values.at(2) == QStringLiteral("售后");
+        enterprise += values.at(2) == QStringLiteral("企业用户相关") && values.at(0) == QStringLiteral("企业客户");
+    }
+    EXPECT_EQ(presale, 10);
+    EXPECT_EQ(aftersale, 6);
+    EXPECT_EQ(enterprise, 4);
+
+    // A cancelled save writes nothing.
+    target.clear();
+    QFile::remove(folder.filePath("template.csv"));
+    panel.findChild<PushButton*>("downQuick")->click();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("template.csv")));
+}
+
+// The team tab offers editing only to an agent the server allows; refresh stays.
+TEST_F(QuickReplyPanelTest, TheTeamTabFollowsThePermission)
+{
+    Json::Value denied(Json::objectValue);
+    denied["hasAuth"] = 0;
+    const auto auth = GatewayCalls::answer(standIn(), "hasAuthQR", gatewayBody(denied));
+    QuickReplyPanel panel;
+    panel.show();
+    auto* add = panel.findChild<PushButton*>("addQuick");
+    auto* refresh = panel.findChild<PushButton*>("Refresh");
+    EXPECT_TRUE(add->isVisible());
+    panel.tabBar()->setChecked(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return auth->count() >= 1; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_FALSE(panel.findChild<PushButton*>("exportQuick")->isVisible());
+    EXPECT_TRUE(refresh->isVisible());
+    EXPECT_FALSE(panel.delegate()->editable());
+
+    Json::Value allowed(Json::objectValue);
+    allowed["hasAuth"] = 1;
+    const auto granted = GatewayCalls::answer(standIn(), "hasAuthQR", gatewayBody(allowed));
+    panel.tabBar()->setChecked(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return add->isVisible(); }, 10000));
+    EXPECT_TRUE(panel.delegate()->editable());
+}
+
+// A phrase whose image file is missing is still chosen.
+TEST_F(QuickReplyPanelTest, ChoosesAPhraseWhoseImageIsMissing)
+{
+    QuickReplyPanel panel;
+    QSignalSpy chosen(&panel, &QuickReplyPanel::sigSelectedQuickReply);
+    panel.slotQuickReplyClick(1, 7, 8, QStringLiteral("With a picture"), QStringLiteral("https://img.example/p.png"),
+                              QStringLiteral("/nonexistent/p.png"));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(5).toString(), QStringLiteral("/nonexistent/p.png"));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/WaiterToolTypes.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// The agent's quick replies put on the stand-in through the workbench's waiter service,
+// as the agent would add them.
+namespace qrkit {
+
+inline std::shared_ptr<WaiterService> waiter()
+{
+    return VORQCore::shareInstance()->waiterService();
+}
+
+// The new group's id; 0 when refused.
+inline unsigned long long addGroup(int qrType, const QString& name)
+{
+    QTeamInfo group;
+    group.teamType = qrType;
+    group.teamName = name;
+    auto answer = std::make_shared<std::pair<bool, unsigned long long>>(false, 0);
+    waiter()->editQRGroup(group, true, [answer](int code, QString, const QTeamInfo& added) {
+        answer->second = code == 1 ? added.numericID : 0;
+        answer->first = true;
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([answer] { return answer->first; }, 10000));
+    return answer->second;
+}
+
+inline int addPhrase(int qrType, unsigned long long groupID, const QString& content, const QString& code = {})
+{
+    QQuickReplyPhrase phrase;
+    phrase.qrType = qrType;
+    phrase.groupID = groupID;
+    phrase.content = content;
+    phrase.quickCode = code;
+    auto answer = std::make_shared<std::pair<bool, int>>(false, 0);
+    waiter()->editQRPhrase(phrase, true, [answer](int code, QString) {
+        answer->second = code;
+        answer->first = true;
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([answer] { return answer->first; }, 10000));
+    return answer->second;
+}
+
+// The stored groups of a type with their phrases' contents, as the server lists them.
+struct Listed
+{
+    QVector<QTeamInfo> groups;
+    QMap<unsigned long long, QStringList> contents;
+    QMap<unsigned long long, QVector<unsigned long long>> phraseIds;
+};
+
+inline Listed stored(int qrType)
+{
+    auto listed = std::make_shared<Listed>();
+    auto done = std::make_shared<bool>(false);
+    auto refreshed = std::make_shared<bool>(false);
+    waiter()->refreshQR(qrType, [refreshed](int) { *refreshed = true; });
+    EXPECT_TRUE(testsupport::pumpUntil([refreshed] { return *refreshed; }, 10000));
+    waiter()->queryQR(qrType, [listed, done](const QVector<QTeamInfo*>& groups,
+                                             const QMap<QString, QVector<QQuickReplyPhrase*>>& phrases, bool) {
+        for (QTeamInfo* group : groups) {
+            listed->groups.append(*group);
+            for (QQuickReplyPhrase* phrase : phrases.value(QString::number(group->numericID))) {
+                listed->contents[group->numericID].append(phrase->content);
+                listed->phraseIds[group->numericID].append(phrase->phraseID);
+            }
+        }
+        qDeleteAll(groups);
+        for (const auto& list : phrases)
+            qDeleteAll(list);
+        *done = true;
+    });
+    EXPECT_TRUE(testsupport::pumpUntil([done] { return *done; }, 10000));
+    return *listed;
+}
+
+} // namespace qrkit

@@ -1,0 +1,374 @@
+// The quick-reply rows: what a drop does on the stand-in, the menus by node kind and
+// rights, the popup's digits, thumbnails read once; the search popup over the stand-in's
+// phrases (its heights, keys, digits and the card preview) and the one hover preview.
+#include "QuickReplyTestKit.h"
+
+#include "vorq_ui/reception/quickReply/QRPreviewDialog.h"
+#include "vorq_ui/reception/quickReply/QuickReplyCell.h"
+#include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QImage>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace {
+
+class QuickReplyTreeTest : public WorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        QRPreviewDialog::closePreview();
+        testsupport::pumpFor(20);
+        WorkbenchTest::TearDown();
+    }
+
+    static bool showsGroups(QuickReplyPanel& panel, int count)
+    {
+        return testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == count; }, 10000);
+    }
+};
+
+TEST_F(QuickReplyTreeTest, DropsMovePhrasesAndSortGroupsOnTheStandIn)
+{
+    const unsigned long long first = qrkit::addGroup(1, QStringLiteral("First"));
+    const unsigned long long second = qrkit::addGroup(1, QStringLiteral("Second"));
+    ASSERT_EQ(qrkit::addPhrase(1, first, QStringLiteral("one")), 1);
+    ASSERT_EQ(qrkit::addPhrase(1, first, QStringLiteral("two")), 1);
+    ASSERT_EQ(qrkit::addPhrase(1, second, QStringLiteral("three")), 1);
+    const unsigned long long team = qrkit::addGroup(2, QStringLiteral("Team"));
+    ASSERT_EQ(qrkit::addPhrase(2, team, QStringLiteral("team phrase")), 1);
+
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    QuickReplyDelegate* delegate = panel.delegate();
+    TreeWidget* tree = panel.tree();
+    const auto drag = [&](TreeNode* node) { return std::unique_ptr<QMimeData>(delegate->mimeData(node)); };
+
+    TreeNode* firstGroup = tree->node(0);
+    TreeNode* secondGroup = tree->node(1);
+    TreeNode* one = firstGroup->child(0);
+    TreeNode* three = secondGroup->child(0);
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile("/tmp/a.csv")});
+
+    // What may land where.
+    EXPECT_FALSE(delegate->canDropMimeData(drag(one).get(), firstGroup)); // its own group
+    EXPECT_TRUE(delegate->canDropMimeData(drag(one).get(), secondGroup));
+    EXPECT_TRUE(delegate->canDropMimeData(drag(one).get(), three));
+    EXPECT_TRUE(delegate->canDropMimeData(drag(secondGroup).get(), firstGroup));
+    EXPECT_FALSE(delegate->canDropMimeData(drag(secondGroup).get(), one)); // a group onto a phrase
+    EXPECT_FALSE(delegate->canDropMimeData(&file, firstGroup));
+    EXPECT_FALSE(delegate->dropMimeData(&file, firstGroup));
+    EXPECT_EQ(drag(one)->data("QRMimeType"), QByteArray("QRPhrase"));
+    EXPECT_EQ(drag(one)->data("QRGroupID"), QByteArray::number(first));
+    EXPECT_FALSE(drag(firstGroup)->hasFormat("QRPhraseID"));
+
+    // A phrase onto the other group moves it there.
+    ASSERT_TRUE(delegate->dropMimeData(drag(one).get(), secondGroup));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return tree->nodeCount() == 2 && tree->node(0)->childCount() == 1 && tree->node(1)->childCount() == 2; },
+        10000));
+    EXPECT_EQ(qrkit::stored(1).contents.value(second), (QStringList{"three", "one"}));
+
+    // The second group onto the first takes its place.
+    ASSERT_TRUE(delegate->dropMimeData(drag(tree->node(1)).get(), tree->node(0)));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return tree->nodeCount() == 2 && QuickReplyDelegate::groupOf(tree->node(0))->numericID == second; },
+        10000));
+    const qrkit::Listed sorted = qrkit::stored(1);
+    ASSERT_EQ(sorted.groups.size(), 2);
+    EXPECT_EQ(sorted.groups.at(0).numericID, second);
+
+    // A team phrase dropped on a personal phrase names a group the personal list lacks:
+    // refused by the server, nothing moves.
+    QuickReplyDelegate teamDelegate(nullptr, false, true);
+    teamDelegate.setQRType(2);
+    QQuickReplyPhrase teamPhrase;
+    teamPhrase.qrType = 2;
+    teamPhrase.groupID = team;
+    teamPhrase.phraseID = qrkit::stored(2).phraseIds.value(team).value(0);
+    std::unique_ptr<TreeNode> teamNode(QuickReplyDelegate::newPhraseNode(teamPhrase));
+    std::unique_ptr<QMimeData> teamDrag(teamDelegate.mimeData(teamNode.get()));
+    TreeNode* target = tree->node(0)->child(0);
+    ASSERT_TRUE(delegate->canDropMimeData(teamDrag.get(), target));
+    ASSERT_TRUE(delegate->dropMimeData(teamDrag.get(), target));
+    testsupport::pumpFor(500);
+    EXPECT_EQ(qrkit::stored(1).contents.value(second), (QStringList{"three", "one"}));
+    EXPECT_EQ(qrkit::stored(2).contents.value(team), QStringList{"team phrase"});
+    delete static_cast<QRPhraseItem*>(teamNode->userData);
+
+    // Without the rights nothing drags or drops.
+    delegate->setEditable(false);
+    EXPECT_EQ(delegate->mimeData(tree->node(0)), nullptr);
+    EXPECT_FALSE(delegate->canDropMimeData(drag(tree->node(0)).get(), tree->node(1)));
+}
+
+TEST_F(QuickReplyTreeTest, MenusFollowTheNodeKindAndTheRights)
+{
+    QTeamInfo group;
+    group.teamType = 1;
+    group.teamName = QStringLiteral("G");
+    group.numericID = 5;
+    QQuickReplyPhrase phrase;
+    phrase.qrType = 1;
+    phrase.groupID = 5;
+    phrase.phraseID = 6;
+    struct Case
+    {
+        bool popup;
+        bool editable;
+        QVector<QString> groupMenu;
+        QVector<QString> phraseMenu;
+    };
+    const Case cases[] = {
+        {false, true, {"Add Group", "modify", "delete", "Add Phrase", "Collapse All"}, {"Modify Group", "Add Phrase", "modify", "delete"}},
+        {false, false, {"Collapse All"}, {}},
+        {true, false, {"Collapse All"}, {}},
+    };
+    for (const Case& c : cases) {
+        QuickReplyDelegate delegate(nullptr, c.popup, c.editable);
+        TreeWidget tree(new QuickReplyDelegate(nullptr, c.popup, c.editable));
+        TreeNode* groupNode = QuickReplyDelegate::newGroupNode(group);
+        QuickReplyDelegate::appendPhraseNode(groupNode, phrase);
+        tree.replaceNodes({groupNode}, false);
+        EXPECT_EQ(delegate.menuEntries(tree.node(0)), c.groupMenu) << c.editable;
+        EXPECT_EQ(delegate.menuEntries(tree.node(0)->child(0)), c.phraseMenu) << c.editable;
+        EXPECT_EQ(delegate.nodeFlags(tree.node(0)).testFlag(Qt::ItemIsDragEnabled), c.editable);
+    }
+}
+
+TEST_F(QuickReplyTreeTest, PopupDigitsForTheFirstTenRows)
+{
+    const int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, -1};
+    for (int row = 0; row < 11; ++row)
+        EXPECT_EQ(QuickReplyCell::rowDigit(row), expected[row]) << row;
+}
+
+// However often the rows are painted and rebound, each picture is read once.
+TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
+{
+    QTemporaryDir folder;
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 100, 200, 200));
+        paths << folder.filePath(QStringLiteral("p%1.png").arg(i));
+        ASSERT_TRUE(image.save(paths.last()));
+    }
+    QRPictureCache::instance().clear();
+    auto* delegate = new QuickReplyDelegate(nullptr, false, true);
+    TreeWidget tree(delegate);
+    tree.resize(300, 600);
+    QTeamInfo group;
+    group.teamType = 1;
+    group.numericID = 1;
+    group.teamName = QStringLiteral("Pictures");
+    TreeNode* groupNode = QuickReplyDelegate::newGroupNode(group);
+    for (int i = 0; i < 12; ++i) {
+        QQuickReplyPhrase phrase;
+        phrase.qrType = i == 11 ? 3 : 1; // a card never has a thumbnail
+        phrase.groupID = 1;
+        phrase.phraseID = 100 + i;
+        phrase.content = QStringLiteral("phrase %1").arg(i);
+        phrase.url = QStringLiteral("https://img.example/%1.png").arg(i % 3);
+        phrase.localName = paths.at(i % 3);
+        QuickReplyDelegate::appendPhraseNode(groupNode, phrase);
+    }
+    tree.replaceNodes({groupNode}, false);
+    tree.expandAllNode(true);
+    tree.show();
+    for (int round = 0; round < 10; ++round) {
+        tree.grab();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            tree.grab();
+            return QRPictureCache::instance().picture(paths.at(2), DpiTool::scaleDefault(20))->state == 1;
+        },
+        5000));
+    for (int round = 0; round < 10; ++round)
+        tree.grab();
+    EXPECT_EQ(QRPictureCache::instance().readCount(), 3);
+    const QImage drawn = tree.grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+
+    // A file that cannot be read stays a grey box.
+    QRPictureCache::instance().clear();
+    QFile::remove(paths.at(0));
+    QFile(paths.at(0)).open(QIODevice::WriteOnly);
+    tree.replaceNodes({}, false);
+    TreeNode* broken = QuickReplyDelegate::newGroupNode(group);
+    QQuickReplyPhrase phrase;
+    phrase.qrType = 1;
+    phrase.groupID = 1;
+    phrase.url = QStringLiteral("https://img.example/broken.png");
+    phrase.localName = paths.at(0);
+    QuickReplyDelegate::appendPhraseNode(broken, phrase);
+    tree.replaceNodes({broken}, false);
+    tree.expandAllNode(true);
+    tree.grab();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return QRPictureCache::instance().picture(paths.at(0), DpiTool::scaleDefault(20))->state == 2; },
+        5000));
+    // A failed read repaints nothing, so it does not start the next read itself: a loop
+    // would read the file again and again while the row just sits there.
+    const int reads = QRPictureCache::instance().readCount();
+    testsupport::pumpFor(500);
+    EXPECT_LE(QRPictureCache::instance().readCount(), reads + 1);
+}
+
+TEST_F(QuickReplyTreeTest, PopupHeights)
+{
+    struct Case
+    {
+        int results;
+        int tips;
+        int height;
+    };
+    const Case cases[] = {{0, 0, 26},  {1, 0, 52},  {3, 0, 104}, {10, 0, 286}, {11, 0, 286},
+                          {0, 1, 54},  {1, 1, 80},  {10, 1, 314}, {11, 2, 342}, {1, 2, 108}};
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickReplyPopup::popupHeight(c.results, c.tips), c.height) << c.results << " " << c.tips;
+}
+
+// Eleven phrases match "qa"; the agent moves with the arrows, chooses with Enter and
+// with the digits typed after the key.
+TEST_F(QuickReplyTreeTest, PopupKeysAndDigits)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
+    for (int i = 1; i <= 11; ++i)
+        ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("answer %1").arg(i), QStringLiteral("qa-%1").arg(i)), 1);
+    qrkit::stored(1);
+
+    QuickReplyPopup popup(QPoint(100, 700), QStringLiteral("sid-1"));
+    QSignalSpy chosen(&popup, &QuickReplyPopup::sigSelQuickReply);
+    QSignalSpy closed(&popup, &QuickReplyPopup::sigCloseSelf);
+    popup.search(QPoint(100, 700), 60, false, QStringLiteral("qa"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 11; }, 10000));
+    const int tips = popup.searchTip() && !popup.searchTip()->isHidden() ? 1 : 0;
+    EXPECT_EQ(popup.height(), DpiTool::scaleDefault(QuickReplyPopup::popupHeight(11, tips)));
+    // Taller than the input: it rises so that its bottom ends 20 above the input's.
+    EXPECT_EQ(popup.y(), 700 + 60 - popup.height() - DpiTool::scaleDefault(20));
+    EXPECT_EQ(popup.x(), 100 + DpiTool::scaleDefault(80));
+    EXPECT_EQ(popup.width(), DpiTool::scaleDefault(500));
+
+    EXPECT_TRUE(popup.handleKey(Qt::Key_Down));
+    EXPECT_TRUE(popup.handleKey(Qt::Key_Return));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(1).toString(), QStringLiteral("qa"));
+    EXPECT_EQ(chosen.at(0).at(5).toString(), QStringLiteral("answer 2"));
+    EXPECT_TRUE(popup.handleKey(Qt::Key_Up));
+    EXPECT_FALSE(popup.handleKey(Qt::Key_A));
+
+    // "qa3" matches nothing: the third row of the list shown is chosen.
+    popup.search(QPoint(100, 700), 60, true, QStringLiteral("qa3"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen.count() == 2; }, 10000));
+    EXPECT_EQ(chosen.at(1).at(5).toString(), QStringLiteral("answer 3"));
+    EXPECT_TRUE(chosen.at(1).at(0).toBool());
+    EXPECT_EQ(chosen.at(1).at(1).toString(), QStringLiteral("qa3"));
+    popup.search(QPoint(100, 700), 60, false, QStringLiteral("qa0"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chosen.count() == 3; }, 10000));
+    EXPECT_EQ(chosen.at(2).at(5).toString(), QStringLiteral("answer 10"));
+    // Neither a match nor a digit: the popup asks to be closed.
+    popup.search(QPoint(100, 700), 60, false, QStringLiteral("qaz"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return closed.count() == 1; }, 10000));
+    EXPECT_EQ(chosen.count(), 3);
+}
+
+// A short list near the top of the screen stays at the anchor.
+TEST_F(QuickReplyTreeTest, PopupOfOneRowStaysAtTheAnchor)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
+    ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("only one"), QStringLiteral("solo")), 1);
+    qrkit::stored(1);
+    QuickReplyPopup popup(QPoint(10, 5), QString());
+    popup.search(QPoint(10, 5), 400, false, QStringLiteral("solo"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 1; }, 10000));
+    EXPECT_EQ(popup.y(), 5);
+}
+
+// The stand-in's quick cards: a card that becomes the current row is previewed 200 ms later.
+TEST_F(QuickReplyTreeTest, PopupPreviewsTheCurrentCard)
+{
+    qrkit::stored(3);
+    QuickReplyPopup popup(QPoint(100, 400), QString());
+    popup.search(QPoint(100, 400), 60, false, QStringLiteral("c1"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() > 0; }, 10000));
+    const QQuickReplyPhrase* current = QuickReplyDelegate::phraseOf(popup.tree()->currentNode());
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(current->qrType, 3);
+    EXPECT_EQ(QRPreviewDialog::openPreview(), nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return QRPreviewDialog::openPreview() != nullptr; }, 2000));
+    EXPECT_NE(QRPreviewDialog::openPreview()->findChild<QWidget*>("CardWidget"), nullptr);
+}
+
+// The search tip's "setting" link opens the agent settings, dismisses the tip for the
+// whole process and closes the popup; later popups have no tip.
+TEST_F(QuickReplyTreeTest, TheSettingLinkDismissesTheSearchTip)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
+    ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("tip phrase"), QStringLiteral("tp")), 1);
+    qrkit::stored(1);
+    QuickReplyPopup popup(QPoint(100, 400), QString());
+    popup.search(QPoint(100, 400), 60, false, QStringLiteral("tp"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 1; }, 10000));
+    ASSERT_NE(popup.searchTip(), nullptr);
+    ASSERT_FALSE(popup.searchTip()->isHidden());
+    QSignalSpy settings(AppSetting::instance(), &AppSetting::sigWaiterSettings);
+    QSignalSpy closed(&popup, &QuickReplyPopup::sigCloseSelf);
+    emit popup.searchTip()->linkActivated(QStringLiteral("https://elsewhere.example"));
+    EXPECT_EQ(closed.count(), 0);
+    emit popup.searchTip()->linkActivated(QStringLiteral("vorq://goto_setting"));
+    ASSERT_EQ(settings.count(), 1);
+    EXPECT_EQ(settings.at(0).at(0).toInt(), 7);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(QuickReplyPopup::searchTipState(), 1);
+    QuickReplyPopup later(QPoint(100, 400), QString());
+    EXPECT_EQ(later.searchTip(), nullptr);
+}
+
+// One preview at a time; one gone with its anchor leaves no key behind.
+TEST_F(QuickReplyTreeTest, OnePreviewAtATimeAndAgainAfterItsAnchorWent)
+{
+    auto anchor = std::make_unique<QWidget>();
+    anchor->resize(300, 400);
+    anchor->show();
+    QRPreviewDialog::showPreview(anchor.get(), QPoint(300, 10), 1, 5, 6, "hi", "Hello", QString(), false);
+    QPointer<QRPreviewDialog> first = QRPreviewDialog::openPreview();
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->findChild<QWidget*>("QuickCodeLbl"), nullptr);
+    QRPreviewDialog::showPreview(anchor.get(), QPoint(300, 10), 1, 5, 6, "hi", "Hello", QString(), false);
+    EXPECT_EQ(QRPreviewDialog::openPreview(), first.data());
+    QRPreviewDialog::showPreview(anchor.get(), QPoint(300, 40), 1, 5, 7, "", "Other", QString(), false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    ASSERT_NE(QRPreviewDialog::openPreview(), nullptr);
+    EXPECT_EQ(QRPreviewDialog::openPreview()->findChild<QWidget*>("QuickCodeLbl"), nullptr);
+
+    anchor.reset();
+    EXPECT_EQ(QRPreviewDialog::openPreview(), nullptr);
+    auto second = std::make_unique<QWidget>();
+    second->show();
+    QRPreviewDialog::showPreview(second.get(), QPoint(0, 0), 1, 5, 7, "", "Other", QString(), false);
+    EXPECT_NE(QRPreviewDialog::openPreview(), nullptr);
+}
+
+} // namespace
