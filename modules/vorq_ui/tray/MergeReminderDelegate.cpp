@@ -1,0 +1,288 @@
+#include "MergeReminderDelegate.h"
+
+#include "NoReplyBadge.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/MergeReminderTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QCursor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace vorq {
+
+namespace {
+QMergeReminder* reminderOf(TreeNode* node)
+{
+    return node && node->nodeType() == MergeReminderDelegate::kReminderNode
+               ? static_cast<QMergeReminder*>(node->userData)
+               : nullptr;
+}
+} // namespace
+
+MergeReminderDelegate::MergeReminderDelegate() : m_multiAccount(std::make_shared<bool>(false)) {}
+
+int MergeReminderDelegate::cellHeight()
+{
+    return DpiTool::scaleDefault(kRowHeight);
+}
+
+QSize MergeReminderDelegate::cellSizeHint(TreeNode* node, const QRect& rect)
+{
+    return QSize(rect.width(), DpiTool::scaleDefault(node ? kRowHeight : 32));
+}
+
+ITreeDelegate::Cell MergeReminderDelegate::createCell(TreeNode*)
+{
+    return std::make_shared<MergeReminderCell>(m_multiAccount);
+}
+
+Qt::ItemFlags MergeReminderDelegate::nodeFlags(TreeNode* node)
+{
+    if (!node)
+        return Qt::NoItemFlags;
+    return node->nodeType() == 1 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void MergeReminderDelegate::releaseNodeData(int nodeType, void* data)
+{
+    if (nodeType == kReminderNode)
+        delete static_cast<QMergeReminder*>(data);
+}
+
+void MergeReminderDelegate::showTooltip(Cell cell, TreeNode* node, int area)
+{
+    if (!cell || !node)
+        return;
+    const QString text = cell->tooltipText(area);
+    if (!text.isEmpty())
+        QToolTip::showText(QCursor::pos(), text);
+}
+
+void MergeReminderDelegate::leftClicked(Cell, TreeNode* node, int area)
+{
+    QMergeReminder* reminder = reminderOf(node);
+    if (!reminder)
+        return;
+    if (area == kDeleteArea)
+        emit sigDelMergeReminder(reminder);
+    else
+        emit sigClickSession(reminder);
+}
+
+MergeReminderCell::MergeReminderCell(std::shared_ptr<const bool> multiAccount) : m_multiAccount(std::move(multiAccount))
+{
+}
+
+MergeReminderCell::~MergeReminderCell()
+{
+    resetNode();
+}
+
+void MergeReminderCell::setNode(TreeNode* node)
+{
+    removeObservers();
+    boundNode = node;
+    addObservers();
+}
+
+void MergeReminderCell::resetNode()
+{
+    if (m_avatarObserver) {
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+        m_avatarObserver.reset();
+    }
+    removeObservers();
+    boundNode = nullptr;
+}
+
+void MergeReminderCell::addObservers()
+{
+    const QMergeReminder* reminder = reminderOf(boundNode);
+    if (!reminder)
+        return;
+    m_name = reminder->displayName.isEmpty() ? reminder->pin : reminder->displayName;
+    const auto core = VORQCore::shareInstance();
+    // The services refuse an observer for an empty peer, which would stay ours.
+    if (!core || reminder->pin.isEmpty())
+        return;
+    m_binding = std::make_shared<WeakFlag>();
+    const std::weak_ptr<WeakFlag> binding = m_binding;
+    const QString app = reminder->appID;
+    const QString pin = reminder->pin;
+    const int type = reminder->sessionType;
+    const bool current = reminder->currentAccount;
+    if ((type == 1 || type == 4) && !app.isEmpty()) {
+        m_userObserver = new QUserObserver;
+        m_userObserver->userInfoChanged = [this, binding, app, pin, type, current](const QUserInfo& user) {
+            if (binding.expired() || user.app != app || user.pin != pin)
+                return;
+            m_name = current ? (user.showName.isEmpty() ? user.pin : user.showName)
+                             : type != 4 ? user.nickname : user.pin;
+            m_avatarPath = user.avatar;
+            m_userName = user.userName;
+            m_shopName = user.shopName;
+            emit currentChanged();
+        };
+        core->userService()->addUserObserver(app, pin, m_userObserver, false, false);
+    } else if (type == 2) {
+        m_groupObserver = new QGroupObserver;
+        m_groupObserver->groupInfoChanged = [this, binding, pin](int, const QGroupInfo& group) {
+            if (binding.expired() || group.pin != pin)
+                return;
+            m_name = group.nickname;
+            m_avatarPath = group.avatar;
+            emit currentChanged();
+        };
+        core->groupService()->addGroupObserver(0, reminder->ownerType, pin, m_groupObserver, false);
+    }
+}
+
+void MergeReminderCell::removeObservers()
+{
+    m_binding.reset();
+    m_name.clear();
+    m_avatarPath.clear();
+    m_userName.clear();
+    m_shopName.clear();
+    const QMergeReminder* reminder = reminderOf(boundNode);
+    const auto core = VORQCore::shareInstance();
+    if (reminder && core) {
+        if (m_userObserver)
+            core->userService()->removeUserObserver(reminder->appID, reminder->pin, m_userObserver);
+        if (m_groupObserver)
+            core->groupService()->removeGroupObserver(reminder->pin, m_groupObserver);
+    }
+    m_userObserver = nullptr;
+    m_groupObserver = nullptr;
+}
+
+int MergeReminderCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)
+{
+    if (!reminderOf(node))
+        return -1;
+    if (m_deleteRect.contains(pos))
+        return MergeReminderDelegate::kDeleteArea;
+    if (m_userNameRect.contains(pos))
+        return MergeReminderDelegate::kUserNameArea;
+    if (m_shopNameRect.contains(pos))
+        return MergeReminderDelegate::kShopNameArea;
+    return -1;
+}
+
+QString MergeReminderCell::tooltipText(int area)
+{
+    if (area == MergeReminderDelegate::kUserNameArea)
+        return m_userName;
+    if (area == MergeReminderDelegate::kShopNameArea)
+        return m_shopName;
+    return QString();
+}
+
+int MergeReminderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    const QMergeReminder* reminder = reminderOf(node);
+    if (!reminder || !painter)
+        return 0;
+    const auto px = [](int design) { return DpiTool::scaleDefault(design); };
+    const int width = option.rect.width();
+    const int height = option.rect.height();
+    CustomPainter draw(painter, option.rect);
+    painter->fillRect(option.rect, QColor(option.hovered ? QStringLiteral("#F7F7F7") : QStringLiteral("#FFFDFDFD")));
+
+    // The painter's calls take rectangles within the row and move them onto it.
+    const QRect head(px(14), px(18), px(40), px(40));
+    if (!m_avatarObserver) {
+        m_avatarObserver.reset(new AvatarImageObserver);
+        // Owned by the cell, and out of the cache once destroyed: no late call.
+        m_avatarObserver->callback = [this](const QString& path) {
+            if (boundNode && path == m_avatarPath)
+                emit currentChanged();
+        };
+    }
+    m_avatarObserver->setParam(reminder->appID, m_avatarPath, false, false, head.width(), head.height());
+    QPixmap picture = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    QRect headArea = head;
+    draw.drawHeadImage(headArea, picture, QString());
+    const int left = head.right() + 1 + px(10);
+    if (reminder->unreadCount > 0)
+        draw.drawUnreadCount(head, px(14), px(14), reminder->unreadCount);
+
+    int right = width - px(8);
+    const NoReplyBadge badge = noReplyBadge(NoReplyBadgeStyle::MergeReminder, static_cast<qint64>(reminder->noReplyTime),
+                                            static_cast<qint64>(TimeCorrector::currentTimestamp()));
+    if (badge.shown()) {
+        QRect pill(right - px(badge.width), (height - px(20)) / 2, px(badge.width), px(20));
+        right = pill.left() - px(8);
+        draw.drawText(badge.text, pill, badge.textColour, 14, false, badge.fill, px(10));
+    }
+    drawName(draw, *reminder, left, right);
+    QRect message(left, px(40), right - left, px(20));
+    draw.drawElidedText(MessageUtil::messageSummary(reminder->lastMsg.toStdString()), message,
+                        QColor(QStringLiteral("#262626")), 16, Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_deleteRect = QRect();
+    if (option.hovered) {
+        QRect icon(width - px(19), px(5), px(14), px(14));
+        const QRect absolute = icon.translated(option.rect.topLeft());
+        const bool onIcon = absolute.contains(option.cursorPos);
+        draw.drawSvgImage(onIcon ? QStringLiteral(":/svg/list/list_delete_hover.svg")
+                                 : QStringLiteral(":/svg/list/list_delete.svg"),
+                          icon);
+        m_deleteRect = absolute;
+    }
+    return 0;
+}
+
+void MergeReminderCell::drawName(CustomPainter& draw, const QMergeReminder& reminder, int left, int right)
+{
+    const auto px = [](int design) { return DpiTool::scaleDefault(design); };
+    const QColor colour(QStringLiteral("#595959"));
+    const QString name = m_name.isEmpty() ? reminder.pin : m_name;
+    m_userNameRect = QRect();
+    m_shopNameRect = QRect();
+    const bool both = !m_userName.isEmpty() && !m_shopName.isEmpty();
+    const QString measured = both ? m_userName + QStringLiteral(" @") + m_shopName : name;
+    int available = right - left - px(8);
+    if (*m_multiAccount && !reminder.loginPin.isEmpty()) {
+        int n = QFontMetrics(UiUtils::getDefaultFont(14, 50)).horizontalAdvance(measured) + px(4);
+        const int t = QFontMetrics(UiUtils::getDefaultFont(12, 50)).horizontalAdvance(reminder.loginPin) + px(8);
+        if (t + px(8) + n >= available && n >= available / 2)
+            n = (t < available / 2 ? available - t : available / 2) - px(4);
+        QRect frame(left + n + px(8), px(15), std::max(0, std::min(available - n, t)), px(20));
+        QRect text(frame.x(), frame.y() + (frame.height() - px(17)) / 2, frame.width(), px(17));
+        draw.drawTextButton(frame, text, reminder.loginPin, colour, 12, false, QColor(QStringLiteral("#D9D9D9")), px(4), 0);
+        available = n;
+    }
+    QRect line(left, px(15), std::max(0, available), px(20));
+    if (both) {
+        QRect userRect;
+        QRect shopRect;
+        QRect area = line.translated(0, 0);
+        if (draw.measureRect(m_userName, QStringLiteral("@") + m_shopName, area, userRect, shopRect, 30, 14)) {
+            m_userNameRect = userRect;
+            m_shopNameRect = shopRect;
+            draw.drawElidedText(m_userName, userRect, colour, 14, 57, Qt::AlignLeft | Qt::AlignBottom);
+            draw.drawElidedText(QStringLiteral("@") + m_shopName, shopRect, QColor(QStringLiteral("#F08433")), 14,
+                                Qt::AlignLeft | Qt::AlignBottom);
+            return;
+        }
+    }
+    draw.drawElidedText(name, line, colour, 14, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+} // namespace vorq

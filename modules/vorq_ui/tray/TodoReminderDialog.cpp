@@ -1,0 +1,144 @@
+#include "TodoReminderDialog.h"
+
+#include "TrayTimings.h"
+#include "vorq_ui/SignalCenter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+QPointer<TodoReminderDialog>& card()
+{
+    static QPointer<TodoReminderDialog> value;
+    return value;
+}
+
+Label* label(const QString& objectName, QWidget* parent)
+{
+    auto* made = new Label(parent);
+    made->setObjectName(objectName);
+    return made;
+}
+} // namespace
+
+TodoReminderDialog* TodoReminderDialog::instance(QWidget* mainWindow)
+{
+    if (!card())
+        card() = new TodoReminderDialog(mainWindow);
+    card()->moveToCorner();
+    return card();
+}
+
+void TodoReminderDialog::hideDialog()
+{
+    if (card())
+        card()->hide();
+}
+
+bool TodoReminderDialog::isShowing()
+{
+    return card() && card()->isVisible();
+}
+
+TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
+    : BaseWidget(nullptr, Qt::FramelessWindowHint), m_mainWindow(mainWindow)
+{
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
+                   | Qt::WindowDoesNotAcceptFocus);
+    setWindowModality(Qt::NonModal);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(DpiTool::scaleDefault(QSize(420, 82)));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setMargin(DpiTool::scaleDefault(8));
+    auto* inner = new BaseWidget(this);
+    inner->setObjectName(QStringLiteral("DlgInnerWidget"));
+    outer->addWidget(inner);
+
+    auto* row = new QHBoxLayout(inner);
+    row->setSpacing(DpiTool::scaleDefault(15));
+    row->setContentsMargins(DpiTool::scaleDefault(15), DpiTool::scaleDefault(12), DpiTool::scaleDefault(15),
+                            DpiTool::scaleDefault(12));
+    Label* icon = label(QStringLiteral("TalloIcon"), inner);
+    icon->setFixedSize(DpiTool::scaleDefault(QSize(40, 40)));
+    row->addWidget(icon);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(DpiTool::scaleDefault(8));
+    column->setMargin(0);
+    auto* firstLine = new QHBoxLayout;
+    firstLine->setSpacing(DpiTool::scaleDefault(15));
+    firstLine->setMargin(0);
+    m_title = label(QStringLiteral("TitleLbl"), inner);
+    m_title->setText(tr("The to-do list is about to expire"));
+    m_title->setFont(UiUtils::getDefaultFont(16, 57));
+    firstLine->addWidget(m_title);
+    firstLine->addStretch();
+    auto* clockLine = new QHBoxLayout;
+    clockLine->setSpacing(DpiTool::scaleDefault(5));
+    clockLine->setMargin(0);
+    m_clockIcon = label(QStringLiteral("ClockIcon"), inner);
+    m_clockIcon->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
+    m_remaining = label(QStringLiteral("ExpireLbl"), inner);
+    m_remaining->setText(tr("Remaining:30 minutes"));
+    m_remaining->setFont(UiUtils::getDefaultFont(14, 50));
+    // The time stays whole; a long title gives way.
+    m_remaining->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    clockLine->addWidget(m_clockIcon);
+    clockLine->addWidget(m_remaining);
+    firstLine->addLayout(clockLine);
+    column->addLayout(firstLine);
+    m_description = label(QStringLiteral("DescLbl"), inner);
+    m_description->setFont(UiUtils::getDefaultFont(14, 50));
+    column->addWidget(m_description);
+    row->addLayout(column);
+
+    setAttribute(Qt::WA_TranslucentBackground);
+    BorderUtils::setDefaultShandow(inner, 40, 10);
+
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setSingleShot(true);
+    connect(m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
+    hide();
+}
+
+void TodoReminderDialog::showReminder(int type, const std::string& title, const std::string& content)
+{
+    m_title->setText(QString::fromStdString(title));
+    const bool withClock = type != 1;
+    m_clockIcon->setVisible(withClock);
+    m_remaining->setVisible(withClock);
+    m_description->setText(QString::fromStdString(content));
+    moveToCorner();
+    show();
+    m_hideTimer->start(TrayTimings::current().todoReminderShow);
+}
+
+void TodoReminderDialog::moveToCorner()
+{
+    QScreen* screen = m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    move(area.right() + 1 - width(), area.top() + height());
+}
+
+void TodoReminderDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    BaseWidget::mouseReleaseEvent(event);
+    emit SignalCenter::instance()->sigSwitchLeftBar(QStringLiteral("Todo"));
+    m_hideTimer->stop();
+    hide();
+}
+
+} // namespace vorq

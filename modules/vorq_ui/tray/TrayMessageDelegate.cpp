@@ -1,0 +1,234 @@
+#include "TrayMessageDelegate.h"
+
+#include "NoReplyBadge.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QPainter>
+
+namespace vorq {
+
+namespace {
+QSessionInfo* sessionOf(TreeNode* node)
+{
+    return node && node->nodeType() == TrayMessageDelegate::kSessionNode ? static_cast<QSessionInfo*>(node->userData)
+                                                                          : nullptr;
+}
+} // namespace
+
+int TrayMessageDelegate::cellHeight()
+{
+    return DpiTool::scaleDefault(kRowHeight);
+}
+
+QSize TrayMessageDelegate::cellSizeHint(TreeNode* node, const QRect& rect)
+{
+    return QSize(rect.width(), DpiTool::scaleDefault(node ? kRowHeight : 32));
+}
+
+ITreeDelegate::Cell TrayMessageDelegate::createCell(TreeNode*)
+{
+    return std::make_shared<TrayMessageCell>();
+}
+
+Qt::ItemFlags TrayMessageDelegate::nodeFlags(TreeNode* node)
+{
+    if (!node)
+        return Qt::NoItemFlags;
+    return node->nodeType() == 1 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void TrayMessageDelegate::releaseNodeData(int nodeType, void* data)
+{
+    if (nodeType == kSessionNode)
+        delete static_cast<QSessionInfo*>(data);
+}
+
+void TrayMessageDelegate::leftClicked(Cell, TreeNode* node, int)
+{
+    if (const QSessionInfo* session = sessionOf(node))
+        emit sigCurSession(session->sessionType, session->sessionID);
+}
+
+TrayMessageCell::TrayMessageCell() = default;
+
+TrayMessageCell::~TrayMessageCell()
+{
+    resetNode();
+}
+
+void TrayMessageCell::setNode(TreeNode* node)
+{
+    removeObservers();
+    boundNode = node;
+    if (node)
+        addObservers();
+}
+
+void TrayMessageCell::resetNode()
+{
+    if (m_avatarObserver) {
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+        m_avatarObserver.reset();
+    }
+    removeObservers();
+    boundNode = nullptr;
+}
+
+void TrayMessageCell::addObservers()
+{
+    const QSessionInfo* session = sessionOf(boundNode);
+    if (!session)
+        return;
+    m_name = session->pin;
+    const auto core = VORQCore::shareInstance();
+    // The services refuse an observer for an empty peer, which would stay ours.
+    if (!core || session->pin.isEmpty())
+        return;
+    m_binding = std::make_shared<WeakFlag>();
+    const std::weak_ptr<WeakFlag> binding = m_binding;
+    const QString sessionID = session->sessionID;
+    const QString app = session->appID;
+    const QString pin = session->pin;
+    const int type = session->sessionType;
+    if (type == QSessionInfo::TypeConsultation && !sessionID.isEmpty()) {
+        m_sessionObserver = new QSessionObserver;
+        m_sessionObserver->onSessionChanged = [this, binding](const QSessionInfo& changed) {
+            QSessionInfo* shown = binding.expired() ? nullptr : sessionOf(boundNode);
+            if (!shown || !TextUtils::isEqual(changed.sessionID, shown->sessionID))
+                return;
+            shown->noReplyTime = changed.noReplyTime;
+            emit currentChanged();
+        };
+        core->sessionService()->addSessionObserver(type, sessionID, m_sessionObserver);
+    }
+    if ((type == 1 || type == QSessionInfo::TypeConsultation) && !app.isEmpty()) {
+        m_userObserver = new QUserObserver;
+        m_userObserver->userInfoChanged = [this, binding, app, pin](const QUserInfo& user) {
+            if (binding.expired() || user.app != app || !TextUtils::isEqual(user.pin, pin))
+                return;
+            m_name = !user.showName.isEmpty() ? user.showName : !user.nickname.isEmpty() ? user.nickname : user.pin;
+            m_avatarPath = user.avatar;
+            m_state = user.status;
+            m_black = user.extraFlag;
+            emit currentChanged();
+        };
+        core->userService()->addUserObserver(app, pin, m_userObserver, false, false);
+    } else if (type == 2) {
+        m_groupObserver = new QGroupObserver;
+        m_groupObserver->groupInfoChanged = [this, binding, pin](int, const QGroupInfo& group) {
+            if (binding.expired() || group.pin != pin)
+                return;
+            m_name = group.nickname;
+            m_avatarPath = group.avatar;
+            m_state = 1;
+            emit currentChanged();
+        };
+        core->groupService()->addGroupObserver(0, session->ownerType, pin, m_groupObserver, false);
+    }
+}
+
+void TrayMessageCell::removeObservers()
+{
+    m_binding.reset();
+    const QSessionInfo* session = sessionOf(boundNode);
+    const auto core = VORQCore::shareInstance();
+    if (session && core) {
+        if (m_userObserver)
+            core->userService()->removeUserObserver(session->appID, session->pin, m_userObserver);
+        else if (m_groupObserver)
+            core->groupService()->removeGroupObserver(session->pin, m_groupObserver);
+        if (m_sessionObserver)
+            core->sessionService()->removeSessionObserver(session->sessionType, session->sessionID, m_sessionObserver);
+    }
+    m_userObserver = nullptr;
+    m_groupObserver = nullptr;
+    m_sessionObserver = nullptr;
+    m_name.clear();
+    m_avatarPath.clear();
+    m_state = 0;
+    m_black = 0;
+}
+
+int TrayMessageCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    if (painter && sessionOf(node))
+        paintSession(painter, node, option);
+    return 0;
+}
+
+void TrayMessageCell::paintSession(QPainter* painter, TreeNode* node, const TreeCellOption& option)
+{
+    const QSessionInfo& session = *sessionOf(node);
+    const int width = option.rect.width();
+    const int height = option.rect.height();
+    const auto px = [](int design) { return DpiTool::scaleDefault(design); };
+    CustomPainter draw(painter, option.rect);
+    painter->fillRect(option.rect, option.hovered    ? QColor(QStringLiteral("#FFEFF3FF"))
+                                   : option.selected ? QColor(QStringLiteral("#E1E9FE"))
+                                                     : QColor(QStringLiteral("#FFFDFDFD")));
+
+    QRect arrow(width - px(8 + 12), (height - px(12)) / 2, px(12), px(12));
+    draw.drawImage(QStringLiteral(":svg/base/arrow_right.svg"), arrow);
+    int right = width - px(8 + 12 + 8);
+
+    QRect head(px(14), px(18), px(40), px(40));
+    const int left = head.right() + 1 + px(10);
+    if (!m_avatarObserver) {
+        m_avatarObserver.reset(new AvatarImageObserver);
+        // Owned by the cell, and out of the cache once destroyed: no late call.
+        m_avatarObserver->callback = [this](const QString& path) {
+            if (boundNode && path == m_avatarPath)
+                emit currentChanged();
+        };
+    }
+    m_avatarObserver->setParam(session.appID, m_avatarPath, m_state == 6, m_black != 0, head.width(), head.height());
+    QPixmap picture = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    // The painter's calls take rectangles within the row and move them onto it.
+    QRect headArea = head;
+    draw.drawHeadImage(headArea, picture, QString());
+    if (session.unreadCount > 0)
+        draw.drawUnreadCount(head, px(14), px(14), session.unreadCount);
+
+    const NoReplyBadge badge = session.sessionType == QSessionInfo::TypeConsultation
+                                   ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, static_cast<qint64>(session.noReplyTime),
+                                                  static_cast<qint64>(TimeCorrector::currentTimestamp()))
+                                   : NoReplyBadge();
+    if (badge.shown()) {
+        QRect pill(right - px(badge.width), (height - px(16)) / 2, px(badge.width), px(16));
+        right = pill.left() - px(8);
+        draw.drawText(badge.text, pill, badge.textColour, 11, false, badge.fill, px(8));
+    }
+
+    const QString name = m_name.isEmpty() ? session.pin : m_name;
+    QRect nameRect(left, px(18 - 2), right - left, px(20));
+    draw.drawElidedText(name, nameRect, QColor(QStringLiteral("#595959")), 16, Qt::AlignLeft | Qt::AlignVCenter);
+    QRect messageRect(left, px(20 + 18), right - left, px(20));
+    draw.drawElidedText(MessageUtil::messageSummary(session.lastMsg.toStdString()), messageRect,
+                        QColor(QStringLiteral("#262626")), 16, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int TrayMessageCell::hitTest(TreeNode*, const QPoint&, const QRect&)
+{
+    return -1;
+}
+
+QString TrayMessageCell::tooltipText(int)
+{
+    return QString();
+}
+
+} // namespace vorq

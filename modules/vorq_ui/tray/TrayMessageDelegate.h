@@ -1,0 +1,71 @@
+#pragma once
+
+#include "vorq_ui_base/tree/ITreeCell.h"
+#include "vorq_ui_base/tree/ITreeDelegate.h"
+#include "vorq_ui_export.h"
+
+#include <memory>
+
+class QGroupObserver;
+class QUserObserver;
+class WeakFlag;
+struct QSessionObserver;
+
+namespace vorq {
+
+struct AvatarImageObserver;
+
+// The rows of the tray's message list: one node of type kSessionNode per unread session,
+// its data an owned QSessionInfo copy.
+class VORQ_UI_EXPORT TrayMessageDelegate : public ITreeDelegate
+{
+    Q_OBJECT
+public:
+    static const int kSessionNode = 2;
+    static const int kRowHeight = 76;
+
+    int cellHeight() override;
+    QSize cellSizeHint(TreeNode* node, const QRect& rect) override;
+    Cell createCell(TreeNode* node) override;
+    Qt::ItemFlags nodeFlags(TreeNode* node) override;
+    void releaseNodeData(int nodeType, void* data) override;
+    void leftClicked(Cell cell, TreeNode* node, int area) override;
+
+signals:
+    void sigCurSession(int sessionType, QString sessionID);
+};
+
+// Paints one session row; kept current by the core's observers of the bound session.
+class VORQ_UI_EXPORT TrayMessageCell : public ITreeCell
+{
+    Q_OBJECT
+public:
+    TrayMessageCell();
+    ~TrayMessageCell() override;
+
+    void setNode(TreeNode* node) override;
+    void resetNode() override;
+    int drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option) override;
+    int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) override;
+    QString tooltipText(int area) override;
+
+    const QString& name() const { return m_name; }
+
+private:
+    void addObservers();
+    void removeObservers();
+    void paintSession(QPainter* painter, TreeNode* node, const TreeCellOption& option);
+
+    // Renewed at every binding: a callback for an earlier node finds it expired.
+    std::shared_ptr<WeakFlag> m_binding;
+    QSessionObserver* m_sessionObserver = nullptr;
+    QUserObserver* m_userObserver = nullptr;
+    QGroupObserver* m_groupObserver = nullptr;
+    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    QString m_name;
+    QString m_avatarPath;
+    int m_state = 0;
+    int m_black = 0;
+};
+
+} // namespace vorq

@@ -1,0 +1,411 @@
+#include "TrayMessageDialog.h"
+
+#include "NoReplyBadge.h"
+#include "TrayTimings.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/MessageUtil.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
+#include "vorq_ui_base/RoundWidgets.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/UserHeadWidget.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vorq {
+
+namespace {
+
+TrayMessageDialog*& popup()
+{
+    static TrayMessageDialog* value = nullptr;
+    return value;
+}
+
+// The arrow at the right of the popup, read once.
+const QPixmap& arrowPicture()
+{
+    static const QPixmap picture = [] {
+        const int side = DpiTool::scaleDefault(12);
+        QSvgRenderer renderer(QStringLiteral(":svg/base/arrow_right.svg"));
+        if (!renderer.isValid())
+            return QPixmap();
+        QPixmap drawn(side, side);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        return drawn;
+    }();
+    return picture;
+}
+
+QLabel* nameLabel(const QString& objectName, int fontSize, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFixedHeight(DpiTool::scaleDefault(22));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(UiUtils::getDefaultFont(fontSize, 50));
+    return label;
+}
+
+} // namespace
+
+TrayMessageDialog* TrayMessageDialog::showTrayMessage(const QString& title, const QSessionInfo& session,
+                                                      QWidget* mainWindow, QWidget* parent)
+{
+    TrayMessageDialog* made = nullptr;
+    if (!popup())
+        made = popup() = new TrayMessageDialog(title, mainWindow, parent);
+    popup()->setSessionInfo(session);
+    return made;
+}
+
+void TrayMessageDialog::hideDialog()
+{
+    if (!popup())
+        return;
+    popup()->hide();
+    popup()->resetSession();
+}
+
+void TrayMessageDialog::hideSessionDialog(const QSessionInfo& session)
+{
+    if (session.sessionID.isEmpty() || !popup() || popup()->m_session.sessionID != session.sessionID)
+        return;
+    hideDialog();
+}
+
+TrayMessageDialog* TrayMessageDialog::current()
+{
+    return popup();
+}
+
+TrayMessageDialog::TrayMessageDialog(const QString& title, QWidget* mainWindow, QWidget* parent)
+    : PopupWindow(parent, false, true), m_mainWindow(mainWindow)
+{
+    setWindowFlags(windowFlags() | Qt::Window | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
+                   | Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_timer = new QTimer(this);
+    initUi(title);
+    connect(m_timer, &QTimer::timeout, this, &TrayMessageDialog::slotCheckHover);
+}
+
+TrayMessageDialog::~TrayMessageDialog()
+{
+    m_timer->stop();
+    removeObservers();
+    if (popup() == this)
+        popup() = nullptr;
+}
+
+void TrayMessageDialog::initUi(const QString& title)
+{
+    setFixedSize(DpiTool::scaleDefault(QSize(420, 148)));
+    setTitleName(title, 16);
+
+    m_content = new QWidget(this);
+    m_content->installEventFilter(this);
+    auto* layout = new QVBoxLayout(m_content);
+    layout->setSpacing(DpiTool::scaleDefault(8));
+    layout->setContentsMargins(DpiTool::scaleDefault(22), DpiTool::scaleDefault(15), DpiTool::scaleDefault(22), 0);
+    addContentWidget(m_content);
+
+    auto* row = new QHBoxLayout;
+    row->setMargin(0);
+    row->setSpacing(DpiTool::scaleDefault(10));
+    m_head = new UserHeadWidget(m_content);
+    m_head->showStatus(false);
+    m_head->setHeadSize(QSize(46, 46));
+    row->addWidget(m_head);
+
+    auto* column = new QVBoxLayout;
+    column->setMargin(0);
+    column->setSpacing(DpiTool::scaleDefault(10));
+    auto* names = new QHBoxLayout;
+    names->setMargin(0);
+    names->setSpacing(DpiTool::scaleDefault(2));
+    m_name = nameLabel(QStringLiteral("userName"), 14, m_content);
+    m_shop = nameLabel(QStringLiteral("shopName"), 12, m_content);
+    names->addWidget(m_name);
+    names->addWidget(m_shop);
+    names->addStretch();
+    column->addLayout(names);
+    m_message = new ElidedLabelEx(16, m_content);
+    m_message->setObjectName(QStringLiteral("messageLbl"));
+    m_message->setAttribute(Qt::WA_TranslucentBackground);
+    m_message->setFixedHeight(DpiTool::scaleDefault(22));
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(m_message);
+    row->addLayout(column);
+
+    m_badge = new RoundedWidget(m_content);
+    m_badge->setObjectName(QStringLiteral("NoReplyTime"));
+    m_badge->setAttribute(Qt::WA_TranslucentBackground);
+    m_badge->setFixedHeight(DpiTool::scaleDefault(22));
+    m_badge->hide();
+    row->addWidget(m_badge);
+
+    m_arrow = new QLabel(m_content);
+    m_arrow->setAttribute(Qt::WA_TranslucentBackground);
+    m_arrow->setAlignment(Qt::AlignCenter);
+    m_arrow->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
+    if (arrowPicture().isNull())
+        m_arrow->hide();
+    else
+        m_arrow->setPixmap(arrowPicture());
+    row->addWidget(m_arrow);
+    layout->addLayout(row);
+    layout->addStretch();
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
+    addBottomLayout(10, bottom);
+}
+
+void TrayMessageDialog::setSessionInfo(const QSessionInfo& session)
+{
+    m_hoverCount = 0;
+    if (session.appID == m_session.appID && session.pin == m_session.pin && !session.pin.isEmpty()) {
+        const u64 noReplyTime = m_session.noReplyTime;
+        m_session = session;
+        m_session.noReplyTime = noReplyTime;
+    } else {
+        removeObservers();
+        m_session = session;
+        addObservers();
+    }
+    m_badge->hide();
+    m_message->setLabelText(MessageUtil::messageSummary(m_session.lastMsg.toStdString()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    move(area.right() - width(), area.bottom() - height());
+    show();
+    if (!m_timer->isActive())
+        m_timer->start(TrayTimings::current().popupHoverTick);
+}
+
+void TrayMessageDialog::resetSession()
+{
+    m_timer->stop();
+    removeObservers();
+    m_hoverCount = 0;
+    m_session = QSessionInfo();
+}
+
+void TrayMessageDialog::addObservers()
+{
+    setNames(m_session.pin, QString(), QString());
+    const auto core = VORQCore::shareInstance();
+    // The services refuse an observer for an empty peer, which would stay ours.
+    if (!core || m_session.pin.isEmpty())
+        return;
+    m_binding = std::make_shared<WeakFlag>();
+    const std::weak_ptr<WeakFlag> binding = m_binding;
+    const int type = m_session.sessionType;
+    if (type == QSessionInfo::TypeConsultation && !m_session.sessionID.isEmpty()) {
+        m_sessionObserver = new QSessionObserver;
+        m_sessionObserver->onSessionChanged = [this, binding](const QSessionInfo& session) {
+            if (!binding.expired())
+                onSessionChanged(session);
+        };
+        core->sessionService()->addSessionObserver(type, m_session.sessionID, m_sessionObserver);
+    }
+    if ((type == 1 || type == QSessionInfo::TypeConsultation) && !m_session.appID.isEmpty()) {
+        m_userObserver = new QUserObserver;
+        m_userObserver->userInfoChanged = [this, binding](const QUserInfo& user) {
+            if (!binding.expired())
+                onUserChanged(user);
+        };
+        if (auto cached = core->userService()->addUserObserver(m_session.appID, m_session.pin, m_userObserver, true, false))
+            onUserChanged(*cached);
+    } else if (type == 2) {
+        m_groupObserver = new QGroupObserver;
+        m_groupObserver->groupInfoChanged = [this, binding](int, const QGroupInfo& group) {
+            if (!binding.expired())
+                onGroupChanged(group);
+        };
+        if (auto cached = core->groupService()->addGroupObserver(0, m_session.ownerType, m_session.pin, m_groupObserver, true))
+            onGroupChanged(cached->info);
+    }
+}
+
+void TrayMessageDialog::removeObservers()
+{
+    m_binding.reset();
+    const auto core = VORQCore::shareInstance();
+    if (core) {
+        if (m_userObserver)
+            core->userService()->removeUserObserver(m_session.appID, m_session.pin, m_userObserver);
+        else if (m_groupObserver)
+            core->groupService()->removeGroupObserver(m_session.pin, m_groupObserver);
+        if (m_sessionObserver)
+            core->sessionService()->removeSessionObserver(m_session.sessionType, m_session.sessionID, m_sessionObserver);
+    }
+    m_userObserver = nullptr;
+    m_groupObserver = nullptr;
+    m_sessionObserver = nullptr;
+}
+
+void TrayMessageDialog::onSessionChanged(const QSessionInfo& session)
+{
+    if (session.sessionID != m_session.sessionID)
+        return;
+    m_session.noReplyTime = session.noReplyTime;
+    refreshNoReplyTime();
+}
+
+void TrayMessageDialog::onUserChanged(const QUserInfo& user)
+{
+    if (user.app != m_session.appID || !TextUtils::isEqual(user.pin, m_session.pin))
+        return;
+    const QString name = !user.showName.isEmpty() ? user.showName : !user.nickname.isEmpty() ? user.nickname : user.pin;
+    setNames(name, user.userName, user.shopName);
+    m_head->updateLogo(user.avatar, user.app);
+}
+
+void TrayMessageDialog::onGroupChanged(const QGroupInfo& group)
+{
+    if (group.pin != m_session.pin)
+        return;
+    setNames(group.nickname, QString(), QString());
+    m_head->updateLogo(group.avatar, QString());
+}
+
+void TrayMessageDialog::setNames(const QString& name, const QString& alias, const QString& shop)
+{
+    m_nameText = name;
+    m_aliasText = alias;
+    m_shopText = shop;
+    const QFontMetrics nameMetrics(m_name->font());
+    const QString& shownName = !alias.isEmpty() ? alias : name;
+    if (!shownName.isEmpty()) {
+        m_nameWidth = nameMetrics.horizontalAdvance(shownName) + 2;
+        m_name->setMaximumWidth(m_nameWidth);
+        m_name->show();
+    } else {
+        m_nameWidth = 0;
+        m_name->hide();
+    }
+    m_shopWidth = 0;
+    if (!shop.isEmpty()) {
+        m_shopWidth = QFontMetrics(m_shop->font()).horizontalAdvance(QStringLiteral("@") + shop) + 2;
+        m_shop->setMaximumWidth(m_shopWidth);
+        m_shop->show();
+    }
+    layoutNames();
+}
+
+void TrayMessageDialog::layoutNames()
+{
+    const int available = DpiTool::scaleDefault(420) - (m_badge->isVisible() ? m_badge->width() : 0) - m_head->width()
+                          - DpiTool::scaleDefault(100);
+    const int minimum = DpiTool::scaleDefault(30);
+    int n = m_nameWidth;
+    int s = m_shopWidth;
+    if (n + s > available) {
+        if (n > available) {
+            n = minimum;
+            s = available - minimum;
+        } else {
+            n = std::max(minimum, available - s);
+            s = available - n;
+        }
+    }
+    n = std::max(n, 0);
+    s = std::max(s, 0);
+    const auto elided = [](QLabel* label, const QString& text, int width) {
+        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, width));
+        label->setFixedWidth(width);
+        label->setToolTip(text);
+    };
+    if (!m_aliasText.isEmpty() && !m_shopText.isEmpty()) {
+        elided(m_name, m_aliasText, n);
+        m_name->setVisible(true);
+        elided(m_shop, QStringLiteral("@") + m_shopText, s);
+        m_shop->setVisible(true);
+    } else {
+        elided(m_name, m_nameText, n);
+        m_name->setVisible(!m_nameText.isEmpty());
+        m_shop->hide();
+    }
+}
+
+void TrayMessageDialog::refreshNoReplyTime()
+{
+    const NoReplyBadge badge =
+        m_session.sessionType == QSessionInfo::TypeConsultation
+            ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, static_cast<qint64>(m_session.noReplyTime),
+                           static_cast<qint64>(TimeCorrector::currentTimestamp()))
+            : NoReplyBadge();
+    if (!badge.shown()) {
+        m_badge->hide();
+        layoutNames();
+        return;
+    }
+    const int width = DpiTool::scaleDefault(badge.width);
+    const bool relayout = m_badge->isHidden() || m_badge->width() != width;
+    m_badge->setDrawText(badge.text);
+    m_badge->setFixedWidth(width);
+    m_badge->setDrawZaved(badge.textColour, badge.fill);
+    m_badge->show();
+    m_badge->update();
+    if (relayout)
+        layoutNames();
+}
+
+void TrayMessageDialog::slotCheckHover()
+{
+    if (frameGeometry().contains(QCursor::pos()))
+        m_hoverCount = 0;
+    else
+        ++m_hoverCount;
+    const bool workbenchActive = QApplication::applicationState() == Qt::ApplicationActive && m_mainWindow
+                                 && m_mainWindow->isWindow() && m_mainWindow->isVisible();
+    if (m_hoverCount >= kTicksOutside || workbenchActive) {
+        hide();
+        resetSession();
+        return;
+    }
+    refreshNoReplyTime();
+}
+
+bool TrayMessageDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const int type = m_session.sessionType;
+        const QString id = m_session.sessionID;
+        hide();
+        resetSession();
+        emit sigViewSession(type, id);
+        return true;
+    }
+    return PopupWindow::eventFilter(watched, event);
+}
+
+} // namespace vorq

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "vorq_core/SessionTypes.h"
+#include "vorq_ui_base/PopupWidget.h"
+#include "vorq_ui_export.h"
+
+#include <memory>
+
+class QGroupInfo;
+class QGroupObserver;
+class QLabel;
+class QTimer;
+class QUserInfo;
+class QUserObserver;
+class WeakFlag;
+struct QSessionObserver;
+
+namespace vorq {
+
+class ElidedLabelEx;
+class RoundedWidget;
+class UserHeadWidget;
+
+// A new message while the workbench is not active: the peer's head and name, the summary
+// of the last message and, for a waiting customer, how long they have waited. At the
+// bottom-right of the screen; hides once the cursor stayed away for kTicksOutside ticks or
+// the workbench becomes active. One per process, never deleted.
+class VORQ_UI_EXPORT TrayMessageDialog : public PopupWindow
+{
+    Q_OBJECT
+public:
+    static const int kTicksOutside = 20;
+
+    // The popup when this call made it (connect to it then), else null.
+    static TrayMessageDialog* showTrayMessage(const QString& title, const QSessionInfo& session, QWidget* mainWindow,
+                                              QWidget* parent);
+    static void hideDialog();
+    // Only when the popup shows that session.
+    static void hideSessionDialog(const QSessionInfo& session);
+    // The one popup, or null before the first message.
+    static TrayMessageDialog* current();
+
+    ~TrayMessageDialog() override;
+
+    const QSessionInfo& shownSession() const { return m_session; }
+
+signals:
+    void sigViewSession(int sessionType, QString sessionID);
+
+public slots:
+    void slotCheckHover();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TrayMessageDialog(const QString& title, QWidget* mainWindow, QWidget* parent);
+    void initUi(const QString& title);
+    void setSessionInfo(const QSessionInfo& session);
+    void resetSession();
+    void addObservers();
+    void removeObservers();
+    void setNames(const QString& name, const QString& alias, const QString& shop);
+    void layoutNames();
+    void refreshNoReplyTime();
+    void onUserChanged(const QUserInfo& user);
+    void onGroupChanged(const QGroupInfo& group);
+    void onSessionChanged(const QSessionInfo& session);
+
+    // Renewed at every registration: a callback of an earlier peer finds it expired.
+    std::shared_ptr<WeakFlag> m_binding;
+    QWidget* m_mainWindow;
+    QWidget* m_content = nullptr;
+    UserHeadWidget* m_head = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_shop = nullptr;
+    ElidedLabelEx* m_message = nullptr;
+    RoundedWidget* m_badge = nullptr;
+    QLabel* m_arrow = nullptr;
+    QTimer* m_timer = nullptr;
+    int m_hoverCount = 0;
+    QSessionInfo m_session;
+    QString m_nameText;
+    QString m_aliasText;
+    QString m_shopText;
+    int m_nameWidth = 0;
+    int m_shopWidth = 0;
+    QSessionObserver* m_sessionObserver = nullptr;
+    QUserObserver* m_userObserver = nullptr;
+    QGroupObserver* m_groupObserver = nullptr;
+};
+
+} // namespace vorq

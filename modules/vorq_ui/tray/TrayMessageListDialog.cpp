@@ -1,0 +1,150 @@
+#include "TrayMessageListDialog.h"
+
+#include "TrayMessageDelegate.h"
+#include "TrayTimings.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vorq {
+
+namespace {
+QPointer<TrayMessageListDialog>& openList()
+{
+    static QPointer<TrayMessageListDialog> value;
+    return value;
+}
+} // namespace
+
+TrayMessageListDialog* TrayMessageListDialog::showMessageList(const QString& title,
+                                                              const std::vector<QSessionInfo*>& sessions,
+                                                              QWidget* parent)
+{
+    if (!openList())
+        openList() = new TrayMessageListDialog(title, parent);
+    openList()->setSessions(sessions);
+    return openList();
+}
+
+void TrayMessageListDialog::closeMessageList()
+{
+    TrayMessageListDialog* list = openList();
+    if (!list)
+        return;
+    openList() = nullptr;
+    list->m_timer->stop();
+    list->close();
+    list->deleteLater();
+}
+
+TrayMessageListDialog::TrayMessageListDialog(const QString& title, QWidget* parent) : DialogBase(false, true, parent)
+{
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
+                   | Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_timer = new QTimer(this);
+    initUi(title);
+    connect(m_timer, &QTimer::timeout, this, &TrayMessageListDialog::slotCheckHover);
+}
+
+void TrayMessageListDialog::initUi(const QString& title)
+{
+    setFixedWidth(DpiTool::scaleDefault(420));
+    setTitleName(title, 14);
+
+    auto* content = new QVBoxLayout;
+    content->setSpacing(DpiTool::scaleDefault(8));
+    content->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(4), DpiTool::scaleDefault(2),
+                                DpiTool::scaleDefault(4));
+    auto* delegate = new TrayMessageDelegate;
+    m_tree = new TreeWidget(delegate, this);
+    connect(delegate, &TrayMessageDelegate::sigCurSession, this, &TrayMessageListDialog::slotSessionClicked);
+    content->addWidget(m_tree);
+    content->addStretch();
+    addContentLayout(content);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
+    auto* ignore = new TextButton(tr("Ignore All"), this);
+    ignore->setObjectName(QStringLiteral("cancleBtn"));
+    // Never narrower than its text in the skin's font.
+    ignore->setFixedSize(std::max(DpiTool::scaleDefault(60), ignore->sizeHint().width()), DpiTool::scaleDefault(24));
+    connect(ignore, &QPushButton::clicked, this, &TrayMessageListDialog::slotIgnoreAll);
+    auto* view = new TextButton(tr("View All"), this);
+    view->setObjectName(QStringLiteral("confirmBtn"));
+    view->setFixedSize(std::max(DpiTool::scaleDefault(70), view->sizeHint().width()), DpiTool::scaleDefault(24));
+    connect(view, &QPushButton::clicked, this, &TrayMessageListDialog::slotViewAll);
+    bottom->addWidget(ignore);
+    bottom->addStretch();
+    bottom->addWidget(view);
+    addBottomLayout(36, bottom);
+}
+
+void TrayMessageListDialog::setSessions(const std::vector<QSessionInfo*>& sessions)
+{
+    m_hoverCount = 0;
+    QVector<TreeNode*> nodes;
+    for (const QSessionInfo* session : sessions) {
+        if (session)
+            nodes.append(new TreeNode(TrayMessageDelegate::kSessionNode, session->sessionID, new QSessionInfo(*session),
+                                      nullptr));
+    }
+    const int rows = nodes.size();
+    const int listHeight = rows > kRowsWithoutScrolling ? 380 : TrayMessageDelegate::kRowHeight * rows;
+    setFixedHeight(DpiTool::scaleDefault(listHeight + 106));
+    m_tree->setFixedHeight(DpiTool::scaleDefault(listHeight));
+    m_tree->replaceNodes(nodes, true);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    move(area.right() - width(), area.bottom() - height());
+    show();
+    m_timer->start(TrayTimings::current().popupHoverTick);
+}
+
+void TrayMessageListDialog::slotCheckHover()
+{
+    if (frameGeometry().contains(QCursor::pos())) {
+        m_hoverCount = 0;
+        m_tree->refreshData();
+        return;
+    }
+    ++m_hoverCount;
+    if (openList() == this)
+        closeMessageList();
+}
+
+void TrayMessageListDialog::slotSessionClicked(int sessionType, const QString& sessionID)
+{
+    emit sigSessionClicked(sessionType, sessionID);
+    if (openList() == this)
+        closeMessageList();
+}
+
+void TrayMessageListDialog::slotIgnoreAll()
+{
+    emit sigConfirm(1);
+    if (openList() == this)
+        closeMessageList();
+}
+
+void TrayMessageListDialog::slotViewAll()
+{
+    emit sigConfirm(2);
+    if (openList() == this)
+        closeMessageList();
+}
+
+} // namespace vorq

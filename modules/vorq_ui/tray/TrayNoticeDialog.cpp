@@ -1,0 +1,140 @@
+#include "TrayNoticeDialog.h"
+
+#include "TrayTimings.h"
+#include "vorq_core/NoticeTypes.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+QPointer<TrayNoticeDialog>& openPopup()
+{
+    static QPointer<TrayNoticeDialog> value;
+    return value;
+}
+} // namespace
+
+TrayNoticeDialog* TrayNoticeDialog::showNotice(const QString& title, const QNoticeMessage& notice, QWidget* parent)
+{
+    if (!openPopup())
+        openPopup() = new TrayNoticeDialog(title, parent);
+    openPopup()->setNotice(notice);
+    return openPopup();
+}
+
+void TrayNoticeDialog::closeNotice()
+{
+    TrayNoticeDialog* popup = openPopup();
+    if (!popup)
+        return;
+    openPopup() = nullptr;
+    popup->m_timer->stop();
+    popup->close();
+    popup->deleteLater();
+}
+
+TrayNoticeDialog::TrayNoticeDialog(const QString& title, QWidget* parent) : DialogBase(false, true, parent)
+{
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    initUi(title);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &TrayNoticeDialog::slotCheckHover);
+}
+
+void TrayNoticeDialog::initUi(const QString& title)
+{
+    setFixedSize(DpiTool::scaleDefault(QSize(290, 190)));
+    setTitleName(title, 14);
+
+    m_content = new QWidget(this);
+    m_content->installEventFilter(this);
+    auto* layout = new QVBoxLayout(m_content);
+    layout->setSpacing(DpiTool::scaleDefault(8));
+    layout->setContentsMargins(DpiTool::scaleDefault(22), DpiTool::scaleDefault(20), DpiTool::scaleDefault(22),
+                               DpiTool::scaleDefault(2));
+    auto* row = new QHBoxLayout;
+    row->setMargin(0);
+    auto* column = new QVBoxLayout;
+    column->setMargin(0);
+    column->setSpacing(DpiTool::scaleDefault(10));
+    m_title = new ElidedLabelEx(14, m_content);
+    m_title->setObjectName(QStringLiteral("userName"));
+    m_title->setFixedHeight(DpiTool::scaleDefault(22));
+    m_title->setAttribute(Qt::WA_TranslucentBackground);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_message = new ElidedLabelEx(12, m_content);
+    m_message->setObjectName(QStringLiteral("messageLbl"));
+    m_message->setFixedHeight(DpiTool::scaleDefault(22));
+    m_message->setAttribute(Qt::WA_TranslucentBackground);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(m_title);
+    column->addWidget(m_message);
+    row->addLayout(column);
+    layout->addLayout(row);
+    layout->addStretch();
+    addContentWidget(m_content);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
+    bottom->addStretch();
+    auto* view = new TextButton(tr("View"), this);
+    view->setObjectName(QStringLiteral("TextBtn"));
+    view->setFixedSize(DpiTool::scaleDefault(QSize(60, 24)));
+    connect(view, &QPushButton::clicked, this, &TrayNoticeDialog::slotView);
+    bottom->addWidget(view);
+    addBottomLayout(36, bottom);
+}
+
+void TrayNoticeDialog::setNotice(const QNoticeMessage& notice)
+{
+    m_hoverCount = 0;
+    m_title->setLabelText(notice.title);
+    m_message->setLabelText(notice.content);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    move(area.right() - width(), area.bottom() - height());
+    show();
+    if (!m_timer->isActive())
+        m_timer->start(TrayTimings::current().popupHoverTick);
+}
+
+void TrayNoticeDialog::slotCheckHover()
+{
+    if (frameGeometry().contains(QCursor::pos())) {
+        m_hoverCount = 0;
+        return;
+    }
+    if (++m_hoverCount >= kTicksOutside && openPopup() == this)
+        closeNotice();
+}
+
+void TrayNoticeDialog::slotView()
+{
+    emit sigViewMessage();
+    if (openPopup() == this)
+        closeNotice();
+}
+
+bool TrayNoticeDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit sigViewMessage();
+        if (openPopup() == this)
+            closeNotice();
+        return true;
+    }
+    return DialogBase::eventFilter(watched, event);
+}
+
+} // namespace vorq

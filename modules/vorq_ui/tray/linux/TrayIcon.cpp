@@ -1,0 +1,208 @@
+#include "vorq_ui/tray/TrayIcon.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace vorq {
+
+namespace {
+
+// Where the X server put the tray's embedded icon window: Qt knows only its place inside
+// the tray. Null outside X11 or before the icon is embedded.
+QPoint embeddedIconOrigin()
+{
+    if (!QX11Info::isPlatformX11() || !QX11Info::connection())
+        return QPoint();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->inherits("QSystemTrayIconSys") || !widget->isVisible() || !widget->windowHandle())
+            continue;
+        xcb_connection_t* connection = QX11Info::connection();
+        const auto id = static_cast<xcb_window_t>(widget->winId());
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, QX11Info::appRootWindow(), 0, 0), nullptr);
+        if (!reply)
+            return QPoint();
+        const QPoint origin(reply->dst_x, reply->dst_y);
+        std::free(reply);
+        return origin;
+    }
+    return QPoint();
+}
+
+} // namespace
+
+// X11 trays send no hover and embed the icon themselves: the icon is a QSystemTrayIcon,
+// which follows the tray when it restarts, and the pointer is polled against its geometry.
+struct TrayIcon::Private
+{
+    QIcon icon;
+    QString toolTip;
+    std::unique_ptr<QSystemTrayIcon> tray;
+    // A double click is followed on some trays by one more single click: swallowed when it
+    // comes within the double-click interval.
+    QElapsedTimer sinceDoubleClick;
+    bool visible = false;
+    bool hovering = false;
+    QTimer hoverTimer;
+};
+
+TrayIcon::TrayIcon() : d(new Private)
+{
+    qRegisterMetaType<TrayIcon::ActivationReason>("vorq::TrayIcon::ActivationReason");
+    d->hoverTimer.setInterval(kHoverCheckMs);
+    connect(&d->hoverTimer, &QTimer::timeout, this, &TrayIcon::slotCheckHover);
+}
+
+TrayIcon::~TrayIcon()
+{
+    removeFromTray();
+}
+
+QString TrayIcon::cutToolTip(const QString& text)
+{
+    if (text.size() <= kMaxToolTipUnits)
+        return text;
+    int end = kMaxToolTipUnits;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+void TrayIcon::show()
+{
+    d->visible = true;
+    if (d->tray) {
+        d->tray->show();
+        return;
+    }
+    addToTray();
+}
+
+void TrayIcon::hide()
+{
+    d->visible = false;
+    removeFromTray();
+}
+
+void TrayIcon::setIcon(const QIcon& icon)
+{
+    if (icon.cacheKey() == d->icon.cacheKey())
+        return;
+    d->icon = icon;
+    if (addToTray())
+        sendNotify();
+}
+
+void TrayIcon::setToolTip(const QString& text)
+{
+    if (text == d->toolTip)
+        return;
+    d->toolTip = text;
+    if (d->tray)
+        sendNotify();
+}
+
+QString TrayIcon::shownToolTip() const
+{
+    return d->tray ? d->tray->toolTip() : QString();
+}
+
+bool TrayIcon::isInTray() const
+{
+    return d->tray && d->tray->isVisible() && !iconRect().isEmpty();
+}
+
+QRect TrayIcon::iconRect() const
+{
+    // Without a tray the icon's window may still report a place of its own.
+    if (!d->tray || !QSystemTrayIcon::isSystemTrayAvailable())
+        return QRect();
+    QRect rect = d->tray->geometry();
+    if (!rect.isEmpty() && QX11Info::isPlatformX11())
+        rect.moveTopLeft(embeddedIconOrigin());
+    return rect;
+}
+
+bool TrayIcon::addToTray()
+{
+    if (d->tray)
+        return true;
+    if (d->icon.isNull())
+        return false;
+    d->tray.reset(new QSystemTrayIcon);
+    connect(d->tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { handleMessage(reason); });
+    connect(d->tray.get(), &QSystemTrayIcon::messageClicked, this, &TrayIcon::messageClicked);
+    sendNotify();
+    if (d->visible)
+        d->tray->show();
+    d->hoverTimer.start();
+    return true;
+}
+
+void TrayIcon::removeFromTray()
+{
+    d->hoverTimer.stop();
+    d->hovering = false;
+    d->tray.reset();
+    d->toolTip.clear();
+}
+
+bool TrayIcon::sendNotify()
+{
+    if (!d->tray)
+        return false;
+    d->tray->setIcon(d->icon);
+    d->tray->setToolTip(cutToolTip(d->toolTip));
+    return true;
+}
+
+void TrayIcon::handleMessage(int reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        if (iconRect().contains(QCursor::pos()))
+            emit activated(Context);
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        d->sinceDoubleClick.start();
+        emit activated(DoubleClick);
+        break;
+    case QSystemTrayIcon::Trigger:
+        if (d->sinceDoubleClick.isValid()) {
+            const bool followsDoubleClick = d->sinceDoubleClick.elapsed() <= QApplication::doubleClickInterval();
+            d->sinceDoubleClick.invalidate();
+            if (followsDoubleClick)
+                break;
+        }
+        emit activated(Trigger);
+        break;
+    case QSystemTrayIcon::MiddleClick:
+        emit activated(MiddleClick);
+        break;
+    default:
+        break;
+    }
+}
+
+void TrayIcon::slotCheckHover()
+{
+    const QRect rect = iconRect();
+    const bool inside = !rect.isEmpty() && rect.contains(QCursor::pos());
+    if (inside == d->hovering)
+        return;
+    d->hovering = inside;
+    emit activated(inside ? MouseEnter : MouseLeave);
+}
+
+} // namespace vorq

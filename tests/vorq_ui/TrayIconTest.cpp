@@ -1,0 +1,207 @@
+#include "common/TestSupport.h"
+#include "vorq_ui/tray/TrayIcon.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vorq;
+
+// Named: the cases share one unity build with the other programs' files.
+namespace trayicontest {
+
+QIcon filledIcon(const QColor& colour)
+{
+    QPixmap picture(32, 32);
+    picture.fill(colour);
+    return QIcon(picture);
+}
+
+// The reasons emitted so far.
+QList<int> reasons(const QSignalSpy& spy)
+{
+    QList<int> out;
+    for (const QList<QVariant>& call : spy)
+        out << call.at(0).toInt();
+    return out;
+}
+
+bool runXdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+TEST(TrayIconTip, CutBeforeUnit127WithoutSplittingACharacter)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x9B\x92"); // two UTF-16 units
+    struct Case
+    {
+        QString tip;
+        QString shown;
+    };
+    const QString longTip(200, QLatin1Char('a'));
+    const QString across = QString(126, QLatin1Char('b')) + emoji + QStringLiteral("tail");
+    const QString within = QString(125, QLatin1Char('c')) + emoji + QStringLiteral("tail");
+    const Case cases[] = {
+        {QStringLiteral("@shop"), QStringLiteral("@shop")},
+        {longTip, longTip.left(127)},
+        {across, across.left(126)},
+        {within, within.left(127)},
+        {QString(127, QLatin1Char('d')), QString(127, QLatin1Char('d'))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrayIcon::cutToolTip(c.tip), c.shown) << c.tip.size();
+}
+
+// Under a virtual X server with a notification area of its own (started and stopped by pid).
+class RealWindowsTrayIcon : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        stopTray();
+    }
+
+    bool startTray()
+    {
+        m_tray.reset(new QProcess);
+        m_tray->start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"),
+                                                 QStringLiteral("--align"), QStringLiteral("right"),
+                                                 QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                                 QStringLiteral("--height"), QStringLiteral("22")});
+        return m_tray->waitForStarted(10000)
+               && testsupport::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+    }
+    void stopTray()
+    {
+        if (!m_tray)
+            return;
+        m_tray->terminate();
+        if (!m_tray->waitForFinished(5000))
+            m_tray->kill();
+        m_tray->waitForFinished(5000);
+        m_tray.reset();
+    }
+
+    static bool inTray(const TrayIcon& icon)
+    {
+        return testsupport::pumpUntil([&] { return icon.isInTray(); }, 10000);
+    }
+
+    // The colour at the icon's centre on the screen.
+    static QColor colourOnScreen(const TrayIcon& icon)
+    {
+        const QRect rect = icon.iconRect();
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return screen.pixelColor(rect.center());
+    }
+
+    std::unique_ptr<QProcess> m_tray;
+};
+
+TEST_F(RealWindowsTrayIcon, FirstIconAddsItAndTheTipIsCut)
+{
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.show();
+    QTest::qWait(300);
+    EXPECT_FALSE(icon.isInTray());
+    EXPECT_TRUE(icon.iconRect().isEmpty());
+
+    const QIcon red = filledIcon(Qt::red);
+    icon.setIcon(red);
+    ASSERT_TRUE(inTray(icon));
+    EXPECT_EQ(icon.iconRect().size(), QSize(22, 22));
+    // Once the tray has laid it out, the same icon again moves nothing.
+    testsupport::pumpFor(400);
+    const QRect before = icon.iconRect();
+    icon.setIcon(red);
+    testsupport::pumpFor(400);
+    EXPECT_EQ(icon.iconRect(), before);
+
+    icon.setToolTip(QString(200, QLatin1Char('a')));
+    EXPECT_EQ(icon.shownToolTip(), QString(127, QLatin1Char('a')));
+
+    icon.hide();
+    EXPECT_FALSE(icon.isInTray());
+}
+
+TEST_F(RealWindowsTrayIcon, PointerOnTheIconEntersOnceAndLeavesWithinOneCheck)
+{
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::blue));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    const QPoint centre = icon.iconRect().center();
+    const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
+    ASSERT_FALSE(icon.iconRect().contains(away));
+
+    QCursor::setPos(away);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == away; }, 2000));
+    icon.slotCheckHover();
+    ASSERT_TRUE(spy.isEmpty());
+
+    // Onto the icon through the window system: one MouseEnter however many checks follow.
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())}));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == centre; }, 2000));
+    icon.slotCheckHover();
+    icon.slotCheckHover();
+    EXPECT_EQ(reasons(spy), (QList<int>{TrayIcon::MouseEnter}));
+
+    // Away: one MouseLeave from the icon's own check within its interval.
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(away.x()), QString::number(away.y())}));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return reasons(spy).contains(TrayIcon::MouseLeave); },
+                                       TrayIcon::kHoverCheckMs + 300));
+    icon.slotCheckHover();
+    EXPECT_EQ(reasons(spy), (QList<int>{TrayIcon::MouseEnter, TrayIcon::MouseLeave}));
+}
+
+TEST_F(RealWindowsTrayIcon, ComesBackAfterTheTrayRestarts)
+{
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::green));
+    icon.setToolTip(QStringLiteral("@shop"));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return colourOnScreen(icon) == QColor(Qt::green); }, 5000));
+
+    stopTray();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !icon.isInTray(); }, 5000));
+    ASSERT_TRUE(startTray());
+    ASSERT_TRUE(inTray(icon));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return colourOnScreen(icon) == QColor(Qt::green); }, 5000));
+    EXPECT_EQ(icon.shownToolTip(), QStringLiteral("@shop"));
+}
+
+TEST_F(RealWindowsTrayIcon, WithoutATrayNoGeometryAndNoHover)
+{
+    // A tray of an earlier case is seen gone.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    QCursor::setPos(QPoint(5, 5));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == QPoint(5, 5); }, 2000));
+    icon.slotCheckHover();
+    QTest::qWait(TrayIcon::kHoverCheckMs + 100);
+    EXPECT_TRUE(icon.iconRect().isEmpty());
+    EXPECT_TRUE(spy.isEmpty()) << reasons(spy).value(0) << " " << icon.iconRect().x() << "," << icon.iconRect().width();
+}
+
+} // namespace trayicontest
