@@ -495,7 +495,7 @@ TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
 }
 
 // 10,000 contacts under one label: every one gets its row, the last one is painted at
-// the end of the scroll, and the header still closes.
+// the end of the scroll, and the next contacts report still rebuilds the page.
 TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
 {
     auto page = shownFriends();
@@ -523,10 +523,9 @@ TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
     tree->viewport()->repaint();
     const QRect row = tree->visualRect(last);
     EXPECT_TRUE(tree->viewport()->rect().contains(row.center()));
-    // The page still answers: back at the top, the header closes its 10,000 rows at a click.
-    tree->scrollToTop();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, labelRow(tree, 0, false).center());
-    EXPECT_TRUE(testsupport::pumpUntil([tree] { return !tree->isExpanded(tree->model()->index(0, 0)); }));
+    // The rows still follow the store: the next report replaces all 10,000.
+    pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer3"));
+    EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << tree->nodeCount();
 }
 
 // A rename the stand-in answers as the row says: the tip's text, or none.
