@@ -528,6 +528,22 @@ TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
     EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << tree->nodeCount();
 }
 
+// Roster answers whose body is no JSON object (a gateway's error page, a list): the page
+// and the store keep the contacts, and the next push still reaches the page.
+TEST_F(ContactsPageTest, ARosterAnswerThatIsNotAnObjectChangesNothing)
+{
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    pushUser(standIn(), "get_rosters", Json::Value("<html><body>502 Bad Gateway</body></html>"));
+    pushUser(standIn(), "get_rosters", testsupport::parsed(R"([{"labelId": "20"}, 7, null])"));
+    QTest::qWait(300);
+    EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
+    EXPECT_EQ(storedContacts(), "1:My friends[alice ]20:Buyers[buyer1 buyer2 ]30:Empty[]");
+    pushUser(standIn(), "set_roster", rosterBody("30", "im.customer", "buyer3"));
+    EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[buyer3 ]")) << shownTree(tree);
+}
+
 // A rename the stand-in answers as the row says: the tip's text, or none.
 struct RenameAnswer
 {
