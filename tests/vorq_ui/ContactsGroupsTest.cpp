@@ -1,17 +1,25 @@
 #include "WorkbenchTest.h"
 
+#include "ContactsStandIn.h"
+#include "common/Goldens.h"
+#include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
+#include "vorq_ui/contacts/GroupsDelegate.h"
 #include "vorq_ui/contacts/GroupsWidget.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NavWidgets.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QTest>
 
@@ -107,5 +115,145 @@ TEST_F(ContactsGroupsTest, ClickingTheShownGroupsTabTwiceLeavesTheNewPageRegiste
     EXPECT_EQ(marker.use_count(), 2);
     groups()->removeGroupListRegistration(token);
 }
+
+} // namespace
+
+namespace {
+
+// The agent's groups on the stand-in when the workbench logs in: the sale team "Team 1"
+// with "Sale 1", the ordinary team "My groups" with "Autumn" and the official "Spring sale"
+// (the store lists a team's groups by name).
+class ContactsGroupsSeededTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool seeded = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
+                "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
+                "groups": [{"gid": "g7", "name": "Spring sale", "flag": 3, "labelId": "1",
+                            "belong": "SERVICE_GROUP"},
+                           {"gid": "g8", "name": "Autumn", "flag": 3, "labelId": "1"}]})"));
+            contactstest::post(made.server, "/group/sale/script", testsupport::parsed(R"({"clear": true,
+                "chatGroups": [{"groupId": "t1", "groupName": "Team 1", "groupType": 5}],
+                "subGroups": {"t1": [{"gid": "s1", "name": "Sale 1", "curUserNum": 4}]}})"));
+            seeded = true;
+            return std::string();
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!seeded)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+    }
+
+    // The tree as "team[group group ]" per header, sale teams inside the root's brackets.
+    static std::string shape(TreeNode* node)
+    {
+        if (node->nodeType() == GroupsDelegate::kGroupNode)
+            return static_cast<QGroupInfo*>(node->userData)->nickname.toStdString() + " ";
+        std::string text = static_cast<QTeamInfo*>(node->userData)->teamName.toStdString() + "[";
+        for (int i = 0; i < node->childCount(); ++i)
+            text += shape(node->child(i));
+        return text + "]";
+    }
+    static std::string shape(TreeWidget* tree)
+    {
+        std::string text;
+        for (int i = 0; i < tree->nodeCount(); ++i)
+            text += shape(tree->node(i));
+        return text;
+    }
+
+    static constexpr const char* kSeededTree = "Sales Group[Team 1[Sale 1 ]]My groups[Autumn Spring sale ]";
+
+    // Waits for the seeded tree and opens every header as the agent does, by a click.
+    static void showAll(GroupsWidget& page)
+    {
+        TreeWidget* tree = page.tree();
+        ASSERT_TRUE(testsupport::pumpUntil([tree] { return shape(tree) == kSeededTree; }, 20000)) << shape(tree);
+        const QModelIndex sales = tree->model()->index(0, 0);
+        const QModelIndex indices[] = {sales, tree->model()->index(0, 0, sales), tree->model()->index(1, 0)};
+        for (const QModelIndex& header : indices) {
+            tree->viewport()->repaint();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(header).center());
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->isExpanded(header); }));
+        }
+        tree->viewport()->repaint();
+    }
+};
+
+TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthersWithSourceFive)
+{
+    auto seen = std::make_shared<std::string>();
+    auto* observer = new QSessionSwitchObserver;
+    std::weak_ptr<std::string> weak = seen;
+    observer->panelSwitched = [weak](int kind, const QSessionInfo& session) {
+        if (auto text = weak.lock())
+            *text += std::to_string(kind) + ":" + session.pin.toStdString() + " ";
+    };
+    const std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    sessions->addSwitchObserver(observer);
+    auto listed = std::make_shared<std::string>();
+    std::weak_ptr<std::string> weakListed = listed;
+    sessions->addSessionListListener(4, [weakListed](std::vector<QSessionInfo> list, int, int) {
+        if (auto text = weakListed.lock()) {
+            text->clear();
+            for (const QSessionInfo& session : list)
+                *text += session.pin.toStdString() + " ";
+        }
+    });
+
+    GroupsWidget page;
+    page.init();
+    page.resize(DpiTool::scaleDefault(QSize(400, 500)));
+    page.show();
+    ASSERT_NO_FATAL_FAILURE(showAll(page));
+    TreeWidget* tree = page.tree();
+    const QModelIndex sales = tree->model()->index(0, 0);
+    const QModelIndex saleGroup = tree->model()->index(0, 0, tree->model()->index(0, 0, sales));
+    const QModelIndex official = tree->model()->index(1, 0, tree->model()->index(1, 0));
+
+    EXPECT_EQ(listed->find("s1 "), std::string::npos) << *listed;
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(saleGroup).center());
+    EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "4:s1 "; }, 5000)) << *seen;
+    EXPECT_TRUE(testsupport::pumpUntil([listed] { return listed->find("s1 ") != std::string::npos; }, 5000))
+        << "the sale group's session is stored: " << *listed;
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(official).center());
+    EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "4:s1 5:g7 "; }, 5000)) << *seen;
+    // A header chats with nobody.
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+        tree->visualRect(tree->model()->index(1, 0)).center());
+    QTest::qWait(200);
+    EXPECT_EQ(*seen, "4:s1 5:g7 ");
+    sessions->removeSessionListListener(4);
+    sessions->remvoeSwitchObserver(observer);
+}
+
+class ContactsGroupsGoldenTest : public ContactsGroupsSeededTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ContactsGroupsGoldenTest, TheGroupsPageLooksAsItsGolden)
+{
+    // The sale header with its team and group, the official badge after "Spring sale".
+    const QString name = QString("contacts_groups_%1").arg(GetParam());
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+            auto* page = new GroupsWidget;
+            page->init();
+            page->setFixedSize(DpiTool::scaleDefault(QSize(360, 360)));
+            page->move(0, 0);
+            page->show();
+            showAll(*page);
+            QCursor::setPos(QPoint(5000, 5000));
+            page->tree()->viewport()->repaint();
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            testsupport::pumpFor(50);
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ContactsGroupsGoldenTest, ::testing::Values(96, 144));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ui/contacts/ContactsDelegate.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
 #include "vorq_ui/contacts/ContactsWidget.h"
@@ -33,6 +34,8 @@
 #include <QCursor>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QScrollBar>
 
 #include <functional>
 #include <memory>
@@ -238,6 +241,17 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
     }
 
+    // The last packet of the type the stand-in received, null when none.
+    static Json::Value lastReceived(const std::string& type)
+    {
+        Json::Value last;
+        for (const Json::Value& packet : standIn().received()) {
+            if (packet["type"].asString() == type)
+                last = packet;
+        }
+        return last;
+    }
+
     static int requests(const std::string& type)
     {
         int count = 0;
@@ -362,6 +376,172 @@ TEST_F(ContactsPageTest, DeletingALabelAsksFirstAndCancelSendsNothing)
     QTest::qWait(300);
     EXPECT_EQ(requests("remove_roster_label"), 0);
     EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
+}
+
+TEST_F(ContactsPageTest, AnEmptyRemarkSendsThePin)
+{
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    const int before = requests("modify_roster");
+    auto typed = std::make_shared<bool>(false);
+    whenMenu([typed](QMenu* menu) {
+        whenModal(nullptr, [typed](QWidget* dialog) {
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+            if (!edit)
+                return;
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            *typed = edit->text().isEmpty();
+            clickButton(dialog, "confirmBtn");
+        });
+        choose(menu, "remark");
+    });
+    rightClick(tree, contactRow(tree, 1, 0));
+    ASSERT_TRUE(testsupport::pumpUntil([before] { return requests("modify_roster") > before; }, 10000));
+    EXPECT_TRUE(*typed);
+    const Json::Value body = lastReceived("modify_roster")["body"];
+    EXPECT_EQ(body["pin"].asString(), "buyer1");
+    EXPECT_EQ(body["note"].asString(), "buyer1");
+}
+
+// The stand-in's designer store is not of the agent's vendor, so the id stays unknown: the
+// menu offers "Consultation" to nobody, a colleague or a customer.
+TEST_F(ContactsPageTest, WithoutAKnownDesignerVendorNoContactOffersConsultation)
+{
+    const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+    auto asked = std::make_shared<bool>(false);
+    waiter->queryDesignerVenderID([asked](int, std::string) { *asked = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([asked] { return *asked; }, 10000));
+    ASSERT_TRUE(waiter->designerVenderID().empty());
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    auto entriesOf = [tree](const QRect& row) {
+        auto texts = std::make_shared<QStringList>();
+        whenMenu([texts](QMenu* menu) {
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                *texts << action->text();
+            choose(menu, QString());
+        });
+        rightClick(tree, row);
+        testsupport::pumpUntil([texts] { return !texts->isEmpty(); }, 10000);
+        return texts->join('|').toStdString();
+    };
+    EXPECT_EQ(entriesOf(contactRow(tree, 0, 0)), "remark|move to|delete") << "a colleague";
+    EXPECT_EQ(entriesOf(contactRow(tree, 1, 0)), "remark|move to|delete") << "a customer";
+}
+
+// Names of 50,000 characters in the label, the card and the remark: the rows end at the page's edge
+// and the name's tool tip is of a bounded length.
+TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBounded)
+{
+    const std::string longName(50000, 'N');
+    const std::string longLabel(50000, 'L');
+    Json::Value script(Json::objectValue);
+    Json::Value card(Json::objectValue);
+    card["app"] = "im.customer";
+    card["pin"] = "longname";
+    card["nickname"] = longName;
+    script["cards"].append(card);
+    post(standIn(), "/user/script", script);
+    pushUser(standIn(), "set_label", labelBody("50", longLabel.c_str(), 5));
+    Json::Value roster = rosterBody("50", "im.customer", "longname");
+    roster["note"] = longName;
+    pushUser(standIn(), "set_roster", roster);
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]" + longLabel + "[longname ]"));
+    const QRect row = contactRow(tree, 3, 0);
+    auto* contact = static_cast<QUserInfo*>(tree->node(3)->child(0)->userData);
+    ASSERT_TRUE(testsupport::pumpUntil([contact] { return contact->showName.size() >= 50000; }, 10000))
+        << contact->showName.size();
+    tree->viewport()->repaint();
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "no row is wider than the page";
+    QTest::mouseMove(tree->viewport(), QPoint(row.left() + DpiTool::scaleDefault(80), row.center().y()));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_LE(QToolTip::text().size(), 257);
+    EXPECT_TRUE(QToolTip::text().startsWith("NNNN"));
+}
+
+// A card whose avatar does not decode shows the default face, as a card without one.
+TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
+{
+    standIn().putFile("broken-face.png", "these bytes are no picture");
+    Json::Value script(Json::objectValue);
+    Json::Value card(Json::objectValue);
+    card["app"] = "im.customer";
+    card["pin"] = "buyer3";
+    card["nickname"] = "Buyer Two";
+    card["avatar"] = standIn().fileUrl("broken-face.png");
+    script["cards"].append(card);
+    post(standIn(), "/user/script", script);
+    pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer3"));
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << shownTree(tree);
+    contactRow(tree, 1, 2);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [this] { return standIn().httpRequestsTo("/files/broken-face.png") > 0; }, 10000));
+    testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+    testsupport::pumpFor(200);
+    tree->viewport()->repaint();
+    const QImage shown = tree->viewport()->grab().toImage();
+    const QRect plain = contactRow(tree, 1, 1);
+    const QRect broken = contactRow(tree, 1, 2);
+    const QRect face(DpiTool::scaleDefault(8), 0, DpiTool::scaleDefault(48), plain.height());
+    EXPECT_EQ(shown.copy(face.translated(plain.topLeft())), shown.copy(face.translated(broken.topLeft())))
+        << "buyer3's face is buyer2's default one";
+}
+
+// 10,000 contacts under one label: every one gets its row, the last one is painted at
+// the end of the scroll, and the next contacts report still rebuilds the page.
+TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
+{
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    auto* label = new QTeamInfo;
+    label->teamID = "20";
+    label->teamName = "Buyers";
+    QMap<QString, QVector<QUserInfo*>> contacts;
+    for (int n = 0; n < 10000; ++n) {
+        auto* contact = new QUserInfo;
+        contact->app = "im.customer";
+        contact->pin = QStringLiteral("many%1").arg(n);
+        contact->appPin = contact->app + contact->pin;
+        contact->showName = contact->nickname = contact->pin;
+        contact->teamID = label->teamID;
+        contacts[label->teamID].append(contact);
+    }
+    page->contactsTreeInit({label}, contacts);
+    ASSERT_EQ(tree->nodeCount(), 1);
+    ASSERT_EQ(tree->node(0)->childCount(), 10000);
+    labelRow(tree, 0, true);
+    const QModelIndex last = tree->model()->index(9999, 0, tree->model()->index(0, 0));
+    tree->scrollTo(last);
+    tree->viewport()->repaint();
+    const QRect row = tree->visualRect(last);
+    EXPECT_TRUE(tree->viewport()->rect().contains(row.center()));
+    // The rows still follow the store: the next report replaces all 10,000.
+    pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer3"));
+    EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << tree->nodeCount();
+}
+
+// Roster answers whose body is no JSON object (a gateway's error page, a list): the page
+// and the store keep the contacts, and the next push still reaches the page.
+TEST_F(ContactsPageTest, ARosterAnswerThatIsNotAnObjectChangesNothing)
+{
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    pushUser(standIn(), "get_rosters", Json::Value("<html><body>502 Bad Gateway</body></html>"));
+    pushUser(standIn(), "get_rosters", testsupport::parsed(R"([{"labelId": "20"}, 7, null])"));
+    QTest::qWait(300);
+    EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
+    EXPECT_EQ(storedContacts(), "1:My friends[alice ]20:Buyers[buyer1 buyer2 ]30:Empty[]");
+    pushUser(standIn(), "set_roster", rosterBody("30", "im.customer", "buyer3"));
+    EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[buyer3 ]")) << shownTree(tree);
 }
 
 // A rename the stand-in answers as the row says: the tip's text, or none.

@@ -19,6 +19,8 @@ namespace vorq {
 namespace {
 
 const QColor kGroupTextColour(0x33, 0x33, 0x33);
+// The "Official" badge after the name of a service group.
+constexpr int kBadgeWidth = 40;
 
 QGroupInfo* groupOf(TreeNode* node)
 {
@@ -129,7 +131,7 @@ int GroupCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption&
     const bool official = group->belong == QLatin1String("SERVICE_GROUP");
     // A name of any length ends before the badge and the row's end.
     const int room =
-        option.rect.width() - nameLeft - DpiTool::scaleDefault(8) - (official ? DpiTool::scaleDefault(28) : 0);
+        option.rect.width() - nameLeft - DpiTool::scaleDefault(8) - (official ? DpiTool::scaleDefault(kBadgeWidth) : 0);
     const QFontMetrics metrics(UiUtils::getDefaultFont(12, 50));
     const int width = qMax(0, qMin(metrics.horizontalAdvance(group->nickname) + DpiTool::scaleDefault(8), room));
     const int top = (option.rect.height() - DpiTool::scaleDefault(16)) / 2;
@@ -137,7 +139,7 @@ int GroupCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption&
     draw.drawElidedText(group->nickname, name, kGroupTextColour, 12, Qt::AlignLeft | Qt::AlignVCenter);
     m_nameRect = name;
     if (official) {
-        QRect badge(nameLeft + width, top, DpiTool::scaleDefault(28), DpiTool::scaleDefault(16));
+        QRect badge(nameLeft + width, top, DpiTool::scaleDefault(kBadgeWidth), DpiTool::scaleDefault(16));
         draw.drawSvgImage(QStringLiteral(":/svg/contacts/group_official.svg"), badge);
     }
     return 0;
