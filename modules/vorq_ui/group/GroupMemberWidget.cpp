@@ -12,7 +12,6 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -52,10 +51,7 @@ GroupMemberWidget::GroupMemberWidget(QWidget* parent)
     m_title->setFixedHeight(DpiTool::scaleDefault(24));
     header->addWidget(m_title);
     column->addLayout(header);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("zaved:#EFF3FF;"));
-    column->addWidget(line);
+    column->addWidget(GroupRows::separator(this));
     m_search = new SearchFrame(this);
     m_search->setObjectName(QStringLiteral("searchFrame"));
     m_search->setPlaceholderText(tr("search key"));

@@ -6,6 +6,7 @@
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
+#include <QFrame>
 #include <QPainter>
 
 namespace vorq {
@@ -39,6 +40,15 @@ void GroupRows::drawBackground(QPainter* painter, const TreeCellOption& option)
     const qreal radius = DpiTool::scaleDefault(4);
     painter->drawRoundedRect(option.rect, radius, radius);
     painter->restore();
+}
+
+QFrame* GroupRows::separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color:#EFF3FF;"));
+    return line;
 }
 
 std::shared_ptr<GroupService> GroupRows::groupService()

@@ -8,7 +8,9 @@
 
 class GroupService;
 class QGroupMemberInfo;
+class QFrame;
 class QPainter;
+class QWidget;
 class UserService;
 
 namespace vorq {
@@ -31,6 +33,9 @@ public:
     static QString memberName(const QGroupMemberInfo& member);
     // The rows' colour, and over it the rounded hover or selection mark.
     static void drawBackground(QPainter* painter, const TreeCellOption& option);
+
+    // The thin light line between the sections of the group pages.
+    static QFrame* separator(QWidget* parent);
 
     // Null without a core or the service.
     static std::shared_ptr<GroupService> groupService();
