@@ -9,6 +9,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
@@ -172,6 +173,25 @@ TEST_F(GroupInfoPageTest, QuittingAsksFirst)
     answerNext(true);
     QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([] { return sent("group_out").size() == 1; }));
+}
+
+// The mute switch returns to its former position when the server refuses it.
+TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
+{
+    loadGroup(kInfoGroup, "", {});
+    auto page = shownPage(0);
+    auto* mute = page->findChild<SwitchButton*>(QStringLiteral("muteSwitch"));
+    ASSERT_NE(mute, nullptr);
+    Json::Value refuse(Json::objectValue);
+    refuse["refuseStatus"] = true;
+    ASSERT_EQ(postScript("/session/script", refuse), 200);
+    const size_t before = sent("set_session_status").size();
+    QTest::mouseClick(mute, Qt::LeftButton);
+    EXPECT_TRUE(mute->checked());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 1; }, 10000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !mute->checked(); }, 10000));
+    refuse["refuseStatus"] = false;
+    postScript("/session/script", refuse);
 }
 
 class InfoGoldenTest : public GroupInfoPageTest, public ::testing::WithParamInterface<int>
