@@ -36,7 +36,8 @@ u64 unsignedOf(const Json::Value& object, const char* key)
 //    "sessions": [sync changeList entries; "sessionVer" given or the next version],
 //    "statuses": [{"sessionId", "sessionType", "sessionMap"}],
 //    "logs": [chat_session_log entries with "time"],
-//    "tags": [{"appId", "pin", "venderId", "items"}]}
+//    "tags": [{"appId", "pin", "venderId", "items"}],
+//    "refuseStatus": bool ("set_session_status" refused, until "clear" or false)}
 class SessionState
 {
 public:
@@ -48,7 +49,10 @@ public:
             m_statuses.clear();
             m_logs.clear();
             m_tags.clear();
+            m_refuseStatus = false;
         }
+        if (script["refuseStatus"].isBool())
+            m_refuseStatus = script["refuseStatus"].asBool();
         if (script["pageSize"].isUInt() && script["pageSize"].asUInt() > 0)
             m_pageSize = script["pageSize"].asUInt();
         for (Json::Value entry : script["sessions"]) {
@@ -118,6 +122,8 @@ public:
         if (textOf(body, "sessionId").empty() || !body["sessionMap"].isObject())
             return false;
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_refuseStatus)
+            return false;
         putStatus(body);
         return true;
     }
@@ -186,6 +192,7 @@ private:
     }
 
     std::mutex m_mutex;
+    bool m_refuseStatus = false;
     std::vector<Json::Value> m_changes;
     std::vector<Json::Value> m_statuses;
     std::vector<Json::Value> m_logs;

@@ -43,7 +43,8 @@ Json::Value rosterEntry(const std::string& labelId, const Json::Value& contact)
 //    "org": an "org_new" answer body,
 //    "applies": [friend applications as "get_apply_rosters" lists them], "applyVer": n,
 //    "appInfos": [{"customerAppId", "bizName", "icon"}] of the customer applications,
-//    "jumps": {"<toPin>": {"success": bool, "msg": text}} (a jump not named passes)}
+//    "jumps": {"<toPin>": {"success": bool, "msg": text}} (a jump not named passes),
+//    "cardDelayMs": n (how long "get_card" answers wait, until "clear")}
 class UserState
 {
 public:
@@ -59,6 +60,7 @@ public:
             m_applies.clear();
             m_appInfos = Json::Value(Json::arrayValue);
             m_jumps = Json::Value(Json::objectValue);
+            m_cardDelayMs = 0;
         }
         for (const Json::Value& label : script["labels"]) {
             if (!textOf(label, "labelId").empty())
@@ -93,6 +95,14 @@ public:
             m_appInfos = script["appInfos"];
         for (const std::string& pin : script["jumps"].getMemberNames())
             m_jumps[pin] = script["jumps"][pin];
+        if (script["cardDelayMs"].isInt())
+            m_cardDelayMs = script["cardDelayMs"].asInt();
+    }
+
+    int cardDelayMs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cardDelayMs;
     }
 
     // The business information of the customer applications; other keys are not the
@@ -411,6 +421,7 @@ private:
     std::vector<Json::Value> m_applies;
     Json::Value m_appInfos = Json::Value(Json::arrayValue);
     Json::Value m_jumps = Json::Value(Json::objectValue);
+    int m_cardDelayMs = 0;
     u64 m_labelsVer = 0;
     u64 m_applyVer = 0;
     u64 m_lastLabelId = 0;
@@ -454,7 +465,9 @@ void installUserHandlers(DevServer& server)
     server.handle("read_roster_apply",
                   [state](const Json::Value& request) { return state->readApplies(request["body"]); });
     server.handle("org_new", [state](const Json::Value&) { return state->org(); });
-    server.handle("get_card", [state](const Json::Value& request) { return state->cards(request["body"]); });
+    server.handle("get_card", [state](const Json::Value& request) {
+        return state->cards(request["body"]).after(state->cardDelayMs());
+    });
     server.handle("status_sub", [state](const Json::Value& request) { return state->statuses(request["body"]); });
 
     server.handleFunctionBy("talloGetConfig4B", "configKey", "customerAppBizInfo",

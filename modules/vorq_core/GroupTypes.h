@@ -59,6 +59,7 @@ public:
     QString pin;               // members without one are never sent
     QString nickname;
     QString gnamecard;         // name card in this group
+    QString avatar;            // the member's picture, from its user card
     u64 joinTime = 0;
     int banned = 0;
     int identity = 0;          // role in the group

@@ -195,9 +195,14 @@ TEST_F(GroupProcessorTest, MemberQueriesAndSearchesAnswerFromTheStore)
         p.searchGroupMember("g1", "buy", 0, [answers](int identity, const std::vector<GroupMember>& m) {
             answers->add("found " + std::to_string(identity) + " " + (m.empty() ? "" : m.front().pin));
         });
+        // A limit above 0 bounds the empty key too.
+        p.searchGroupMember("g1", "", 2, [answers](int, const std::vector<GroupMember>& m) {
+            answers->add("first " + std::to_string(m.size()));
+        });
     });
     EXPECT_EQ(answers->all(), (std::vector<std::string>{"unknown 0 []", "local g9 2", "g1 2 [waiter,buyer]",
-                                                        "groups 0", "groups g1 g9", "all 2 3", "found 2 buyer"}));
+                                                        "groups 0", "groups g1 g9", "all 2 3", "found 2 buyer",
+                                                        "first 2"}));
     const std::vector<std::string> stored = storedMembers("g1");
     EXPECT_EQ(std::count(stored.begin(), stored.end(), "new"), 1);
 }

@@ -229,9 +229,12 @@ void GroupProcessor::searchGroupMember(const std::string& groupId, const std::st
     if (!callback)
         return;
     std::vector<GroupMember> members;
-    if (keyword.empty())
+    if (keyword.empty()) {
         m_storage->membersOfGroup(groupId, members);
-    else
+        // The limit holds for every key: the mention list asks for at most 100 rows.
+        if (limit > 0 && members.size() > static_cast<size_t>(limit))
+            members.resize(static_cast<size_t>(limit));
+    } else
         m_storage->searchGroupMembers(groupId, keyword, limit, members);
     callback(currentIdentity(groupId), members);
 }

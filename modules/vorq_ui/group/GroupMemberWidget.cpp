@@ -1,0 +1,127 @@
+#include "GroupMemberWidget.h"
+
+#include "GroupRows.h"
+#include "MembersDelegate.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SearchFrame.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+// A keyword lists at most this many members; the empty one lists them all.
+const int kMemberSearchLimit = 100;
+
+} // namespace
+
+GroupMemberWidget::GroupMemberWidget(QWidget* parent)
+    : BaseWidget(parent)
+    , m_alive(std::make_shared<WeakFlag>())
+{
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(DpiTool::scaleDefault(10));
+    column->setContentsMargins(DpiTool::scaleDefault(20), DpiTool::scaleDefault(10), DpiTool::scaleDefault(5),
+                               DpiTool::scaleDefault(5));
+    auto* header = new QHBoxLayout;
+    header->setSpacing(DpiTool::scaleDefault(15));
+    header->setContentsMargins(0, 0, DpiTool::scaleDefault(10), 0);
+    auto* back = new QToolButton(this);
+    back->setObjectName(QStringLiteral("goBack"));
+    back->setText(tr("Go Back"));
+    back->setFont(UiUtils::getDefaultFont(14, 50));
+    back->setFixedSize(DpiTool::scaleDefault(QSize(80, 24)));
+    connect(back, &QToolButton::clicked, this, &GroupMemberWidget::sigGoBack);
+    header->addWidget(back);
+    header->addStretch();
+    m_title = new QLabel(tr("Members"), this);
+    m_title->setObjectName(QStringLiteral("membersTitle"));
+    m_title->setFont(UiUtils::getDefaultFont(14, 50));
+    m_title->setFixedHeight(DpiTool::scaleDefault(24));
+    header->addWidget(m_title);
+    column->addLayout(header);
+    column->addWidget(GroupRows::separator(this));
+    m_search = new SearchFrame(this);
+    m_search->setObjectName(QStringLiteral("searchFrame"));
+    m_search->setPlaceholderText(tr("search key"));
+    m_search->setFixedHeight(DpiTool::scaleDefault(32));
+    connect(m_search, &SearchFrame::sigTextChanged, this, &GroupMemberWidget::search);
+    column->addWidget(m_search);
+    m_delegate = new MembersDelegate(this);
+    connect(m_delegate, &MembersDelegate::sigShowSubWindow, this, &GroupMemberWidget::sigShowSubWindow);
+    m_tree = new TreeWidget(m_delegate, this);
+    column->addWidget(m_tree);
+}
+
+GroupMemberWidget::~GroupMemberWidget()
+{
+    m_alive.reset();
+}
+
+QString GroupMemberWidget::title() const
+{
+    return m_title->text();
+}
+
+void GroupMemberWidget::setGroupInfo(const QGroupInfo& group)
+{
+    m_groupId = group.pin;
+    m_delegate->setGroupId(group.pin);
+    m_delegate->setGroupBanned(group.banned);
+    search(QString());
+}
+
+void GroupMemberWidget::setMembers(const QGroupInfo& group, int identity, const QVector<QGroupMemberInfo*>& members)
+{
+    // A list from the window outdates any search still on its way.
+    ++m_serial;
+    m_delegate->setGroupBanned(group.banned);
+    m_delegate->setIdentity(identity);
+    showMembers(members);
+}
+
+void GroupMemberWidget::search(const QString& keyword)
+{
+    const std::shared_ptr<GroupService> service = GroupRows::groupService();
+    if (!service)
+        return;
+    const quint64 serial = ++m_serial;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    const QString groupId = m_groupId;
+    service->searchGroupMember(
+        groupId, keyword, keyword.isEmpty() ? 0 : kMemberSearchLimit,
+        [alive, this, serial, groupId](const QString& answered, int identity,
+                                       const QVector<QGroupMemberInfo*>& members) {
+            if (!alive.lock() || serial != m_serial || answered != m_groupId || groupId != m_groupId) {
+                qDeleteAll(members);
+                return;
+            }
+            m_delegate->setIdentity(identity);
+            showMembers(members);
+        });
+}
+
+void GroupMemberWidget::showMembers(const QVector<QGroupMemberInfo*>& members)
+{
+    QVector<TreeNode*> nodes;
+    nodes.reserve(members.size());
+    for (QGroupMemberInfo* member : members) {
+        if (member)
+            nodes.append(new TreeNode(MembersDelegate::kMemberNode, member->pin, member, nullptr));
+    }
+    m_tree->replaceNodes(nodes, true);
+    m_title->setText(nodes.isEmpty() ? tr("Members") : tr("Members") + QStringLiteral("(%1)").arg(nodes.size()));
+}
+
+} // namespace vorq

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vorq_ui_export.h"
+
+#include <QString>
+
+#include <memory>
+
+class GroupService;
+class QGroupMemberInfo;
+class QFrame;
+class QPainter;
+class QWidget;
+class UserService;
+
+namespace vorq {
+
+class TreeNode;
+struct TreeCellOption;
+
+// What the member lists of the group windows share: the member of a row, its shown
+// name, the row background and the services they call.
+class VORQ_UI_EXPORT GroupRows
+{
+public:
+    static constexpr int kMemberNode = 2;
+    // The pin of the mention list's "All Member" row.
+    static const char kAllMembersPin[];
+
+    // The member record of a member row; null for any other node.
+    static QGroupMemberInfo* memberOf(TreeNode* node);
+    // The name card, else the nickname, else the pin.
+    static QString memberName(const QGroupMemberInfo& member);
+    // The rows' colour, and over it the rounded hover or selection mark.
+    static void drawBackground(QPainter* painter, const TreeCellOption& option);
+
+    // The thin light line between the sections of the group pages.
+    static QFrame* separator(QWidget* parent);
+
+    // Null without a core or the service.
+    static std::shared_ptr<GroupService> groupService();
+    static std::shared_ptr<UserService> userService();
+};
+
+} // namespace vorq

@@ -1,0 +1,164 @@
+#include "MemberCell.h"
+
+#include "GroupRows.h"
+#include "MembersDelegate.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QPainter>
+
+namespace vorq {
+
+namespace {
+
+const QColor kMemberTextColour(0x33, 0x33, 0x33);
+
+// Fills what the member lacks from the user's card; whether anything changed.
+bool takeCard(QGroupMemberInfo& member, const QUserInfo& user)
+{
+    bool changed = false;
+    if (member.nickname.isEmpty() && !user.nickname.isEmpty()) {
+        member.nickname = user.nickname;
+        changed = true;
+    }
+    if (member.avatar != user.avatar && !user.avatar.isEmpty()) {
+        member.avatar = user.avatar;
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+MemberCell::MemberCell() = default;
+
+MemberCell::~MemberCell()
+{
+    if (m_avatarObserver)
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    leaveNode();
+}
+
+bool MemberCell::showsMuted(const QGroupMemberInfo& member, int groupBanned)
+{
+    return member.identity == 0 && (groupBanned == 1 || member.banned == 1);
+}
+
+void MemberCell::setNode(TreeNode* node)
+{
+    leaveNode();
+    boundNode = node;
+    QGroupMemberInfo* member = GroupRows::memberOf(node);
+    const std::shared_ptr<UserService> service = GroupRows::userService();
+    if (!member || !service || member->app.isEmpty() || member->pin.isEmpty())
+        return;
+    std::weak_ptr<MemberCell> cell = weak_from_this();
+    m_userObserver = new QUserObserver;
+    m_userObserver->userInfoChanged = [cell](const QUserInfo& user) {
+        auto self = cell.lock();
+        QGroupMemberInfo* shown = self ? GroupRows::memberOf(self->boundNode) : nullptr;
+        if (!shown || shown->app != user.app || !TextUtils::isEqual(shown->pin, user.pin))
+            return;
+        takeCard(*shown, user);
+        emit self->currentChanged();
+    };
+    // A known user serves at once; its card is asked for only when it is missing.
+    if (const std::shared_ptr<QUserInfo> cached
+        = service->addUserObserver(member->app, member->pin, m_userObserver, true, false))
+        takeCard(*member, *cached);
+}
+
+void MemberCell::resetNode()
+{
+    if (m_avatarObserver) {
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+        m_avatarObserver.reset();
+    }
+    leaveNode();
+}
+
+void MemberCell::leaveNode()
+{
+    const QGroupMemberInfo* member = GroupRows::memberOf(boundNode);
+    if (m_userObserver && member) {
+        if (const std::shared_ptr<UserService> service = GroupRows::userService())
+            service->removeUserObserver(member->app, member->pin, m_userObserver);
+    }
+    m_userObserver = nullptr;
+    boundNode = nullptr;
+}
+
+int MemberCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    const QGroupMemberInfo* member = GroupRows::memberOf(node);
+    if (!member || !painter)
+        return 0;
+    GroupRows::drawBackground(painter, option);
+    CustomPainter draw(painter, option.rect);
+    QRect avatar = CustomPainter::dpiRect(node->nodeLevel() > 2 ? 24 : 14, 8, 24, 24);
+    if (!m_avatarObserver) {
+        m_avatarObserver = std::make_unique<AvatarImageObserver>();
+        std::weak_ptr<MemberCell> cell = weak_from_this();
+        m_avatarObserver->callback = [cell](const QString& path) {
+            auto self = cell.lock();
+            const QGroupMemberInfo* shown = self ? GroupRows::memberOf(self->boundNode) : nullptr;
+            if (shown && shown->avatar == path)
+                emit self->currentChanged();
+        };
+    }
+    if (m_avatarObserver->appId != member->app || m_avatarObserver->avatarPath != member->avatar
+        || m_avatarObserver->width != avatar.width()) {
+        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+        m_avatarObserver->setParam(member->app, member->avatar, false, false, avatar.width(), avatar.height());
+    }
+    QRect face = avatar;
+    draw.drawPixmap(face, AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get()));
+
+    const char* badge = member->identity == 2 ? ":/svg/group/admin.svg"
+                        : member->identity == 1 ? ":/svg/group/sub_admin.svg"
+                                                 : nullptr;
+    if (badge) {
+        const int size = DpiTool::scaleDefault(16);
+        QRect mark(avatar.left() - size / 3, avatar.top() - size / 3, size, size);
+        draw.drawSvgImage(QString::fromLatin1(badge), mark);
+    }
+
+    const QString name = GroupRows::memberName(*member);
+    const int textHeight = DpiTool::scaleDefault(16);
+    const int left = avatar.right() + 1 + DpiTool::scaleDefault(10);
+    const int available = option.rect.width() - left - DpiTool::scaleDefault(20);
+    const int width = std::max(0, std::min(draw.textWidth(name, UiUtils::getDefaultFont(12, 50))
+                                               + DpiTool::scaleDefault(8), available));
+    m_nameRect = QRect(left, (option.rect.height() - textHeight) / 2, width, textHeight);
+    QRect text = m_nameRect;
+    draw.drawElidedText(name, text, kMemberTextColour, 12, Qt::AlignLeft | Qt::AlignVCenter);
+    if (showsMuted(*member, m_groupBanned)) {
+        const int size = DpiTool::scaleDefault(10);
+        QRect mark(m_nameRect.right() + 1, (option.rect.height() - size) / 2, size, size);
+        draw.drawSvgImage(QStringLiteral(":/svg/group/banned.svg"), mark);
+    }
+    return 0;
+}
+
+int MemberCell::hitTest(TreeNode* node, const QPoint& pos, const QRect& rect)
+{
+    if (!GroupRows::memberOf(node))
+        return -1;
+    return m_nameRect.translated(rect.topLeft()).contains(pos) ? MembersDelegate::kNameArea : -1;
+}
+
+QString MemberCell::tooltipText(int area)
+{
+    const QGroupMemberInfo* member = GroupRows::memberOf(boundNode);
+    return member && area == MembersDelegate::kNameArea ? member->nickname : QString();
+}
+
+} // namespace vorq

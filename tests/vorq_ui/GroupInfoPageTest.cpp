@@ -1,0 +1,220 @@
+// The detail window's information page over the workbench's core and the stand-in's
+// group server.
+#include "GroupWindowsTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_ui/group/GroupInfoWidget.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace {
+
+const QString kInfoGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const char kInfoGroup[] = "gm-info";
+
+QGroupInfo infoGroup(int banned = 0)
+{
+    QGroupInfo group;
+    group.pin = kInfoGroup;
+    group.nickname = "Spring sale";
+    group.ownerPin = "boss";
+    group.timestamp = 1766102400000ULL;
+    group.notice = "Open #E-s01 daily";
+    group.banned = banned;
+    group.flag = 3;
+    return group;
+}
+
+QVector<QGroupMemberInfo*> members(int count)
+{
+    QVector<QGroupMemberInfo*> list;
+    for (int i = 0; i < count; ++i) {
+        auto* member = new QGroupMemberInfo;
+        member->app = "vi.ridiru";
+        member->pin = QStringLiteral("p%1").arg(i);
+        member->nickname = QStringLiteral("Person %1").arg(i);
+        list.append(member);
+    }
+    return list;
+}
+
+class GroupInfoPageTest : public GroupWindowsTest
+{
+protected:
+    std::unique_ptr<GroupInfoWidget> shownPage(int identity, int banned = 0)
+    {
+        auto page = std::make_unique<GroupInfoWidget>();
+        page->initUi();
+        page->resize(DpiTool::scaleDefault(QSize(350, 700)));
+        page->show();
+        page->resetGroup(kInfoGroup);
+        page->setGroupInfo(identity, infoGroup(banned));
+        return page;
+    }
+
+    static QPushButton* button(QWidget* page, const char* name)
+    {
+        return page->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    // Answers the next confirmation; its question.
+    static std::shared_ptr<QString> answerNext(bool confirm)
+    {
+        auto question = std::make_shared<QString>();
+        auto answer = std::make_shared<std::function<void()>>();
+        *answer = [question, confirm, answer] {
+            auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(20, *answer);
+                return;
+            }
+            if (auto* text = dialog->findChild<QLabel*>(QStringLiteral("CommonTipText")))
+                *question = text->text();
+            confirm ? dialog->confirmAction() : dialog->cancelAction();
+            *answer = nullptr;
+        };
+        QTimer::singleShot(20, *answer);
+        return question;
+    }
+};
+
+// Owner: all-mute, no quit; administrator: both; member: quit only. Only the owner and
+// administrators may rename.
+TEST_F(GroupInfoPageTest, TheButtonsFollowTheIdentity)
+{
+    const struct {
+        int identity;
+        bool quit, allMute, rename;
+    } cases[] = {{2, false, true, true}, {1, true, true, true}, {0, true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identity);
+        auto page = shownPage(c.identity);
+        EXPECT_EQ(button(page.get(), "quitBtn")->isVisible(), c.quit);
+        EXPECT_EQ(button(page.get(), "allBanned")->isVisible(), c.allMute);
+        EXPECT_EQ(button(page.get(), "editName")->isVisible(), c.rename);
+        EXPECT_EQ(page->rowText(2), "Open [love] daily") << "the face text of the code";
+        EXPECT_EQ(page->rowText(1), "No Group Intro");
+    }
+}
+
+TEST_F(GroupInfoPageTest, ThePreviewShowsFiveAndTheTreeFitsTheRows)
+{
+    auto page = shownPage(2);
+    for (const auto& c : {std::make_pair(6, 5), std::make_pair(2, 2), std::make_pair(0, 0)}) {
+        const QVector<QGroupMemberInfo*> list = members(c.first);
+        page->setMembers(kInfoGroup, 2, list);
+        qDeleteAll(list);
+        EXPECT_EQ(page->memberTree()->nodeCount(), c.second);
+        EXPECT_EQ(page->memberTree()->height(), DpiTool::scaleDefault(40 * c.second + 5));
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("showMore"))->isVisible(), c.first > 5);
+    }
+}
+
+// All mute sends 3 while the group is all-muted, else 1.
+TEST_F(GroupInfoPageTest, AllMuteLiftsOrSets)
+{
+    loadGroup(kInfoGroup, "administrator", {});
+    for (int banned : {0, 1}) {
+        auto page = shownPage(2, banned);
+        const size_t before = sent("group_banned_post").size();
+        QTest::mouseClick(button(page.get(), "allBanned"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("group_banned_post").size() == before + 1; }));
+        EXPECT_EQ(sent("group_banned_post").back()["body"]["operation"].asInt(), banned ? 3 : 1);
+    }
+}
+
+// Blanks are refused; Return saves once (the focus leaving after it saves nothing).
+TEST_F(GroupInfoPageTest, RenamingRefusesBlanksAndSavesOnce)
+{
+    loadGroup(kInfoGroup, "administrator", {});
+    auto page = shownPage(2);
+    auto* name = page->findChild<LineEdit*>(QStringLiteral("groupName"));
+    QTest::mouseClick(button(page.get(), "editName"), Qt::LeftButton);
+    ASSERT_FALSE(name->isReadOnly());
+    const size_t before = sent("group_set").size();
+    name->setText("   ");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), "Spring sale");
+    EXPECT_FALSE(name->isReadOnly());
+    name->setText("Summer sale");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(name->isReadOnly());
+    name->clearFocus();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("group_set").size() == before + 1; }));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(sent("group_set").size(), before + 1);
+    EXPECT_EQ(sent("group_set").back()["body"]["modifyFiled"].asInt(), 16);
+}
+
+// Quitting asks first: "Cancel" leaves the agent in the group.
+TEST_F(GroupInfoPageTest, QuittingAsksFirst)
+{
+    loadGroup(kInfoGroup, "", {});
+    auto page = shownPage(0);
+    auto question = answerNext(false);
+    QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
+    EXPECT_EQ(*question, "Are you sure you want to quit the group?");
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(sent("group_out").empty());
+    answerNext(true);
+    QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([] { return sent("group_out").size() == 1; }));
+}
+
+// The mute switch returns to its former position when the server refuses it.
+TEST_F(GroupInfoPageTest, ARefusedMuteSetsTheSwitchBack)
+{
+    loadGroup(kInfoGroup, "", {});
+    auto page = shownPage(0);
+    auto* mute = page->findChild<SwitchButton*>(QStringLiteral("muteSwitch"));
+    ASSERT_NE(mute, nullptr);
+    Json::Value refuse(Json::objectValue);
+    refuse["refuseStatus"] = true;
+    ASSERT_EQ(postScript("/session/script", refuse), 200);
+    const size_t before = sent("set_session_status").size();
+    QTest::mouseClick(mute, Qt::LeftButton);
+    EXPECT_TRUE(mute->checked());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("set_session_status").size() == before + 1; }, 10000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !mute->checked(); }, 10000));
+    refuse["refuseStatus"] = false;
+    postScript("/session/script", refuse);
+}
+
+class InfoGoldenTest : public GroupInfoPageTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(InfoGoldenTest, GroupInfo)
+{
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        kInfoGoldens, QStringLiteral("group_info_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+            auto* page = new GroupInfoWidget;
+            page->initUi();
+            page->resize(DpiTool::scaleDefault(QSize(350, 700)));
+            page->resetGroup(kInfoGroup);
+            page->setGroupInfo(2, infoGroup());
+            const QVector<QGroupMemberInfo*> list = members(6);
+            page->setMembers(kInfoGroup, 2, list);
+            qDeleteAll(list);
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, InfoGoldenTest, ::testing::Values(96, 144));
+
+} // namespace

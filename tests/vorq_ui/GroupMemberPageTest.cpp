@@ -1,0 +1,248 @@
+// The detail window's member page over the workbench's core: rows, search, and the
+// member menu with its confirmations, answered by the stand-in's group server.
+#include "GroupWindowsTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_ui/group/GroupMemberWidget.h"
+#include "vorq_ui/group/MemberCell.h"
+#include "vorq_ui/group/MembersDelegate.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/SearchFrame.h"
+#include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace {
+
+const QString kMemberGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const char kMemberGroup[] = "gm-members";
+
+QGroupInfo groupOf(const char* gid, int banned = 0)
+{
+    QGroupInfo group;
+    group.pin = gid;
+    group.banned = banned;
+    return group;
+}
+
+QStringList toastTexts(QWidget* parent)
+{
+    QStringList texts;
+    for (Toast* toast : parent->findChildren<Toast*>()) {
+        for (QLabel* label : toast->findChildren<QLabel*>())
+            if (toast->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+    }
+    return texts;
+}
+
+class GroupMemberPageTest : public GroupWindowsTest
+{
+protected:
+    std::unique_ptr<GroupMemberWidget> shownPage(const QGroupInfo& group, int rows)
+    {
+        auto page = std::make_unique<GroupMemberWidget>();
+        page->resize(DpiTool::scaleDefault(QSize(350, 600)));
+        page->show();
+        page->setGroupInfo(group);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return page->tree()->nodeCount() == rows; }, 10000))
+            << page->tree()->nodeCount();
+        page->tree()->viewport()->repaint();
+        return page;
+    }
+
+    static int rowOf(TreeWidget* tree, const QString& pin)
+    {
+        for (int row = 0; row < tree->nodeCount(); ++row)
+            if (tree->node(row)->nodeKey() == pin)
+                return row;
+        return -1;
+    }
+
+    // Right-clicks the member's row; the menu's items, and when asked the item of that
+    // text triggered.
+    static QStringList menuOf(TreeWidget* tree, const QString& pin, const QString& trigger = QString())
+    {
+        auto items = std::make_shared<QStringList>();
+        QTimer::singleShot(100, [items, trigger] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                *items << action->text();
+                if (action->text() == trigger)
+                    chosen = action;
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        const int row = rowOf(tree, pin);
+        const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
+        testsupport::pumpFor(150);
+        return *items;
+    }
+
+    // Answers the confirmation that opens next with confirm or cancel; its question.
+    static std::shared_ptr<QString> answerConfirmation(bool confirm)
+    {
+        auto question = std::make_shared<QString>();
+        auto answer = std::make_shared<std::function<void()>>();
+        *answer = [question, confirm, answer] {
+            auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(20, *answer);
+                return;
+            }
+            if (auto* text = dialog->findChild<QLabel*>(QStringLiteral("CommonTipText")))
+                *question = text->text();
+            if (confirm)
+                dialog->confirmAction();
+            else
+                dialog->cancelAction();
+            *answer = nullptr;
+        };
+        QTimer::singleShot(20, *answer);
+        return question;
+    }
+
+    // The members: an administrator, a muted and a speaking ordinary member.
+    void loadMembers(const char* agentIdentity, const Json::Value& groupFields = Json::Value())
+    {
+        Json::Value muted = rosterItem("mute1", "Muted One");
+        muted["banned"] = 1;
+        loadGroup(kMemberGroup, agentIdentity,
+                  {rosterItem("admin1", "Admin One", "sub_administrator"), muted, rosterItem("talk1", "Talker")},
+                  groupFields);
+    }
+};
+
+TEST_F(GroupMemberPageTest, TheTitleCountsTheRowsAndAKeywordListsAtMostAHundred)
+{
+    std::vector<Json::Value> members;
+    for (int i = 0; i < 150; ++i)
+        members.push_back(rosterItem(QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')), "Member"));
+    loadGroup(kMemberGroup, "", members);
+    auto page = shownPage(groupOf(kMemberGroup), 151);
+    EXPECT_EQ(page->title(), "Members(151)");
+
+    auto* edit = page->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, " m ");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members(100)"; }, 5000)) << page->title().toStdString();
+    edit->clear();
+    QTest::keyClicks(edit, "zzz");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->title() == "Members"; }, 5000));
+    EXPECT_EQ(page->tree()->nodeCount(), 0);
+
+    // Rebound to a group the core does not know: no rows.
+    page->setGroupInfo(groupOf("gm-other"));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(page->tree()->nodeCount(), 0);
+}
+
+// Which items a member's menu has, by the agent's identity, the member's, its mute and
+// the group's.
+TEST_F(GroupMemberPageTest, TheMenuFollowsBothIdentitiesAndTheMutes)
+{
+    const struct {
+        const char* agent;
+        int allMuted;
+        const char* pin;
+        QStringList items;
+    } cases[] = {
+        {"administrator", 0, "talk1", {"Remove", "Not Allowed To Speak", "Add Blacklist", "Set Administrator"}},
+        {"administrator", 0, "mute1", {"Remove", "Permission To Speak", "Add Blacklist", "Set Administrator"}},
+        {"administrator", 0, "admin1", {"Remove", "Add Blacklist", "Cancel Administrator"}},
+        {"administrator", 1, "talk1", {"Remove", "Add Blacklist", "Set Administrator"}},
+        {"sub_administrator", 0, "talk1", {"Remove", "Not Allowed To Speak"}},
+        {"sub_administrator", 0, "admin1", {}},
+        {"", 0, "talk1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.agent) + " " + c.pin + " " + std::to_string(c.allMuted));
+        Json::Value fields(Json::objectValue);
+        fields["forbidAll"] = c.allMuted;
+        loadMembers(c.agent, fields);
+        auto page = shownPage(groupOf(kMemberGroup, c.allMuted), 4);
+        EXPECT_EQ(menuOf(page->tree(), c.pin), c.items);
+        // The owner's row never has a menu.
+        EXPECT_EQ(menuOf(page->tree(), page->tree()->node(0)->nodeKey()), QStringList());
+        EXPECT_EQ(MemberCell::showsMuted(*static_cast<QGroupMemberInfo*>(page->tree()->node(rowOf(page->tree(), "talk1"))->userData), c.allMuted),
+                  c.allMuted == 1);
+    }
+}
+
+// Removing asks first: "Cancel" sends nothing, confirming sends the request; the
+// speaking and administrator items send theirs at once; a refusal shows the toast.
+TEST_F(GroupMemberPageTest, ItemsSendTheirRequestsOnlyAfterTheConfirmation)
+{
+    loadMembers("administrator");
+    auto page = shownPage(groupOf(kMemberGroup), 4);
+    auto windows = std::make_shared<QList<bool>>();
+    QObject::connect(page.get(), &GroupMemberWidget::sigShowSubWindow, [windows](bool shown) { windows->append(shown); });
+
+    auto question = answerConfirmation(false);
+    menuOf(page->tree(), "talk1", "Remove");
+    EXPECT_EQ(*question, "Are you sure you want to delete the member?");
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(sent("group_member_delete").empty());
+    EXPECT_EQ(*windows, (QList<bool>{true, false}));
+
+    question = answerConfirmation(true);
+    menuOf(page->tree(), "talk1", "Add Blacklist");
+    EXPECT_EQ(*question, "Remove this member and add it to the blacklist?");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return sent("group_member_delete").size() == 1; }));
+
+    menuOf(page->tree(), "talk1", "Not Allowed To Speak");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return sent("group_banned_post").size() == 1; }));
+    menuOf(page->tree(), "admin1", "Cancel Administrator");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return sent("group_admin_set").size() == 1; }));
+
+    Json::Value failure(Json::objectValue);
+    failure["fail"]["group_banned_post"]["code"] = 5;
+    failure["fail"]["group_banned_post"]["msg"] = "";
+    ASSERT_EQ(postScript("/group/script", failure), 200);
+    menuOf(page->tree(), "mute1", "Permission To Speak");
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return toastTexts(page.get()).contains("Operation failed, please try again later"); }, 5000));
+}
+
+class MemberGoldenTest : public GroupMemberPageTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(MemberGoldenTest, GroupMembers)
+{
+    loadMembers("administrator");
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        kMemberGoldens, QStringLiteral("group_members_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+            auto* page = new GroupMemberWidget;
+            page->resize(DpiTool::scaleDefault(QSize(350, 300)));
+            page->setGroupInfo(groupOf(kMemberGroup));
+            testsupport::pumpUntil([page] { return page->tree()->nodeCount() == 4; });
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MemberGoldenTest, ::testing::Values(96, 144));
+
+} // namespace

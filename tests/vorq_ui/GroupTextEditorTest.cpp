@@ -1,0 +1,211 @@
+// The group field editor and the notice popup over the workbench's core; the group's
+// fields are the stand-in's, saved through its "group_set".
+#include "GroupWindowsTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_ui/group/GroupNoticeWidget.h"
+#include "vorq_ui/group/GroupTextWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace {
+
+const QString kTextGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const char kTextGroup[] = "gm-text";
+
+QStringList shownToasts(QWidget* parent)
+{
+    QStringList texts;
+    for (Toast* toast : parent->findChildren<Toast*>()) {
+        for (QLabel* label : toast->findChildren<QLabel*>())
+            if (toast->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+    }
+    return texts;
+}
+
+QGroupInfo textGroup()
+{
+    QGroupInfo group;
+    group.pin = kTextGroup;
+    return group;
+}
+
+class GroupTextEditorTest : public GroupWindowsTest
+{
+protected:
+    std::unique_ptr<GroupTextWidget> shownField(int identity, int field, const QString& text)
+    {
+        auto page = std::make_unique<GroupTextWidget>(1);
+        page->initUi();
+        page->resize(DpiTool::scaleDefault(QSize(350, 400)));
+        page->show();
+        page->setFieldInfo(textGroup(), identity, field, text);
+        return page;
+    }
+
+    static QPushButton* button(QWidget* page, const char* name)
+    {
+        return page->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    static QString countText(QWidget* page)
+    {
+        return page->findChild<QLabel*>(QStringLiteral("countLabel"))->text();
+    }
+
+    // Replaces the content as the agent would after "edit".
+    static void typeContent(GroupTextWidget& page, const QString& text)
+    {
+        QTest::mouseClick(button(&page, "editBtn"), Qt::LeftButton);
+        page.editor()->clearText();
+        page.editor()->insertText(text);
+    }
+
+    static size_t saves() { return sent("group_set").size(); }
+};
+
+// The edit button shows for the owner and administrators, never for the threshold.
+TEST_F(GroupTextEditorTest, TheEditButtonFollowsTheIdentityAndTheField)
+{
+    for (int identity : {0, 1, 2}) {
+        for (int field : {1, 2, 3, 4}) {
+            SCOPED_TRACE(std::to_string(identity) + " " + std::to_string(field));
+            auto page = shownField(identity, field, "text");
+            EXPECT_EQ(button(page.get(), "editBtn")->isVisible(), identity != 0 && field != 3);
+            EXPECT_TRUE(page->editor()->isReadOnly());
+        }
+    }
+}
+
+// A notice of exactly 1000 saves; 1001 is refused and stays editable; the counter
+// counts what the limit checks (an emoji code as 2).
+TEST_F(GroupTextEditorTest, TheLimitAndTheCounterCountAlike)
+{
+    loadGroup(kTextGroup, "administrator", {});
+    auto page = shownField(2, 2, "old notice");
+    typeContent(*page, QString(1001, QLatin1Char('n')));
+    EXPECT_EQ(countText(page.get()), "Please enter notice(1001/1000)");
+    const size_t before = saves();
+    QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
+    EXPECT_TRUE(page->isEditing());
+    EXPECT_TRUE(shownToasts(page.get()).contains("Content exceeds the length limit"));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(saves(), before);
+
+    // 996 letters and two emoji: 1008 UTF-16 units of content, 1000 by the limit's count.
+    typeContent(*page, QString(996, QLatin1Char('n')) + "#E-s01#E-s02");
+    EXPECT_EQ(countText(page.get()), "Please enter notice(1000/1000)");
+    EXPECT_EQ(GroupTextWidget::contentLength(page->editor()->getContent()), 1000);
+    QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
+    EXPECT_FALSE(page->isEditing());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return saves() == before + 1; }));
+    EXPECT_EQ(sent("group_set").back()["body"]["modifyFiled"].asInt(), 128);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shownToasts(page.get()).contains("Modified successfully"); }));
+
+    typeContent(*page, QString(1000, QLatin1Char('x')));
+    QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return saves() == before + 2; }));
+}
+
+// Unchanged text sends nothing; cancelling restores the stored text; a refusal without
+// a message says "Modification failed" and keeps the agent's text editable.
+TEST_F(GroupTextEditorTest, UnchangedSendsNothingAndARefusalKeepsTheText)
+{
+    loadGroup(kTextGroup, "administrator", {});
+    auto page = shownField(2, 1, "the intro");
+    const size_t before = saves();
+    QTest::mouseClick(button(page.get(), "editBtn"), Qt::LeftButton);
+    QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(saves(), before);
+    EXPECT_TRUE(shownToasts(page.get()).isEmpty());
+
+    typeContent(*page, "changed");
+    QTest::mouseClick(button(page.get(), "cancleBtn"), Qt::LeftButton);
+    EXPECT_EQ(page->editor()->getContent(), "the intro");
+
+    Json::Value failure(Json::objectValue);
+    failure["fail"]["group_set"]["code"] = 7;
+    failure["fail"]["group_set"]["msg"] = "";
+    ASSERT_EQ(postScript("/group/script", failure), 200);
+    typeContent(*page, "refused intro");
+    QTest::mouseClick(button(page.get(), "confirmBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shownToasts(page.get()).contains("Modification failed"); }));
+    EXPECT_TRUE(page->isEditing());
+    EXPECT_EQ(page->editor()->getContent(), "refused intro");
+    EXPECT_EQ(sent("group_set").back()["body"]["modifyFiled"].asInt(), 64);
+}
+
+// One popup, reused for the same group with its notice kept; another group queries
+// again; a notice of 50,000 characters is bounded in the editor.
+TEST_F(GroupTextEditorTest, TheNoticePopupIsOneAndKeepsItsGroup)
+{
+    Json::Value fields(Json::objectValue);
+    fields["notice"] = "Opening hours #E-s01 nine to five";
+    loadGroup(kTextGroup, "", {}, fields);
+    GroupNoticeWidget* popup = GroupNoticeWidget::showNotice(QPoint(800, 100), 500, 420, 1, kTextGroup, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->geometry(), QRect(800 - DpiTool::scaleDefault(350) + 2, 100, DpiTool::scaleDefault(350), 420));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->stateText().isEmpty(); }, 10000))
+        << popup->stateText().toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return popup->textPage()->editor()->getContent() == "Opening hours #E-s01 nine to five"; }, 10000))
+        << popup->textPage()->editor()->getContent().toStdString();
+    EXPECT_FALSE(button(popup->textPage(), "editBtn")->isVisible()) << "an ordinary member";
+
+    QPointer<GroupNoticeWidget> first = popup;
+    EXPECT_EQ(GroupNoticeWidget::showNotice(QPoint(900, 120), 500, 300, 1, kTextGroup, nullptr), popup);
+    EXPECT_EQ(popup->geometry().topLeft(), QPoint(900 - DpiTool::scaleDefault(350) + 2, 120));
+    EXPECT_EQ(popup->textPage()->editor()->getContent(), "Opening hours #E-s01 nine to five");
+    EXPECT_TRUE(popup->stateText().isEmpty());
+
+    Json::Value huge(Json::objectValue);
+    huge["notice"] = std::string(50000, 'h');
+    loadGroup("gm-text-huge", "", {}, huge);
+    EXPECT_EQ(GroupNoticeWidget::showNotice(QPoint(900, 120), 500, 300, 1, "gm-text-huge", nullptr), popup);
+    EXPECT_EQ(popup->stateText(), "Querying group information");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->stateText().isEmpty(); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup->textPage()->editor()->getContent().isEmpty(); }));
+    EXPECT_LE(popup->textPage()->editor()->getContent().size(), 5000);
+
+    popup->slotCloseClicked();
+    EXPECT_EQ(GroupNoticeWidget::currentNotice(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+class NoticeEditGoldenTest : public GroupTextEditorTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NoticeEditGoldenTest, GroupNoticeEdit)
+{
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        kTextGoldens, QStringLiteral("group_notice_edit_%1").arg(GetParam()), GetParam(), "geekblue", [] {
+            auto* page = new GroupTextWidget(1);
+            page->initUi();
+            page->resize(DpiTool::scaleDefault(QSize(350, 320)));
+            page->setFieldInfo(textGroup(), 2, 2, "Shipping within 48 hours #E-s01");
+            page->slotEnableEdit();
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, NoticeEditGoldenTest, ::testing::Values(96, 144));
+
+} // namespace
