@@ -1,0 +1,510 @@
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/setting/SettingHandle.h"
+#include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <json/json.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using vorq::SettingHandle;
+using vorq::SettingsPanel;
+
+namespace {
+
+QStringList toastTexts(QWidget* parent)
+{
+    QStringList texts;
+    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
+        for (QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts;
+}
+
+void dropToasts(QWidget* parent)
+{
+    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
+        delete toast;
+}
+
+class SettingsPanelTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        ASSERT_TRUE(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_settings = VORQCore::shareInstance()->settingService();
+        ASSERT_NE(m_settings, nullptr);
+    }
+
+    std::unique_ptr<SettingsPanel> openPanel(std::function<bool()> host = [] { return false; })
+    {
+        auto panel = std::make_unique<SettingsPanel>();
+        panel->setHostChannelProbe(std::move(host));
+        panel->init();
+        panel->resize(1200, 700);
+        panel->show();
+        testsupport::pumpFor(50);
+        return panel;
+    }
+
+    // Stores through the service and waits for its answer.
+    void store(const std::function<void(SettingService::ResultCallback)>& write, int expected = 1)
+    {
+        auto answer = std::make_shared<int>(0);
+        write([answer](int code) { *answer = code; });
+        ASSERT_TRUE(testsupport::pumpUntil([answer] { return *answer != 0; }));
+        ASSERT_EQ(*answer, expected);
+    }
+
+    static QRadioButton* radio(QWidget* panel, const QString& text)
+    {
+        for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+            if (r->text() == text)
+                return r;
+        return nullptr;
+    }
+
+    static QCheckBox* box(QWidget* panel, const QString& text)
+    {
+        for (QCheckBox* b : panel->findChildren<QCheckBox*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    QTemporaryDir m_config;
+    std::shared_ptr<SettingService> m_settings;
+};
+
+TEST_F(SettingsPanelTest, BuildersMakeTheNavigationTableAndIgnoreMissingParts)
+{
+    QWidget parent;
+    QHash<int, vorq::PushButton*> buttons;
+    bool clicked = false;
+    vorq::VerticalNavBar* bar = SettingHandle::createNavBar(&parent, buttons);
+    QObject::connect(bar, &vorq::VerticalNavBar::sigButtonClicked, [&clicked] { clicked = true; });
+    EXPECT_EQ(buttons.keys().size(), 8);
+    for (int id = 1; id <= 8; ++id)
+        ASSERT_NE(buttons.value(id), nullptr) << id;
+    EXPECT_TRUE(buttons.value(1)->isChecked());
+    EXPECT_EQ(bar->checkedId(), 1);
+    EXPECT_EQ(buttons.value(3)->text(), QStringLiteral("Message Receiving Reminder"));
+    EXPECT_FALSE(clicked);
+
+    auto option = std::make_unique<QRadioButton>(QStringLiteral("x"));
+    const QFont before = option->font();
+    EXPECT_EQ(SettingHandle::createRadioAndBtn(option.get(), nullptr), nullptr);
+    EXPECT_EQ(SettingHandle::createRadioAndBtn(nullptr, option.get()), nullptr);
+    EXPECT_EQ(option->objectName(), QString());
+    EXPECT_EQ(option->font(), before);
+
+    QWidget holder;
+    QVBoxLayout* plain = SettingHandle::createRadioExplainLayout(new QRadioButton, QString());
+    holder.setLayout(plain);
+    EXPECT_EQ(plain->count(), 1);
+    EXPECT_EQ(holder.findChild<QLabel*>(QStringLiteral("ExplainLabel")), nullptr);
+
+    std::unique_ptr<vorq::Label> image(SettingHandle::createImageLabel(146, QStringLiteral("/nonexistent/picture.png")));
+    EXPECT_TRUE(image->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_NE(image->minimumSize(), image->maximumSize()) << "no fixed size";
+
+    QCheckBox check;
+    for (const auto& row : std::vector<std::pair<int, bool>>{{1, true}, {0, false}, {2, false}, {-1, false}}) {
+        check.setChecked(!row.second);
+        SettingHandle::initCheckBoxState(row.first, &check);
+        EXPECT_EQ(check.isChecked(), row.second) << row.first;
+    }
+    SettingHandle::initCheckBoxState(1, nullptr);
+}
+
+TEST_F(SettingsPanelTest, ResultCallbacksShowTheirToastsAndNothingOnceReleased)
+{
+    struct Row
+    {
+        const char* callback;
+        int code;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"save", -1, QStringLiteral("Setup failed!")},
+        {"save", 2, QStringLiteral("Setup succeeded, take effect after restart!")},
+        {"save", 1, QStringLiteral("Setup succeeded!")},
+        {"switch", 1, QStringLiteral("Setup succeeded!")},
+        {"switch", 0, QStringLiteral("Setup failed!")},
+        {"result", 1, QStringLiteral("Setup succeeded!")},
+        {"result", -1001, QStringLiteral("Setup failed, Please try again online or after suspending")},
+        {"result", 7, QStringLiteral("Setup failed!")},
+    };
+    QWidget page;
+    SettingHandle handle;
+    handle.initHandle(&page);
+    for (const Row& row : rows) {
+        dropToasts(&page);
+        const std::string name = std::string(row.callback) + " " + std::to_string(row.code);
+        if (std::string(row.callback) == "save")
+            handle.saveCallback()(row.code);
+        else if (std::string(row.callback) == "switch")
+            handle.switchCallback()(row.code);
+        else
+            handle.showSetResult(row.code);
+        EXPECT_EQ(toastTexts(&page), QStringList{row.text}) << name;
+    }
+    dropToasts(&page);
+    const auto save = handle.saveCallback();
+    handle.releaseLifeToken();
+    save(1);
+    handle.switchCallback()(1);
+    EXPECT_TRUE(toastTexts(&page).isEmpty());
+}
+
+TEST_F(SettingsPanelTest, AllAccountsResultsListTheFailedPins)
+{
+    auto pins = [](int count) {
+        Json::Value failures(Json::arrayValue);
+        for (int i = 0; i < count; ++i)
+            failures.append(Json::Value(Json::objectValue))["pin"] = "p" + std::to_string(i);
+        return failures;
+    };
+    QString thirty;
+    for (int i = 0; i < 25; ++i)
+        thirty += (i ? "," : "") + QStringLiteral("[p%1]").arg(i);
+    Json::Value withoutPins(Json::arrayValue);
+    withoutPins.append(Json::Value(Json::objectValue))["name"] = "x";
+    withoutPins.append(Json::Value(Json::objectValue))["pin"] = "b";
+    const std::vector<std::tuple<int, Json::Value, QString>> rows = {
+        {2, pins(2), QStringLiteral("[p0],[p1]Setup failed!")},
+        {2, pins(30), thirty + QStringLiteral("...Setup failed!")},
+        {2, withoutPins, QStringLiteral("[b]Setup failed!")},
+        {2, Json::Value(Json::arrayValue), QStringLiteral("Setup failed!")},
+        {2, Json::Value("text"), QStringLiteral("Setup failed!")},
+        {3, Json::Value(), QStringLiteral("All account applications failed")},
+        {1, Json::Value(), QStringLiteral("Setup succeeded!")},
+        {9, Json::Value(), QStringLiteral("Setup failed!")},
+    };
+    QWidget page;
+    SettingHandle handle;
+    handle.initHandle(&page);
+    for (const auto& row : rows) {
+        dropToasts(&page);
+        handle.showAllAccountsResult(std::get<0>(row), std::get<1>(row));
+        EXPECT_EQ(toastTexts(&page), QStringList{std::get<2>(row)}) << std::get<1>(row).toStyledString();
+    }
+}
+
+TEST_F(SettingsPanelTest, AutoRunReadsTheDesktopEntry)
+{
+    const QString file = SettingHandle::autoRunFile();
+    EXPECT_TRUE(file.startsWith(m_config.path() + "/autostart/"));
+    EXPECT_FALSE(SettingHandle::isAutoRun()) << "no file";
+    ASSERT_TRUE(QDir().mkpath(m_config.path() + "/autostart"));
+    const std::vector<std::pair<QByteArray, bool>> rows = {
+        {"[Desktop Entry]\nType=Application\nExec=\"/opt/a b/prog\"\nHidden=true\n", false},
+        {"[Desktop Entry]\nType=Application\nExec=\n", false},
+        {"[Other]\nExec=/bin/prog\n", false},
+        {"[Desktop Entry]\nType=Application\nName=W\nExec=\"/opt/prog\"\n", true},
+    };
+    for (const auto& row : rows) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(row.first);
+        out.close();
+        EXPECT_EQ(SettingHandle::isAutoRun(), row.second) << row.first.toStdString();
+    }
+    for (const QString& program : {QStringLiteral("/opt/work bench/kiv_tallo_workbench"),
+                                   QStringLiteral("/opt/plain/kiv_tallo_workbench")})
+        EXPECT_EQ(QProcess::splitCommand(SettingHandle::autoRunCommand(program)), QStringList{program});
+}
+
+TEST_F(SettingsPanelTest, AutoRunBoxWritesAQuotedEntryAndKeepsItHiddenWhenOff)
+{
+    auto panel = openPanel();
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("It starts automatically when it is turned on"));
+    ASSERT_NE(autoRun, nullptr);
+    EXPECT_FALSE(autoRun->isChecked());
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    EXPECT_TRUE(SettingHandle::isAutoRun());
+    const QString text = QString::fromStdString(testsupport::readFile(SettingHandle::autoRunFile().toStdString()));
+    QString exec;
+    for (const QString& line : text.split('\n'))
+        if (line.startsWith("Exec="))
+            exec = line.mid(5);
+    EXPECT_EQ(QProcess::splitCommand(exec), QStringList{QCoreApplication::applicationDirPath() + "/kiv_tallo_workbench"});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    dropToasts(panel.get());
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(SettingHandle::autoRunFile()));
+    EXPECT_FALSE(SettingHandle::isAutoRun());
+    EXPECT_TRUE(text.contains("Type=Application"));
+    EXPECT_TRUE(testsupport::readFile(SettingHandle::autoRunFile().toStdString()).find("Hidden=true") != std::string::npos);
+}
+
+TEST_F(SettingsPanelTest, AutoRunThatCannotBeWrittenShowsTheErrorToast)
+{
+    // A file where the folder should be: nothing can be written below it, even as root.
+    QFile blocker(m_config.path() + "/autostart");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto panel = openPanel();
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("It starts automatically when it is turned on"));
+    ASSERT_NE(autoRun, nullptr);
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup failed!"});
+    EXPECT_FALSE(SettingHandle::isAutoRun());
+}
+
+TEST_F(SettingsPanelTest, ScrollToNavIDHighlightsAndScrollsOnce)
+{
+    auto panel = openPanel();
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    auto frames = panel->findChildren<vorq::BaseWidget*>(QStringLiteral("AreaWidget"));
+    ASSERT_EQ(frames.size(), 8);
+    QList<QLabel*> titles = panel->findChildren<QLabel*>(QStringLiteral("AreaTitleLabel"));
+    ASSERT_EQ(titles.size(), 8);
+    EXPECT_EQ(frames[0]->property("state").toString(), QStringLiteral("select"));
+    EXPECT_FALSE(frames[4]->property("state").isValid()) << "never highlighted";
+
+    panel->scrollToNavID(9);
+    panel->scrollToNavID(0);
+    panel->scrollToNavID(1);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(frames[0]->property("state").toString(), QStringLiteral("select"));
+
+    panel->scrollToNavID(3);
+    panel->scrollToNavID(3);
+    testsupport::pumpFor(100);
+    EXPECT_FALSE(frames[2]->property("state").isValid()) << "not before 200 ms";
+    testsupport::pumpFor(300);
+    EXPECT_EQ(frames[2]->property("state").toString(), QStringLiteral("select"));
+    EXPECT_EQ(frames[0]->property("state").toString(), QStringLiteral("normal"));
+    const int expected = std::min(titles[2]->y() - 10, scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), expected);
+    EXPECT_GT(expected, 0);
+
+    // The second timer found area 3 current: a scroll by the user in between stays.
+    scroll->verticalScrollBar()->setValue(0);
+    panel->scrollToNavID(3);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    // A title within the first 10 units scrolls to the top.
+    panel->scrollToNavID(1);
+    testsupport::pumpFor(300);
+    ASSERT_LE(titles[0]->y(), 10);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(SettingsPanelTest, PageDeletedBeforeTheTimerAndHiddenAiArea)
+{
+    {
+        auto panel = openPanel();
+        panel->scrollToNavID(5);
+        testsupport::pumpFor(100);
+    }
+    testsupport::pumpFor(250);
+
+    auto panel = openPanel();
+    QList<QLabel*> titles = panel->findChildren<QLabel*>(QStringLiteral("AreaTitleLabel"));
+    const int before = titles[7]->y();
+    auto* bar = panel->findChild<vorq::VerticalNavBar*>();
+    QList<vorq::PushButton*> buttons = bar->findChildren<vorq::PushButton*>();
+    panel->showAiAssistanceArea(false);
+    testsupport::pumpFor(50);
+    EXPECT_FALSE(titles[6]->isVisible());
+    int hiddenButtons = 0;
+    for (vorq::PushButton* b : buttons)
+        if (b->text() == QStringLiteral("Ai Assistance"))
+            hiddenButtons += b->isHidden() ? 1 : 0;
+    EXPECT_EQ(hiddenButtons, 1);
+    EXPECT_LT(titles[7]->y(), before);
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    panel->scrollToNavID(8);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), std::min(titles[7]->y() - 10, scroll->verticalScrollBar()->maximum()));
+}
+
+TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)
+{
+    for (bool host : {false, true}) {
+        auto panel = openPanel([host] { return host; });
+        EXPECT_EQ(box(panel.get(), QStringLiteral("Automatic login at startup")) != nullptr, !host) << host;
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Exit program")) != nullptr, !host) << host;
+        EXPECT_NE(panel->findChild<vorq::StateSwitchWidget*>(QStringLiteral("LoginStateWidget")), nullptr);
+    }
+}
+
+TEST_F(SettingsPanelTest, SkinRadiosReadLeftToRightWithTheirTypes)
+{
+    auto panel = openPanel();
+    const QStringList order = {"geek blue", "black", "dominant hue", "orange", "purple", "green", "red"};
+    const QList<int> ids = {4, 6, 0, 1, 5, 2, 3};
+    QRadioButton* first = radio(panel.get(), order[0]);
+    ASSERT_NE(first, nullptr);
+    QButtonGroup* group = first->group();
+    int lastX = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        QRadioButton* r = radio(panel.get(), order[i]);
+        ASSERT_NE(r, nullptr) << order[i].toStdString();
+        EXPECT_EQ(group->id(r), ids[i]) << order[i].toStdString();
+        const int x = r->mapTo(panel.get(), QPoint()).x();
+        EXPECT_GT(x, lastX) << order[i].toStdString();
+        lastX = x;
+    }
+}
+
+TEST_F(SettingsPanelTest, ScaleOffersFollowTheWidestScreen)
+{
+    vorq::DpiAdapterManager* dpi = vorq::DpiAdapterManager::Instance();
+    const std::vector<std::pair<int, QStringList>> rows = {
+        {1280, {"follow system", "100%"}},
+        {1920, {"follow system", "100%", "125%", "150%"}},
+    };
+    for (const auto& row : rows) {
+        const int width = row.first;
+        dpi->setScreenProbe({[width] { return QList<int>{width}; }, [](QWidget*) { return 96; }});
+        dpi->init(false, vorq::DpiFollowSystem, 1280);
+        auto panel = openPanel();
+        QStringList shown;
+        for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+            if ((r->text().endsWith('%') || r->text() == "follow system") && !r->isHidden())
+                shown << r->text();
+        EXPECT_EQ(shown, row.second) << width;
+    }
+    dpi->setScreenProbe({});
+}
+
+TEST_F(SettingsPanelTest, StoredScaleOutOfRangeChecksOnlyOfferedOptions)
+{
+    for (int stored : {-3, 1000, 1}) {
+        store([&](SettingService::ResultCallback cb) { m_settings->setScaleValue(stored, cb); }, 2);
+        auto panel = openPanel();
+        testsupport::pumpFor(200);
+        QStringList checked;
+        for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+            if ((r->text().endsWith('%') || r->text() == "follow system") && r->isChecked()) {
+                checked << r->text();
+                EXPECT_FALSE(r->isHidden()) << stored;
+            }
+        EXPECT_LE(checked.size(), 1) << stored;
+        if (stored == -3) {
+            EXPECT_EQ(checked, QStringList{"follow system"});
+        }
+    }
+}
+
+TEST_F(SettingsPanelTest, ReminderWaysAreShownAndStoredOnce)
+{
+    struct Row
+    {
+        int stored;
+        QString checked;
+    };
+    const std::vector<Row> rows = {
+        {1, QStringLiteral("Bring the workbench window up to the top layer")},
+        {3, QStringLiteral("Taskbar reminders only")},
+        {4, QStringLiteral("Real time floating window")},
+        {0, QString()},
+        {5, QString()},
+        {77, QString()},
+    };
+    for (const Row& row : rows) {
+        store([&](SettingService::ResultCallback cb) { m_settings->setReminderMode(1, row.stored, cb); });
+        auto panel = openPanel();
+        // The reception group's ways come first in the page.
+        QStringList checked;
+        QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
+        for (QAbstractButton* b : group->buttons())
+            if (b->isChecked())
+                checked << b->text();
+        EXPECT_EQ(checked, row.checked.isEmpty() ? QStringList() : QStringList{row.checked}) << row.stored;
+    }
+    auto panel = openPanel();
+    QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
+    dropToasts(panel.get());
+    QTest::mouseClick(group->button(3), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(m_settings->reminderMode(1), 3);
+}
+
+TEST_F(SettingsPanelTest, MainCloseChoiceIsStoredAndReportedOnce)
+{
+    store([&](SettingService::ResultCallback cb) { m_settings->setMainClose(1, 0, cb); });
+    auto panel = openPanel();
+    QRadioButton* exit = radio(panel.get(), QStringLiteral("Exit program"));
+    QRadioButton* tray = radio(panel.get(), QStringLiteral("Minimize to tray"));
+    ASSERT_TRUE(exit && tray);
+    EXPECT_TRUE(tray->isChecked());
+    QTest::mouseClick(exit, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(m_settings->mainCloseAction(), 1);
+    EXPECT_EQ(m_settings->showCloseConfirm(), 1);
+    auto stored = std::make_shared<int>(-5);
+    m_settings->querySetting("MainCloseActionKey", [stored](int value) { *stored = value; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != -5; }));
+    EXPECT_EQ(*stored, 1) << "read back from the store";
+}
+
+TEST_F(SettingsPanelTest, TonesAndSwitchesOfTheReminderArea)
+{
+    store([&](SettingService::ResultCallback cb) { m_settings->setReminderRingtone(2, 6, cb); });
+    store([&](SettingService::ResultCallback cb) { m_settings->setReminderIncoming(2, cb); });
+    auto panel = openPanel();
+    // A stored tone no option has checks none of the chat group's tones.
+    QList<QRadioButton*> dings;
+    for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+        if (r->text() == QStringLiteral("DingTallo"))
+            dings << r;
+    ASSERT_EQ(dings.size(), 4) << "reception, chat, to-do, incoming";
+    for (QAbstractButton* b : dings[1]->group()->buttons())
+        EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+    EXPECT_EQ(dings[0]->group()->buttons().size(), 6) << "five tones and none for reception";
+    EXPECT_EQ(dings[1]->group()->buttons().size(), 5);
+
+    auto* incoming = panel->findChild<vorq::SwitchButton*>(QStringLiteral("IncomingReminderSwitch"));
+    ASSERT_NE(incoming, nullptr);
+    EXPECT_TRUE(incoming->checked());
+    dropToasts(panel.get());
+    QTest::mouseClick(incoming, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(m_settings->reminderIncoming(), 1);
+
+    dropToasts(panel.get());
+    QTest::mouseClick(dings[1], Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    EXPECT_EQ(m_settings->reminderRingtone(2), 1);
+}
+
+} // namespace
