@@ -209,7 +209,11 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(gatewayRefusal("1", "waiters or setting missing"));
         Json::Value failures(Json::arrayValue);
         for (const Json::Value& waiter : waiters) {
-            if (textOf(waiter, "pin").empty())
+            const std::string pin = textOf(waiter, "pin");
+            // Another account's aid proves its login: one that is not refuses the request.
+            if (!pin.empty() && !textOf(waiter, "aid").empty() && textOf(waiter, "aid") != aidOf(pin))
+                return common("body", object({{"code", -1001}}));
+            if (pin.empty())
                 failures.append(waiter);
         }
         return common("body", failures.empty() ? object({{"code", 1}})

@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ui/setting/SettingHandle.h"
 #include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -505,6 +506,35 @@ TEST_F(SettingsPanelTest, TonesAndSwitchesOfTheReminderArea)
     QTest::mouseClick(dings[1], Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     EXPECT_EQ(m_settings->reminderRingtone(2), 1);
+}
+
+TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
+{
+    const auto waiter = VORQCore::shareInstance()->waiterService();
+    auto send = [&](const Json::Value& waiters) {
+        auto code = std::make_shared<int>(0);
+        waiter->settingOfflineSync(true, waiters, [code](int c, const Json::Value&) { *code = c; });
+        EXPECT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 10000));
+        return *code;
+    };
+    auto account = [](const std::string& pin, const std::string& aid) {
+        Json::Value waiters(Json::arrayValue);
+        Json::Value& entry = waiters.append(Json::Value(Json::objectValue));
+        entry["appId"] = "im.waiter";
+        entry["pin"] = pin;
+        entry["aid"] = aid;
+        entry["clientType"] = "pc";
+        return waiters;
+    };
+    EXPECT_EQ(send(Json::Value(Json::arrayValue)), 1) << "this account";
+    EXPECT_EQ(send(account("Agent02", "aid-Agent02")), 1) << "an account with its own aid";
+    EXPECT_EQ(send(account("Agent02", "aid-Agent01")), -1001) << "another account's aid";
+
+    // Without the gray switch the page has no offline-sync group.
+    if (!VORQCore::shareInstance()->offlineSyncGray()) {
+        auto panel = openPanel();
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Synchronize computer and mobile phone offline")), nullptr);
+    }
 }
 
 } // namespace

@@ -582,18 +582,15 @@ void SettingHandle::applyOfflineSyncToAllAccounts(bool sync)
     const auto waiter = core ? core->waiterService() : nullptr;
     if (!manager || !waiter)
         return;
-    Json::Value accounts;
-    manager->loginAccounts(accounts);
-    if (!accounts.isArray() || accounts.empty()) {
-        toast(Toast::Error, tr("Setup failed, No other accounts detected"));
-        return;
-    }
-    VORQCore::clickBuryingPoint("Tallo_Set_Offline_Multi");
     std::weak_ptr<WeakFlag> life = m_lifeToken;
-    waiter->settingOfflineSync(sync, accounts, [this, life](int code, const Json::Value& failures) {
+    const bool sent = manager->applyOfflineSyncToOthers(*waiter, sync, [this, life](int code, const Json::Value& failures) {
         if (!life.expired())
             showAllAccountsResult(code, failures);
     });
+    if (sent)
+        VORQCore::clickBuryingPoint("Tallo_Set_Offline_Multi");
+    else
+        toast(Toast::Error, tr("Setup failed, No other accounts detected"));
 }
 
 void SettingHandle::applyReminderModeToAllAccounts(int kind)
