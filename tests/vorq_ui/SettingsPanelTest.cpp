@@ -1,12 +1,15 @@
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_ui/setting/InviteCommentsDialog.h"
 #include "vorq_ui/setting/SettingHandle.h"
 #include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
@@ -536,5 +539,57 @@ TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
         EXPECT_EQ(radio(panel.get(), QStringLiteral("Synchronize computer and mobile phone offline")), nullptr);
     }
 }
+
+} // namespace
+
+namespace {
+
+class SettingsGoldenTest : public SettingsPanelTest, public ::testing::WithParamInterface<std::tuple<int, const char*>>
+{
+};
+
+TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
+{
+    const int dpi = std::get<0>(GetParam());
+    const QString skin = QLatin1String(std::get<1>(GetParam()));
+    // The page opened at the area, every answer of the core in.
+    auto page = [](int area) {
+        return [area]() -> QWidget* {
+            auto* panel = new SettingsPanel;
+            panel->setHostChannelProbe([] { return false; });
+            panel->init();
+            panel->resize(vorq::DpiTool::scaleDefault(QSize(1280, 640)));
+            panel->setAttribute(Qt::WA_ShowWithoutActivating);
+            panel->show();
+            testsupport::pumpFor(300);
+            if (area != 1) {
+                panel->scrollToNavID(area);
+                testsupport::pumpFor(300);
+            }
+            return panel;
+        };
+    };
+    struct Shot
+    {
+        QString name;
+        std::function<QWidget*()> make;
+    };
+    std::vector<Shot> shots = {{"settings_login_theme", page(1)}, {"settings_reminders", page(3)}};
+    if (skin == QLatin1String("geekblue"))
+        shots.push_back({"invite_comments", [] {
+                             auto* dialog = new vorq::InviteCommentsDialog(QStringLiteral("Invite comments settings"));
+                             dialog->setContent(QStringLiteral("Thank you, please rate our service"));
+                             return dialog;
+                         }});
+    for (const Shot& shot : shots) {
+        const QString name = QStringLiteral("%1_%2_%3").arg(shot.name, skin).arg(dpi);
+        const testsupport::GoldenResult result =
+            testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, skin, shot.make);
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DpiAndSkin, SettingsGoldenTest,
+                         ::testing::Combine(::testing::Values(96, 144), ::testing::Values("geekblue", "black")));
 
 } // namespace

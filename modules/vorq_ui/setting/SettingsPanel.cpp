@@ -273,7 +273,9 @@ QVBoxLayout* SettingsPanel::loginStateLayout(bool offlineGray)
     auto* state = new StateSwitchWidget(true);
     state->setObjectName(QStringLiteral("LoginStateWidget"));
     state->changState(QStringLiteral("online"));
-    state->setFixedSize(DpiTool::scaleDefault(QSize(60, 16)));
+    // At least 60 wide: the presence text of the new style does not fit in 60 at every DPI.
+    state->setFixedHeight(DpiTool::scaleDefault(16));
+    state->setMinimumWidth(DpiTool::scaleDefault(60));
     stateRow->addWidget(text);
     stateRow->addWidget(state, 0, Qt::AlignVCenter);
     stateRow->addStretch();
