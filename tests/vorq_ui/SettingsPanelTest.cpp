@@ -2,6 +2,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_core/LoginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -509,6 +510,30 @@ TEST_F(SettingsPanelTest, TonesAndSwitchesOfTheReminderArea)
     QTest::mouseClick(dings[1], Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
     EXPECT_EQ(m_settings->reminderRingtone(2), 1);
+}
+
+TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
+{
+    const auto login = VORQCore::shareInstance()->loginService();
+    auto read = [&] {
+        auto value = std::make_shared<int>(-99);
+        login->multiAccountMerge([value](int v) { *value = v; });
+        EXPECT_TRUE(testsupport::pumpUntil([value] { return *value != -99; }));
+        return *value;
+    };
+    const int before = read();
+    auto panel = openPanel();
+    QCheckBox* merge =
+        box(panel.get(), QStringLiteral("Automatically merge multiple Windows when you log in to multiple accounts"));
+    ASSERT_NE(merge, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return merge->isChecked() == (before == 1); }));
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(toastTexts(panel.get()).isEmpty()) << "showing the value writes nothing";
+    QTest::mouseClick(merge, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(read(), before == 1 ? 0 : 1);
 }
 
 TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
