@@ -9,6 +9,8 @@
 #include "vorq_ui/setting/InviteCommentsDialog.h"
 #include "vorq_ui/setting/SettingHandle.h"
 #include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui/title/UserStateItemWidget.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -534,6 +536,45 @@ TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
     testsupport::pumpFor(100);
     EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
     EXPECT_EQ(read(), before == 1 ? 0 : 1);
+}
+
+TEST_F(SettingsPanelTest, PresenceAfterLoginOpensThePopupUnderTheStateWidgetAndStoresTheChoice)
+{
+    const auto core = VORQCore::shareInstance();
+    const QString pin = core->currentUser().pin;
+    auto stored = [&] {
+        auto value = std::make_shared<int>(0);
+        core->loginService()->getPresence(pin, [value](int v) { *value = v; });
+        EXPECT_TRUE(testsupport::pumpUntil([value] { return *value != 0; }));
+        return *value;
+    };
+    const int before = stored();
+    auto panel = openPanel();
+    auto* state = panel->findChild<vorq::StateSwitchWidget*>(QStringLiteral("LoginStateWidget"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return state->getState() == before; }));
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(state, Qt::LeftButton);
+        QList<vorq::UserStateSwitchWidget*> popups = panel->findChildren<vorq::UserStateSwitchWidget*>();
+        ASSERT_EQ(popups.size(), 1) << "a second click builds a new one after the first closed";
+        vorq::UserStateSwitchWidget* popup = popups.front();
+        EXPECT_EQ(popup->pos(), state->mapToGlobal(QPoint(0, state->height())));
+        const int wanted = before == 1 ? 3 : 1;
+        for (vorq::UserStateItemWidget* row : popup->findChildren<vorq::UserStateItemWidget*>())
+            if (row->stateValue() == wanted && row->isVisible()) {
+                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 4, row->height() / 2));
+                break;
+            }
+        EXPECT_EQ(state->getState(), wanted);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return stored() == wanted; }, 10000));
+        for (vorq::UserStateSwitchWidget* open : panel->findChildren<vorq::UserStateSwitchWidget*>())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(panel->findChildren<vorq::UserStateSwitchWidget*>().isEmpty()) << "deleted once closed";
+        // Back to where it started for the second round.
+        store([&](SettingService::ResultCallback cb) { core->loginService()->setPresence(pin, before, cb); });
+        state->changeState(before);
+    }
 }
 
 TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
