@@ -6,7 +6,7 @@
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
-#include "vorq_base/Logger.h"
+#include "vorq_cef_business/CefBusinessNames.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
@@ -27,15 +27,10 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -44,7 +39,6 @@ namespace {
 
 const int kToastMs = 2000;
 const int kMaxListedPins = 25;
-const char kAutoRunId[] = "kiv-tallo-workbench";
 
 std::shared_ptr<SettingService> settings()
 {
@@ -52,69 +46,19 @@ std::shared_ptr<SettingService> settings()
     return core ? core->settingService() : nullptr;
 }
 
-// One parse of each indicator sheet for the whole page (the text is the same for every control).
+// The indicator sheets of every control, made once per DPI.
 const QString& indicatorSheet(bool radio)
 {
-    static const QString box = QStringLiteral("QCheckBox::indicator{width: %1px; height: %2px;}")
-                                   .arg(DpiTool::scaleDefault(14))
-                                   .arg(DpiTool::scaleDefault(14));
-    static const QString round = QStringLiteral("QRadioButton::indicator{width: %1px; height: %2px;}")
-                                     .arg(DpiTool::scaleDefault(14))
-                                     .arg(DpiTool::scaleDefault(14));
+    static int size = -1;
+    static QString box;
+    static QString round;
+    const int now = DpiTool::scaleDefault(14);
+    if (now != size) {
+        size = now;
+        box = QStringLiteral("QCheckBox::indicator{width: %1px; height: %1px;}").arg(now);
+        round = QStringLiteral("QRadioButton::indicator{width: %1px; height: %1px;}").arg(now);
+    }
     return radio ? round : box;
-}
-
-} // namespace
-
-QString SettingHandle::autoRunCommand(const QString& path)
-{
-    QString escaped;
-    for (const QChar c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            escaped += '\\';
-        escaped += c;
-    }
-    return '"' + escaped + '"';
-}
-
-namespace {
-
-struct AutoRunEntry
-{
-    bool hidden = false;
-    QString exec;
-};
-
-bool readAutoRun(const QString& file, AutoRunEntry& entry)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    bool inGroup = false;
-    while (!in.atEnd()) {
-        const QString line = QString::fromUtf8(in.readLine()).trimmed();
-        if (line.startsWith('[')) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        const int equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Hidden"))
-            entry.hidden = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        else if (key == QLatin1String("Exec"))
-            entry.exec = value;
-    }
-    return true;
-}
-
-QString programPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/kiv_tallo_workbench");
 }
 
 } // namespace
@@ -370,44 +314,14 @@ void SettingHandle::initCheckBoxState(int value, QCheckBox* box)
         box->setCheckState(value == 1 ? Qt::Checked : Qt::Unchecked);
 }
 
-QString SettingHandle::autoRunFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
-           + QLatin1String(kAutoRunId) + QStringLiteral(".desktop");
-}
-
 bool SettingHandle::isAutoRun()
 {
-    AutoRunEntry entry;
-    return readAutoRun(autoRunFile(), entry) && !entry.hidden && !entry.exec.isEmpty();
+    return isAutorunEnabled();
 }
 
 bool SettingHandle::setAutoRun(bool on)
 {
-    const QString file = autoRunFile();
-    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
-        LOG_ERROR("SettingHandle::setAutoRun: the autostart folder cannot be made");
-        return false;
-    }
-    const QString exec = autoRunCommand(programPath());
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
-                       .arg(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Workbench")
-                                                                          : QCoreApplication::applicationName(),
-                            exec);
-    if (!on)
-        text += QStringLiteral("Hidden=true\n");
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text) || out.write(text.toUtf8()) < 0 || !out.commit()) {
-        LOG_ERROR("SettingHandle::setAutoRun: writing " << file.toStdString() << " failed: "
-                                                        << out.errorString().toStdString());
-        return false;
-    }
-    AutoRunEntry entry;
-    if (!readAutoRun(file, entry) || entry.exec != exec || entry.hidden == on) {
-        LOG_ERROR("SettingHandle::setAutoRun: " << file.toStdString() << " does not read back as written");
-        return false;
-    }
-    return true;
+    return setAutorunEnabled(on);
 }
 
 bool SettingHandle::isInviteEvaluateOpen()

@@ -60,10 +60,7 @@ public:
     static Label* createImageLabel(int longestEdge, const QString& path);
     static void initCheckBoxState(int value, QCheckBox* box);
 
-    // Start with the desktop session: an autostart entry of the user's configuration.
-    static QString autoRunFile();
-    // The entry's Exec value for the program: quoted, so a folder with blanks stays one path.
-    static QString autoRunCommand(const QString& program);
+    // Start with the desktop session: the autostart entry the web bridge also writes.
     static bool isAutoRun();
     // False when the entry could not be written or does not read back as asked.
     static bool setAutoRun(bool on);
