@@ -574,6 +574,80 @@ TEST_F(SettingsPanelTest, PresenceAfterLoginOpensThePopupUnderTheStateWidgetAndS
     }
 }
 
+TEST_F(SettingsPanelTest, PlainSwitchesStoreTheirFormsReadBackFromTheStore)
+{
+    QWidget page;
+    SettingHandle handle;
+    handle.initHandle(&page);
+    struct Row
+    {
+        std::string key;
+        std::function<QCheckBox*()> bind;
+        int whenOn;
+    };
+    const std::vector<Row> rows = {
+        {"RepeatMarkSwitchKey",
+         [&] {
+             QHBoxLayout* layout = handle.createCheckBoxLayout(QStringLiteral("mark"), nullptr, 1);
+             auto* holder = new QWidget(&page);
+             holder->setLayout(layout);
+             return holder->findChild<QCheckBox*>();
+         },
+         1},
+        {"QRAutoMatchingKey",
+         [&] {
+             auto* b = new QCheckBox(QStringLiteral("switch"), &page);
+             handle.initQrAutoMatching(b);
+             return b;
+         },
+         1},
+        {"FakeImageKey",
+         [&] {
+             auto* b = new QCheckBox(QStringLiteral("switch"), &page);
+             handle.initImageCheck(b);
+             return b;
+         },
+         0},
+    };
+    auto read = [&](const std::string& key) {
+        auto value = std::make_shared<int>(-99);
+        m_settings->querySetting(key, [value](int v) { *value = v; });
+        EXPECT_TRUE(testsupport::pumpUntil([value] { return *value != -99; }));
+        return *value;
+    };
+    for (const Row& row : rows) {
+        QCheckBox* b = row.bind();
+        ASSERT_NE(b, nullptr) << row.key;
+        b->parentWidget()->show();
+        b->show();
+        b->adjustSize();
+        const bool wasOn = b->isChecked();
+        dropToasts(&page);
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << row.key;
+        EXPECT_EQ(toastTexts(&page), QStringList{"Setup succeeded!"}) << row.key;
+        const int on = row.whenOn;
+        EXPECT_EQ(read(row.key), wasOn ? 1 - on : on) << row.key;
+    }
+
+    // The customer-assistant boxes show what the page gives them and store each change.
+    QCheckBox freeLogin(QStringLiteral("free login"), &page);
+    QCheckBox backup(QStringLiteral("backup address"), &page);
+    handle.initCustomerAssistant(&freeLogin, &backup);
+    page.show();
+    freeLogin.show();
+    backup.show();
+    freeLogin.adjustSize();
+    backup.adjustSize();
+    for (const auto& pair : std::vector<std::pair<QCheckBox*, std::string>>{{&freeLogin, "CAFreeLogin"},
+                                                                            {&backup, "CABakupUrlEnable"}}) {
+        dropToasts(&page);
+        QTest::mouseClick(pair.first, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << pair.second;
+        EXPECT_EQ(read(pair.second), 1) << pair.second;
+    }
+}
+
 TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
 {
     const auto waiter = VORQCore::shareInstance()->waiterService();

@@ -7,6 +7,8 @@
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/CefBusinessNames.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
@@ -610,6 +612,92 @@ void SettingHandle::initCurrentSessionReminded(QCheckBox* box)
     connect(box, &QCheckBox::stateChanged, box, [this](int state) {
         if (const auto service = settings())
             service->setCurrentSessionReminded(state == Qt::Checked ? 1 : 0, guarded(m_switchCallback));
+    });
+}
+
+QHBoxLayout* SettingHandle::createCheckBoxLayout(const QString& text, QWidget* trailing, int kind)
+{
+    QCheckBox* box = createDefaultCheckBox(text);
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    if (trailing)
+        layout->addWidget(trailing);
+    if (kind != 1)
+        return layout;
+    if (const auto service = settings())
+        box->setChecked(service->getRepeatMarkSwitch() == 1);
+    connect(box, &QCheckBox::stateChanged, box, [this](int state) {
+        if (const auto service = settings())
+            service->setRepeatMarkSwitch(state == Qt::Checked ? 1 : 0, guarded(m_switchCallback));
+    });
+    return layout;
+}
+
+namespace {
+
+// A box whose on state stores 1 through the setter, reported by the callback.
+template <typename Setter>
+void bindSwitch(QCheckBox* box, Setter setter, std::function<void(int)> callback)
+{
+    if (!box)
+        return;
+    QObject::connect(box, &QCheckBox::stateChanged, box, [setter, callback](int state) {
+        if (const auto service = settings())
+            ((*service).*setter)(state == Qt::Checked ? 1 : 0, callback);
+    });
+}
+
+} // namespace
+
+void SettingHandle::initCustomerAssistant(QCheckBox* freeLogin, QCheckBox* backupUrl)
+{
+    if (!freeLogin || !backupUrl)
+        return;
+    bindSwitch(freeLogin, &SettingService::setCAFreeLogin, guarded(m_switchCallback));
+    bindSwitch(backupUrl, &SettingService::setCABakupUrlEnable, guarded(m_switchCallback));
+}
+
+void SettingHandle::initQrAutoMatching(QCheckBox* box)
+{
+    bindSwitch(box, static_cast<void (SettingService::*)(int, SettingService::ResultCallback)>(&SettingService::qrAutoMatching),
+               guarded(m_saveCallback));
+}
+
+void SettingHandle::initVideoPlayer(QCheckBox* box)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(service->videoPlayer() == 1);
+    bindSwitch(box, &SettingService::setVideoPlayer, guarded(m_saveCallback));
+}
+
+void SettingHandle::initWebviewOpenUrlFree(QCheckBox* box)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(service->webviewOpenUrlFree() == 1);
+    bindSwitch(box, &SettingService::setWebviewOpenUrlFree, guarded(m_saveCallback));
+}
+
+void SettingHandle::initImageCheck(QCheckBox* box)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(service->fakeImageCheck() == 0);
+    connect(box, &QCheckBox::clicked, box, [] { VORQCore::clickBuryingPoint("setting_imageCheck_Click"); });
+    connect(box, &QCheckBox::stateChanged, box, [this](int state) {
+        const auto service = settings();
+        if (!service)
+            return;
+        const int value = state == Qt::Checked ? 0 : 1;
+        service->setFakeImageCheck(value, guarded(m_saveCallback));
+        if (ReceptResponse* response = VORQCefBusiness::Instance()->GetReceptResponse())
+            response->ReceptUserSetting("FakeImageKey", value);
     });
 }
 

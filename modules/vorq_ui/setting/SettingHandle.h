@@ -84,6 +84,14 @@ public:
     // The options in order, the highest index this screen offers.
     void initScale(const QList<QAbstractButton*>& options, int highest, QButtonGroup* group, QWidget* preview);
     void initCurrentSessionReminded(QCheckBox* box);
+    // Kind 1 binds the box to the repeated-consultation mark; other kinds leave it unbound.
+    QHBoxLayout* createCheckBoxLayout(const QString& text, QWidget* trailing, int kind);
+    void initCustomerAssistant(QCheckBox* freeLogin, QCheckBox* backupUrl);
+    void initQrAutoMatching(QCheckBox* box);
+    void initVideoPlayer(QCheckBox* box);
+    void initWebviewOpenUrlFree(QCheckBox* box);
+    // The box shows the inverse of the stored value; a change also reaches the reception pages.
+    void initImageCheck(QCheckBox* box);
     // The group holds the way options under the ids of the ways they store.
     void initReminderMode(int kind, QButtonGroup* group);
     void initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup);
