@@ -1,12 +1,16 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/LineProcess.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_cef_business/CefBusinessNames.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/WaiterService.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/setting/InviteCommentsDialog.h"
 #include "vorq_ui/setting/SettingHandle.h"
 #include "vorq_ui/setting/SettingsPanel.h"
@@ -646,6 +650,43 @@ TEST_F(SettingsPanelTest, PlainSwitchesStoreTheirFormsReadBackFromTheStore)
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << pair.second;
         EXPECT_EQ(read(pair.second), 1) << pair.second;
     }
+}
+
+// With a second account's process in the group: an apply row under each reminder way, and
+// the offline-sync choice sent for that account only.
+TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vorq-settings-accounts-") +
+                                         QString::number(QCoreApplication::applicationPid()));
+    const QUserInfo user = VORQCore::shareInstance()->currentUser();
+    auto manager = MAManager::Instance();
+    ASSERT_TRUE(manager->initManager(user.app.toStdString(), user.pin.toStdString(), "", "agent01-workbench", 0));
+    testsupport::LineProcess other(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_ipc_account"),
+                                   {QCoreApplication::applicationName(), QStringLiteral("agent02"),
+                                    QStringLiteral("agent02-workbench")});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->loginAccountCount() == 2; }));
+
+    auto panel = openPanel();
+    int applyRows = 0;
+    for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("ExplainLabel")))
+        applyRows += label->text().startsWith(QStringLiteral("Detected that you have other accounts, would you like to "
+                                                             "apply the reminder method"))
+                         ? 1
+                         : 0;
+    EXPECT_EQ(applyRows, 2);
+
+    const int sends = standIn().gatewayCalls("setWaitersOfflineSync");
+    panel->handle().applyOfflineSyncToAllAccounts(true);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    ASSERT_EQ(standIn().gatewayCalls("setWaitersOfflineSync"), sends + 1);
+    const Json::Value sent = testsupport::gatewayBodies(standIn(), "setWaitersOfflineSync").back();
+    ASSERT_EQ(sent["waiters"].size(), 1u);
+    EXPECT_EQ(sent["waiters"][0u]["pin"], "agent02");
+
+    other.command("quit");
+    EXPECT_TRUE(other.waitFinished(5000));
+    manager->quitCurrentAccount();
 }
 
 TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
