@@ -675,6 +675,23 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
                          : 0;
     EXPECT_EQ(applyRows, 2);
 
+    // The reception group's Apply sends its stored way to the other account.
+    QList<vorq::TextButton*> applies;
+    for (vorq::TextButton* button : panel->findChildren<vorq::TextButton*>())
+        if (button->text() == QStringLiteral("Apply"))
+            applies << button;
+    ASSERT_EQ(applies.size(), 2);
+    const std::vector<std::pair<int, int>> kinds = {{1, 9}, {2, 10}};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const int way = m_settings->reminderMode(kinds[i].first);
+        QTest::mouseClick(applies[int(i)], Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
+        EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+        const std::string heard = "setting " + std::to_string(kinds[i].second) + " " + std::to_string(way);
+        EXPECT_TRUE(other.waitLine(heard, 1, 5000)) << heard << ", last: " << other.last("setting");
+        dropToasts(panel.get());
+    }
+
     const int sends = standIn().gatewayCalls("setWaitersOfflineSync");
     panel->handle().applyOfflineSyncToAllAccounts(true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
