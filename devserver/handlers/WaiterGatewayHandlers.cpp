@@ -210,8 +210,10 @@ void installGatewayHandlers(DevServer& server)
         Json::Value failures(Json::arrayValue);
         for (const Json::Value& waiter : waiters) {
             const std::string pin = textOf(waiter, "pin");
-            // Another account's aid proves its login: one that is not refuses the request.
-            if (!pin.empty() && !textOf(waiter, "aid").empty() && textOf(waiter, "aid") != aidOf(pin))
+            // An aid this stand-in issued proves the login of its account only: another
+            // account's refuses the request.
+            const std::string aid = textOf(waiter, "aid");
+            if (!pin.empty() && aid.rfind("aid-", 0) == 0 && aid != aidOf(pin))
                 return common("body", object({{"code", -1001}}));
             if (pin.empty())
                 failures.append(waiter);
