@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "devserver/DevServerPrivate.h"
 #include "devserver/JsonFields.h"
 
 #include <algorithm>
@@ -6,17 +7,17 @@
 
 namespace devserver {
 
+// An aid login must carry it back.
+std::string aidOf(const std::string& pin)
+{
+    return "aid-" + pin;
+}
+
 namespace {
 
 std::string text(const Json::Value& object, const char* key)
 {
     return object.isObject() && object[key].isString() ? object[key].asString() : std::string();
-}
-
-// The aid the stand-in hands out for an account; an aid login must carry it back.
-std::string aidOf(const std::string& pin)
-{
-    return "aid-" + pin;
 }
 
 Reply authResult(const std::string& app, const std::string& pin)

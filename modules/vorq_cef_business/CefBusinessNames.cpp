@@ -101,6 +101,11 @@ bool setAutorunEnabled(bool enabled)
         LOG_ERROR("autorun: writing " << path.toStdString() << " failed");
         return false;
     }
+    // Written is not enough: the entry must read back as asked.
+    if (isAutorunEnabled() != enabled) {
+        LOG_ERROR("autorun: " << path.toStdString() << " does not read back as written");
+        return false;
+    }
     return true;
 }
 

@@ -29,7 +29,8 @@ extern VORQ_CEF_BUSINESS_EXPORT const QString kProductDisplayName;
 VORQ_CEF_BUSINESS_EXPORT QString autorunFilePath();
 // The entry names the executable and is not hidden.
 VORQ_CEF_BUSINESS_EXPORT bool isAutorunEnabled();
-// On: the entry with Exec; off: the entry with Hidden=true. False when it was not written.
+// On: the entry with Exec; off: the entry with Hidden=true. False when it was not written
+// or does not read back so.
 VORQ_CEF_BUSINESS_EXPORT bool setAutorunEnabled(bool enabled);
 
 } // namespace vorq

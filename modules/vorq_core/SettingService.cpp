@@ -14,14 +14,6 @@ namespace {
 
 const char kCleanupKey[] = "CACHE_CLEANUP_SETTINGS";
 
-// A callback that only waits for the store, whatever it answers.
-std::function<void(int)> whenDone(std::function<void()> done)
-{
-    if (!done)
-        return nullptr;
-    return [done](int) { done(); };
-}
-
 void putLayout(const char* name, const std::vector<std::pair<const char*, int>>& values, Json::Value& layout)
 {
     Json::Value object(Json::objectValue);
@@ -157,16 +149,18 @@ void SettingService::setCurrentSessionReminded(int value, ResultCallback callbac
         chat->changeRemindSetting(value);
 }
 
-void SettingService::setReminderMode(int kind, int mode, std::function<void()> done)
+void SettingService::setReminderMode(int kind, int mode, ResultCallback callback)
 {
     if (!d)
         return;
     if (kind == 1)
-        d->setInt(&SettingCache::reminderModeRecept, "ReminderModeReceptNewKey", mode, whenDone(std::move(done)));
+        d->setInt(&SettingCache::reminderModeRecept, "ReminderModeReceptNewKey", mode, std::move(callback));
     else if (kind == 2)
-        d->setInt(&SettingCache::reminderModeChat, "ReminderModeChatNewKey", mode, whenDone(std::move(done)));
+        d->setInt(&SettingCache::reminderModeChat, "ReminderModeChatNewKey", mode, std::move(callback));
     else if (kind == 4)
-        d->setInt(&SettingCache::reminderIncoming, "ReminderIncomingKey", mode, whenDone(std::move(done)));
+        d->setInt(&SettingCache::reminderIncoming, "ReminderIncomingKey", mode, std::move(callback));
+    else if (callback)
+        callback(-1);
     auto context = d->context();
     if (auto reminders = context ? context->mergeReminderLogic() : nullptr) {
         const SettingCache cache = d->cache();
@@ -174,7 +168,7 @@ void SettingService::setReminderMode(int kind, int mode, std::function<void()> d
     }
 }
 
-void SettingService::setReminderRingtone(int kind, int value, std::function<void()> done)
+void SettingService::setReminderRingtone(int kind, int value, ResultCallback callback)
 {
     if (!d)
         return;
@@ -185,19 +179,21 @@ void SettingService::setReminderRingtone(int kind, int value, std::function<void
         {&SettingCache::reminderRingIncoming, "ReminderRingIncomingKey"},
     };
     if (kind >= 1 && kind <= 4)
-        d->setInt(rows[kind - 1].first, rows[kind - 1].second, value, whenDone(std::move(done)));
+        d->setInt(rows[kind - 1].first, rows[kind - 1].second, value, std::move(callback));
+    else if (callback)
+        callback(-1);
 }
 
-void SettingService::setReminderTodo(int value, std::function<void()> done)
+void SettingService::setReminderTodo(int value, ResultCallback callback)
 {
     if (d)
-        d->setInt(&SettingCache::reminderTodo, "ReminderTodoKey", value, whenDone(std::move(done)));
+        d->setInt(&SettingCache::reminderTodo, "ReminderTodoKey", value, std::move(callback));
 }
 
-void SettingService::setReminderIncoming(int value, std::function<void()> done)
+void SettingService::setReminderIncoming(int value, ResultCallback callback)
 {
     if (d)
-        d->setInt(&SettingCache::reminderIncoming, "ReminderIncomingKey", value, whenDone(std::move(done)));
+        d->setInt(&SettingCache::reminderIncoming, "ReminderIncomingKey", value, std::move(callback));
 }
 
 #define INT_SETTER(name, field, key, heardAgain) \

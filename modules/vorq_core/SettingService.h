@@ -66,10 +66,11 @@ public:
     void setSendShortcutKey(int value, ResultCallback callback = nullptr);
     void qrAutoMatching(int value, ResultCallback callback);
     void setCurrentSessionReminded(int value, ResultCallback callback);
-    void setReminderMode(int kind, int mode, std::function<void()> done);
-    void setReminderRingtone(int kind, int value, std::function<void()> done);
-    void setReminderTodo(int value, std::function<void()> done);
-    void setReminderIncoming(int value, std::function<void()> done);
+    // A kind these setters do not know answers -1.
+    void setReminderMode(int kind, int mode, ResultCallback callback);
+    void setReminderRingtone(int kind, int value, ResultCallback callback);
+    void setReminderTodo(int value, ResultCallback callback);
+    void setReminderIncoming(int value, ResultCallback callback);
     void setVideoPlayer(int value, ResultCallback callback);
     void setFakeImageCheck(int value, ResultCallback callback);
     void setSkinType(int value, ResultCallback callback);

@@ -210,25 +210,26 @@ void applyOfflineSync(const std::shared_ptr<WaiterService>& waiter, const Json::
                       const SettingRequestReply& reply, const std::weak_ptr<char>& alive)
 {
     const bool applyAll = JSONUtils::optBool("applyAll", body);
-    Json::Value accounts(Json::arrayValue);
-    if (applyAll) {
-        auto manager = MAManager::Instance();
-        if (!manager) {
-            reply.send(-1, "multi-account manager unavailable");
-            return;
-        }
-        manager->loginAccounts(accounts);
-        if (!accounts.isArray() || accounts.empty()) {
-            reply.send(-1, "同步失败，未检查到其他登录账号");
-            return;
-        }
+    const std::shared_ptr<MAManager> manager = applyAll ? MAManager::Instance() : nullptr;
+    if (applyAll && !manager) {
+        reply.send(-1, "multi-account manager unavailable");
+        return;
+    }
+    const char* const noOtherAccounts = "同步失败，未检查到其他登录账号";
+    if (applyAll && manager->loginAccountCount() < 2) {
+        reply.send(-1, noOtherAccounts);
+        return;
     }
     // For all accounts the page hears the service's code unchanged.
-    auto apply = [accounts, applyAll, reply, alive](WaiterService& service, bool isOpen) {
-        service.settingOfflineSync(isOpen, accounts, [applyAll, reply, alive](int code, const Json::Value&) {
+    auto apply = [manager, applyAll, reply, alive, noOtherAccounts](WaiterService& service, bool isOpen) {
+        auto answer = [applyAll, reply, alive](int code, const Json::Value&) {
             if (!alive.expired())
                 reply.send(applyAll ? code : normalised(code));
-        });
+        };
+        if (!applyAll)
+            service.settingOfflineSync(isOpen, Json::Value(Json::arrayValue), answer);
+        else if (!manager->applyOfflineSyncToOthers(service, isOpen, answer))
+            reply.send(-1, noOtherAccounts);
     };
     if (!applyAll || JSONUtils::hasKey("enabled", body) || JSONUtils::hasKey("value", body)) {
         apply(*waiter, JSONUtils::optInt("value", body, 0) == 1);

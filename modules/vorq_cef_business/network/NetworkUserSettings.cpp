@@ -26,11 +26,6 @@ Answer normalised(Answer answer)
     return [answer](int code) { answer(code < 0 ? code : 1); };
 }
 
-std::function<void()> doneWithOne(Answer answer)
-{
-    return [answer] { answer(1); };
-}
-
 // The settings of the settings page, and the only keys a page may write: every other
 // key of the store (the stored workbench configuration among them) is the workbench's own.
 const std::map<std::string, TypedSetting>& typedSettings()
@@ -52,21 +47,21 @@ const std::map<std::string, TypedSetting>& typedSettings()
         {"CurrentSessionRemindedKey", {[](S& s) { return s.currentSessionReminded(); },
                                        [](S& s, int v, Answer a) { s.setCurrentSessionReminded(v, normalised(a)); }}},
         {"ReminderModeReceptNewKey", {[](S& s) { return s.reminderMode(1); },
-                                      [](S& s, int v, Answer a) { s.setReminderMode(1, v, doneWithOne(a)); }}},
+                                      [](S& s, int v, Answer a) { s.setReminderMode(1, v, normalised(a)); }}},
         {"ReminderModeChatNewKey", {[](S& s) { return s.reminderMode(2); },
-                                    [](S& s, int v, Answer a) { s.setReminderMode(2, v, doneWithOne(a)); }}},
+                                    [](S& s, int v, Answer a) { s.setReminderMode(2, v, normalised(a)); }}},
         {"ReminderRingtoneReceptKey", {[](S& s) { return s.reminderRingtone(1); },
-                                       [](S& s, int v, Answer a) { s.setReminderRingtone(1, v, doneWithOne(a)); }}},
+                                       [](S& s, int v, Answer a) { s.setReminderRingtone(1, v, normalised(a)); }}},
         {"ReminderRingtoneChatKey", {[](S& s) { return s.reminderRingtone(2); },
-                                     [](S& s, int v, Answer a) { s.setReminderRingtone(2, v, doneWithOne(a)); }}},
+                                     [](S& s, int v, Answer a) { s.setReminderRingtone(2, v, normalised(a)); }}},
         {"ReminderTodoKey", {[](S& s) { return s.reminderTodo(); },
-                             [](S& s, int v, Answer a) { s.setReminderTodo(v, doneWithOne(a)); }}},
+                             [](S& s, int v, Answer a) { s.setReminderTodo(v, normalised(a)); }}},
         {"ReminderRingtoneTodoKey", {[](S& s) { return s.reminderRingtone(3); },
-                                     [](S& s, int v, Answer a) { s.setReminderRingtone(3, v, doneWithOne(a)); }}},
+                                     [](S& s, int v, Answer a) { s.setReminderRingtone(3, v, normalised(a)); }}},
         {"ReminderIncomingKey", {[](S& s) { return s.reminderIncoming(); },
-                                 [](S& s, int v, Answer a) { s.setReminderIncoming(v, doneWithOne(a)); }}},
+                                 [](S& s, int v, Answer a) { s.setReminderIncoming(v, normalised(a)); }}},
         {"ReminderRingIncomingKey", {[](S& s) { return s.reminderRingtone(4); },
-                                     [](S& s, int v, Answer a) { s.setReminderRingtone(4, v, doneWithOne(a)); }}},
+                                     [](S& s, int v, Answer a) { s.setReminderRingtone(4, v, normalised(a)); }}},
         {"SkinTypeKey", {[](S& s) { return s.getSkinType(); },
                          [](S& s, int v, Answer a) { s.setSkinType(v, normalised(a)); }}},
         {"VideoPlayerKey", {[](S& s) { return s.videoPlayer(); },

@@ -5,6 +5,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_base/SharedMemGuard.h"
+#include "vorq_core/WaiterService.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -588,6 +589,17 @@ void MAManager::loginAccounts(Json::Value& out)
         entry["clientType"] = "pc";
         out.append(entry);
     }
+}
+
+bool MAManager::applyOfflineSyncToOthers(WaiterService& waiter, bool isOpen,
+                                         std::function<void(int code, const Json::Value& failures)> callback)
+{
+    Json::Value accounts(Json::arrayValue);
+    loginAccounts(accounts);
+    if (accounts.empty())
+        return false;
+    waiter.settingOfflineSync(isOpen, accounts, std::move(callback));
+    return true;
 }
 
 int MAManager::loginAccountCount()

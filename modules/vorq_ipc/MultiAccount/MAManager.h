@@ -13,6 +13,7 @@
 #include <string>
 
 class MAManagerPrivate;
+class WaiterService;
 
 // This process's part in the group of account processes of the machine's user: after
 // login it joins with its account; it keeps the account's entry of the shared list
@@ -59,6 +60,11 @@ public:
     // accounts whose process is gone.
     void loginAccounts(Json::Value& out);
     int loginAccountCount();
+    // The offline-sync choice for every other account, sent as one request of this account
+    // that carries their aids (the server checks each against that account's login).
+    // False, and nothing sent, without another account.
+    bool applyOfflineSyncToOthers(WaiterService& waiter, bool isOpen,
+                                  std::function<void(int code, const Json::Value& failures)> callback);
     bool selectedAccount(MASelectedAccount& selected);
     // Positions by pin; accounts not named go after them in their order.
     bool sortAllAccount(const std::map<std::string, int>& order);

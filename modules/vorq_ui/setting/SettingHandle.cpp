@@ -1,0 +1,758 @@
+#include "SettingHandle.h"
+
+#include "AppSetting.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
+#include "vorq_ui/utils/AudioPlayer.h"
+
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/CefBusinessNames.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <json/json.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+const int kToastMs = 2000;
+const int kMaxListedPins = 25;
+
+std::shared_ptr<SettingService> settings()
+{
+    const auto core = VORQCore::shareInstance();
+    return core ? core->settingService() : nullptr;
+}
+
+// The indicator sheets of every control, made once per DPI.
+const QString& indicatorSheet(bool radio)
+{
+    static int size = -1;
+    static QString box;
+    static QString round;
+    const int now = DpiTool::scaleDefault(14);
+    if (now != size) {
+        size = now;
+        box = QStringLiteral("QCheckBox::indicator{width: %1px; height: %1px;}").arg(now);
+        round = QStringLiteral("QRadioButton::indicator{width: %1px; height: %1px;}").arg(now);
+    }
+    return radio ? round : box;
+}
+
+} // namespace
+
+SettingHandle::SettingHandle()
+    : m_lifeToken(std::make_shared<WeakFlag>())
+{
+}
+
+SettingHandle::~SettingHandle() = default;
+
+void SettingHandle::initHandle(QWidget* panel)
+{
+    m_panel = panel;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    m_saveCallback = [life, this](int code) {
+        if (life.expired())
+            return;
+        if (code == -1)
+            toast(Toast::Error, tr("Setup failed!"));
+        else if (code == 2)
+            toast(Toast::Success, tr("Setup succeeded, take effect after restart!"));
+        else
+            toast(Toast::Success, tr("Setup succeeded!"));
+    };
+    m_switchCallback = [life, this](int code) {
+        if (life.expired())
+            return;
+        if (code == 1)
+            toast(Toast::Success, tr("Setup succeeded!"));
+        else
+            toast(Toast::Error, tr("Setup failed!"));
+    };
+}
+
+void SettingHandle::releaseLifeToken()
+{
+    m_lifeToken.reset();
+}
+
+void SettingHandle::toast(int level, const QString& text) const
+{
+    Toast::show(level, text, m_panel, false, kToastMs);
+}
+
+std::function<void(int)> SettingHandle::guarded(std::function<void(int)> callback) const
+{
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    return [life, callback](int code) {
+        if (!life.expired() && callback)
+            callback(code);
+    };
+}
+
+void SettingHandle::showSetResult(int code)
+{
+    if (code == 1)
+        toast(Toast::Success, tr("Setup succeeded!"));
+    else if (code == -1001)
+        toast(Toast::Error, tr("Setup failed, Please try again online or after suspending"));
+    else
+        toast(Toast::Error, tr("Setup failed!"));
+}
+
+void SettingHandle::showAllAccountsResult(int code, const Json::Value& failures)
+{
+    if (code == 1 || code == -1001) {
+        showSetResult(code);
+        return;
+    }
+    if (code == 3) {
+        toast(Toast::Error, tr("All account applications failed"));
+        return;
+    }
+    if (code != 2 || !failures.isArray() || failures.empty()) {
+        toast(Toast::Error, tr("Setup failed!"));
+        return;
+    }
+    QString message;
+    int count = 0;
+    for (const Json::Value& failure : failures) {
+        const QString pin = QString::fromStdString(JSONUtils::optString("pin", failure, ""));
+        if (pin.isEmpty())
+            continue;
+        if (++count > kMaxListedPins) {
+            message += QStringLiteral("...");
+            break;
+        }
+        if (!message.isEmpty())
+            message += ',';
+        message += QStringLiteral("[%1]").arg(pin);
+    }
+    toast(Toast::Error, message + tr("Setup failed!"));
+}
+
+VerticalNavBar* SettingHandle::createNavBar(QWidget* parent, QHash<int, PushButton*>& buttons)
+{
+    static const char* const texts[] = {"Login Setting",     "Theme Setting", "Message Receiving Reminder",
+                                        "Reception Settings", "General Settings", "Shortcut",
+                                        "Ai Assistance",     "Security Setting"};
+    auto* bar = new VerticalNavBar(parent);
+    bar->setFixedWidth(DpiTool::scaleDefault(200));
+    bar->setContentsMargins(DpiTool::scaleDefault(24), 0, 0, 0);
+    for (int id = 1; id <= 8; ++id) {
+        PushButton* button = createLocationBtn(tr(texts[id - 1]));
+        bar->addButton(button, id);
+        buttons.insert(id, button);
+    }
+    bar->addVStretch();
+    bar->setChecked(1);
+    return bar;
+}
+
+PushButton* SettingHandle::createLocationBtn(const QString& text)
+{
+    auto* button = new PushButton(text);
+    button->setFixedSize(DpiTool::scaleDefault(QSize(80, 32)));
+    button->setFont(UiUtils::getDefaultFont(12, 50));
+    return button;
+}
+
+QLabel* SettingHandle::createAreaTitleLabel(const QString& title)
+{
+    auto* label = new QLabel(title);
+    label->setObjectName(QStringLiteral("AreaTitleLabel"));
+    label->setFixedHeight(DpiTool::scaleDefault(28));
+    label->setFont(UiUtils::getDefaultFont(14, 57));
+    return label;
+}
+
+QLabel* SettingHandle::createSubTitleLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("SubTitleLabel"));
+    label->setFixedHeight(DpiTool::scaleDefault(20));
+    QFont font = UiUtils::getDefaultFont(14, 50);
+    font.setWeight(57);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* SettingHandle::createAdapterTxtLabel(const QString& text, const QFont& font, const QString& objectName)
+{
+    auto* label = new QLabel(text);
+    label->setFixedHeight(DpiTool::scaleDefault(22));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setObjectName(objectName);
+    return label;
+}
+
+QHBoxLayout* SettingHandle::createTitleExplainLayout(const QString& title, const QString& explain)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createSubTitleLabel(title));
+    layout->addWidget(createAdapterTxtLabel(explain, UiUtils::getDefaultFont(12, 50), QStringLiteral("ExplainLabel")));
+    layout->addStretch();
+    return layout;
+}
+
+QCheckBox* SettingHandle::createDefaultCheckBox(const QString& text)
+{
+    auto* box = new QCheckBox(text);
+    box->setFont(UiUtils::getDefaultFont(12, 50));
+    box->setStyleSheet(indicatorSheet(false));
+    return box;
+}
+
+QRadioButton* SettingHandle::createDefaultRadio(const QString& text)
+{
+    auto* radio = new QRadioButton(text);
+    radio->setFont(UiUtils::getDefaultFont(12, 50));
+    radio->setStyleSheet(indicatorSheet(true));
+    return radio;
+}
+
+QVBoxLayout* SettingHandle::createRadioExplainLayout(QWidget* option, const QString& explain)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(5));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(option);
+    if (!explain.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->setContentsMargins(DpiTool::scaleDefault(20), 0, 0, 0);
+        row->addWidget(createAdapterTxtLabel(explain, UiUtils::getDefaultFont(12, 50), QStringLiteral("ExplainLabel")));
+        layout->addLayout(row);
+    }
+    return layout;
+}
+
+QHBoxLayout* SettingHandle::createRowLayout(QWidget* first, QWidget* second)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addStretch();
+    return layout;
+}
+
+QHBoxLayout* SettingHandle::createRadioAndBtn(QWidget* option, QWidget* playButton)
+{
+    if (!option || !playButton)
+        return nullptr;
+    playButton->setObjectName(QStringLiteral("PlayVoiceIcon"));
+    playButton->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
+    playButton->setToolTip(tr("Click play"));
+    option->setFont(UiUtils::getDefaultFont(12, 50));
+    option->setFixedHeight(DpiTool::scaleDefault(16));
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(5));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(option);
+    layout->addWidget(playButton);
+    return layout;
+}
+
+QVBoxLayout* SettingHandle::createSkinItemLayout(const QString& objectName, QWidget* option)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(4));
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!option)
+        return layout;
+    auto* swatch = new PushButton;
+    swatch->setObjectName(objectName);
+    swatch->setFixedSize(DpiTool::scaleDefault(QSize(110, 56)));
+    layout->addWidget(swatch);
+    layout->addWidget(option);
+    return layout;
+}
+
+Label* SettingHandle::createImageLabel(int longestEdge, const QString& path)
+{
+    auto* label = new Label;
+    label->setFont(UiUtils::getDefaultFont(12, 50));
+    QPixmap pixmap;
+    if (ImageUtils::readImage(path, longestEdge, pixmap) && !pixmap.isNull()) {
+        label->setFixedSize(pixmap.size());
+        label->setPixmap(pixmap);
+    }
+    return label;
+}
+
+void SettingHandle::initCheckBoxState(int value, QCheckBox* box)
+{
+    if (box)
+        box->setCheckState(value == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+bool SettingHandle::isAutoRun()
+{
+    return isAutorunEnabled();
+}
+
+bool SettingHandle::setAutoRun(bool on)
+{
+    return setAutorunEnabled(on);
+}
+
+bool SettingHandle::isInviteEvaluateOpen()
+{
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    return waiter && !waiter->isCloseInviteEvaluate();
+}
+
+void SettingHandle::initAutoRun(QCheckBox* box)
+{
+    if (!box)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    connect(box, &QCheckBox::stateChanged, box, [this, life](int state) {
+        if (life.expired())
+            return;
+        if (setAutoRun(state == Qt::Checked))
+            toast(Toast::Success, tr("Setup succeeded!"));
+        else
+            toast(Toast::Error, tr("Setup failed!"));
+    });
+}
+
+void SettingHandle::initAutoLogin(QCheckBox* box)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto login = core ? core->loginService() : nullptr;
+    if (!box || !login)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<QCheckBox> guard(box);
+    login->getAutoLogin(core->currentUser().pin, [this, life, guard](bool on) {
+        if (life.expired() || !guard)
+            return;
+        guard->setChecked(on);
+        connect(guard.data(), &QCheckBox::stateChanged, guard.data(), [this, life](int state) {
+            const auto core = VORQCore::shareInstance();
+            const auto login = core ? core->loginService() : nullptr;
+            if (life.expired() || !login)
+                return;
+            login->setAutoLogin(core->currentUser().pin, state == Qt::Checked, guarded(m_saveCallback));
+        });
+    });
+}
+
+void SettingHandle::initMergeWindows(QCheckBox* box)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto login = core ? core->loginService() : nullptr;
+    if (!box || !login)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<QCheckBox> guard(box);
+    login->multiAccountMerge([this, life, guard](int value) {
+        if (life.expired() || !guard)
+            return;
+        guard->setChecked(value == 1);
+        connect(guard.data(), &QCheckBox::stateChanged, guard.data(), [this, life](int state) {
+            const auto core = VORQCore::shareInstance();
+            const auto login = core ? core->loginService() : nullptr;
+            if (life.expired() || !login)
+                return;
+            const bool on = state == Qt::Checked;
+            // The manager follows the store, so the two never disagree.
+            login->multiAccountMerge(on ? 1 : 0, [this, life, on](int code) {
+                if (code == 1)
+                    if (const auto manager = MAManager::Instance())
+                        manager->changeMergeMode(on ? 1 : 0, true);
+                if (!life.expired())
+                    m_saveCallback(code);
+            });
+        });
+    });
+}
+
+void SettingHandle::initLoginState(StateSwitchWidget* widget)
+{
+    if (!widget)
+        return;
+    m_stateWidget = widget;
+    connect(widget, &StateSwitchWidget::clicked, this, &SettingHandle::slotShowStatePopup);
+    const auto core = VORQCore::shareInstance();
+    const auto login = core ? core->loginService() : nullptr;
+    if (!login)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<StateSwitchWidget> guard(widget);
+    login->getPresence(core->currentUser().pin, [life, guard](int state) {
+        if (!life.expired() && guard)
+            guard->changeState(state);
+    });
+}
+
+void SettingHandle::slotShowStatePopup()
+{
+    if (!m_stateWidget)
+        return;
+    auto* popup = new UserStateSwitchWidget(false, false, m_panel, false);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFixedSize(DpiTool::scaleDefault(QSize(290, 75)));
+    popup->showSuspendExpand(false);
+    popup->showOfflineState(false);
+    connect(popup, &UserStateSwitchWidget::sigUserStateChange, this,
+            [this](int state, int) { slotUserStateChanged(state); });
+    popup->move(m_stateWidget->mapToGlobal(QPoint(0, 0)) + QPoint(0, m_stateWidget->height()));
+    popup->showWidget();
+}
+
+void SettingHandle::slotUserStateChanged(int state)
+{
+    if (!m_stateWidget)
+        return;
+    m_stateWidget->changeState(state);
+    AppSetting::instance()->changeUserState(state, guarded(m_saveCallback));
+}
+
+void SettingHandle::initOfflineSync(QRadioButton* sync, QRadioButton* noSync, QButtonGroup* group)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    if (!sync || !waiter)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<QRadioButton> syncGuard(sync);
+    QPointer<QRadioButton> noSyncGuard(noSync);
+    waiter->offlineSyncSetting(true, [life, syncGuard, noSyncGuard](int value) {
+        if (life.expired() || !syncGuard)
+            return;
+        if (value == 1)
+            syncGuard->setChecked(true);
+        else if (noSyncGuard)
+            noSyncGuard->setChecked(true);
+    });
+    if (group)
+        connect(group, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), group,
+                [this, life, syncGuard, noSyncGuard](QAbstractButton*) {
+                    if (!life.expired())
+                        applyOfflineSync(syncGuard, noSyncGuard);
+                });
+}
+
+void SettingHandle::applyOfflineSync(QRadioButton* sync, QRadioButton* noSync)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    if (!sync || !waiter)
+        return;
+    const bool on = sync->isChecked();
+    VORQCore::clickBuryingPoint(on ? "Tallo_Set_Offline_Sync" : "Tallo_Set_Offline_NoSync");
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<QRadioButton> syncGuard(sync);
+    QPointer<QRadioButton> noSyncGuard(noSync);
+    waiter->settingOfflineSync(on, Json::Value(Json::arrayValue),
+                               [this, life, on, syncGuard, noSyncGuard](int code, const Json::Value&) {
+                                   if (life.expired() || !syncGuard)
+                                       return;
+                                   if (code == 1) {
+                                       if (on)
+                                           syncGuard->setChecked(true);
+                                       else if (noSyncGuard)
+                                           noSyncGuard->setChecked(true);
+                                   }
+                                   showSetResult(code);
+                               });
+}
+
+void SettingHandle::applyOfflineSyncToAllAccounts(bool sync)
+{
+    const auto manager = MAManager::Instance();
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    if (!manager || !waiter)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    const bool sent = manager->applyOfflineSyncToOthers(*waiter, sync, [this, life](int code, const Json::Value& failures) {
+        if (!life.expired())
+            showAllAccountsResult(code, failures);
+    });
+    if (sent)
+        VORQCore::clickBuryingPoint("Tallo_Set_Offline_Multi");
+    else
+        toast(Toast::Error, tr("Setup failed, No other accounts detected"));
+}
+
+void SettingHandle::applyReminderModeToAllAccounts(int kind)
+{
+    const auto manager = MAManager::Instance();
+    const auto service = settings();
+    if (!manager || !service)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    manager->broadcastOtherAccounts(kind == 1 ? 9 : 10, service->reminderMode(kind),
+                                    [this, life](int code, Json::Value& failures) {
+                                        if (!life.expired())
+                                            showAllAccountsResult(code, failures);
+                                    });
+}
+
+void SettingHandle::initSkin(QButtonGroup* group)
+{
+    if (!group)
+        return;
+    const auto service = settings();
+    if (QAbstractButton* button = group->button(service ? service->getSkinType() : 0))
+        button->setChecked(true);
+    connect(group, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), group,
+            [this, group](QAbstractButton* button, bool checked) {
+                if (checked)
+                    AppSetting::instance()->changeSkinType(group->id(button), guarded(m_saveCallback));
+            });
+}
+
+void SettingHandle::initMainClose(QCheckBox* box, QButtonGroup* group, QAbstractButton* exitButton,
+                                  QAbstractButton* trayButton)
+{
+    if (const auto service = settings()) {
+        if (box)
+            box->setChecked(service->showCloseConfirm() != 0);
+        if (service->mainCloseAction() != 0) {
+            if (exitButton)
+                exitButton->setChecked(true);
+        } else if (trayButton) {
+            trayButton->setChecked(true);
+        }
+    }
+    if (!box || !exitButton)
+        return;
+    QPointer<QCheckBox> boxGuard(box);
+    QPointer<QAbstractButton> exitGuard(exitButton);
+    auto store = [this, boxGuard, exitGuard] {
+        const auto service = settings();
+        if (!service || !boxGuard || !exitGuard)
+            return;
+        service->setMainClose(boxGuard->isChecked() ? 1 : 0, exitGuard->isChecked() ? 1 : 0, guarded(m_saveCallback));
+    };
+    connect(box, &QCheckBox::stateChanged, box, store);
+    // A change of choice toggles two buttons: the newly checked one stores the pair once.
+    if (group)
+        connect(group, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), group,
+                [store](QAbstractButton*, bool checked) {
+                    if (checked)
+                        store();
+                });
+}
+
+void SettingHandle::initScale(const QList<QAbstractButton*>& options, int highest, QButtonGroup* group,
+                              QWidget* preview)
+{
+    const auto service = settings();
+    if (!service || !group)
+        return;
+    QPointer<QWidget> previewGuard(preview);
+    auto resize = [previewGuard](int index) {
+        if (!previewGuard)
+            return;
+        const auto type = static_cast<DpiType>(index);
+        const auto* dpi = DpiAdapterManager::Instance();
+        previewGuard->setFixedSize(dpi->getNewSettingDpiSD(517, type), dpi->getNewSettingDpiSD(157, type));
+    };
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QList<QPointer<QAbstractButton>> guards;
+    for (QAbstractButton* option : options)
+        guards << QPointer<QAbstractButton>(option);
+    service->getScaleValue([life, guards, highest, resize](int value) {
+        if (life.expired())
+            return;
+        const int index = std::max(0, std::min(highest, value));
+        if (index < guards.size() && guards[index])
+            guards[index]->setChecked(true);
+        resize(index);
+    });
+    connect(group, &QButtonGroup::idClicked, group, [this, resize](int id) {
+        if (const auto service = settings())
+            service->setScaleValue(id, guarded(m_saveCallback));
+        resize(id);
+    });
+}
+
+void SettingHandle::initCurrentSessionReminded(QCheckBox* box)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(service->currentSessionReminded() == 1);
+    connect(box, &QCheckBox::stateChanged, box, [this](int state) {
+        if (const auto service = settings())
+            service->setCurrentSessionReminded(state == Qt::Checked ? 1 : 0, guarded(m_switchCallback));
+    });
+}
+
+QHBoxLayout* SettingHandle::createCheckBoxLayout(const QString& text, QWidget* trailing, int kind)
+{
+    QCheckBox* box = createDefaultCheckBox(text);
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    if (trailing)
+        layout->addWidget(trailing);
+    if (kind != 1)
+        return layout;
+    if (const auto service = settings())
+        box->setChecked(service->getRepeatMarkSwitch() == 1);
+    connect(box, &QCheckBox::stateChanged, box, [this](int state) {
+        if (const auto service = settings())
+            service->setRepeatMarkSwitch(state == Qt::Checked ? 1 : 0, guarded(m_switchCallback));
+    });
+    return layout;
+}
+
+namespace {
+
+// A box whose on state stores 1 through the setter, reported by the callback.
+template <typename Setter>
+void bindSwitch(QCheckBox* box, Setter setter, std::function<void(int)> callback)
+{
+    if (!box)
+        return;
+    QObject::connect(box, &QCheckBox::stateChanged, box, [setter, callback](int state) {
+        if (const auto service = settings())
+            ((*service).*setter)(state == Qt::Checked ? 1 : 0, callback);
+    });
+}
+
+} // namespace
+
+void SettingHandle::initCustomerAssistant(QCheckBox* freeLogin, QCheckBox* backupUrl)
+{
+    if (!freeLogin || !backupUrl)
+        return;
+    bindSwitch(freeLogin, &SettingService::setCAFreeLogin, guarded(m_switchCallback));
+    bindSwitch(backupUrl, &SettingService::setCABakupUrlEnable, guarded(m_switchCallback));
+}
+
+void SettingHandle::initQrAutoMatching(QCheckBox* box)
+{
+    bindSwitch(box, static_cast<void (SettingService::*)(int, SettingService::ResultCallback)>(&SettingService::qrAutoMatching),
+               guarded(m_saveCallback));
+}
+
+void SettingHandle::initVideoPlayer(QCheckBox* box)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(service->videoPlayer() == 1);
+    bindSwitch(box, &SettingService::setVideoPlayer, guarded(m_saveCallback));
+}
+
+void SettingHandle::initWebviewOpenUrlFree(QCheckBox* box)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(service->webviewOpenUrlFree() == 1);
+    bindSwitch(box, &SettingService::setWebviewOpenUrlFree, guarded(m_saveCallback));
+}
+
+void SettingHandle::initImageCheck(QCheckBox* box)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(service->fakeImageCheck() == 0);
+    connect(box, &QCheckBox::clicked, box, [] { VORQCore::clickBuryingPoint("setting_imageCheck_Click"); });
+    connect(box, &QCheckBox::stateChanged, box, [this](int state) {
+        const auto service = settings();
+        if (!service)
+            return;
+        const int value = state == Qt::Checked ? 0 : 1;
+        service->setFakeImageCheck(value, guarded(m_saveCallback));
+        if (ReceptResponse* response = VORQCefBusiness::Instance()->GetReceptResponse())
+            response->ReceptUserSetting("FakeImageKey", value);
+    });
+}
+
+void SettingHandle::initReminderMode(int kind, QButtonGroup* group)
+{
+    const auto service = settings();
+    if (!service || !group)
+        return;
+    if (QAbstractButton* button = group->button(service->reminderMode(kind)))
+        button->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, group, [this, kind](int id) {
+        if (const auto service = settings())
+            service->setReminderMode(kind, id, guarded(m_saveCallback));
+    });
+}
+
+void SettingHandle::initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup)
+{
+    const auto service = settings();
+    if (!service || !playGroup || !toneGroup)
+        return;
+    connect(playGroup, &QButtonGroup::idClicked, playGroup, [](int id) {
+        if (id != 99)
+            AudioPlayer::playWav(UiUtils::soundFilePath(id), true);
+    });
+    if (QAbstractButton* button = toneGroup->button(service->reminderRingtone(kind)))
+        button->setChecked(true);
+    connect(toneGroup, &QButtonGroup::idClicked, toneGroup, [this, kind](int id) {
+        if (const auto service = settings())
+            service->setReminderRingtone(kind, id, guarded(m_saveCallback));
+    });
+}
+
+void SettingHandle::initTodoReminder(SwitchButton* button)
+{
+    const auto service = settings();
+    if (!service || !button)
+        return;
+    button->setChecked(service->reminderTodo() == 2);
+    connect(button, &SwitchButton::statusChanged, button, [this](bool on) {
+        if (const auto service = settings())
+            service->setReminderTodo(on ? 2 : 1, guarded(m_saveCallback));
+    });
+}
+
+void SettingHandle::initIncomingReminder(SwitchButton* button)
+{
+    const auto service = settings();
+    if (!service || !button)
+        return;
+    button->setChecked(service->reminderIncoming() == 2);
+    connect(button, &SwitchButton::statusChanged, button, [this](bool on) {
+        if (const auto service = settings())
+            service->setReminderIncoming(on ? 2 : 1, guarded(m_saveCallback));
+    });
+}
+
+} // namespace vorq

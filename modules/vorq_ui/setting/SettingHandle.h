@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QFont;
+class QHBoxLayout;
+class QLabel;
+class QRadioButton;
+class QVBoxLayout;
+class WeakFlag;
+
+namespace Json {
+class Value;
+}
+
+namespace vorq {
+
+class Label;
+class PushButton;
+class StateSwitchWidget;
+class SwitchButton;
+class VerticalNavBar;
+
+// The settings page's companion: the uniform row builders, and the bindings that show a
+// stored value on a control, then write each change back and report it as a toast over
+// the page. Lives by value in the page; results that come after releaseLifeToken are dropped.
+class SettingHandle : public QObject
+{
+    Q_OBJECT
+public:
+    SettingHandle();
+    ~SettingHandle() override;
+
+    void initHandle(QWidget* panel);
+    void releaseLifeToken();
+
+    // Builders: each returns a new widget or layout without a parent.
+    static VerticalNavBar* createNavBar(QWidget* parent, QHash<int, PushButton*>& buttons);
+    static PushButton* createLocationBtn(const QString& text);
+    static QLabel* createAreaTitleLabel(const QString& title);
+    static QLabel* createSubTitleLabel(const QString& text);
+    static QLabel* createAdapterTxtLabel(const QString& text, const QFont& font, const QString& objectName);
+    static QHBoxLayout* createTitleExplainLayout(const QString& title, const QString& explain);
+    static QCheckBox* createDefaultCheckBox(const QString& text);
+    static QRadioButton* createDefaultRadio(const QString& text);
+    static QVBoxLayout* createRadioExplainLayout(QWidget* option, const QString& explain);
+    static QHBoxLayout* createRowLayout(QWidget* first, QWidget* second);
+    // Null when either is null.
+    static QHBoxLayout* createRadioAndBtn(QWidget* option, QWidget* playButton);
+    static QVBoxLayout* createSkinItemLayout(const QString& objectName, QWidget* option);
+    // Empty and unsized when the picture cannot be read.
+    static Label* createImageLabel(int longestEdge, const QString& path);
+    static void initCheckBoxState(int value, QCheckBox* box);
+
+    // Start with the desktop session: the autostart entry the web bridge also writes.
+    static bool isAutoRun();
+    // False when the entry could not be written or does not read back as asked.
+    static bool setAutoRun(bool on);
+
+    static bool isInviteEvaluateOpen();
+
+    std::function<void(int)> saveCallback() const { return m_saveCallback; }
+    std::function<void(int)> switchCallback() const { return m_switchCallback; }
+    void showSetResult(int code);
+    void showAllAccountsResult(int code, const Json::Value& failures);
+
+    void initAutoRun(QCheckBox* box);
+    void initAutoLogin(QCheckBox* box);
+    void initMergeWindows(QCheckBox* box);
+    void initLoginState(StateSwitchWidget* widget);
+    void initOfflineSync(QRadioButton* sync, QRadioButton* noSync, QButtonGroup* group);
+    void applyOfflineSync(QRadioButton* sync, QRadioButton* noSync);
+    void applyOfflineSyncToAllAccounts(bool sync);
+    void initSkin(QButtonGroup* group);
+    void initMainClose(QCheckBox* box, QButtonGroup* group, QAbstractButton* exitButton, QAbstractButton* trayButton);
+    // The options in order, the highest index this screen offers.
+    void initScale(const QList<QAbstractButton*>& options, int highest, QButtonGroup* group, QWidget* preview);
+    void initCurrentSessionReminded(QCheckBox* box);
+    // Kind 1 binds the box to the repeated-consultation mark; other kinds leave it unbound.
+    QHBoxLayout* createCheckBoxLayout(const QString& text, QWidget* trailing, int kind);
+    void initCustomerAssistant(QCheckBox* freeLogin, QCheckBox* backupUrl);
+    void initQrAutoMatching(QCheckBox* box);
+    void initVideoPlayer(QCheckBox* box);
+    void initWebviewOpenUrlFree(QCheckBox* box);
+    // The box shows the inverse of the stored value; a change also reaches the reception pages.
+    void initImageCheck(QCheckBox* box);
+    // The group holds the way options under the ids of the ways they store.
+    void initReminderMode(int kind, QButtonGroup* group);
+    void initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup);
+    void initTodoReminder(SwitchButton* button);
+    void initIncomingReminder(SwitchButton* button);
+    // Sends the reminder way of the kind to the other accounts of this machine.
+    void applyReminderModeToAllAccounts(int kind);
+
+    void slotShowStatePopup();
+    void slotUserStateChanged(int state);
+
+private:
+    void toast(int level, const QString& text) const;
+    // A callback that runs only while the handle lives.
+    std::function<void(int)> guarded(std::function<void(int)> callback) const;
+
+    std::shared_ptr<WeakFlag> m_lifeToken;
+    QWidget* m_panel = nullptr;
+    StateSwitchWidget* m_stateWidget = nullptr;
+    std::function<void(int)> m_saveCallback;
+    std::function<void(int)> m_switchCallback;
+};
+
+} // namespace vorq

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "SettingHandle.h"
+#include "vorq_ui_export.h"
+
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class WeakFlag;
+
+namespace vorq {
+
+class PushButton;
+class VerticalNavBar;
+
+// The settings page of the main window: a navigation bar of the eight areas beside one
+// scroll area that stacks them. Built anew at each opening; it reads every value once
+// while it is built and follows no later change.
+class VORQ_UI_EXPORT SettingsPanel : public BaseWidget, public IDpiAdapter
+{
+    Q_OBJECT
+public:
+    explicit SettingsPanel(QWidget* parent = nullptr);
+    ~SettingsPanel() override;
+
+    // Before init: answers whether the host workbench drives this one (its channel by default).
+    void setHostChannelProbe(std::function<bool()> probe) { m_hostChannel = std::move(probe); }
+    void init();
+    // Opens the page at the area 200 ms later, as a click on its button would.
+    void scrollToNavID(int id);
+    void showAiAssistanceArea(bool show);
+
+    SettingHandle& handle() { return m_settingHandle; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void adjustForDpi() override {}
+
+private:
+    void initUi();
+    QScrollArea* createScrollArea();
+    QVBoxLayout* createSettingArea(int id, const QString& title);
+    void changeAreaState(int id, bool selected);
+    void slotNavButtonClicked(int id);
+    bool hostChannel() const;
+
+    void createLoginArea();
+    QVBoxLayout* createLoginLayout();
+    QVBoxLayout* loginStateLayout(bool offlineGray);
+    QHBoxLayout* offlineSyncLayout();
+    void createThemeArea();
+    QVBoxLayout* createSkinLayout();
+    QVBoxLayout* createMainPanelLayout();
+    QVBoxLayout* createScaleLayout();
+    void createMsgRemindArea();
+    QVBoxLayout* createMsgRemindWidget(int kind);
+    QHBoxLayout* createRemindModeLayout(int kind);
+    QHBoxLayout* createVoiceSettingLayout(int kind);
+    QHBoxLayout* remindSettingSyncLayout(int kind);
+    QVBoxLayout* createTodoRemindWidget();
+    QVBoxLayout* createIncomingRemindWidget();
+    // The "Apply" row that copies a setting to the other accounts, or null with one account.
+    QHBoxLayout* applyRow(const QString& explain, std::function<void()> apply);
+
+    std::shared_ptr<WeakFlag> m_lifeToken;
+    SettingHandle m_settingHandle;
+    std::function<bool()> m_hostChannel;
+    VerticalNavBar* m_navBar = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+    QHash<int, PushButton*> m_navButtons;
+    QHash<int, QLabel*> m_areaTitles;
+    QHash<int, BaseWidget*> m_areaWidgets;
+    int m_currentNavID = 0;
+};
+
+} // namespace vorq

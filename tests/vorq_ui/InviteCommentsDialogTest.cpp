@@ -1,0 +1,148 @@
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ui/face/EmojiBaseWidget.h"
+#include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui/setting/InviteCommentsDialog.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/CountEdits.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using vorq::EmojiMainWidget;
+using vorq::InviteCommentsDialog;
+
+namespace {
+
+// Closes the tip dialogs that the dialog runs modally, keeping their texts.
+class TipCatcher
+{
+public:
+    TipCatcher()
+    {
+        auto texts = m_texts;
+        QObject::connect(&m_timer, &QTimer::timeout, [texts] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* tip = qobject_cast<vorq::CommonTipDialog*>(w);
+                if (!tip || !tip->isVisible())
+                    continue;
+                for (QLabel* label : tip->findChildren<QLabel*>())
+                    if (!label->text().isEmpty() && label->isVisible())
+                        *texts << label->text();
+                tip->cancelAction();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList texts() const { return *m_texts; }
+
+private:
+    std::shared_ptr<QStringList> m_texts = std::make_shared<QStringList>();
+    QTimer m_timer;
+};
+
+class InviteCommentsDialogTest : public WorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        EmojiMainWidget::closeEmojiWidget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static std::unique_ptr<InviteCommentsDialog> open(const QString& text)
+    {
+        auto dialog = std::make_unique<InviteCommentsDialog>(QStringLiteral("Invite comments settings"));
+        dialog->setContent(text);
+        dialog->show();
+        return dialog;
+    }
+
+    static void confirm(InviteCommentsDialog& dialog)
+    {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("confirmBtn")), Qt::LeftButton);
+    }
+
+    static QString storedMessage()
+    {
+        return VORQCore::shareInstance()->waiterService()->inviteMessage();
+    }
+};
+
+TEST_F(InviteCommentsDialogTest, LengthsFromOneToFiftyAreStored)
+{
+    struct Row
+    {
+        QString text;
+        bool stored;
+        QString tip;
+    };
+    const std::vector<Row> rows = {
+        {QString(50, 'a'), true, QString()},
+        {QString(51, 'b'), false, QStringLiteral("The input text exceeds 50 words!")},
+        {QStringLiteral("   "), true, QString()},
+        {QString(), false, QStringLiteral("Please input text!")},
+        {QString(50000, 'c'), false, QStringLiteral("The input text exceeds 50 words!")},
+    };
+    for (const Row& row : rows) {
+        TipCatcher tips;
+        auto dialog = open(row.text);
+        EXPECT_EQ(dialog->size(), vorq::DpiTool::scaleDefault(QSize(540, 254)));
+        QSignalSpy stored(dialog.get(), &InviteCommentsDialog::sigSetSuccessed);
+        confirm(*dialog);
+        if (row.stored) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return stored.count() == 1; }, 10000)) << row.text.size();
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return storedMessage() == row.text; }, 5000))
+                << storedMessage().toStdString();
+        } else {
+            testsupport::pumpFor(100);
+            EXPECT_EQ(stored.count(), 0);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(tips.texts().contains(row.tip)) << row.text.size();
+            EXPECT_EQ(dialog->findChild<vorq::CountTextEdit*>()->getContent().size(), row.text.size())
+                << "the text stays";
+        }
+    }
+}
+
+TEST_F(InviteCommentsDialogTest, TheSecondPickerReplacesTheFirstAndAnEmojiCountsItsText)
+{
+    auto dialog = open(QString());
+    auto* face = dialog->findChild<vorq::PushButton*>(QStringLiteral("AddFace"));
+    ASSERT_NE(face, nullptr);
+    QTest::mouseClick(face, Qt::LeftButton);
+    QPointer<EmojiMainWidget> first = EmojiMainWidget::openWidget();
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(face, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EmojiMainWidget* second = EmojiMainWidget::openWidget();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    int pickers = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        pickers += qobject_cast<EmojiMainWidget*>(w) ? 1 : 0;
+    EXPECT_EQ(pickers, 1);
+    ASSERT_TRUE(testsupport::pumpUntil([second] { return second->currentPage(); }, 20000));
+    const QList<vorq::EmojiItem*> items = second->currentPage()->findChildren<vorq::EmojiItem*>();
+    ASSERT_FALSE(items.isEmpty());
+    const QString code = items.front()->code();
+    ASSERT_GT(code.size(), 1);
+    QTest::mouseClick(items.front(), Qt::LeftButton);
+    auto* editor = dialog->findChild<vorq::CountTextEdit*>();
+    EXPECT_EQ(editor->getContent().size(), code.size()) << editor->getContent().toStdString();
+}
+
+} // namespace

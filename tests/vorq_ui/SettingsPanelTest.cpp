@@ -1,0 +1,790 @@
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/LineProcess.h"
+#include "common/StandIn.h"
+#include "common/TestSupport.h"
+#include "vorq_cef_business/CefBusinessNames.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ui/setting/InviteCommentsDialog.h"
+#include "vorq_ui/setting/SettingHandle.h"
+#include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui/title/UserStateItemWidget.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <json/json.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using vorq::SettingHandle;
+using vorq::SettingsPanel;
+
+namespace {
+
+QStringList toastTexts(QWidget* parent)
+{
+    QStringList texts;
+    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
+        for (QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts;
+}
+
+void dropToasts(QWidget* parent)
+{
+    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
+        delete toast;
+}
+
+class SettingsPanelTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        ASSERT_TRUE(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_settings = VORQCore::shareInstance()->settingService();
+        ASSERT_NE(m_settings, nullptr);
+    }
+
+    std::unique_ptr<SettingsPanel> openPanel(std::function<bool()> host = [] { return false; })
+    {
+        auto panel = std::make_unique<SettingsPanel>();
+        panel->setHostChannelProbe(std::move(host));
+        panel->init();
+        panel->resize(1200, 700);
+        panel->show();
+        testsupport::pumpFor(50);
+        return panel;
+    }
+
+    // Stores through the service and waits for its answer.
+    void store(const std::function<void(SettingService::ResultCallback)>& write, int expected = 1)
+    {
+        auto answer = std::make_shared<int>(0);
+        write([answer](int code) { *answer = code; });
+        ASSERT_TRUE(testsupport::pumpUntil([answer] { return *answer != 0; }));
+        ASSERT_EQ(*answer, expected);
+    }
+
+    static QRadioButton* radio(QWidget* panel, const QString& text)
+    {
+        for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+            if (r->text() == text)
+                return r;
+        return nullptr;
+    }
+
+    static QCheckBox* box(QWidget* panel, const QString& text)
+    {
+        for (QCheckBox* b : panel->findChildren<QCheckBox*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    QTemporaryDir m_config;
+    std::shared_ptr<SettingService> m_settings;
+};
+
+TEST_F(SettingsPanelTest, BuildersMakeTheNavigationTableAndIgnoreMissingParts)
+{
+    QWidget parent;
+    QHash<int, vorq::PushButton*> buttons;
+    bool clicked = false;
+    vorq::VerticalNavBar* bar = SettingHandle::createNavBar(&parent, buttons);
+    QObject::connect(bar, &vorq::VerticalNavBar::sigButtonClicked, [&clicked] { clicked = true; });
+    EXPECT_EQ(buttons.keys().size(), 8);
+    for (int id = 1; id <= 8; ++id)
+        ASSERT_NE(buttons.value(id), nullptr) << id;
+    EXPECT_TRUE(buttons.value(1)->isChecked());
+    EXPECT_EQ(bar->checkedId(), 1);
+    EXPECT_EQ(buttons.value(3)->text(), QStringLiteral("Message Receiving Reminder"));
+    EXPECT_FALSE(clicked);
+
+    auto option = std::make_unique<QRadioButton>(QStringLiteral("x"));
+    const QFont before = option->font();
+    EXPECT_EQ(SettingHandle::createRadioAndBtn(option.get(), nullptr), nullptr);
+    EXPECT_EQ(SettingHandle::createRadioAndBtn(nullptr, option.get()), nullptr);
+    EXPECT_EQ(option->objectName(), QString());
+    EXPECT_EQ(option->font(), before);
+
+    QWidget holder;
+    QVBoxLayout* plain = SettingHandle::createRadioExplainLayout(new QRadioButton, QString());
+    holder.setLayout(plain);
+    EXPECT_EQ(plain->count(), 1);
+    EXPECT_EQ(holder.findChild<QLabel*>(QStringLiteral("ExplainLabel")), nullptr);
+
+    std::unique_ptr<vorq::Label> image(SettingHandle::createImageLabel(146, QStringLiteral("/nonexistent/picture.png")));
+    EXPECT_TRUE(image->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_NE(image->minimumSize(), image->maximumSize()) << "no fixed size";
+
+    QCheckBox check;
+    for (const auto& row : std::vector<std::pair<int, bool>>{{1, true}, {0, false}, {2, false}, {-1, false}}) {
+        check.setChecked(!row.second);
+        SettingHandle::initCheckBoxState(row.first, &check);
+        EXPECT_EQ(check.isChecked(), row.second) << row.first;
+    }
+    SettingHandle::initCheckBoxState(1, nullptr);
+}
+
+TEST_F(SettingsPanelTest, ResultCallbacksShowTheirToastsAndNothingOnceReleased)
+{
+    struct Row
+    {
+        const char* callback;
+        int code;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"save", -1, QStringLiteral("Setup failed!")},
+        {"save", 2, QStringLiteral("Setup succeeded, take effect after restart!")},
+        {"save", 1, QStringLiteral("Setup succeeded!")},
+        {"switch", 1, QStringLiteral("Setup succeeded!")},
+        {"switch", 0, QStringLiteral("Setup failed!")},
+        {"result", 1, QStringLiteral("Setup succeeded!")},
+        {"result", -1001, QStringLiteral("Setup failed, Please try again online or after suspending")},
+        {"result", 7, QStringLiteral("Setup failed!")},
+    };
+    QWidget page;
+    SettingHandle handle;
+    handle.initHandle(&page);
+    for (const Row& row : rows) {
+        dropToasts(&page);
+        const std::string name = std::string(row.callback) + " " + std::to_string(row.code);
+        if (std::string(row.callback) == "save")
+            handle.saveCallback()(row.code);
+        else if (std::string(row.callback) == "switch")
+            handle.switchCallback()(row.code);
+        else
+            handle.showSetResult(row.code);
+        EXPECT_EQ(toastTexts(&page), QStringList{row.text}) << name;
+    }
+    dropToasts(&page);
+    const auto save = handle.saveCallback();
+    handle.releaseLifeToken();
+    save(1);
+    handle.switchCallback()(1);
+    EXPECT_TRUE(toastTexts(&page).isEmpty());
+}
+
+TEST_F(SettingsPanelTest, AllAccountsResultsListTheFailedPins)
+{
+    auto pins = [](int count) {
+        Json::Value failures(Json::arrayValue);
+        for (int i = 0; i < count; ++i)
+            failures.append(Json::Value(Json::objectValue))["pin"] = "p" + std::to_string(i);
+        return failures;
+    };
+    QString thirty;
+    for (int i = 0; i < 25; ++i)
+        thirty += (i ? "," : "") + QStringLiteral("[p%1]").arg(i);
+    Json::Value withoutPins(Json::arrayValue);
+    withoutPins.append(Json::Value(Json::objectValue))["name"] = "x";
+    withoutPins.append(Json::Value(Json::objectValue))["pin"] = "b";
+    const std::vector<std::tuple<int, Json::Value, QString>> rows = {
+        {2, pins(2), QStringLiteral("[p0],[p1]Setup failed!")},
+        {2, pins(30), thirty + QStringLiteral("...Setup failed!")},
+        {2, withoutPins, QStringLiteral("[b]Setup failed!")},
+        {2, Json::Value(Json::arrayValue), QStringLiteral("Setup failed!")},
+        {2, Json::Value("text"), QStringLiteral("Setup failed!")},
+        {3, Json::Value(), QStringLiteral("All account applications failed")},
+        {1, Json::Value(), QStringLiteral("Setup succeeded!")},
+        {9, Json::Value(), QStringLiteral("Setup failed!")},
+    };
+    QWidget page;
+    SettingHandle handle;
+    handle.initHandle(&page);
+    for (const auto& row : rows) {
+        dropToasts(&page);
+        handle.showAllAccountsResult(std::get<0>(row), std::get<1>(row));
+        EXPECT_EQ(toastTexts(&page), QStringList{std::get<2>(row)}) << std::get<1>(row).toStyledString();
+    }
+}
+
+TEST_F(SettingsPanelTest, AutoRunReadsTheDesktopEntry)
+{
+    const QString file = vorq::autorunFilePath();
+    EXPECT_TRUE(file.startsWith(m_config.path() + "/autostart/"));
+    EXPECT_FALSE(SettingHandle::isAutoRun()) << "no file";
+    ASSERT_TRUE(QDir().mkpath(m_config.path() + "/autostart"));
+    const std::vector<std::pair<QByteArray, bool>> rows = {
+        {"[Desktop Entry]\nType=Application\nExec=\"/opt/a b/prog\"\nHidden=true\n", false},
+        {"[Desktop Entry]\nType=Application\nExec=\n", false},
+        {"[Desktop Entry]\nType=Application\nName=W\nExec=\"/opt/prog\"\n", true},
+    };
+    for (const auto& row : rows) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(row.first);
+        out.close();
+        EXPECT_EQ(SettingHandle::isAutoRun(), row.second) << row.first.toStdString();
+    }
+}
+
+TEST_F(SettingsPanelTest, AutoRunBoxWritesAQuotedEntryAndKeepsItHiddenWhenOff)
+{
+    auto panel = openPanel();
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("It starts automatically when it is turned on"));
+    ASSERT_NE(autoRun, nullptr);
+    EXPECT_FALSE(autoRun->isChecked());
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    EXPECT_TRUE(SettingHandle::isAutoRun());
+    const QString text = QString::fromStdString(testsupport::readFile(vorq::autorunFilePath().toStdString()));
+    QString exec;
+    for (const QString& line : text.split('\n'))
+        if (line.startsWith("Exec="))
+            exec = line.mid(5);
+    EXPECT_EQ(QProcess::splitCommand(exec), QStringList{QCoreApplication::applicationFilePath()});
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    dropToasts(panel.get());
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(vorq::autorunFilePath()));
+    EXPECT_FALSE(SettingHandle::isAutoRun());
+    EXPECT_TRUE(text.contains("Type=Application"));
+    EXPECT_TRUE(testsupport::readFile(vorq::autorunFilePath().toStdString()).find("Hidden=true") != std::string::npos);
+}
+
+TEST_F(SettingsPanelTest, AutoRunThatCannotBeWrittenShowsTheErrorToast)
+{
+    // A file where the folder should be: nothing can be written below it, even as root.
+    QFile blocker(m_config.path() + "/autostart");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto panel = openPanel();
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("It starts automatically when it is turned on"));
+    ASSERT_NE(autoRun, nullptr);
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup failed!"});
+    EXPECT_FALSE(SettingHandle::isAutoRun());
+}
+
+TEST_F(SettingsPanelTest, ScrollToNavIDHighlightsAndScrollsOnce)
+{
+    auto panel = openPanel();
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    auto frames = panel->findChildren<vorq::BaseWidget*>(QStringLiteral("AreaWidget"));
+    ASSERT_EQ(frames.size(), 8);
+    QList<QLabel*> titles = panel->findChildren<QLabel*>(QStringLiteral("AreaTitleLabel"));
+    ASSERT_EQ(titles.size(), 8);
+    EXPECT_EQ(frames[0]->property("state").toString(), QStringLiteral("select"));
+    EXPECT_FALSE(frames[4]->property("state").isValid()) << "never highlighted";
+
+    panel->scrollToNavID(9);
+    panel->scrollToNavID(0);
+    panel->scrollToNavID(1);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(frames[0]->property("state").toString(), QStringLiteral("select"));
+
+    panel->scrollToNavID(3);
+    panel->scrollToNavID(3);
+    testsupport::pumpFor(100);
+    EXPECT_FALSE(frames[2]->property("state").isValid()) << "not before 200 ms";
+    testsupport::pumpFor(300);
+    EXPECT_EQ(frames[2]->property("state").toString(), QStringLiteral("select"));
+    EXPECT_EQ(frames[0]->property("state").toString(), QStringLiteral("normal"));
+    const int expected = std::min(titles[2]->y() - 10, scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), expected);
+    EXPECT_GT(expected, 0);
+
+    // The second timer found area 3 current: a scroll by the user in between stays.
+    scroll->verticalScrollBar()->setValue(0);
+    panel->scrollToNavID(3);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    // A title within the first 10 units scrolls to the top.
+    panel->scrollToNavID(1);
+    testsupport::pumpFor(300);
+    ASSERT_LE(titles[0]->y(), 10);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(SettingsPanelTest, PageDeletedBeforeTheTimerAndHiddenAiArea)
+{
+    {
+        auto panel = openPanel();
+        panel->scrollToNavID(5);
+        testsupport::pumpFor(100);
+    }
+    testsupport::pumpFor(250);
+
+    auto panel = openPanel();
+    QList<QLabel*> titles = panel->findChildren<QLabel*>(QStringLiteral("AreaTitleLabel"));
+    const int before = titles[7]->y();
+    auto* bar = panel->findChild<vorq::VerticalNavBar*>();
+    QList<vorq::PushButton*> buttons = bar->findChildren<vorq::PushButton*>();
+    panel->showAiAssistanceArea(false);
+    testsupport::pumpFor(50);
+    EXPECT_FALSE(titles[6]->isVisible());
+    int hiddenButtons = 0;
+    for (vorq::PushButton* b : buttons)
+        if (b->text() == QStringLiteral("Ai Assistance"))
+            hiddenButtons += b->isHidden() ? 1 : 0;
+    EXPECT_EQ(hiddenButtons, 1);
+    EXPECT_LT(titles[7]->y(), before);
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    panel->scrollToNavID(8);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), std::min(titles[7]->y() - 10, scroll->verticalScrollBar()->maximum()));
+}
+
+TEST_F(SettingsPanelTest, HostChannelLeavesOutTheLoginAndCloseGroups)
+{
+    for (bool host : {false, true}) {
+        auto panel = openPanel([host] { return host; });
+        EXPECT_EQ(box(panel.get(), QStringLiteral("Automatic login at startup")) != nullptr, !host) << host;
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Exit program")) != nullptr, !host) << host;
+        EXPECT_NE(panel->findChild<vorq::StateSwitchWidget*>(QStringLiteral("LoginStateWidget")), nullptr);
+    }
+}
+
+TEST_F(SettingsPanelTest, SkinRadiosReadLeftToRightWithTheirTypes)
+{
+    auto panel = openPanel();
+    const QStringList order = {"geek blue", "black", "dominant hue", "orange", "purple", "green", "red"};
+    const QList<int> ids = {4, 6, 0, 1, 5, 2, 3};
+    QRadioButton* first = radio(panel.get(), order[0]);
+    ASSERT_NE(first, nullptr);
+    QButtonGroup* group = first->group();
+    int lastX = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        QRadioButton* r = radio(panel.get(), order[i]);
+        ASSERT_NE(r, nullptr) << order[i].toStdString();
+        EXPECT_EQ(group->id(r), ids[i]) << order[i].toStdString();
+        const int x = r->mapTo(panel.get(), QPoint()).x();
+        EXPECT_GT(x, lastX) << order[i].toStdString();
+        lastX = x;
+    }
+}
+
+TEST_F(SettingsPanelTest, ScaleOffersFollowTheWidestScreen)
+{
+    vorq::DpiAdapterManager* dpi = vorq::DpiAdapterManager::Instance();
+    const std::vector<std::pair<int, QStringList>> rows = {
+        {1280, {"follow system", "100%"}},
+        {1920, {"follow system", "100%", "125%", "150%"}},
+    };
+    for (const auto& row : rows) {
+        const int width = row.first;
+        dpi->setScreenProbe({[width] { return QList<int>{width}; }, [](QWidget*) { return 96; }});
+        dpi->init(false, vorq::DpiFollowSystem, 1280);
+        auto panel = openPanel();
+        QStringList shown;
+        for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+            if ((r->text().endsWith('%') || r->text() == "follow system") && !r->isHidden())
+                shown << r->text();
+        EXPECT_EQ(shown, row.second) << width;
+    }
+    dpi->setScreenProbe({});
+}
+
+TEST_F(SettingsPanelTest, StoredScaleOutOfRangeChecksOnlyOfferedOptions)
+{
+    for (int stored : {-3, 1000, 1}) {
+        store([&](SettingService::ResultCallback cb) { m_settings->setScaleValue(stored, cb); }, 2);
+        auto panel = openPanel();
+        testsupport::pumpFor(200);
+        QStringList checked;
+        for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+            if ((r->text().endsWith('%') || r->text() == "follow system") && r->isChecked()) {
+                checked << r->text();
+                EXPECT_FALSE(r->isHidden()) << stored;
+            }
+        EXPECT_LE(checked.size(), 1) << stored;
+        if (stored == -3) {
+            EXPECT_EQ(checked, QStringList{"follow system"});
+        }
+    }
+}
+
+TEST_F(SettingsPanelTest, ReminderWaysAreShownAndStoredOnce)
+{
+    struct Row
+    {
+        int stored;
+        QString checked;
+    };
+    const std::vector<Row> rows = {
+        {1, QStringLiteral("Bring the workbench window up to the top layer")},
+        {3, QStringLiteral("Taskbar reminders only")},
+        {4, QStringLiteral("Real time floating window")},
+        {0, QString()},
+        {5, QString()},
+        {77, QString()},
+    };
+    for (const Row& row : rows) {
+        store([&](SettingService::ResultCallback cb) { m_settings->setReminderMode(1, row.stored, cb); });
+        auto panel = openPanel();
+        // The reception group's ways come first in the page.
+        QStringList checked;
+        QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
+        for (QAbstractButton* b : group->buttons())
+            if (b->isChecked())
+                checked << b->text();
+        EXPECT_EQ(checked, row.checked.isEmpty() ? QStringList() : QStringList{row.checked}) << row.stored;
+    }
+    auto panel = openPanel();
+    QButtonGroup* group = radio(panel.get(), QStringLiteral("Taskbar reminders only"))->group();
+    dropToasts(panel.get());
+    QTest::mouseClick(group->button(3), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(m_settings->reminderMode(1), 3);
+}
+
+TEST_F(SettingsPanelTest, MainCloseChoiceIsStoredAndReportedOnce)
+{
+    store([&](SettingService::ResultCallback cb) { m_settings->setMainClose(1, 0, cb); });
+    auto panel = openPanel();
+    QRadioButton* exit = radio(panel.get(), QStringLiteral("Exit program"));
+    QRadioButton* tray = radio(panel.get(), QStringLiteral("Minimize to tray"));
+    ASSERT_TRUE(exit && tray);
+    EXPECT_TRUE(tray->isChecked());
+    QTest::mouseClick(exit, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(m_settings->mainCloseAction(), 1);
+    EXPECT_EQ(m_settings->showCloseConfirm(), 1);
+    auto stored = std::make_shared<int>(-5);
+    m_settings->querySetting("MainCloseActionKey", [stored](int value) { *stored = value; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != -5; }));
+    EXPECT_EQ(*stored, 1) << "read back from the store";
+}
+
+TEST_F(SettingsPanelTest, TonesAndSwitchesOfTheReminderArea)
+{
+    store([&](SettingService::ResultCallback cb) { m_settings->setReminderRingtone(2, 6, cb); });
+    store([&](SettingService::ResultCallback cb) { m_settings->setReminderIncoming(2, cb); });
+    auto panel = openPanel();
+    // A stored tone no option has checks none of the chat group's tones.
+    QList<QRadioButton*> dings;
+    for (QRadioButton* r : panel->findChildren<QRadioButton*>())
+        if (r->text() == QStringLiteral("DingTallo"))
+            dings << r;
+    ASSERT_EQ(dings.size(), 4) << "reception, chat, to-do, incoming";
+    for (QAbstractButton* b : dings[1]->group()->buttons())
+        EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+    EXPECT_EQ(dings[0]->group()->buttons().size(), 6) << "five tones and none for reception";
+    EXPECT_EQ(dings[1]->group()->buttons().size(), 5);
+
+    auto* incoming = panel->findChild<vorq::SwitchButton*>(QStringLiteral("IncomingReminderSwitch"));
+    ASSERT_NE(incoming, nullptr);
+    EXPECT_TRUE(incoming->checked());
+    dropToasts(panel.get());
+    QTest::mouseClick(incoming, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(m_settings->reminderIncoming(), 1);
+
+    dropToasts(panel.get());
+    QTest::mouseClick(dings[1], Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    EXPECT_EQ(m_settings->reminderRingtone(2), 1);
+}
+
+TEST_F(SettingsPanelTest, MergedWindowsShowTheStoredValueAndStoreAChangeOnce)
+{
+    const auto login = VORQCore::shareInstance()->loginService();
+    auto read = [&] {
+        auto value = std::make_shared<int>(-99);
+        login->multiAccountMerge([value](int v) { *value = v; });
+        EXPECT_TRUE(testsupport::pumpUntil([value] { return *value != -99; }));
+        return *value;
+    };
+    const int before = read();
+    auto panel = openPanel();
+    QCheckBox* merge =
+        box(panel.get(), QStringLiteral("Automatically merge multiple Windows when you log in to multiple accounts"));
+    ASSERT_NE(merge, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return merge->isChecked() == (before == 1); }));
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(toastTexts(panel.get()).isEmpty()) << "showing the value writes nothing";
+    QTest::mouseClick(merge, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }));
+    testsupport::pumpFor(100);
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    EXPECT_EQ(read(), before == 1 ? 0 : 1);
+}
+
+TEST_F(SettingsPanelTest, PresenceAfterLoginOpensThePopupUnderTheStateWidgetAndStoresTheChoice)
+{
+    const auto core = VORQCore::shareInstance();
+    const QString pin = core->currentUser().pin;
+    auto stored = [&] {
+        auto value = std::make_shared<int>(0);
+        core->loginService()->getPresence(pin, [value](int v) { *value = v; });
+        EXPECT_TRUE(testsupport::pumpUntil([value] { return *value != 0; }));
+        return *value;
+    };
+    const int before = stored();
+    auto panel = openPanel();
+    auto* state = panel->findChild<vorq::StateSwitchWidget*>(QStringLiteral("LoginStateWidget"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return state->getState() == before; }));
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(state, Qt::LeftButton);
+        QList<vorq::UserStateSwitchWidget*> popups = panel->findChildren<vorq::UserStateSwitchWidget*>();
+        ASSERT_EQ(popups.size(), 1) << "a second click builds a new one after the first closed";
+        vorq::UserStateSwitchWidget* popup = popups.front();
+        EXPECT_EQ(popup->pos(), state->mapToGlobal(QPoint(0, state->height())));
+        const int wanted = before == 1 ? 3 : 1;
+        for (vorq::UserStateItemWidget* row : popup->findChildren<vorq::UserStateItemWidget*>())
+            if (row->stateValue() == wanted && row->isVisible()) {
+                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 4, row->height() / 2));
+                break;
+            }
+        EXPECT_EQ(state->getState(), wanted);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return stored() == wanted; }, 10000));
+        for (vorq::UserStateSwitchWidget* open : panel->findChildren<vorq::UserStateSwitchWidget*>())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(panel->findChildren<vorq::UserStateSwitchWidget*>().isEmpty()) << "deleted once closed";
+        // Back to where it started for the second round.
+        store([&](SettingService::ResultCallback cb) { core->loginService()->setPresence(pin, before, cb); });
+        state->changeState(before);
+    }
+}
+
+TEST_F(SettingsPanelTest, PlainSwitchesStoreTheirFormsReadBackFromTheStore)
+{
+    QWidget page;
+    SettingHandle handle;
+    handle.initHandle(&page);
+    struct Row
+    {
+        std::string key;
+        std::function<QCheckBox*()> bind;
+        int whenOn;
+    };
+    const std::vector<Row> rows = {
+        {"RepeatMarkSwitchKey",
+         [&] {
+             QHBoxLayout* layout = handle.createCheckBoxLayout(QStringLiteral("mark"), nullptr, 1);
+             auto* holder = new QWidget(&page);
+             holder->setLayout(layout);
+             return holder->findChild<QCheckBox*>();
+         },
+         1},
+        {"QRAutoMatchingKey",
+         [&] {
+             auto* b = new QCheckBox(QStringLiteral("switch"), &page);
+             handle.initQrAutoMatching(b);
+             return b;
+         },
+         1},
+        {"FakeImageKey",
+         [&] {
+             auto* b = new QCheckBox(QStringLiteral("switch"), &page);
+             handle.initImageCheck(b);
+             return b;
+         },
+         0},
+    };
+    auto read = [&](const std::string& key) {
+        auto value = std::make_shared<int>(-99);
+        m_settings->querySetting(key, [value](int v) { *value = v; });
+        EXPECT_TRUE(testsupport::pumpUntil([value] { return *value != -99; }));
+        return *value;
+    };
+    for (const Row& row : rows) {
+        QCheckBox* b = row.bind();
+        ASSERT_NE(b, nullptr) << row.key;
+        b->parentWidget()->show();
+        b->show();
+        b->adjustSize();
+        const bool wasOn = b->isChecked();
+        dropToasts(&page);
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << row.key;
+        EXPECT_EQ(toastTexts(&page), QStringList{"Setup succeeded!"}) << row.key;
+        const int on = row.whenOn;
+        EXPECT_EQ(read(row.key), wasOn ? 1 - on : on) << row.key;
+    }
+
+    // The customer-assistant boxes show what the page gives them and store each change.
+    QCheckBox freeLogin(QStringLiteral("free login"), &page);
+    QCheckBox backup(QStringLiteral("backup address"), &page);
+    handle.initCustomerAssistant(&freeLogin, &backup);
+    page.show();
+    freeLogin.show();
+    backup.show();
+    freeLogin.adjustSize();
+    backup.adjustSize();
+    for (const auto& pair : std::vector<std::pair<QCheckBox*, std::string>>{{&freeLogin, "CAFreeLogin"},
+                                                                            {&backup, "CABakupUrlEnable"}}) {
+        dropToasts(&page);
+        QTest::mouseClick(pair.first, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(&page).isEmpty(); })) << pair.second;
+        EXPECT_EQ(read(pair.second), 1) << pair.second;
+    }
+}
+
+// With a second account's process in the group: an apply row under each reminder way, and
+// the offline-sync choice sent for that account only.
+TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vorq-settings-accounts-") +
+                                         QString::number(QCoreApplication::applicationPid()));
+    const QUserInfo user = VORQCore::shareInstance()->currentUser();
+    auto manager = MAManager::Instance();
+    ASSERT_TRUE(manager->initManager(user.app.toStdString(), user.pin.toStdString(), "", "agent01-workbench", 0));
+    testsupport::LineProcess other(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_ipc_account"),
+                                   {QCoreApplication::applicationName(), QStringLiteral("agent02"),
+                                    QStringLiteral("agent02-workbench")});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->loginAccountCount() == 2; }));
+
+    auto panel = openPanel();
+    int applyRows = 0;
+    for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("ExplainLabel")))
+        applyRows += label->text().startsWith(QStringLiteral("Detected that you have other accounts, would you like to "
+                                                             "apply the reminder method"))
+                         ? 1
+                         : 0;
+    EXPECT_EQ(applyRows, 2);
+
+    // The reception group's Apply sends its stored way to the other account.
+    QList<vorq::TextButton*> applies;
+    for (vorq::TextButton* button : panel->findChildren<vorq::TextButton*>())
+        if (button->text() == QStringLiteral("Apply"))
+            applies << button;
+    ASSERT_EQ(applies.size(), 2);
+    const std::vector<std::pair<int, int>> kinds = {{1, 9}, {2, 10}};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const int way = m_settings->reminderMode(kinds[i].first);
+        QTest::mouseClick(applies[int(i)], Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
+        EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+        const std::string heard = "setting " + std::to_string(kinds[i].second) + " " + std::to_string(way);
+        EXPECT_TRUE(other.waitLine(heard, 1, 5000)) << heard << ", last: " << other.last("setting");
+        dropToasts(panel.get());
+    }
+
+    const int sends = standIn().gatewayCalls("setWaitersOfflineSync");
+    panel->handle().applyOfflineSyncToAllAccounts(true);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel.get()).isEmpty(); }, 10000));
+    EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup succeeded!"});
+    ASSERT_EQ(standIn().gatewayCalls("setWaitersOfflineSync"), sends + 1);
+    const Json::Value sent = testsupport::gatewayBodies(standIn(), "setWaitersOfflineSync").back();
+    ASSERT_EQ(sent["waiters"].size(), 1u);
+    EXPECT_EQ(sent["waiters"][0u]["pin"], "agent02");
+
+    other.command("quit");
+    EXPECT_TRUE(other.waitFinished(5000));
+    manager->quitCurrentAccount();
+}
+
+TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
+{
+    const auto waiter = VORQCore::shareInstance()->waiterService();
+    auto send = [&](const Json::Value& waiters) {
+        auto code = std::make_shared<int>(0);
+        waiter->settingOfflineSync(true, waiters, [code](int c, const Json::Value&) { *code = c; });
+        EXPECT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 10000));
+        return *code;
+    };
+    auto account = [](const std::string& pin, const std::string& aid) {
+        Json::Value waiters(Json::arrayValue);
+        Json::Value& entry = waiters.append(Json::Value(Json::objectValue));
+        entry["appId"] = "im.waiter";
+        entry["pin"] = pin;
+        entry["aid"] = aid;
+        entry["clientType"] = "pc";
+        return waiters;
+    };
+    EXPECT_EQ(send(Json::Value(Json::arrayValue)), 1) << "this account";
+    EXPECT_EQ(send(account("Agent02", "aid-Agent02")), 1) << "an account with its own aid";
+    EXPECT_EQ(send(account("Agent02", "aid-Agent01")), -1001) << "another account's aid";
+
+    // Without the gray switch the page has no offline-sync group.
+    if (!VORQCore::shareInstance()->offlineSyncGray()) {
+        auto panel = openPanel();
+        EXPECT_EQ(radio(panel.get(), QStringLiteral("Synchronize computer and mobile phone offline")), nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class SettingsGoldenTest : public SettingsPanelTest, public ::testing::WithParamInterface<std::tuple<int, const char*>>
+{
+};
+
+TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
+{
+    const int dpi = std::get<0>(GetParam());
+    const QString skin = QLatin1String(std::get<1>(GetParam()));
+    // The page opened at the area, every answer of the core in.
+    auto page = [](int area) {
+        return [area]() -> QWidget* {
+            auto* panel = new SettingsPanel;
+            panel->setHostChannelProbe([] { return false; });
+            panel->init();
+            panel->resize(vorq::DpiTool::scaleDefault(QSize(1280, 640)));
+            panel->setAttribute(Qt::WA_ShowWithoutActivating);
+            panel->show();
+            testsupport::pumpFor(300);
+            if (area != 1) {
+                panel->scrollToNavID(area);
+                testsupport::pumpFor(300);
+            }
+            return panel;
+        };
+    };
+    struct Shot
+    {
+        QString name;
+        std::function<QWidget*()> make;
+    };
+    std::vector<Shot> shots = {{"settings_login_theme", page(1)}, {"settings_reminders", page(3)}};
+    if (skin == QLatin1String("geekblue"))
+        shots.push_back({"invite_comments", [] {
+                             auto* dialog = new vorq::InviteCommentsDialog(QStringLiteral("Invite comments settings"));
+                             dialog->setContent(QStringLiteral("Thank you, please rate our service"));
+                             return dialog;
+                         }});
+    for (const Shot& shot : shots) {
+        const QString name = QStringLiteral("%1_%2_%3").arg(shot.name, skin).arg(dpi);
+        const testsupport::GoldenResult result =
+            testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, skin, shot.make);
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DpiAndSkin, SettingsGoldenTest,
+                         ::testing::Combine(::testing::Values(96, 144), ::testing::Values("geekblue", "black")));
+
+} // namespace
