@@ -33,8 +33,6 @@ std::string sha256Hex(const std::string& bytes);
 Json::Value gatewayAnswer(const char* member, const Json::Value& value);
 // A gateway function's refusal with its sub-code and text.
 Json::Value gatewayRefusal(const std::string& subCode, const std::string& msg);
-// The aid the stand-in hands out for an account at its login.
-std::string aidOf(const std::string& pin);
 
 // A server on the server thread handing each accepted connection to accept; with tls,
 // as a socket that has started its server handshake with the certificate and key.

@@ -1,5 +1,4 @@
 #include "devserver/DevServer.h"
-#include "devserver/DevServerPrivate.h"
 #include "devserver/JsonFields.h"
 
 #include <algorithm>
@@ -7,17 +6,17 @@
 
 namespace devserver {
 
-// An aid login must carry it back.
-std::string aidOf(const std::string& pin)
-{
-    return "aid-" + pin;
-}
-
 namespace {
 
 std::string text(const Json::Value& object, const char* key)
 {
     return object.isObject() && object[key].isString() ? object[key].asString() : std::string();
+}
+
+// The aid the stand-in hands out for an account; an aid login must carry it back.
+std::string aidOf(const std::string& pin)
+{
+    return "aid-" + pin;
 }
 
 Reply authResult(const std::string& app, const std::string& pin)

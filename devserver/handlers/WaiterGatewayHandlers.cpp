@@ -209,13 +209,7 @@ void installGatewayHandlers(DevServer& server)
             return HttpAnswer::json(gatewayRefusal("1", "waiters or setting missing"));
         Json::Value failures(Json::arrayValue);
         for (const Json::Value& waiter : waiters) {
-            const std::string pin = textOf(waiter, "pin");
-            // An aid this stand-in issued proves the login of its account only: another
-            // account's refuses the request.
-            const std::string aid = textOf(waiter, "aid");
-            if (!pin.empty() && aid.rfind("aid-", 0) == 0 && aid != aidOf(pin))
-                return common("body", object({{"code", -1001}}));
-            if (pin.empty())
+            if (textOf(waiter, "pin").empty())
                 failures.append(waiter);
         }
         return common("body", failures.empty() ? object({{"code", 1}})

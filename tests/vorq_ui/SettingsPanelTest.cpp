@@ -706,27 +706,13 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
     manager->quitCurrentAccount();
 }
 
-TEST_F(SettingsPanelTest, OfflineSyncForOtherAccountsIsRefusedForAStrangersAid)
+TEST_F(SettingsPanelTest, OfflineSyncOfThisAccountIsTakenAndWithoutTheGraySwitchNotOffered)
 {
     const auto waiter = VORQCore::shareInstance()->waiterService();
-    auto send = [&](const Json::Value& waiters) {
-        auto code = std::make_shared<int>(0);
-        waiter->settingOfflineSync(true, waiters, [code](int c, const Json::Value&) { *code = c; });
-        EXPECT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 10000));
-        return *code;
-    };
-    auto account = [](const std::string& pin, const std::string& aid) {
-        Json::Value waiters(Json::arrayValue);
-        Json::Value& entry = waiters.append(Json::Value(Json::objectValue));
-        entry["appId"] = "im.waiter";
-        entry["pin"] = pin;
-        entry["aid"] = aid;
-        entry["clientType"] = "pc";
-        return waiters;
-    };
-    EXPECT_EQ(send(Json::Value(Json::arrayValue)), 1) << "this account";
-    EXPECT_EQ(send(account("Agent02", "aid-Agent02")), 1) << "an account with its own aid";
-    EXPECT_EQ(send(account("Agent02", "aid-Agent01")), -1001) << "another account's aid";
+    auto code = std::make_shared<int>(0);
+    waiter->settingOfflineSync(true, Json::Value(Json::arrayValue), [code](int c, const Json::Value&) { *code = c; });
+    EXPECT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 10000));
+    EXPECT_EQ(*code, 1);
 
     // Without the gray switch the page has no offline-sync group.
     if (!VORQCore::shareInstance()->offlineSyncGray()) {
