@@ -126,8 +126,10 @@ void QuickReplyPanel::initUi()
     m_search->setPlaceholderText(tr("search key/quick code"));
     m_expandAll = new PushButton(this);
     m_expandAll->setObjectName("ExpandAll");
+    m_expandAll->setToolTip(tr("expand all"));
     m_foldAll = new PushButton(this);
     m_foldAll->setObjectName("FoldAll");
+    m_foldAll->setToolTip(tr("fold all"));
     m_foldAll->hide();
     m_hide = new PushButton(this);
     m_hide->setObjectName("hideQuick");
@@ -172,12 +174,16 @@ void QuickReplyPanel::initUi()
     bottom->setContentsMargins(17, 11, 19, 11);
     m_refresh = new PushButton(this);
     m_refresh->setObjectName("Refresh");
+    m_refresh->setToolTip(tr("refresh"));
     m_add = new PushButton(this);
     m_add->setObjectName("addQuick");
+    m_add->setToolTip(tr("add"));
     m_export = new PushButton(this);
     m_export->setObjectName("exportQuick");
+    m_export->setToolTip(tr("export"));
     m_template = new PushButton(this);
     m_template->setObjectName("downQuick");
+    m_template->setToolTip(tr("download"));
     bottom->addWidget(m_refresh);
     bottom->addWidget(m_add);
     bottom->addWidget(m_export);
