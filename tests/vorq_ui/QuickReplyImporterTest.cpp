@@ -113,6 +113,20 @@ TEST_F(QuickReplyImporterTest, RefusesFilesOverTheLimitsAndUnreadableOnes)
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
 }
 
+TEST_F(QuickReplyImporterTest, ReadsGbkAndUtf8Files)
+{
+    const QString text = QString::fromUtf8(kHeader) + QStringLiteral("问候,您好，有什么可以帮您,售前\n");
+    for (const QByteArray& bytes : {gbk(text), text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8()}) {
+        QuickReplyImporter dialog(1, false, nullptr);
+        dialog.readFile(write(bytes));
+        ASSERT_EQ(dialog.model()->rows().size(), 1);
+        EXPECT_EQ(dialog.model()->rows().at(0).quickCode, QStringLiteral("问候"));
+        EXPECT_EQ(dialog.model()->rows().at(0).content, QStringLiteral("您好，有什么可以帮您"));
+        EXPECT_EQ(dialog.model()->groupNames(), QStringList{QStringLiteral("售前")});
+        testsupport::pumpUntil([&] { return dialog.statusText() == "Import Completed"; }, 10000);
+    }
+}
+
 TEST_F(QuickReplyImporterTest, KeepsImageLinksOnlyOnTheMarketplaceHosts)
 {
     const struct

@@ -13,6 +13,7 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTextCodec>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -40,6 +42,22 @@ std::shared_ptr<WaiterService> importWaiter()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     return core ? core->waiterService() : nullptr;
+}
+
+// Files come in GBK, the form this system writes, or in UTF-8 from other programs: a head
+// that decodes as UTF-8 without a fault is taken for UTF-8.
+QTextCodec* fileCodec(const QString& path)
+{
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(1 << 20);
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(head.constData(), head.size(), &state);
+        if (state.invalidChars == 0)
+            return utf8;
+    }
+    return QTextCodec::codecForName("GBK");
 }
 
 QString statusName(int status)
@@ -342,7 +360,7 @@ void QuickReplyImporter::readFile(const QString& path)
     m_status->clear();
     m_model->clear();
     m_path->setText(path);
-    if (!csv::Reader::readToProcessor(path, QStringLiteral("GBK"), *this)) {
+    if (!csv::Reader::readToProcessor(path, *this, QStringLiteral(","), QStringLiteral("\""), fileCodec(path))) {
         if (m_status->text().isEmpty())
             reportRefused(0, tr("The file could not be read"));
         return;
