@@ -90,6 +90,10 @@ TEST_F(QuickReplyImporterTest, RefusesFilesOverTheLimitsAndUnreadableOnes)
     QString groups = QString::fromUtf8(kHeader);
     for (int i = 0; i < 101; ++i)
         groups += QStringLiteral("c,t,g%1\n").arg(i);
+    // Bytes of a picture: no separator in them, the header line aside.
+    QByteArray binary("\x89PNG\r\n");
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char(i % 7 == 0 ? 0xFF : 0x80 + i % 40));
     const struct
     {
         const char* name;
@@ -100,6 +104,7 @@ TEST_F(QuickReplyImporterTest, RefusesFilesOverTheLimitsAndUnreadableOnes)
         {"101 phrases in a group", write(rows("G", 101, "p")),
          "line 102: G grouping, The number of phrases exceeds the maximum limit"},
         {"only the header", write(gbk(QString::fromUtf8(kHeader))), "The list is empty"},
+        {"binary file", write(binary), "line 2: There are 1 columns"},
         {"missing file", m_folder.filePath("none.csv"), "The file could not be read"},
     };
     for (const auto& check : cases) {
