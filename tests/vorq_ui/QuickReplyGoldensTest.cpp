@@ -6,17 +6,21 @@
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
+#include "vorq_ui/reception/quickReply/QuickReplyImporter.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 using namespace vorq;
 
@@ -154,6 +158,29 @@ TEST_P(QuickReplyGoldensTest, TheEditorWithAnImage)
         expectPicture(QStringLiteral("quick_reply_editor"), editor.grab().toImage());
     }
     AddQuickReplyDialog::setFileChooser({});
+}
+
+TEST_P(QuickReplyGoldensTest, TheImporterWithFailedRows)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("replies.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8(
+        "快捷短语编码,快捷短语,快捷短语分组,快捷短语图片\n"
+        "hi,Hello how can I help you,Greetings,https://img10.zorvanimg.com/a.png\n"
+        "bye,Goodbye,Greetings\n"
+        "bye,Goodbye,Greetings\n"
+        "empty,,Shipping\n"
+        "ship,Parcels leave within 24 hours,A group name far too long\n")));
+    file.close();
+    QuickReplyImporter importer(1, false, nullptr);
+    importer.show();
+    importer.readFile(path);
+    // The temporary folder's name differs in every run.
+    importer.findChild<LineEdit*>()->setText(QStringLiteral("/home/agent/replies.csv"));
+    testsupport::pumpFor(300);
+    expectPicture(QStringLiteral("quick_reply_importer"), importer.grab().toImage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QuickReplyGoldensTest, ::testing::Values(96, 144));

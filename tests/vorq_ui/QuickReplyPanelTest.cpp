@@ -8,7 +8,9 @@
 #include "vorq_base/CsvData.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
+#include "vorq_ui/reception/quickReply/QuickReplyImporter.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,6 +286,52 @@ TEST_F(QuickReplyPanelTest, ChoosesAPhraseWhoseImageIsMissing)
                               QStringLiteral("/nonexistent/p.png"));
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(5).toString(), QStringLiteral("/nonexistent/p.png"));
+}
+
+// An export reads back through the import button: personal phrases import at once by
+// appending, team phrases ask for the mode first.
+TEST_F(QuickReplyPanelTest, TheImportButtonReadsAnExportBack)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    QTemporaryDir folder;
+    const QString target = folder.filePath("export.csv");
+    QuickReplyPanel::setSaveChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+    panel.findChild<PushButton*>("exportQuick")->click();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFileInfo(target).size() > 0; }, 10000));
+    testsupport::pumpFor(300);
+
+    panel.findChild<PushButton*>("importQuick")->click();
+    QPointer<QuickReplyImporter> importer = panel.findChild<QuickReplyImporter*>();
+    ASSERT_TRUE(importer);
+    importer->readFile(target);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return importer->statusText() == "Import Completed"; }, 15000))
+        << importer->statusText().toStdString();
+    ASSERT_EQ(importer->model()->rows().size(), 4);
+    EXPECT_EQ(importer->model()->groupNames(), (QStringList{"Greetings", "Shipping"}));
+    EXPECT_EQ(importer->model()->rows().at(0).quickCode, QStringLiteral("hi"));
+    // Appending what is stored already adds nothing.
+    const qrkit::Listed listed = qrkit::stored(1);
+    EXPECT_EQ(listed.contents.value(m_greetings).size(), 3);
+    delete importer.data();
+
+    panel.slotQuickReplyTypeSwitch(2);
+    panel.findChild<PushButton*>("importQuick")->click();
+    Menu* menu = panel.findChild<Menu*>("importMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Append Import"));
+    menu->actions().at(0)->trigger();
+    importer = panel.findChild<QuickReplyImporter*>();
+    ASSERT_TRUE(importer);
+    QStringList labels;
+    for (QLabel* label : importer->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.join('|').contains("Overwrite Import:")) << labels.join('|').toStdString();
+    menu->close();
+    delete importer.data();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "AddQuickReplyDialog.h"
 #include "QuickReplyDelegate.h"
+#include "QuickReplyImporter.h"
 #include "vorq_base/CsvData.h"
 #include "vorq_base/CsvWriter.h"
 #include "vorq_base/FileUtils.h"
@@ -14,6 +15,7 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
@@ -22,6 +24,7 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -174,12 +177,15 @@ void QuickReplyPanel::initUi()
     m_refresh->setObjectName("Refresh");
     m_add = new PushButton(this);
     m_add->setObjectName("addQuick");
+    m_import = new PushButton(this);
+    m_import->setObjectName("importQuick");
     m_export = new PushButton(this);
     m_export->setObjectName("exportQuick");
     m_template = new PushButton(this);
     m_template->setObjectName("downQuick");
     bottom->addWidget(m_refresh);
     bottom->addWidget(m_add);
+    bottom->addWidget(m_import);
     bottom->addWidget(m_export);
     bottom->addWidget(m_template);
     bottom->addStretch();
@@ -193,7 +199,7 @@ void QuickReplyPanel::initForDpi()
     m_search->setFixedHeight(DpiTool::scaleDefault(28));
     for (PushButton* button : {m_expandAll, m_foldAll, m_hide})
         button->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
-    for (PushButton* button : {m_refresh, m_add, m_export, m_template})
+    for (PushButton* button : {m_refresh, m_add, m_import, m_export, m_template})
         button->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     m_tabBar->setFixedHeight(DpiTool::scaleDefault(32));
     for (PushButton* tab : {m_personTab, m_teamTab, m_cardTab}) {
@@ -220,6 +226,7 @@ void QuickReplyPanel::initConnectSignals()
     connect(m_foldAll, &QPushButton::clicked, this, &QuickReplyPanel::slotCollapseAll);
     connect(m_refresh, &QPushButton::clicked, this, &QuickReplyPanel::slotRefreshQR);
     connect(m_add, &QPushButton::clicked, this, &QuickReplyPanel::slotAddQuick);
+    connect(m_import, &QPushButton::clicked, this, &QuickReplyPanel::slotImportMenu);
     connect(m_export, &QPushButton::clicked, this, &QuickReplyPanel::slotExport);
     connect(m_template, &QPushButton::clicked, this, &QuickReplyPanel::slotWriteTemplate);
     connect(m_tree, &TreeWidget::sigExpandedNode, this, &QuickReplyPanel::slotExpandedNode);
@@ -242,6 +249,7 @@ void QuickReplyPanel::adjustForLanguage()
     m_foldAll->setToolTip(tr("fold all"));
     m_refresh->setToolTip(tr("refresh"));
     m_add->setToolTip(tr("add"));
+    m_import->setToolTip(tr("import"));
     m_export->setToolTip(tr("export"));
     m_template->setToolTip(tr("download"));
     m_personTab->setText(tr("person"));
@@ -388,6 +396,7 @@ void QuickReplyPanel::slotExpandedNode(TreeNode* node)
 void QuickReplyPanel::applyEditRights(bool editable)
 {
     m_add->setVisible(editable);
+    m_import->setVisible(editable);
     m_export->setVisible(editable);
     m_template->setVisible(editable);
     m_delegate->setEditable(editable);
@@ -519,6 +528,25 @@ QString QuickReplyPanel::saveFilePath()
     if (saveChooser())
         return saveChooser()(this, tr("save file"), proposed, filter);
     return QFileDialog::getSaveFileName(this, tr("save file"), proposed, filter);
+}
+
+void QuickReplyPanel::slotImportMenu()
+{
+    // Personal phrases are only ever appended.
+    if (m_qrType == 1)
+        return slotImport(false);
+    auto* menu = new Menu(DpiTool::scaleDefault(125), 14, this);
+    menu->setObjectName("importMenu");
+    connect(menu->addAction(tr("Overwrite Import")), &QAction::triggered, this, [this] { slotImport(true); });
+    connect(menu->addAction(tr("Append Import")), &QAction::triggered, this, [this] { slotImport(false); });
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(QCursor::pos() + QPoint(10, -40));
+}
+
+void QuickReplyPanel::slotImport(bool bOverwrite)
+{
+    QuickReplyImporter::showImporter(m_qrType, bOverwrite, this);
+    performance("Tallo_QuickReply_Import");
 }
 
 void QuickReplyPanel::slotExport()

@@ -63,6 +63,8 @@ public slots:
     void slotCollapseAll();
     void slotRefreshQR();
     void slotAddQuick();
+    void slotImportMenu();
+    void slotImport(bool bOverwrite);
     void slotExport();
     void slotWriteTemplate();
     void slotExpandedNode(vorq::TreeNode* node);
@@ -112,6 +114,7 @@ private:
     QuickReplyDelegate* m_delegate = nullptr;
     PushButton* m_refresh = nullptr;
     PushButton* m_add = nullptr;
+    PushButton* m_import = nullptr;
     PushButton* m_export = nullptr;
     PushButton* m_template = nullptr;
 };
