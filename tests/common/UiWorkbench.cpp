@@ -63,6 +63,8 @@ void stopUiWorkbench()
         // The stand-in's thread runs an event loop of its own: left running, it dispatched
         // its sockets' and timers' events while the application object was going.
         made->server.stop();
+        // The workbench is never deleted, so its folder would stay behind every run.
+        made->root.remove();
     }
 }
 

@@ -33,7 +33,8 @@ struct UiWorkbench
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
 // As the program ends, while the application object lives: the agent's core stops, then
 // the stand-in, so that no queue or thread of theirs still works while the application
-// object and the process's statics go. Nothing when the workbench was never started.
+// object and the process's statics go; its temporary folder is removed. Nothing when
+// the workbench was never started.
 void stopUiWorkbench();
 
 } // namespace testsupport
