@@ -1,5 +1,6 @@
 #include "PasswordLineEdit.h"
 
+#include "LoginFieldError.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -51,9 +52,7 @@ PasswordLineEdit::PasswordLineEdit(QWidget* parent) : QLineEdit(parent)
     m_capsLabel = new QLabel(this);
     m_capsLabel->setObjectName(QStringLiteral("parvu_password_caps_label"));
     m_capsLabel->hide();
-    m_errorLabel = new QLabel(parent);
-    m_errorLabel->setObjectName(QStringLiteral("loginErrorLabel"));
-    m_errorLabel->hide();
+    m_errorLabel = LoginFieldError::make(parent);
 
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(0);
@@ -201,30 +200,19 @@ void PasswordLineEdit::dropEvent(QDropEvent* event)
 
 void PasswordLineEdit::showError(const QString& text)
 {
-    m_errorLabel->move(geometry().topLeft() + QPoint(4, height()));
-    m_errorLabel->show();
-    m_errorLabel->raise();
-    m_errorLabel->setText(text);
-    setProperty("errorStatus", true);
-    UiUtils::updateStyle(this);
+    LoginFieldError::show(this, m_errorLabel, text);
 }
 
 void PasswordLineEdit::clearError()
 {
-    m_errorLabel->hide();
-    setProperty("errorStatus", false);
-    UiUtils::updateStyle(this);
+    LoginFieldError::clear(this, m_errorLabel);
 }
 
 void PasswordLineEdit::adjustForDpi()
 {
     m_showButton->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
     m_capsLabel->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
-    if (layout())
-        layout()->setContentsMargins(0, 0, DpiTool::scaleDefault(20), 0);
-    m_errorLabel->setFont(UiUtils::getDefaultFont(11, 50));
-    m_errorLabel->setFixedSize(DpiTool::scaleDefault(QSize(324, 16)));
-    setFixedHeight(DpiTool::scaleDefault(32));
+    LoginFieldError::adjustForDpi(this, m_errorLabel);
     updateTextMargins();
 }
 

@@ -1,5 +1,6 @@
 #include "UserNameLineEdit.h"
 
+#include "LoginFieldError.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -194,9 +195,7 @@ UserNameLineEdit::UserNameLineEdit(QWidget* parent) : LineEdit(parent)
     m_popButton->setFocusPolicy(Qt::ClickFocus);
     m_popButton->setProperty("showed", false);
     connect(m_popButton, &QPushButton::clicked, this, &UserNameLineEdit::showPopup);
-    m_errorLabel = new QLabel(parent);
-    m_errorLabel->setObjectName(QStringLiteral("loginErrorLabel"));
-    m_errorLabel->hide();
+    m_errorLabel = LoginFieldError::make(parent);
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->addStretch();
@@ -242,29 +241,18 @@ void UserNameLineEdit::showPopup()
 
 void UserNameLineEdit::showError(const QString& text)
 {
-    m_errorLabel->move(geometry().topLeft() + QPoint(4, height()));
-    m_errorLabel->show();
-    m_errorLabel->raise();
-    m_errorLabel->setText(text);
-    setProperty("errorStatus", true);
-    UiUtils::updateStyle(this);
+    LoginFieldError::show(this, m_errorLabel, text);
 }
 
 void UserNameLineEdit::clearError()
 {
-    m_errorLabel->hide();
-    setProperty("errorStatus", false);
-    UiUtils::updateStyle(this);
+    LoginFieldError::clear(this, m_errorLabel);
 }
 
 void UserNameLineEdit::adjustForDpi()
 {
     m_popButton->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
-    if (layout())
-        layout()->setContentsMargins(0, 0, DpiTool::scaleDefault(20), 0);
-    m_errorLabel->setFont(UiUtils::getDefaultFont(11, 50));
-    m_errorLabel->setFixedSize(DpiTool::scaleDefault(QSize(324, 16)));
-    setFixedHeight(DpiTool::scaleDefault(32));
+    LoginFieldError::adjustForDpi(this, m_errorLabel);
 }
 
 } // namespace vorq

@@ -5,9 +5,7 @@
 #include "ContactsDelegate.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/SessionTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -37,17 +35,28 @@ QApplyRoster* applyOf(TreeNode* node)
 } // namespace
 
 ApplyRosterCell::ApplyRosterCell()
-    : m_alive(std::make_shared<WeakFlag>())
+    : m_binding(*this, {[](TreeNode* node) -> std::optional<UserCellBinding::User> {
+                            const QApplyRoster* apply = applyOf(node);
+                            if (!apply)
+                                return std::nullopt;
+                            return UserCellBinding::User{apply->app, apply->pin, apply->avatar};
+                        },
+                        [](TreeNode* node, const QUserInfo& news) {
+                            QApplyRoster* shown = applyOf(node);
+                            if (!shown || shown->app != news.app || !TextUtils::isEqual(shown->pin, news.pin))
+                                return false;
+                            if (shown->showName == news.showName && shown->avatar == news.avatar)
+                                return false;
+                            if (!news.showName.isEmpty())
+                                shown->showName = news.showName;
+                            shown->avatar = news.avatar;
+                            return true;
+                        },
+                        &ContactsDelegate::userService})
 {
 }
 
-ApplyRosterCell::~ApplyRosterCell()
-{
-    m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    leaveNode();
-}
+ApplyRosterCell::~ApplyRosterCell() = default;
 
 QString ApplyRosterCell::statusText(int status)
 {
@@ -67,50 +76,13 @@ QString ApplyRosterCell::statusText(int status)
 
 void ApplyRosterCell::setNode(TreeNode* node)
 {
-    leaveNode();
     boundNode = node;
-    const QApplyRoster* apply = applyOf(node);
-    const std::shared_ptr<UserService> service = ContactsDelegate::userService();
-    if (!apply || apply->app.isEmpty() || apply->pin.isEmpty() || !service)
-        return;
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& user) {
-        if (!alive.lock())
-            return;
-        QApplyRoster* shown = applyOf(boundNode);
-        if (!shown || shown->app != user.app || !TextUtils::isEqual(shown->pin, user.pin))
-            return;
-        if (shown->showName == user.showName && shown->avatar == user.avatar)
-            return;
-        if (!user.showName.isEmpty())
-            shown->showName = user.showName;
-        shown->avatar = user.avatar;
-        emit currentChanged();
-    };
-    // A cached card answers at once; only an applicant not known yet is asked
-    // for.
-    service->addUserObserver(apply->app, apply->pin, m_userObserver, true, false);
+    m_binding.bind(node);
 }
 
 void ApplyRosterCell::resetNode()
 {
-    m_alive = std::make_shared<WeakFlag>();
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
-    leaveNode();
-}
-
-void ApplyRosterCell::leaveNode()
-{
-    const QApplyRoster* apply = applyOf(boundNode);
-    if (m_userObserver && apply) {
-        if (const std::shared_ptr<UserService> service = ContactsDelegate::userService())
-            service->removeUserObserver(apply->app, apply->pin, m_userObserver);
-    }
-    m_userObserver = nullptr;
+    m_binding.reset();
     boundNode = nullptr;
 }
 
@@ -123,21 +95,17 @@ int ApplyRosterCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellO
     ContactsCell::drawRowBackground(draw, option);
 
     QRect avatar = CustomPainter::dpiRect(30, 14, 32, 32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<WeakFlag> alive = m_alive;
-        m_avatarObserver->callback = [alive, this](const QString& path) {
-            const QApplyRoster* shown = alive.lock() ? applyOf(boundNode) : nullptr;
-            if (shown && shown->avatar == path)
-                emit currentChanged();
-        };
+    std::unique_ptr<AvatarImageObserver>& observer = m_binding.avatarObserver();
+    if (!observer) {
+        observer = std::make_unique<AvatarImageObserver>();
+        observer->callback = m_binding.avatarReady();
     }
-    if (m_avatarObserver->appId != apply->app || m_avatarObserver->avatarPath != apply->avatar
-        || m_avatarObserver->width != avatar.width()) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(apply->app, apply->avatar, false, false, avatar.width(), avatar.height());
+    if (observer->appId != apply->app || observer->avatarPath != apply->avatar
+        || observer->width != avatar.width()) {
+        AvatarImageCache::shareCache()->removeObserver(observer.get());
+        observer->setParam(apply->app, apply->avatar, false, false, avatar.width(), avatar.height());
     }
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(observer.get());
     draw.drawHeadImage(avatar, face, QString());
 
     const int width = option.rect.width();

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "vorq_ui/reception/selector/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
 #include <QRect>
 
-#include <memory>
-
-class QUserObserver;
-class WeakFlag;
-
 namespace vorq {
-
-struct AvatarImageObserver;
 
 // One painted friend application: avatar, name, message and, on the right,
 // "Agree" and "Refuse" for a received one still waiting, else its status.
@@ -32,13 +26,10 @@ public:
     static QString statusText(int status);
 
 private:
-    void leaveNode();
 
-    std::shared_ptr<WeakFlag> m_alive;
     QRect m_agreeRect;
     QRect m_refuseRect;
-    QUserObserver* m_userObserver = nullptr;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    UserCellBinding m_binding;
 };
 
 } // namespace vorq

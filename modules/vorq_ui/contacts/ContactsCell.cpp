@@ -3,9 +3,7 @@
 #include "ContactsDelegate.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_core/GroupTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -35,63 +33,32 @@ QUserInfo* contactOf(TreeNode* node)
 } // namespace
 
 ContactsCell::ContactsCell()
-    : m_alive(std::make_shared<WeakFlag>())
+    : m_binding(*this, {[](TreeNode* node) { return UserCellBinding::userOf(contactOf(node)); },
+                        [](TreeNode* node, const QUserInfo& news) {
+                            QUserInfo* shown = contactOf(node);
+                            if (!shown || shown->app != news.app || !TextUtils::isEqual(shown->pin, news.pin))
+                                return false;
+                            // The label is the roster's, not the card's.
+                            const QString labelId = shown->teamID;
+                            *shown = news;
+                            shown->teamID = labelId;
+                            return true;
+                        },
+                        &ContactsDelegate::userService})
 {
 }
 
-ContactsCell::~ContactsCell()
-{
-    m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    leaveNode();
-}
+ContactsCell::~ContactsCell() = default;
 
 void ContactsCell::setNode(TreeNode* node)
 {
-    leaveNode();
     boundNode = node;
-    const QUserInfo* contact = contactOf(node);
-    const std::shared_ptr<UserService> service = ContactsDelegate::userService();
-    if (!contact || contact->app.isEmpty() || contact->pin.isEmpty() || !service)
-        return;
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& user) {
-        if (!alive.lock())
-            return;
-        QUserInfo* shown = contactOf(boundNode);
-        if (!shown || shown->app != user.app || !TextUtils::isEqual(shown->pin, user.pin))
-            return;
-        // The label is the roster's, not the card's.
-        const QString labelId = shown->teamID;
-        *shown = user;
-        shown->teamID = labelId;
-        emit currentChanged();
-    };
-    // A cached card answers at once; only a user not known yet is asked for.
-    service->addUserObserver(contact->app, contact->pin, m_userObserver, true, false);
+    m_binding.bind(node);
 }
 
 void ContactsCell::resetNode()
 {
-    // Callbacks already on their way find the token gone.
-    m_alive = std::make_shared<WeakFlag>();
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
-    leaveNode();
-}
-
-void ContactsCell::leaveNode()
-{
-    const QUserInfo* contact = contactOf(boundNode);
-    if (m_userObserver && contact) {
-        if (const std::shared_ptr<UserService> service = ContactsDelegate::userService())
-            service->removeUserObserver(contact->app, contact->pin, m_userObserver);
-    }
-    m_userObserver = nullptr;
+    m_binding.reset();
     boundNode = nullptr;
 }
 
@@ -135,24 +102,20 @@ void ContactsCell::drawContact(QUserInfo& contact, QPainter* painter, const Tree
     drawRowBackground(draw, option);
 
     QRect avatar = CustomPainter::dpiRect(14, 14, 32, 32);
-    if (!m_avatarObserver) {
-        m_avatarObserver = std::make_unique<AvatarImageObserver>();
-        std::weak_ptr<WeakFlag> alive = m_alive;
-        m_avatarObserver->callback = [alive, this](const QString& path) {
-            const QUserInfo* shown = alive.lock() ? contactOf(boundNode) : nullptr;
-            if (shown && shown->avatar == path)
-                emit currentChanged();
-        };
+    std::unique_ptr<AvatarImageObserver>& observer = m_binding.avatarObserver();
+    if (!observer) {
+        observer = std::make_unique<AvatarImageObserver>();
+        observer->callback = m_binding.avatarReady();
     }
     const bool gray = contact.status == 6;
     const bool dark = contact.extraFlag != 0;
-    if (m_avatarObserver->appId != contact.app || m_avatarObserver->avatarPath != contact.avatar ||
-        m_avatarObserver->gray != gray || m_avatarObserver->black != dark || m_avatarObserver->width != avatar.width()) {
+    if (observer->appId != contact.app || observer->avatarPath != contact.avatar ||
+        observer->gray != gray || observer->black != dark || observer->width != avatar.width()) {
         // A waiting read of the former picture would report under the old path.
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver->setParam(contact.app, contact.avatar, gray, dark, avatar.width(), avatar.height());
+        AvatarImageCache::shareCache()->removeObserver(observer.get());
+        observer->setParam(contact.app, contact.avatar, gray, dark, avatar.width(), avatar.height());
     }
-    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
+    QPixmap face = AvatarImageCache::shareCache()->roundPixmap(observer.get());
     draw.drawHeadImage(avatar, face, contact.appIcon);
 
     m_nameRect = QRect();

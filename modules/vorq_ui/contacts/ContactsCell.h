@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_ui/reception/selector/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
@@ -8,13 +9,10 @@
 #include <memory>
 
 class QUserInfo;
-class QUserObserver;
-class WeakFlag;
 
 namespace vorq {
 
 class CustomPainter;
-struct AvatarImageObserver;
 
 // One painted row of the contact list: a label (arrow and name) or a contact (avatar,
 // name, the shop in orange or the company badge). A contact's row follows the user
@@ -41,12 +39,9 @@ public:
     static void drawRowBackground(CustomPainter& draw, const TreeCellOption& option);
 
 private:
-    void leaveNode();
     void drawContact(QUserInfo& contact, QPainter* painter, const TreeCellOption& option);
 
-    std::shared_ptr<WeakFlag> m_alive;
-    QUserObserver* m_userObserver = nullptr;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    UserCellBinding m_binding;
     // Where the name was drawn alone, in view coordinates; empty after a shop row.
     QRect m_nameRect;
 };

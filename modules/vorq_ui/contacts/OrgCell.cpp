@@ -4,12 +4,10 @@
 #include "ContactsDelegate.h"
 #include "OrgDelegate.h"
 #include "vorq_core/SessionTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/reception/selector/UserCellBinding.h"
 #include "vorq_ui/reception/selector/WaiterSelectorCell.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -32,57 +30,26 @@ QUserInfo* colleagueOf(TreeNode* node)
 } // namespace
 
 OrgCell::OrgCell()
-    : m_alive(std::make_shared<WeakFlag>())
+    : m_binding(*this, {[](TreeNode* node) { return UserCellBinding::userOf(colleagueOf(node)); },
+                        [](TreeNode* node, const QUserInfo& news) {
+                            QUserInfo* shown = colleagueOf(node);
+                            return shown && OrganisationList::takeNews(*shown, news);
+                        },
+                        &ContactsDelegate::userService})
 {
 }
 
-OrgCell::~OrgCell()
-{
-    m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    leaveNode();
-}
+OrgCell::~OrgCell() = default;
 
 void OrgCell::setNode(TreeNode* node)
 {
-    leaveNode();
     boundNode = node;
-    const QUserInfo* colleague = colleagueOf(node);
-    const std::shared_ptr<UserService> service = ContactsDelegate::userService();
-    if (!colleague || colleague->app.isEmpty() || colleague->pin.isEmpty() || !service)
-        return;
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& user) {
-        if (!alive.lock())
-            return;
-        QUserInfo* shown = colleagueOf(boundNode);
-        if (shown && OrganisationList::takeNews(*shown, user))
-            emit currentChanged();
-    };
-    // A cached card answers at once; only a colleague not known yet is asked for.
-    service->addUserObserver(colleague->app, colleague->pin, m_userObserver, true, false);
+    m_binding.bind(node);
 }
 
 void OrgCell::resetNode()
 {
-    m_alive = std::make_shared<WeakFlag>();
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
-    leaveNode();
-}
-
-void OrgCell::leaveNode()
-{
-    const QUserInfo* colleague = colleagueOf(boundNode);
-    if (m_userObserver && colleague) {
-        if (const std::shared_ptr<UserService> service = ContactsDelegate::userService())
-            service->removeUserObserver(colleague->app, colleague->pin, m_userObserver);
-    }
-    m_userObserver = nullptr;
+    m_binding.reset();
     boundNode = nullptr;
 }
 
@@ -99,15 +66,8 @@ int OrgCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& o
         return 0;
     CustomPainter draw(painter, option.rect);
     ContactsCell::drawRowBackground(draw, option);
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    OrganisationList::drawFace(
-        draw, *colleague, m_avatarObserver,
-        [alive, this](const QString& path) {
-            const QUserInfo* shown = alive.lock() ? colleagueOf(boundNode) : nullptr;
-            if (shown && shown->avatar == path)
-                emit currentChanged();
-        },
-        QPoint(14, 14), QPoint(36, 32));
+    OrganisationList::drawFace(draw, *colleague, m_binding.avatarObserver(), m_binding.avatarReady(), QPoint(14, 14),
+                               QPoint(36, 32));
     QRect text(DpiTool::scaleDefault(62), (option.rect.height() - DpiTool::scaleDefault(16)) / 2,
                option.rect.width() - DpiTool::scaleDefault(8) - DpiTool::scaleDefault(62), DpiTool::scaleDefault(16));
     // Elided: a name of any length stays within the row.

@@ -1,16 +1,10 @@
 #pragma once
 
+#include "vorq_ui/reception/selector/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
-#include <memory>
-
-class QUserObserver;
-class WeakFlag;
-
 namespace vorq {
-
-struct AvatarImageObserver;
 
 // One painted row of the organisation page: a group header, or a colleague with avatar
 // (grey offline), presence and "pin(name)", following the user service's news of it
@@ -29,11 +23,7 @@ public:
     QString tooltipText(int area) override;
 
 private:
-    void leaveNode();
-
-    std::shared_ptr<WeakFlag> m_alive;
-    QUserObserver* m_userObserver = nullptr;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    UserCellBinding m_binding;
 };
 
 } // namespace vorq

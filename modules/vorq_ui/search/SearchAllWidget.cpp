@@ -1,6 +1,7 @@
 #include "SearchAllWidget.h"
 
 #include "SearchDelegate.h"
+#include "SearchPageScroll.h"
 #include "SearchPopupCallbacks.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/GroupTypes.h"
@@ -142,17 +143,8 @@ SearchAllWidget::SearchAllWidget(SearchPopupCallbacks* callbacks, QWidget* paren
     : BaseWidget(parent)
     , m_callbacks(callbacks)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("scrollArea");
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet("QScrollArea{border:none;background:transparent;}");
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new BaseWidget(scroll);
-    content->setObjectName("ScrollAreaWidgetContents");
-    content->setGeometry(0, 0, DpiTool::scaleDefault(400), DpiTool::scaleDefault(578));
+    BaseWidget* content = nullptr;
+    QScrollArea* scroll = SearchPageScroll::make(this, 578, content);
     m_contentLayout = new QVBoxLayout(content);
     m_contentLayout->setSpacing(0);
     m_contentLayout->setContentsMargins(DpiTool::scaleDefault(14), 0, DpiTool::scaleDefault(12), 0);

@@ -1,5 +1,6 @@
 #include "SearchHistoryWidget.h"
 
+#include "SearchPageScroll.h"
 #include "SearchPopupCallbacks.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/VORQCore.h"
@@ -116,17 +117,8 @@ SearchHistoryWidget::SearchHistoryWidget(SearchPopupCallbacks* callbacks, QWidge
     });
     header->addWidget(clear);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("scrollArea");
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet("QScrollArea{border:none;background:transparent;}");
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new BaseWidget(scroll);
-    content->setObjectName("ScrollAreaWidgetContents");
-    content->setGeometry(0, 0, DpiTool::scaleDefault(400), DpiTool::scaleDefault(538));
+    BaseWidget* content = nullptr;
+    QScrollArea* scroll = SearchPageScroll::make(this, 538, content);
     m_rowsLayout = new QVBoxLayout(content);
     m_rowsLayout->setSpacing(DpiTool::scaleDefault(12));
     m_rowsLayout->setContentsMargins(0, DpiTool::scaleDefault(12), 0, 0);

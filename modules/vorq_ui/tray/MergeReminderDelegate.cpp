@@ -1,6 +1,7 @@
 #include "MergeReminderDelegate.h"
 
 #include "NoReplyBadge.h"
+#include "TrayRowAvatar.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
@@ -102,10 +103,7 @@ void MergeReminderCell::setNode(TreeNode* node)
 
 void MergeReminderCell::resetNode()
 {
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
+    TrayRowAvatar::drop(m_avatarObserver);
     removeObservers();
     boundNode = nullptr;
 }
@@ -204,23 +202,16 @@ int MergeReminderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCel
     CustomPainter draw(painter, option.rect);
     painter->fillRect(option.rect, QColor(option.hovered ? QStringLiteral("#F7F7F7") : QStringLiteral("#FFFDFDFD")));
 
-    // The painter's calls take rectangles within the row and move them onto it.
     const QRect head(px(14), px(18), px(40), px(40));
-    if (!m_avatarObserver) {
-        m_avatarObserver.reset(new AvatarImageObserver);
-        // Owned by the cell, and out of the cache once destroyed: no late call.
-        m_avatarObserver->callback = [this](const QString& path) {
+    // Owned by the cell, and out of the cache once destroyed: no late call.
+    TrayRowAvatar::draw(
+        draw, m_avatarObserver,
+        [this](const QString& path) {
             if (boundNode && path == m_avatarPath)
                 emit currentChanged();
-        };
-    }
-    m_avatarObserver->setParam(reminder->appID, m_avatarPath, false, false, head.width(), head.height());
-    QPixmap picture = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
-    QRect headArea = head;
-    draw.drawHeadImage(headArea, picture, QString());
+        },
+        head, reminder->appID, m_avatarPath, false, false, reminder->unreadCount);
     const int left = head.right() + 1 + px(10);
-    if (reminder->unreadCount > 0)
-        draw.drawUnreadCount(head, px(14), px(14), reminder->unreadCount);
 
     int right = width - px(8);
     const NoReplyBadge badge = noReplyBadge(NoReplyBadgeStyle::MergeReminder, static_cast<qint64>(reminder->noReplyTime),

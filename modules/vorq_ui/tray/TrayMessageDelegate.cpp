@@ -1,6 +1,7 @@
 #include "TrayMessageDelegate.h"
 
 #include "NoReplyBadge.h"
+#include "TrayRowAvatar.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/GroupService.h"
@@ -80,10 +81,7 @@ void TrayMessageCell::setNode(TreeNode* node)
 
 void TrayMessageCell::resetNode()
 {
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
+    TrayRowAvatar::drop(m_avatarObserver);
     removeObservers();
     boundNode = nullptr;
 }
@@ -187,21 +185,14 @@ void TrayMessageCell::paintSession(QPainter* painter, TreeNode* node, const Tree
 
     QRect head(px(14), px(18), px(40), px(40));
     const int left = head.right() + 1 + px(10);
-    if (!m_avatarObserver) {
-        m_avatarObserver.reset(new AvatarImageObserver);
-        // Owned by the cell, and out of the cache once destroyed: no late call.
-        m_avatarObserver->callback = [this](const QString& path) {
+    // Owned by the cell, and out of the cache once destroyed: no late call.
+    TrayRowAvatar::draw(
+        draw, m_avatarObserver,
+        [this](const QString& path) {
             if (boundNode && path == m_avatarPath)
                 emit currentChanged();
-        };
-    }
-    m_avatarObserver->setParam(session.appID, m_avatarPath, m_state == 6, m_black != 0, head.width(), head.height());
-    QPixmap picture = AvatarImageCache::shareCache()->roundPixmap(m_avatarObserver.get());
-    // The painter's calls take rectangles within the row and move them onto it.
-    QRect headArea = head;
-    draw.drawHeadImage(headArea, picture, QString());
-    if (session.unreadCount > 0)
-        draw.drawUnreadCount(head, px(14), px(14), session.unreadCount);
+        },
+        head, session.appID, m_avatarPath, m_state == 6, m_black != 0, session.unreadCount);
 
     const NoReplyBadge badge = session.sessionType == QSessionInfo::TypeConsultation
                                    ? noReplyBadge(NoReplyBadgeStyle::TrayMessage, static_cast<qint64>(session.noReplyTime),

@@ -1,12 +1,10 @@
 #include "WaiterSelectorCell.h"
 
 #include "OrganisationList.h"
+#include "UserCellBinding.h"
 #include "WaiterSelectorDelegate.h"
 #include "vorq_core/SessionTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
-#include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -32,57 +30,26 @@ QUserInfo* agentOf(TreeNode* node)
 } // namespace
 
 WaiterSelectorCell::WaiterSelectorCell()
-    : m_alive(std::make_shared<WeakFlag>())
+    : m_binding(*this, {[](TreeNode* node) { return UserCellBinding::userOf(agentOf(node)); },
+                        [](TreeNode* node, const QUserInfo& news) {
+                            QUserInfo* shown = agentOf(node);
+                            return shown && OrganisationList::takeNews(*shown, news);
+                        },
+                        &WaiterSelectorDelegate::userService, false})
 {
 }
 
-WaiterSelectorCell::~WaiterSelectorCell()
-{
-    m_alive.reset();
-    if (m_avatarObserver)
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    leaveNode();
-}
+WaiterSelectorCell::~WaiterSelectorCell() = default;
 
 void WaiterSelectorCell::setNode(TreeNode* node)
 {
-    leaveNode();
     boundNode = node;
-    const QUserInfo* agent = agentOf(node);
-    const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
-    if (!agent || agent->app.isEmpty() || agent->pin.isEmpty() || !service)
-        return;
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& user) {
-        if (!alive.lock())
-            return;
-        QUserInfo* shown = agentOf(boundNode);
-        if (shown && OrganisationList::takeNews(*shown, user))
-            emit currentChanged();
-    };
-    service->addUserObserver(agent->app, agent->pin, m_userObserver, false, false);
+    m_binding.bind(node);
 }
 
 void WaiterSelectorCell::resetNode()
 {
-    // Callbacks already on their way find the token gone.
-    m_alive = std::make_shared<WeakFlag>();
-    if (m_avatarObserver) {
-        AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-        m_avatarObserver.reset();
-    }
-    leaveNode();
-}
-
-void WaiterSelectorCell::leaveNode()
-{
-    const QUserInfo* agent = agentOf(boundNode);
-    if (m_userObserver && agent) {
-        if (const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService())
-            service->removeUserObserver(agent->app, agent->pin, m_userObserver);
-    }
-    m_userObserver = nullptr;
+    m_binding.reset();
     boundNode = nullptr;
 }
 
@@ -116,12 +83,7 @@ void WaiterSelectorCell::drawAgent(TreeNode* node, QPainter* painter, const Tree
     painter->restore();
 
     CustomPainter draw(painter, option.rect);
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    OrganisationList::drawFace(draw, *agent, m_avatarObserver, [alive, this](const QString& path) {
-        const QUserInfo* shown = alive.lock() ? agentOf(boundNode) : nullptr;
-        if (shown && shown->avatar == path)
-            emit currentChanged();
-    });
+    OrganisationList::drawFace(draw, *agent, m_binding.avatarObserver(), m_binding.avatarReady());
     QRect text(DpiTool::scaleDefault(70), DpiTool::scaleDefault(22), option.rect.width() - DpiTool::scaleDefault(78),
                DpiTool::scaleDefault(16));
     draw.drawElidedText(agentText(*agent), text, QColor(Qt::black), 12, Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "vorq_ui/reception/selector/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
-#include <memory>
-
 class QAdvisoryGroup;
 class QUserInfo;
-class QUserObserver;
-class WeakFlag;
 
 namespace vorq {
-
-struct AvatarImageObserver;
 
 // One painted row of the follower list: a group with its counts, or an agent with
 // avatar, presence and account. An agent's row follows the user service's news of it
@@ -35,14 +30,10 @@ public:
     static QString agentText(const QUserInfo& agent);
 
 private:
-    void leaveNode();
     void drawGroup(TreeNode* node, QPainter* painter, const TreeCellOption& option);
     void drawAgent(TreeNode* node, QPainter* painter, const TreeCellOption& option);
 
-    std::shared_ptr<WeakFlag> m_alive;
-    // The service's once registered.
-    QUserObserver* m_userObserver = nullptr;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    UserCellBinding m_binding;
 };
 
 } // namespace vorq

@@ -2,14 +2,12 @@
 
 #include "TransferDelegate.h"
 #include "vorq_core/SessionTypes.h"
-#include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
-#include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/reception/selector/OrganisationList.h"
+#include "vorq_ui/reception/selector/UserCellBinding.h"
 #include "vorq_ui/reception/selector/WaiterSelectorCell.h"
 #include "vorq_ui/reception/selector/WaiterSelectorDelegate.h"
-#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -29,79 +27,39 @@ const QColor kButtonText(0x37, 0x68, 0xFA);
 const QColor kButtonTextHovered(0x31, 0x18, 0xFA);
 const QColor kButtonBackground(55, 104, 250, 26);
 
+// The agent of a person list's item row.
+QUserInfo* agentOf(TreeNode* node, int kind)
+{
+    if (kind != 1 || !node || node->nodeType() != TransferDelegate::kItemNode)
+        return nullptr;
+    return static_cast<QUserInfo*>(node->userData);
+}
+
 } // namespace
 
 TransferCell::TransferCell(int kind)
-    : m_alive(std::make_shared<WeakFlag>())
-    , m_kind(kind)
+    : m_kind(kind)
+    , m_binding(*this, {[kind](TreeNode* node) { return UserCellBinding::userOf(agentOf(node, kind)); },
+                        [kind](TreeNode* node, const QUserInfo& news) {
+                            QUserInfo* shown = agentOf(node, kind);
+                            return shown && OrganisationList::takeNews(*shown, news);
+                        },
+                        &WaiterSelectorDelegate::userService, false})
 {
 }
 
-TransferCell::~TransferCell()
-{
-    m_alive.reset();
-    dropAvatarObserver();
-    stopWatchingUser();
-}
-
-QUserInfo* TransferCell::boundAgent() const
-{
-    if (m_kind != 1 || !boundNode || boundNode->nodeType() != TransferDelegate::kItemNode)
-        return nullptr;
-    return static_cast<QUserInfo*>(boundNode->userData);
-}
+TransferCell::~TransferCell() = default;
 
 void TransferCell::setNode(TreeNode* node)
 {
-    stopWatchingUser();
     boundNode = node;
-    if (node)
-        watchUser();
+    m_binding.bind(node);
 }
 
 void TransferCell::resetNode()
 {
-    // Callbacks already on their way find the token gone.
-    m_alive = std::make_shared<WeakFlag>();
-    dropAvatarObserver();
-    stopWatchingUser();
+    m_binding.reset();
     boundNode = nullptr;
-}
-
-void TransferCell::dropAvatarObserver()
-{
-    if (!m_avatarObserver)
-        return;
-    AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
-    m_avatarObserver.reset();
-}
-
-void TransferCell::watchUser()
-{
-    const QUserInfo* agent = boundAgent();
-    const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService();
-    if (!agent || !service)
-        return;
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& user) {
-        if (!alive.lock())
-            return;
-        QUserInfo* shown = boundAgent();
-        if (shown && OrganisationList::takeNews(*shown, user))
-            emit currentChanged();
-    };
-    service->addUserObserver(agent->app, agent->pin, m_userObserver, false, false);
-}
-
-void TransferCell::stopWatchingUser()
-{
-    const QUserInfo* agent = boundAgent();
-    if (m_userObserver && agent) {
-        if (const std::shared_ptr<UserService> service = WaiterSelectorDelegate::userService())
-            service->removeUserObserver(agent->app, agent->pin, m_userObserver);
-    }
-    m_userObserver = nullptr;
 }
 
 int TransferCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
@@ -176,12 +134,7 @@ void TransferCell::drawPerson(TreeNode* node, QPainter* painter, const TreeCellO
     CustomPainter draw(painter, option.rect);
     drawBackground(draw, option);
 
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    OrganisationList::drawFace(draw, *agent, m_avatarObserver, [alive, this](const QString& path) {
-        const QUserInfo* shown = alive.lock() ? boundAgent() : nullptr;
-        if (shown && shown->avatar == path)
-            emit currentChanged();
-    });
+    OrganisationList::drawFace(draw, *agent, m_binding.avatarObserver(), m_binding.avatarReady());
     const int right = drawHoverButtons(draw, option);
     const int left = DpiTool::scaleDefault(70);
     QRect text(left, DpiTool::scaleDefault(22), right - left, DpiTool::scaleDefault(16));

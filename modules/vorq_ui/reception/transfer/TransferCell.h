@@ -1,19 +1,15 @@
 #pragma once
 
+#include "vorq_ui/reception/selector/UserCellBinding.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
-#include <memory>
-
 class QAdvisoryGroup;
 class QUserInfo;
-class QUserObserver;
-class WeakFlag;
 
 namespace vorq {
 
 class CustomPainter;
-struct AvatarImageObserver;
 
 // One painted row of the transfer list: a title (organisation group or provider), an
 // agent (avatar, presence, account) or a target group; the hovered item row shows
@@ -39,10 +35,6 @@ public:
     static void hoverButtons(const QRect& row, QRect& transfer, QRect& remark);
 
 private:
-    QUserInfo* boundAgent() const;
-    void watchUser();
-    void stopWatchingUser();
-    void dropAvatarObserver();
     void drawTitle(TreeNode* node, QPainter* painter, const TreeCellOption& option);
     void drawPerson(TreeNode* node, QPainter* painter, const TreeCellOption& option);
     void drawGroup(TreeNode* node, QPainter* painter, const TreeCellOption& option);
@@ -50,13 +42,10 @@ private:
     // Answers the right limit of the row's text (row-relative).
     int drawHoverButtons(CustomPainter& draw, const TreeCellOption& option);
 
-    std::shared_ptr<WeakFlag> m_alive;
     int m_kind;
     QRect m_transferRect;
     QRect m_remarkRect;
-    // The service's once registered.
-    QUserObserver* m_userObserver = nullptr;
-    std::unique_ptr<AvatarImageObserver> m_avatarObserver;
+    UserCellBinding m_binding;
 };
 
 } // namespace vorq

@@ -1,0 +1,87 @@
+#include "UserCellBinding.h"
+
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/tree/ITreeCell.h"
+
+namespace vorq {
+
+std::optional<UserCellBinding::User> UserCellBinding::userOf(const QUserInfo* user)
+{
+    if (!user)
+        return std::nullopt;
+    return User{user->app, user->pin, user->avatar};
+}
+
+UserCellBinding::UserCellBinding(ITreeCell& cell, Params params)
+    : m_cell(cell)
+    , m_params(std::move(params))
+    , m_alive(std::make_shared<WeakFlag>())
+{
+}
+
+UserCellBinding::~UserCellBinding()
+{
+    m_alive.reset();
+    dropAvatarObserver();
+    leave();
+}
+
+void UserCellBinding::bind(TreeNode* node)
+{
+    leave();
+    m_node = node;
+    const std::optional<User> user = m_params.userOf(node);
+    const std::shared_ptr<UserService> service = m_params.service();
+    if (!user || user->app.isEmpty() || user->pin.isEmpty() || !service)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    m_userObserver = new QUserObserver;
+    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& news) {
+        if (alive.lock() && m_params.takeNews(m_node, news))
+            emit m_cell.currentChanged();
+    };
+    service->addUserObserver(user->app, user->pin, m_userObserver, m_params.useCache, false);
+}
+
+void UserCellBinding::reset()
+{
+    m_alive = std::make_shared<WeakFlag>();
+    dropAvatarObserver();
+    leave();
+}
+
+std::function<void(const QString&)> UserCellBinding::avatarReady() const
+{
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    return [alive, this](const QString& path) {
+        if (!alive.lock())
+            return;
+        const std::optional<User> user = m_params.userOf(m_node);
+        if (user && user->avatar == path)
+            emit m_cell.currentChanged();
+    };
+}
+
+void UserCellBinding::leave()
+{
+    const std::optional<User> user = m_params.userOf(m_node);
+    if (m_userObserver && user) {
+        if (const std::shared_ptr<UserService> service = m_params.service())
+            service->removeUserObserver(user->app, user->pin, m_userObserver);
+    }
+    m_userObserver = nullptr;
+    m_node = nullptr;
+}
+
+void UserCellBinding::dropAvatarObserver()
+{
+    if (!m_avatarObserver)
+        return;
+    AvatarImageCache::shareCache()->removeObserver(m_avatarObserver.get());
+    m_avatarObserver.reset();
+}
+
+} // namespace vorq
