@@ -695,7 +695,9 @@ class ContactsGoldenTest : public ContactsPageTest, public ::testing::WithParamI
 
 TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
 {
-    // A company colleague (the badge), one label open with a selected row, the others closed.
+    // A company colleague (the badge), one label open with a selected row, the others closed. The
+    // stand-in's memory holds it too: a roster answer of the login's sync still on its way keeps it.
+    post(standIn(), "/user/script", testsupport::parsed(R"({"rosters": {"1": [{"app": "ee", "pin": "staff1"}]}})"));
     pushUser(standIn(), "set_roster", rosterBody("1", "ee", "staff1"));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("staff1") != std::string::npos; }, 10000));
     const QString name = QString("contacts_friends_%1").arg(GetParam());
