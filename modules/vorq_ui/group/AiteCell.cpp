@@ -71,11 +71,7 @@ void AiteCell::resetNode()
 
 void AiteCell::leaveNode()
 {
-    const QGroupMemberInfo* member = GroupRows::memberOf(boundNode);
-    if (m_userObserver && member) {
-        if (const std::shared_ptr<UserService> service = GroupRows::userService())
-            service->removeUserObserver(member->app, member->pin, m_userObserver);
-    }
+    GroupRows::unwatchMember(boundNode, m_userObserver);
     m_userObserver = nullptr;
     boundNode = nullptr;
 }

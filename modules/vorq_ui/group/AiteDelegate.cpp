@@ -1,6 +1,7 @@
 #include "AiteDelegate.h"
 
 #include "AiteCell.h"
+#include "GroupRows.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -24,21 +25,12 @@ ITreeDelegate::Cell AiteDelegate::createCell(TreeNode*)
 
 Qt::ItemFlags AiteDelegate::nodeFlags(TreeNode* node)
 {
-    if (!node)
-        return Qt::NoItemFlags;
-    if (node->nodeType() == kHeaderNode)
-        return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return GroupRows::rowFlags(node);
 }
 
 void AiteDelegate::releaseNodeData(int nodeType, void* data)
 {
-    if (!data)
-        return;
-    if (nodeType == kHeaderNode)
-        delete static_cast<QTeamInfo*>(data);
-    else if (nodeType == kMemberNode)
-        delete static_cast<QGroupMemberInfo*>(data);
+    GroupRows::releaseRow(nodeType, data);
 }
 
 void AiteDelegate::leftClicked(Cell, TreeNode* node, int)

@@ -1,6 +1,8 @@
 #include "GroupRows.h"
 
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
@@ -40,6 +42,34 @@ void GroupRows::drawBackground(QPainter* painter, const TreeCellOption& option)
     const qreal radius = DpiTool::scaleDefault(4);
     painter->drawRoundedRect(option.rect, radius, radius);
     painter->restore();
+}
+
+Qt::ItemFlags GroupRows::rowFlags(TreeNode* node)
+{
+    if (!node)
+        return Qt::NoItemFlags;
+    if (node->nodeType() == kHeaderNode)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void GroupRows::releaseRow(int nodeType, void* data)
+{
+    if (!data)
+        return;
+    if (nodeType == kHeaderNode)
+        delete static_cast<QTeamInfo*>(data);
+    else if (nodeType == kMemberNode)
+        delete static_cast<QGroupMemberInfo*>(data);
+}
+
+void GroupRows::unwatchMember(TreeNode* boundNode, QUserObserver* observer)
+{
+    const QGroupMemberInfo* member = memberOf(boundNode);
+    if (!observer || !member)
+        return;
+    if (const std::shared_ptr<UserService> service = userService())
+        service->removeUserObserver(member->app, member->pin, observer);
 }
 
 QFrame* GroupRows::separator(QWidget* parent)

@@ -3,6 +3,7 @@
 #include "vorq_ui_export.h"
 
 #include <QString>
+#include <Qt>
 
 #include <memory>
 
@@ -11,6 +12,7 @@ class QGroupMemberInfo;
 class QFrame;
 class QPainter;
 class QWidget;
+class QUserObserver;
 class UserService;
 
 namespace vorq {
@@ -23,6 +25,7 @@ struct TreeCellOption;
 class VORQ_UI_EXPORT GroupRows
 {
 public:
+    static constexpr int kHeaderNode = 1;
     static constexpr int kMemberNode = 2;
     // The pin of the mention list's "All Member" row.
     static const char kAllMembersPin[];
@@ -33,6 +36,13 @@ public:
     static QString memberName(const QGroupMemberInfo& member);
     // The rows' colour, and over it the rounded hover or selection mark.
     static void drawBackground(QPainter* painter, const TreeCellOption& option);
+
+    // The member lists' headers are shown but not selectable, their members selectable.
+    static Qt::ItemFlags rowFlags(TreeNode* node);
+    // Frees a header's team or a member row's record.
+    static void releaseRow(int nodeType, void* data);
+    // The bound row's member no longer watched by the observer (the service frees it).
+    static void unwatchMember(TreeNode* boundNode, QUserObserver* observer);
 
     // The thin light line between the sections of the group pages.
     static QFrame* separator(QWidget* parent);

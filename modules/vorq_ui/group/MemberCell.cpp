@@ -87,11 +87,7 @@ void MemberCell::resetNode()
 
 void MemberCell::leaveNode()
 {
-    const QGroupMemberInfo* member = GroupRows::memberOf(boundNode);
-    if (m_userObserver && member) {
-        if (const std::shared_ptr<UserService> service = GroupRows::userService())
-            service->removeUserObserver(member->app, member->pin, m_userObserver);
-    }
+    GroupRows::unwatchMember(boundNode, m_userObserver);
     m_userObserver = nullptr;
     boundNode = nullptr;
 }

@@ -60,21 +60,12 @@ ITreeDelegate::Cell MembersDelegate::createCell(TreeNode*)
 
 Qt::ItemFlags MembersDelegate::nodeFlags(TreeNode* node)
 {
-    if (!node)
-        return Qt::NoItemFlags;
-    if (node->nodeType() == kHeaderNode)
-        return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return GroupRows::rowFlags(node);
 }
 
 void MembersDelegate::releaseNodeData(int nodeType, void* data)
 {
-    if (!data)
-        return;
-    if (nodeType == kHeaderNode)
-        delete static_cast<QTeamInfo*>(data);
-    else if (nodeType == kMemberNode)
-        delete static_cast<QGroupMemberInfo*>(data);
+    GroupRows::releaseRow(nodeType, data);
 }
 
 void MembersDelegate::beforeDrawCell(Cell cell, TreeNode*)
