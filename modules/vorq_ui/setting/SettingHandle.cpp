@@ -603,38 +603,6 @@ void SettingHandle::initScale(const QList<QAbstractButton*>& options, int highes
     });
 }
 
-void SettingHandle::initCurrentSessionReminded(QCheckBox* box)
-{
-    const auto service = settings();
-    if (!service || !box)
-        return;
-    box->setChecked(service->currentSessionReminded() == 1);
-    connect(box, &QCheckBox::stateChanged, box, [this](int state) {
-        if (const auto service = settings())
-            service->setCurrentSessionReminded(state == Qt::Checked ? 1 : 0, guarded(m_switchCallback));
-    });
-}
-
-QHBoxLayout* SettingHandle::createCheckBoxLayout(const QString& text, QWidget* trailing, int kind)
-{
-    QCheckBox* box = createDefaultCheckBox(text);
-    auto* layout = new QHBoxLayout;
-    layout->setSpacing(DpiTool::scaleDefault(10));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(box);
-    if (trailing)
-        layout->addWidget(trailing);
-    if (kind != 1)
-        return layout;
-    if (const auto service = settings())
-        box->setChecked(service->getRepeatMarkSwitch() == 1);
-    connect(box, &QCheckBox::stateChanged, box, [this](int state) {
-        if (const auto service = settings())
-            service->setRepeatMarkSwitch(state == Qt::Checked ? 1 : 0, guarded(m_switchCallback));
-    });
-    return layout;
-}
-
 namespace {
 
 // A box whose on state stores 1 through the setter, reported by the callback.
@@ -649,7 +617,41 @@ void bindSwitch(QCheckBox* box, Setter setter, std::function<void(int)> callback
     });
 }
 
+// The same box first showing the stored value (1 is on); nothing without the service.
+template <typename Setter>
+void bindStoredSwitch(QCheckBox* box, int (SettingService::*getter)() const, Setter setter,
+                      std::function<void(int)> callback)
+{
+    const auto service = settings();
+    if (!service || !box)
+        return;
+    box->setChecked(((*service).*getter)() == 1);
+    bindSwitch(box, setter, std::move(callback));
+}
+
 } // namespace
+
+void SettingHandle::initCurrentSessionReminded(QCheckBox* box)
+{
+    bindStoredSwitch(box, &SettingService::currentSessionReminded, &SettingService::setCurrentSessionReminded,
+                     guarded(m_switchCallback));
+}
+
+QHBoxLayout* SettingHandle::createCheckBoxLayout(const QString& text, QWidget* trailing, int kind)
+{
+    QCheckBox* box = createDefaultCheckBox(text);
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(10));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    if (trailing)
+        layout->addWidget(trailing);
+    if (kind != 1)
+        return layout;
+    bindStoredSwitch(box, &SettingService::getRepeatMarkSwitch, &SettingService::setRepeatMarkSwitch,
+                     guarded(m_switchCallback));
+    return layout;
+}
 
 void SettingHandle::initCustomerAssistant(QCheckBox* freeLogin, QCheckBox* backupUrl)
 {
@@ -667,20 +669,12 @@ void SettingHandle::initQrAutoMatching(QCheckBox* box)
 
 void SettingHandle::initVideoPlayer(QCheckBox* box)
 {
-    const auto service = settings();
-    if (!service || !box)
-        return;
-    box->setChecked(service->videoPlayer() == 1);
-    bindSwitch(box, &SettingService::setVideoPlayer, guarded(m_saveCallback));
+    bindStoredSwitch(box, &SettingService::videoPlayer, &SettingService::setVideoPlayer, guarded(m_saveCallback));
 }
 
 void SettingHandle::initWebviewOpenUrlFree(QCheckBox* box)
 {
-    const auto service = settings();
-    if (!service || !box)
-        return;
-    box->setChecked(service->webviewOpenUrlFree() == 1);
-    bindSwitch(box, &SettingService::setWebviewOpenUrlFree, guarded(m_saveCallback));
+    bindStoredSwitch(box, &SettingService::webviewOpenUrlFree, &SettingService::setWebviewOpenUrlFree, guarded(m_saveCallback));
 }
 
 void SettingHandle::initImageCheck(QCheckBox* box)
