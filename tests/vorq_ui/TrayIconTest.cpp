@@ -195,7 +195,10 @@ TEST_F(RealWindowsTrayIcon, ClicksOnTheIconGiveTheirReasons)
 {
     // Long enough that the clicks meant within it are, on a loaded machine too.
     const int interval = 1500;
-    const int before = QApplication::doubleClickInterval();
+    // Put back for the cases after this one in the same process, however this one ends.
+    const std::shared_ptr<void> restore(nullptr, [before = QApplication::doubleClickInterval()](void*) {
+        QApplication::setDoubleClickInterval(before);
+    });
     QApplication::setDoubleClickInterval(interval);
     ASSERT_TRUE(startTray());
     TrayIcon icon;
@@ -240,7 +243,6 @@ TEST_F(RealWindowsTrayIcon, ClicksOnTheIconGiveTheirReasons)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == away; }, 2000));
     testsupport::pumpFor(300);
     EXPECT_TRUE(clicks(spy).isEmpty()) << describe(clicks(spy));
-    QApplication::setDoubleClickInterval(before);
 }
 
 TEST_F(RealWindowsTrayIcon, ComesBackAfterTheTrayRestarts)
