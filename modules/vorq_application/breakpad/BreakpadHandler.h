@@ -26,6 +26,8 @@ struct CrashReport
 // a backtrace into "<id>.dmp" of "<root>/dumps", renames it after the versions and, once
 // an agent is logged in, starts the reporter with the report in a file only the owner
 // reads. One handler per process; destroying it takes the crash handling away again.
+class WeakFlag;
+
 class BreakpadHandler : public QObject
 {
     Q_OBJECT
@@ -35,7 +37,8 @@ public:
 
     // Installs the crash handling on "<root>/dumps"; the type is not used.
     void setDumpPath(const QString& root, const QString& appType);
-    // The report prepared from the core's current user, version and server time.
+    // The report prepared from the core's current user, versions and server time; again
+    // by itself whenever the application's or the host product's version changes.
     void refreshReport();
     // A report with no app, pin or aid is not sent; the dump stays.
     void setReport(const CrashReport& report);
@@ -45,4 +48,5 @@ public:
 
 private:
     bool m_armed = false;
+    std::shared_ptr<WeakFlag> m_alive;
 };
