@@ -4,7 +4,9 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_core/GroupService.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/group/GroupMemberWidget.h"
 #include "vorq_ui/group/MemberCell.h"
 #include "vorq_ui/group/MembersDelegate.h"
@@ -31,6 +33,7 @@ namespace {
 
 const QString kMemberGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const char kMemberGroup[] = "gm-members";
+const char kSaleGroup[] = "gm-sale-members";
 
 QGroupInfo groupOf(const char* gid, int banned = 0)
 {
@@ -223,6 +226,74 @@ TEST_F(GroupMemberPageTest, ItemsSendTheirRequestsOnlyAfterTheConfirmation)
     menuOf(page->tree(), "mute1", "Permission To Speak");
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return toastTexts(page.get()).contains("Operation failed, please try again later"); }, 5000));
+}
+
+// A sale group, with the agent's sale-group switch on: removing, blacklisting and the
+// administrators go through the marketing gateway, one call per confirmed item and none
+// over the group connection; muting stays a group request; a refusal shows its text.
+TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
+{
+    Json::Value clear(Json::objectValue);
+    clear["clear"] = true;
+    ASSERT_EQ(postScript("/group/sale/script", clear), 200);
+    Json::Value muted = rosterItem("mute1", "Muted One");
+    muted["banned"] = 1;
+    loadGroup(kSaleGroup, "administrator",
+              {rosterItem("admin1", "Admin One", "sub_administrator"), muted, rosterItem("talk1", "Talker")},
+              Json::Value(), 2);
+    QGroupInfo group = groupOf(kSaleGroup);
+    group.groupType = 2;
+    auto page = shownPage(group, 4);
+    const std::vector<const char*> keys = {"gid", "member", "actionType", "adminPin", "operation"};
+    // Packets of the cases before this one in the same process do not count.
+    const std::size_t deletes = sent("group_member_delete").size();
+    const std::size_t admins = sent("group_admin_set").size();
+    const std::size_t mutes = sent("group_banned_post").size();
+    // The agent's switch, set once the login's own setting (off) has come.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().gatewayCalls("talloWorkbenchConfig") > 0; }, 10000));
+    testsupport::pumpFor(200);
+    auto service = VORQCore::shareInstance()->groupService();
+    service->saleGroupSwitch(true);
+    struct SwitchOff
+    {
+        std::shared_ptr<GroupService> service;
+        ~SwitchOff() { service->saleGroupSwitch(false); }
+    } switchOff{service};
+
+    auto question = answerConfirmation(false);
+    menuOf(page->tree(), "talk1", "Remove");
+    EXPECT_EQ(*question, "Are you sure you want to delete the member?");
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(saleCalls(keys).empty()) << "cancelled";
+
+    answerConfirmation(true);
+    menuOf(page->tree(), "talk1", "Remove");
+    answerConfirmation(true);
+    menuOf(page->tree(), "mute1", "Add Blacklist");
+    menuOf(page->tree(), "talk1", "Set Administrator");
+    menuOf(page->tree(), "admin1", "Cancel Administrator");
+    const std::vector<std::string> expected = {
+        "deleteChatGroupMember gid=gm-sale-members member=talk1 actionType=1",
+        "deleteChatGroupMember gid=gm-sale-members member=mute1 actionType=2",
+        "setOrCancelChatGroupSuperAdmin gid=gm-sale-members adminPin=talk1 operation=1",
+        "setOrCancelChatGroupSuperAdmin gid=gm-sale-members adminPin=admin1 operation=2"};
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return saleCalls(keys).size() >= expected.size(); }, 10000));
+    EXPECT_EQ(saleCalls(keys), expected);
+    EXPECT_EQ(sent("group_member_delete").size(), deletes);
+    EXPECT_EQ(sent("group_admin_set").size(), admins);
+
+    menuOf(page->tree(), "talk1", "Not Allowed To Speak");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return sent("group_banned_post").size() == mutes + 1; }));
+
+    Json::Value refusal(Json::objectValue);
+    refusal["fail"]["deleteChatGroupMember"]["code"] = "2";
+    refusal["fail"]["deleteChatGroupMember"]["msg"] = "not your customer";
+    ASSERT_EQ(postScript("/group/sale/script", refusal), 200);
+    answerConfirmation(true);
+    menuOf(page->tree(), "talk1", "Remove");
+    EXPECT_TRUE(
+        testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("not your customer"); }, 10000))
+        << toastTexts(page.get()).join('|').toStdString();
 }
 
 class MemberGoldenTest : public GroupMemberPageTest, public ::testing::WithParamInterface<int>

@@ -156,12 +156,12 @@ void MembersDelegate::confirmThen(const QString& question, const std::function<v
 {
     emit sigShowSubWindow(true);
     std::weak_ptr<WeakFlag> alive = m_alive;
-    {
-        CommonTipDialog dialog(ConfirmCancelButtons, m_widget);
-        dialog.setTipInfo(question, Qt::PlainText);
-        connect(&dialog, &CommonTipDialog::sigConfirm, &dialog, [call] { call(); });
-        dialog.exec();
-    }
+    // On the heap: should the page go while the question is open, the dialog goes with it.
+    QPointer<CommonTipDialog> dialog = new CommonTipDialog(ConfirmCancelButtons, m_widget);
+    dialog->setTipInfo(question, Qt::PlainText);
+    connect(dialog, &CommonTipDialog::sigConfirm, dialog, [call] { call(); });
+    dialog->exec();
+    delete dialog;
     if (alive.lock())
         emit sigShowSubWindow(false);
 }
