@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class WeakFlag;
+
 // What a crash report says, prepared before any crash: the crashing process may only
 // write files, rename, fork and start a program.
 struct CrashReport
@@ -26,8 +28,6 @@ struct CrashReport
 // a backtrace into "<id>.dmp" of "<root>/dumps", renames it after the versions and, once
 // an agent is logged in, starts the reporter with the report in a file only the owner
 // reads. One handler per process; destroying it takes the crash handling away again.
-class WeakFlag;
-
 class BreakpadHandler : public QObject
 {
     Q_OBJECT
