@@ -14,6 +14,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -157,32 +158,67 @@ TEST_F(GroupDetailWindowTest, ItsChildWindowsKeepItOpen)
     EXPECT_FALSE(staysOpenWhenAnotherWindowActivates(detail)) << "armed again, it closes at the next deactivation";
 }
 
-// The window goes while its quit question is open (the details of another group asked for
-// meanwhile): the question goes with it and nothing is sent.
+// The window goes while one of its questions is open (the details of another group asked
+// for meanwhile): quitting on the information page, removing a member on the member page.
+// The question goes with the window and nothing is sent.
 TEST_F(GroupDetailWindowTest, AWindowClosedWhileItAsksTakesTheQuestionWithIt)
 {
-    loadGroup(kDetailGroup, "sub_administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two")});
-    QPointer<GroupDetailWidget> detail = openArmed(kDetailGroup, 3);
-    ASSERT_FALSE(detail.isNull());
-    auto asked = std::make_shared<bool>(false);
-    auto next = std::make_shared<std::function<void()>>();
-    *next = [next, asked] {
-        if (!qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget())) {
-            QTimer::singleShot(20, *next);
-            return;
+    loadGroup(kDetailGroup, "administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two")});
+    const std::size_t quits = sent("group_out").size();
+    const std::size_t removals = sent("group_member_delete").size();
+    for (const bool onMemberPage : {false, true}) {
+        SCOPED_TRACE(onMemberPage ? "remove a member" : "quit");
+        QPointer<GroupDetailWidget> detail = openArmed(kDetailGroup, 3);
+        ASSERT_FALSE(detail.isNull());
+        auto asked = std::make_shared<bool>(false);
+        auto next = std::make_shared<std::function<void()>>();
+        *next = [next, asked] {
+            if (!qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget())) {
+                QTimer::singleShot(20, *next);
+                return;
+            }
+            *asked = true;
+            GroupDetailWidget::showDetail(QPoint(1000, 80), 0, 600, 1, kOtherGroup, nullptr);
+            *next = nullptr;
+        };
+        QTimer::singleShot(20, *next);
+        if (onMemberPage) {
+            detail->slotShowMembers();
+            TreeWidget* tree = detail->memberPage()->tree();
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 3; }));
+            int row = 0;
+            while (row < tree->nodeCount() && tree->node(row)->nodeKey() != "p1")
+                ++row;
+            // The member's menu, its "Remove" chosen.
+            QTimer::singleShot(100, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                QAction* remove = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text() == "Remove")
+                        remove = action;
+                menu->close();
+                if (remove)
+                    remove->trigger();
+            });
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                              tree->visualRect(tree->model()->index(row, 0)).center());
+            testsupport::pumpUntil([&] { return *asked; }, 5000);
+        } else {
+            QTest::mouseClick(detail->infoPage()->findChild<QPushButton*>(QStringLiteral("quitBtn")), Qt::LeftButton);
         }
-        *asked = true;
-        GroupDetailWidget::showDetail(QPoint(1000, 80), 0, 600, 1, kOtherGroup, nullptr);
-        *next = nullptr;
-    };
-    QTimer::singleShot(20, *next);
-    QTest::mouseClick(detail->infoPage()->findChild<QPushButton*>(QStringLiteral("quitBtn")), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(*asked);
-    EXPECT_TRUE(detail.isNull());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    testsupport::pumpFor(200);
-    EXPECT_TRUE(sent("group_out").empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(detail.isNull());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        testsupport::pumpFor(200);
+        if (GroupDetailWidget* other = GroupDetailWidget::currentDetail())
+            other->slotCloseClicked();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(sent("group_out").size(), quits);
+    EXPECT_EQ(sent("group_member_delete").size(), removals);
 }
 
 // The window shows its own group's members only: lists the core makes for another group

@@ -144,12 +144,15 @@ void MembersDelegate::rightClicked(Cell, TreeNode* node, int)
     const QVector<MenuItem> items = menuItems(QGroupMemberInfo(*member));
     if (items.isEmpty())
         return;
-    Menu menu(DpiTool::scaleDefault(105), 14, m_widget);
+    // On the heap: an item's confirmation runs inside the menu's loop, and should the page
+    // go meanwhile, the menu goes with it.
+    QPointer<Menu> menu = new Menu(DpiTool::scaleDefault(105), 14, m_widget);
     for (const MenuItem& item : items) {
         const std::function<void()> action = item.action;
-        menu.setAction(item.text, [action](bool) { action(); });
+        menu->setAction(item.text, [action](bool) { action(); });
     }
-    menu.exec(QCursor::pos());
+    menu->exec(QCursor::pos());
+    delete menu;
 }
 
 void MembersDelegate::confirmThen(const QString& question, const std::function<void()>& call)
