@@ -28,6 +28,7 @@ struct State
 {
     std::mutex mutex;
     QString parvuVersion;
+    std::function<void()> parvuVersionObserver;
     QString reporterPath;
 };
 
@@ -101,8 +102,22 @@ QString OSUtils::parvuVersion()
 
 void OSUtils::parvuVersion(QString version)
 {
+    std::function<void()> observer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (state().parvuVersion == version)
+            return;
+        state().parvuVersion = version;
+        observer = state().parvuVersionObserver;
+    }
+    if (observer)
+        observer();
+}
+
+void OSUtils::setParvuVersionObserver(std::function<void()> observer)
+{
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().parvuVersion = version;
+    state().parvuVersionObserver = std::move(observer);
 }
 
 std::string OSUtils::localIP()

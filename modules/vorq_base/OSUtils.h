@@ -5,6 +5,7 @@
 
 #include <json/forwards.h>
 
+#include <functional>
 #include <string>
 
 class QString;
@@ -36,6 +37,9 @@ public:
     static std::string appVersion();
     static QString parvuVersion();
     static void parvuVersion(QString version);
+    // Called after each change of the stored host version, on the thread that stored it;
+    // one observer at a time, none with an empty function.
+    static void setParvuVersionObserver(std::function<void()> observer);
     // The last IPv4 address of the machine that is not loopback; "127.0.0.1" when
     // there is none.
     static std::string localIP();
