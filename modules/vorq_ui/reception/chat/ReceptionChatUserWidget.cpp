@@ -139,8 +139,11 @@ void BizTagAreaWidget::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
         painter.setPen(text);
-        painter.drawText(box, Qt::AlignCenter,
-                         QFontMetrics(cardTagFont()).elidedText(tag->tagName, Qt::ElideRight, pill - cardDp(8)));
+        // Cut only when the pill is narrower than the whole name needs.
+        const QString shown = pill < nameWidth + cardDp(8)
+                                  ? QFontMetrics(cardTagFont()).elidedText(tag->tagName, Qt::ElideRight, pill - cardDp(8))
+                                  : tag->tagName;
+        painter.drawText(box, Qt::AlignCenter, shown);
         return;
     }
     setToolTip(QString());

@@ -279,6 +279,7 @@ void BizTagWidget::initUi()
                             }),
                             m_stack);
     m_tree->setMaximumHeight(DpiTool::scaleDefault(kTagListMaxHeight));
+    m_tree->setFrameShape(QFrame::NoFrame);
     m_stack->addWidget(m_emptyTip);
     m_stack->addWidget(m_tree);
     m_stack->setCurrentIndex(1);
