@@ -466,10 +466,18 @@ TEST_F(CustomerToolsTest, TheMarkPopupSendsAChangedCombinationOnceWhenItCloses)
         for (const char* item : c.clicks)
             click(popup->findChild<MarkItemWidget*>(QLatin1String(item)));
         EXPECT_TRUE(MarkWidget::isShowing()) << c.name;
-        testsupport::pumpFor(50);
-        QEvent deactivate(QEvent::WindowDeactivate);
-        QApplication::sendEvent(popup, &deactivate);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !popup; }, kWaitMs)) << c.name;
+        // The agent clicks elsewhere, once the popup has armed itself.
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                if (popup) {
+                    QEvent deactivate(QEvent::WindowDeactivate);
+                    QApplication::sendEvent(popup, &deactivate);
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !popup;
+            },
+            kWaitMs))
+            << c.name;
         testsupport::pumpFor(300);
         EXPECT_EQ(seen->count(), c.sent < 0 ? 0u : 1u) << c.name;
         if (c.sent >= 0) {

@@ -523,6 +523,7 @@ TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
     {
         OfflineClient offline(standIn());
         ASSERT_TRUE(offline.offline());
+        ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, kWaitMs));
         click(button(dialog, "confirmBtn"));
         EXPECT_EQ(toasts(dialog), QStringList{"You are offline, please call after you are online!"});
     }
