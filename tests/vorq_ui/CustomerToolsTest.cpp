@@ -160,7 +160,7 @@ TEST_F(CustomerToolsTest, TheCustomerCardSharesItsWidthByItsRule)
     const std::vector<Case> cases = {
         {"everything fits", 700, "alice", "Northwind", "Search", "Flagship", "natural"},
         {"short names, long entrance", 520, "al", "", longEntry, longEntry, "left short"},
-        {"long names, short entrance", 420, longName, longName, "Ad", "S1", "right short"},
+        {"long names, short entrance", 420, longName, longName, "Search page", "S1", "right short"},
         {"everything too wide", 420, longName, longName, longEntry, longEntry, "halves"},
         {"everything too wide, narrower", 300, longName, longName, longEntry, longEntry, "halves"},
     };

@@ -434,6 +434,24 @@ TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
     }
 }
 
+TEST_F(PhoneToolsTest, OnlyTheLastOfTwoQuickAttemptsOpensTheDialog)
+{
+    service->set("accountInfoList", accounts({account(1, "P1", 30, 1)}), 300);
+    Json::Value card(Json::objectValue);
+    card["cardState"] = 1;
+    const auto checks = GatewayCalls::answer(standIn(), "imCardCheck", envelope(226001, "checked", card));
+    QWidget header;
+    auto* handle = new PhoneHandle(&header);
+    handle->callCustomer("im.customer", "first-click");
+    handle->callCustomer("im.customer", "second-click");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return PhoneDialog::instance() != nullptr; }, kWaitMs));
+    testsupport::pumpFor(600);
+    EXPECT_EQ(PhoneDialog::instance()->customerPin(), "second-click");
+    EXPECT_EQ(checks->count(), 1u);
+    EXPECT_EQ(checks->last()["customer"].asString(), "second-click");
+    delete PhoneDialog::instance();
+}
+
 // --- The phone dialog ----------------------------------------------------------------------------
 
 TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
@@ -737,6 +755,11 @@ TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
     sms.accountId = "SMS1";
     MessageDialog::showDialog("im.customer", "first-sms", sms, nullptr);
     QPointer<MessageDialog> first = MessageDialog::instance();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return first->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+    click(button(first, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return first->isWaiting(); }, kWaitMs));
+    // Replaced while its report is due: the report reaches the new dialog.
     MessageDialog::showDialog("im.customer", "second-sms", sms, nullptr);
     QPointer<MessageDialog> second = MessageDialog::instance();
     ASSERT_TRUE(testsupport::pumpUntil(
@@ -747,8 +770,6 @@ TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
         kWaitMs));
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return second->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
-    click(button(second, "confirmBtn"));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return second->isWaiting(); }, kWaitMs));
     pushSms(1, "");
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return second->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "SMS sent!"; }, kWaitMs));

@@ -515,7 +515,6 @@ void MessageDialog::confirmAction()
 void MessageDialog::onSent(int code, const QString& message)
 {
     if (code == kSmsAccepted) {
-        m_accepted = true;
         startSmsSendTimer();
         showLoading();
         return;
@@ -530,8 +529,6 @@ void MessageDialog::onSent(int code, const QString& message)
 
 void MessageDialog::onResult(int statusCode, const std::string& statusText)
 {
-    if (!m_accepted)
-        return;
     hideLoading();
     stopSmsSendTimer();
     setConfirmEnabled(true);

@@ -130,8 +130,6 @@ private:
     QMap<QString, QString> m_templateContents;
     QAccountBalance m_account;
     QTimer* m_sendTimer = nullptr;
-    // A send of this dialog was accepted: its delivery reports are this dialog's.
-    bool m_accepted = false;
     QLabel* m_remainingLabel = nullptr;
     PhoneNumSelWidget* m_numberSelector = nullptr;
     ComboBoxWidget* m_templateBox = nullptr;
