@@ -22,6 +22,9 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -498,6 +501,20 @@ TEST_F(CustomerToolsTest, ARefusedMarkToastsAtTheCursor)
     EXPECT_FALSE(MarkWidget::isShowing());
     ASSERT_TRUE(testsupport::pumpUntil([] { return topToasts().contains("Marking failed!"); }, kWaitMs));
     standIn().handle("set_customer_starred_flag", devserver::PacketHandler());
+}
+
+TEST_F(CustomerToolsTest, PopupsOpenedNearTheScreensCornerStayOnIt)
+{
+    BizTagWidget::setBizTagInfos({tag("1", "late delivery", "1")});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCursor::setPos(area.right() - 2, area.bottom() - 2);
+    if (QCursor::pos() != QPoint(area.right() - 2, area.bottom() - 2))
+        GTEST_SKIP() << "the platform does not move the cursor";
+    MarkWidget::showMarkWidget("im.customer", "corner-buyer", 0);
+    EXPECT_TRUE(area.contains(MarkWidget::instance()->frameGeometry())) << "mark popup";
+    MarkWidget::closeMarkWidget();
+    BizTagWidget::showBizTagWidget("sid-corner", "corner-buyer", {});
+    EXPECT_TRUE(area.contains(BizTagWidget::instance()->frameGeometry())) << "tag popup";
 }
 
 TEST_F(CustomerToolsTest, TheFilterReportsItsStateOnceToTheCallerConnectedLast)
