@@ -1,8 +1,10 @@
 #include "GatewayCalls.h"
+#include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/reception/TodoEditDialog.h"
@@ -303,6 +305,44 @@ TEST_F(ChatCardsTest, TheCancelQuestionCancelsTheTaskShownWhenItOpened)
     click(question->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return cancels->count() == 1; }, kWaitMs));
     EXPECT_EQ(cancels->last()["todoItemId"].asUInt64(), 501u);
+}
+
+// With the stand-in's analytics collector joined before the login.
+class ChatCardEventsTest : public ChatCardsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        ChatCardsTest::SetUp();
+    }
+    // The received events' texts that name the event and the customer.
+    static int eventsNaming(const std::string& event, const std::string& pin)
+    {
+        int found = 0;
+        for (const Json::Value& item : UsageEvents::collector().events()) {
+            const std::string text = JSONUtils::stringFromJSON(item);
+            if (text.find(event) != std::string::npos && text.find(pin) != std::string::npos)
+                ++found;
+        }
+        return found;
+    }
+};
+
+TEST_F(ChatCardEventsTest, TheDraftsEventsCarryTheDraftShownOrDropped)
+{
+    ReceptionChatTodoWidget card;
+    card.show();
+    QTodoTask draft = draftTask(60, false);
+    draft.cPin = QStringLiteral("events-draft-buyer");
+    card.refreshTodo(draft);
+    click(buttonWithText(&card, "Cancel"));
+    EXPECT_FALSE(card.isVisible());
+    // Cleared before it is told, the drop still names the draft's customer.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return eventsNaming("auto_todolist_cancel", "events-draft-buyer") == 1; }, kWaitMs))
+        << UsageEvents::received();
+    EXPECT_EQ(eventsNaming("auto_todolist_expose", "events-draft-buyer"), 1);
 }
 
 TEST_F(ChatCardsTest, TheTodoCardInBothModesMatchesItsGoldens)
