@@ -308,6 +308,9 @@ public:
     void queryCustomerOrder(const QString& unused, const QString& customer, CodeQTextCallback callback);
     // (statusCode, statusName) of each pushed result; a second observer replaces the first.
     void addDialResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    // With the call's message id, empty when the push names none.
+    void addDialResultObserver(
+        std::function<void(int statusCode, std::string statusName, std::string messageId)> observer);
     void removeDialResultObserver();
     void addSmsResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
     void removeSmsResultObserver();

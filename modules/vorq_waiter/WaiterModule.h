@@ -107,6 +107,9 @@ public:
     void addEncourageObserver(std::function<void(int)> observer);
     void addIncomingObserver(std::function<void(const std::string& bizData)> observer);
     void addDialResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    // With the call's message id, empty when the push names none.
+    void addDialResultObserver(
+        std::function<void(int statusCode, std::string statusName, std::string messageId)> observer);
     void addSmsResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
     void removeEncourageObserver();
     void removeIncomingObserver();
