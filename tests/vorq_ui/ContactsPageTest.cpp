@@ -202,6 +202,24 @@ protected:
             << storedContacts();
     }
 
+    // Puts the label or the contact into the stand-in's memory as well as pushing it: a roster
+    // answer of the login's sync still on its way then keeps it rather than dropping it.
+    static void pushLabel(const Json::Value& label)
+    {
+        Json::Value script(Json::objectValue);
+        script["labels"].append(label);
+        post(standIn(), "/user/script", script);
+        pushUser(standIn(), "set_label", label);
+    }
+
+    static void pushRoster(const Json::Value& contact)
+    {
+        Json::Value script(Json::objectValue);
+        script["rosters"][contact["labelId"].asString()].append(contact);
+        post(standIn(), "/user/script", script);
+        pushUser(standIn(), "set_roster", contact);
+    }
+
     std::unique_ptr<ContactsWidget> shownFriends()
     {
         auto page = std::make_unique<ContactsWidget>();
@@ -304,7 +322,7 @@ TEST_F(ContactsPageTest, OpenLabelsAndTheSelectionSurviveARosterPush)
     ASSERT_TRUE(tree->currentNode());
     ASSERT_EQ(tree->currentNode()->nodeKey(), static_cast<QUserInfo*>(tree->currentNode()->userData)->appPin);
 
-    pushUser(standIn(), "set_roster", rosterBody("1", "vi.ridiru", "carol"));
+    pushRoster(rosterBody("1", "vi.ridiru", "carol"));
     ASSERT_TRUE(waitForTree(tree, "My friends[alice carol ]Buyers[buyer1 buyer2 ]Empty[]")) << shownTree(tree);
     EXPECT_TRUE(tree->isExpanded(tree->model()->index(1, 0)));
     EXPECT_FALSE(tree->isExpanded(tree->model()->index(0, 0)));
@@ -445,10 +463,10 @@ TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBo
     card["nickname"] = longName;
     script["cards"].append(card);
     post(standIn(), "/user/script", script);
-    pushUser(standIn(), "set_label", labelBody("50", longLabel.c_str(), 5));
+    pushLabel(labelBody("50", longLabel.c_str(), 5));
     Json::Value roster = rosterBody("50", "im.customer", "longname");
     roster["note"] = longName;
-    pushUser(standIn(), "set_roster", roster);
+    pushRoster(roster);
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]" + longLabel + "[longname ]"));
@@ -476,7 +494,7 @@ TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
     card["avatar"] = standIn().fileUrl("broken-face.png");
     script["cards"].append(card);
     post(standIn(), "/user/script", script);
-    pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer3"));
+    pushRoster(rosterBody("20", "im.customer", "buyer3"));
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << shownTree(tree);
@@ -524,7 +542,7 @@ TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
     const QRect row = tree->visualRect(last);
     EXPECT_TRUE(tree->viewport()->rect().contains(row.center()));
     // The rows still follow the store: the next report replaces all 10,000.
-    pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer3"));
+    pushRoster(rosterBody("20", "im.customer", "buyer3"));
     EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << tree->nodeCount();
 }
 
@@ -540,7 +558,7 @@ TEST_F(ContactsPageTest, ARosterAnswerThatIsNotAnObjectChangesNothing)
     QTest::qWait(300);
     EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
     EXPECT_EQ(storedContacts(), "1:My friends[alice ]20:Buyers[buyer1 buyer2 ]30:Empty[]");
-    pushUser(standIn(), "set_roster", rosterBody("30", "im.customer", "buyer3"));
+    pushRoster(rosterBody("30", "im.customer", "buyer3"));
     EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[buyer3 ]")) << shownTree(tree);
 }
 
@@ -602,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ContactsFailureTest,
 
 TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcrossReports)
 {
-    pushUser(standIn(), "set_label", labelBody("40", "Buyers", 4));
+    pushLabel(labelBody("40", "Buyers", 4));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("40:Buyers") != std::string::npos; }, 10000));
     MoveContactseDialog dialog("move contacts");
     dialog.setCurInfo("im.customer", "", "buyer1", "20");
@@ -616,7 +634,7 @@ TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcr
     // The second "Buyers" is its own label; a report that follows keeps the choice.
     emit dialog.chooser()->currentIndexChanged(3);
     EXPECT_EQ(dialog.getCurGroupId(), "40");
-    pushUser(standIn(), "set_label", labelBody("50", "Later", 5));
+    pushLabel(labelBody("50", "Later", 5));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("50:Later") != std::string::npos; }, 10000));
     QTest::qWait(200);
     EXPECT_EQ(dialog.getCurGroupId(), "40");
@@ -649,6 +667,8 @@ TEST_F(ContactsPageTest, AnUnknownLabelSelectsTheFirstAndAFailedAddSaysSo)
 
 TEST_F(ContactsPageTest, WithoutLabelsConfirmIsDisabled)
 {
+    // The stand-in forgets them too, so a labels answer of the login's sync cannot bring them back.
+    post(standIn(), "/user/script", testsupport::parsed(R"({"clear": true})"));
     pushUser(standIn(), "remove_roster_label", labelBody("20", "Buyers", 2));
     pushUser(standIn(), "remove_roster_label", labelBody("30", "Empty", 3));
     pushUser(standIn(), "remove_roster_label", labelBody("1", "My friends", 1));
@@ -681,7 +701,7 @@ TEST_F(ContactsPageTest, ThePanelOpensOnFriendsAndAReClickRebuildsThePage)
         return first.isNull();
     }));
     // The new page still hears the reports.
-    pushUser(standIn(), "set_roster", rosterBody("30", "vi.ridiru", "erin"));
+    pushRoster(rosterBody("30", "vi.ridiru", "erin"));
     EXPECT_TRUE(waitForTree(page->tree(), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[erin ]")) << shownTree(page->tree());
 }
 
@@ -695,10 +715,8 @@ class ContactsGoldenTest : public ContactsPageTest, public ::testing::WithParamI
 
 TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
 {
-    // A company colleague (the badge), one label open with a selected row, the others closed. The
-    // stand-in's memory holds it too: a roster answer of the login's sync still on its way keeps it.
-    post(standIn(), "/user/script", testsupport::parsed(R"({"rosters": {"1": [{"app": "ee", "pin": "staff1"}]}})"));
-    pushUser(standIn(), "set_roster", rosterBody("1", "ee", "staff1"));
+    // A company colleague (the badge), one label open with a selected row, the others closed.
+    pushRoster(rosterBody("1", "ee", "staff1"));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("staff1") != std::string::npos; }, 10000));
     const QString name = QString("contacts_friends_%1").arg(GetParam());
     const testsupport::GoldenResult result =
