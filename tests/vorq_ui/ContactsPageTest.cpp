@@ -20,6 +20,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ListPopupWidget.h"
 #include "vorq_ui_base/NavWidgets.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -111,18 +112,18 @@ QString textsOf(QWidget* widget)
     return texts.join('|');
 }
 
-// Runs the step once the next popup menu or modal dialog is up (or after 5 s).
-void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step)
+// Runs the step once the next popup menu or modal dialog is up (or with none after the time).
+void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
 {
     auto tries = std::make_shared<int>(0);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find, step, tries, poll] {
+    *poll = [find, step, tries, poll, timeoutMs] {
         if (QWidget* up = find()) {
             step(up);
             *poll = nullptr;
             return;
         }
-        if (++*tries > 500) {
+        if (++*tries > timeoutMs / 10) {
             step(nullptr);
             *poll = nullptr;
             return;
@@ -141,7 +142,7 @@ void whenMenu(std::function<void(QMenu*)> step)
            [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
 }
 
-void whenModal(QWidget* notThis, std::function<void(QWidget*)> step)
+void whenModal(QWidget* notThis, std::function<void(QWidget*)> step, int timeoutMs = 5000)
 {
     QPointer<QWidget> skip(notThis);
     whenUp(
@@ -149,7 +150,7 @@ void whenModal(QWidget* notThis, std::function<void(QWidget*)> step)
             QWidget* modal = QApplication::activeModalWidget();
             return modal && modal != skip ? modal : nullptr;
         },
-        step);
+        step, timeoutMs);
 }
 
 // Closes the menu and chooses the action by its text.
@@ -562,29 +563,87 @@ TEST_F(ContactsPageTest, ARosterAnswerThatIsNotAnObjectChangesNothing)
     EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[buyer3 ]")) << shownTree(tree);
 }
 
-// A rename the stand-in answers as the row says: the tip's text, or none.
-struct RenameAnswer
+// The tree as shownTree has it, a contact that took the remark "Sellers" as "pin=Sellers".
+std::string contactNames(TreeWidget* tree)
 {
+    std::string text;
+    for (int i = 0; i < tree->nodeCount(); ++i) {
+        TreeNode* label = tree->node(i);
+        text += static_cast<QTeamInfo*>(label->userData)->teamName.toStdString() + "[";
+        for (int c = 0; c < label->childCount(); ++c) {
+            const auto* contact = static_cast<QUserInfo*>(label->child(c)->userData);
+            text += contact->pin.toStdString() + (contact->showName == "Sellers" ? "=Sellers " : " ");
+        }
+        text += "]";
+    }
+    return text;
+}
+
+const char kContactNames[] = "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]";
+
+// A label or contact operation of the menus: the packet it sends, the tip's text when a
+// failure comes without one, and the page once the stand-in carried it out.
+struct MenuOperation
+{
+    const char* name;
+    const char* packet;
+    const char* fallback;
+    const char* done;
+};
+
+const MenuOperation kOperations[] = {
+    {"Add", "set_label", "add group name error!", "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]Sellers[]"},
+    {"Rename", "set_label", "rename group name error!", "My friends[alice ]Sellers[buyer1 buyer2 ]Empty[]"},
+    {"Delete", "remove_roster_label", "delete group error!", "My friends[alice ]Empty[]"},
+    {"Remark", "modify_roster", "remark name error!", "My friends[alice ]Buyers[buyer1=Sellers buyer2 ]Empty[]"},
+    {"Move", "set_roster", "move contacts error!", "My friends[alice ]Buyers[buyer2 ]Empty[buyer1 ]"},
+    {"DeleteContact", "remove_roster", "delete contact error!", "My friends[alice ]Buyers[buyer2 ]Empty[]"},
+};
+
+// The stand-in's answer: its code and message, or none at all (the request times out).
+struct OperationAnswer
+{
+    const char* name;
     int code;
     const char* message;
-    const char* shown;
+    bool silent;
 };
 
-class ContactsFailureTest : public ContactsPageTest, public ::testing::WithParamInterface<RenameAnswer>
-{
+const OperationAnswer kAnswers[] = {
+    {"Succeeds", 1, "", false},         {"RefusedWithText", -1, "name taken", false},
+    {"RefusedBare", -1, "", false},     {"OtherCodeBare", -7, "", false},
+    {"OtherCodeWithText", -7, "busy", false}, {"Silent", 0, "", true},
 };
 
-TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndTheTreeStays)
+void PrintTo(const MenuOperation& operation, std::ostream* out)
 {
-    const RenameAnswer answer = GetParam();
-    if (answer.code != 1)
-        standIn().fail("set_label", answer.code, answer.message);
-    auto page = shownFriends();
-    TreeWidget* tree = page->tree();
-    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
-    auto tip = std::make_shared<QString>();
-    whenMenu([tip](QMenu* menu) {
-        whenModal(nullptr, [tip](QWidget* dialog) {
+    *out << operation.name;
+}
+
+void PrintTo(const OperationAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class ContactsFailureTest : public ContactsPageTest,
+                            public ::testing::WithParamInterface<std::tuple<MenuOperation, OperationAnswer>>
+{
+protected:
+    // Runs the operation from its menu as the agent does, typing "Sellers" where a name is
+    // asked and choosing the label "Empty" to move to; the tip shown after it lands in *tip.
+    void run(const MenuOperation& operation, TreeWidget* tree, std::shared_ptr<QString> tip, int tipWithinMs)
+    {
+        const std::string name = operation.name;
+        const auto catchTip = [tip, tipWithinMs](QWidget* after) {
+            whenModal(
+                after,
+                [tip](QWidget* shown) {
+                    *tip = shown ? textsOf(shown) : QString("none");
+                    clickButton(shown, "confirmBtn");
+                },
+                tipWithinMs);
+        };
+        const auto typeName = [tip, catchTip](QWidget* dialog) {
             auto* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
             if (!edit) {
                 *tip = "no dialog";
@@ -592,31 +651,95 @@ TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndTheTreeStays)
             }
             edit->selectAll();
             QTest::keyClicks(edit, "Sellers");
-            whenModal(dialog, [tip](QWidget* shown) {
-                *tip = shown ? textsOf(shown) : QString("none");
-                clickButton(shown, "confirmBtn");
-            });
+            catchTip(dialog);
             clickButton(dialog, "confirmBtn");
-        });
-        choose(menu, "rename group");
-    });
-    rightClick(tree, labelRow(tree, 1, false));
+        };
+        const auto confirm = [catchTip](QWidget* ask) {
+            catchTip(ask);
+            clickButton(ask, "confirmBtn");
+        };
+        const auto chooseEmpty = [tip, catchTip](QWidget* dialog) {
+            auto* move = qobject_cast<MoveContactseDialog*>(dialog);
+            if (!move) {
+                *tip = "no dialog";
+                return;
+            }
+            testsupport::pumpUntil([move] { return move->getCurGroupId() == "20"; }, 10000);
+            QTest::mouseClick(move->chooser(), Qt::LeftButton);
+            if (QWidget* list = QApplication::activePopupWidget()) {
+                for (ListComboItem* item : list->findChildren<ListComboItem*>()) {
+                    if (item->text() == "Empty")
+                        QTest::mouseClick(item, Qt::LeftButton);
+                }
+            }
+            if (move->getCurGroupId() != "30") {
+                *tip = "Empty not chosen";
+                move->close();
+                return;
+            }
+            catchTip(move);
+            clickButton(move, "confirmBtn");
+        };
+        struct Step
+        {
+            const char* operation;
+            const char* action;
+            bool onLabel;
+            std::function<void(QWidget*)> inDialog;
+        };
+        const Step steps[] = {{"Add", "add new group", true, typeName},
+                              {"Rename", "rename group", true, typeName},
+                              {"Delete", "delete group", true, confirm},
+                              {"Remark", "remark", false, typeName},
+                              {"Move", "move to", false, chooseEmpty},
+                              {"DeleteContact", "delete", false, confirm}};
+        for (const Step& step : steps) {
+            if (name != step.operation)
+                continue;
+            const QString action = step.action;
+            const std::function<void(QWidget*)> inDialog = step.inDialog;
+            whenMenu([action, inDialog](QMenu* menu) {
+                whenModal(nullptr, inDialog);
+                choose(menu, action);
+            });
+            rightClick(tree, step.onLabel ? labelRow(tree, 1, false) : contactRow(tree, 1, 0));
+        }
+    }
+};
+
+TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndThePageStays)
+{
+    const auto& [operation, answer] = GetParam();
+    if (answer.silent)
+        standIn().silence(operation.packet);
+    else if (answer.code != 1)
+        standIn().fail(operation.packet, answer.code, answer.message);
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, kContactNames)) << contactNames(tree);
+    const int before = requests(operation.packet);
+    auto tip = std::make_shared<QString>();
+    // A request the stand-in never answers fails when the user module's deadline passes.
+    const int tipWithinMs = answer.silent ? 40000 : 20000;
+    run(operation, tree, tip, tipWithinMs);
     if (answer.code == 1) {
-        ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Sellers[buyer1 buyer2 ]Empty[]")) << shownTree(tree);
+        ASSERT_TRUE(testsupport::pumpUntil([tree, &operation] { return contactNames(tree) == operation.done; }, 10000))
+            << contactNames(tree) << " " << tip->toStdString();
         QTest::qWait(300);
         EXPECT_TRUE(tip->isEmpty() || *tip == "none") << tip->toStdString();
         return;
     }
-    ASSERT_TRUE(testsupport::pumpUntil([tip] { return !tip->isEmpty(); }, 20000));
-    EXPECT_TRUE(tip->contains(answer.shown)) << tip->toStdString();
-    EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
+    ASSERT_TRUE(testsupport::pumpUntil([tip] { return !tip->isEmpty(); }, tipWithinMs + 1000));
+    EXPECT_EQ(requests(operation.packet), before + 1);
+    EXPECT_TRUE(tip->contains(*answer.message ? answer.message : operation.fallback)) << tip->toStdString();
+    EXPECT_EQ(contactNames(tree), kContactNames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ContactsFailureTest,
-                         ::testing::Values(RenameAnswer{1, "", ""}, RenameAnswer{-1, "name taken", "name taken"},
-                                           RenameAnswer{-1, "", "rename group name error!"},
-                                           RenameAnswer{-7, "", "rename group name error!"},
-                                           RenameAnswer{-7, "busy", "busy"}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ContactsFailureTest, ::testing::Combine(::testing::ValuesIn(kOperations), ::testing::ValuesIn(kAnswers)),
+    [](const ::testing::TestParamInfo<std::tuple<MenuOperation, OperationAnswer>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcrossReports)
 {
