@@ -451,6 +451,58 @@ TEST_F(ContactsPageTest, WithoutAKnownDesignerVendorNoContactOffersConsultation)
     EXPECT_EQ(entriesOf(contactRow(tree, 1, 0)), "remark|move to|delete") << "a customer";
 }
 
+// The stand-in names a designer store of the agent's own vendor: customers, and only they, are
+// offered "Consultation", which takes the customer into consultation and opens the chat.
+TEST_F(ContactsPageTest, WithTheOwnVendorsDesignerStoreCustomersOfferConsultation)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::string own = "store_" + core->getVenderId() + "_design_7";
+    ASSERT_NE(own, "store__design_7");
+    Json::Value script(Json::objectValue);
+    Json::Value mall(Json::objectValue);
+    mall["tag"] = 1;
+    mall["relMark"] = own;
+    mall["venderId"] = core->getVenderId();
+    Json::Value& answer = script["answers"]["getMallAndStoreByPin"]["json"];
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["data"]["mallList"].append(mall);
+    post(standIn(), "/waiter/gateway", script);
+    const std::shared_ptr<WaiterService> waiter = core->waiterService();
+    auto asked = std::make_shared<bool>(false);
+    waiter->queryDesignerVenderID([asked](int, std::string) { *asked = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([asked] { return *asked; }, 10000));
+    ASSERT_EQ(waiter->designerVenderID(), own);
+
+    auto seen = std::make_shared<std::string>();
+    auto* observer = new QSessionSwitchObserver;
+    std::weak_ptr<std::string> weak = seen;
+    observer->panelSwitched = [weak](int kind, const QSessionInfo& session) {
+        if (auto text = weak.lock())
+            *text += std::to_string(kind) + ":" + session.pin.toStdString() + " ";
+    };
+    core->sessionService()->addSwitchObserver(observer);
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    auto entriesOf = [tree](const QRect& row, const QString& then) {
+        auto texts = std::make_shared<QStringList>();
+        whenMenu([texts, then](QMenu* menu) {
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                *texts << action->text();
+            choose(menu, then);
+        });
+        rightClick(tree, row);
+        testsupport::pumpUntil([texts] { return !texts->isEmpty(); }, 10000);
+        return texts->join('|').toStdString();
+    };
+    EXPECT_EQ(entriesOf(contactRow(tree, 0, 0), QString()), "remark|move to|delete") << "a colleague";
+    EXPECT_EQ(entriesOf(contactRow(tree, 1, 1), "Consultation"), "remark|move to|delete|Consultation")
+        << "a customer";
+    EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "1:buyer2 "; }, 5000)) << *seen;
+    post(standIn(), "/waiter/gateway", testsupport::parsed(R"({"clear": true})"));
+}
+
 // Names of 50,000 characters in the label, the card and the remark: the rows end at the page's edge
 // and the name's tool tip is of a bounded length.
 TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBounded)
