@@ -317,7 +317,6 @@ void QuickReplyImporter::initUi()
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     QHeaderView* header = m_table->horizontalHeader();
-    header->setFont(UiUtils::getDefaultFont(12, 50));
     header->setSectionResizeMode(QHeaderView::Stretch);
     const int fixed[][2] = {{0, 45}, {1, 90}, {3, 100}, {5, 100}};
     for (const auto& column : fixed) {
@@ -326,6 +325,11 @@ void QuickReplyImporter::initUi()
     }
     column->addWidget(m_table, 1);
     addContentWidget(content);
+    // Only now, and on the viewport the sections are painted on as well: the style sheet
+    // polished both when the table was made, and taking the content into the dialog puts
+    // back the font they had then (the application's, in points, too large at 96 DPI).
+    for (QWidget* drawn : {static_cast<QWidget*>(header), header->viewport()})
+        drawn->setFont(UiUtils::getDefaultFont(12, 50));
 }
 
 QString QuickReplyImporter::statusText() const
