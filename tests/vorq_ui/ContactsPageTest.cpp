@@ -565,38 +565,49 @@ TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
         << "buyer3's face is buyer2's default one";
 }
 
-// 10,000 contacts under one label: every one gets its row, the last one is painted at
-// the end of the scroll, and the next contacts report still rebuilds the page.
+// 10,000 contacts under one label, from the stand-in: every one gets its row, the last one
+// is painted at the end of the scroll and takes a click there, and the next contacts report
+// still rebuilds the page. They are in the stand-in's memory too: rows the page were handed
+// alone went with the next report of the store (the login sync's roster answer arriving
+// late), and a click on the last of them then reached nothing.
 TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
 {
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
-    auto* label = new QTeamInfo;
-    label->teamID = "20";
-    label->teamName = "Buyers";
-    QMap<QString, QVector<QUserInfo*>> contacts;
+    Json::Value script(Json::objectValue);
+    Json::Value answer(Json::objectValue);
+    answer["labelId"] = "20";
+    answer["ver"] = 0;
+    answer["rosters"].append(rosterBody("20", "im.customer", "buyer1"));
+    answer["rosters"].append(rosterBody("20", "im.customer", "buyer2"));
     for (int n = 0; n < 10000; ++n) {
-        auto* contact = new QUserInfo;
-        contact->app = "im.customer";
-        contact->pin = QStringLiteral("many%1").arg(n);
-        contact->appPin = contact->app + contact->pin;
-        contact->showName = contact->nickname = contact->pin;
-        contact->teamID = label->teamID;
-        contacts[label->teamID].append(contact);
+        const std::string pin = "many" + std::to_string(n);
+        Json::Value contact = rosterBody("20", "im.customer", pin.c_str());
+        contact["note"] = "";
+        script["rosters"]["20"].append(contact);
+        answer["rosters"].append(contact);
     }
-    page->contactsTreeInit({label}, contacts);
-    ASSERT_EQ(tree->nodeCount(), 1);
-    ASSERT_EQ(tree->node(0)->childCount(), 10000);
-    labelRow(tree, 0, true);
-    const QModelIndex last = tree->model()->index(9999, 0, tree->model()->index(0, 0));
+    post(standIn(), "/user/script", script);
+    pushUser(standIn(), "get_rosters", answer);
+    const auto buyers = [tree] { return tree->nodeCount() == 3 ? tree->node(1)->childCount() : -1; };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buyers() == 10002; }, 30000)) << buyers();
+    labelRow(tree, 1, true);
+    const QModelIndex last = tree->model()->index(10001, 0, tree->model()->index(1, 0));
     tree->scrollTo(last);
     tree->viewport()->repaint();
     const QRect row = tree->visualRect(last);
     EXPECT_TRUE(tree->viewport()->rect().contains(row.center()));
-    // The rows still follow the store: the next report replaces all 10,000.
-    pushRoster(rosterBody("20", "im.customer", "buyer3"));
-    EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << tree->nodeCount();
+    // After the double-click interval, so that it is not the second half of the label's click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_NE(tree->currentNode(), nullptr);
+    EXPECT_EQ(static_cast<QUserInfo*>(tree->currentNode()->userData)->pin, "many9999");
+    // The rows still follow the store: the next report rebuilds the page with all of them.
+    pushRoster(rosterBody("30", "im.customer", "buyer3"));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return tree->nodeCount() == 3 && tree->node(2)->childCount() == 1 && buyers() == 10002; }, 30000))
+        << buyers();
 }
 
 // Roster answers whose body is no JSON object (a gateway's error page, a list): the page
