@@ -229,7 +229,8 @@ TEST_F(QuickReplyPanelTest, ARefreshWhileOfflineOnlyShowsTheToast)
     const std::size_t before = testsupport::gatewayBodies(standIn(), "shortcut_web_api").size();
     OfflineClient offline(standIn());
     ASSERT_TRUE(offline.offline());
-    ASSERT_FALSE(VORQCore::shareInstance()->isLogged());
+    // The core's logged-in state follows the connection's a little later.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, 10000));
     panel.findChild<PushButton*>("Refresh")->click();
     EXPECT_TRUE(testsupport::pumpUntil(
         [] { return toasts().contains("Please switch to online or suspend before refreshing"); }, 5000))
