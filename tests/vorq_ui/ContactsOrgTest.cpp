@@ -1,4 +1,5 @@
 #include "ContactsStandIn.h"
+#include "PaintedRegion.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -19,8 +20,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QCursor>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QTest>
 
 #include <memory>
@@ -133,25 +132,6 @@ TEST_F(ContactsOrgTest, ColleaguesChatWithSourceSixAndTheAgentsOwnEntryIsRefused
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(0).center());
     EXPECT_TRUE(testsupport::pumpUntil([&] { return *switches.seen == "6:alice "; }, 5000)) << *switches.seen;
 }
-
-// The regions the widget is asked to repaint, united.
-class PaintedRegion : public QObject
-{
-public:
-    explicit PaintedRegion(QWidget* widget)
-    {
-        widget->installEventFilter(this);
-    }
-    QRegion region;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 // A colleague's presence or name changing repaints that colleague's row alone, in place:
 // the page is not rebuilt.
