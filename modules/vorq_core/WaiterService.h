@@ -209,6 +209,9 @@ public:
                       unsigned long long toGroupID, unsigned long long targetPhraseID, EditCallback callback);
     // The image reaches the type's observer.
     void downloadPhraseImage(int qrType, unsigned long long groupID, unsigned long long phraseID);
+    // The logged-in user's phrase-picture folder, "" before a login: a picture picked for a
+    // phrase is uploaded only from there.
+    QString quickReplyImageFolder() const;
     // Always 1; team replies with clearFirst lose their groups on the server first.
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int)> callback);
     void importQuickReply(int qrType, const QTeamInfo& group, const QVector<QQuickReplyPhrase>& phrases,

@@ -243,6 +243,8 @@ public:
                       CodeText callback);
     // The image reaches the type's observer with the next reload.
     void downloadPhraseImage(int qrType, u64 groupID, u64 phraseID);
+    // Where phrase pictures of the user folder are kept; a picture to upload must be there.
+    static std::string quickReplyImageFolder(const std::string& userPath);
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback);
     void importQuickReply(int qrType, const QRGroup& group, const std::vector<QRPhrase>& phrases,
                           CodeText callback);
