@@ -110,20 +110,32 @@ void UserProcessor::recvRosters(const std::string& labelId, u64 version, const s
     if (labelId.empty() || !d->storage)
         return;
     const std::vector<UserModel> roster = mergedByAppPin(users);
-    std::vector<UserModel> known;
-    std::vector<UserModel> fresh;
-    for (const UserModel& user : roster)
-        (d->storage->hasUserModel(user.appPin) ? known : fresh).push_back(user);
     // The label's members and its version change together: a roster half written
-    // would keep a version whose contacts are not all stored.
-    d->storage->transact([&] {
-        return d->storage->clearTeamUsers(labelId) && (fresh.empty() || d->storage->saveUserModels(fresh)) &&
-               (known.empty() || d->storage->updateUserTeams(known)) &&
-               d->storage->updateTeamVer(version, labelId, kLabelTeams);
-    });
+    // would keep a version whose contacts are not all stored. Kept in order while
+    // another process holds the file; reported once written or refused, so the pages
+    // show the label as it is stored.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, labelId, version, roster](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            std::vector<UserModel> known;
+            std::vector<UserModel> fresh;
+            for (const UserModel& user : roster)
+                (storage.hasUserModel(user.appPin) ? known : fresh).push_back(user);
+            return storage.clearTeamUsers(labelId) && (fresh.empty() || storage.saveUserModels(fresh)) &&
+                   (known.empty() || storage.updateUserTeams(known)) &&
+                   storage.updateTeamVer(version, labelId, kLabelTeams);
+        },
+        [weak](StoreWriteResult result) {
+            auto self = weak.lock();
+            if (self && result.code != StoreWriteResult::GivenUp)
+                self->scheduleContactsReport(true);
+        });
     d->batch->addUsers(roster);
     d->batch->subscribeUsers(roster);
-    scheduleContactsReport(true);
 }
 
 int UserProcessor::recvRosterChanged(int kind, const UserModel& user)
