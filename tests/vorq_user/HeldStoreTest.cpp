@@ -122,6 +122,22 @@ const HeldContactsCase kHeldContactsCases[] = {
      "SELECT (SELECT teamID FROM UserModel WHERE appPin = 'buyer1:im.customer'), (SELECT teamVer FROM ContactsTeam "
      "WHERE teamID = '31')",
      "31|7", "contacts:"},
+    {"LabelEdits", nullptr,
+     [](HeldContactsTest& t) {
+         t.onQueue([&] { t.userProcessor()->addLabel("Held", [](int, std::string, const ContactsTeam&) {}); });
+     },
+     "SELECT teamName FROM ContactsTeam WHERE teamName = 'Held'", "Held", "teams:"},
+    {"RosterEdits",
+     [](HeldContactsTest& t) {
+         t.onQueue([&] { ASSERT_TRUE(t.store().saveContactsTeams({contactLabel("31", "Friends")})); });
+         t.script(parsed(R"({"labels": [{"labelId": "31", "name": "Friends", "seq": 1, "ver": 2}]})"));
+     },
+     [](HeldContactsTest& t) {
+         t.onQueue([&] {
+             t.userProcessor()->setRoster("31", "im.customer", "buyer1", [](int, std::string, const UserModel&) {});
+         });
+     },
+     "SELECT teamID FROM UserModel WHERE appPin = 'buyer1:im.customer'", "31", "contacts:"},
     {"Organisation",
      [](HeldContactsTest& t) {
          t.script(parsed(R"({"org": {"group": [{"groupid": 2, "groupname": "New group",

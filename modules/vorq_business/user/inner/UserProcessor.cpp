@@ -314,6 +314,26 @@ void UserProcessor::pullRosters()
         d->network->queryRosters(unversioned);
 }
 
+void UserProcessor::storeLabelEdit(std::function<bool(UserStorage&)> edit, std::function<void()> told)
+{
+    // Kept in order while another process holds the file; the pages and the caller
+    // are told once it is written.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, edit = std::move(edit)](Database&) {
+            auto self = weak.lock();
+            return self && edit(*self->d->storage);
+        },
+        [weak, told = std::move(told)](bool stored) {
+            auto self = weak.lock();
+            if (self && stored) {
+                self->reportTeams();
+                self->scheduleContactsReport(false);
+            }
+            told();
+        });
+}
+
 void UserProcessor::addLabel(const std::string& name, LabelCallback callback)
 {
     std::weak_ptr<UserProcessor> weak = weak_from_this();
@@ -321,33 +341,39 @@ void UserProcessor::addLabel(const std::string& name, LabelCallback callback)
         auto self = weak.lock();
         if (!self)
             return;
-        if (code == 1 && self->d->storage) {
-            self->d->storage->saveContactsTeam(label);
-            self->reportTeams();
-            self->scheduleContactsReport(false);
+        const auto told = [callback, code, message, label] {
+            if (callback)
+                callback(code, message, label);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
         }
-        if (callback)
-            callback(code, message, label);
+        self->storeLabelEdit([label](UserStorage& storage) { return storage.saveContactsTeam(label); }, told);
     });
 }
 
 void UserProcessor::renameLabel(const std::string& labelId, const std::string& name, RenameLabelCallback callback)
 {
     std::weak_ptr<UserProcessor> weak = weak_from_this();
-    d->network->renameLabel(labelId, name,
-                            [weak, callback](int code, std::string message, const ContactsTeam& label) {
-                                auto self = weak.lock();
-                                if (!self)
-                                    return;
-                                if (code == 1 && self->d->storage) {
-                                    self->d->storage->renameContactsTeam(label.teamName, label.teamID,
-                                                                         label.teamType);
-                                    self->reportTeams();
-                                    self->scheduleContactsReport(false);
-                                }
-                                if (callback)
-                                    callback(code, message, label.teamID, label.teamName);
-                            });
+    d->network->renameLabel(labelId, name, [weak, callback](int code, std::string message, const ContactsTeam& label) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto told = [callback, code, message, label] {
+            if (callback)
+                callback(code, message, label.teamID, label.teamName);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
+        }
+        self->storeLabelEdit(
+            [label](UserStorage& storage) {
+                return storage.renameContactsTeam(label.teamName, label.teamID, label.teamType);
+            },
+            told);
+    });
 }
 
 void UserProcessor::removeLabel(const std::string& labelId, RemoveLabelCallback callback)
@@ -357,13 +383,16 @@ void UserProcessor::removeLabel(const std::string& labelId, RemoveLabelCallback 
         auto self = weak.lock();
         if (!self)
             return;
-        if (code == 1 && self->d->storage) {
-            self->d->storage->deleteContactsTeam(labelId, kLabelTeams);
-            self->reportTeams();
-            self->scheduleContactsReport(false);
+        const auto told = [callback, code, message, labelId] {
+            if (callback)
+                callback(code, message, labelId);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
         }
-        if (callback)
-            callback(code, message, labelId);
+        self->storeLabelEdit(
+            [labelId](UserStorage& storage) { return storage.deleteContactsTeam(labelId, kLabelTeams); }, told);
     });
 }
 
