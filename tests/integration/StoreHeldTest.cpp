@@ -304,6 +304,21 @@ void heldRoster(StoreHeldTest& test, int i)
     test.server->push(heldPush(i == 0 ? "set_roster" : "modify_roster", "held-roster-" + std::to_string(i), body));
 }
 
+// At the login after a dropped connection: the server's label list and organisation,
+// each synced while the file is held.
+void heldContactsSync(StoreHeldTest& test, int i)
+{
+    if (i == 0) {
+        test.postScript("/user/script", testsupport::parsed(R"({"labels": [
+            {"labelId": "held-1", "name": "Held one", "seq": 11}, {"labelId": "held-2", "name": "Held two", "seq": 12}]})"));
+    } else if (i == 1) {
+        test.postScript("/user/script", testsupport::parsed(R"({"org": {"group": [{"groupid": 9, "groupname": "Held",
+            "users": [{"pin": "HeldBob", "nickname": "Bob"}]}]}})"));
+    } else {
+        test.server->dropConnections();
+    }
+}
+
 // A label made, renamed, and another made and removed.
 void heldLabels(StoreHeldTest& test, int i)
 {
@@ -596,6 +611,12 @@ const HeldStoreCase kHeldCases[] = {
     {"ContactCards", "contacts/database/contacts.db", nullptr, heldCards,
      [] { return std::string("SELECT pin, nickname FROM UserModel WHERE pin LIKE 'held0%' ORDER BY pin"); },
      "held01|Card 0,held02|Card 1,held03|Card 2", {}},
+    {"ContactsSync", "contacts/database/contacts.db", nullptr, heldContactsSync,
+     [] {
+         return std::string("SELECT (SELECT group_concat(teamID) FROM (SELECT teamID FROM ContactsTeam WHERE teamID "
+                            "LIKE 'held-%' ORDER BY teamID)), (SELECT count(*) FROM OrgModel WHERE orgPin = 'heldbob')");
+     },
+     "held-1,held-2|1", {}},
     {"ContactLabels", "contacts/database/contacts.db", nullptr, heldLabels,
      [] { return std::string("SELECT teamID, teamName FROM ContactsTeam WHERE teamID LIKE 'held-%' ORDER BY teamID"); },
      "held-a|label 1", {}},
