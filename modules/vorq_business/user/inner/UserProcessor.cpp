@@ -300,7 +300,8 @@ void UserProcessor::processRosterLabels(int code, const std::vector<ContactsTeam
             if (!self || result.code == StoreWriteResult::GivenUp)
                 return;
             self->reportTeams();
-            // The server's list is empty (an answer without a list fails above).
+            // An emptied list (an answer without a list fails above) reports at once; a
+            // list, whose rosters are still to come, after the delay.
             self->scheduleContactsReport(!emptied);
             if (!emptied)
                 self->pullRosters();
