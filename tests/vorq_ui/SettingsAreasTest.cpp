@@ -2,12 +2,14 @@
 // logged-in core.
 #include "SettingsPanelFixture.h"
 
+#include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/StandIn.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/OSUtils.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/setting/CacheCleanupDialog.h"
 #include "vorq_ui/setting/SettingHandle.h"
@@ -360,6 +362,7 @@ TEST_F(SettingsAreasTest, ReservedKeysAreRefusedAndShowTheKeyInEffectAgain)
         stored.fromJsonString(m_settings->getOpenMsgBoxKey(), 0, 0);
         EXPECT_EQ(stored, typed) << typed.shortcutString().toStdString();
     }
+    store([&](SettingService::ResultCallback cb) { m_settings->setOpenMsgBoxKey(before[2], cb); });
 }
 
 TEST_F(SettingsAreasTest, HostModeShowsTheHostRowAndTheFixedShortcutsOnly)
@@ -553,3 +556,89 @@ TEST_F(SettingsScenesTest, AnEmptyListBadScenesAndAPageClosedBeforeTheList)
     testsupport::pumpFor(300);
     EXPECT_FALSE(sceneRows(panel.get())[0]->findChild<QLabel*>(QStringLiteral("ScencePicture"))->pixmap(Qt::ReturnByValue).isNull());
 }
+
+namespace {
+
+class SettingsAreasGoldenTest : public SettingsScenesTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    // What other cases leave stored goes back to the first start's values.
+    void storeFirstStart()
+    {
+        for (const auto& mark : std::vector<std::pair<int, const char*>>{{8, "Red"}, {1, "Yellow"}, {4, "Blue"}, {2, "Green"}}) {
+            Json::Value change(Json::objectValue);
+            change["id"] = mark.first;
+            change["tagName"] = mark.second;
+            auto code = std::make_shared<int>(0);
+            m_waiter->settingMarkSync(change, [code](int answer, const Json::Value&) { *code = answer; });
+            ASSERT_TRUE(testsupport::pumpUntil([code] { return *code != 0; }, 15000));
+            ASSERT_EQ(*code, 1);
+        }
+        using Write = std::function<void(SettingService::ResultCallback)>;
+        const std::vector<Write> writes = {
+            [&](SettingService::ResultCallback cb) { m_settings->setCAFreeLogin(0, cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setCABakupUrlEnable(0, cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->qrAutoMatching(1, cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setRepeatMarkSwitch(0, cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setReceptRememberPosSwitch(1, cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setScreenHotKey(std::string(), cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setOpenTALLOHotKey(std::string(), cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setOpenMsgBoxKey(std::string(), cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setSwitchLongestTimeHotKey(std::string(), cb); },
+            [&](SettingService::ResultCallback cb) { m_settings->setSwitchLatestUserHotKey(std::string(), cb); },
+        };
+        for (const Write& write : writes)
+            store(write);
+        const auto sessions = VORQCore::shareInstance()->sessionService();
+        auto written = std::make_shared<int>(0);
+        sessions->restoreRecentConsultationDuration(28800000, [written](int) { ++*written; });
+        sessions->mutilEndMsgJoinOnline(0, [written](int) { ++*written; });
+        ASSERT_TRUE(testsupport::pumpUntil([written] { return *written == 2; }, 15000));
+    }
+};
+
+TEST_P(SettingsAreasGoldenTest, ReceptionShortcutAndAiAreas)
+{
+    const int dpi = GetParam();
+    storeFirstStart();
+    auto serve = [](const std::string& path, int width, int height) {
+        const std::string bytes = testsupport::pngBytes(width, height);
+        standIn().route("GET", path, [bytes](const devserver::HttpExchange&) {
+            return devserver::HttpAnswer::text(bytes, 200, "image/png");
+        });
+        return standIn().httpBase() + path;
+    };
+    Json::Value list(Json::arrayValue);
+    list.append(scene("reply", true, true, serve("/golden/reply.png", 520, 90)));
+    list.append(scene("order", true, false, serve("/golden/order.png", 260, 60), 60));
+    list.append(scene("after-sale", "true", true, std::string()));
+    list[0]["settingName"] = "Reply hints";
+    list[1]["settingName"] = "Order help";
+    list[2]["settingName"] = "After sale";
+    useSceneList(list);
+    auto page = [](int area) {
+        return [area]() -> QWidget* {
+            auto* panel = new SettingsPanel;
+            panel->setHostChannelProbe([] { return false; });
+            panel->init();
+            panel->resize(vorq::DpiTool::scaleDefault(QSize(1280, 640)));
+            panel->setAttribute(Qt::WA_ShowWithoutActivating);
+            panel->show();
+            testsupport::pumpFor(300);
+            panel->scrollToNavID(area);
+            testsupport::pumpFor(600);
+            return panel;
+        };
+    };
+    for (const auto& shot : std::vector<std::pair<QString, int>>{{"settings_reception", 4}, {"settings_shortcuts", 6},
+                                                                 {"settings_ai", 7}}) {
+        const QString name = QStringLiteral("%1_%2").arg(shot.first).arg(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, QStringLiteral("geekblue"), page(shot.second));
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, SettingsAreasGoldenTest, ::testing::Values(96, 144));
+
+} // namespace

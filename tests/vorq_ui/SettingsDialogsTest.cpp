@@ -1,6 +1,7 @@
 // The clean-up and performance dialogs of the settings over the logged-in core.
 #include "SettingsPanelFixture.h"
 
+#include "common/Goldens.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/OSUtils.h"
@@ -285,5 +286,44 @@ TEST_F(PerformanceTestingTest, ADialogClosedDuringTheChecksIgnoresTheirAnswers)
     testsupport::pumpFor(1000);
     SUCCEED();
 }
+
+class SettingsDialogsGoldenTest : public PerformanceTestingTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SettingsDialogsGoldenTest, CleanupAndPerformanceResults)
+{
+    const int dpi = GetParam();
+    storeRecord(R"({"Automatic":0,"SessionAndMessage":1,"Attachment":0,"Temporary":1,"Days":30})");
+    OSUtils::setDiskSpaceProbe([](const QString&) { return 4.26; });
+    const std::vector<std::pair<QString, std::function<QWidget*()>>> shots = {
+        {"cache_cleanup",
+         [] {
+             auto* dialog = new CacheCleanupDialog(15);
+             dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+             dialog->show();
+             testsupport::pumpFor(300);
+             return dialog;
+         }},
+        {"performance_results",
+         [] {
+             auto* dialog = new PerformanceTesting;
+             dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+             dialog->show();
+             QTest::mouseClick(pushButton(dialog, "Start Detection"), Qt::LeftButton);
+             testsupport::pumpUntil([dialog] { return pushButton(dialog, "Retest")->isVisible(); }, 15000);
+             testsupport::pumpFor(200);
+             return dialog;
+         }},
+    };
+    for (const auto& shot : shots) {
+        const QString name = QStringLiteral("%1_%2").arg(shot.first).arg(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, QStringLiteral("geekblue"), shot.second);
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, SettingsDialogsGoldenTest, ::testing::Values(96, 144));
 
 } // namespace

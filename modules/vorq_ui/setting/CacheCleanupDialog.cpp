@@ -143,7 +143,8 @@ CacheCleanupDialog::CacheCleanupDialog(int days, QWidget* parent)
     content->addStretch();
 
     auto* tipBar = new BaseWidget;
-    tipBar->setFixedHeight(DpiTool::scaleDefault(40));
+    // At least the design's 40: the English tip takes three lines.
+    tipBar->setMinimumHeight(DpiTool::scaleDefault(40));
     auto* tipLayout = new QHBoxLayout(tipBar);
     tipLayout->setSpacing(DpiTool::scaleDefault(2));
     tipLayout->setContentsMargins(DpiTool::scaleDefault(20), DpiTool::scaleDefault(2), DpiTool::scaleDefault(1),

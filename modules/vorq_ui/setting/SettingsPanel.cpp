@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -755,8 +756,13 @@ QVBoxLayout* SettingsPanel::createMarkSettingLayout()
         auto* icon = new PushButton;
         icon->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
         icon->setIconSize(DpiTool::scaleDefault(QSize(12, 12)));
-        icon->setStyleSheet(QStringLiteral("border-style:none;image:url(:/svg/mark/%1.svg);").arg(QLatin1String(mark.icon)));
-        icon->setEnabled(false);
+        const QString picture = QStringLiteral(":/svg/mark/%1.svg").arg(QLatin1String(mark.icon));
+        icon->setStyleSheet(QStringLiteral("border-style:none;image:url(%1);").arg(picture));
+        icon->setIcon(QIcon(picture));
+        // Inert without being disabled: a disabled button loses its colour to the skin's
+        // disabled look, and the colour is what tells the marks apart.
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->setFocusPolicy(Qt::NoFocus);
         auto* edit = new CountLineEdit(kMarkNameLength);
         edit->setObjectName(QLatin1String(mark.objectName));
         edit->setText(tr(mark.name));
@@ -1202,11 +1208,13 @@ QVBoxLayout* SettingsPanel::createSecurityLayout()
             tr(" setting. After remembering, you do not need to enter it again"),
         font12(), QStringLiteral("ExplainLabel")));
     rememberRow->addStretch();
+    // Never narrower than its text: the design widths clip the English texts.
     auto link = [](const QString& text, int width) {
         auto* button = new PushButton(text);
         button->setObjectName(QStringLiteral("borderBtn"));
-        button->setFixedSize(DpiTool::scaleDefault(QSize(width, 22)));
         button->setFont(font12());
+        const int textWidth = button->fontMetrics().horizontalAdvance(text) + DpiTool::scaleDefault(16);
+        button->setFixedSize(std::max(DpiTool::scaleDefault(width), textWidth), DpiTool::scaleDefault(22));
         return button;
     };
     PushButton* password = link(tr("Modify password"), 70);
