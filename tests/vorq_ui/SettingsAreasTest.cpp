@@ -12,6 +12,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/setting/CacheCleanupDialog.h"
+#include "vorq_ui/setting/InviteCommentsDialog.h"
 #include "vorq_ui/setting/SettingHandle.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -22,7 +23,9 @@
 
 #include <json/json.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFormLayout>
 #include <QPointer>
@@ -31,6 +34,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <atomic>
 
@@ -182,6 +187,46 @@ TEST_F(SettingsAreasTest, ReceptionAreaFollowsTheInvitationSwitch)
     QRadioButton* recent = radio(panel.get(), "When the program starts, Load the consultation in the last 8 hours");
     ASSERT_TRUE(noLoad && recent);
     EXPECT_TRUE(noLoad->isChecked() != recent->isChecked());
+}
+
+TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndTheFieldShowsIt)
+{
+    if (!SettingHandle::isInviteEvaluateOpen())
+        GTEST_SKIP() << "the invitation to evaluate is closed for this agent";
+    auto panel = openPanel();
+    panel->scrollToNavID(4);
+    testsupport::pumpFor(300);
+    auto* field = panel->findChild<vorq::LineEdit*>("InviteCommentsEdit");
+    ASSERT_NE(field, nullptr);
+    const QString text = QStringLiteral("Rate us %1").arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    // The dialog runs modally: the agent types and confirms while it is open.
+    bool typed = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer agent;
+    QObject::connect(&agent, &QTimer::timeout, [&] {
+        auto* dialog = panel->findChild<vorq::InviteCommentsDialog*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (typed) {
+            if (waited.elapsed() > 15000)
+                dialog->reject();
+            return;
+        }
+        typed = true;
+        QTextEdit* editor = dialog->findChild<QTextEdit*>();
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")), Qt::LeftButton);
+    });
+    agent.start(50);
+    QTest::mouseClick(button(panel.get(), "Edit"), Qt::LeftButton);
+    agent.stop();
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return field->text() == text; }, 15000)) << field->text().toStdString();
+    EXPECT_TRUE(toastTexts(panel.get()).contains("Setup succeeded!"));
 }
 
 TEST_F(SettingsAreasTest, GeneralAreaImageCheckCacheFieldAndOneDialogPerClick)
