@@ -23,7 +23,9 @@
 
 #include <json/json.h>
 
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -189,7 +191,7 @@ TEST_F(SettingsAreasTest, ReceptionAreaFollowsTheInvitationSwitch)
     EXPECT_TRUE(noLoad->isChecked() != recent->isChecked());
 }
 
-TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndTheFieldShowsIt)
+TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndARefusalKeepsTheField)
 {
     if (!SettingHandle::isInviteEvaluateOpen())
         GTEST_SKIP() << "the invitation to evaluate is closed for this agent";
@@ -198,35 +200,63 @@ TEST_F(SettingsAreasTest, TheInvitationEditStoresANewTextAndTheFieldShowsIt)
     testsupport::pumpFor(300);
     auto* field = panel->findChild<vorq::LineEdit*>("InviteCommentsEdit");
     ASSERT_NE(field, nullptr);
+    // The dialog runs modally: the agent types and confirms while it is open, and closes
+    // it himself when it stays.
+    int tips = 0;
+    auto edit = [&](const QString& text) {
+        bool typed = false;
+        QElapsedTimer sinceConfirm;
+        QTimer agent;
+        QObject::connect(&agent, &QTimer::timeout, [&] {
+            auto* dialog = panel->findChild<vorq::InviteCommentsDialog*>();
+            if (!dialog || !dialog->isVisible())
+                return;
+            // The refusal's tip over the dialog: read and closed.
+            auto* tip = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (tip && tip != dialog) {
+                ++tips;
+                tip->reject();
+                return;
+            }
+            if (typed) {
+                if (sinceConfirm.elapsed() > 1500)
+                    dialog->reject();
+                return;
+            }
+            typed = true;
+            QTextEdit* editor = dialog->findChild<QTextEdit*>();
+            editor->setFocus();
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, text);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")), Qt::LeftButton);
+            sinceConfirm.start();
+        });
+        agent.start(50);
+        QTest::mouseClick(button(panel.get(), "Edit"), Qt::LeftButton);
+        agent.stop();
+        return typed;
+    };
     const QString text = QStringLiteral("Rate us %1").arg(QDateTime::currentMSecsSinceEpoch() % 100000);
-    // The dialog runs modally: the agent types and confirms while it is open.
-    bool typed = false;
-    QElapsedTimer waited;
-    waited.start();
-    QTimer agent;
-    QObject::connect(&agent, &QTimer::timeout, [&] {
-        auto* dialog = panel->findChild<vorq::InviteCommentsDialog*>();
-        if (!dialog || !dialog->isVisible())
-            return;
-        if (typed) {
-            if (waited.elapsed() > 15000)
-                dialog->reject();
-            return;
-        }
-        typed = true;
-        QTextEdit* editor = dialog->findChild<QTextEdit*>();
-        editor->setFocus();
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")), Qt::LeftButton);
-    });
-    agent.start(50);
-    QTest::mouseClick(button(panel.get(), "Edit"), Qt::LeftButton);
-    agent.stop();
-    ASSERT_TRUE(typed);
+    ASSERT_TRUE(edit(text));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return field->text() == text; }, 15000)) << field->text().toStdString();
     EXPECT_TRUE(toastTexts(panel.get()).contains("Setup succeeded!"));
+
+    // Refused by the server: the dialog stays until closed, the field keeps the stored text.
+    dropToasts(panel.get());
+    const devserver::PacketHandler own = standIn().handlerOf("invite_message_set");
+    standIn().handle("invite_message_set", [](const Json::Value&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return devserver::Reply::body(answer);
+    });
+    ASSERT_TRUE(edit(QStringLiteral("Refused text")));
+    standIn().handle("invite_message_set", own);
+    EXPECT_EQ(tips, 1);
+    testsupport::pumpFor(200);
+    EXPECT_EQ(field->text(), text);
+    EXPECT_FALSE(toastTexts(panel.get()).contains("Setup succeeded!"));
+    EXPECT_EQ(m_waiter->inviteMessage(), text);
 }
 
 TEST_F(SettingsAreasTest, GeneralAreaImageCheckCacheFieldAndOneDialogPerClick)
