@@ -2,6 +2,7 @@
 // logged-in core.
 #include "SettingsPanelFixture.h"
 
+#include "../vorq_cef_business/FrameFixture.h"
 #include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/StandIn.h"
@@ -296,6 +297,27 @@ TEST_F(SettingsAreasTest, GeneralAreaImageCheckCacheFieldAndOneDialogPerClick)
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!first && !second) << "freed on close";
+}
+
+TEST_F(SettingsAreasTest, TheImageCheckSwitchReachesTheReceptionPage)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& reception = pages.add("reception_frame_webview");
+    auto panel = openPanel();
+    panel->scrollToNavID(5);
+    testsupport::pumpFor(300);
+    QCheckBox* tools = box(panel.get(), "Show check image tools");
+    ASSERT_NE(tools, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        const int stored = tools->isChecked() ? 1 : 0; // the inverse of the box once clicked
+        const std::size_t before = reception.pushes().size();
+        QTest::mouseClick(tools, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return reception.pushes().size() > before; })) << round;
+        const Json::Value push = reception.pushes().back();
+        EXPECT_EQ(push["type"].asString(), "user_setting") << round;
+        EXPECT_EQ(push["body"]["settingCode"].asString(), "FakeImageKey") << round;
+        EXPECT_EQ(push["body"]["settingIntValue"].asInt(), stored) << round;
+    }
 }
 
 TEST_F(SettingsAreasTest, SecurityButtonsOpenTheAccountSecuritySite)
