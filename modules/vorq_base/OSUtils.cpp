@@ -30,6 +30,7 @@ struct State
     QString parvuVersion;
     std::function<void()> parvuVersionObserver;
     QString reporterPath;
+    std::function<double(const QString&)> diskSpaceProbe;
 };
 
 State& state()
@@ -134,10 +135,21 @@ std::string OSUtils::localIP()
 
 double OSUtils::diskSpaceAvailable(const QString& path)
 {
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (state().diskSpaceProbe)
+            return state().diskSpaceProbe(path);
+    }
     const QStorageInfo storage(path);
     if (path.isEmpty() || !storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0)
         return -1;
     return static_cast<double>(storage.bytesAvailable()) / 1024 / 1024 / 1024;
+}
+
+void OSUtils::setDiskSpaceProbe(std::function<double(const QString& path)> probe)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().diskSpaceProbe = std::move(probe);
 }
 
 QString OSUtils::driveName(const QString& path)

@@ -46,6 +46,9 @@ public:
     // Free space for the user of the volume holding the path, in GiB; -1 when the
     // volume is unknown.
     static double diskSpaceAvailable(const QString& path);
+    // Answers diskSpaceAvailable in place of the volumes while set (tests stand in disks
+    // of a given size); an empty probe takes it back.
+    static void setDiskSpaceProbe(std::function<double(const QString& path)> probe);
     // The text before a first ":" that is not the first character; "" otherwise.
     static QString driveName(const QString& path);
     static bool flushDnsResolverCache(); // false: no resolver cache to flush
