@@ -17,6 +17,7 @@
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
+#include "vorq_ui_base/ZorvanShortcut.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -690,3 +693,63 @@ TEST_F(ReceptionEditBoxTest, ScreenshotsAreCheckedForSizeAndStartOnce)
 }
 
 } // namespace editboxtest
+
+namespace editboxactionstest {
+
+// Picks the action with the text in the menu the box opens next.
+void pickInNextMenu(QWidget* owner, const QString& text)
+{
+    QTimer::singleShot(0, owner, [text] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                action->trigger();
+        menu->close();
+    });
+}
+
+// The send-mode menu, the evaluation invitation, the red-packet tip and a refused card.
+TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
+{
+    OpenChat& chat = open("actions1");
+    ReceptionEditBoxWidget* box = makeBox(chat);
+    auto settings = VORQCore::shareInstance()->settingService();
+
+    const QString ctrlEnter = QStringLiteral("send by %1")
+                                  .arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, Qt::ControlModifier));
+    pickInNextMenu(box, ctrlEnter);
+    QTest::mouseClick(box->toolButton("SendMenuDown"), Qt::LeftButton);
+    EXPECT_EQ(1, box->sendShortcutKey());
+    EXPECT_EQ(1, settings->sendShortcutKey());
+    pickInNextMenu(box, QStringLiteral("send by %1").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, Qt::NoModifier)));
+    box->slotSendMsgDownMenu();
+    EXPECT_EQ(0, settings->sendShortcutKey());
+
+    const auto invitations = [] {
+        int count = 0;
+        for (const Json::Value& packet : standIn().received())
+            count += packet["type"].asString() == "chat_invite_evaluate" ? 1 : 0;
+        return count;
+    };
+    QTest::mouseClick(box->toolButton("AckEvaluate"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return invitations() == 1; }, 10000));
+
+    box->redPacketButtonTips(0, "Please open payment first");
+    EXPECT_FALSE(box->toolButton("SendRedPacket")->isEnabled());
+    EXPECT_EQ(QStringLiteral("Please open payment first"), box->toolButton("SendRedPacket")->toolTip());
+    box->redPacketButtonTips(0, "");
+    EXPECT_TRUE(box->toolButton("SendRedPacket")->isEnabled());
+
+    // A card the shop's server refuses: its message shows, the box keeps its content.
+    QSessionInfo noVender = chat.info;
+    noVender.venderID.clear();
+    box->switchSession(chat.chatId, noVender);
+    type(box, QStringLiteral("kept"));
+    box->addOneQuickReply(3, 11, 12, QStringLiteral("card"), QString(), QString());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !toasts(box).isEmpty(); }, 10000));
+    EXPECT_EQ(QStringLiteral("kept"), plainText(box));
+}
+
+} // namespace editboxactionstest

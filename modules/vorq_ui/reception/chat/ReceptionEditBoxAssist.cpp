@@ -81,6 +81,21 @@ QString leftOnBoundary(const QString& text, int count)
 
 } // namespace
 
+QuickReplyPopup* ReceptionEditBoxWidget::quickReplyPopup() const
+{
+    return m_qrPopup;
+}
+
+EmojiQuickSelector* ReceptionEditBoxWidget::emojiSelector() const
+{
+    return m_emojiSelector;
+}
+
+AiteSelector* ReceptionEditBoxWidget::aiteSelector() const
+{
+    return m_aiteSelector;
+}
+
 // --- Attachments ------------------------------------------------------------------------------
 
 void ReceptionEditBoxWidget::openFileDialog(const QString& title, const QString& filter, bool several,

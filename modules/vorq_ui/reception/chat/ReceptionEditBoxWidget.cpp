@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -60,6 +61,9 @@ namespace vorq {
 namespace {
 
 const int kToolBase = 5;
+// A second press with the same content within this time is taken for a double press;
+// later it is a new try (the chat may never have answered the first).
+const qint64 kPendingSendMs = 5000;
 const char kInvitePageName[] = "invite_order_page";
 const char kInviteRoute[] = "#/newInviteOrderCache";
 const char kCalculatorSetting[] = "CalculatorProgram";
@@ -484,7 +488,8 @@ void ReceptionEditBoxWidget::slotSendMsg()
         return;
     }
     const std::string text = JSONUtils::stringFromJSON(content);
-    if (text == m_pendingContent && m_sessionId == m_pendingSession) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (text == m_pendingContent && m_sessionId == m_pendingSession && now - m_pendingSince < kPendingSendMs) {
         // The same content is still on its way: a second press sends nothing.
         LOG_INFO("send of the same content still pending");
         m_textEdit->resetFocus();
@@ -492,6 +497,7 @@ void ReceptionEditBoxWidget::slotSendMsg()
     }
     m_pendingContent = text;
     m_pendingSession = m_sessionId;
+    m_pendingSince = now;
     std::weak_ptr<WeakFlag> alive = m_alive;
     const std::string chatId = m_sessionId;
     auto finished = [this, alive, text, chatId] {

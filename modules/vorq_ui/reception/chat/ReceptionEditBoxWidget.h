@@ -89,9 +89,10 @@ public:
     BaseWidget* quoteWidget() const { return m_quoteWidget; }
     ElidedLabelEx* quoteLabel() const { return m_quoteLabel; }
     PushButton* sendButton() const { return m_sendButton; }
-    QuickReplyPopup* quickReplyPopup() const { return m_qrPopup; }
-    EmojiQuickSelector* emojiSelector() const { return m_emojiSelector; }
-    AiteSelector* aiteSelector() const { return m_aiteSelector; }
+    // The open popups, null when closed.
+    QuickReplyPopup* quickReplyPopup() const;
+    EmojiQuickSelector* emojiSelector() const;
+    AiteSelector* aiteSelector() const;
     int sendShortcutKey() const { return m_sendShortcutKey; }
     QString quotedMessageId() const { return m_quoteMsgId; }
     QString invitePageUrl() const { return m_invitePageUrl; }
@@ -255,6 +256,7 @@ private:
     // has taken every part of it.
     std::string m_pendingContent;
     std::string m_pendingSession;
+    qint64 m_pendingSince = 0;
 };
 
 } // namespace vorq
