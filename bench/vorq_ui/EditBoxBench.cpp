@@ -1,6 +1,7 @@
 // The input box over 20,000 phrases in the core's store: one keystroke after "/" until the
 // quick-reply popup shows its rows, beside a bare QTextEdit whose textChanged filters the
-// same phrases into a QListView (goal: within 2x); and one keystroke without a trigger,
+// same phrases into a QListView (goal: within 2x). The key goes from eleven matching
+// phrases to one; and one keystroke without a trigger,
 // beside a bare QTextEdit (goal: within 1.5x).
 // Run: build/bin/vorq_ui_bench --benchmark_filter='EditBox|BareEdit'
 #include "agent/AgentChat.h"
@@ -29,8 +30,10 @@
 
 namespace {
 
-const int kGroups = 20;
-const int kPerGroup = 1000;
+// A group holds at most 100 phrases and the agent at most 100 personal groups: the
+// personal and the team replies hold half each.
+const int kGroups = 200;
+const int kPerGroup = 100;
 
 QString phraseText(int group, int row)
 {
@@ -69,27 +72,34 @@ bool storePhrases()
     auto waiter = VORQCore::shareInstance()->waiterService();
     auto done = std::make_shared<int>(0);
     waiter->imoprtPreprocess(1, true, [done](int) { ++*done; });
-    pumpUntil([done] { return *done == 1; }, 10000);
+    waiter->imoprtPreprocess(2, true, [done](int) { ++*done; });
+    pumpUntil([done] { return *done == 2; }, 10000);
+    auto refused = std::make_shared<int>(0);
     for (int g = 0; g < kGroups; ++g) {
+        const int type = g < kGroups / 2 ? 1 : 2;
         QTeamInfo group;
-        group.teamType = 1;
+        group.teamType = type;
         group.teamName = QStringLiteral("Bench group %1").arg(g);
         QVector<QQuickReplyPhrase> phrases;
         for (int r = 0; r < kPerGroup; ++r) {
             QQuickReplyPhrase phrase;
-            phrase.qrType = 1;
+            phrase.qrType = type;
             phrase.content = phraseText(g, r);
             phrases.append(phrase);
         }
         auto imported = std::make_shared<bool>(false);
-        waiter->importQuickReply(1, group, phrases, [imported](int, const std::string&) { *imported = true; });
+        waiter->importQuickReply(type, group, phrases, [imported, refused](int code, const std::string&) {
+            *refused += code == 1 ? 0 : 1;
+            *imported = true;
+        });
         pumpUntil([imported] { return *imported; }, 60000);
     }
-    auto refreshed = std::make_shared<bool>(false);
-    waiter->refreshQR(1, [refreshed](int) { *refreshed = true; });
-    pumpUntil([refreshed] { return *refreshed; }, 60000);
-    stored = true;
-    return true;
+    auto refreshed = std::make_shared<int>(0);
+    for (int type : {1, 2})
+        waiter->refreshQR(type, [refreshed](int) { ++*refreshed; });
+    pumpUntil([refreshed] { return *refreshed == 2; }, 60000);
+    stored = *refused == 0;
+    return stored;
 }
 
 struct Box
@@ -106,7 +116,10 @@ std::unique_ptr<Box> openBox(benchmark::State& state)
         state.SkipWithError(workbench.error.c_str());
         return nullptr;
     }
-    storePhrases();
+    if (!storePhrases()) {
+        state.SkipWithError("the phrases were not all imported");
+        return nullptr;
+    }
     auto made = std::make_unique<Box>();
     made->page = std::make_unique<agent::ChatPage>();
     const QSessionInfo info = agent::consultationInfo("bench-edit");
@@ -130,16 +143,16 @@ void BM_EditBoxQuickReplyKeystroke(benchmark::State& state)
     for (auto _ : state) {
         box->box->slotCloseQRPopup();
         edit->clearText();
-        typeText(edit, QStringLiteral("/parcel number 1"));
+        typeText(edit, QStringLiteral("/parcel number 1234"));
         pumpUntil([&] { return box->box->quickReplyPopup() && box->box->quickReplyPopup()->isVisible(); }, 5000);
         QElapsedTimer timer;
         timer.start();
-        press(edit, Qt::Key_9, QStringLiteral("9"));
+        press(edit, Qt::Key_5, QStringLiteral("5"));
         pumpUntil(
             [&] {
                 vorq::QuickReplyPopup* popup = box->box->quickReplyPopup();
-                return popup && popup->isVisible() && popup->tree()->nodeCount() > 0
-                    && popup->tree()->nodeCount() <= 100;
+                // "12345" is one phrase, "1234" eleven.
+                return popup && popup->isVisible() && popup->tree()->nodeCount() == 1;
             },
             5000);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
@@ -182,10 +195,10 @@ void BM_BareEditFilterKeystroke(benchmark::State& state)
     });
     for (auto _ : state) {
         edit->clear();
-        typeText(edit, QStringLiteral("/parcel number 1"));
+        typeText(edit, QStringLiteral("/parcel number 1234"));
         QElapsedTimer timer;
         timer.start();
-        press(edit, Qt::Key_9, QStringLiteral("9"));
+        press(edit, Qt::Key_5, QStringLiteral("5"));
         list->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
