@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QSignalSpy>
@@ -753,3 +754,43 @@ TEST_F(ReceptionEditBoxTest, TheToolBarActionsReachTheirServices)
 }
 
 } // namespace editboxactionstest
+
+namespace editboxwindowstest {
+
+class RealWindowsEditBoxTest : public ReceptionEditBoxTest
+{
+};
+
+// Under a window system: the quick-reply popup shows beside the input without taking the
+// keyboard, the agent types on, and a click into another window closes it.
+TEST_F(RealWindowsEditBoxTest, APopupKeepsTheKeyboardOnTheInputAndClosesWhenTheAgentLeaves)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Windows"));
+    ASSERT_EQ(1, qrkit::addPhrase(1, group, QStringLiteral("ww answer one"), QStringLiteral("ww")));
+    ASSERT_EQ(1, qrkit::addPhrase(1, group, QStringLiteral("ww answer two"), QStringLiteral("ww2")));
+    qrkit::stored(1);
+    ReceptionEditBoxWidget* box = makeBox(open("windows1"));
+    box->move(100, 100);
+    box->activateWindow();
+    box->textEdit()->setFocus();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return box->textEdit()->hasFocus(); }, 5000));
+    type(box, QStringLiteral("/ww"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return box->quickReplyPopup() && box->quickReplyPopup()->isVisible(); }, 10000));
+    testsupport::pumpFor(300);
+    ASSERT_NE(nullptr, box->quickReplyPopup());
+    EXPECT_TRUE(box->textEdit()->hasFocus());
+    type(box, QStringLiteral("2"));
+    EXPECT_EQ(QStringLiteral("/ww2"), plainText(box));
+
+    QLineEdit elsewhere;
+    elsewhere.move(900, 600);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return box->quickReplyPopup() == nullptr; }, 5000));
+}
+
+} // namespace editboxwindowstest
