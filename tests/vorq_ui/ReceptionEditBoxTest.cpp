@@ -23,6 +23,7 @@
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -794,3 +795,44 @@ TEST_F(RealWindowsEditBoxTest, APopupKeepsTheKeyboardOnTheInputAndClosesWhenTheA
 }
 
 } // namespace editboxwindowstest
+
+namespace editboxpluginstest {
+
+// Texts and pictures that plug-in pages push: JSON or plain text replaces the content, a
+// picture is fetched over http(s) only and goes only into the chat it was asked for.
+TEST_F(ReceptionEditBoxTest, PluginInsertsGoOnlyIntoTheirChat)
+{
+    OpenChat& chat = open("plugin1");
+    ReceptionEditBoxWidget* box = makeBox(chat);
+    type(box, QStringLiteral("typed"));
+    box->slotPluginFrameInsertMsg(R"({"msg":"from the page"})");
+    EXPECT_EQ(QStringLiteral("from the page"), plainText(box));
+    box->slotPluginFrameInsertMsg(QStringLiteral("plain {text"));
+    EXPECT_EQ(QStringLiteral("plain {text"), plainText(box));
+
+    // Only http and https are fetched.
+    box->slotPluginFrameInsertImage(R"({"url":"file:///etc/passwd","format":"png"})");
+    EXPECT_TRUE(toastShows(box, QStringLiteral("plugin image copy failed")));
+
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const auto hasPicture = [box] {
+        Json::Value content;
+        bool image = false;
+        box->textEdit()->content2Json(content, image);
+        return image;
+    };
+    box->slotPluginCopyImageFinish("another-chat", png, 0, QStringLiteral("png"));
+    EXPECT_FALSE(hasPicture());
+    box->slotPluginCopyImageFinish(chat.chatId, QByteArray("no picture"), 0, QStringLiteral("png"));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("insert image failed, get image failed")));
+    EXPECT_FALSE(hasPicture());
+    box->slotPluginCopyImageFinish(chat.chatId, png, 0, QStringLiteral("png"));
+    EXPECT_TRUE(hasPicture());
+}
+
+} // namespace editboxpluginstest

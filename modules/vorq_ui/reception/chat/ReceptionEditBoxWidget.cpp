@@ -999,12 +999,7 @@ void ReceptionEditBoxWidget::slotCustomerMarking()
 
 void ReceptionEditBoxWidget::slotOpenUrl(const QString& url)
 {
-    const QUrl address(url);
-    const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        LOG_WARN("link of the input box not opened: " << url.toStdString());
-        return;
-    }
+    // The browser library opens http and https addresses only.
     VORQBrowser::Instance()->OpenOutSideUrl(url, true);
 }
 

@@ -101,6 +101,8 @@ public:
 
 signals:
     void sigSendRedPackDialog();
+    // param: a new std::array<std::string, 3> (the tab, two empty texts), the receiver's
+    // to free.
     void sigOpenCAPluginDiscount(const QString& pluginId, void* param);
     void sigOpenMaterialSpace(const QString& category);
     void sigChangeQuickReplyShow();
