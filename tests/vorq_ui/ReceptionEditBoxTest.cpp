@@ -231,6 +231,15 @@ TEST_F(ReceptionEditBoxTest, KeysFollowTheSendModeAndTheirRules)
     QTest::keyClick(box->textEdit(), Qt::Key_F1);
     EXPECT_TRUE(plainText(box).isEmpty());
 
+    // A popup still waiting for its first answer takes no keys: Enter sends.
+    box->textEdit()->clearText();
+    type(box, QStringLiteral("price 5/7"));
+    box->slotSearchTimer();
+    ASSERT_NE(nullptr, box->quickReplyPopup());
+    QTest::keyClick(box->textEdit(), Qt::Key_Enter);
+    EXPECT_TRUE(testsupport::pumpUntil([] { return textsSent().back() == "price 5/7"; }, 10000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 10000));
+
     // With the quick-reply popup open Escape closes it and Up goes to it, not to the
     // session list.
     const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Keys"));

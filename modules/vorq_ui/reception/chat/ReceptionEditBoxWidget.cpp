@@ -578,9 +578,15 @@ bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (m_qrPopup && (enter || key == Qt::Key_Up || key == Qt::Key_Down))
-        return m_qrPopup->handleKey(key);
-    if (m_qrPopup && key == Qt::Key_Escape) {
+    // A popup still waiting for its first answer, or one that found nothing, shows no
+    // rows: it takes no keys, so Enter still sends.
+    QuickReplyPopup* const qrPopup = m_qrPopup && m_qrPopup->isVisible() ? m_qrPopup.data() : nullptr;
+    EmojiQuickSelector* const emojiSelector =
+        m_emojiSelector && m_emojiSelector->isVisible() ? m_emojiSelector.data() : nullptr;
+    AiteSelector* const aiteSelector = m_aiteSelector && m_aiteSelector->isVisible() ? m_aiteSelector.data() : nullptr;
+    if (qrPopup && (enter || key == Qt::Key_Up || key == Qt::Key_Down))
+        return qrPopup->handleKey(key);
+    if (qrPopup && key == Qt::Key_Escape) {
         slotCloseQRPopup();
         return true;
     }
@@ -589,23 +595,23 @@ bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
         emit AppSetting::instance()->sigSwitchMultiBar(key - Qt::Key_1);
         return false;
     }
-    if (m_emojiSelector && (enter || key == Qt::Key_Left || key == Qt::Key_Right)) {
-        m_emojiSelector->handleKey(key);
+    if (emojiSelector && (enter || key == Qt::Key_Left || key == Qt::Key_Right)) {
+        emojiSelector->handleKey(key);
         return true;
     }
-    if (m_emojiSelector && key == Qt::Key_Escape) {
+    if (emojiSelector && key == Qt::Key_Escape) {
         slotCloseEmojiSelector();
         return true;
     }
-    if (m_aiteSelector && (enter || key == Qt::Key_Up || key == Qt::Key_Down)) {
-        m_aiteSelector->keyPressed(key);
+    if (aiteSelector && (enter || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        aiteSelector->keyPressed(key);
         return true;
     }
-    if (m_aiteSelector && key == Qt::Key_Escape) {
+    if (aiteSelector && key == Qt::Key_Escape) {
         slotCloseAiteSelector();
         return true;
     }
-    if (!m_aiteSelector) {
+    if (!aiteSelector) {
         if (enter && ctrl) {
             if (m_sendShortcutKey == 1)
                 slotSendMsg();
