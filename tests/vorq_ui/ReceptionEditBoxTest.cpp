@@ -4,8 +4,10 @@
 
 #include "QuickReplyTestKit.h"
 
+#include "common/RecordingWebWidget.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefSetting.h"
 #include "vorq_core/ChatService.h"
@@ -845,3 +847,43 @@ TEST_F(ReceptionEditBoxTest, PluginInsertsGoOnlyIntoTheirChat)
 }
 
 } // namespace editboxpluginstest
+
+namespace editboxpagestest {
+
+// What the box hands the reception page: the chat font with both colours, and F1 to F3.
+TEST_F(ReceptionEditBoxTest, TheReceptionPageHearsTheFontAndTheFunctionKeys)
+{
+    CefSetting engine = CefCommon::Instance()->GetCefSetting();
+    engine.SetHomeDomain(QStringLiteral("zorvan.com"));
+    CefCommon::Instance()->SetCefSetting(engine);
+    testsupport::RecordingWebWidget page;
+    VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("reception_frame_webview"), &page);
+    const auto lastOfType = [&page](const std::string& type) {
+        Json::Value found;
+        for (const Json::Value& push : page.pushes())
+            if (push["type"].asString() == type)
+                found = push;
+        return found;
+    };
+    ReceptionEditBoxWidget* box = makeBox(open("page1"));
+    storeFontInfo(R"({"size":18,"bold":1,"customer":{"zavedRgb":"#f33b50"},"waiter":{"zavedRgb":"#3768fa"}})");
+    box->updateFontInfo(QStringLiteral("recept"));
+    const Json::Value font = lastOfType("update_user")["body"]["font"];
+    EXPECT_EQ(18, font["fontSize"].asInt());
+    EXPECT_TRUE(font["fontBold"].asBool());
+    EXPECT_EQ("#f33b50", font["fontCustomerZaved"].asString());
+    EXPECT_EQ("#3768fa", font["fontWaiterZaved"].asString());
+    EXPECT_EQ("#000000ff", font["fontZaved"].asString());
+
+    QTest::keyClick(box->textEdit(), Qt::Key_F2);
+    const Json::Value key = lastOfType("key_event")["body"];
+    EXPECT_EQ("F2", key["key"].asString());
+    EXPECT_EQ(0, key["ctrl"].asInt());
+    // With Shift the key is the text edit's.
+    const std::size_t before = page.pushes().size();
+    QTest::keyClick(box->textEdit(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(before, page.pushes().size());
+    VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("reception_frame_webview"), nullptr);
+}
+
+} // namespace editboxpagestest
