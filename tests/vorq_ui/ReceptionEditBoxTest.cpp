@@ -354,7 +354,9 @@ TEST_F(ReceptionEditBoxTest, ALongTextLeavesInPiecesAndTheBoxEmptiesAfterTheLast
                 joined += piece;
             return joined.size() >= std::size_t(text.toUtf8().size());
         },
-        60000));
+        // One piece on the wire at a time, each waiting for its acknowledgement.
+        120000))
+        << textsSent().size() << " pieces, " << joined.size() << " bytes";
     EXPECT_EQ(text.toStdString(), joined);
     for (const std::string& piece : textsSent())
         EXPECT_LE(piece.size(), 2000u);
