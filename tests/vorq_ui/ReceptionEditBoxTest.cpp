@@ -355,7 +355,7 @@ TEST_F(ReceptionEditBoxTest, ALongTextLeavesInPiecesAndTheBoxEmptiesAfterTheLast
             return joined.size() >= std::size_t(text.toUtf8().size());
         },
         // One piece on the wire at a time, each waiting for its acknowledgement.
-        120000))
+        100000))
         << textsSent().size() << " pieces, " << joined.size() << " bytes";
     EXPECT_EQ(text.toStdString(), joined);
     for (const std::string& piece : textsSent())
