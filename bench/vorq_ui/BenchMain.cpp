@@ -1,3 +1,4 @@
+#include "common/UiWorkbench.h"
 #include "vorq_base/MainQueue.h"
 
 #include <benchmark/benchmark.h>
@@ -15,5 +16,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The core of the benchmarks that started one stops, and its folder goes.
+    testsupport::stopUiWorkbench();
     return 0;
 }

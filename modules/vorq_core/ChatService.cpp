@@ -197,12 +197,13 @@ void ChatService::imageFilePath(int kind, const std::string& msgId,
 
 void ChatService::sendMessageByJson(const std::string& chatId, const std::string& quoteMsgId,
                                     const Json::Value& parts, const std::string& isCallWaiter,
-                                    const std::string& chatInfo, IntCallback callback)
+                                    const std::string& chatInfo, IntCallback callback,
+                                    std::function<void()> accepted)
 {
     if (!JSONUtils::isJSONArray(parts))
         return;
     if (auto logic = d->chatLogicWithChatID(chatId))
-        logic->sendMessageByJson(chatId, quoteMsgId, parts, isCallWaiter, chatInfo, callback);
+        logic->sendMessageByJson(chatId, quoteMsgId, parts, isCallWaiter, chatInfo, callback, std::move(accepted));
 }
 
 void ChatService::sendMessages(const std::string& chatId, const QString& json, IntCallback callback)

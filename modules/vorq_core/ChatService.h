@@ -89,9 +89,12 @@ public:
 
     // --- Sending ------------------------------------------------------------------------
     // The input box's parts (a JSON array of "text", "emoji", "at" and "image" parts);
-    // the callback hears failures only (-1 a repeated text, the picture builder's codes).
+    // the callback hears failures only (-1 a repeated text, the picture builder's codes),
+    // and a failure ends the send: the parts after it are not sent. accepted runs once
+    // every part went into the chat (stored, on its way to the server).
     void sendMessageByJson(const std::string& chatId, const std::string& quoteMsgId, const Json::Value& parts,
-                           const std::string& isCallWaiter, const std::string& chatInfo, IntCallback callback);
+                           const std::string& isCallWaiter, const std::string& chatInfo, IntCallback callback,
+                           std::function<void()> accepted = nullptr);
     // Pictures or videos already uploaded ({"type", "items"}); 1 when every one went out.
     void sendMessages(const std::string& chatId, const QString& json, IntCallback callback);
     // A gateway function of the plug-in pages with its data JSON.

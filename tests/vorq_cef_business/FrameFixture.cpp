@@ -22,16 +22,6 @@ void collectDebug(QtMsgType, const QMessageLogContext&, const QString& message)
 
 } // namespace
 
-std::vector<Json::Value> RecordingWidget::pushes() const
-{
-    std::vector<Json::Value> found;
-    const QString prefix = QStringLiteral("onMasterMessage(");
-    for (const QString& script : scripts)
-        if (script.startsWith(prefix) && script.endsWith(QLatin1String(");")))
-            found.push_back(parse(script.mid(prefix.size(), script.size() - prefix.size() - 2).toStdString()));
-    return found;
-}
-
 void useHomeDomain()
 {
     CefSetting setting = CefCommon::Instance()->GetCefSetting();

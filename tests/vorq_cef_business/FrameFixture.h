@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ParsedJson.h"
-#include "common/RecordingWebView.h"
-#include "vorq_browser/ICefWebWidget.h"
+#include "common/RecordingWebWidget.h"
 
 #include <json/value.h>
 
@@ -15,70 +14,8 @@
 
 namespace frametest {
 
-// A page widget without an engine: records the scripts of its main frame and of its
-// frames, and the focus and paste calls.
-class RecordingWidget : public vorq::ICefWebWidget
-{
-public:
-    struct FrameScript
-    {
-        QString code;
-        qint64 frameId;
-    };
-    class PasteView : public testsupport::RecordingWebView
-    {
-    public:
-        void Paste() override { ++pastes; }
-        int pastes = 0;
-    };
-
-    QWidget* GetWidget() override { return nullptr; }
-    ICefWebView* GetCefWebView() override { return &view; }
-    void AttachWebView(ICefWebView*) override {}
-    void LoadUrl(const QString&, const QString&, bool) override {}
-    void LoadHtml(const QString&) override {}
-    void GoForward() override {}
-    void GoBack() override {}
-    void StopLoad() override {}
-    void Reload() override {}
-    void ReloadIgnoreCache() override {}
-    bool ExecuteJavaScript(const QString& code) override
-    {
-        scripts.append(code);
-        return !code.isEmpty();
-    }
-    bool ExecuteJavaScriptInFrame(const QString& code, qint64 frameId) override
-    {
-        frameScripts.push_back({code, frameId});
-        return frameAnswer;
-    }
-    QUrl GetUrl() override { return url; }
-    QString GetPageSource() override { return {}; }
-    bool CanGoForward() override { return false; }
-    bool CanGoBack() override { return false; }
-    bool IsLoading() override { return false; }
-    void SetContentEditable(bool) override {}
-    void SetMouseGestureEnabled(bool) override {}
-    void UpdateMouseGesture() override {}
-    void ToggleDevTools() override {}
-    void ExitFullscreen() override {}
-    void SetBrowserFocus() override { ++focuses; }
-    void ZoomOut() override {}
-    void ZoomIn() override {}
-    void ZoomReset() override {}
-    void RequestZoomPercent() override {}
-    void CloseBrowser(bool) override {}
-
-    // The argument of every onMasterMessage call of the main frame, in order.
-    std::vector<Json::Value> pushes() const;
-
-    QStringList scripts;
-    std::vector<FrameScript> frameScripts;
-    bool frameAnswer = true;
-    QUrl url{QStringLiteral("https://im.zorvan.com/page.html")};
-    int focuses = 0;
-    PasteView view;
-};
+// A page widget without an engine (tests/common/RecordingWebWidget.h).
+using RecordingWidget = testsupport::RecordingWebWidget;
 
 // The home domain of the engine settings the pages' addresses belong to, "zorvan.com",
 // unless a test set one.

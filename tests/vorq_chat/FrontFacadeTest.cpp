@@ -371,6 +371,46 @@ TEST_F(FrontFacadeTest, TheInputBoxContentIsCutAndARepeatIsRefused)
     settle();
 }
 
+// The input box keeps its content until every part went into the chat: it hears that
+// once, after the last piece, and never after a refusal, which ends the send.
+TEST_F(FrontFacadeTest, TheInputBoxHearsOnceEveryPartWasTakenAndARefusalEndsTheSend)
+{
+    const std::string chatId = open("cust16");
+    auto accepted = std::make_shared<int>(0);
+    auto failures = std::make_shared<std::vector<int>>();
+    const auto send = [&](const Json::Value& content) {
+        chat->sendMessageByJson(
+            chatId, "", content, "", "", [failures](int code) { failures->push_back(code); },
+            [accepted] { ++*accepted; });
+    };
+    send(parts({std::string(4000, 'c') + std::string(100, 'd')}));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *accepted == 1; }, 15000));
+    EXPECT_EQ(3u, textsSent().size());
+    // Two same texts go; the third is refused.
+    send(parts({"again"}));
+    send(parts({"again"}));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *accepted == 3; }, 15000));
+    send(parts({"again"}));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !failures->empty(); }, 15000));
+    settle();
+    EXPECT_EQ(std::vector<int>{-1}, *failures);
+    EXPECT_EQ(3, *accepted);
+    EXPECT_EQ(5u, textsSent().size());
+    // A picture that cannot be built ends the send too: the text after it stays unsent.
+    Json::Value picture(Json::objectValue);
+    picture["type"] = "image";
+    picture["path"] = "/no/such/picture.png";
+    Json::Value afterPicture(Json::arrayValue);
+    afterPicture.append(picture);
+    afterPicture.append(parts({"after the picture"})[0]);
+    send(afterPicture);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return failures->size() == 2; }, 15000));
+    settle();
+    EXPECT_NE(0, failures->back());
+    EXPECT_EQ(3, *accepted);
+    EXPECT_EQ(5u, textsSent().size());
+}
+
 TEST_F(FrontFacadeTest, PicturesAlreadyUploadedAnswerWhetherTheyWentOut)
 {
     const std::string chatId = open("cust7");

@@ -101,9 +101,11 @@ public:
 
     // --- Sending ------------------------------------------------------------------------
 
-    // The input box's parts; callback only on failures.
+    // The input box's parts; callback only on failures, the first of which ends the send;
+    // accepted once every part went into the chat.
     void sendMessageByJson(const std::string& chatId, const std::string& quoteMsgId, const Json::Value& content,
-                           const std::string& isCallWaiter, const std::string& chatInfo, IntCallback callback);
+                           const std::string& isCallWaiter, const std::string& chatInfo, IntCallback callback,
+                           std::function<void()> accepted);
     void sendMessageByPin(const std::string& customerPin, const std::string& customerAppId,
                           const std::string& venderId, const Json::Value& content, const std::string& isCallWaiter,
                           const std::string& chatInfo, IntCallback callback);
@@ -206,7 +208,8 @@ private:
     void sendTextMessageByPin(const std::string& customerPin, const std::string& customerAppId,
                               const std::string& venderId, const std::string& text, const std::string& isCallWaiter,
                               const std::string& chatInfo);
-    void sendImageMessage(const std::string& chatId, const std::string& path, const std::string& url,
+    // False when the picture could not be built (the callback heard why).
+    bool sendImageMessage(const std::string& chatId, const std::string& path, const std::string& url,
                           IntCallback callback);
     void sendPathMessage(const std::string& chatId, const std::string& path, bool video, IntCallback callback);
     bool checkRepeatSending(const std::string& chatId, const std::string& text, const IntCallback& callback);

@@ -32,6 +32,7 @@ struct ChatSendBatch
     u64 next = 0;
     std::string chatId;
     std::function<void(int)> onResult;
+    std::function<void()> accepted;
     std::function<void()> sendNext;
 };
 
@@ -45,9 +46,10 @@ void postResult(const std::function<void(int)>& callback, int code)
 
 void ChatLogic::sendMessageByJson(const std::string& chatId, const std::string& quoteMsgId,
                                   const Json::Value& content, const std::string& isCallWaiter,
-                                  const std::string& chatInfo, IntCallback callback)
+                                  const std::string& chatInfo, IntCallback callback,
+                                  std::function<void()> accepted)
 {
-    runOnQueue([this, chatId, quoteMsgId, content, isCallWaiter, chatInfo, callback] {
+    runOnQueue([this, chatId, quoteMsgId, content, isCallWaiter, chatInfo, callback, accepted] {
         if (!JSONUtils::isJSONArray(content)) {
             LOG_ERROR("invalid content");
             return;
@@ -74,6 +76,7 @@ void ChatLogic::sendMessageByJson(const std::string& chatId, const std::string& 
         }
         batch->chatId = chatId;
         batch->onResult = callback;
+        batch->accepted = accepted;
         std::weak_ptr<ChatLogic> weakSelf = weak_from_this();
         std::weak_ptr<ChatSendBatch> weakBatch = batch;
         batch->sendNext = [weakSelf, weakBatch] {
@@ -85,7 +88,8 @@ void ChatLogic::sendMessageByJson(const std::string& chatId, const std::string& 
                 const ChatSendItem& item = current->items[current->next];
                 ++current->next;
                 if (!item.isText) {
-                    self->sendImageMessage(current->chatId, item.path, item.url, current->onResult);
+                    if (!self->sendImageMessage(current->chatId, item.path, item.url, current->onResult))
+                        return;
                     continue;
                 }
                 if (item.checkRepeat == 1 && self->checkRepeatSending(current->chatId, item.content, current->onResult))
@@ -93,6 +97,10 @@ void ChatLogic::sendMessageByJson(const std::string& chatId, const std::string& 
                 self->sendTextMessage(current->chatId, item.content, item.replyRoot, item.replyInfo, item.atUsers,
                                       item.isCallWaiter, item.chatInfo, [current] { current->sendNext(); });
                 return;
+            }
+            if (current->accepted) {
+                MainQueue::asyncDispatch(current->accepted);
+                current->accepted = nullptr;
             }
         };
         batch->sendNext();
@@ -231,7 +239,7 @@ void ChatLogic::sendImages(const std::string& chatId, const std::vector<std::str
     });
 }
 
-void ChatLogic::sendImageMessage(const std::string& chatId, const std::string& path, const std::string& url,
+bool ChatLogic::sendImageMessage(const std::string& chatId, const std::string& path, const std::string& url,
                                  IntCallback callback)
 {
     LOG_INFO("chat::ChatLogic::sendImageMessage" << " enter");
@@ -239,7 +247,7 @@ void ChatLogic::sendImageMessage(const std::string& chatId, const std::string& p
     if (!chat) {
         LOG_ERROR("chat context is null");
         LOG_INFO("chat::ChatLogic::sendImageMessage" << " leave");
-        return;
+        return false;
     }
     std::shared_ptr<ChatMessageModel> message = m_network ? m_network->createMessageModel(chat->sessionNumber)
                                                           : nullptr;
@@ -252,6 +260,7 @@ void ChatLogic::sendImageMessage(const std::string& chatId, const std::string& p
         postResult(callback, result);
     }
     LOG_INFO("chat::ChatLogic::sendImageMessage" << " leave");
+    return result == ChatMessageBuilder::BuildDone;
 }
 
 void ChatLogic::sendPathMessage(const std::string& chatId, const std::string& path, bool video,

@@ -1,0 +1,247 @@
+// The input box over 20,000 phrases in the core's store: one keystroke after "/" until the
+// quick-reply popup shows its rows, beside a bare QTextEdit whose textChanged filters the
+// same phrases into a QListView (goal: within 2x). The key goes from eleven matching
+// phrases to one; and one keystroke without a trigger,
+// beside a bare QTextEdit (goal: within 1.5x).
+// Run: build/bin/vorq_ui_bench --benchmark_filter='EditBox|BareEdit'
+#include "agent/AgentChat.h"
+#include "common/UiWorkbench.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/WaiterToolTypes.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStringListModel>
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// A group holds at most 100 phrases and the agent at most 100 personal groups: the
+// personal and the team replies hold half each.
+const int kGroups = 200;
+const int kPerGroup = 100;
+
+QString phraseText(int group, int row)
+{
+    return QStringLiteral("Answer %1-%2 about parcel number %3").arg(group).arg(row).arg(group * kPerGroup + row);
+}
+
+// One key as the keyboard gives it: press and release.
+void press(QWidget* widget, int key, const QString& text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &up);
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        press(widget, c.isDigit() ? Qt::Key_0 + c.digitValue() : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_unknown, QString(c));
+}
+
+void pumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// The phrases stored once per process, through the import the panel uses.
+bool storePhrases()
+{
+    static bool stored = false;
+    if (stored)
+        return true;
+    auto waiter = VORQCore::shareInstance()->waiterService();
+    auto done = std::make_shared<int>(0);
+    waiter->imoprtPreprocess(1, true, [done](int) { ++*done; });
+    waiter->imoprtPreprocess(2, true, [done](int) { ++*done; });
+    pumpUntil([done] { return *done == 2; }, 10000);
+    auto refused = std::make_shared<int>(0);
+    for (int g = 0; g < kGroups; ++g) {
+        const int type = g < kGroups / 2 ? 1 : 2;
+        QTeamInfo group;
+        group.teamType = type;
+        group.teamName = QStringLiteral("Bench group %1").arg(g);
+        QVector<QQuickReplyPhrase> phrases;
+        for (int r = 0; r < kPerGroup; ++r) {
+            QQuickReplyPhrase phrase;
+            phrase.qrType = type;
+            phrase.content = phraseText(g, r);
+            phrases.append(phrase);
+        }
+        auto imported = std::make_shared<bool>(false);
+        waiter->importQuickReply(type, group, phrases, [imported, refused](int code, const std::string&) {
+            *refused += code == 1 ? 0 : 1;
+            *imported = true;
+        });
+        pumpUntil([imported] { return *imported; }, 60000);
+    }
+    auto refreshed = std::make_shared<int>(0);
+    for (int type : {1, 2})
+        waiter->refreshQR(type, [refreshed](int) { ++*refreshed; });
+    pumpUntil([refreshed] { return *refreshed == 2; }, 60000);
+    stored = *refused == 0;
+    return stored;
+}
+
+struct Box
+{
+    std::unique_ptr<agent::ChatPage> page;
+    std::string chatId;
+    std::unique_ptr<vorq::ReceptionEditBoxWidget> box;
+};
+
+std::unique_ptr<Box> openBox(benchmark::State& state)
+{
+    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
+    if (!workbench.error.empty()) {
+        state.SkipWithError(workbench.error.c_str());
+        return nullptr;
+    }
+    if (!storePhrases()) {
+        state.SkipWithError("the phrases were not all imported");
+        return nullptr;
+    }
+    auto made = std::make_unique<Box>();
+    made->page = std::make_unique<agent::ChatPage>();
+    const QSessionInfo info = agent::consultationInfo("bench-edit");
+    made->chatId = VORQCore::shareInstance()->chatService()->switchSession(std::string(), info, false,
+                                                                          made->page.get(), nullptr);
+    made->box = std::make_unique<vorq::ReceptionEditBoxWidget>();
+    made->box->resize(640, 220);
+    made->box->show();
+    made->box->switchSession(made->chatId, info);
+    pumpUntil([] { return false; }, 200);
+    return made;
+}
+
+void BM_EditBoxQuickReplyKeystroke(benchmark::State& state)
+{
+    std::unique_ptr<Box> box = openBox(state);
+    if (!box)
+        return;
+    vorq::TextEdit* edit = box->box->textEdit();
+    int shown = 0;
+    for (auto _ : state) {
+        box->box->slotCloseQRPopup();
+        edit->clearText();
+        typeText(edit, QStringLiteral("/parcel number 1234"));
+        pumpUntil([&] { return box->box->quickReplyPopup() && box->box->quickReplyPopup()->isVisible(); }, 5000);
+        QElapsedTimer timer;
+        timer.start();
+        press(edit, Qt::Key_5, QStringLiteral("5"));
+        pumpUntil(
+            [&] {
+                vorq::QuickReplyPopup* popup = box->box->quickReplyPopup();
+                // "12345" is one phrase, "1234" eleven.
+                return popup && popup->isVisible() && popup->tree()->nodeCount() == 1;
+            },
+            5000);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (box->box->quickReplyPopup())
+            shown = box->box->quickReplyPopup()->tree()->nodeCount();
+    }
+    state.counters["rows"] = shown;
+    box->box->slotCloseQRPopup();
+    VORQCore::shareInstance()->chatService()->removeChatListener(box->chatId);
+}
+BENCHMARK(BM_EditBoxQuickReplyKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_BareEditFilterKeystroke(benchmark::State& state)
+{
+    QStringList phrases;
+    for (int g = 0; g < kGroups; ++g)
+        for (int r = 0; r < kPerGroup; ++r)
+            phrases << phraseText(g, r);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QTextEdit(&window);
+    auto* list = new QListView(&window);
+    auto* model = new QStringListModel(&window);
+    list->setModel(model);
+    layout->addWidget(edit);
+    layout->addWidget(list);
+    window.resize(640, 400);
+    window.show();
+    QObject::connect(edit, &QTextEdit::textChanged, [&] {
+        const QString text = edit->toPlainText();
+        const int slash = text.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return;
+        const QString key = text.mid(slash + 1);
+        QStringList found;
+        for (const QString& phrase : phrases)
+            if (phrase.contains(key, Qt::CaseInsensitive) && found.size() < 100)
+                found << phrase;
+        model->setStringList(found);
+    });
+    for (auto _ : state) {
+        edit->clear();
+        typeText(edit, QStringLiteral("/parcel number 1234"));
+        QElapsedTimer timer;
+        timer.start();
+        press(edit, Qt::Key_5, QStringLiteral("5"));
+        list->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = model->rowCount();
+}
+BENCHMARK(BM_BareEditFilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_EditBoxPlainKeystroke(benchmark::State& state)
+{
+    std::unique_ptr<Box> box = openBox(state);
+    if (!box)
+        return;
+    vorq::TextEdit* edit = box->box->textEdit();
+    edit->clearText();
+    typeText(edit, QStringLiteral("hello there, your parcel"));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        press(edit, Qt::Key_A, QStringLiteral("a"));
+        edit->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        // The search the keystroke started runs outside the measured time.
+        pumpUntil([] { return false; }, 60);
+    }
+    VORQCore::shareInstance()->chatService()->removeChatListener(box->chatId);
+}
+BENCHMARK(BM_EditBoxPlainKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_BareEditPlainKeystroke(benchmark::State& state)
+{
+    QTextEdit edit;
+    edit.resize(640, 160);
+    edit.show();
+    typeText(&edit, QStringLiteral("hello there, your parcel"));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        press(&edit, Qt::Key_A, QStringLiteral("a"));
+        edit.viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        pumpUntil([] { return false; }, 60);
+    }
+}
+BENCHMARK(BM_BareEditPlainKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+} // namespace

@@ -1,0 +1,1022 @@
+// The input box: its frame and tool bar, sending and keys, sessions, drafts, typing and
+// fonts. Attachments and the assist popups are in ReceptionEditBoxAssist.cpp.
+#include "ReceptionEditBoxWidget.h"
+
+#include "FontSettingWidget.h"
+#include "ToolSettingInfo.h"
+#include "ToolsSettingDialog.h"
+#include "vorq_base/CipherUtils.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/HistoryResponse.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
+#include "vorq_cef_common/CefHandler.h"
+#include "vorq_cef_common/PageTrust.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/MessageUtil.h"
+#include "vorq_ui/face/EmojiQuickSelector.h"
+#include "vorq_ui/group/AiteSelector.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
+#include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/ZorvanShortcut.h"
+
+#include <json/value.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace vorq {
+
+namespace {
+
+const int kToolBase = 5;
+// A second press with the same content within this time is taken for a double press;
+// later it is a new try (the chat may never have answered the first).
+const qint64 kPendingSendMs = 5000;
+const char kInvitePageName[] = "invite_order_page";
+const char kInviteRoute[] = "#/newInviteOrderCache";
+const char kCalculatorSetting[] = "CalculatorProgram";
+
+std::shared_ptr<WaiterService> boxWaiter()
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    return core ? core->waiterService() : nullptr;
+}
+
+// The calculators a Linux desktop is likely to have, in the order they are tried.
+QString defaultCalculator()
+{
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+} // namespace
+
+ReceptionEditBoxWidget::ReceptionEditBoxWidget(EditBoxViewDelegate viewDelegate, QWidget* parent)
+    : BaseWidget(parent)
+    , m_alive(std::make_shared<WeakFlag>())
+    , m_viewDelegate(std::move(viewDelegate))
+{
+    init();
+    m_sessionId.clear();
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (!core)
+        return;
+    m_settingService = core->settingService();
+    if (m_settingService) {
+        m_sendShortcutKey = m_settingService->sendShortcutKey();
+        m_hideWindowOnScreenshot = m_settingService->screenshotHideMain() == 1;
+    }
+    m_chatService = core->chatService();
+    if (const std::shared_ptr<WaiterService> waiter = core->waiterService()) {
+        std::weak_ptr<WeakFlag> alive = m_alive;
+        waiter->addCheckPaymentObserver([this, alive](int code, const std::string& tips) {
+            if (!alive.expired())
+                redPacketButtonTips(code, tips);
+        });
+        waiter->addCloseInviteEvaluateObserver([this, alive](int code) {
+            if (alive.expired() || !m_evaluateButton)
+                return;
+            m_evaluationAllowed = code != 1;
+            m_evaluateButton->setVisible(m_evaluationAllowed && m_session.sessionType == QSessionInfo::TypeConsultation);
+        });
+    }
+}
+
+ReceptionEditBoxWidget::~ReceptionEditBoxWidget()
+{
+    delete m_typingTimer;
+    delete m_screenshotTimer;
+    if (m_qrPopup)
+        delete m_qrPopup.data();
+    if (m_emojiSelector)
+        delete m_emojiSelector.data();
+    if (m_aiteSelector)
+        delete m_aiteSelector.data();
+}
+
+void ReceptionEditBoxWidget::init()
+{
+    LOG_INFO("vorq::ReceptionEditBoxWidget::init" << " enter");
+    initUi();
+    initConnectSignals();
+    setWindowRectDpi();
+    adjustForLanguage();
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    QTimer::singleShot(3000, this, [this, alive] {
+        if (!alive.expired())
+            initFontFromSetting();
+    });
+    LOG_INFO("vorq::ReceptionEditBoxWidget::init" << " leave");
+}
+
+void ReceptionEditBoxWidget::initUi()
+{
+    initBtns();
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setSpacing(0);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_textEdit = new TextEdit(this, true, 15);
+    m_textEdit->setFrameShape(QFrame::NoFrame);
+    m_textEdit->setObjectName(QStringLiteral("TextEditBackZaved"));
+    m_textEdit->setFont(UiUtils::getDefaultFont(14, 50));
+    m_textEdit->installEventFilter(this);
+    m_textEdit->setFocusPolicy(Qt::StrongFocus);
+    m_textEdit->setPlaceholderText(tr("press Shift+Space to focus input box"));
+    QPalette hint = m_textEdit->palette();
+    hint.setColor(QPalette::PlaceholderText, QColor("#A9AEB8"));
+    m_textEdit->setPalette(hint);
+    auto* middle = new QVBoxLayout;
+    middle->setContentsMargins(DpiTool::scaleDefault(12), 0, DpiTool::scaleDefault(12), 0);
+    middle->setSpacing(0);
+    initQuoteWidget();
+    middle->addWidget(m_quoteWidget);
+    middle->addWidget(m_textEdit);
+    initSendMsgButton();
+    m_mainLayout->addLayout(m_toolLayout);
+    m_mainLayout->addLayout(middle);
+    m_mainLayout->addLayout(m_bottomLayout);
+}
+
+void ReceptionEditBoxWidget::initBtns()
+{
+    const auto button = [this](const char* name) {
+        auto* made = new PushButton(this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setFocusPolicy(Qt::NoFocus);
+        made->setCursor(Qt::PointingHandCursor);
+        return made;
+    };
+    m_emojiButton = button("SelectFace");
+    m_imageButton = button("SendImage");
+    m_videoButton = button("SendVideo");
+    m_fileButton = button("SendFile");
+    m_screenshotPair = new QWidget(this);
+    m_screenshotLayout = new QHBoxLayout(m_screenshotPair);
+    m_screenshotLayout->setContentsMargins(1, 1, 1, 1);
+    m_screenshotLayout->setSpacing(1);
+    m_screenshotButton = button("ScreenShot");
+    m_screenshotMenuButton = button("ScreenShotMenu");
+    m_screenshotButton->setParent(m_screenshotPair);
+    m_screenshotMenuButton->setParent(m_screenshotPair);
+    m_screenshotLayout->addWidget(m_screenshotButton);
+    m_screenshotLayout->addWidget(m_screenshotMenuButton);
+    m_fontButton = button("SettingFont");
+    m_fontButton->setVisible(true);
+    m_calcButton = button("StartCalc");
+    m_redPacketButton = button("SendRedPacket");
+    m_inviteOrderButton = button("InviteOrder");
+    m_evaluateButton = button("AckEvaluate");
+    m_settingButton = button("Setting");
+    m_quickReplyButton = button("QuickReply");
+    m_historyButton = button("HistoryMsg");
+
+    m_toolLayout = new QHBoxLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_emojiButton, m_imageButton, m_videoButton, m_fileButton,
+                                                          m_screenshotPair, m_fontButton, m_calcButton,
+                                                          m_redPacketButton, m_inviteOrderButton, m_evaluateButton,
+                                                          m_settingButton})
+        m_toolLayout->addWidget(widget);
+    m_toolLayout->addStretch();
+    m_toolLayout->addWidget(m_quickReplyButton);
+    m_toolLayout->addWidget(m_historyButton);
+    m_toolLayout->setSpacing(DpiTool::scaleDefault(12));
+    m_toolLayout->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(10));
+    if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
+        if (const std::shared_ptr<SettingService> settings = core->settingService())
+            slotSortToolsButton(settings->getChatSettingInfo());
+}
+
+void ReceptionEditBoxWidget::initQuoteWidget()
+{
+    m_quoteWidget = new BaseWidget(this);
+    m_quoteWidget->setObjectName(QStringLiteral("QuoteWidget"));
+    m_quoteWidget->setFixedHeight(DpiTool::scaleDefault(22));
+    m_quoteWidget->hide();
+    auto* layout = new QHBoxLayout(m_quoteWidget);
+    layout->setSpacing(DpiTool::scaleDefault(8));
+    layout->setContentsMargins(DpiTool::scaleDefault(8), 0, DpiTool::scaleDefault(8), 0);
+    auto* close = new PushButton(m_quoteWidget);
+    close->setObjectName(QStringLiteral("CloseQuoteBtn"));
+    close->setIcon(QIcon(QStringLiteral(":/svg/base/close.svg")));
+    close->setIconSize(QSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14)));
+    close->setFixedSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
+    connect(close, &QPushButton::clicked, this, &ReceptionEditBoxWidget::slotHideQuoteWidget);
+    m_quoteLabel = new ElidedLabelEx(12, m_quoteWidget);
+    m_quoteLabel->setObjectName(QStringLiteral("QuoteMsgLbl"));
+    m_quoteLabel->setFixedHeight(DpiTool::scaleDefault(18));
+    m_quoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(close, 0, Qt::AlignVCenter);
+    layout->addWidget(m_quoteLabel, 0, Qt::AlignVCenter);
+}
+
+void ReceptionEditBoxWidget::initSendMsgButton()
+{
+    m_sendBox = new BaseWidget(this);
+    m_sendBox->setObjectName(QStringLiteral("SendButtonBackZaved"));
+    m_sendButton = new PushButton(tr("send"), m_sendBox);
+    m_sendButton->setObjectName(QStringLiteral("SendBackZaved"));
+    m_sendButton->setFont(UiUtils::getDefaultFont(14, 50));
+    m_sendButton->setShortcut(QKeySequence(QStringLiteral("Alt+S")));
+    m_sendSeparator = new QFrame(m_sendBox);
+    m_sendSeparator->setObjectName(QStringLiteral("FrameSpaceBackZaved"));
+    m_sendMenuButton = new PushButton(m_sendBox);
+    m_sendMenuButton->setObjectName(QStringLiteral("SendMenuDown"));
+    m_sendMenuButton->setIcon(QIcon(QStringLiteral(":/svg/workbench/chat_send_msg_menu.svg")));
+    auto* layout = new QHBoxLayout(m_sendBox);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_sendButton, 0, Qt::AlignVCenter);
+    layout->addWidget(m_sendSeparator);
+    layout->addWidget(m_sendMenuButton, 0, Qt::AlignVCenter);
+    m_bottomLayout = new QHBoxLayout;
+    m_bottomLayout->addStretch();
+    m_bottomLayout->addWidget(m_sendBox);
+}
+
+void ReceptionEditBoxWidget::initConnectSignals()
+{
+    using Box = ReceptionEditBoxWidget;
+    connect(m_fontButton, &QPushButton::clicked, this, &Box::slotSettingFont);
+    connect(m_emojiButton, &QPushButton::clicked, this, &Box::slotSelectFace);
+    connect(m_emojiButton, &PushButton::hovered, this, &Box::slotSelectFaceHover);
+    connect(m_imageButton, &QPushButton::clicked, this, &Box::slotSendImageMenu);
+    connect(m_screenshotButton, &QPushButton::clicked, this, &Box::slotScreenShot);
+    connect(m_screenshotMenuButton, &QPushButton::clicked, this, &Box::slotScreenShotMenu);
+    connect(m_calcButton, &QPushButton::clicked, this, &Box::slotStartCalc);
+    connect(m_settingButton, &QPushButton::clicked, this, &Box::slotSettings);
+    connect(m_fileButton, &QPushButton::clicked, this, &Box::slotSendFile);
+    connect(m_videoButton, &QPushButton::clicked, this, &Box::slotSendVideoMenu);
+    connect(m_evaluateButton, &QPushButton::clicked, this, &Box::slotSendAckEvaluate);
+    connect(m_quickReplyButton, &QPushButton::clicked, this, &Box::slotOpenQuickReply);
+    connect(m_historyButton, &QPushButton::clicked, this, &Box::slotOpenHistoryMsg);
+    connect(m_redPacketButton, &QPushButton::clicked, this, &Box::slotSendRedPacket);
+    connect(m_sendButton, &QPushButton::clicked, this, &Box::slotSendMsg);
+    connect(m_sendMenuButton, &QPushButton::clicked, this, &Box::slotSendMsgDownMenu);
+    connect(m_textEdit, &TextEdit::sigAddEmoji, this, &Box::slotAddCusotmerEmoji);
+    connect(m_textEdit, &TextEdit::sigOpenUrl, this, &Box::slotOpenUrl);
+    connect(m_textEdit, &TextEdit::sigContentsChange, this, &Box::slotContentsChange);
+    connect(m_textEdit, &TextEdit::sigDropFilePath, this, &Box::slotDropFile);
+    connect(m_textEdit, &TextEdit::sigShowImageViewer, this, &Box::slotShowImageViewer);
+    connect(m_inviteOrderButton, &QPushButton::clicked, this, &Box::slotShowInviteOrderPage);
+    VORQCefBusiness* business = VORQCefBusiness::Instance();
+    connect(business, &VORQCefBusiness::SigPluginFrameInsertMsg, this, &Box::slotPluginFrameInsertMsg);
+    connect(business, &VORQCefBusiness::SigReceptInsertMsg, this, &Box::slotPluginFrameInsertMsg);
+    connect(business, &VORQCefBusiness::SigDialogFrameShotScreen, this, &Box::slotDialogFrameShotScreen);
+    connect(business, &VORQCefBusiness::SigReceptReEditMsg, this, &Box::slotReceptReEditMsg);
+    connect(business, &VORQCefBusiness::SigReceptQuoteMsg, this, &Box::slotReceptQuoteMsg);
+    connect(business, &VORQCefBusiness::SigInsertImageToChat, this, &Box::slotPluginFrameInsertImage);
+    connect(business, &VORQCefBusiness::SigPluginUpdateWebPageBtnUrl, this, &Box::slotUpdateWebPageBtnUrl);
+    connect(CefHandler::Instance(), &CefHandler::SigCopyFinish, this, &Box::slotPluginCopyImageFinish);
+    AppSetting* app = AppSetting::instance();
+    connect(app, &AppSetting::sigScreen, this, &Box::slotScreenShot, Qt::QueuedConnection);
+    connect(app, &AppSetting::sigDropFile, this, &Box::slotDropFileFromChatArea);
+    connect(app, &AppSetting::sigInvitationEvaluation, this, &Box::slotSendAckEvaluate);
+    connect(app, &AppSetting::sigCustomerMarking, this, &Box::slotCustomerMarking);
+    connect(app, &AppSetting::sigTextEditFocus, this, &Box::slotTextEditFocus);
+}
+
+void ReceptionEditBoxWidget::setWindowRectDpi()
+{
+    m_textEdit->setMinimumHeight(DpiTool::scaleDefault(60));
+    m_textEdit->setFont(UiUtils::getDefaultFont(14, 50));
+    for (PushButton* button : {m_fontButton, m_emojiButton, m_imageButton, m_screenshotButton, m_calcButton,
+                               m_fileButton, m_videoButton, m_evaluateButton, m_quickReplyButton, m_historyButton,
+                               m_redPacketButton, m_inviteOrderButton})
+        button->setFixedSize(DpiTool::scaleDefault(20), DpiTool::scaleDefault(20));
+    m_screenshotMenuButton->setFixedSize(DpiTool::scaleDefault(12), DpiTool::scaleDefault(12));
+    m_settingButton->setFixedSize(DpiTool::scaleDefault(16), DpiTool::scaleDefault(18));
+    m_toolLayout->setSpacing(DpiTool::scaleDefault(12));
+    m_toolLayout->setContentsMargins(DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(12), DpiTool::scaleDefault(10));
+    m_bottomLayout->setContentsMargins(0, DpiTool::scaleDefault(8), DpiTool::scaleDefault(15), DpiTool::scaleDefault(8));
+    m_sendBox->setFixedSize(DpiTool::scaleDefault(84), DpiTool::scaleDefault(28));
+    m_sendButton->setFixedSize(DpiTool::scaleDefault(50), DpiTool::scaleDefault(24));
+    m_sendButton->setFont(UiUtils::getDefaultFont(14, 50));
+    m_sendMenuButton->setFixedSize(DpiTool::scaleDefault(24), DpiTool::scaleDefault(24));
+    m_sendMenuButton->setIconSize(QSize(DpiTool::scaleDefault(11), DpiTool::scaleDefault(7)));
+    m_sendSeparator->setFixedWidth(DpiTool::scaleDefault(1));
+    m_quoteWidget->setFixedHeight(DpiTool::scaleDefault(22));
+}
+
+void ReceptionEditBoxWidget::adjustForDpi()
+{
+    setWindowRectDpi();
+}
+
+void ReceptionEditBoxWidget::adjustForLanguage()
+{
+    const std::pair<PushButton*, const char*> tips[] = {
+        {m_fontButton, "setting font"},      {m_emojiButton, "select face"},
+        {m_imageButton, "send image"},       {m_screenshotButton, "screen shot"},
+        {m_screenshotMenuButton, "screen shot menu"}, {m_calcButton, "start calculator"},
+        {m_fileButton, "send file"},         {m_videoButton, "send video"},
+        {m_evaluateButton, "ack evaluate"},  {m_quickReplyButton, "quick reply"},
+        {m_historyButton, "history msg"},    {m_redPacketButton, "send redPacket"},
+        {m_inviteOrderButton, "invite order"},
+    };
+    for (const auto& tip : tips)
+        tip.first->setToolTip(tr(tip.second));
+    m_sendButton->setText(tr("send"));
+    m_textEdit->setPlaceholderText(tr("press Shift+Space to focus input box"));
+}
+
+void ReceptionEditBoxWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        adjustForLanguage();
+    else
+        QWidget::changeEvent(event);
+}
+
+PushButton* ReceptionEditBoxWidget::toolButton(const QString& objectName) const
+{
+    for (PushButton* button : findChildren<PushButton*>())
+        if (button->objectName() == objectName)
+            return button;
+    return nullptr;
+}
+
+void ReceptionEditBoxWidget::slotSortToolsButton(std::string json)
+{
+    if (!VORQCore::shareInstance() || !VORQCore::shareInstance()->settingService())
+        return;
+    bool parsed = false;
+    QVector<ToolSettingInfo> tools = ToolSettingInfo::parseList(json, &parsed);
+    if (!parsed)
+        return;
+    // Equal order ids keep their stored order.
+    std::stable_sort(tools.begin(), tools.end(),
+                     [](const ToolSettingInfo& a, const ToolSettingInfo& b) { return a.orderId < b.orderId; });
+    QVector<QWidget*> moved;
+    for (const ToolSettingInfo& tool : tools) {
+        PushButton* button = nullptr;
+        bool allowed = true;
+        if (tool.toolKey == QLatin1String("font_setting")) {
+            button = m_fontButton;
+        } else if (tool.toolKey == QLatin1String("calc_setting")) {
+            button = m_calcButton;
+            allowed = m_calcAllowed;
+        } else if (tool.toolKey == QLatin1String("red_packet_setting")) {
+            button = m_redPacketButton;
+            allowed = m_redPacketAllowed;
+        } else if (tool.toolKey == QLatin1String("invite_order_setting")) {
+            button = m_inviteOrderButton;
+            allowed = m_inviteOrderAllowed;
+        }
+        if (!button || moved.contains(button))
+            continue;
+        button->setVisible(tool.visible && allowed);
+        moved.append(button);
+    }
+    for (int i = 0; i < moved.size(); ++i) {
+        m_toolLayout->removeWidget(moved[i]);
+        m_toolLayout->insertWidget(kToolBase + i, moved[i]);
+    }
+    m_toolLayout->update();
+}
+
+void ReceptionEditBoxWidget::slotSettings()
+{
+    ToolsSettingDialog* dialog = ToolsSettingDialog::showDialog(this);
+    connect(dialog, &ToolsSettingDialog::sigConfirm, this, &ReceptionEditBoxWidget::slotSortToolsButton);
+}
+
+// --- Sending and keys -------------------------------------------------------------------------
+
+void ReceptionEditBoxWidget::click(const char* name) const
+{
+    // Events without the consultation's sid are not recorded.
+    if (!m_sid.isEmpty())
+        VORQCore::clickBuryingPoint(name, m_sid);
+}
+
+void ReceptionEditBoxWidget::showToast(int level, const QString& text)
+{
+    Toast::show(level, text, this, false, 2000);
+}
+
+bool ReceptionEditBoxWidget::checkCurrentSession()
+{
+    if (m_chatService && m_chatService->existChatID(m_sessionId))
+        return true;
+    m_textEdit->clearFocus();
+    showToast(Toast::Warning, tr("Please select a user"));
+    m_textEdit->resetFocus();
+    return false;
+}
+
+bool ReceptionEditBoxWidget::checkCustomerUseEnApp()
+{
+    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    if (!waiter || !waiter->customerUseEnApp(m_session.appID, m_session.pin))
+        return false;
+    m_textEdit->clearFocus();
+    showToast(Toast::Warning,
+              tr("The current customer is using the English version and currently does not support this feature"));
+    m_textEdit->resetFocus();
+    return true;
+}
+
+void ReceptionEditBoxWidget::clearOwnText()
+{
+    ++m_ownEdits;
+    m_textEdit->clearText();
+    --m_ownEdits;
+}
+
+std::function<void(int)> ReceptionEditBoxWidget::sendFailure()
+{
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    return [this, alive](int code) {
+        if (!alive.expired())
+            showSendFailed(code);
+    };
+}
+
+void ReceptionEditBoxWidget::slotSendMsg()
+{
+    if (!checkCurrentSession())
+        return;
+    click("Tallo_Message_Send");
+    m_textEdit->clearFocus();
+    Json::Value content;
+    bool hasImage = false;
+    if (!m_textEdit->content2Json(content, hasImage)) {
+        showToast(Toast::Warning, tr("Sending content cannot be empty"));
+        clearOwnText();
+        m_textEdit->resetFocus();
+        return;
+    }
+    if (!m_quoteMsgId.isEmpty() && hasImage) {
+        showToast(Toast::Warning, tr("References can only send text messages"));
+        m_textEdit->resetFocus();
+        return;
+    }
+    const std::string text = JSONUtils::stringFromJSON(content);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (text == m_pendingContent && m_sessionId == m_pendingSession && now - m_pendingSince < kPendingSendMs) {
+        // The same content is still on its way: a second press sends nothing.
+        LOG_INFO("send of the same content still pending");
+        m_textEdit->resetFocus();
+        return;
+    }
+    m_pendingContent = text;
+    m_pendingSession = m_sessionId;
+    m_pendingSince = now;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    const std::string chatId = m_sessionId;
+    auto finished = [this, alive, text, chatId] {
+        if (alive.expired() || m_pendingContent != text || m_pendingSession != chatId)
+            return false;
+        m_pendingContent.clear();
+        m_pendingSession.clear();
+        return true;
+    };
+    m_chatService->sendMessageByJson(
+        m_sessionId, m_quoteMsgId.toStdString(), content, std::string(), std::string(),
+        [this, alive, finished](int code) {
+            if (alive.expired())
+                return;
+            finished();
+            // The content stays in the box for another try.
+            showSendFailed(code);
+        },
+        [this, alive, finished, text, chatId] {
+            if (!finished() || m_sessionId != chatId)
+                return;
+            // Only what was sent leaves the box: an edit made meanwhile stays.
+            Json::Value now;
+            bool image = false;
+            m_textEdit->content2Json(now, image);
+            if (JSONUtils::stringFromJSON(now) != text)
+                return;
+            slotHideQuoteWidget();
+            clearOwnText();
+            m_textEdit->resetFocus();
+        });
+    m_textEdit->resetFocus();
+}
+
+void ReceptionEditBoxWidget::showSendFailed(int code)
+{
+    QString text;
+    if (code == -100)
+        text = tr("Message not sent, File format not supported");
+    else if (code == -11)
+        text = tr("Message not sent, file read failed");
+    else if (code == -10)
+        text = tr("Message not sent, file copying failed");
+    else if (code == -1)
+        text = tr("It is not recommended to send the same script, please modify it and send it");
+    else if (code > 0)
+        text = tr("Message not sent, file size exceeds %1 M").arg(code);
+    else
+        text = tr("Message not sent");
+    showToast(Toast::Warning, text);
+}
+
+bool ReceptionEditBoxWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_textEdit)
+        return BaseWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress)
+        return handleKeyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusOut) {
+        // A popup that took the activation on showing is not left by the agent.
+        const auto left = [](BaseWidget* popup) {
+            return !popup->cursorInside() && QApplication::activeWindow() != popup;
+        };
+        if (m_qrPopup && left(m_qrPopup))
+            slotCloseQRPopup();
+        if (m_emojiSelector && left(m_emojiSelector))
+            slotCloseEmojiSelector();
+        if (m_aiteSelector && left(m_aiteSelector))
+            slotCloseAiteSelector();
+    }
+    return BaseWidget::eventFilter(watched, event);
+}
+
+bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // A popup still waiting for its first answer, or one that found nothing, shows no
+    // rows: it takes no keys, so Enter still sends.
+    QuickReplyPopup* const qrPopup = m_qrPopup && m_qrPopup->isVisible() ? m_qrPopup.data() : nullptr;
+    EmojiQuickSelector* const emojiSelector =
+        m_emojiSelector && m_emojiSelector->isVisible() ? m_emojiSelector.data() : nullptr;
+    AiteSelector* const aiteSelector = m_aiteSelector && m_aiteSelector->isVisible() ? m_aiteSelector.data() : nullptr;
+    if (qrPopup && (enter || key == Qt::Key_Up || key == Qt::Key_Down))
+        return qrPopup->handleKey(key);
+    if (qrPopup && key == Qt::Key_Escape) {
+        slotCloseQRPopup();
+        return true;
+    }
+    if (ctrl && key >= Qt::Key_1 && key <= Qt::Key_9) {
+        LOG_DEBUG("multi bar switch 0x" << std::hex << key);
+        emit AppSetting::instance()->sigSwitchMultiBar(key - Qt::Key_1);
+        return false;
+    }
+    if (emojiSelector && (enter || key == Qt::Key_Left || key == Qt::Key_Right)) {
+        emojiSelector->handleKey(key);
+        return true;
+    }
+    if (emojiSelector && key == Qt::Key_Escape) {
+        slotCloseEmojiSelector();
+        return true;
+    }
+    if (aiteSelector && (enter || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        aiteSelector->keyPressed(key);
+        return true;
+    }
+    if (aiteSelector && key == Qt::Key_Escape) {
+        slotCloseAiteSelector();
+        return true;
+    }
+    if (!aiteSelector) {
+        if (enter && ctrl) {
+            if (m_sendShortcutKey == 1)
+                slotSendMsg();
+            else
+                m_textEdit->insertBlock();
+            return true;
+        }
+        if (enter) {
+            if (m_sendShortcutKey != 0)
+                return false;
+            slotSendMsg();
+            return true;
+        }
+        const auto navigation = [this, ctrl](void (AppSetting::*signal)()) {
+            if (!m_textEdit->isEmpty() && !ctrl)
+                return false;
+            emit(AppSetting::instance()->*signal)();
+            return true;
+        };
+        if (key == Qt::Key_Up)
+            return navigation(&AppSetting::sigSwitchPrevSession);
+        if (key == Qt::Key_Down)
+            return navigation(&AppSetting::sigSwitchNextSession);
+        if (key == Qt::Key_Escape)
+            return navigation(&AppSetting::sigTextEditEscape);
+    }
+    if ((key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F3) && !ctrl && !shift) {
+        const std::string name = "F" + std::to_string(key - Qt::Key_F1 + 1);
+        VORQCefBusiness::Instance()->GetReceptResponse()->ReceptFrameKeyEvent(name, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+void ReceptionEditBoxWidget::showMenuAt(Menu* menu, const QPoint& offset)
+{
+    menu->exec(QCursor::pos() + DpiTool::scaleDefault(offset));
+    menu->deleteLater();
+}
+
+void ReceptionEditBoxWidget::slotSendMsgDownMenu()
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    const QString enter = tr("send by %1").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, Qt::NoModifier));
+    const QString ctrlEnter =
+        tr("send by %1").arg(ShortcutKeyInfo::shortcutKeyString(Qt::Key_Enter, Qt::ControlModifier));
+    const QString selected = QStringLiteral(":/svg/workbench/chat_menu_select.svg");
+    const QString unselected = QStringLiteral(":/svg/workbench/chat_menu_unselect.svg");
+    auto* menu = new Menu(185, 14, this);
+    menu->setObjectName(QStringLiteral("SendModeMenu"));
+    menu->setAction(m_sendShortcutKey == 0 ? selected : unselected, enter, [this](bool) { slotSendMenuSettingOne(); });
+    menu->setAction(m_sendShortcutKey == 1 ? selected : unselected, ctrlEnter,
+                    [this](bool) { slotSendMenuSettingTwo(); });
+    showMenuAt(menu, QPoint(20, -15));
+}
+
+void ReceptionEditBoxWidget::slotSendMenuSettingOne()
+{
+    m_sendShortcutKey = 0;
+    if (m_settingService)
+        m_settingService->setSendShortcutKey(0);
+    LOG_DEBUG("receive action");
+}
+
+void ReceptionEditBoxWidget::slotSendMenuSettingTwo()
+{
+    m_sendShortcutKey = 1;
+    if (m_settingService)
+        m_settingService->setSendShortcutKey(1);
+    LOG_DEBUG("receive action");
+}
+
+void ReceptionEditBoxWidget::slotSendAckEvaluate()
+{
+    if (!checkCurrentSession() || !m_evaluationAllowed)
+        return;
+    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    QString text = waiter ? waiter->inviteMessage() : QString();
+    if (text.isEmpty())
+        text = QStringLiteral("感谢对我们的支持，请点击小红心对本次服务做出评价。");
+    m_chatService->inviteEvaluate(m_sessionId, text.toStdString());
+    m_textEdit->resetFocus();
+    click("Tallo_InviteScore_Click");
+}
+
+void ReceptionEditBoxWidget::slotSendRedPacket()
+{
+    if (!checkCurrentSession() || checkCustomerUseEnApp() || MessageUtil::checkOstraCustomer(m_session.appID, this)
+        || MessageUtil::checkDesignerChat(m_session.venderID, this))
+        return;
+    click("Tallo_RedEnvelope_Click");
+    emit sigSendRedPackDialog();
+}
+
+void ReceptionEditBoxWidget::redPacketButtonTips(int, const std::string& tips)
+{
+    m_redPacketButton->setEnabled(tips.empty());
+    m_redPacketButton->setToolTip(QString::fromStdString(tips));
+}
+
+void ReceptionEditBoxWidget::slotStartCalc()
+{
+    click("Tallo_Calculator_Click");
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    const auto start = [this, alive](const QString& configured) {
+        if (alive.expired())
+            return;
+        const QString program = configured.isEmpty() ? defaultCalculator() : configured;
+        if (program.isEmpty() || !QProcess::startDetached(program, QStringList())) {
+            LOG_WARN("no calculator started: " << program.toStdString());
+            showToast(Toast::Warning, tr("No calculator program found"));
+        }
+    };
+    if (!m_settingService) {
+        start(QString());
+        return;
+    }
+    m_settingService->querySetting(kCalculatorSetting, [start](const std::string& value) {
+        start(QString::fromStdString(value).trimmed());
+    });
+}
+
+void ReceptionEditBoxWidget::slotDiscount()
+{
+    if (!checkCurrentSession())
+        return;
+    // The receiver owns and frees the record.
+    auto* record = new std::array<std::string, 3>{"mainTab-004", std::string(), std::string()};
+    emit sigOpenCAPluginDiscount(QStringLiteral("101"), record);
+}
+
+void ReceptionEditBoxWidget::slotUpdateWebPageBtnUrl(const QString&, const QString& param)
+{
+    LOG_INFO("RequestUpdateWebPageBtnUrl param: " << param.toStdString());
+    Json::Value root;
+    if (!JSONUtils::parseJSON(param.toStdString(), root) || !root.isObject()) {
+        LOG_ERROR("slotUpdateWebPageBtnUrl this is not object");
+        return;
+    }
+    const QString url = QString::fromStdString(JSONUtils::optString("url", root));
+    if (url.isEmpty() || JSONUtils::optString("pageName", root) != kInvitePageName)
+        return;
+    // The page receives the agent's and the customer's identity: only the home domain.
+    if (!PageTrust::IsHomeUrl(QUrl(url))) {
+        LOG_WARN("invite order page refused, not a home-domain address: " << url.toStdString());
+        return;
+    }
+    m_invitePageUrl = url;
+    if (root.isMember("width") && root.isMember("height"))
+        m_invitePageParams = param;
+}
+
+QString ReceptionEditBoxWidget::inviteOrderUrl() const
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (!core)
+        return QString();
+    QString base = m_invitePageUrl;
+    if (base.isEmpty()) {
+        const CoreConfig config = core->getCoreConfig();
+        const QString host = !config.pluginCustomerAssistantPreUrl.empty()
+                                 ? QString::fromStdString(config.pluginCustomerAssistantPreUrl)
+                                 : QStringLiteral("https://ca.") + QString::fromStdString(config.homeDomain) + "/";
+        base = host + QLatin1String(kInviteRoute);
+    }
+    const auto encoded = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+    const QByteArray cipher = QByteArray::fromStdString(CipherUtils::CustomerAssistantPluginPin(m_session.pin.toStdString()));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("customer"), encoded(QString::fromLatin1(cipher.toBase64())));
+    query.addQueryItem(QStringLiteral("waiter"), encoded(core->currentUser().pin));
+    query.addQueryItem(QStringLiteral("venderId"), encoded(m_session.venderID));
+    query.addQueryItem(QStringLiteral("clientType"), QStringLiteral("pc"));
+    query.addQueryItem(QStringLiteral("aid"), encoded(QString::fromStdString(core->getAid())));
+    query.addQueryItem(QStringLiteral("ciphertext_pin"), encoded(m_session.pin));
+    query.addQueryItem(QStringLiteral("appid"), encoded(m_session.appID));
+    return base + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+}
+
+void ReceptionEditBoxWidget::slotShowInviteOrderPage()
+{
+    if (!checkCurrentSession())
+        return;
+    click("Tallo_InviteOrder_Click");
+    Json::Value params;
+    if (m_invitePageParams.isEmpty() || !JSONUtils::parseJSON(m_invitePageParams.toStdString(), params)) {
+        params = Json::Value(Json::objectValue);
+        params["width"] = 1000;
+        params["height"] = 600;
+        params["minWidth"] = 1000;
+        params["minHeight"] = 600;
+        params["showMode"] = 0;
+        params["freeLogin"] = 0;
+        params["title"] = "邀请下单";
+        params["hideRefresh"] = 1;
+        params["pageName"] = kInvitePageName;
+        params["singleInstance"] = 1;
+        params["saveCache"] = 1;
+    }
+    if (m_viewDelegate.openWebDialog)
+        m_viewDelegate.openWebDialog(inviteOrderUrl(), params);
+}
+
+// --- Sessions, drafts, typing, fonts ----------------------------------------------------------
+
+void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const QSessionInfo& session)
+{
+    const QSessionInfo previous = m_session;
+    m_sessionId = sessionId;
+    m_session = session;
+    m_sid.clear();
+    const bool consultation = session.sessionType == QSessionInfo::TypeConsultation;
+    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    m_calcAllowed = consultation;
+    m_redPacketAllowed = consultation && m_settingService && m_settingService->getRedpacketSwitch()
+                         && session.appID != QLatin1String("bsc.customer");
+    m_inviteOrderAllowed =
+        consultation && waiter && waiter->mallType() == 33 && !MessageUtil::isOstraCustomer(session.appID);
+    m_calcButton->setVisible(m_calcAllowed);
+    m_redPacketButton->setVisible(m_redPacketAllowed);
+    m_evaluateButton->setVisible(m_evaluationAllowed && consultation);
+    m_quickReplyButton->setVisible(consultation);
+    m_inviteOrderButton->setVisible(m_inviteOrderAllowed);
+    slotHideQuoteWidget();
+    saveDraft(previous);
+    clearOwnText();
+    m_textEdit->resetFocus();
+    if (m_settingService)
+        slotSortToolsButton(m_settingService->getChatSettingInfo());
+}
+
+void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
+    if (!sessions)
+        return;
+    if (!previous.sessionID.isEmpty()) {
+        Json::Value content;
+        bool hasImage = false;
+        m_textEdit->content2Json(content, hasImage);
+        const bool empty = !content.isArray() || content.empty();
+        // Left before its draft arrived, with nothing typed: the stored draft stays.
+        if (m_draftLoaded || !empty)
+            sessions->updateDraft(previous, empty ? std::string() : JSONUtils::stringFromJSON(content));
+    } else {
+        LOG_WARN("failed to save draft " << previous.sessionID.toStdString());
+    }
+    const QString current = m_session.sessionID;
+    m_draftLoaded = false;
+    if (current.isEmpty()) {
+        LOG_WARN("failed to load draft " << current.toStdString());
+        return;
+    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    sessions->loadDraft(m_session, [this, alive, current](const std::string& draft) {
+        if (alive.expired() || m_session.sessionID != current) {
+            LOG_WARN("failed to load draft " << current.toStdString() << "," << draft);
+            return;
+        }
+        m_draftLoaded = true;
+        Json::Value items;
+        if (draft.empty() || !JSONUtils::parseJSON(draft, items))
+            return;
+        ++m_ownEdits;
+        m_textEdit->insertJson(items);
+        --m_ownEdits;
+    });
+}
+
+void ReceptionEditBoxWidget::setSid(const QString& sid)
+{
+    m_sid = sid;
+}
+
+void ReceptionEditBoxWidget::slotKeyTypingTimer()
+{
+    if (!m_typingTimer)
+        return;
+    m_typingTimer->stop();
+    m_typingTimer->deleteLater();
+    m_typingTimer = nullptr;
+}
+
+void ReceptionEditBoxWidget::initFontFromSetting()
+{
+    if (!m_settingService && VORQCore::shareInstance())
+        m_settingService = VORQCore::shareInstance()->settingService();
+    if (!m_settingService)
+        return;
+    m_sendShortcutKey = m_settingService->sendShortcutKey();
+    m_hideWindowOnScreenshot = m_settingService->screenshotHideMain() == 1;
+    updateFontInfo(QStringLiteral("recept"));
+}
+
+void ReceptionEditBoxWidget::updateFontInfo(const QString& target)
+{
+    const Json::Value info = FontSettingWidget::storedFontInfo();
+    const auto text = [&info](const char* key, const char* fallback) {
+        const std::string value = info.isObject() ? JSONUtils::optString(key, info) : std::string();
+        return value.empty() ? std::string(fallback) : value;
+    };
+    const auto roleColour = [&info](const char* role) {
+        const Json::Value& member = info.isObject() ? info[role] : Json::Value::nullSingleton();
+        return member.isObject() ? JSONUtils::optString("zavedRgb", member) : std::string();
+    };
+    const int size = FontSettingWidget::fontSizeOf(info);
+    const bool bold = FontSettingWidget::fontBoldOf(info);
+    const std::string argb = text("zavedArgb", "#ff000000");
+    const std::string rgb = text("zavedRgb", "#000000") + text("zavedAlpha", "ff");
+    const std::string customer = roleColour("customer");
+    const std::string waiter = roleColour("waiter");
+    QFont font = UiUtils::getDefaultFont(size, 50);
+    font.setBold(bold);
+    m_textEdit->setFont(font);
+    QPalette palette = m_textEdit->palette();
+    palette.setColor(QPalette::Text, QColor(QString::fromStdString(waiter.empty() ? argb : waiter)));
+    m_textEdit->setPalette(palette);
+    if (target == QLatin1String("recept"))
+        VORQCefBusiness::Instance()->GetReceptResponse()->ReceptFrameUpdateFontParam(size, bold, rgb, customer, waiter);
+    else if (target == QLatin1String("history"))
+        VORQCefBusiness::Instance()->GetHistoryResponse()->HistoryFrameUpdateFontParam(size, bold, rgb, customer,
+                                                                                       waiter);
+}
+
+void ReceptionEditBoxWidget::slotSettingFont()
+{
+    auto* popup = new FontSettingWidget(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    connect(popup, &FontSettingWidget::SigFontSizeChanged, this, &ReceptionEditBoxWidget::slotFontSize);
+    connect(popup, &FontSettingWidget::SigFontZavedChanged, this, &ReceptionEditBoxWidget::slotZavedChanged);
+    const QPoint centre = m_fontButton->mapToGlobal(m_fontButton->rect().center());
+    popup->move(centre.x() - 2 * m_fontButton->width(),
+                centre.y() - popup->height() - m_fontButton->height() - DpiTool::scaleDefault(2));
+    popup->show();
+    click("Tallo_Font_Click");
+}
+
+void ReceptionEditBoxWidget::slotFontSize()
+{
+    updateFontInfo(QStringLiteral("recept"));
+}
+
+void ReceptionEditBoxWidget::slotZavedChanged(QColor zaved, QString role)
+{
+    if (!zaved.isValid())
+        return;
+    QPalette palette = m_textEdit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(group, QPalette::Text, zaved);
+    m_textEdit->setPalette(palette);
+    m_textEdit->setForegroundRole(QPalette::Text);
+    Json::Value info = FontSettingWidget::storedFontInfo();
+    if (!info.isObject())
+        info = Json::Value(Json::objectValue);
+    Json::Value colour(Json::objectValue);
+    colour["zavedRgb"] = zaved.name(QColor::HexRgb).toStdString();
+    info[role.toStdString()] = colour;
+    FontSettingWidget::storeFontInfo(info);
+    updateFontInfo(QStringLiteral("recept"));
+}
+
+void ReceptionEditBoxWidget::slotOpenHistoryMsg()
+{
+    if (!checkCurrentSession())
+        return;
+    IBrowserWidget* browser = VORQBrowser::Instance()->GetBrowserFromMap(QStringLiteral("plugin_browser"));
+    if (!browser)
+        return;
+    const QString pluginId = QStringLiteral("history_frame_webview");
+    if (browser->HasPluginTab(PluginPage, pluginId))
+        browser->ActivatePluginTab(PluginPage, pluginId);
+    else
+        browser->OpenUrl(UiUtils::getHistoryHtmlPath(), true, -1, pluginId, PluginPage, nullptr, false);
+    click("Tallo_HIsRecord_Click");
+}
+
+void ReceptionEditBoxWidget::slotCustomerMarking()
+{
+    if (!checkCurrentSession() || m_session.sessionType != QSessionInfo::TypeConsultation || m_session.pin.isEmpty())
+        return;
+    const std::shared_ptr<WaiterService> waiter = boxWaiter();
+    if (!waiter)
+        return;
+    waiter->switchCustomerStarredFlag(m_session.appID, m_session.pin, [](int code, int) {
+        if (code == 1)
+            return;
+        Toast::show(Toast::Error, ReceptionEditBoxWidget::tr("Marking failed!"), QCursor::pos(), 2000);
+        LOG_ERROR("modifyCustomerStarredFlag failed! code:" << code);
+    });
+}
+
+void ReceptionEditBoxWidget::slotOpenUrl(const QString& url)
+{
+    // The browser library opens http and https addresses only.
+    VORQBrowser::Instance()->OpenOutSideUrl(url, true);
+}
+
+void ReceptionEditBoxWidget::slotTextEditFocus()
+{
+    m_textEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void ReceptionEditBoxWidget::slotReceptReEditMsg(const QString& text)
+{
+    m_textEdit->insertText(text);
+}
+
+} // namespace vorq

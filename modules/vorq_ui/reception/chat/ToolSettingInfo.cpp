@@ -1,0 +1,107 @@
+#include "ToolSettingInfo.h"
+
+#include "vorq_base/JSONUtils.h"
+
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <QCoreApplication>
+
+namespace vorq {
+
+namespace {
+
+QString textOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object[key];
+    return value.isString() ? QString::fromStdString(value.asString()) : QString();
+}
+
+bool shownOf(const Json::Value& object)
+{
+    const Json::Value& value = object["visble"];
+    if (value.isBool())
+        return value.asBool();
+    if (value.isString())
+        return value.asString() == "true" || value.asString() == "TRUE";
+    return false;
+}
+
+} // namespace
+
+QVector<ToolSettingInfo> ToolSettingInfo::parseList(const std::string& text, bool* parsed)
+{
+    QVector<ToolSettingInfo> tools;
+    Json::Value root;
+    const bool ok = !text.empty() && JSONUtils::parseJSON(text, root) && root.isArray();
+    if (parsed)
+        *parsed = ok;
+    if (!ok)
+        return tools;
+    for (const Json::Value& element : root) {
+        if (!element.isObject())
+            continue;
+        ToolSettingInfo tool;
+        tool.toolKey = textOf(element, "toolKey");
+        tool.name = textOf(element, "name");
+        tool.descr = textOf(element, "descr");
+        tool.icon = textOf(element, "icon");
+        const Json::Value& order = element["orderId"];
+        tool.orderId = order.isInt() ? order.asInt() : 0;
+        tool.visible = shownOf(element);
+        tools.append(tool);
+    }
+    return tools;
+}
+
+QVector<ToolSettingInfo> ToolSettingInfo::defaults()
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("vorq::ToolsSettingDialog", text); };
+    const struct
+    {
+        const char* key;
+        const char* name;
+        const char* descr;
+        const char* icon;
+    } rows[] = {
+        {"font_setting", "setting font", "Set chat window font size and zaved",
+         ":/svg/workbench/chat_font_setting_blod.svg"},
+        {"calc_setting", "start calculator", "Quickly calculate product price", ":/svg/workbench/chat_calc_blod.svg"},
+        {"red_packet_setting", "send redPacket", "Send red packet for compensation and refunds",
+         ":/svg/workbench/chat_red_packet_blod.svg"},
+        {"invite_order_setting", "invite order", "Help customers pick products and place orders",
+         ":/svg/workbench/chat_inviteorder_blod.svg"},
+    };
+    QVector<ToolSettingInfo> tools;
+    int order = 1;
+    for (const auto& row : rows) {
+        ToolSettingInfo tool;
+        tool.toolKey = QString::fromLatin1(row.key);
+        tool.name = tr(row.name);
+        tool.descr = tr(row.descr);
+        tool.icon = QString::fromLatin1(row.icon);
+        tool.orderId = order++;
+        tools.append(tool);
+    }
+    return tools;
+}
+
+std::string ToolSettingInfo::toJson(const QVector<const ToolSettingInfo*>& tools)
+{
+    Json::Value root(Json::arrayValue);
+    for (const ToolSettingInfo* tool : tools) {
+        Json::Value element(Json::objectValue);
+        element["name"] = tool->name.toStdString();
+        element["descr"] = tool->descr.toStdString();
+        element["icon"] = tool->icon.toStdString();
+        element["orderId"] = tool->orderId;
+        element["visble"] = tool->visible;
+        element["toolKey"] = tool->toolKey.toStdString();
+        root.append(element);
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "    ";
+    return Json::writeString(builder, root);
+}
+
+} // namespace vorq

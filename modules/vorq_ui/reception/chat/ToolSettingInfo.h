@@ -1,0 +1,34 @@
+#pragma once
+
+#include "vorq_ui_export.h"
+
+#include <QString>
+#include <QVector>
+
+#include <string>
+
+namespace vorq {
+
+// One configurable tool of the input box's tool bar, as the tools setting stores it: a
+// JSON array of {"toolKey", "name", "descr", "icon", "orderId", "visble"} (the key is
+// spelled so), order ids counting from 1.
+struct VORQ_UI_EXPORT ToolSettingInfo
+{
+    QString toolKey;
+    QString name;
+    QString descr;
+    QString icon;
+    bool visible = true;
+    int orderId = 0;
+
+    // The records in stored order; parsed is false (and the list empty) for an empty text,
+    // one that is not JSON or not an array. A missing "visble" reads as hidden; the texts
+    // "true" and "TRUE" read as shown.
+    static QVector<ToolSettingInfo> parseList(const std::string& text, bool* parsed = nullptr);
+    // The four tools in their default order, shown, their texts translated.
+    static QVector<ToolSettingInfo> defaults();
+    // The stored form, indented.
+    static std::string toJson(const QVector<const ToolSettingInfo*>& tools);
+};
+
+} // namespace vorq

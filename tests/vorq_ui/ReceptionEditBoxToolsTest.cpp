@@ -1,0 +1,391 @@
+// The input box's tool bar from the stored tools setting, the tools setting dialog, the
+// font popup and the calculator, and the box's pictures at 96 and 144 DPI.
+#include "ReceptionEditBoxTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ui/reception/chat/FontSettingWidget.h"
+#include "vorq_ui/reception/chat/ToolSettingInfo.h"
+#include "vorq_ui/reception/chat/ToolsSettingDelegate.h"
+#include "vorq_ui/reception/chat/ToolsSettingDialog.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorq;
+
+namespace editboxtoolstest {
+
+const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const QString kSkin = QStringLiteral("geekblue");
+
+// The object names of the tool bar's widgets from the left, the stretch as "|".
+QStringList toolOrder(ReceptionEditBoxWidget* box)
+{
+    QStringList names;
+    QHBoxLayout* layout = box->toolBarLayout();
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        names << (widget ? widget->objectName() : QStringLiteral("|"));
+    }
+    return names;
+}
+
+QStringList shownConfigurable(ReceptionEditBoxWidget* box)
+{
+    QStringList shown;
+    for (const char* name : {"SettingFont", "StartCalc", "SendRedPacket", "InviteOrder"})
+        if (!box->toolButton(QString::fromLatin1(name))->isHidden())
+            shown << QString::fromLatin1(name);
+    return shown;
+}
+
+// The stored tools setting orders the four configurable tools from position 5 and can hide
+// them; it never shows one the session rules hide.
+TEST_F(ReceptionEditBoxTest, TheStoredToolsSettingOrdersAndHidesTheConfigurableTools)
+{
+    OpenChat& chat = open("tools1");
+    ReceptionEditBoxWidget* box = makeBox(chat);
+    const QStringList defaults = toolOrder(box);
+    EXPECT_EQ(QStringList({"SelectFace", "SendImage", "SendVideo", "SendFile", "", "SettingFont", "StartCalc",
+                           "SendRedPacket", "InviteOrder", "AckEvaluate", "Setting", "|", "QuickReply",
+                           "HistoryMsg"}),
+              defaults);
+
+    const struct
+    {
+        const char* name;
+        const char* stored;
+        QStringList order; // positions 5 to 8
+        QStringList hidden;
+    } rows[] = {
+        {"empty", "", {"SettingFont", "StartCalc", "SendRedPacket", "InviteOrder"}, {}},
+        {"not json", "{not json", {"SettingFont", "StartCalc", "SendRedPacket", "InviteOrder"}, {}},
+        {"two tools",
+         R"([{"toolKey":"invite_order_setting","orderId":1,"visble":true},
+             {"toolKey":"font_setting","orderId":2,"visble":false}])",
+         {"InviteOrder", "SettingFont", "StartCalc", "SendRedPacket"},
+         {"SettingFont"}},
+        {"equal ids keep their order",
+         R"([{"toolKey":"calc_setting","orderId":1,"visble":true},
+             {"toolKey":"font_setting","orderId":1,"visble":"TRUE"},
+             {"toolKey":"red_packet_setting","orderId":0,"visble":true}])",
+         {"SendRedPacket", "StartCalc", "SettingFont", "InviteOrder"},
+         {}},
+        {"visble missing",
+         R"([{"toolKey":"font_setting","orderId":2},{"toolKey":"calc_setting","orderId":1,"visble":"yes"},
+             {"toolKey":"unknown","orderId":3,"visble":true}])",
+         {"StartCalc", "SettingFont", "SendRedPacket", "InviteOrder"},
+         {"SettingFont", "StartCalc"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row starts from the default bar.
+        m_box.reset();
+        storeToolsSetting(R"([{"toolKey":"font_setting","orderId":1,"visble":true},
+            {"toolKey":"calc_setting","orderId":2,"visble":true},
+            {"toolKey":"red_packet_setting","orderId":3,"visble":true},
+            {"toolKey":"invite_order_setting","orderId":4,"visble":true}])");
+        box = makeBox(chat);
+        storeToolsSetting(row.stored);
+        box->slotSortToolsButton(row.stored);
+        EXPECT_EQ(row.order, toolOrder(box).mid(5, 4));
+        for (const QString& name : row.hidden)
+            EXPECT_TRUE(box->toolButton(name)->isHidden()) << name.toStdString();
+        EXPECT_EQ(defaults.mid(0, 5), toolOrder(box).mid(0, 5));
+        EXPECT_EQ(defaults.mid(9), toolOrder(box).mid(9));
+    }
+
+    // A group session: the session rules hide the calculator, red packet and invite order
+    // whatever the setting says; the font button stays.
+    storeToolsSetting(R"([{"toolKey":"font_setting","orderId":1,"visble":true},
+        {"toolKey":"calc_setting","orderId":2,"visble":true},
+        {"toolKey":"red_packet_setting","orderId":3,"visble":true},
+        {"toolKey":"invite_order_setting","orderId":4,"visble":true}])");
+    QSessionInfo group;
+    group.sessionType = 2;
+    group.sessionID = QStringLiteral("g-tools");
+    group.pin = QStringLiteral("g-tools");
+    box->switchSession(std::string(), group);
+    EXPECT_EQ(QStringList{"SettingFont"}, shownConfigurable(box));
+    EXPECT_TRUE(box->toolButton("QuickReply")->isHidden());
+    EXPECT_TRUE(box->toolButton("AckEvaluate")->isHidden());
+    // A consultation shows the calculator again; red packet and invite order follow the
+    // shop's switches.
+    box->switchSession(chat.chatId, chat.info);
+    EXPECT_FALSE(box->toolButton("StartCalc")->isHidden());
+    EXPECT_FALSE(box->toolButton("QuickReply")->isHidden());
+    const bool redPacket = VORQCore::shareInstance()->settingService()->getRedpacketSwitch();
+    EXPECT_EQ(!redPacket, box->toolButton("SendRedPacket")->isHidden());
+    const bool inviteOrder = VORQCore::shareInstance()->waiterService()->mallType() == 33;
+    EXPECT_EQ(!inviteOrder, box->toolButton("InviteOrder")->isHidden());
+}
+
+// The dialog: defaults when nothing is stored, switches and drags act on its own records,
+// "Save" stores the list under the tools key and reorders the box at once.
+TEST_F(ReceptionEditBoxTest, TheToolsDialogSwitchesDragsAndSaves)
+{
+    storeToolsSetting("");
+    ReceptionEditBoxWidget* box = makeBox(open("tools2"));
+    QTest::mouseClick(box->toolButton("Setting"), Qt::LeftButton);
+    ToolsSettingDialog* dialog = ToolsSettingDialog::openDialog();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ(4u, dialog->items().size());
+    ASSERT_EQ(4, dialog->orderList()->nodeCount());
+    const auto listed = [&dialog] {
+        QStringList keys;
+        for (int i = 0; i < dialog->orderList()->nodeCount(); ++i)
+            keys << dialog->orderList()->node(i)->nodeKey();
+        return keys;
+    };
+    EXPECT_EQ(QStringList({"font_setting", "calc_setting", "red_packet_setting", "invite_order_setting"}), listed());
+    for (ToolItemWidget* item : dialog->items())
+        EXPECT_TRUE(item->switchButton()->checked());
+    EXPECT_EQ("", VORQCore::shareInstance()->settingService()->getChatSettingInfo());
+
+    // Switch the calculator off; drop the invite order onto the font row.
+    QTest::mouseClick(dialog->items()[1]->switchButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->items()[1]->switchButton()->checked());
+    const auto drop = [&dialog](const QString& key, int row) {
+        QMimeData data;
+        data.setData(QString::fromLatin1(ToolsSettingDelegate::kMimeType), key.toUtf8());
+        return dialog->delegate()->dropMimeData(&data, dialog->orderList()->node(row));
+    };
+    EXPECT_TRUE(drop("invite_order_setting", 0));
+    EXPECT_EQ(QStringList({"invite_order_setting", "calc_setting", "red_packet_setting", "font_setting"}), listed());
+    // A drop that names no tool, or onto itself, changes nothing.
+    EXPECT_FALSE(drop("no_such_tool", 1));
+    EXPECT_FALSE(drop("", 1));
+    EXPECT_TRUE(drop("calc_setting", 1));
+    EXPECT_EQ(QStringList({"invite_order_setting", "calc_setting", "red_packet_setting", "font_setting"}), listed());
+
+    auto saved = std::make_shared<std::string>();
+    auto confirmations = std::make_shared<int>(0);
+    QObject::connect(dialog, &ToolsSettingDialog::sigConfirm, [saved, confirmations](const std::string& text) {
+        *saved = text;
+        ++*confirmations;
+    });
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(1, *confirmations);
+    // The array keeps the list order; only the order ids moved.
+    Json::Value root;
+    ASSERT_TRUE(JSONUtils::parseJSON(*saved, root));
+    ASSERT_EQ(4u, root.size());
+    EXPECT_EQ("font_setting", root[0]["toolKey"].asString());
+    EXPECT_EQ(4, root[0]["orderId"].asInt());
+    EXPECT_FALSE(root[1]["visble"].asBool());
+    EXPECT_EQ(1, root[3]["orderId"].asInt());
+    EXPECT_EQ(*saved, VORQCore::shareInstance()->settingService()->getChatSettingInfo());
+    // It is stored under the key with its trailing blank.
+    std::string stored;
+    bool answered = false;
+    VORQCore::shareInstance()->settingService()->querySetting("WORKBENCH_SETTING_CONFIG ",
+                                                              [&](const std::string& value) {
+                                                                  stored = value;
+                                                                  answered = true;
+                                                              });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return answered && stored == *saved; }, 10000)) << stored;
+    EXPECT_EQ(QStringList({"InviteOrder", "StartCalc", "SendRedPacket", "SettingFont"}), toolOrder(box).mid(5, 4));
+    EXPECT_TRUE(box->toolButton("StartCalc")->isHidden());
+    ASSERT_TRUE(testsupport::pumpUntil([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ToolsSettingDialog::openDialog() == nullptr;
+    }));
+
+    // Opened again it reads what was saved; equal order ids both stay listed.
+    storeToolsSetting(R"([{"toolKey":"font_setting","name":"A","orderId":1,"visble":true},
+        {"toolKey":"calc_setting","name":"B","orderId":1},
+        {"toolKey":"red_packet_setting","name":"C","orderId":9,"visble":true}])");
+    dialog = ToolsSettingDialog::showDialog(box);
+    ASSERT_EQ(3u, dialog->items().size());
+    EXPECT_FALSE(dialog->items()[1]->switchButton()->checked());
+    EXPECT_EQ(QStringList({"font_setting", "calc_setting"}), listed());
+    // A second opening replaces the first.
+    QPointer<ToolsSettingDialog> first(dialog);
+    ToolsSettingDialog::showDialog(box);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first.isNull();
+    }));
+    ToolsSettingDialog::openDialog()->close();
+}
+
+// The font sizes the box honours and what the popup shows and stores.
+TEST_F(ReceptionEditBoxTest, FontSizesAndColoursComeFromTheFontInformation)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("font1"));
+    const struct
+    {
+        const char* stored;
+        int pixels;
+        bool bold;
+        const char* listed;
+    } rows[] = {
+        {"", 14, false, "14"},
+        {R"({"size":9})", 14, false, "14"},
+        {R"({"size":10,"bold":1})", 10, true, "10"},
+        {R"({"size":30,"bold":true})", 30, true, "30"},
+        {R"({"size":31,"bold":"TRUE"})", 14, true, "14"},
+        {R"({"size":11,"bold":0})", 11, false, "11"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        storeFontInfo(row.stored);
+        box->updateFontInfo(QString());
+        EXPECT_EQ(DpiTool::scaleDefault(row.pixels), box->textEdit()->font().pixelSize());
+        EXPECT_EQ(row.bold, box->textEdit()->font().bold());
+        FontSettingWidget popup(box);
+        EXPECT_EQ(QString::fromLatin1(row.listed), popup.sizeList()->getCurText());
+        EXPECT_EQ(row.bold, popup.boldButton()->isChecked());
+    }
+
+    // Colours: the agent's own colour is the text colour; without it "zavedArgb".
+    storeFontInfo(R"({"waiter":{"zavedRgb":"#3768fa"}})");
+    box->updateFontInfo(QString());
+    EXPECT_EQ(QColor("#3768fa"), box->textEdit()->palette().color(QPalette::Text));
+    storeFontInfo(R"({"zavedArgb":"#ff00a980"})");
+    box->updateFontInfo(QString());
+    EXPECT_EQ(QColor("#00a980"), box->textEdit()->palette().color(QPalette::Text));
+
+    // The popup from the font button: a stored customer colour checks its button; picking
+    // a size stores it and keeps the rest; picking an agent colour stores that role only.
+    storeFontInfo(R"({"customer":{"zavedRgb":"#f33b50"},"waiter":{"zavedRgb":"#123456"}})");
+    QTest::mouseClick(box->toolButton("SettingFont"), Qt::LeftButton);
+    FontSettingWidget* popup = box->findChild<FontSettingWidget*>();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(2, popup->zavedWidget()->group("customer")->checkedId());
+    EXPECT_EQ(-1, popup->zavedWidget()->group("waiter")->checkedId());
+    QSignalSpy sized(popup, &FontSettingWidget::SigFontSizeChanged);
+    popup->sizeList()->setCurText(QStringLiteral("16"));
+    popup->slotFontSize();
+    EXPECT_EQ(1, sized.count());
+    Json::Value info;
+    ASSERT_TRUE(JSONUtils::parseJSON(VORQCore::shareInstance()->settingService()->getFontInfo(), info));
+    EXPECT_EQ(16, info["size"].asInt());
+    EXPECT_EQ("#f33b50", info["customer"]["zavedRgb"].asString());
+    EXPECT_EQ(DpiTool::scaleDefault(16), box->textEdit()->font().pixelSize());
+    QTest::mouseClick(popup->boldButton(), Qt::LeftButton);
+    ASSERT_TRUE(JSONUtils::parseJSON(VORQCore::shareInstance()->settingService()->getFontInfo(), info));
+    EXPECT_EQ(1, info["bold"].asInt());
+    QTest::mouseClick(popup->zavedWidget()->findChildren<QRadioButton*>()[7 + 5], Qt::LeftButton);
+    ASSERT_TRUE(JSONUtils::parseJSON(VORQCore::shareInstance()->settingService()->getFontInfo(), info));
+    EXPECT_EQ("#3768fa", info["waiter"]["zavedRgb"].asString());
+    EXPECT_EQ("#f33b50", info["customer"]["zavedRgb"].asString());
+    EXPECT_EQ(QColor("#3768fa"), box->textEdit()->palette().color(QPalette::Text));
+    popup->close();
+}
+
+// The calculator: the first program found on the path, started apart from the workbench;
+// none found: a warning.
+TEST_F(ReceptionEditBoxTest, TheCalculatorStartsTheProgramFoundOnThePath)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("calc1"));
+    QTemporaryDir folder;
+    const QString marker = folder.filePath("started");
+    QFile program(folder.filePath("gnome-calculator"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(marker).toUtf8());
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toUtf8());
+    QTest::mouseClick(box->toolButton("StartCalc"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(marker); }, 10000));
+    qputenv("PATH", QByteArray("/nonexistent-folder"));
+    box->slotStartCalc();
+    EXPECT_TRUE(toastShows(box, QStringLiteral("No calculator program found")));
+    qputenv("PATH", path);
+}
+
+class ReceptionEditBoxGoldensTest : public ReceptionEditBoxTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        ReceptionEditBoxTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        testsupport::useDpiAndSkin(GetParam(), kSkin);
+        storeToolsSetting("");
+        storeFontInfo("");
+    }
+    void TearDown() override
+    {
+        testsupport::pumpFor(50);
+        testsupport::useDpiAndSkin(96, kSkin);
+        ReceptionEditBoxTest::TearDown();
+    }
+
+    void expectPicture(const QString& name, QWidget* widget)
+    {
+        testsupport::pumpFor(200);
+        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const testsupport::GoldenResult result =
+            testsupport::matchesGoldenImage(kGoldens, full, widget->grab().toImage());
+        EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
+    }
+
+    ReceptionEditBoxWidget* goldenBox()
+    {
+        ReceptionEditBoxWidget* box = makeBox(open("golden1"));
+        box->setFixedSize(DpiTool::scaleDefault(QSize(560, 180)));
+        return box;
+    }
+};
+
+TEST_P(ReceptionEditBoxGoldensTest, TheBoxWithTheDefaultToolBarAndText)
+{
+    ReceptionEditBoxWidget* box = goldenBox();
+    box->toolButton("SendRedPacket")->show();
+    box->toolButton("InviteOrder")->show();
+    box->textEdit()->insertPlainText(QStringLiteral("Your parcel left the warehouse this morning."));
+    expectPicture(QStringLiteral("edit_box_default"), box);
+}
+
+TEST_P(ReceptionEditBoxGoldensTest, TheBoxWithAReorderedToolBarAndAQuote)
+{
+    ReceptionEditBoxWidget* box = goldenBox();
+    box->slotSortToolsButton(R"([{"toolKey":"calc_setting","orderId":1,"visble":true},
+        {"toolKey":"font_setting","orderId":2,"visble":true}])");
+    box->slotReceptQuoteMsg("pin1", "im.customer", "", "Alice", "m-1", "text", "Where is my order?");
+    expectPicture(QStringLiteral("edit_box_reordered_quote"), box);
+}
+
+TEST_P(ReceptionEditBoxGoldensTest, TheToolsDialog)
+{
+    ToolsSettingDialog* dialog = ToolsSettingDialog::showDialog(nullptr);
+    dialog->items()[2]->switchButton()->setChecked(false);
+    expectPicture(QStringLiteral("edit_box_tools_dialog"), dialog);
+    dialog->close();
+}
+
+TEST_P(ReceptionEditBoxGoldensTest, TheFontPopup)
+{
+    storeFontInfo(R"({"size":16,"bold":1,"customer":{"zavedRgb":"#00a980"},"waiter":{"zavedRgb":"#3768FA"}})");
+    FontSettingWidget popup;
+    popup.show();
+    expectPicture(QStringLiteral("edit_box_font_popup"), &popup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionEditBoxGoldensTest, ::testing::Values(96, 144));
+
+} // namespace editboxtoolstest
