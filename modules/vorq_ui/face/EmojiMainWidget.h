@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmojiBaseWidget.h"
 #include "vorq_base/Types.h"
 #include "vorq_ui_base/AutoHideWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -16,7 +17,6 @@ class QStackedWidget;
 
 namespace vorq {
 
-class EmojiBaseWidget;
 class EmojiHandle;
 class EmojiPreview;
 class EmojiTabBar;
