@@ -178,8 +178,10 @@ protected:
     {
         QProcess program;
         QProcessEnvironment environment = this->environment(dataHome);
-        if (crashAfterTeardown)
+        if (crashAfterTeardown) {
             environment.insert(QStringLiteral("VORQ_CRASH_AFTER_TEARDOWN"), QStringLiteral("1"));
+            testsupport::leaveCrashSignalsToTheSystem(environment);
+        }
         if (!storeScale.isEmpty())
             environment.insert(QStringLiteral("VORQ_STORE_SCALE"), storeScale);
         program.setProcessEnvironment(environment);
