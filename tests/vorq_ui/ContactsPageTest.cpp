@@ -111,28 +111,23 @@ QString textsOf(QWidget* widget)
     return texts.join('|');
 }
 
-// Runs the step once the next popup menu or modal dialog is up (or after 5 s).
+// Runs the step once the next popup menu or modal dialog is up (or after 5 s). The
+// polling timer belongs to the application, so one still waiting when the program ends
+// goes with it.
 void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step)
 {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find, step, tries, poll] {
-        if (QWidget* up = find()) {
-            step(up);
-            *poll = nullptr;
+    auto* poll = new QTimer(QCoreApplication::instance());
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries]() mutable {
+        poll->setInterval(10);
+        QWidget* up = find();
+        if (!up && ++tries <= 500)
             return;
-        }
-        if (++*tries > 500) {
-            step(nullptr);
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(10, [poll] {
-            if (*poll)
-                (*poll)();
-        });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+        poll->stop();
+        poll->deleteLater();
+        step(up);
+    });
+    poll->start(0);
 }
 
 void whenMenu(std::function<void(QMenu*)> step)
@@ -552,6 +547,18 @@ struct RenameAnswer
     const char* shown;
 };
 
+// The case's name, also where the list of cases shows the parameter.
+std::string caseName(const RenameAnswer& answer)
+{
+    return "Code" + (answer.code < 0 ? "Minus" + std::to_string(-answer.code) : std::to_string(answer.code)) +
+           (*answer.message ? "WithText" : "WithoutText");
+}
+
+void PrintTo(const RenameAnswer& answer, std::ostream* out)
+{
+    *out << caseName(answer);
+}
+
 class ContactsFailureTest : public ContactsPageTest, public ::testing::WithParamInterface<RenameAnswer>
 {
 };
@@ -598,7 +605,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, ContactsFailureTest,
                          ::testing::Values(RenameAnswer{1, "", ""}, RenameAnswer{-1, "name taken", "name taken"},
                                            RenameAnswer{-1, "", "rename group name error!"},
                                            RenameAnswer{-7, "", "rename group name error!"},
-                                           RenameAnswer{-7, "busy", "busy"}));
+                                           RenameAnswer{-7, "busy", "busy"}),
+                         [](const ::testing::TestParamInfo<RenameAnswer>& info) { return caseName(info.param); });
 
 TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcrossReports)
 {
