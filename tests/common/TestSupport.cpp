@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QThread>
 
 namespace testsupport {
@@ -66,6 +67,14 @@ std::string sha256Hex(const std::string& bytes)
 void sleepMs(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void leaveCrashSignalsToTheSystem(QProcessEnvironment& environment)
+{
+    const QString kept = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (kept.isEmpty() ? QString() : kept + QLatin1Char(':')) +
+                           QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"));
 }
 
 } // namespace testsupport

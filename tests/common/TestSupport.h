@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+class QProcessEnvironment;
+
 namespace testsupport {
 
 // Runs the main thread's event loop until the predicate holds or the time is up;
@@ -26,5 +28,11 @@ std::string sha256Hex(const std::string& bytes);
 
 // Blocks the calling thread.
 void sleepMs(int ms);
+
+// For a child program that is to end by its crash signal: under AddressSanitizer the
+// runtime installs its own handlers for those signals, so a handler that puts the previous
+// one back hands the crash to the sanitizer, which reports it and exits with code 1.
+// These options leave the signals to the system, as in a plain build.
+void leaveCrashSignalsToTheSystem(QProcessEnvironment& environment);
 
 } // namespace testsupport

@@ -67,6 +67,7 @@ protected:
         environment.insert(QStringLiteral("VORQ_CRASH_MODE"), mode);
         environment.insert(QStringLiteral("VORQ_CRASH_ROOT"), root.path());
         environment.insert(QStringLiteral("VORQ_CRASH_REPORTER"), reporter);
+        testsupport::leaveCrashSignalsToTheSystem(environment);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_also_run_disabled_tests"),

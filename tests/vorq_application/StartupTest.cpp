@@ -181,8 +181,10 @@ protected:
         QProcessEnvironment environment = this->environment(dataHome);
         if (!installPackage.isEmpty())
             environment.insert(QStringLiteral("VORQ_INSTALL_PACKAGE"), installPackage);
-        if (crashAfterTeardown)
+        if (crashAfterTeardown) {
             environment.insert(QStringLiteral("VORQ_CRASH_AFTER_TEARDOWN"), QStringLiteral("1"));
+            testsupport::leaveCrashSignalsToTheSystem(environment);
+        }
         if (!storeScale.isEmpty())
             environment.insert(QStringLiteral("VORQ_STORE_SCALE"), storeScale);
         program.setProcessEnvironment(environment);

@@ -251,6 +251,8 @@ TEST_F(SettingActionsTest, OfflineSyncForAllAccountsGoesToTheOtherLoggedInAccoun
     testsupport::LineProcess other(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_ipc_account"),
                                    {QCoreApplication::applicationName(), QStringLiteral("agent02"),
                                     QStringLiteral("agent02-workbench")});
+    // The child says when it joined: its start takes a while on a loaded machine.
+    ASSERT_TRUE(other.waitLine("joined 1", 1, 30000)) << other.last("joined");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->loginAccountCount() == 2; }));
 
     const auto lastSent = [this] { return testsupport::gatewayBodies(*server, "setWaitersOfflineSync").back(); };

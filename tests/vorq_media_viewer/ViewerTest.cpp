@@ -59,6 +59,17 @@ struct StartCase
     int shown;
 };
 
+// The case's name, also where the list of cases shows the parameter.
+std::string caseName(const StartCase& c)
+{
+    return "Of" + std::to_string(c.count) + "At" + (c.index < 0 ? "Minus" + std::to_string(-c.index) : std::to_string(c.index));
+}
+
+void PrintTo(const StartCase& c, std::ostream* out)
+{
+    *out << caseName(c);
+}
+
 class ViewerStartTest : public ViewerTest, public ::testing::WithParamInterface<StartCase>
 {
 };
@@ -78,7 +89,8 @@ TEST_P(ViewerStartTest, StartsInsideTheListWithTheButtonsOfItsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Lists, ViewerStartTest,
                          ::testing::Values(StartCase{3, 5, 0}, StartCase{3, -1, 0}, StartCase{3, 2, 2},
-                                           StartCase{3, 1, 1}, StartCase{1, 0, 0}));
+                                           StartCase{3, 1, 1}, StartCase{1, 0, 0}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return caseName(info.param); });
 
 TEST_F(ViewerTest, LeftAndRightStopAtTheEnds)
 {
@@ -155,6 +167,12 @@ struct ErrorCase
     bool retry;
 };
 
+// Where the list of cases shows the parameter.
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ViewerErrorTest : public ViewerTest, public ::testing::WithParamInterface<ErrorCase>
 {
 };
@@ -195,6 +213,12 @@ struct LinkCase
     const char* url;
     bool opened;
 };
+
+// Where the list of cases shows the parameter.
+void PrintTo(const LinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ViewerLinkTest : public ViewerTest, public ::testing::WithParamInterface<LinkCase>
 {

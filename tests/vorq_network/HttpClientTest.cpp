@@ -1,5 +1,7 @@
 #include "NetTestSupport.h"
 
+#include "common/TestSupport.h"
+
 #include "devserver/DevServer.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpGateway.h"
@@ -11,16 +13,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 using devserver::DevServer;
 using devserver::HttpAnswer;
@@ -526,4 +532,44 @@ TEST(NetLog, ALineLoggedBeforeTheLoggerExistsIsDroppedQuietly)
             std::_Exit(log4cplus::Logger::exists(LOG4CPLUS_TEXT("main")) ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("log4cplus")));
+}
+
+// A program of its own (this one, run by the case below): a reply's callback is still
+// running when the program ends.
+TEST(DeliveryChild, DISABLED_EndsWhileACallbackRuns)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/slow-callback", [](const HttpExchange&) { return HttpAnswer::text("reply"); });
+    static std::atomic<bool> started{false};
+    HttpClient::executeGet(server.httpBase() + "/slow-callback", [](ResponsePtr) {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        std::puts("callback ended");
+        std::fflush(stdout);
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([] { return started.load(); }, 15000));
+    // Run once the program's own teardown is over, by exit().
+    std::atexit([] {
+        std::puts("exit handlers");
+        std::fflush(stdout);
+    });
+}
+
+// The layer's teardown waits for the callback that runs: none runs on while the process
+// ends, when the libraries' exit handlers (OpenSSL's among them) have run or are running.
+TEST(DeliveryEnd, TheTeardownWaitsForTheCallbackThatRuns)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=DeliveryChild.DISABLED_EndsWhileACallbackRuns")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const int ended = output.indexOf(QStringLiteral("callback ended"));
+    EXPECT_GE(ended, 0) << output.toStdString();
+    EXPECT_LT(ended, output.indexOf(QStringLiteral("exit handlers"))) << output.toStdString();
 }

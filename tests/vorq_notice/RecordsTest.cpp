@@ -41,6 +41,12 @@ struct PacketCase
     u64 noticeId;
 };
 
+// Where the list of cases shows the parameter.
+void PrintTo(const PacketCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const PacketCase kCases[] = {
     {"single, every member", false, "platform",
      R"({"type":3,"title":"T","summary":"S","createdTime":1700000000123,"extend":"{\"a\":1}","noticeId":3000000000})",

@@ -112,28 +112,23 @@ QString textsOf(QWidget* widget)
     return texts.join('|');
 }
 
-// Runs the step once the next popup menu or modal dialog is up (or with none after the time).
+// Runs the step once the next popup menu or modal dialog is up (or with none after the
+// time). The polling timer belongs to the application, so one still waiting when the
+// program ends goes with it.
 void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
 {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find, step, tries, poll, timeoutMs] {
-        if (QWidget* up = find()) {
-            step(up);
-            *poll = nullptr;
+    auto* poll = new QTimer(QCoreApplication::instance());
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries, timeoutMs]() mutable {
+        poll->setInterval(10);
+        QWidget* up = find();
+        if (!up && ++tries <= timeoutMs / 10)
             return;
-        }
-        if (++*tries > timeoutMs / 10) {
-            step(nullptr);
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(10, [poll] {
-            if (*poll)
-                (*poll)();
-        });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+        poll->stop();
+        poll->deleteLater();
+        step(up);
+    });
+    poll->start(0);
 }
 
 void whenMenu(std::function<void(QMenu*)> step)

@@ -86,7 +86,8 @@ TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
         ASSERT_TRUE(image.save(paths.last()));
     }
     QRPictureCache::instance().clear();
-    TreeWidget tree(new QuickReplyDelegate(nullptr, false, true));
+    auto* delegate = new QuickReplyDelegate(nullptr, false, true);
+    TreeWidget tree(delegate);
     tree.setFixedSize(DpiTool::scaleDefault(QSize(300, 160)));
     QTeamInfo group;
     group.teamType = 1;
@@ -102,7 +103,7 @@ TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)
         phrase.content = QStringLiteral("A phrase with a picture, long enough to be cut at the edge %1").arg(i);
         phrase.url = QStringLiteral("https://img.example/%1.png").arg(i);
         phrase.localName = i < 3 ? paths.at(i) : folder.filePath("missing.png");
-        QuickReplyDelegate::appendPhraseNode(node, phrase);
+        delegate->appendPhraseNode(node, phrase);
     }
     tree.replaceNodes({node}, false);
     tree.expandAllNode(true);

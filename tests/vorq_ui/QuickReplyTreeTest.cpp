@@ -145,9 +145,10 @@ TEST_F(QuickReplyTreeTest, MenusFollowTheNodeKindAndTheRights)
     };
     for (const Case& c : cases) {
         QuickReplyDelegate delegate(nullptr, c.popup, c.editable);
-        TreeWidget tree(new QuickReplyDelegate(nullptr, c.popup, c.editable));
+        auto* treeDelegate = new QuickReplyDelegate(nullptr, c.popup, c.editable);
+        TreeWidget tree(treeDelegate);
         TreeNode* groupNode = QuickReplyDelegate::newGroupNode(group);
-        QuickReplyDelegate::appendPhraseNode(groupNode, phrase);
+        treeDelegate->appendPhraseNode(groupNode, phrase);
         tree.replaceNodes({groupNode}, false);
         EXPECT_EQ(delegate.menuEntries(tree.node(0)), c.groupMenu) << c.editable;
         EXPECT_EQ(delegate.menuEntries(tree.node(0)->child(0)), c.phraseMenu) << c.editable;
@@ -190,7 +191,7 @@ TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
         phrase.content = QStringLiteral("phrase %1").arg(i);
         phrase.url = QStringLiteral("https://img.example/%1.png").arg(i % 3);
         phrase.localName = paths.at(i % 3);
-        QuickReplyDelegate::appendPhraseNode(groupNode, phrase);
+        delegate->appendPhraseNode(groupNode, phrase);
     }
     tree.replaceNodes({groupNode}, false);
     tree.expandAllNode(true);
@@ -222,7 +223,7 @@ TEST_F(QuickReplyTreeTest, ThumbnailsAreReadOncePerPicture)
     phrase.groupID = 1;
     phrase.url = QStringLiteral("https://img.example/broken.png");
     phrase.localName = paths.at(0);
-    QuickReplyDelegate::appendPhraseNode(broken, phrase);
+    delegate->appendPhraseNode(broken, phrase);
     tree.replaceNodes({broken}, false);
     tree.expandAllNode(true);
     tree.grab();

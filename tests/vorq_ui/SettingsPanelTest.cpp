@@ -596,6 +596,8 @@ TEST_F(SettingsPanelTest, OtherAccountsGetApplyRowsAndTheOfflineSyncChoice)
     testsupport::LineProcess other(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_ipc_account"),
                                    {QCoreApplication::applicationName(), QStringLiteral("agent02"),
                                     QStringLiteral("agent02-workbench")});
+    // The child says when it joined: its start takes a while on a loaded machine.
+    ASSERT_TRUE(other.waitLine("joined 1", 1, 30000)) << other.last("joined");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->loginAccountCount() == 2; }));
 
     auto panel = openPanel();
@@ -657,14 +659,14 @@ TEST_F(SettingsPanelTest, OfflineSyncOfThisAccountIsTakenAndWithoutTheGraySwitch
 
 namespace {
 
-class SettingsGoldenTest : public SettingsPanelTest, public ::testing::WithParamInterface<std::tuple<int, const char*>>
+class SettingsGoldenTest : public SettingsPanelTest, public ::testing::WithParamInterface<std::tuple<int, std::string>>
 {
 };
 
 TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
 {
     const int dpi = std::get<0>(GetParam());
-    const QString skin = QLatin1String(std::get<1>(GetParam()));
+    const QString skin = QString::fromStdString(std::get<1>(GetParam()));
     // The page opened at the area, every answer of the core in.
     auto page = [](int area) {
         return [area]() -> QWidget* {
@@ -703,6 +705,10 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(DpiAndSkin, SettingsGoldenTest,
-                         ::testing::Combine(::testing::Values(96, 144), ::testing::Values("geekblue", "black")));
+                         ::testing::Combine(::testing::Values(96, 144),
+                                            ::testing::Values(std::string("geekblue"), std::string("black"))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, std::string>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });
 
 } // namespace

@@ -353,6 +353,12 @@ struct ModifyCase
     const char* error;
 };
 
+// Where the list of cases shows the parameter.
+void PrintTo(const ModifyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ModifyDialogTest : public UiTest, public ::testing::WithParamInterface<ModifyCase>
 {
 };

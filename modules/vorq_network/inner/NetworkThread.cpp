@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <chrono>
@@ -64,7 +65,11 @@ struct DeliveryState
     std::condition_variable wake;
     std::deque<std::function<void()>> queue;
     std::atomic<std::size_t> queued{0};
-    bool stopped = false;
+    // Also read between the tasks of a batch, without the lock.
+    std::atomic<bool> stopped{false};
+    bool left = false; // the loop returned
+    std::condition_variable gone;
+    std::thread thread;
 };
 
 thread_local std::vector<std::function<void()>>* t_batch = nullptr;
@@ -123,13 +128,18 @@ void deliveryLoop()
         {
             std::unique_lock<std::mutex> lock(s.mutex);
             s.wake.wait(lock, [&] { return s.stopped || !s.queue.empty(); });
-            if (s.stopped)
+            if (s.stopped) {
+                s.left = true;
+                s.gone.notify_all();
                 return;
+            }
             batch.swap(s.queue);
             s.queued.store(0, std::memory_order_release);
         }
         for (auto& task : batch) {
-            runGuarded(task, "delivery");
+            // Once the layer stops, the rest of the batch is dropped unrun.
+            if (!s.stopped)
+                runGuarded(task, "delivery");
             task = nullptr; // captures die here, outside any lock
         }
     }
@@ -162,12 +172,28 @@ void shutdownLayer()
             NET_LOG_ERROR("network thread did not stop");
     }
     DeliveryState& ds = delivery();
+    std::deque<std::function<void()>> dropped;
+    bool left = false;
     {
-        std::lock_guard<std::mutex> lock(ds.mutex);
+        std::unique_lock<std::mutex> lock(ds.mutex);
         ds.stopped = true;
-        ds.queue.clear();
+        dropped.swap(ds.queue);
+        ds.wake.notify_all();
+        // Waited for, so that no callback runs on while the process ends: past this point
+        // the libraries' exit handlers run (OpenSSL's frees its per-thread state and
+        // thereafter no longer frees that of a thread that ends later).
+        if (ds.thread.joinable() && ds.thread.get_id() != std::this_thread::get_id())
+            left = ds.gone.wait_for(lock, std::chrono::seconds(5), [&ds] { return ds.left; });
     }
-    ds.wake.notify_all();
+    if (!ds.thread.joinable())
+        return;
+    if (left) {
+        ds.thread.join();
+    } else {
+        if (ds.thread.get_id() != std::this_thread::get_id())
+            NET_LOG_ERROR("delivery thread did not stop");
+        ds.thread.detach();
+    }
 }
 
 void startLayer()
@@ -180,7 +206,7 @@ void startLayer()
         s.hub = new QObject;
         s.hub->moveToThread(s.thread);
         s.thread->start();
-        std::thread(deliveryLoop).detach();
+        delivery().thread = std::thread(deliveryLoop);
         if (QCoreApplication::instance())
             qAddPostRoutine(shutdownLayer);
         std::atexit(shutdownLayer);

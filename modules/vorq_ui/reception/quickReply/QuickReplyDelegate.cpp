@@ -69,7 +69,9 @@ TreeNode* QuickReplyDelegate::appendPhraseNode(TreeNode* group, const QQuickRepl
 {
     auto* item = new QRPhraseItem;
     item->phrase = phrase;
-    return group->appendChild(kPhraseNode, QString::number(phrase.phraseID), item);
+    TreeNode* node = group->appendChild(kPhraseNode, QString::number(phrase.phraseID), item);
+    node->setTreeDelegate(this);
+    return node;
 }
 
 TreeNode* QuickReplyDelegate::newPhraseNode(const QQuickReplyPhrase& phrase)

@@ -33,9 +33,10 @@ public:
     void setQRType(int qrType) { m_qrType = qrType; }
     int qrType() const { return m_qrType; }
 
-    // Nodes holding copies of the records.
+    // Nodes holding copies of the records. A tree gives its delegate only to the nodes
+    // it is given, so a phrase below a group is made with this one, which frees its copy.
     static TreeNode* newGroupNode(const QTeamInfo& group);
-    static TreeNode* appendPhraseNode(TreeNode* group, const QQuickReplyPhrase& phrase);
+    TreeNode* appendPhraseNode(TreeNode* group, const QQuickReplyPhrase& phrase);
     static TreeNode* newPhraseNode(const QQuickReplyPhrase& phrase);
     static const QQuickReplyPhrase* phraseOf(const TreeNode* node);
     static const QTeamInfo* groupOf(const TreeNode* node);

@@ -328,7 +328,7 @@ void QuickReplyPanel::fillTree(int qrType, bool isSearch, const QVector<QTeamInf
             TreeNode* node = QuickReplyDelegate::newGroupNode(*group);
             for (const QQuickReplyPhrase* phrase : *entry) {
                 if (phrase)
-                    QuickReplyDelegate::appendPhraseNode(node, *phrase);
+                    m_delegate->appendPhraseNode(node, *phrase);
             }
             nodes.append(node);
         }
