@@ -40,7 +40,8 @@ QQuickReplyPhrase qrPhraseAt(int group, int row)
     return phrase;
 }
 
-QVector<vorq::TreeNode*> qrNodes(int groups, int perGroup, const QStringList& pictures)
+QVector<vorq::TreeNode*> qrNodes(vorq::QuickReplyDelegate& delegate, int groups, int perGroup,
+                                 const QStringList& pictures)
 {
     QVector<vorq::TreeNode*> nodes;
     for (int g = 0; g < groups; ++g) {
@@ -55,7 +56,7 @@ QVector<vorq::TreeNode*> qrNodes(int groups, int perGroup, const QStringList& pi
                 phrase.url = QStringLiteral("https://img.example/%1.png").arg(r % pictures.size());
                 phrase.localName = pictures.at(r % pictures.size());
             }
-            vorq::QuickReplyDelegate::appendPhraseNode(node, phrase);
+            delegate.appendPhraseNode(node, phrase);
         }
         nodes.append(node);
     }
@@ -81,9 +82,10 @@ void QuickReplyFillTree(benchmark::State& state)
     // The skin's pictures (the group arrows) drawn as in the workbench.
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     for (auto _ : state) {
-        vorq::TreeWidget tree(new vorq::QuickReplyDelegate(nullptr, false, true));
+        auto* delegate = new vorq::QuickReplyDelegate(nullptr, false, true);
+        vorq::TreeWidget tree(delegate);
         tree.resize(300, 700);
-        tree.replaceNodes(qrNodes(kQRGroups, kQRPhrasesPerGroup, {}), false);
+        tree.replaceNodes(qrNodes(*delegate, kQRGroups, kQRPhrasesPerGroup, {}), false);
         tree.expandAllNode(true);
         benchmark::DoNotOptimize(tree.grab());
     }
@@ -116,9 +118,10 @@ void QuickReplyScrollWithThumbnails(benchmark::State& state)
     }
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     vorq::QRPictureCache::instance().clear();
-    vorq::TreeWidget tree(new vorq::QuickReplyDelegate(nullptr, false, true));
+    auto* delegate = new vorq::QuickReplyDelegate(nullptr, false, true);
+    vorq::TreeWidget tree(delegate);
     tree.resize(300, 700);
-    tree.replaceNodes(qrNodes(kQRScrollPhrases / kQRPictures, kQRPictures, pictures), false);
+    tree.replaceNodes(qrNodes(*delegate, kQRScrollPhrases / kQRPictures, kQRPictures, pictures), false);
     tree.expandAllNode(true);
     tree.show();
     QScrollBar* bar = tree.verticalScrollBar();
