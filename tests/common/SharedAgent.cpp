@@ -43,8 +43,14 @@ std::string loginSharedAgent(agent::Agent& agent)
 {
     auto code = std::make_shared<int>(0);
     agent.login("Agent01", "secret-1", [code](int result) { *code = result; });
-    if (!pumpUntil([&] { return *code == 1 && VORQCore::shareInstance()->networkService()->isAuthenticated(); },
-                   15000))
+    // The session's credentials are stored on the login's own queue, which may come just
+    // after the success is told.
+    const auto loggedIn = [code] {
+        const auto core = VORQCore::shareInstance();
+        return *code == 1 && core->networkService()->isAuthenticated() && !core->getToken().empty() &&
+               !core->getAid().empty();
+    };
+    if (!pumpUntil(loggedIn, 15000))
         return "no login, code " + std::to_string(*code);
     // The agent's settings are read in once the user's store is open.
     auto settled = std::make_shared<bool>(false);
