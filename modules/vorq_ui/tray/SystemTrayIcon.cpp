@@ -21,6 +21,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/IncomingNoAgentDialog.h"
 #include "vorq_ui/tray/TodoReminderDialog.h"
 #include "vorq_ui/tray/TrayMessageDialog.h"
 #include "vorq_ui/tray/TrayMessageListDialog.h"
@@ -168,12 +169,17 @@ void SystemTrayIcon::addObservers()
     }
     connect(bridge, &VORQCefBusiness::SigDialogFrameSysNotify, this, &SystemTrayIcon::slotDialogFrameSysNotify,
             Qt::UniqueConnection);
-    if (auto waiter = c ? c->waiterService() : nullptr)
+    if (auto waiter = c ? c->waiterService() : nullptr) {
         waiter->addTodoReminderObserver(
             [alive, self](int type, const std::string& title, const std::string& content) {
                 if (alive.lock())
                     self->receivedTodoReminder(type, title, content);
             });
+        waiter->addIncomingObserver([alive, self](const std::string& notice) {
+            if (alive.lock())
+                self->receivedIncoming(notice);
+        });
+    }
 }
 
 void SystemTrayIcon::showIcon()
@@ -553,6 +559,7 @@ void SystemTrayIcon::setNewUIMode(bool on)
     TrayMessageListDialog::closeMessageList();
     TrayNoticeDialog::closeNotice();
     TodoReminderDialog::hideDialog();
+    IncomingNoAgentDialog::closeDialog();
 }
 
 void SystemTrayIcon::uninit()
@@ -562,7 +569,13 @@ void SystemTrayIcon::uninit()
         m_trayIcon->deleteLater();
         m_trayIcon = nullptr;
     }
-    m_todoPending = false;
+    if (m_noAgentDialog) {
+        m_todoPending = false;
+        disconnect(m_noAgentDialog, &IncomingNoAgentDialog::sigDialogHidden, this,
+                   &SystemTrayIcon::slotNoAgentDialogHidden);
+        IncomingNoAgentDialog::closeDialog();
+        m_noAgentDialog = nullptr;
+    }
 }
 
 void SystemTrayIcon::showMainWindow()
@@ -624,8 +637,47 @@ void SystemTrayIcon::receivedTodoReminder(int type, const std::string& title, co
     m_todoType = type;
     m_todoTitle = title;
     m_todoContent = content;
+    // The no-agent popup holds the top-right corner: the card waits for it to hide.
+    if (IncomingNoAgentDialog::isShowing()) {
+        m_todoPending = true;
+        return;
+    }
     if (TodoReminderDialog* card = TodoReminderDialog::instance(m_mainWindow))
         card->showReminder(type, title, content);
+}
+
+void SystemTrayIcon::receivedIncoming(const std::string& notice)
+{
+    if (m_newUIMode)
+        return;
+    auto s = settings();
+    if (s && s->reminderMode(4) <= 1)
+        return;
+    if (TodoReminderDialog::isShowing()) {
+        TodoReminderDialog::hideDialog();
+        m_todoPending = true;
+    }
+    if (s) {
+        const int tone = s->reminderRingtone(4);
+        if (tone > 0)
+            playRingtone(tone);
+    }
+    m_noAgentDialog = IncomingNoAgentDialog::instance(m_mainWindow);
+    if (!m_noAgentDialog)
+        return;
+    connect(m_noAgentDialog, &IncomingNoAgentDialog::sigDialogHidden, this, &SystemTrayIcon::slotNoAgentDialogHidden,
+            Qt::UniqueConnection);
+    m_noAgentDialog->showIncomingNoAgent(notice);
+}
+
+void SystemTrayIcon::slotNoAgentDialogHidden()
+{
+    if (!m_todoPending)
+        return;
+    m_todoPending = false;
+    // The texts stay: pushed aside again by a later notice, the card comes back with them.
+    if (TodoReminderDialog* card = TodoReminderDialog::instance(m_mainWindow))
+        card->showReminder(m_todoType, m_todoTitle, m_todoContent);
 }
 
 // The web bridge.

@@ -25,6 +25,8 @@ class QNewNoticeObserver;
 
 namespace vorq {
 
+class IncomingNoAgentDialog;
+
 // Turns the core's message events into the agent's desktop signals: the tray icon with
 // the agent's presence, blinking while sessions hold unread messages, the taskbar flash
 // of the main window, ring tones, the new-message popup and the unread list, the notice
@@ -67,6 +69,7 @@ public:
     void receivedNewNotice(const QNoticeMessage& notice);
     void showNoticePopup(const QNoticeMessage& notice);
     void receivedTodoReminder(int type, const std::string& title, const std::string& content);
+    void receivedIncoming(const std::string& notice);
 
     void notifyWebSessionClick(const QSessionInfo& session);
     void notifyWebNoticeClick();
@@ -95,6 +98,7 @@ public slots:
     void slotUpdateNativeNotificationSession(const QString& json);
     void slotDialogFrameSysNotify(vorq::FrameRecordPtr record);
     void slotViewNotice();
+    void slotNoAgentDialogHidden();
 
 private:
     void addObservers();
@@ -110,6 +114,8 @@ private:
     QNewNoticeObserver* m_newNoticeObserver = nullptr;
     QVector<QSessionInfo*> m_unreadSessions;
     bool m_mergeReminderOn = false;
+    // Gone once the popup has closed itself.
+    QPointer<IncomingNoAgentDialog> m_noAgentDialog;
     bool m_todoPending = false;
     int m_todoType = 0;
     std::string m_todoTitle;
