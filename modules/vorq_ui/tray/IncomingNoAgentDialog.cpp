@@ -1,6 +1,7 @@
 #include "IncomingNoAgentDialog.h"
 
 #include "IncomingNoAgentDelegate.h"
+#include "TrayMainWindow.h"
 #include "TrayTimings.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
@@ -8,7 +9,6 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/setting/AppSetting.h"
-#include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -25,16 +25,6 @@ QPointer<IncomingNoAgentDialog>& popup()
 {
     static QPointer<IncomingNoAgentDialog> value;
     return value;
-}
-
-void showMainWindow(QWidget* mainWindow)
-{
-    if (auto* window = qobject_cast<MainWindow*>(mainWindow)) {
-        window->showMainWindow();
-    } else if (mainWindow) {
-        mainWindow->showNormal();
-        mainWindow->raise();
-    }
 }
 
 } // namespace
@@ -95,6 +85,8 @@ IncomingNoAgentDialog::IncomingNoAgentDialog(QWidget* mainWindow)
     m_delegate = new IncomingNoAgentDelegate;
     m_delegate->setParent(this);
     m_tree = new TreeWidget(m_delegate, this);
+    // Rows of the full height: a frame would take their last pixels and scroll them.
+    m_tree->setFrameShape(QFrame::NoFrame);
     content->addWidget(m_tree);
     content->addStretch();
     addContentLayout(content);
@@ -186,7 +178,7 @@ void IncomingNoAgentDialog::slotClickItem(QIncomingNoAgentInfo* info)
     auto core = VORQCore::shareInstance();
     if (auto service = core ? core->sessionService() : nullptr)
         service->switchSession(true, session);
-    showMainWindow(m_mainWindow);
+    showTrayMainWindow(m_mainWindow);
     hideDialog();
     track("realtime_unattended_jump_click", false);
 }
@@ -199,7 +191,7 @@ void IncomingNoAgentDialog::cancelAction()
 
 void IncomingNoAgentDialog::functionAction()
 {
-    showMainWindow(m_mainWindow);
+    showTrayMainWindow(m_mainWindow);
     emit AppSetting::instance()->sigJumpSetting(3);
     hideDialog();
     track("realtime_unattended_setting_click", false);

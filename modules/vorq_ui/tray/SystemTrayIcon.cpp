@@ -12,6 +12,7 @@
 #include "vorq_core/BuryingPointService.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/NoticeService.h"
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_core/SessionService.h"
@@ -22,13 +23,14 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/IncomingNoAgentDialog.h"
+#include "vorq_ui/tray/MergeReminderDialog.h"
 #include "vorq_ui/tray/TodoReminderDialog.h"
+#include "vorq_ui/tray/TrayMainWindow.h"
 #include "vorq_ui/tray/TrayMessageDialog.h"
 #include "vorq_ui/tray/TrayMessageListDialog.h"
 #include "vorq_ui/tray/TrayNoticeDialog.h"
 #include "vorq_ui/utils/AudioPlayer.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
-#include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -169,6 +171,26 @@ void SystemTrayIcon::addObservers()
     }
     connect(bridge, &VORQCefBusiness::SigDialogFrameSysNotify, this, &SystemTrayIcon::slotDialogFrameSysNotify,
             Qt::UniqueConnection);
+    if (c) {
+        auto* observer = new QMergeReminderObserver;
+        observer->settingChanged = [alive, self](bool on) {
+            if (alive.lock())
+                self->setMergeReminderEnabled(on);
+        };
+        observer->remindersChanged = [alive, self](int accounts, int awaiting, int own,
+                                                   const QVector<QMergeReminder*>& reminders, u64 refreshId) {
+            if (alive.lock())
+                self->updateMergeReminders(accounts, awaiting, own, reminders, refreshId);
+            else
+                qDeleteAll(reminders);
+        };
+        observer->selectedAccountNotify = [alive, self](int own, const MRAccountInfo& account, u64 refreshId) {
+            if (alive.lock())
+                self->switchMergeReminderAccount(own, account, refreshId);
+        };
+        m_mergeReminderObserver = observer;
+        c->addObserver(observer);
+    }
     if (auto waiter = c ? c->waiterService() : nullptr) {
         waiter->addTodoReminderObserver(
             [alive, self](int type, const std::string& title, const std::string& content) {
@@ -508,8 +530,7 @@ void SystemTrayIcon::showContextMenu()
     menu->setAction(tr("Open main window"), guarded([](SystemTrayIcon* t) { t->showMainWindow(); }));
     menu->addSeparator();
     menu->setAction(tr("Quit"), guarded([](SystemTrayIcon* t) {
-                        if (auto* window = qobject_cast<MainWindow*>(t->m_mainWindow.data()))
-                            window->quitApp();
+                        quitTrayMainWindow(t->m_mainWindow);
                     }));
     menu->exec(QCursor::pos());
     menu->deleteLater();
@@ -558,6 +579,7 @@ void SystemTrayIcon::setNewUIMode(bool on)
     stopFlashIcon();
     TrayMessageListDialog::closeMessageList();
     TrayNoticeDialog::closeNotice();
+    MergeReminderDialog::hideDialog();
     TodoReminderDialog::hideDialog();
     IncomingNoAgentDialog::closeDialog();
 }
@@ -568,6 +590,10 @@ void SystemTrayIcon::uninit()
         m_trayIcon->hide();
         m_trayIcon->deleteLater();
         m_trayIcon = nullptr;
+    }
+    if (m_mergeReminderDialog) {
+        MergeReminderDialog::hideDialog();
+        MergeReminderDialog::quitCurrentAccount();
     }
     if (m_noAgentDialog) {
         m_todoPending = false;
@@ -580,21 +606,12 @@ void SystemTrayIcon::uninit()
 
 void SystemTrayIcon::showMainWindow()
 {
-    if (auto* window = qobject_cast<MainWindow*>(m_mainWindow.data())) {
-        window->showMainWindow();
-    } else if (m_mainWindow) {
-        m_mainWindow->showNormal();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
-    }
+    showTrayMainWindow(m_mainWindow);
 }
 
 void SystemTrayIcon::popupMainWindow(bool show)
 {
-    if (auto* window = qobject_cast<MainWindow*>(m_mainWindow.data()))
-        window->popupMainWindow(show);
-    else if (show && m_mainWindow)
-        showMainWindow();
+    popupTrayMainWindow(m_mainWindow, show);
 }
 
 // Notices and to-do reminders.
@@ -678,6 +695,53 @@ void SystemTrayIcon::slotNoAgentDialogHidden()
     // The texts stay: pushed aside again by a later notice, the card comes back with them.
     if (TodoReminderDialog* card = TodoReminderDialog::instance(m_mainWindow))
         card->showReminder(m_todoType, m_todoTitle, m_todoContent);
+}
+
+// Merged reminders.
+
+void SystemTrayIcon::setMergeReminderEnabled(bool on)
+{
+    const bool was = m_mergeReminderOn;
+    m_mergeReminderOn = on;
+    auto c = core();
+    if (on) {
+        if (!m_mergeReminderDialog)
+            m_mergeReminderDialog = MergeReminderDialog::instance(m_mainWindow);
+        // Once per switch-on: the account joins the machine's list a single time.
+        if (!was && c && m_mergeReminderDialog)
+            c->addCurrentAccount(MergeReminderDialog::nativeClassName(m_mergeReminderDialog),
+                                 MergeReminderDialog::nativeWindowText(m_mergeReminderDialog));
+        return;
+    }
+    MergeReminderDialog::hideDialog();
+    // Switched off, the account leaves the list it joined.
+    if (was && c)
+        c->quitCurrentAccount();
+}
+
+void SystemTrayIcon::updateMergeReminders(int accountCount, int awaitingCount, int ownCount,
+                                          const QVector<QMergeReminder*>& reminders, u64 refreshId)
+{
+    if (m_newUIMode) {
+        qDeleteAll(reminders);
+        return;
+    }
+    if (ownCount < 1 && m_unreadSessions.isEmpty())
+        stopFlashIcon();
+    if (m_mergeReminderDialog)
+        m_mergeReminderDialog->updateReminders(accountCount, awaitingCount, reminders, refreshId);
+    else
+        qDeleteAll(reminders);
+}
+
+void SystemTrayIcon::switchMergeReminderAccount(int ownCount, const MRAccountInfo& account, u64 refreshId)
+{
+    if (m_newUIMode)
+        return;
+    if (ownCount < 1 && m_unreadSessions.isEmpty())
+        stopFlashIcon();
+    if (m_mergeReminderDialog)
+        m_mergeReminderDialog->notifyReminderAccount(account, refreshId);
 }
 
 // The web bridge.

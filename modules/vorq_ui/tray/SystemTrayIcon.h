@@ -16,6 +16,9 @@
 #include <memory>
 #include <string>
 
+class MRAccountInfo;
+class QMergeReminder;
+class QMergeReminderObserver;
 class QNoticeMessage;
 class QSessionInfo;
 class QTimer;
@@ -26,6 +29,7 @@ class QNewNoticeObserver;
 namespace vorq {
 
 class IncomingNoAgentDialog;
+class MergeReminderDialog;
 
 // Turns the core's message events into the agent's desktop signals: the tray icon with
 // the agent's presence, blinking while sessions hold unread messages, the taskbar flash
@@ -70,6 +74,10 @@ public:
     void showNoticePopup(const QNoticeMessage& notice);
     void receivedTodoReminder(int type, const std::string& title, const std::string& content);
     void receivedIncoming(const std::string& notice);
+    void setMergeReminderEnabled(bool on);
+    void updateMergeReminders(int accountCount, int awaitingCount, int ownCount,
+                              const QVector<QMergeReminder*>& reminders, u64 refreshId);
+    void switchMergeReminderAccount(int ownCount, const MRAccountInfo& account, u64 refreshId);
 
     void notifyWebSessionClick(const QSessionInfo& session);
     void notifyWebNoticeClick();
@@ -113,6 +121,9 @@ private:
     QNewMessageObserver* m_newMessageObserver = nullptr;
     QNewNoticeObserver* m_newNoticeObserver = nullptr;
     QVector<QSessionInfo*> m_unreadSessions;
+    // Kept to be told apart; the core owns it once registered.
+    QMergeReminderObserver* m_mergeReminderObserver = nullptr;
+    QPointer<MergeReminderDialog> m_mergeReminderDialog;
     bool m_mergeReminderOn = false;
     // Gone once the popup has closed itself.
     QPointer<IncomingNoAgentDialog> m_noAgentDialog;
