@@ -8,11 +8,16 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptMessage.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "common/Goldens.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QWebEnginePage>
 
@@ -293,4 +298,107 @@ TEST_F(CommonWebDialogTest, AHiddenDialogShowsWhenItsPageAsks)
     ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
 }
 
+TEST_F(CommonWebDialogTest, TheFrameAroundAPageLooksAsItsGolden)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        CommonWebDialog* dialog = open(bridgePage(), options({{"title", "Order details"}, {"width", 420},
+                                                              {"height", 300}, {"borderRadius", 8}}));
+        ASSERT_TRUE(loaded(dialog));
+        testsupport::pumpFor(300);
+        // The window as the screen shows it: nothing outside its rounded mask.
+        ASSERT_FALSE(dialog->mask().isEmpty());
+        QImage shown(dialog->size(), QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        {
+            QPainter painter(&shown);
+            painter.setClipRegion(dialog->mask());
+            painter.drawPixmap(0, 0, dialog->grab());
+        }
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+            VORQ_UI_INTEGRATION_DIR "/goldens", QStringLiteral("common_web_dialog_%1").arg(dpi), shown);
+        EXPECT_TRUE(result.matched) << result.message;
+        dialog->close();
+    }
+}
+
 } // namespace commonwebdialogtest
+
+// The message centre over the reception package's notice page, fed by the notice service
+// of the core on the stand-in.
+namespace msgcentertest {
+
+using vorq::MsgCenterDialog;
+
+QString shownTitles(MsgCenterDialog* dialog)
+{
+    return uiharness::evaluate(uiharness::pageOf(dialog->webWidget()),
+                               QStringLiteral("Array.from(document.querySelectorAll('.notice .panel-title'))"
+                                              ".map(n => n.textContent).join('|')"))
+        .toString();
+}
+
+void pushNotice(const std::string& id, const std::string& title)
+{
+    static u64 mid = 700;
+    Json::Value push(Json::objectValue);
+    push["type"] = "unified_notice_message";
+    push["id"] = id;
+    push["mid"] = Json::UInt64(++mid);
+    push["from"]["app"] = "notice";
+    push["from"]["pin"] = "platform";
+    push["body"]["title"] = title;
+    push["body"]["content"] = "Read this";
+    push["body"]["time"] = Json::UInt64(1766140000000ULL + mid);
+    push["body"]["noticeId"] = Json::UInt64(mid);
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(push);
+    ASSERT_EQ(uiharness::standIn().answerAs("/notice/push", request).status, 200);
+}
+
+class MsgCenterTest : public uitest::WorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        if (MsgCenterDialog* open = MsgCenterDialog::current())
+            open->close();
+        testsupport::pumpFor(100);
+        uitest::WorkbenchTest::TearDown();
+    }
+};
+
+TEST_F(MsgCenterTest, TheMountedPageGetsItsFirstPageAndAReopenedCentreKeepsTheName)
+{
+    pushNotice("centre-1", "Centre notice");
+    testsupport::pumpFor(500);
+    QPointer<MsgCenterDialog> first = MsgCenterDialog::showDialog(window->window());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), vorq::DpiTool::scaleDefault(QSize(1000, 750)));
+    EXPECT_FALSE(first->listenerId().empty());
+    ASSERT_TRUE(testsupport::pumpUntil([first] { return shownTitles(first).contains("Centre notice"); }, 60000))
+        << shownTitles(first).toStdString();
+
+    // A pull for another frame is left to its own receiver.
+    auto pull = std::make_shared<vorq::ReceptPullMsg>();
+    pull->page = "history_frame_webview";
+    emit vorq::VORQCefBusiness::Instance()->SigReceptPullDownRefresh(pull);
+    EXPECT_EQ(pull.use_count(), 1) << "nobody kept it";
+
+    QPointer<MsgCenterDialog> second = MsgCenterDialog::showDialog(window->window());
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.data(), second.data());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [first] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return first.isNull();
+        },
+        5000));
+    EXPECT_EQ(vorq::VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("notice_frame_webview")),
+              second->webWidget())
+        << "the old one's end leaves the new one registered";
+}
+
+} // namespace msgcentertest

@@ -6,12 +6,14 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/NoticeResponse.h"
 #include "vorq_cef_business/reception/ReceptMessage.h"
+#include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_core/NoticeService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -20,8 +22,8 @@ namespace vorq {
 
 namespace {
 
-const char kLoadName[] = "msg_center_frame_browser";
-// The name the bridge's notice sender addresses.
+// The name the bridge's notice sender addresses, and the one the page's requests carry:
+// the page is loaded under it too, so that its mount asks for the first page.
 const char kNoticeView[] = "notice_frame_webview";
 
 QPointer<MsgCenterDialog>& openDialog()
@@ -79,9 +81,15 @@ MsgCenterDialog::MsgCenterDialog(QWidget* parent)
     m_pageLayout = new QHBoxLayout;
     m_webWidget = VORQBrowser::Instance()->CreateBrowserInside(this, PluginPage);
     if (m_webWidget) {
-        m_webWidget->LoadUrl(UiUtils::getMsgCenterHtmlPath(), QLatin1String(kLoadName), true);
         m_pageLayout->addWidget(m_webWidget->GetWidget());
         VORQBrowser::Instance()->SetCefViewMap(QLatin1String(kNoticeView), m_webWidget);
+        // The reception package's checked folder, admitted as a packaged page.
+        const QFileInfo page(UiUtils::getMsgCenterHtmlPath());
+        ReceptionChat::loadPackagedPage(m_webWidget, QLatin1String(kNoticeView), "receptionHtml",
+                                        page.absolutePath().toStdString(), page.fileName(), [](bool loaded) {
+                                            if (!loaded)
+                                                LOG_ERROR("message centre page has no intact package");
+                                        });
     } else {
         LOG_ERROR("message centre has no web widget");
     }
