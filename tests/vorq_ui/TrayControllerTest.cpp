@@ -480,6 +480,28 @@ TEST_F(TrayControllerTest, TheMenuOffersPresenceRemindersAndQuit)
                                   "Turn on message tone", "Open main window", "-", "Quit"}));
 }
 
+TEST_F(TrayControllerTest, TheMenuLooksAsItsGolden)
+{
+    setReminder(1, 1, 2);
+    // The skin's pictures come from the workbench's own resources, not the case's tones.
+    UiUtils::setResourcesPath(QString());
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, kSkin);
+        testsupport::GoldenResult result;
+        QTimer::singleShot(300, [this, dpi, &result] {
+            auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
+            if (!menu)
+                return;
+            result = testsupport::matchesGoldenImage(kGoldens, QStringLiteral("tray_menu_%1").arg(dpi),
+                                                     menu->grab().toImage());
+            menu->close();
+        });
+        m_tray->slotActivated(TrayIcon::Context);
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+}
+
 TEST_F(TrayControllerTest, NoticesAndToDosFollowTheirSwitches)
 {
     struct Case
