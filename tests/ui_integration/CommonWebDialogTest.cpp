@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "vorq_base/LogCapture.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_browser/ICefWebWidget.h"
@@ -296,6 +297,41 @@ TEST_F(CommonWebDialogTest, AHiddenDialogShowsWhenItsPageAsks)
     EXPECT_FALSE(dialog->isVisible());
     pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
     ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+}
+
+TEST_F(CommonWebDialogTest, APassportTokenArrivesWholeAndNoLogLineHoldsIt)
+{
+    const std::string token = "a+b&c=d";
+    Json::Value script(Json::objectValue);
+    script["loginToken"]["reply"] = "token";
+    script["loginToken"]["token"] = token;
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(uiharness::standIn().answerAs("/plugin/script", request).status, 200);
+    LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+
+    CommonWebDialog* dialog = CommonWebDialog::openCommonWebDialog(
+        window->window(), QStringLiteral("https://shop.zorvan.com/answer?id=7"), false, QStringLiteral("Edit Answer"),
+        600, 600, true);
+    m_opened.push_back(dialog);
+    // The stand-in's passport takes the token, then refuses to send the engine to a host
+    // outside this machine: its answer says which of the two happened.
+    const auto body = [dialog] {
+        return uiharness::evaluate(dialogPage(dialog), QStringLiteral("document.body ? document.body.innerText : ''"))
+            .toString();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&body] { return !body().isEmpty(); }, 60000));
+    EXPECT_EQ(body(), QStringLiteral("not a page of this host")) << "the token arrived whole";
+    EXPECT_EQ(dialog->webWidget()->GetUrl().path(), QStringLiteral("/uc/nplogin"));
+    const std::string logged = log.text();
+    EXPECT_EQ(logged.find(token), std::string::npos);
+    EXPECT_EQ(logged.find("a%2Bb%26c%3Dd"), std::string::npos);
+    EXPECT_NE(logged.find("common web dialog loads"), std::string::npos);
+    script["loginToken"]["token"] = "login-token-1";
+    request.body = JSONUtils::stringFromJSON(script);
+    uiharness::standIn().answerAs("/plugin/script", request);
 }
 
 TEST_F(CommonWebDialogTest, TheFrameAroundAPageLooksAsItsGolden)
