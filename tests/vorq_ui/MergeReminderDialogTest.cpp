@@ -7,9 +7,12 @@
 #include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/MergeReminderDialog.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui/tray/linux/ReminderMessenger.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -100,7 +103,8 @@ TEST_F(MergeReminderDialogTest, TheMessengerCarriesWholeWakesToTheAddressedSocke
     ReminderMessenger b([heardB](u64 w, i64 l) { heardB->emplace_back(w, l); });
     ASSERT_TRUE(a.listen(folder, ReminderMessenger::socketName("im.waiter", "agent/../a")));
     ASSERT_TRUE(b.listen(folder, ReminderMessenger::socketName("im.waiter", "agent-b")));
-    EXPECT_EQ(QFileInfo(a.className()).absolutePath(), QDir(folder).absolutePath()) << "no name leaves the folder";
+    EXPECT_FALSE(a.className().contains(QLatin1Char('/'))) << "no name leaves the folder";
+    EXPECT_EQ(QFileInfo(a.path()).absolutePath(), QDir(folder).absolutePath());
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
 
     int error = 0;
@@ -116,7 +120,7 @@ TEST_F(MergeReminderDialogTest, TheMessengerCarriesWholeWakesToTheAddressedSocke
     // A frame cut short, one too long, and a socket outside the folder are refused.
     for (const QByteArray& bytes : {QByteArray("\x10\0\0\0abc", 7), QByteArray("\x40\0\0\0", 4) + QByteArray(64, 'x')}) {
         QLocalSocket raw;
-        raw.connectToServer(b.className());
+        raw.connectToServer(b.path());
         ASSERT_TRUE(raw.waitForConnected(2000));
         raw.write(bytes);
         raw.waitForBytesWritten(2000);
@@ -125,8 +129,10 @@ TEST_F(MergeReminderDialogTest, TheMessengerCarriesWholeWakesToTheAddressedSocke
     QTemporaryDir elsewhere;
     ReminderMessenger outside([heardB](u64 w, i64 l) { heardB->emplace_back(w, l); });
     ASSERT_TRUE(outside.listen(elsewhere.filePath("other"), "outside"));
-    EXPECT_FALSE(ReminderMessenger::post(folder, outside.className(), 1, 7, error));
-    EXPECT_FALSE(ReminderMessenger::post(folder, folder + "/nobody-listens", 1, 7, error));
+    EXPECT_FALSE(ReminderMessenger::post(folder, outside.path(), 1, 7, error));
+    EXPECT_FALSE(ReminderMessenger::post(folder, "../" + QFileInfo(outside.path()).dir().dirName() + "/outside", 1, 7,
+                                         error));
+    EXPECT_FALSE(ReminderMessenger::post(folder, "nobody-listens", 1, 7, error));
     EXPECT_FALSE(ReminderMessenger::post(folder, QString(), 1, 7, error));
     testsupport::pumpFor(300);
     EXPECT_EQ(heardB->size(), 2u);
@@ -263,6 +269,60 @@ TEST_F(MergeReminderEventsTest, ARowOfThisAccountOpensItsSessionAndTheButtonsAns
     EXPECT_TRUE(testsupport::pumpUntil(
         [] { return UsageEvents::clicks().join(' ').contains(QStringLiteral("message_window_close")); }, 20000))
         << UsageEvents::received();
+}
+
+// The same, with the merged reminders' gray switch on for the account before its login.
+class MergeReminderGrayTest : public MergeReminderDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        startWorkbench([](testsupport::UiWorkbench& made) {
+            made.server.handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&,
+                                                                         const devserver::HttpExchange&) {
+                Json::Value answer(Json::objectValue);
+                answer["code"] = "0";
+                answer["subCode"] = "0";
+                answer["data"]["FIXED_FLOAT_WINDOW"] = true;
+                return devserver::HttpAnswer::json(answer);
+            });
+            return std::string();
+        });
+        MergeReminderDialogTest::SetUp();
+    }
+};
+
+TEST_F(MergeReminderGrayTest, TheTrayJoinsTheAccountListOnceOnAndLeavesItOff)
+{
+    SystemTrayIcon tray(m_mainWindow.get(), nullptr);
+    tray.init(false);
+    const QUserInfo user = VORQCore::shareInstance()->currentUser();
+    auto listed = [&user] {
+        auto answers = std::make_shared<std::vector<std::string>>();
+        VORQCore::shareInstance()->queryReminderAccount(
+            user.app, user.pin, [answers](const MRAccountInfo& account) { answers->push_back(account.className); });
+        testsupport::pumpFor(300);
+        return *answers;
+    };
+    auto mode = [](int value) {
+        auto stored = std::make_shared<int>(0);
+        for (int kind : {1, 2})
+            VORQCore::shareInstance()->settingService()->setReminderMode(kind, value, [stored](int) { ++*stored; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored == 2; }, 10000));
+    };
+    // Merged mode on: the core tells the tray, which joins under its window's socket.
+    mode(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&listed] { return !listed().empty(); }, 20000));
+    EXPECT_EQ(listed().front(), MergeReminderDialog::nativeClassName(MergeReminderDialog::current()));
+    // Told again, it stays one entry; off, the account leaves the list it joined.
+    tray.setMergeReminderEnabled(true);
+    EXPECT_EQ(listed().size(), 1u);
+    mode(1);
+    EXPECT_TRUE(testsupport::pumpUntil([&listed] { return listed().empty(); }, 20000));
+    EXPECT_FALSE(MergeReminderDialog::current()->isVisible());
 }
 
 TEST_F(MergeReminderDialogTest, TenThousandRemindersStayBounded)

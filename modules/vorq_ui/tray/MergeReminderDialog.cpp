@@ -131,9 +131,10 @@ bool MergeReminderDialog::registerWindowMessage(const QString& name)
     auto messenger = std::make_unique<ReminderMessenger>([this](u64 wParam, i64 lParam) {
         handleNativeEvent(wParam, lParam);
     });
-    // One socket per account: a wake reaches the process that owns the reminder.
+    // One socket per account: a wake reaches the process that owns the reminder. The
+    // identity's first digits keep builds that do not cooperate apart.
     if (!messenger->listen(ReminderMessenger::defaultFolder(),
-                           name + QLatin1Char('-') + ReminderMessenger::socketName(user.app, user.pin))) {
+                           name.left(8) + QLatin1Char('-') + ReminderMessenger::socketName(user.app, user.pin))) {
         LOG_ERROR("register message failed");
         return false;
     }

@@ -42,7 +42,7 @@ public:
     static MergeReminderDialog* current();
     static void hideDialog();
     static void quitCurrentAccount();
-    // The socket path and the title under which the account list records the window.
+    // The socket name and the title under which the account list records the window.
     static std::string nativeClassName(QWidget* widget);
     static std::string nativeWindowText(QWidget* widget);
 

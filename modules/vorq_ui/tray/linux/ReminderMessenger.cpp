@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
@@ -68,8 +67,8 @@ QString ReminderMessenger::socketName(const QString& app, const QString& pin)
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     if (name.startsWith(QLatin1Char('.')))
         name.prepend(QLatin1Char('_'));
-    // Far below the socket address's limit once the folder is in front.
-    return name.left(64);
+    // The account list keeps 64 characters of a class name.
+    return name.left(48);
 }
 
 bool ReminderMessenger::listen(const QString& folder, const QString& name)
@@ -94,6 +93,7 @@ bool ReminderMessenger::listen(const QString& folder, const QString& name)
             ::close(fd);
         return false;
     }
+    m_name = name;
     m_path = path;
     connect(m_server, &QLocalServer::newConnection, this, &ReminderMessenger::accept);
     return true;
@@ -105,6 +105,7 @@ void ReminderMessenger::close()
         m_server->close();
         QFile::remove(m_path);
     }
+    m_name.clear();
     m_path.clear();
 }
 
@@ -154,14 +155,14 @@ void ReminderMessenger::accept()
 bool ReminderMessenger::post(const QString& folder, const QString& className, u64 wParam, i64 lParam, int& error)
 {
     error = 0;
-    const QFileInfo socket(className);
-    if (className.isEmpty() || !socket.isAbsolute() || socket.absolutePath() != QDir(folder).absolutePath()
-        || !userOnly(folder, S_IFDIR) || !userOnly(className, S_IFSOCK)) {
+    const QString path = QDir(folder).absoluteFilePath(className);
+    if (className.isEmpty() || className.contains(QLatin1Char('/')) || className.startsWith(QLatin1Char('.'))
+        || folder.isEmpty() || !userOnly(folder, S_IFDIR) || !userOnly(path, S_IFSOCK)) {
         LOG_ERROR("not find window, " << className.toStdString());
         error = EACCES;
         return false;
     }
-    const int fd = localpeer::connectTo(className, error);
+    const int fd = localpeer::connectTo(path, error);
     if (fd < 0) {
         LOG_ERROR("not find window, " << className.toStdString());
         return false;

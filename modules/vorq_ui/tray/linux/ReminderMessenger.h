@@ -13,7 +13,7 @@ namespace vorq {
 
 // How the account processes of this machine wake one another's reminder windows: each
 // listens on a local socket of its own in a folder only this user may enter, and the
-// account list records that socket as the window's class name. A wake is one frame per
+// account list records that socket's name (never a path) as the window's class name. A wake is one frame per
 // connection, a 4-byte length and {wParam, lParam} as two little-endian 64-bit values;
 // a peer of another user, a frame cut short and anything longer are dropped.
 class ReminderMessenger : public QObject
@@ -38,13 +38,14 @@ public:
     // answers the first result.
     bool listen(const QString& folder, const QString& name);
     void close();
-    // The socket's path, recorded as the class name of this account's reminder window;
+    // The socket's name, recorded as the class name of this account's reminder window;
     // empty while not listening.
-    QString className() const { return m_path; }
+    QString className() const { return m_name; }
+    QString path() const { return m_path; }
 
-    // One wake to the socket that a class name records: false, with the system's error
-    // code, when it is no socket of this user in the folder, nobody listens there or it
-    // cannot take the frame now.
+    // One wake to the socket of the folder that a class name names: false, with the
+    // system's error code, for a name that is no plain name of a socket of this user in
+    // the folder, nobody listening there or a socket that cannot take the frame now.
     static bool post(const QString& folder, const QString& className, u64 wParam, i64 lParam, int& error);
 
 private:
@@ -52,6 +53,7 @@ private:
 
     Handler m_handler;
     QLocalServer* m_server = nullptr;
+    QString m_name;
     QString m_path;
 };
 
