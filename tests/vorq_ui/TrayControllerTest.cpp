@@ -7,6 +7,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
@@ -319,6 +320,30 @@ TEST_F(TrayControllerTest, AListShownTwiceOpensAClickedSessionOnce)
     ASSERT_TRUE(testsupport::pumpUntil([&switches] { return !switches.ids->empty(); }, 5000));
     testsupport::pumpFor(300);
     EXPECT_EQ(*switches.ids, std::vector<QString>{QStringLiteral("g-one")});
+}
+
+TEST_F(TrayControllerTest, ASessionNoLongerListedOpensByItsTypeAndId)
+{
+    Switches switches;
+    m_tray->openSession(2, QStringLiteral("g-unlisted"));
+    ASSERT_TRUE(testsupport::pumpUntil([&switches] { return !switches.ids->empty(); }, 5000));
+    EXPECT_EQ(*switches.ids, std::vector<QString>{QStringLiteral("g-unlisted")});
+}
+
+TEST_F(TrayControllerTest, MergedUpdatesStopTheBlinkOnlyWithoutUnreadSessionsOfThisAccount)
+{
+    setReminder(2, 3, 99);
+    m_tray->receivedNewMessage(groupSession("g-own", 1, 100), std::string());
+    ASSERT_TRUE(m_tray->isFlashing());
+    m_tray->updateMergeReminders(2, 0, 0, {}, 1);
+    EXPECT_TRUE(m_tray->isFlashing()) << "this account's session is still unread";
+    m_tray->readSession(groupSession("g-own", 0, 0));
+    m_tray->startFlashIcon(true);
+    m_tray->updateMergeReminders(2, 0, 0, {}, 2);
+    EXPECT_FALSE(m_tray->isFlashing());
+    // In the web layout an update only frees its records (a leak run would tell).
+    m_tray->setNewUIMode(true);
+    m_tray->updateMergeReminders(2, 1, 1, {new QMergeReminder, new QMergeReminder}, 3);
 }
 
 TEST_F(TrayControllerTest, PresenceSetsIconAndTipOnlyWhenItChanges)
