@@ -346,6 +346,29 @@ TEST_F(TrayControllerTest, MergedUpdatesStopTheBlinkOnlyWithoutUnreadSessionsOfT
     m_tray->updateMergeReminders(2, 1, 1, {new QMergeReminder, new QMergeReminder}, 3);
 }
 
+TEST_F(TrayControllerTest, AHugeNoticeAndHugeWebSessionsStayBounded)
+{
+    setReminder(1, 4, 99);
+    QNoticeMessage notice;
+    notice.title = QString(100000, QLatin1Char('t'));
+    notice.content = QString(1 << 20, QLatin1Char('c'));
+    m_tray->receivedNewNotice(notice);
+    TrayNoticeDialog* popup = findTopLevel<TrayNoticeDialog>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->size(), DpiTool::scaleDefault(QSize(290, 190)));
+    EXPECT_FALSE(popup->grab().isNull());
+
+    m_tray->setNewUIMode(true);
+    Json::Value huge(Json::objectValue);
+    huge["type"] = "customer_message";
+    huge["session"]["sessionType"] = 4;
+    huge["session"]["sessionID"] = std::string(1 << 20, 's');
+    huge["session"]["lastMessage"] = std::string(1 << 20, 'm');
+    m_tray->slotShowNativeNotification(QString::fromStdString(JSONUtils::stringFromJSON(huge)));
+    ASSERT_EQ(m_tray->unreadSessions().size(), 1);
+    EXPECT_EQ(m_tray->unreadSessions().first()->unreadCount, 1);
+}
+
 TEST_F(TrayControllerTest, PresenceSetsIconAndTipOnlyWhenItChanges)
 {
     m_tray->setUserStatus(QStringLiteral("Agent01"), 1);
