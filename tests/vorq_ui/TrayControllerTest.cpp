@@ -322,6 +322,29 @@ TEST_F(TrayControllerTest, AListShownTwiceOpensAClickedSessionOnce)
     EXPECT_EQ(*switches.ids, std::vector<QString>{QStringLiteral("g-one")});
 }
 
+TEST_F(TrayControllerTest, AnActiveWorkbenchRingsAndBlinksWithoutAPopup)
+{
+    setReminder(2, 4, 2);
+    m_mainWindow->show();
+    QApplication::setActiveWindow(m_mainWindow.get());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [this] {
+            return m_mainWindow->isActiveWindow() && QGuiApplication::applicationState() == Qt::ApplicationActive;
+        },
+        5000));
+    m_tray->receivedNewMessage(groupSession("g-active", 1, 100), std::string());
+    EXPECT_EQ(tonesPlayed(), std::vector<int>{2});
+    EXPECT_TRUE(m_tray->isFlashing());
+    EXPECT_EQ(findTopLevel<TrayMessageDialog>(), nullptr);
+
+    // Away from the workbench the same message pops up.
+    m_mainWindow->hide();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return !m_mainWindow->isActiveWindow(); }, 5000));
+    m_tray->receivedNewMessage(groupSession("g-away", 1, 200), std::string());
+    EXPECT_NE(findTopLevel<TrayMessageDialog>(), nullptr);
+}
+
 TEST_F(TrayControllerTest, ASessionNoLongerListedOpensByItsTypeAndId)
 {
     Switches switches;
