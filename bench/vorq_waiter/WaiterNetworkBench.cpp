@@ -71,7 +71,7 @@ public:
     }
     void recvIsOverShop(int) override { }
     void recvOverShopType(int) override { }
-    void recvCallResult(int, const std::string&) override { }
+    void recvCallResult(int, const std::string&, const std::string&) override { }
     void recvSmsResult(int, const std::string&) override { }
     void recvRobotActivation(const std::string&) override { }
     void recvTodoReminder(int, const std::string&, const std::string&) override { }

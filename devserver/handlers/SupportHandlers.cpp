@@ -149,7 +149,9 @@ private:
 // The workbench's support calls: its configuration, the version query and the merchant
 // tool's upgrade notice (scriptable, see SupportState), the tracking records (taken and
 // counted), and packages of the file service served slowly: GET /support/package?name=
-// <file>&hold=<key> sends half of the file, the rest once the key is released.
+// <file>&hold=<key> sends half of the file, the rest once the key is released; the
+// package's signature, GET /support/package.sig with the same query, is the file
+// "<file>.sig" at once (404 when the test put none).
 void installSupportHandlers(DevServer& server)
 {
     auto state = std::make_shared<SupportState>();
@@ -185,6 +187,14 @@ void installSupportHandlers(DevServer& server)
         if (hold != request.form.end())
             answer.holdKey = hold->second;
         return answer;
+    });
+    server.route("GET", "/support/package.sig", [&server](const HttpExchange& request) {
+        auto name = request.form.find("name");
+        if (name == request.form.end() || name->second.empty())
+            return HttpAnswer::text("no name", 400);
+        HttpExchange file = request;
+        file.path = "/files/" + name->second + ".sig";
+        return server.answerAs(file.path, file);
     });
 }
 

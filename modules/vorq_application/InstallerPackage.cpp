@@ -81,6 +81,9 @@ InstallerPackage::Result InstallerPackage::start(const QString& path)
     if (!path.isEmpty() && QFile::exists(path))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Result result = check(path);
+    // A signature that fails goes, so that a retry of the download fetches it again.
+    if (result.code == BadSignature)
+        QFile::remove(path + QStringLiteral(".sig"));
     if (!result.ok())
         return result;
     if (!QProcess::startDetached(path, QStringList()))

@@ -20,7 +20,7 @@ public:
 
     static Result check(const QString& path);
     // Checks the package, makes it executable by the owner only and starts it detached
-    // without arguments.
+    // without arguments; a signature that fails the check is removed.
     static Result start(const QString& path);
 };
 

@@ -484,11 +484,17 @@ bool FileUtils::removeFiles(const std::string& folder, u64 time)
 {
     if (folder.empty() || time == 0 || !directoryExists(folder))
         return false;
+    // A linked folder leads out of the cache: its files are never the cache's to remove.
+    if (QFileInfo(qs(folder)).isSymLink()) {
+        LOG_WARN("cache folder is a link, not cleaned, " << folder);
+        return false;
+    }
     const QDir dir(qs(folder));
     for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
         QDateTime created = file.birthTime();
         if (!created.isValid())
             created = file.lastModified();
+        // A link loses only itself; what it names stays.
         if (static_cast<u64>(created.toMSecsSinceEpoch()) < time)
             QFile::remove(file.filePath());
     }

@@ -28,7 +28,9 @@ struct State
 {
     std::mutex mutex;
     QString parvuVersion;
+    std::function<void()> parvuVersionObserver;
     QString reporterPath;
+    std::function<double(const QString&)> diskSpaceProbe;
 };
 
 State& state()
@@ -101,8 +103,22 @@ QString OSUtils::parvuVersion()
 
 void OSUtils::parvuVersion(QString version)
 {
+    std::function<void()> observer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (state().parvuVersion == version)
+            return;
+        state().parvuVersion = version;
+        observer = state().parvuVersionObserver;
+    }
+    if (observer)
+        observer();
+}
+
+void OSUtils::setParvuVersionObserver(std::function<void()> observer)
+{
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().parvuVersion = version;
+    state().parvuVersionObserver = std::move(observer);
 }
 
 std::string OSUtils::localIP()
@@ -119,10 +135,21 @@ std::string OSUtils::localIP()
 
 double OSUtils::diskSpaceAvailable(const QString& path)
 {
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (state().diskSpaceProbe)
+            return state().diskSpaceProbe(path);
+    }
     const QStorageInfo storage(path);
     if (path.isEmpty() || !storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0)
         return -1;
     return static_cast<double>(storage.bytesAvailable()) / 1024 / 1024 / 1024;
+}
+
+void OSUtils::setDiskSpaceProbe(std::function<double(const QString& path)> probe)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().diskSpaceProbe = std::move(probe);
 }
 
 QString OSUtils::driveName(const QString& path)

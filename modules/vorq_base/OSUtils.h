@@ -5,6 +5,7 @@
 
 #include <json/forwards.h>
 
+#include <functional>
 #include <string>
 
 class QString;
@@ -36,12 +37,18 @@ public:
     static std::string appVersion();
     static QString parvuVersion();
     static void parvuVersion(QString version);
+    // Called after each change of the stored host version, on the thread that stored it;
+    // one observer at a time, none with an empty function.
+    static void setParvuVersionObserver(std::function<void()> observer);
     // The last IPv4 address of the machine that is not loopback; "127.0.0.1" when
     // there is none.
     static std::string localIP();
     // Free space for the user of the volume holding the path, in GiB; -1 when the
     // volume is unknown.
     static double diskSpaceAvailable(const QString& path);
+    // Answers diskSpaceAvailable in place of the volumes while set (tests stand in disks
+    // of a given size); an empty probe takes it back.
+    static void setDiskSpaceProbe(std::function<double(const QString& path)> probe);
     // The text before a first ":" that is not the first character; "" otherwise.
     static QString driveName(const QString& path);
     static bool flushDnsResolverCache(); // false: no resolver cache to flush

@@ -93,6 +93,9 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     config.dataCenterUrl = text(settings, "TestUrlCfg/dataCenterUrl");
     config.todoUrl = text(settings, "TestUrlCfg/todoUrl");
     config.talloCallSmsUrl = text(settings, "TestUrlCfg/talloCallSmsUrl");
+    const std::string caFile = text(settings, "TestUrlCfg/caCertificatesFile");
+    if (!caFile.empty())
+        config.testCaCertificates = FileUtils::readFileText(caFile);
     config.talloPluginUrl = text(settings, "TestUrlCfg/talloPluginUrl");
     config.ukMkPhoneUrl = text(settings, "TestUrlCfg/ukMkPhoneUrl");
     config.debugPluginSwitch = text(settings, "DebugPlugin/DebugPluginSwitch");
@@ -147,6 +150,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "ChatCfg/TimeoutResends", config.chatTimeoutResends);
     keep(settings, "ChatCfg/PluginMessageFunctions", config.pluginMessageFunctions);
     keep(settings, "PluginCfg/TrustedLinkDomains", config.trustedLinkDomains);
+    keep(settings, "PluginCfg/ServiceMallUrl", config.serviceMallUrl);
     keep(settings, "PluginCfg/FreeLoginExcludedHost", config.freeLoginExcludedHost);
     keep(settings, "PluginCfg/WebPackageMaxMiB", config.webPackageMaxMiB);
     keep(settings, "PluginCfg/WebPackageHosts", config.webPackageHosts);

@@ -47,6 +47,9 @@ public:
     std::string dataCenterUrl;
     std::string todoUrl;
     std::string talloCallSmsUrl;
+    // Further certificate authorities (PEM) the HTTP requests trust, from the file a
+    // test-override file names; empty otherwise.
+    std::string testCaCertificates;
     std::string talloPluginUrl;
     std::string ukMkPhoneUrl;
     std::string debugPluginSwitch;
@@ -156,6 +159,8 @@ public:
     // does, even below them.
     std::string trustedLinkDomains = "zorvan.com,zorvanmall.com";
     std::string freeLoginExcludedHost = "passport.zorvan.com";
+    // The service-mall site whose pages open the phone and SMS services.
+    std::string serviceMallUrl = "https://fw.zorvanmall.com";
     // The largest web package archive downloaded, in MiB; 0 or less takes 100.
     int webPackageMaxMiB = 100;
     // Where a web package archive offered without its digest may come from: origins

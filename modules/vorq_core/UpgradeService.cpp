@@ -37,6 +37,24 @@ const char kPopTimeKey[] = "UPGRADE_POP_TIME";
 const u64 kFirstCheckMs = 100;
 const u64 kRetryMs = 3600000;   // an hour after nothing was offered
 const u64 kOfferedMs = 28800000; // eight hours after an offer
+const u64 kSignatureMaxBytes = 16384; // far above any Ed25519 or RSA signature
+
+// The package's detached signature lies beside it.
+std::string signaturePathOf(const std::string& packagePath)
+{
+    return packagePath + ".sig";
+}
+
+// The version answer names no address for the signature: it is the package's address with
+// ".sig" appended to its path, its query kept, as a file server keeps "<file>.sig" beside
+// "<file>".
+std::string signatureUrlOf(const std::string& packageUrl)
+{
+    const std::size_t end = packageUrl.find_first_of("?#");
+    if (end == std::string::npos)
+        return packageUrl + ".sig";
+    return packageUrl.substr(0, end) + ".sig" + packageUrl.substr(end);
+}
 
 // Letters, digits, dots and dashes of a version, fit for a file name.
 std::string fileSafe(const std::string& version)
@@ -128,14 +146,8 @@ std::string UpgradeService::downloadPackage(std::string version, std::string url
 
 void UpgradeService::cancelDownload(const std::string& downloadId)
 {
-    auto context = d->context();
-    if (!context || downloadId.empty())
-        return;
-    std::weak_ptr<CloudStorageService> cloud = context->cloudStorage();
-    context->dispatch([cloud, downloadId] {
-        if (auto service = cloud.lock())
-            service->cancelReqestWithID(downloadId);
-    });
+    if (!downloadId.empty())
+        d->runOnQueue([downloadId](UpgradeServicePrivate& self) { self.cancelDownload(downloadId); });
 }
 
 void UpgradeService::installUpgrade(const QString& packagePath)
@@ -399,7 +411,8 @@ std::string UpgradeServicePrivate::downloadedPackagePath(const std::string& url)
     if (offer == m_offers.end())
         return std::string();
     const std::string path = packagePath(url, offer->second.version);
-    return packageCounts(path, offer->second) ? path : std::string();
+    const bool signed_ = FileUtils::fileSize(signaturePathOf(path)) > 0;
+    return signed_ && packageCounts(path, offer->second) ? path : std::string();
 }
 
 void UpgradeServicePrivate::startDownload(const std::string& id, const std::string& version, const std::string& url,
@@ -426,11 +439,18 @@ void UpgradeServicePrivate::startDownload(const std::string& id, const std::stri
         complete(-1, std::string());
         return;
     }
+    m_downloads.insert(id);
     if (packageCounts(path, offer)) {
-        complete(1, path);
+        if (FileUtils::fileSize(signaturePathOf(path)) > 0) {
+            endDownload(id);
+            complete(1, path);
+        } else {
+            fetchSignature(id, url, offer, completion);
+        }
         return;
     }
     FileUtils::removeFile(path); // what is there is not the package
+    FileUtils::removeFile(signaturePathOf(path));
     auto request = CloudStorageRequest::download(id, 2, url, path);
     // Past the offered size the package is not the one offered.
     request->maxBytes = fileSize != 0 ? fileSize : context->cloudStorage()->downloadLimits().upgradePackage;
@@ -458,18 +478,85 @@ void UpgradeServicePrivate::downloadFinished(const std::shared_ptr<CloudStorageR
                                              const std::string& url, const Offer& offer,
                                              const UpgradeService::CompletionCallback& completion)
 {
-    if (request->resultCode == 3)
+    if (request->resultCode == 3 || !m_downloads.count(request->requestId))
         return; // cancelled
     const std::string path = packagePath(url, offer.version);
     const bool counts = request->resultCode == 2 && packageCounts(path, offer);
-    if (!counts && !path.empty() && FileUtils::fileExists(path)) {
+    if (counts) {
+        fetchSignature(request->requestId, url, offer, completion);
+        return;
+    }
+    endDownload(request->requestId);
+    if (!path.empty() && FileUtils::fileExists(path)) {
         LOG_WARN("downloaded package is not the one offered, removed");
         FileUtils::removeFile(path);
     }
-    if (completion) {
-        const int code = counts ? 1 : 0;
-        MainQueue::asyncDispatch([completion, code, path] { completion(code, path); });
+    if (completion)
+        MainQueue::asyncDispatch([completion, path] { completion(0, path); });
+}
+
+void UpgradeServicePrivate::fetchSignature(const std::string& id, const std::string& url, const Offer& offer,
+                                           const UpgradeService::CompletionCallback& completion)
+{
+    auto context = this->context();
+    const std::string path = signaturePathOf(packagePath(url, offer.version));
+    FileUtils::removeFile(path);
+    if (!context)
+        return;
+    // Under the package's id, so that cancelling the download cancels this part too.
+    auto request = CloudStorageRequest::download(id, 2, signatureUrlOf(url), path);
+    request->maxBytes = kSignatureMaxBytes;
+    std::weak_ptr<UpgradeServicePrivate> weak = weak_from_this();
+    request->stateCallback = [weak, url, offer, completion](std::shared_ptr<CloudStorageRequest> r, int state) {
+        auto self = weak.lock();
+        if (!self || !r || state != 3)
+            return;
+        self->runOnQueue([r, url, offer, completion](UpgradeServicePrivate& s) {
+            s.signatureFinished(r, url, offer, completion);
+        });
+    };
+    context->cloudStorage()->excuteRequest(request);
+}
+
+void UpgradeServicePrivate::signatureFinished(const std::shared_ptr<CloudStorageRequest>& request,
+                                              const std::string& url, const Offer& offer,
+                                              const UpgradeService::CompletionCallback& completion)
+{
+    if (request->resultCode == 3 || !endDownload(request->requestId))
+        return; // cancelled
+    const std::string path = packagePath(url, offer.version);
+    const std::string signature = signaturePathOf(path);
+    const bool fetched = request->resultCode == 2 && FileUtils::fileSize(signature) > 0;
+    if (!fetched) {
+        // The package stays: it counts, and a retry fetches only what is missing.
+        LOG_ERROR("upgrade download failed, the package's signature could not be fetched (result "
+                  << request->resultCode << "): " << signature);
+        FileUtils::removeFile(signature);
     }
+    if (completion) {
+        const int code = fetched ? 1 : -2;
+        const std::string reported = fetched ? path : std::string();
+        MainQueue::asyncDispatch([completion, code, reported] { completion(code, reported); });
+    }
+}
+
+bool UpgradeServicePrivate::endDownload(const std::string& id)
+{
+    return m_downloads.erase(id) > 0;
+}
+
+void UpgradeServicePrivate::cancelDownload(const std::string& id)
+{
+    // Taken off first: a part that ends before the cancel reaches it reports nothing.
+    m_downloads.erase(id);
+    auto context = this->context();
+    if (!context)
+        return;
+    std::weak_ptr<CloudStorageService> cloud = context->cloudStorage();
+    context->dispatch([cloud, id] {
+        if (auto service = cloud.lock())
+            service->cancelReqestWithID(id);
+    });
 }
 
 void UpgradeServicePrivate::install(const std::string& path)
@@ -492,6 +579,7 @@ void UpgradeServicePrivate::install(const std::string& path)
     if (offered == m_offers.end() || !packageCounts(path, offered->second)) {
         LOG_WARN("install refused, the package is not the one offered: " << path);
         FileUtils::removeFile(path);
+        FileUtils::removeFile(signaturePathOf(path));
         return;
     }
     auto callback = m_upgradeObserver->startInstall;

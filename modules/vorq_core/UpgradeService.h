@@ -23,8 +23,10 @@ class VORQ_CORE_EXPORT UpgradeService
 public:
     using VersionCallback = std::function<void(int isObsolete, const QString& updateInfo, const QString& versionNum,
                                                const QString& outLink, unsigned long long fileSize)>;
-    // 1 the package is there (path), 0 the transfer gave no usable package, -1 no
-    // package path can be had.
+    // 1 the package is there (path) with its detached signature "<path>.sig", 0 the
+    // transfer gave no usable package, -1 no package path can be had, -2 the package
+    // came but its signature could not be fetched (nothing can check it, so nothing
+    // installs).
     using CompletionCallback = std::function<void(int code, std::string path)>;
 
     explicit UpgradeService(std::shared_ptr<CoreContext> context);
@@ -43,7 +45,8 @@ public:
     // (-1, "", "", "", 0) when no answer can be had.
     void manualCheckUpgrade(VersionCallback callback);
     // Answers the download id at once. A package counts only at the offered size
-    // (non-zero) and digest, from an HTTPS link of the offer.
+    // (non-zero) and digest, from an HTTPS link of the offer; its signature is fetched
+    // after it and kept beside it.
     std::string downloadPackage(std::string version, std::string url, unsigned long long fileSize,
                                 std::function<void(int)> progress, CompletionCallback completion);
     // A cancelled download reports nothing.

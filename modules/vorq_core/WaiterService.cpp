@@ -2,6 +2,7 @@
 
 #include "inner/ServiceHandle.h"
 #include "inner/WaiterCall.h"
+#include "inner/CoreContext.h"
 #include "inner/WaiterServicePrivate.h"
 
 #include "vorq_core/CoreObservers.h"
@@ -152,6 +153,13 @@ void WaiterService::addWaiterRealTypeObserver(WaiterTypeObserver* observer)
         if (held.get() == observer)
             return;
     d->waiterTypeObservers.emplace_back(observer);
+}
+
+QString WaiterService::quickReplyImageFolder() const
+{
+    const std::shared_ptr<CoreContext> context = d ? d->context() : nullptr;
+    const std::string user = context ? context->loginUserPath() : std::string();
+    return user.empty() ? QString() : QString::fromStdString(waiter::WaiterModule::quickReplyImageFolder(user));
 }
 
 std::string WaiterService::designerVenderID() const

@@ -209,6 +209,9 @@ public:
                       unsigned long long toGroupID, unsigned long long targetPhraseID, EditCallback callback);
     // The image reaches the type's observer.
     void downloadPhraseImage(int qrType, unsigned long long groupID, unsigned long long phraseID);
+    // The logged-in user's phrase-picture folder, "" before a login: a picture picked for a
+    // phrase is uploaded only from there.
+    QString quickReplyImageFolder() const;
     // Always 1; team replies with clearFirst lose their groups on the server first.
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int)> callback);
     void importQuickReply(int qrType, const QTeamInfo& group, const QVector<QQuickReplyPhrase>& phrases,
@@ -308,6 +311,9 @@ public:
     void queryCustomerOrder(const QString& unused, const QString& customer, CodeQTextCallback callback);
     // (statusCode, statusName) of each pushed result; a second observer replaces the first.
     void addDialResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    // With the call's message id, empty when the push names none.
+    void addDialResultObserver(
+        std::function<void(int statusCode, std::string statusName, std::string messageId)> observer);
     void removeDialResultObserver();
     void addSmsResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
     void removeSmsResultObserver();

@@ -110,6 +110,11 @@ void WaiterService::addDialResultObserver(std::function<void(int, std::string)> 
     waitercall::forward(d, [&](waiter::WaiterModule& module) { module.addDialResultObserver(std::move(observer)); });
 }
 
+void WaiterService::addDialResultObserver(std::function<void(int, std::string, std::string)> observer)
+{
+    waitercall::forward(d, [&](waiter::WaiterModule& module) { module.addDialResultObserver(std::move(observer)); });
+}
+
 void WaiterService::removeDialResultObserver()
 {
     waitercall::forward(d, [](waiter::WaiterModule& module) { module.removeDialResultObserver(); });

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -130,9 +131,8 @@ Database::~Database()
     m_held->store = nullptr;
     if (auto queue = m_held->queue.lock())
         queue->stopTimer(m_held->retryTimer);
-    if (!m_held->writes.empty())
-        LOG_ERROR("database " << m_held->path << " goes with " << m_held->writes.size()
-                              << " write(s) that waited for it, not stored");
+    // The store's own tables are gone with it: nothing more is tried.
+    giveUpWaitingWrites("goes");
 }
 
 DatabaseState Database::open(const std::string& path, const std::string&, int, bool)
@@ -214,18 +214,13 @@ bool Database::build(int version, const std::function<bool()>& fn)
 bool Database::close()
 {
     if (!m_held->writes.empty()) {
-        // The last chance of the writes that waited: one more try, then given up.
-        retryWaitingWrites();
-        std::deque<HeldWrites::Write> left;
-        left.swap(m_held->writes);
-        m_held->count = 0;
-        if (!left.empty())
-            LOG_ERROR("database " << m_held->path << " closes while another connection holds it, " << left.size()
-                                  << " write(s) not stored");
-        for (HeldWrites::Write& write : left) {
-            if (write.done)
-                write.done(false);
-        }
+        // The writes that waited are finished while the file frees within the wait;
+        // each retry waits for it briefly, so the loop ends near the deadline.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs);
+        do {
+            retryWaitingWrites();
+        } while (!m_held->writes.empty() && isOpen() && std::chrono::steady_clock::now() < deadline);
+        giveUpWaitingWrites("closes");
     }
     if (auto queue = m_held->queue.lock())
         queue->stopTimer(m_held->retryTimer);
@@ -262,8 +257,23 @@ bool Database::writeInOrder(StoreWrite write, StoreWriteDone done)
         return false;
     }
     if (done)
-        done(outcome == WriteOutcome::Stored);
+        done({outcome == WriteOutcome::Stored ? StoreWriteResult::Stored : StoreWriteResult::Failed});
     return outcome == WriteOutcome::Stored;
+}
+
+void Database::giveUpWaitingWrites(const char* when)
+{
+    while (!m_held->writes.empty()) {
+        std::deque<HeldWrites::Write> left;
+        left.swap(m_held->writes);
+        m_held->count = 0;
+        LOG_ERROR("database " << m_held->path << " " << when << " while another connection holds it, " << left.size()
+                              << " write(s) given up, not stored");
+        for (HeldWrites::Write& write : left) {
+            if (write.done)
+                write.done({StoreWriteResult::GivenUp});
+        }
+    }
 }
 
 Database::WriteOutcome Database::runWrite(const StoreWrite& write)
@@ -318,7 +328,7 @@ void Database::retryWaitingWrites()
         stored += outcome == WriteOutcome::Stored ? 1 : 0;
         // done may write again: behind the writes still waiting, or at once.
         if (write.done)
-            write.done(outcome == WriteOutcome::Stored);
+            write.done({outcome == WriteOutcome::Stored ? StoreWriteResult::Stored : StoreWriteResult::Failed});
     }
     if (stored > 0 && m_held->writes.empty())
         LOG_WARN("database " << m_held->path << " free again, " << stored << " write(s) that waited stored");

@@ -47,9 +47,23 @@ struct StoreFile
 
 // A write of a store, run inside one transaction; false rolls it back.
 using StoreWrite = std::function<bool(Database&)>;
-// Told once a write is done: true when its transaction committed, false when it failed
-// for another reason than the file being held elsewhere, or was given up at a close.
-using StoreWriteDone = std::function<void(bool stored)>;
+// How a write ended. It converts to true only when its transaction committed, so a
+// done that takes a bool hears whether it was stored.
+struct StoreWriteResult
+{
+    enum Code {
+        Stored,
+        // Failed for another reason than the file being held elsewhere.
+        Failed,
+        // The file was still held elsewhere when the store closed (a quit, a change of
+        // user) or went: not stored, and logged.
+        GivenUp,
+    };
+    Code code;
+    operator bool() const { return code == Stored; }
+};
+// Told once a write is done.
+using StoreWriteDone = std::function<void(StoreWriteResult result)>;
 
 // A database file: open states, schema build, integrity check, key-value entries,
 // and writes kept in order while another process holds the file. Connections are
@@ -110,8 +124,10 @@ public:
     // holds the file (a statement busy past the wait, or locked) is rolled back and
     // kept, with every write after it; they are tried again in order on the queue,
     // each retry pause, until the file is free. done runs on the queue once the write
-    // committed or failed otherwise, never while it waits; a close tries the waiting
-    // writes once more and gives up the rest. True when the write committed now.
+    // committed or failed otherwise, never while it waits. A close (also the one of a
+    // change of folder) waits for the file up to the busy time-out and stores what it
+    // can, in order; the rest is given up, logged and told GivenUp, as are the writes
+    // still waiting when the store goes. True when the write committed now.
     bool writeInOrder(StoreWrite write, StoreWriteDone done = StoreWriteDone());
     // Writes kept back until the file is free.
     std::size_t waitingWrites() const;
@@ -131,6 +147,8 @@ private:
     WriteOutcome runWrite(const StoreWrite& write);
     void scheduleRetry();
     void retryWaitingWrites();
+    // Tells every waiting write GivenUp, with those its done adds meanwhile.
+    void giveUpWaitingWrites(const char* when);
 
     int m_busyTimeoutMs;
     std::shared_ptr<HeldWrites> m_held;

@@ -89,10 +89,15 @@ void PluginModule::didChangeUser(const std::string& appId, const std::string& pi
         p.leftbarProcessor->didChangeUser(appId, pin, userFolder);
         p.pluginProcessor->didChangeUser(appId, pin, userFolder);
         p.h5UpgradeProcessor->createCachePath(userFolder);
+        // Kept in order while another process holds the file.
         if (loginTime != 0)
-            p.storage->deleteExpiredPluginCaches(loginTime);
+            p.storage->writeInOrder([loginTime](Database& store) {
+                return static_cast<PluginStorage&>(store).deleteExpiredPluginCaches(loginTime);
+            });
         if (loginTime > kProductUrlLifetimeMs)
-            p.storage->deleteProductUrlsBefore(loginTime - kProductUrlLifetimeMs);
+            p.storage->writeInOrder([before = loginTime - kProductUrlLifetimeMs](Database& store) {
+                return static_cast<PluginStorage&>(store).deleteProductUrlsBefore(before);
+            });
     });
 }
 
@@ -159,7 +164,9 @@ void PluginModule::queryPluginCache(int cacheType, const std::string& sessionID,
         const u64 now = AuxClock::timestamp();
         if (cache && cache->expirTime <= now) {
             cache.reset();
-            p.storage->deleteExpiredPluginCaches(now);
+            p.storage->writeInOrder([now](Database& store) {
+                return static_cast<PluginStorage&>(store).deleteExpiredPluginCaches(now);
+            });
         }
         callback(cache);
     });
@@ -167,7 +174,10 @@ void PluginModule::queryPluginCache(int cacheType, const std::string& sessionID,
 
 void PluginModule::savePluginCache(const PluginCacheModel& cache)
 {
-    run([cache](PluginModulePrivate& p) { p.storage->savePluginCache(cache); });
+    run([cache](PluginModulePrivate& p) {
+        p.storage->writeInOrder(
+            [cache](Database& store) { return static_cast<PluginStorage&>(store).savePluginCache(cache); });
+    });
 }
 
 // --- Left bar and web packages ------------------------------------------------------------------

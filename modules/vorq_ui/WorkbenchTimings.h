@@ -15,6 +15,10 @@ struct VORQ_UI_EXPORT WorkbenchTimings
     // The global assistance switch asks for trusted reply this long after the title area is
     // built, when the server has no mode for the account by then.
     int trustedDefaultDelay = 3000;
+    // A dialled call ends by itself when no result came this long after the dial.
+    int dialTimeout = 90000;
+    // The SMS dialog waits this long for the delivery report of an accepted message.
+    int smsResultWait = 30000;
 
     static const WorkbenchTimings& current();
     static void set(const WorkbenchTimings& timings);

@@ -184,6 +184,15 @@ void WaiterModule::addIncomingObserver(std::function<void(const std::string&)> o
 
 void WaiterModule::addDialResultObserver(std::function<void(int, std::string)> observer)
 {
+    if (!observer) {
+        addDialResultObserver(std::function<void(int, std::string, std::string)>());
+        return;
+    }
+    addDialResultObserver([observer](int code, std::string name, std::string) { observer(code, std::move(name)); });
+}
+
+void WaiterModule::addDialResultObserver(std::function<void(int, std::string, std::string)> observer)
+{
     run([observer = std::move(observer)](WaiterModulePrivate& p) { p.dialResultObserver = observer; });
 }
 

@@ -107,6 +107,9 @@ public:
     void addEncourageObserver(std::function<void(int)> observer);
     void addIncomingObserver(std::function<void(const std::string& bizData)> observer);
     void addDialResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
+    // With the call's message id, empty when the push names none.
+    void addDialResultObserver(
+        std::function<void(int statusCode, std::string statusName, std::string messageId)> observer);
     void addSmsResultObserver(std::function<void(int statusCode, std::string statusName)> observer);
     void removeEncourageObserver();
     void removeIncomingObserver();
@@ -240,6 +243,8 @@ public:
                       CodeText callback);
     // The image reaches the type's observer with the next reload.
     void downloadPhraseImage(int qrType, u64 groupID, u64 phraseID);
+    // Where phrase pictures of the user folder are kept; a picture to upload must be there.
+    static std::string quickReplyImageFolder(const std::string& userPath);
     void imoprtPreprocess(int qrType, bool clearFirst, std::function<void(int code)> callback);
     void importQuickReply(int qrType, const QRGroup& group, const std::vector<QRPhrase>& phrases,
                           CodeText callback);

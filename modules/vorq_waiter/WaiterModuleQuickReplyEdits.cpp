@@ -53,6 +53,11 @@ void WaiterModule::moveQRPhrase(int qrType, u64 fromGroupID, u64 phraseID, u64 t
     });
 }
 
+std::string WaiterModule::quickReplyImageFolder(const std::string& userPath)
+{
+    return QRProcessor::imageFolderIn(userPath);
+}
+
 void WaiterModule::downloadPhraseImage(int qrType, u64 groupID, u64 phraseID)
 {
     runWith(&WaiterModulePrivate::qrProcessor, [qrType, groupID, phraseID](QRProcessor& processor) {

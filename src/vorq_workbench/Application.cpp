@@ -114,6 +114,11 @@ void Application::addUpgradeObserver()
     auto upgrade = core ? core->upgradeService() : nullptr;
     if (!upgrade)
         return;
+    upgrade->addUpgradeObserver(applicationVersion(), makeUpgradeObserver(upgradeHandOff()));
+}
+
+UpgradeHandOff Application::upgradeHandOff()
+{
     UpgradeHandOff handOff;
     handOff.promptParent = [this]() -> QWidget* {
         if (m_loginDlg)
@@ -130,7 +135,7 @@ void Application::addUpgradeObserver()
         if (m_mainWindow)
             m_mainWindow->quitApp();
     };
-    upgrade->addUpgradeObserver(applicationVersion(), makeUpgradeObserver(handOff));
+    return handOff;
 }
 
 bool Application::event(QEvent* event)

@@ -8,6 +8,7 @@
 
 namespace vorq {
 
+struct UpgradeHandOff;
 class LoginDlg;
 class MainWindow;
 
@@ -26,6 +27,9 @@ public:
     void waitVenderReady(QObject* context, std::function<void()> continuation);
     void createMainWindow(const QRect& screen);
     void addUpgradeObserver();
+    // What the upgrade observer needs of this process's windows: the prompt's parent and
+    // the end of the workbench once an installer runs.
+    UpgradeHandOff upgradeHandOff();
     // After the event loop: the single-login lock, the crash handler, the browser engine.
     void teardown();
 

@@ -9,11 +9,12 @@
 #include "vorq_core/VORQCore.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace testsupport {
 
 std::string startSharedAgent(const devserver::DevServer& server, const std::string& root, const std::string& logLevel,
-                             std::unique_ptr<agent::Agent>& agent)
+                             std::unique_ptr<agent::Agent>& agent, const devserver::DevServer* secure)
 {
     MainQueue::startQueue();
     const std::string app = root + "/app";
@@ -23,6 +24,15 @@ std::string startSharedAgent(const devserver::DevServer& server, const std::stri
     agent::StandInPorts ports;
     ports.im = server.imPort();
     ports.http = server.httpPort();
+    if (secure) {
+        ports.secureHttpBase = secure->httpBase();
+        ports.secureCaFile = root + "/secure-ca.pem";
+        QFile file(QString::fromStdString(ports.secureCaFile));
+        const std::string pem = secure->tlsCertificatePem();
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(pem.data(), static_cast<qint64>(pem.size())) != static_cast<qint64>(pem.size()))
+            return "no certificate file";
+    }
     if (!agent::writeTesterFile(app, ports, logLevel, agent::CoreTimings()))
         return "no override file";
     agent.reset(new agent::Agent(app, data));

@@ -13,9 +13,10 @@ class DevServer;
 namespace testsupport {
 
 // The process's shared core on the stand-in (once per process): its override file under
-// root + "/app", its data under root + "/data". Empty on success, else what failed.
+// root + "/app", its data under root + "/data". Empty on success, else what failed. A
+// secure stand-in, when given, answers the services whose forms carry the aid.
 std::string startSharedAgent(const devserver::DevServer& server, const std::string& root, const std::string& logLevel,
-                             std::unique_ptr<agent::Agent>& agent);
+                             std::unique_ptr<agent::Agent>& agent, const devserver::DevServer* secure = nullptr);
 // Logs the started agent in as Agent01 and waits until its settings are read.
 std::string loginSharedAgent(agent::Agent& agent);
 // A new stand-in started, and the shared core on it logged in as Agent01.

@@ -18,11 +18,11 @@ std::atomic<UiWorkbench*> started{nullptr};
 
 std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench&)>& beforeLogin)
 {
-    if (!made.server.start())
+    if (!made.server.start() || !made.secure.start())
         return "the stand-in did not start";
     if (!made.root.isValid())
         return "no temporary folder";
-    std::string failed = startSharedAgent(made.server, made.root.path().toStdString(), "warn", made.agent);
+    std::string failed = startSharedAgent(made.server, made.root.path().toStdString(), "warn", made.agent, &made.secure);
     if (failed.empty() && beforeLogin)
         failed = beforeLogin(made);
     if (!failed.empty())
@@ -63,6 +63,7 @@ void stopUiWorkbench()
         // The stand-in's thread runs an event loop of its own: left running, it dispatched
         // its sockets' and timers' events while the application object was going.
         made->server.stop();
+        made->secure.stop();
         // The workbench is never deleted, so its folder would stay behind every run.
         made->root.remove();
     }

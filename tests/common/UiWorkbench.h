@@ -19,7 +19,16 @@ namespace testsupport {
 // the process ends.
 struct UiWorkbench
 {
+    static devserver::Options secureOptions()
+    {
+        devserver::Options options;
+        options.https = true;
+        return options;
+    }
+
     devserver::DevServer server;
+    // The call service and the customer data, which the core reaches over HTTPS only.
+    devserver::DevServer secure{secureOptions()};
     QTemporaryDir root;
     std::unique_ptr<agent::Agent> agent;
     std::string error;

@@ -122,6 +122,21 @@ const uint32_t kUrgencyHint = 1u << 8;
 
 } // namespace
 
+bool focusWindow(unsigned long window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_NONE, static_cast<xcb_window_t>(window), XCB_CURRENT_TIME));
+    const bool done = error == nullptr;
+    std::free(error);
+    xcb_disconnect(c);
+    return done;
+}
+
 bool hasUrgencyHint(unsigned long window)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);

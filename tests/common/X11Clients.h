@@ -42,6 +42,10 @@ private:
     void* m_connection;
 };
 
+// Gives the keyboard focus to the window, or with 0 to none, as a window manager does when
+// the user goes to another program's window and back; true once the server has done it.
+bool focusWindow(unsigned long window);
+
 // Whether the window's WM_HINTS ask for the user's attention (the urgency hint), as a
 // window manager reads them.
 bool hasUrgencyHint(unsigned long window);

@@ -435,9 +435,10 @@ TEST_F(AgentDayTest, TheAgentsDay)
         << orderCounts->first << " " << orderCounts->second;
 
     // --- An upgrade: the automatic and the manual check find the offer, its package
-    // downloads with progress and is checked.
+    // downloads with progress and is checked, its signature comes beside it.
     const std::string package(64 * 1024, 'u');
     server->putFile("workbench-9.9.9.pkg", package);
+    server->putFile("workbench-9.9.9.pkg.sig", "the publisher's signature");
     Json::Value offer(Json::objectValue);
     offer["isObsolete"] = 1;
     offer["versionNum"] = "9.9.9";
@@ -479,6 +480,7 @@ TEST_F(AgentDayTest, TheAgentsDay)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return done->first != -10000; }));
     ASSERT_EQ(1, done->first);
     EXPECT_EQ(package, testsupport::readFile(done->second));
+    EXPECT_EQ("the publisher's signature", testsupport::readFile(done->second + ".sig"));
 
     // --- A setting changed is kept across a second start.
     auto stored = std::make_shared<int>(-1);

@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <set>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -302,6 +303,21 @@ void heldRoster(StoreHeldTest& test, int i)
     body["labelId"] = "label-" + std::to_string(i);
     body["note"] = "note " + std::to_string(i);
     test.server->push(heldPush(i == 0 ? "set_roster" : "modify_roster", "held-roster-" + std::to_string(i), body));
+}
+
+// At the login after a dropped connection: the server's label list and organisation,
+// each synced while the file is held.
+void heldContactsSync(StoreHeldTest& test, int i)
+{
+    if (i == 0) {
+        test.postScript("/user/script", testsupport::parsed(R"({"labels": [
+            {"labelId": "held-1", "name": "Held one", "seq": 11}, {"labelId": "held-2", "name": "Held two", "seq": 12}]})"));
+    } else if (i == 1) {
+        test.postScript("/user/script", testsupport::parsed(R"({"org": {"group": [{"groupid": 9, "groupname": "Held",
+            "users": [{"pin": "HeldBob", "nickname": "Bob"}]}]}})"));
+    } else {
+        test.server->dropConnections();
+    }
 }
 
 // A label made, renamed, and another made and removed.
@@ -596,6 +612,12 @@ const HeldStoreCase kHeldCases[] = {
     {"ContactCards", "contacts/database/contacts.db", nullptr, heldCards,
      [] { return std::string("SELECT pin, nickname FROM UserModel WHERE pin LIKE 'held0%' ORDER BY pin"); },
      "held01|Card 0,held02|Card 1,held03|Card 2", {}},
+    {"ContactsSync", "contacts/database/contacts.db", nullptr, heldContactsSync,
+     [] {
+         return std::string("SELECT (SELECT group_concat(teamID) FROM (SELECT teamID FROM ContactsTeam WHERE teamID "
+                            "LIKE 'held-%' ORDER BY teamID)), (SELECT count(*) FROM OrgModel WHERE orgPin = 'heldbob')");
+     },
+     "held-1,held-2|1", {}},
     {"ContactLabels", "contacts/database/contacts.db", nullptr, heldLabels,
      [] { return std::string("SELECT teamID, teamName FROM ContactsTeam WHERE teamID LIKE 'held-%' ORDER BY teamID"); },
      "held-a|label 1", {}},
@@ -690,6 +712,47 @@ TEST_P(StoreHeldTest, WhatArrivesMeanwhileIsStoredInOrderOnceTheFileIsFree)
 
 INSTANTIATE_TEST_SUITE_P(Modules, StoreHeldTest, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldStoreCase>& info) { return info.param.name; });
+
+// Only the quit tries a held write again, and waits for the file up to a second.
+class StoreHeldAtQuitTest : public ChatTest
+{
+protected:
+    void SetUp() override
+    {
+        timings.storeBusyTimeoutMs = 1000;
+        timings.storeRetryMs = 600000;
+        ChatTest::SetUp();
+    }
+};
+
+// A second program lets go of chat.db just after the quit found it still held: the
+// message waiting for it is stored, not given up.
+TEST_F(StoreHeldAtQuitTest, AMessageWaitingForTheFileIsStoredWhenItFreesDuringTheQuit)
+{
+    const std::string file = userFolder() + "/chat/chat_4/database/chat.db";
+    const std::string query = "SELECT msgID FROM ChatMessageModel WHERE msgID LIKE 'held-%'";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return heldRows(file, query).find("cannot") == std::string::npos; }, 10000));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr));
+
+    LogMark mark;
+    pushFromCustomers({agent::customerMessage("cust1", "held-0", "text", "held 0", 0)});
+    EXPECT_TRUE(mark.waitFor("database " + file + " held by another connection, the write waits for it", 10000));
+    EXPECT_EQ("", heldRows(file, query));
+
+    LogMark quitting;
+    std::thread release([&quitting, other] {
+        for (int i = 0; i < 500 && quitting.since().find("database is locked") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    });
+    agent->quit();
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ("held-0", heldRows(file, query));
+    EXPECT_NE(std::string::npos, quitting.since().find("database " + file + " free again")) << quitting.since().size();
+}
 
 } // namespace
 } // namespace e2e

@@ -1,5 +1,7 @@
 #include "common/TestSupport.h"
 #include "vorq_application/breakpad/BreakpadHandler.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/OSUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +39,13 @@ TEST(CrashChild, DISABLED_Crashes)
     }
     if (mode == QLatin1String("after-shutdown"))
         handler.reset();
+    if (mode == QLatin1String("versions-later")) {
+        // As the program has it: the main queue runs, the versions change after the start.
+        MainQueue::startQueue();
+        OSUtils::parvuVersion(QStringLiteral("7.7.7"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("10.5.2.0"));
+        testsupport::pumpFor(100);
+    }
     std::raise(SIGSEGV);
 }
 
@@ -126,6 +135,17 @@ TEST_F(CrashHandlerTest, AfterLoginTheReporterGetsTheDumpAndAnOwnerOnlyReportWit
     QString firstName = crashed.dumps.at(0);
     firstName.replace(QStringLiteral("_10.5.1.0.dmp"), QStringLiteral(".dmp"));
     EXPECT_EQ(report.value("reason").toString(), root.path() + "/dumps/" + firstName);
+}
+
+TEST_F(CrashHandlerTest, TheDumpIsNamedAfterTheVersionsAtTheTimeOfTheCrash)
+{
+    const Crash crashed = crash(QStringLiteral("versions-later"));
+    EXPECT_EQ(crashed.status, QProcess::CrashExit);
+    ASSERT_EQ(crashed.dumps.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^7\\.7\\.7_[0-9a-f]+-[0-9a-f]+_10\\.5\\.2\\.0\\.dmp$"))
+                    .match(crashed.dumps.at(0))
+                    .hasMatch())
+        << crashed.dumps.at(0).toStdString();
 }
 
 TEST_F(CrashHandlerTest, ACrashAfterTheHandlerWentLeavesNoDump)

@@ -342,8 +342,10 @@ TEST_F(SmsStepTest, TheCountdownEndsOneTickAfterZero)
     click(form->loginButton());
     vorq::MobileSmsWidget* sms = form->smsWidget();
     ASSERT_TRUE(pumpUntil([sms] { return sms->isVisible(); }, 15000));
+    // Sixty ticks of 50 ms stand for the minute.
+    sms->setTickInterval(50);
     click(sms->codeButton());
-    ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() == QStringLiteral("Get after 0s"); }, 65000));
+    ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->text() == QStringLiteral("Get after 0s"); }, 15000));
     EXPECT_FALSE(sms->codeButton()->isEnabled());
     ASSERT_TRUE(pumpUntil([sms] { return sms->codeButton()->isEnabled(); }, 1500));
     EXPECT_EQ(QStringLiteral("Get verification code"), sms->codeButton()->text());

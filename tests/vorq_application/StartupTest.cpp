@@ -1,3 +1,4 @@
+#include "PackageSigning.h"
 #include "agent/AgentKit.h"
 #include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
@@ -174,10 +175,12 @@ protected:
     }
     // Exit code and output of the program, or -1 when it did not end.
     int run(const QString& dataHome, QString& output, bool crashAfterTeardown = false,
-            const QString& storeScale = QString())
+            const QString& storeScale = QString(), const QString& installPackage = QString())
     {
         QProcess program;
         QProcessEnvironment environment = this->environment(dataHome);
+        if (!installPackage.isEmpty())
+            environment.insert(QStringLiteral("VORQ_INSTALL_PACKAGE"), installPackage);
         if (crashAfterTeardown)
             environment.insert(QStringLiteral("VORQ_CRASH_AFTER_TEARDOWN"), QStringLiteral("1"));
         if (!storeScale.isEmpty())
@@ -289,6 +292,51 @@ TEST_F(ProgramStartTest, TheTeardownReleasesTheSingleLoginLock)
     program.closeWriteChannel();
     EXPECT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+}
+
+// The upgrade service hands an installer over while the agent is at the login window: a
+// package the publisher signed starts, the login window closes and the workbench ends with
+// its event loop's code; an unsigned one starts nothing and the login window stays.
+TEST_F(ProgramStartTest, AnInstallerHandedOverAtTheLoginWindowClosesItAndEndsTheWorkbench)
+{
+    const signing::Key publisher = signing::newKey();
+    ASSERT_TRUE(publisher);
+    const QString keyPath = folder.path() + "/app/config/publisher.pem";
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/app/config"));
+    {
+        QFile key(keyPath);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(signing::publicPem(publisher.get()));
+    }
+    QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    for (const bool signed_ : {true, false}) {
+        SCOPED_TRACE(signed_ ? "signed" : "unsigned");
+        const QString marker = folder.path() + (signed_ ? "/started-signed" : "/started-unsigned");
+        const QString package = folder.path() + (signed_ ? "/installer-signed" : "/installer-unsigned");
+        const QByteArray script = "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n";
+        {
+            QFile file(package);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(script);
+        }
+        if (signed_) {
+            QFile signature(package + ".sig");
+            ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
+            signature.write(signing::sign(publisher.get(), script));
+        }
+        QString output;
+        EXPECT_EQ(run(folder.path() + "/data", output, false, QString(), package), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("login window shown"))) << output.toStdString();
+        if (signed_) {
+            EXPECT_TRUE(output.contains(QStringLiteral("event loop ends, login window closed")))
+                << output.toStdString();
+            EXPECT_FALSE(output.contains(QStringLiteral("still running"))) << output.toStdString();
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(marker); }, 10000)) << "the installer ran";
+        } else {
+            EXPECT_TRUE(output.contains(QStringLiteral("still running, login window open"))) << output.toStdString();
+            EXPECT_FALSE(QFile::exists(marker)) << "the installer ran";
+        }
+    }
 }
 
 TEST_F(ProgramStartTest, WithoutADataRootOrEngineCacheTheStartFailsWithTheErrorBoxAndExitCodeOne)

@@ -1,10 +1,16 @@
 #include "LoginWindowTest.h"
+#include "PackageSigning.h"
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_application/ForceUpgradeWidget.h"
 #include "vorq_application/UpgradeObserver.h"
+#include "vorq_application/login/LoginDlg.h"
+#include "vorq_application/login/LoginHandle.h"
+#include "vorq_application/login/PasswordLineEdit.h"
+#include "vorq_application/login/UserNameLineEdit.h"
+#include "vorq_application/login/UserPassWidget.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_core/UpgradeService.h"
@@ -24,13 +30,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-
 #include <memory>
 
 namespace {
+
+using signing::Key;
+using signing::newKey;
+using signing::publicPem;
+using signing::sign;
 
 const QString kGoldens = QStringLiteral(VORQ_APPLICATION_TESTS_DIR "/goldens");
 
@@ -68,10 +75,14 @@ protected:
         return QString::fromStdString(standIn().httpBase() + "/support/package?name=" + name +
                                       (hold.empty() ? "" : "&hold=" + hold));
     }
-    // The package offered by the version check, as the core takes only what was offered.
-    static void offer(const std::string& name, const std::string& content, const std::string& hold = std::string())
+    // The package offered by the version check, as the core takes only what was offered,
+    // and served with a signature beside it unless told otherwise.
+    static void offer(const std::string& name, const std::string& content, const std::string& hold = std::string(),
+                      bool signature = true)
     {
         standIn().putFile(name, content);
+        if (signature)
+            standIn().putFile(name + ".sig", "signature of " + name);
         Json::Value offered(Json::objectValue);
         offered["isObsolete"] = 1;
         offered["versionNum"] = "3.0.0";
@@ -112,6 +123,19 @@ protected:
         QPushButton* found = button(pages, name);
         ASSERT_TRUE(found) << name.toStdString();
         click(found);
+    }
+    // The application folder with the publisher's key, read-only, as the program finds it.
+    static void usePublisherKey(const QTemporaryDir& folder, EVP_PKEY* publisher)
+    {
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("app/config")));
+        const QString keyPath = folder.path() + "/app/config/publisher.pem";
+        QFile::remove(keyPath);
+        QFile key(keyPath);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(publicPem(publisher));
+        key.close();
+        QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        qputenv("VORQ_APPLICATION_DIR", (folder.path() + "/app").toUtf8());
     }
 };
 
@@ -227,49 +251,6 @@ TEST_F(UpgradeTest, ReleaseNotesShowAsTextWithTheirLineBreaks)
 
 // --- The installer hand-off --------------------------------------------------------------------
 
-struct KeyFree
-{
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-
-Key newKey()
-{
-    return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
-}
-
-QByteArray publicPem(EVP_PKEY* key)
-{
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, key);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio, &data);
-    QByteArray pem(data, int(size));
-    BIO_free(bio);
-    return pem;
-}
-
-// Ed25519 signs the content; an RSA key its SHA-256 digest, with PSS unless told otherwise.
-QByteArray sign(EVP_PKEY* key, const QByteArray& content, int rsaPadding = RSA_PKCS1_PSS_PADDING)
-{
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    size_t size = 0;
-    QByteArray signature;
-    const bool rsa = EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA;
-    EVP_PKEY_CTX* keyContext = nullptr;
-    if (EVP_DigestSignInit(context, &keyContext, rsa ? EVP_sha256() : nullptr, nullptr, key) == 1
-        && (!rsa || EVP_PKEY_CTX_set_rsa_padding(keyContext, rsaPadding) == 1)
-        && EVP_DigestSign(context, nullptr, &size, reinterpret_cast<const unsigned char*>(content.constData()),
-                          size_t(content.size()))
-               == 1) {
-        signature.resize(int(size));
-        EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char*>(content.constData()), size_t(content.size()));
-    }
-    EVP_MD_CTX_free(context);
-    return signature;
-}
-
 TEST_F(UpgradeTest, OnlyAnInstallerSignedByThePublisherStartsAndEndsTheWorkbench)
 {
     QTemporaryDir folder;
@@ -342,6 +323,116 @@ TEST_F(UpgradeTest, OnlyAnInstallerSignedByThePublisherStartsAndEndsTheWorkbench
         }
     }
     qunsetenv("VORQ_APPLICATION_DIR");
+}
+
+// An upgrade the login demands, as the agent meets it: the stand-in offers the package, the
+// agent logs in and presses "Upgrade" on the forced-upgrade page; the package and its
+// signature download from the server, and only the publisher's signature lets the
+// installer run and the workbench end. Without it the error page shows, and its retry
+// fetches the signature the server has since.
+TEST_F(UpgradeTest, AnUpgradeDemandedAtLoginInstallsOnlyWithThePublishersSignatureFromTheServer)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Key publisher = newKey();
+    const Key stranger = newKey();
+    ASSERT_TRUE(publisher && stranger);
+    usePublisherKey(folder, publisher.get());
+    const devserver::PacketHandler login = standIn().handlerOf("auth");
+    const std::string pin = account("Agent73").toLower().toStdString();
+    struct Restore
+    {
+        std::function<void()> restore;
+        ~Restore() { restore(); }
+    } restore{[login] {
+        standIn().handle("auth", login);
+        qunsetenv("VORQ_APPLICATION_DIR");
+    }};
+
+    const struct
+    {
+        const char* name;
+        EVP_PKEY* signer;
+        bool starts;
+    } cases[] = {{"signed by the publisher", publisher.get(), true},
+                 {"no signature at the server", nullptr, false},
+                 {"signed by another key", stranger.get(), false}};
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "setup-" + std::to_string(caseNumber);
+        const QString marker = folder.path() + QStringLiteral("/started-%1").arg(caseNumber++);
+        const QByteArray script = "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n";
+        offer(name, script.toStdString(), std::string(), false);
+        if (c.signer)
+            standIn().putFile(name + ".sig", sign(c.signer, script).toStdString());
+        Json::Value demand(Json::objectValue);
+        demand["isObsolete"] = 1;
+        demand["versionNum"] = "3.0.0";
+        demand["outLink"] = packageUrl(name).toStdString();
+        demand["fileSize"] = script.size();
+        demand["updateInfo"] = "Faster replies";
+        standIn().handle("auth", [demand, login, pin](const Json::Value& request) {
+            if (QString::fromStdString(request["from"]["pin"].asString()).toLower().toStdString() == pin)
+                return devserver::Reply::body(demand, "version_check_result");
+            return login(request);
+        });
+
+        vorq::LoginDlg window;
+        QSignalSpy loaded(window.userPassWidget()->loginHandle(), &vorq::LoginHandle::sigLoadUsers);
+        QSignalSpy quit(&window, &vorq::LoginDlg::sigQuit);
+        window.show();
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+        vorq::UserPassWidget* form = window.userPassWidget();
+        form->userNameEdit()->clear();
+        typeInto(form->userNameEdit(), account("Agent73"));
+        typeInto(form->passwordEdit(), QStringLiteral("secret-73"));
+        click(form->loginButton());
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return window.forceUpgradeWidget() && window.forceUpgradeWidget()->isVisible(); }, 15000));
+        const std::size_t signatureFetches = standIn().httpRequestsTo("/support/package.sig");
+        press(window.forceUpgradeWidget(), QStringLiteral("confirmBtn"));
+        if (!c.starts) {
+            ASSERT_TRUE(testsupport::pumpUntil(
+                [&] { return buttonText(window.forceUpgradeWidget(), QStringLiteral("cancleBtn")) == "Retry"; },
+                15000))
+                << "the error page";
+            testsupport::pumpFor(300);
+            EXPECT_EQ(quit.count(), 0);
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_FALSE(QFile::exists(marker)) << "the installer ran";
+            EXPECT_EQ(standIn().httpRequestsTo("/support/package.sig"), signatureFetches + 1);
+
+            // The publisher's signature put at the server, the retry fetches it and installs.
+            standIn().putFile(name + ".sig", sign(publisher.get(), script).toStdString());
+            press(window.forceUpgradeWidget(), QStringLiteral("cancleBtn"));
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return quit.count() == 1; }, 15000)) << "the workbench ends";
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(marker); }, 10000)) << "the installer ran";
+        EXPECT_EQ(standIn().httpRequestsTo("/support/package.sig"), signatureFetches + (c.starts ? 1 : 2));
+    }
+}
+
+TEST_F(UpgradeTest, APromptWhosePackageHasNoSignatureAtTheServerShowsTheDownloadError)
+{
+    const std::string content(20000, 'n');
+    offer("nosig", content, std::string(), false);
+    vorq::UpgradePopup* prompt = vorq::UpgradePopup::createDialog(nullptr);
+    ASSERT_TRUE(prompt);
+    prompt->showUpgradeInfo(1, QStringLiteral("notes"), QStringLiteral("3.0.0"), packageUrl("nosig"), content.size());
+    vorq::UpgradeWidget* pages = prompt->upgradeWidget();
+    QSignalSpy complete(pages, &vorq::UpgradeWidget::sigDownloadComplete);
+    press(pages, QStringLiteral("confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonText(pages, QStringLiteral("cancleBtn")) == "Retry"; },
+                                       15000));
+    EXPECT_EQ(complete.count(), 0);
+
+    // The signature put at the server, the retry completes.
+    standIn().putFile("nosig.sig", "signature of nosig");
+    press(pages, QStringLiteral("cancleBtn"));
+    ASSERT_TRUE(complete.wait(15000));
+    EXPECT_EQ(buttonText(pages, QStringLiteral("confirmBtn")), QStringLiteral("Install"));
 }
 
 TEST_F(UpgradeTest, AnUpgradeReportOpensThePromptOverTheWindowTheObserverNames)

@@ -1,6 +1,7 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/FileUtils.h"
 
+#include "common/FileTimes.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -367,6 +368,22 @@ TEST_F(Files, RemoveFilesOlderThan)
     EXPECT_TRUE(FileUtils::removeFiles(m_dir.path().toStdString(), at + 1));
     EXPECT_FALSE(FileUtils::fileExists(path("old.txt")));
     EXPECT_TRUE(FileUtils::directoryExists(path("keepdir")));
+
+    // Nothing outside: a linked folder is not cleaned, a linked file loses only its link.
+    QTemporaryDir outside;
+    const QString kept = outside.path() + "/kept.txt";
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("k");
+    file.close();
+    ASSERT_TRUE(QFile::link(outside.path(), QString::fromStdString(path("linked"))));
+    ASSERT_TRUE(QFile::link(kept, QString::fromStdString(path("keepdir/link.txt"))));
+    const u64 later = createdAt(kept.toStdString()) + 1;
+    EXPECT_FALSE(FileUtils::removeFiles(path("linked"), later));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(FileUtils::removeFiles(path("keepdir"), later));
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(path("keepdir/link.txt"))).isSymLink());
+    EXPECT_TRUE(QFile::exists(kept));
 }
 
 TEST_F(Files, ReadAndPermissions)

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -81,9 +83,17 @@ TEST(OSUtils, NamesAndVersions)
     EXPECT_EQ(OSUtils::appVersion(), "3.2.1");
     QCoreApplication::setApplicationVersion(QString());
     EXPECT_EQ(OSUtils::parvuVersion(), QString());
+    // The observer hears each change once, after the new value is stored.
+    auto heard = std::make_shared<QStringList>();
+    OSUtils::setParvuVersionObserver([heard] { heard->append(OSUtils::parvuVersion()); });
+    OSUtils::parvuVersion(QStringLiteral("9.9"));
     OSUtils::parvuVersion(QStringLiteral("9.9"));
     EXPECT_EQ(OSUtils::parvuVersion(), QStringLiteral("9.9"));
     OSUtils::parvuVersion(QString());
+    OSUtils::setParvuVersionObserver(nullptr);
+    OSUtils::parvuVersion(QStringLiteral("8.8"));
+    OSUtils::parvuVersion(QString());
+    EXPECT_EQ(*heard, (QStringList{QStringLiteral("9.9"), QString()}));
 }
 
 TEST(OSUtils, DriveNames)

@@ -458,3 +458,98 @@ TEST_F(DatabaseTest, WritesHeldByAnotherConnectionWaitInOrderAndRunOnceTheFileIs
     EXPECT_EQ(told->back(), "4 failed");
     Database::setHeldRetryPause(0);
 }
+
+// Writes still waiting when the store closes, or opens another user's folder: stored
+// in order while the other connection lets go within the wait, else given up and told
+// so, never written into the next file.
+TEST_F(DatabaseTest, WritesWaitingAtACloseOrAChangeOfFolderFinishWithinTheWaitElseAreGivenUp)
+{
+    // Only the close tries them again.
+    Database::setHeldRetryPause(60000);
+    auto queue = std::make_shared<SerialQueue>("closing writes");
+    auto db = std::make_shared<Database>();
+    ASSERT_EQ(::mkdir(path("first").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(path("second").c_str(), 0700), 0);
+    bool declared = false;
+    const StoreFile store("closing.db", "key", 1, [&db, &declared] {
+        if (!declared)
+            declareItem(*db);
+        declared = true;
+        return db::createTable<Item>(*db);
+    });
+    auto told = std::make_shared<std::vector<std::string>>();
+    std::mutex toldMutex;
+    auto tell = [told, &toldMutex](const std::string& what) {
+        return [told, &toldMutex, what](StoreWriteResult result) {
+            const char* names[] = {" stored", " failed", " given up"};
+            std::lock_guard<std::mutex> lock(toldMutex);
+            told->push_back(what + names[result.code]);
+        };
+    };
+    auto insert = [](int kind) {
+        return [kind](Database& store) { return db::insertRow(store, item(kind, 0, "closing")); };
+    };
+    queue->sync([&] {
+        db->setBusyTimeout(400);
+        ASSERT_TRUE(db->openStoreInFolder(path("first"), store));
+        db->setWriteQueue(queue);
+    });
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path("first/closing.db").c_str(), &other), SQLITE_OK);
+    auto countFirst = [other] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(other, "SELECT count(*) FROM Item;", -1, &statement, nullptr);
+        const int rows = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return rows;
+    };
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    queue->sync([&] {
+        EXPECT_FALSE(db->writeInOrder(insert(1), tell("1")));
+        EXPECT_FALSE(db->writeInOrder(insert(2), tell("2")));
+    });
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    });
+    queue->sync([&] {
+        EXPECT_TRUE(db->close());
+        EXPECT_EQ(db->waitingWrites(), 0u);
+    });
+    release.join();
+    EXPECT_EQ(countFirst(), 2);
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        EXPECT_EQ(*told, (std::vector<std::string>{"1 stored", "2 stored"}));
+    }
+
+    // Held past the wait when the next user's folder opens.
+    queue->sync([&] { ASSERT_TRUE(db->openStoreInFolder(path("first"), store)); });
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    queue->sync([&] {
+        EXPECT_FALSE(db->writeInOrder(insert(3), tell("3")));
+        EXPECT_TRUE(db->openStoreInFolder(path("second"), store));
+        EXPECT_EQ(db->waitingWrites(), 0u);
+        EXPECT_EQ(countItems(*db), 0) << "the next user's file got the previous user's write";
+    });
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    EXPECT_EQ(countFirst(), 2);
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        EXPECT_EQ(told->back(), "3 given up");
+    }
+
+    // Still waiting when the store goes: told too.
+    queue->sync([&] {
+        ASSERT_TRUE(db->openStoreInFolder(path("first"), store));
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(db->writeInOrder(insert(4), tell("4")));
+        db.reset();
+    });
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    std::lock_guard<std::mutex> lock(toldMutex);
+    EXPECT_EQ(told->back(), "4 given up");
+    Database::setHeldRetryPause(0);
+}

@@ -8,9 +8,15 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui_base/HotkeyLineEdit.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
 #include <QSignalSpy>
 
 #include <X11/keysym.h>
@@ -132,6 +138,147 @@ TEST_F(RealWindowsAppSettingTest, AKeyOutOfUseIsReleasedWithTheWarnLine)
     // Unregistering answers for the two system-wide types only.
     EXPECT_TRUE(setting->unregisterHotKey(1));
     EXPECT_FALSE(setting->unregisterHotKey(3));
+}
+
+// The settings page's hot-key fields and switches over the same keys.
+class RealWindowsSettingsHotkeyTest : public RealWindowsAppSettingTest
+{
+protected:
+    void TearDown() override
+    {
+        panel.reset();
+        RealWindowsAppSettingTest::TearDown();
+    }
+
+    void openPanel()
+    {
+        panel = std::make_unique<vorq::SettingsPanel>();
+        panel->setHostChannelProbe([] { return false; });
+        panel->init();
+        panel->resize(1200, 700);
+        panel->show();
+        testsupport::pumpFor(50);
+    }
+
+    vorq::HotkeyLineEdit* field(int type) const
+    {
+        for (vorq::HotkeyLineEdit* edit : panel->findChildren<vorq::HotkeyLineEdit*>())
+            if (edit->getTypeId() == type)
+                return edit;
+        return nullptr;
+    }
+
+    QCheckBox* screenBox() const
+    {
+        for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+            if (box->text() == "Screenshot")
+                return box;
+        return nullptr;
+    }
+
+    QStringList toasts() const
+    {
+        QStringList texts;
+        for (vorq::Toast* toast : panel->findChildren<vorq::Toast*>())
+            for (QLabel* label : toast->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+        return texts;
+    }
+
+    void dropToasts() const
+    {
+        for (vorq::Toast* toast : panel->findChildren<vorq::Toast*>())
+            delete toast;
+    }
+
+    ShortcutKeyInfo stored(int type) const
+    {
+        ShortcutKeyInfo key;
+        key.fromJsonString(type == 1 ? settings->getScreenHotKey() : settings->getOpenMsgBoxKey(), 0, 0);
+        return key;
+    }
+
+    void storeScreenKey(bool use, uint key, uint modifiers)
+    {
+        ShortcutKeyInfo info;
+        info.setKey(use, key, modifiers);
+        auto written = std::make_shared<int>(0);
+        settings->setScreenHotKey(info.toJsonString(), [written](int code) { *written = code; });
+        ASSERT_TRUE(testsupport::pumpUntil([written] { return *written != 0; }, 15000));
+    }
+
+    std::unique_ptr<vorq::SettingsPanel> panel;
+};
+
+TEST_F(RealWindowsSettingsHotkeyTest, AScreenshotKeyHeldElsewhereIsRefusedAndThePreviousKeyStaysInEffect)
+{
+    QSignalSpy screens(setting, &AppSetting::sigScreen);
+    ASSERT_TRUE(fires(screens, kShiftAlt, XK_a));
+    openPanel();
+    vorq::HotkeyLineEdit* screen = field(1);
+    ASSERT_NE(screen, nullptr);
+    const QString previous = screen->text();
+    const std::string storedBefore = settings->getScreenHotKey();
+
+    x11clients::Grabber other;
+    ASSERT_TRUE(other.isOpen() && other.grabControlAlt(XK_k));
+    screen->setFocus();
+    QTest::keyClick(screen, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(toasts(), QStringList{"Hot key conflict! Setup failed!"});
+    EXPECT_EQ(screen->text(), previous) << "the key in effect again";
+    testsupport::pumpFor(200);
+    EXPECT_EQ(settings->getScreenHotKey(), storedBefore);
+    EXPECT_TRUE(fires(screens, kShiftAlt, XK_a));
+
+    // The message-box key registers nothing: the same combination is stored.
+    dropToasts();
+    vorq::HotkeyLineEdit* msgBox = field(3);
+    msgBox->setFocus();
+    QTest::keyClick(msgBox, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts() == QStringList{"Setup succeeded!"}; }));
+    ShortcutKeyInfo typed;
+    typed.setKey(true, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(stored(3), typed);
+
+    // A switched-off key passes without asking the system.
+    typed.setKey(false, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    dropToasts();
+    EXPECT_TRUE(panel->handle().checkHotKey(1, typed));
+    EXPECT_TRUE(toasts().isEmpty());
+    EXPECT_TRUE(fires(screens, kShiftAlt, XK_a));
+}
+
+TEST_F(RealWindowsSettingsHotkeyTest, TheScreenshotSwitchRegistersOrReleasesTheKeyAndStoresItsUse)
+{
+    // Off and held by another client: switching it on is refused and stored as off.
+    storeScreenKey(false, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    x11clients::Grabber other;
+    ASSERT_TRUE(other.isOpen() && other.grabControlAlt(XK_k));
+    openPanel();
+    QCheckBox* box = screenBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(toasts(), QStringList{"Hot key conflict! Setup failed!"});
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !stored(1).use() && stored(1).key() == Qt::Key_K; }));
+    other.close();
+
+    // On: unchecking lets the key go and keeps its combination.
+    storeScreenKey(true, Qt::Key_A, Qt::ShiftModifier | Qt::AltModifier);
+    QSignalSpy screens(setting, &AppSetting::sigScreen);
+    ASSERT_TRUE(fires(screens, kShiftAlt, XK_a));
+    panel.reset();
+    openPanel();
+    box = screenBox();
+    ASSERT_TRUE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !stored(1).use(); }));
+    EXPECT_EQ(stored(1).key(), uint(Qt::Key_A));
+    EXPECT_EQ(stored(1).keyboardModifiers(), Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_TRUE(silent(screens, kShiftAlt, XK_a));
 }
 
 } // namespace

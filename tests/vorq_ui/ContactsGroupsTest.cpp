@@ -1,6 +1,7 @@
 #include "WorkbenchTest.h"
 
 #include "ContactsStandIn.h"
+#include "PaintedRegion.h"
 #include "common/Goldens.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
@@ -227,6 +228,40 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
     EXPECT_EQ(*seen, "4:s1 5:g7 ");
     sessions->removeSessionListListener(4);
     sessions->remvoeSwitchObserver(observer);
+}
+
+// A group's new name repaints that group's row alone, on the node already there.
+TEST_F(ContactsGroupsSeededTest, ANamePushRepaintsOnlyItsRow)
+{
+    GroupsWidget page;
+    page.init();
+    page.resize(DpiTool::scaleDefault(QSize(400, 500)));
+    page.show();
+    ASSERT_NO_FATAL_FAILURE(showAll(page));
+    TreeWidget* tree = page.tree();
+    QCursor::setPos(QPoint(5000, 5000));
+    tree->viewport()->repaint();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000));
+    testsupport::pumpFor(300);
+    const QModelIndex mine = tree->model()->index(1, 0);
+    TreeNode* autumnNode = tree->node(1)->child(0);
+    auto* autumn = static_cast<QGroupInfo*>(autumnNode->userData);
+    ASSERT_EQ(autumn->pin, "g8");
+    const QRect autumnRow = tree->visualRect(tree->model()->index(0, 0, mine));
+
+    PaintedRegion painted(tree->viewport());
+    // Another member renamed it (the name field, 0x10).
+    contactstest::post(standIn(), "/group/push", testsupport::parsed(R"({"type": "group_set",
+        "from": {"app": "vi.ridiru", "pin": "alice"},
+        "body": {"gid": "g8", "name": "Autumn leaves", "flag": 3, "labelId": "1", "modifyFiled": 16}})"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return tree->node(1)->child(0) == autumnNode && autumn->nickname == "Autumn leaves" && !painted.region.isEmpty(); },
+        15000))
+        << (tree->node(1)->child(0) == autumnNode) << " " << autumn->nickname.toStdString();
+    testsupport::pumpFor(200);
+    EXPECT_EQ(tree->node(1)->child(0), autumnNode) << "the same node, not a rebuilt page";
+    EXPECT_EQ(painted.region.boundingRect().united(autumnRow), autumnRow)
+        << "painted " << painted.region.boundingRect().y() << "+" << painted.region.boundingRect().height();
 }
 
 class ContactsGroupsGoldenTest : public ContactsGroupsSeededTest, public ::testing::WithParamInterface<int>

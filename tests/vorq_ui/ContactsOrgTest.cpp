@@ -1,4 +1,5 @@
 #include "ContactsStandIn.h"
+#include "PaintedRegion.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -130,6 +131,52 @@ TEST_F(ContactsOrgTest, ColleaguesChatWithSourceSixAndTheAgentsOwnEntryIsRefused
 
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(0).center());
     EXPECT_TRUE(testsupport::pumpUntil([&] { return *switches.seen == "6:alice "; }, 5000)) << *switches.seen;
+}
+
+// A colleague's presence or name changing repaints that colleague's row alone, in place:
+// the page is not rebuilt.
+TEST_F(ContactsOrgTest, APresenceOrNamePushRepaintsOnlyItsRow)
+{
+    OrgWidget page;
+    page.init();
+    page.resize(DpiTool::scaleDefault(QSize(400, 500)));
+    page.show();
+    TreeWidget* tree = page.tree();
+    ASSERT_TRUE(testsupport::pumpUntil([tree] { return tree->nodeCount() == 2; }, 10000));
+    const QModelIndex group = tree->model()->index(0, 0);
+    tree->expand(group);
+    QCursor::setPos(QPoint(5000, 5000));
+    tree->viewport()->repaint();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000));
+    testsupport::pumpFor(300);
+    TreeNode* bobNode = tree->node(0)->child(2);
+    auto* bob = static_cast<QUserInfo*>(bobNode->userData);
+    ASSERT_EQ(bob->pin, "bob");
+    const QRect bobRow = tree->visualRect(tree->model()->index(2, 0, group));
+
+    PaintedRegion painted(tree->viewport());
+    ASSERT_EQ(standIn().answerAs("/user/push", [] {
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = R"({"type": "broadcast", "body": {"uid": "bob", "app": "vi.ridiru", "inf": 1, "ct": 1}})";
+        return exchange;
+    }()).status, 200);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bob->status != 6 && !painted.region.isEmpty(); }, 15000))
+        << bob->status;
+    testsupport::pumpFor(200);
+    EXPECT_EQ(tree->node(0)->child(2), bobNode) << "the same node, not a rebuilt page";
+    EXPECT_EQ(painted.region.boundingRect().united(bobRow), bobRow)
+        << "painted " << painted.region.boundingRect().y() << "+" << painted.region.boundingRect().height();
+
+    // A new name on the card.
+    painted.region = QRegion();
+    pushUser(standIn(), "get_card", testsupport::parsed(R"([{"app": "vi.ridiru", "pin": "bob", "nickname": "Bob Lee"}])"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bob->showName == "Bob Lee" && !painted.region.isEmpty(); }, 15000))
+        << bob->showName.toStdString();
+    testsupport::pumpFor(200);
+    EXPECT_EQ(tree->node(0)->child(2), bobNode);
+    EXPECT_EQ(painted.region.boundingRect().united(bobRow), bobRow)
+        << "painted " << painted.region.boundingRect().y() << "+" << painted.region.boundingRect().height();
 }
 
 } // namespace

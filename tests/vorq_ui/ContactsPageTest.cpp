@@ -20,6 +20,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ListPopupWidget.h"
 #include "vorq_ui_base/NavWidgets.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -111,18 +112,18 @@ QString textsOf(QWidget* widget)
     return texts.join('|');
 }
 
-// Runs the step once the next popup menu or modal dialog is up (or after 5 s).
-void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step)
+// Runs the step once the next popup menu or modal dialog is up (or with none after the time).
+void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
 {
     auto tries = std::make_shared<int>(0);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [find, step, tries, poll] {
+    *poll = [find, step, tries, poll, timeoutMs] {
         if (QWidget* up = find()) {
             step(up);
             *poll = nullptr;
             return;
         }
-        if (++*tries > 500) {
+        if (++*tries > timeoutMs / 10) {
             step(nullptr);
             *poll = nullptr;
             return;
@@ -141,7 +142,7 @@ void whenMenu(std::function<void(QMenu*)> step)
            [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
 }
 
-void whenModal(QWidget* notThis, std::function<void(QWidget*)> step)
+void whenModal(QWidget* notThis, std::function<void(QWidget*)> step, int timeoutMs = 5000)
 {
     QPointer<QWidget> skip(notThis);
     whenUp(
@@ -149,7 +150,7 @@ void whenModal(QWidget* notThis, std::function<void(QWidget*)> step)
             QWidget* modal = QApplication::activeModalWidget();
             return modal && modal != skip ? modal : nullptr;
         },
-        step);
+        step, timeoutMs);
 }
 
 // Closes the menu and chooses the action by its text.
@@ -200,6 +201,24 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil(
             [] { return storedContacts() == "1:My friends[alice ]20:Buyers[buyer1 buyer2 ]30:Empty[]"; }, 20000))
             << storedContacts();
+    }
+
+    // Puts the label or the contact into the stand-in's memory as well as pushing it: a roster
+    // answer of the login's sync still on its way then keeps it rather than dropping it.
+    static void pushLabel(const Json::Value& label)
+    {
+        Json::Value script(Json::objectValue);
+        script["labels"].append(label);
+        post(standIn(), "/user/script", script);
+        pushUser(standIn(), "set_label", label);
+    }
+
+    static void pushRoster(const Json::Value& contact)
+    {
+        Json::Value script(Json::objectValue);
+        script["rosters"][contact["labelId"].asString()].append(contact);
+        post(standIn(), "/user/script", script);
+        pushUser(standIn(), "set_roster", contact);
     }
 
     std::unique_ptr<ContactsWidget> shownFriends()
@@ -304,7 +323,7 @@ TEST_F(ContactsPageTest, OpenLabelsAndTheSelectionSurviveARosterPush)
     ASSERT_TRUE(tree->currentNode());
     ASSERT_EQ(tree->currentNode()->nodeKey(), static_cast<QUserInfo*>(tree->currentNode()->userData)->appPin);
 
-    pushUser(standIn(), "set_roster", rosterBody("1", "vi.ridiru", "carol"));
+    pushRoster(rosterBody("1", "vi.ridiru", "carol"));
     ASSERT_TRUE(waitForTree(tree, "My friends[alice carol ]Buyers[buyer1 buyer2 ]Empty[]")) << shownTree(tree);
     EXPECT_TRUE(tree->isExpanded(tree->model()->index(1, 0)));
     EXPECT_FALSE(tree->isExpanded(tree->model()->index(0, 0)));
@@ -432,6 +451,58 @@ TEST_F(ContactsPageTest, WithoutAKnownDesignerVendorNoContactOffersConsultation)
     EXPECT_EQ(entriesOf(contactRow(tree, 1, 0)), "remark|move to|delete") << "a customer";
 }
 
+// The stand-in names a designer store of the agent's own vendor: customers, and only they, are
+// offered "Consultation", which takes the customer into consultation and opens the chat.
+TEST_F(ContactsPageTest, WithTheOwnVendorsDesignerStoreCustomersOfferConsultation)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::string own = "store_" + core->getVenderId() + "_design_7";
+    ASSERT_NE(own, "store__design_7");
+    Json::Value script(Json::objectValue);
+    Json::Value mall(Json::objectValue);
+    mall["tag"] = 1;
+    mall["relMark"] = own;
+    mall["venderId"] = core->getVenderId();
+    Json::Value& answer = script["answers"]["getMallAndStoreByPin"]["json"];
+    answer["code"] = "0";
+    answer["subCode"] = "0";
+    answer["data"]["mallList"].append(mall);
+    post(standIn(), "/waiter/gateway", script);
+    const std::shared_ptr<WaiterService> waiter = core->waiterService();
+    auto asked = std::make_shared<bool>(false);
+    waiter->queryDesignerVenderID([asked](int, std::string) { *asked = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([asked] { return *asked; }, 10000));
+    ASSERT_EQ(waiter->designerVenderID(), own);
+
+    auto seen = std::make_shared<std::string>();
+    auto* observer = new QSessionSwitchObserver;
+    std::weak_ptr<std::string> weak = seen;
+    observer->panelSwitched = [weak](int kind, const QSessionInfo& session) {
+        if (auto text = weak.lock())
+            *text += std::to_string(kind) + ":" + session.pin.toStdString() + " ";
+    };
+    core->sessionService()->addSwitchObserver(observer);
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
+    auto entriesOf = [tree](const QRect& row, const QString& then) {
+        auto texts = std::make_shared<QStringList>();
+        whenMenu([texts, then](QMenu* menu) {
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                *texts << action->text();
+            choose(menu, then);
+        });
+        rightClick(tree, row);
+        testsupport::pumpUntil([texts] { return !texts->isEmpty(); }, 10000);
+        return texts->join('|').toStdString();
+    };
+    EXPECT_EQ(entriesOf(contactRow(tree, 0, 0), QString()), "remark|move to|delete") << "a colleague";
+    EXPECT_EQ(entriesOf(contactRow(tree, 1, 1), "Consultation"), "remark|move to|delete|Consultation")
+        << "a customer";
+    EXPECT_TRUE(testsupport::pumpUntil([seen] { return *seen == "1:buyer2 "; }, 5000)) << *seen;
+    post(standIn(), "/waiter/gateway", testsupport::parsed(R"({"clear": true})"));
+}
+
 // Names of 50,000 characters in the label, the card and the remark: the rows end at the page's edge
 // and the name's tool tip is of a bounded length.
 TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBounded)
@@ -445,10 +516,10 @@ TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBo
     card["nickname"] = longName;
     script["cards"].append(card);
     post(standIn(), "/user/script", script);
-    pushUser(standIn(), "set_label", labelBody("50", longLabel.c_str(), 5));
+    pushLabel(labelBody("50", longLabel.c_str(), 5));
     Json::Value roster = rosterBody("50", "im.customer", "longname");
     roster["note"] = longName;
-    pushUser(standIn(), "set_roster", roster);
+    pushRoster(roster);
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]" + longLabel + "[longname ]"));
@@ -476,7 +547,7 @@ TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
     card["avatar"] = standIn().fileUrl("broken-face.png");
     script["cards"].append(card);
     post(standIn(), "/user/script", script);
-    pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer3"));
+    pushRoster(rosterBody("20", "im.customer", "buyer3"));
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << shownTree(tree);
@@ -494,38 +565,49 @@ TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
         << "buyer3's face is buyer2's default one";
 }
 
-// 10,000 contacts under one label: every one gets its row, the last one is painted at
-// the end of the scroll, and the next contacts report still rebuilds the page.
+// 10,000 contacts under one label, from the stand-in: every one gets its row, the last one
+// is painted at the end of the scroll and takes a click there, and the next contacts report
+// still rebuilds the page. They are in the stand-in's memory too: rows the page were handed
+// alone went with the next report of the store (the login sync's roster answer arriving
+// late), and a click on the last of them then reached nothing.
 TEST_F(ContactsPageTest, TenThousandContactsUnderOneLabelKeepThePageUsable)
 {
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
-    auto* label = new QTeamInfo;
-    label->teamID = "20";
-    label->teamName = "Buyers";
-    QMap<QString, QVector<QUserInfo*>> contacts;
+    Json::Value script(Json::objectValue);
+    Json::Value answer(Json::objectValue);
+    answer["labelId"] = "20";
+    answer["ver"] = 0;
+    answer["rosters"].append(rosterBody("20", "im.customer", "buyer1"));
+    answer["rosters"].append(rosterBody("20", "im.customer", "buyer2"));
     for (int n = 0; n < 10000; ++n) {
-        auto* contact = new QUserInfo;
-        contact->app = "im.customer";
-        contact->pin = QStringLiteral("many%1").arg(n);
-        contact->appPin = contact->app + contact->pin;
-        contact->showName = contact->nickname = contact->pin;
-        contact->teamID = label->teamID;
-        contacts[label->teamID].append(contact);
+        const std::string pin = "many" + std::to_string(n);
+        Json::Value contact = rosterBody("20", "im.customer", pin.c_str());
+        contact["note"] = "";
+        script["rosters"]["20"].append(contact);
+        answer["rosters"].append(contact);
     }
-    page->contactsTreeInit({label}, contacts);
-    ASSERT_EQ(tree->nodeCount(), 1);
-    ASSERT_EQ(tree->node(0)->childCount(), 10000);
-    labelRow(tree, 0, true);
-    const QModelIndex last = tree->model()->index(9999, 0, tree->model()->index(0, 0));
+    post(standIn(), "/user/script", script);
+    pushUser(standIn(), "get_rosters", answer);
+    const auto buyers = [tree] { return tree->nodeCount() == 3 ? tree->node(1)->childCount() : -1; };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buyers() == 10002; }, 30000)) << buyers();
+    labelRow(tree, 1, true);
+    const QModelIndex last = tree->model()->index(10001, 0, tree->model()->index(1, 0));
     tree->scrollTo(last);
     tree->viewport()->repaint();
     const QRect row = tree->visualRect(last);
     EXPECT_TRUE(tree->viewport()->rect().contains(row.center()));
-    // The rows still follow the store: the next report replaces all 10,000.
-    pushUser(standIn(), "set_roster", rosterBody("20", "im.customer", "buyer3"));
-    EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << tree->nodeCount();
+    // After the double-click interval, so that it is not the second half of the label's click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_NE(tree->currentNode(), nullptr);
+    EXPECT_EQ(static_cast<QUserInfo*>(tree->currentNode()->userData)->pin, "many9999");
+    // The rows still follow the store: the next report rebuilds the page with all of them.
+    pushRoster(rosterBody("30", "im.customer", "buyer3"));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return tree->nodeCount() == 3 && tree->node(2)->childCount() == 1 && buyers() == 10002; }, 30000))
+        << buyers();
 }
 
 // Roster answers whose body is no JSON object (a gateway's error page, a list): the page
@@ -540,33 +622,91 @@ TEST_F(ContactsPageTest, ARosterAnswerThatIsNotAnObjectChangesNothing)
     QTest::qWait(300);
     EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
     EXPECT_EQ(storedContacts(), "1:My friends[alice ]20:Buyers[buyer1 buyer2 ]30:Empty[]");
-    pushUser(standIn(), "set_roster", rosterBody("30", "im.customer", "buyer3"));
+    pushRoster(rosterBody("30", "im.customer", "buyer3"));
     EXPECT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[buyer3 ]")) << shownTree(tree);
 }
 
-// A rename the stand-in answers as the row says: the tip's text, or none.
-struct RenameAnswer
+// The tree as shownTree has it, a contact that took the remark "Sellers" as "pin=Sellers".
+std::string contactNames(TreeWidget* tree)
 {
+    std::string text;
+    for (int i = 0; i < tree->nodeCount(); ++i) {
+        TreeNode* label = tree->node(i);
+        text += static_cast<QTeamInfo*>(label->userData)->teamName.toStdString() + "[";
+        for (int c = 0; c < label->childCount(); ++c) {
+            const auto* contact = static_cast<QUserInfo*>(label->child(c)->userData);
+            text += contact->pin.toStdString() + (contact->showName == "Sellers" ? "=Sellers " : " ");
+        }
+        text += "]";
+    }
+    return text;
+}
+
+const char kContactNames[] = "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]";
+
+// A label or contact operation of the menus: the packet it sends, the tip's text when a
+// failure comes without one, and the page once the stand-in carried it out.
+struct MenuOperation
+{
+    const char* name;
+    const char* packet;
+    const char* fallback;
+    const char* done;
+};
+
+const MenuOperation kOperations[] = {
+    {"Add", "set_label", "add group name error!", "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]Sellers[]"},
+    {"Rename", "set_label", "rename group name error!", "My friends[alice ]Sellers[buyer1 buyer2 ]Empty[]"},
+    {"Delete", "remove_roster_label", "delete group error!", "My friends[alice ]Empty[]"},
+    {"Remark", "modify_roster", "remark name error!", "My friends[alice ]Buyers[buyer1=Sellers buyer2 ]Empty[]"},
+    {"Move", "set_roster", "move contacts error!", "My friends[alice ]Buyers[buyer2 ]Empty[buyer1 ]"},
+    {"DeleteContact", "remove_roster", "delete contact error!", "My friends[alice ]Buyers[buyer2 ]Empty[]"},
+};
+
+// The stand-in's answer: its code and message, or none at all (the request times out).
+struct OperationAnswer
+{
+    const char* name;
     int code;
     const char* message;
-    const char* shown;
+    bool silent;
 };
 
-class ContactsFailureTest : public ContactsPageTest, public ::testing::WithParamInterface<RenameAnswer>
-{
+const OperationAnswer kAnswers[] = {
+    {"Succeeds", 1, "", false},         {"RefusedWithText", -1, "name taken", false},
+    {"RefusedBare", -1, "", false},     {"OtherCodeBare", -7, "", false},
+    {"OtherCodeWithText", -7, "busy", false}, {"Silent", 0, "", true},
 };
 
-TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndTheTreeStays)
+void PrintTo(const MenuOperation& operation, std::ostream* out)
 {
-    const RenameAnswer answer = GetParam();
-    if (answer.code != 1)
-        standIn().fail("set_label", answer.code, answer.message);
-    auto page = shownFriends();
-    TreeWidget* tree = page->tree();
-    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]"));
-    auto tip = std::make_shared<QString>();
-    whenMenu([tip](QMenu* menu) {
-        whenModal(nullptr, [tip](QWidget* dialog) {
+    *out << operation.name;
+}
+
+void PrintTo(const OperationAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class ContactsFailureTest : public ContactsPageTest,
+                            public ::testing::WithParamInterface<std::tuple<MenuOperation, OperationAnswer>>
+{
+protected:
+    // Runs the operation from its menu as the agent does, typing "Sellers" where a name is
+    // asked and choosing the label "Empty" to move to; the tip shown after it lands in *tip.
+    void run(const MenuOperation& operation, TreeWidget* tree, std::shared_ptr<QString> tip, int tipWithinMs)
+    {
+        const std::string name = operation.name;
+        const auto catchTip = [tip, tipWithinMs](QWidget* after) {
+            whenModal(
+                after,
+                [tip](QWidget* shown) {
+                    *tip = shown ? textsOf(shown) : QString("none");
+                    clickButton(shown, "confirmBtn");
+                },
+                tipWithinMs);
+        };
+        const auto typeName = [tip, catchTip](QWidget* dialog) {
             auto* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
             if (!edit) {
                 *tip = "no dialog";
@@ -574,35 +714,99 @@ TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndTheTreeStays)
             }
             edit->selectAll();
             QTest::keyClicks(edit, "Sellers");
-            whenModal(dialog, [tip](QWidget* shown) {
-                *tip = shown ? textsOf(shown) : QString("none");
-                clickButton(shown, "confirmBtn");
-            });
+            catchTip(dialog);
             clickButton(dialog, "confirmBtn");
-        });
-        choose(menu, "rename group");
-    });
-    rightClick(tree, labelRow(tree, 1, false));
+        };
+        const auto confirm = [catchTip](QWidget* ask) {
+            catchTip(ask);
+            clickButton(ask, "confirmBtn");
+        };
+        const auto chooseEmpty = [tip, catchTip](QWidget* dialog) {
+            auto* move = qobject_cast<MoveContactseDialog*>(dialog);
+            if (!move) {
+                *tip = "no dialog";
+                return;
+            }
+            testsupport::pumpUntil([move] { return move->getCurGroupId() == "20"; }, 10000);
+            QTest::mouseClick(move->chooser(), Qt::LeftButton);
+            if (QWidget* list = QApplication::activePopupWidget()) {
+                for (ListComboItem* item : list->findChildren<ListComboItem*>()) {
+                    if (item->text() == "Empty")
+                        QTest::mouseClick(item, Qt::LeftButton);
+                }
+            }
+            if (move->getCurGroupId() != "30") {
+                *tip = "Empty not chosen";
+                move->close();
+                return;
+            }
+            catchTip(move);
+            clickButton(move, "confirmBtn");
+        };
+        struct Step
+        {
+            const char* operation;
+            const char* action;
+            bool onLabel;
+            std::function<void(QWidget*)> inDialog;
+        };
+        const Step steps[] = {{"Add", "add new group", true, typeName},
+                              {"Rename", "rename group", true, typeName},
+                              {"Delete", "delete group", true, confirm},
+                              {"Remark", "remark", false, typeName},
+                              {"Move", "move to", false, chooseEmpty},
+                              {"DeleteContact", "delete", false, confirm}};
+        for (const Step& step : steps) {
+            if (name != step.operation)
+                continue;
+            const QString action = step.action;
+            const std::function<void(QWidget*)> inDialog = step.inDialog;
+            whenMenu([action, inDialog](QMenu* menu) {
+                whenModal(nullptr, inDialog);
+                choose(menu, action);
+            });
+            rightClick(tree, step.onLabel ? labelRow(tree, 1, false) : contactRow(tree, 1, 0));
+        }
+    }
+};
+
+TEST_P(ContactsFailureTest, EveryCodeButOneShowsItsTextAndThePageStays)
+{
+    const auto& [operation, answer] = GetParam();
+    if (answer.silent)
+        standIn().silence(operation.packet);
+    else if (answer.code != 1)
+        standIn().fail(operation.packet, answer.code, answer.message);
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, kContactNames)) << contactNames(tree);
+    const int before = requests(operation.packet);
+    auto tip = std::make_shared<QString>();
+    // A request the stand-in never answers fails when the user module's deadline passes.
+    const int tipWithinMs = answer.silent ? 40000 : 20000;
+    run(operation, tree, tip, tipWithinMs);
     if (answer.code == 1) {
-        ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Sellers[buyer1 buyer2 ]Empty[]")) << shownTree(tree);
+        ASSERT_TRUE(testsupport::pumpUntil([tree, &operation] { return contactNames(tree) == operation.done; }, 10000))
+            << contactNames(tree) << " " << tip->toStdString();
         QTest::qWait(300);
         EXPECT_TRUE(tip->isEmpty() || *tip == "none") << tip->toStdString();
         return;
     }
-    ASSERT_TRUE(testsupport::pumpUntil([tip] { return !tip->isEmpty(); }, 20000));
-    EXPECT_TRUE(tip->contains(answer.shown)) << tip->toStdString();
-    EXPECT_EQ(shownTree(tree), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]");
+    ASSERT_TRUE(testsupport::pumpUntil([tip] { return !tip->isEmpty(); }, tipWithinMs + 1000));
+    EXPECT_EQ(requests(operation.packet), before + 1);
+    EXPECT_TRUE(tip->contains(*answer.message ? answer.message : operation.fallback)) << tip->toStdString();
+    EXPECT_EQ(contactNames(tree), kContactNames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ContactsFailureTest,
-                         ::testing::Values(RenameAnswer{1, "", ""}, RenameAnswer{-1, "name taken", "name taken"},
-                                           RenameAnswer{-1, "", "rename group name error!"},
-                                           RenameAnswer{-7, "", "rename group name error!"},
-                                           RenameAnswer{-7, "busy", "busy"}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ContactsFailureTest, ::testing::Combine(::testing::ValuesIn(kOperations), ::testing::ValuesIn(kAnswers)),
+    [](const ::testing::TestParamInfo<std::tuple<MenuOperation, OperationAnswer>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcrossReports)
 {
-    pushUser(standIn(), "set_label", labelBody("40", "Buyers", 4));
+    pushLabel(labelBody("40", "Buyers", 4));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("40:Buyers") != std::string::npos; }, 10000));
     MoveContactseDialog dialog("move contacts");
     dialog.setCurInfo("im.customer", "", "buyer1", "20");
@@ -616,7 +820,7 @@ TEST_F(ContactsPageTest, TheMoveDialogConfirmsTheIdOfTheChosenLabelAndKeepsItAcr
     // The second "Buyers" is its own label; a report that follows keeps the choice.
     emit dialog.chooser()->currentIndexChanged(3);
     EXPECT_EQ(dialog.getCurGroupId(), "40");
-    pushUser(standIn(), "set_label", labelBody("50", "Later", 5));
+    pushLabel(labelBody("50", "Later", 5));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("50:Later") != std::string::npos; }, 10000));
     QTest::qWait(200);
     EXPECT_EQ(dialog.getCurGroupId(), "40");
@@ -649,6 +853,8 @@ TEST_F(ContactsPageTest, AnUnknownLabelSelectsTheFirstAndAFailedAddSaysSo)
 
 TEST_F(ContactsPageTest, WithoutLabelsConfirmIsDisabled)
 {
+    // The stand-in forgets them too, so a labels answer of the login's sync cannot bring them back.
+    post(standIn(), "/user/script", testsupport::parsed(R"({"clear": true})"));
     pushUser(standIn(), "remove_roster_label", labelBody("20", "Buyers", 2));
     pushUser(standIn(), "remove_roster_label", labelBody("30", "Empty", 3));
     pushUser(standIn(), "remove_roster_label", labelBody("1", "My friends", 1));
@@ -681,7 +887,7 @@ TEST_F(ContactsPageTest, ThePanelOpensOnFriendsAndAReClickRebuildsThePage)
         return first.isNull();
     }));
     // The new page still hears the reports.
-    pushUser(standIn(), "set_roster", rosterBody("30", "vi.ridiru", "erin"));
+    pushRoster(rosterBody("30", "vi.ridiru", "erin"));
     EXPECT_TRUE(waitForTree(page->tree(), "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[erin ]")) << shownTree(page->tree());
 }
 
@@ -695,10 +901,8 @@ class ContactsGoldenTest : public ContactsPageTest, public ::testing::WithParamI
 
 TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
 {
-    // A company colleague (the badge), one label open with a selected row, the others closed. The
-    // stand-in's memory holds it too: a roster answer of the login's sync still on its way keeps it.
-    post(standIn(), "/user/script", testsupport::parsed(R"({"rosters": {"1": [{"app": "ee", "pin": "staff1"}]}})"));
-    pushUser(standIn(), "set_roster", rosterBody("1", "ee", "staff1"));
+    // A company colleague (the badge), one label open with a selected row, the others closed.
+    pushRoster(rosterBody("1", "ee", "staff1"));
     ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("staff1") != std::string::npos; }, 10000));
     const QString name = QString("contacts_friends_%1").arg(GetParam());
     const testsupport::GoldenResult result =

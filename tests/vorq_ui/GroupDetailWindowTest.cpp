@@ -6,21 +6,66 @@
 #include "vorq_ui/group/GroupInfoWidget.h"
 #include "vorq_ui/group/GroupMemberWidget.h"
 #include "vorq_ui/group/GroupTextWidget.h"
+#include "vorq_ui/group/InviteMembersDialog.h"
+#include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiTimings.h"
+#include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace vorq;
 
 namespace {
 
 const char kDetailGroup[] = "gm-detail";
+const char kOtherGroup[] = "gm-detail-other";
+
+// The preview's member pins, in order.
+QStringList previewPins(GroupDetailWidget* detail)
+{
+    QStringList pins;
+    TreeWidget* tree = detail->infoPage()->memberTree();
+    for (int row = 0; row < tree->nodeCount(); ++row)
+        pins << tree->node(row)->nodeKey();
+    return pins;
+}
 
 class GroupDetailWindowTest : public GroupWindowsTest
 {
 protected:
+    // The window for the group, once it shows the group's information and has taken the
+    // activation, so that the next deactivation would close it.
+    QPointer<GroupDetailWidget> openArmed(const char* gid, int previewRows)
+    {
+        QPointer<GroupDetailWidget> detail =
+            GroupDetailWidget::showDetail(QPoint(1000, 80), 0, 600, 1, gid, nullptr);
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return detail->currentPage() == detail->infoPage()
+                         && detail->infoPage()->memberTree()->nodeCount() == previewRows; },
+            10000));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->isActiveWindow(); }, 5000));
+        testsupport::pumpFor(50);
+        return detail;
+    }
+    // Whether the window is still open once another window took the activation.
+    static bool staysOpenWhenAnotherWindowActivates(QPointer<GroupDetailWidget>& detail)
+    {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        testsupport::pumpUntil([&] { return other.isActiveWindow(); }, 5000);
+        testsupport::pumpFor(100);
+        return !detail.isNull() && detail->isVisible() && GroupDetailWidget::currentDetail() == detail;
+    }
+
     void TearDown() override
     {
         if (GroupDetailWidget* detail = GroupDetailWidget::currentDetail())
@@ -63,6 +108,144 @@ TEST_F(GroupDetailWindowTest, OneWindowWithItsPages)
     EXPECT_TRUE(detail.isNull());
     EXPECT_EQ(GroupDetailWidget::currentDetail(), second);
     EXPECT_FALSE(second->stateText().isEmpty()) << "a group not loaded shows its state";
+}
+
+// The window closes when the agent goes to another window, but not while a window it
+// opened (the invite dialog, a confirmation) is in front; once that closes it is armed again.
+TEST_F(GroupDetailWindowTest, ItsChildWindowsKeepItOpen)
+{
+    loadGroup(kDetailGroup, "sub_administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two")});
+    QPointer<GroupDetailWidget> detail = openArmed(kDetailGroup, 3);
+    ASSERT_FALSE(detail.isNull());
+
+    auto* add = detail->infoPage()->findChild<QPushButton*>(QStringLiteral("addMember"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QPointer<InviteMembersDialog> invite = InviteMembersDialog::currentDialog();
+    ASSERT_FALSE(invite.isNull());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return invite->isActiveWindow(); }, 5000));
+    testsupport::pumpFor(3 * UiTimings::current().activationDelay);
+    EXPECT_FALSE(detail.isNull()) << "closed behind the invite dialog";
+    ASSERT_FALSE(detail.isNull());
+    EXPECT_TRUE(detail->isVisible());
+    QTest::mouseClick(invite->findChild<QPushButton*>(QStringLiteral("cancleBtn")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !detail.isNull() && detail->isActiveWindow(); }, 5000))
+        << "the window takes the activation back";
+
+    // Quitting asks first; while the question is open the window stays.
+    auto openDuringQuestion = std::make_shared<int>(-1);
+    auto answer = std::make_shared<std::function<void()>>();
+    *answer = [answer, openDuringQuestion, detail] {
+        auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow()) {
+            QTimer::singleShot(20, *answer);
+            return;
+        }
+        QTimer::singleShot(3 * UiTimings::current().activationDelay, dialog, [dialog, openDuringQuestion, detail] {
+            *openDuringQuestion = !detail.isNull() && detail->isVisible();
+            dialog->cancelAction();
+        });
+        *answer = nullptr;
+    };
+    QTimer::singleShot(20, *answer);
+    QTest::mouseClick(detail->infoPage()->findChild<QPushButton*>(QStringLiteral("quitBtn")), Qt::LeftButton);
+    EXPECT_EQ(*openDuringQuestion, 1);
+    ASSERT_FALSE(detail.isNull());
+    EXPECT_TRUE(sent("group_out").empty());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !detail.isNull() && detail->isActiveWindow(); }, 5000));
+    testsupport::pumpFor(50);
+
+    EXPECT_FALSE(staysOpenWhenAnotherWindowActivates(detail)) << "armed again, it closes at the next deactivation";
+}
+
+// The window goes while one of its questions is open (the details of another group asked
+// for meanwhile): quitting on the information page, removing a member on the member page.
+// The question goes with the window and nothing is sent.
+TEST_F(GroupDetailWindowTest, AWindowClosedWhileItAsksTakesTheQuestionWithIt)
+{
+    loadGroup(kDetailGroup, "administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two")});
+    const std::size_t quits = sent("group_out").size();
+    const std::size_t removals = sent("group_member_delete").size();
+    for (const bool onMemberPage : {false, true}) {
+        SCOPED_TRACE(onMemberPage ? "remove a member" : "quit");
+        QPointer<GroupDetailWidget> detail = openArmed(kDetailGroup, 3);
+        ASSERT_FALSE(detail.isNull());
+        auto asked = std::make_shared<bool>(false);
+        auto next = std::make_shared<std::function<void()>>();
+        *next = [next, asked] {
+            if (!qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget())) {
+                QTimer::singleShot(20, *next);
+                return;
+            }
+            *asked = true;
+            GroupDetailWidget::showDetail(QPoint(1000, 80), 0, 600, 1, kOtherGroup, nullptr);
+            *next = nullptr;
+        };
+        QTimer::singleShot(20, *next);
+        if (onMemberPage) {
+            detail->slotShowMembers();
+            TreeWidget* tree = detail->memberPage()->tree();
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 3; }));
+            int row = 0;
+            while (row < tree->nodeCount() && tree->node(row)->nodeKey() != "p1")
+                ++row;
+            // The member's menu, its "Remove" chosen.
+            QTimer::singleShot(100, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                QAction* remove = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text() == "Remove")
+                        remove = action;
+                menu->close();
+                if (remove)
+                    remove->trigger();
+            });
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                              tree->visualRect(tree->model()->index(row, 0)).center());
+            testsupport::pumpUntil([&] { return *asked; }, 5000);
+        } else {
+            QTest::mouseClick(detail->infoPage()->findChild<QPushButton*>(QStringLiteral("quitBtn")), Qt::LeftButton);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(detail.isNull());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        testsupport::pumpFor(200);
+        if (GroupDetailWidget* other = GroupDetailWidget::currentDetail())
+            other->slotCloseClicked();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(sent("group_out").size(), quits);
+    EXPECT_EQ(sent("group_member_delete").size(), removals);
+}
+
+// The window shows its own group's members only: lists the core makes for another group
+// (its roster loaded, then grown) leave the preview and the member page as they are, while
+// a new list of its own group shows.
+TEST_F(GroupDetailWindowTest, AnotherGroupsMemberListIsIgnored)
+{
+    loadGroup(kDetailGroup, "administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two")});
+    QPointer<GroupDetailWidget> detail = openArmed(kDetailGroup, 3);
+    ASSERT_FALSE(detail.isNull());
+    const QStringList own = previewPins(detail);
+    detail->slotShowMembers();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members(3)"; }));
+
+    loadGroup(kOtherGroup, "administrator", {rosterItem("q1", "Q1"), rosterItem("q2", "Q2"), rosterItem("q3", "Q3")});
+    loadGroup(kOtherGroup, "administrator",
+              {rosterItem("q1", "Q1"), rosterItem("q2", "Q2"), rosterItem("q3", "Q3"), rosterItem("q4", "Q4")});
+    testsupport::pumpFor(300);
+    EXPECT_EQ(previewPins(detail), own);
+    EXPECT_EQ(detail->memberPage()->title(), "Members(3)");
+
+    loadGroup(kDetailGroup, "administrator", {rosterItem("p1", "One"), rosterItem("p2", "Two"), rosterItem("p3", "Three")});
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return previewPins(detail).size() == 4; }, 10000))
+        << previewPins(detail).join(' ').toStdString();
+    EXPECT_TRUE(previewPins(detail).contains("p3"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->memberPage()->title() == "Members(4)"; }))
+        << detail->memberPage()->title().toStdString();
 }
 
 } // namespace

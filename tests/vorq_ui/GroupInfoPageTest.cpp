@@ -13,6 +13,7 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

@@ -5,6 +5,8 @@
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_core/GroupTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/group/GroupMemberWidget.h"
 #include "vorq_ui/group/MemberCell.h"
 #include "vorq_ui/group/MembersDelegate.h"
@@ -31,6 +33,7 @@ namespace {
 
 const QString kMemberGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const char kMemberGroup[] = "gm-members";
+const char kSaleGroup[] = "gm-sale-members";
 
 QGroupInfo groupOf(const char* gid, int banned = 0)
 {
@@ -223,6 +226,115 @@ TEST_F(GroupMemberPageTest, ItemsSendTheirRequestsOnlyAfterTheConfirmation)
     menuOf(page->tree(), "mute1", "Permission To Speak");
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return toastTexts(page.get()).contains("Operation failed, please try again later"); }, 5000));
+}
+
+// A sale group, with the agent's sale-group switch on: removing, blacklisting and the
+// administrators go through the marketing gateway, one call per confirmed item and none
+// over the group connection; muting stays a group request; a refusal shows its text.
+TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
+{
+    // The gateway lists the group in the agent's sale team, so that a list answer coming
+    // while the case runs keeps it stored.
+    Json::Value sale(Json::objectValue);
+    sale["clear"] = true;
+    Json::Value listed(Json::objectValue);
+    listed["gid"] = kSaleGroup;
+    listed["name"] = "Group " + std::string(kSaleGroup);
+    Json::Value& chatGroup = sale["chatGroups"].append(Json::Value(Json::objectValue));
+    chatGroup["groupId"] = "sale-team";
+    chatGroup["groupName"] = "Sale team";
+    chatGroup["groupType"] = 1;
+    Json::Value& team = sale["waiterGroups"].append(Json::Value(Json::objectValue));
+    team["groupId"] = "sale-team";
+    team["name"] = "Sale team";
+    team["groups"].append(listed);
+    sale["subGroups"]["sale-team"].append(listed);
+    ASSERT_EQ(postScript("/group/sale/script", sale), 200);
+    // The agent's sale-group switch comes with the workbench configuration, asked for
+    // again here; a marked script-update switch beside it tells that the answer was taken.
+    // Any later answer (a login again) keeps the switch on.
+    const int kMarkedJsUpdate = 7;
+    auto settings = VORQCore::shareInstance()->settingService();
+    const auto configure = [settings](bool saleGroups) {
+        Json::Value script(Json::objectValue);
+        Json::Value& config = script["config"];
+        config["redPacketSwitchToB"] = "true";
+        config["enableBlacklistAbility"] = "true";
+        config["bkChatJsUpdate"] = saleGroups ? kMarkedJsUpdate : 0;
+        config["receptionJsUpdate"] = 0;
+        config["vorqRollbackList"] = "";
+        config["newConsultGroup"] = saleGroups ? "true" : "false";
+        EXPECT_EQ(postScript("/support/script", script), 200);
+        settings->requireTALLOWorkbenchConfig("test");
+        return testsupport::pumpUntil(
+            [&] { return settings->getBKChatJsUpdateSwitch() == (saleGroups ? kMarkedJsUpdate : 0); }, 10000);
+    };
+    // After the login's own configuration (switch off) was answered.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return standIn().gatewayCalls("talloWorkbenchConfig") > 0; }, 10000));
+    testsupport::pumpFor(200);
+    ASSERT_TRUE(configure(true));
+    struct SwitchOff
+    {
+        std::function<bool(bool)> configure;
+        ~SwitchOff() { configure(false); }
+    } switchOff{configure};
+
+    Json::Value muted = rosterItem("mute1", "Muted One");
+    muted["banned"] = 1;
+    loadGroup(kSaleGroup, "administrator",
+              {rosterItem("admin1", "Admin One", "sub_administrator"), muted, rosterItem("talk1", "Talker")},
+              Json::Value(), 2);
+    QGroupInfo group = groupOf(kSaleGroup);
+    group.groupType = 2;
+    auto page = shownPage(group, 4);
+    // The member operations among the gateway's calls (the sale-group mode lists its
+    // groups too, at times of its own).
+    const auto memberCalls = [] {
+        std::vector<std::string> calls;
+        for (const std::string& call : saleCalls({"gid", "member", "actionType", "adminPin", "operation"}))
+            if (call.rfind("deleteChatGroupMember", 0) == 0 || call.rfind("setOrCancelChatGroupSuperAdmin", 0) == 0)
+                calls.push_back(call);
+        return calls;
+    };
+    // Packets of the cases before this one in the same process do not count.
+    const std::size_t deletes = sent("group_member_delete").size();
+    const std::size_t admins = sent("group_admin_set").size();
+    const std::size_t mutes = sent("group_banned_post").size();
+
+    auto question = answerConfirmation(false);
+    menuOf(page->tree(), "talk1", "Remove");
+    EXPECT_EQ(*question, "Are you sure you want to delete the member?");
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(memberCalls().empty()) << "cancelled";
+
+    answerConfirmation(true);
+    menuOf(page->tree(), "talk1", "Remove");
+    answerConfirmation(true);
+    menuOf(page->tree(), "mute1", "Add Blacklist");
+    menuOf(page->tree(), "talk1", "Set Administrator");
+    menuOf(page->tree(), "admin1", "Cancel Administrator");
+    const std::vector<std::string> expected = {
+        "deleteChatGroupMember gid=gm-sale-members member=talk1 actionType=1",
+        "deleteChatGroupMember gid=gm-sale-members member=mute1 actionType=2",
+        "setOrCancelChatGroupSuperAdmin gid=gm-sale-members adminPin=talk1 operation=1",
+        "setOrCancelChatGroupSuperAdmin gid=gm-sale-members adminPin=admin1 operation=2"};
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return memberCalls().size() >= expected.size(); }, 10000));
+    EXPECT_EQ(memberCalls(), expected);
+    EXPECT_EQ(sent("group_member_delete").size(), deletes);
+    EXPECT_EQ(sent("group_admin_set").size(), admins);
+
+    menuOf(page->tree(), "talk1", "Not Allowed To Speak");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return sent("group_banned_post").size() == mutes + 1; }));
+
+    Json::Value refusal(Json::objectValue);
+    refusal["fail"]["deleteChatGroupMember"]["code"] = "2";
+    refusal["fail"]["deleteChatGroupMember"]["msg"] = "not your customer";
+    ASSERT_EQ(postScript("/group/sale/script", refusal), 200);
+    answerConfirmation(true);
+    menuOf(page->tree(), "talk1", "Remove");
+    EXPECT_TRUE(
+        testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("not your customer"); }, 10000))
+        << toastTexts(page.get()).join('|').toStdString();
 }
 
 class MemberGoldenTest : public GroupMemberPageTest, public ::testing::WithParamInterface<int>

@@ -44,7 +44,7 @@ Json::Value GroupWindowsTest::rosterItem(const QString& pin, const char* alias, 
 }
 
 void GroupWindowsTest::loadGroup(const char* gid, const char* agentIdentity, const std::vector<Json::Value>& members,
-                                 const Json::Value& groupFields)
+                                 const Json::Value& groupFields, int groupType)
 {
     const QUserInfo& agent = VORQCore::shareInstance()->currentUser();
     Json::Value script(Json::objectValue);
@@ -68,7 +68,7 @@ void GroupWindowsTest::loadGroup(const char* gid, const char* agentIdentity, con
         qDeleteAll(stored);
     };
     auto service = VORQCore::shareInstance()->groupService();
-    service->addGroupObserver(3, 1, gid, observer, false);
+    service->addGroupObserver(3, groupType, gid, observer, false);
     const int expected = 1 + static_cast<int>(members.size());
     const bool stored = testsupport::pumpUntil([&] { return *loaded == expected; }, 15000);
     service->removeGroupObserver(gid, observer);
@@ -106,4 +106,22 @@ std::vector<Json::Value> GroupWindowsTest::sent(const char* type)
             packets.push_back(packet);
     }
     return packets;
+}
+
+std::vector<std::string> GroupWindowsTest::saleCalls(const std::vector<const char*>& keys)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "GET";
+    Json::Value answer;
+    JSONUtils::parseJSON(standIn().answerAs("/group/sale/calls", exchange).body, answer);
+    std::vector<std::string> calls;
+    for (const Json::Value& call : answer["calls"]) {
+        std::string line = call["uri"].asString();
+        for (const char* key : keys) {
+            if (call.isMember(key))
+                line += std::string(" ") + key + "=" + call[key].asString();
+        }
+        calls.push_back(line);
+    }
+    return calls;
 }

@@ -24,15 +24,17 @@ protected:
     static Json::Value rosterItem(const QString& pin, const char* alias, const char* identity = "",
                                   const QString& app = QString());
     // The group (flag 3, joined) with the agent of that identity first, then the members;
-    // returns once the core has stored them all.
+    // returns once the core has stored them all. Group type 2 stores a sale group.
     void loadGroup(const char* gid, const char* agentIdentity, const std::vector<Json::Value>& members,
-                   const Json::Value& groupFields = Json::Value());
+                   const Json::Value& groupFields = Json::Value(), int groupType = 1);
     // A push of the group server as another member sends it.
     static int pushGroup(const char* type, const Json::Value& body);
     // The members the core holds for the key, as "pin pin ...".
     static std::string storedPins(const char* gid, const QString& key);
     // The stand-in's packets of the type received so far.
     static std::vector<Json::Value> sent(const char* type);
+    // The calls of the sale groups' gateway so far, each as "<uri> key=value ..." of the keys.
+    static std::vector<std::string> saleCalls(const std::vector<const char*>& keys);
     static QString agentApp();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/MergeReminderTypes.h"
 #include "vorq_ui/tray/MergeReminderDelegate.h"
@@ -9,7 +10,10 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QImage>
 #include <QTest>
+
+#include <json/json.h>
 
 #include <memory>
 #include <vector>
@@ -92,6 +96,82 @@ TEST_F(MergeReminderRowsTest, DeleteOnlyWhileHoveredAndClicksAnswerTheirReminder
     QTest::mouseClick(rows.tree->viewport(), Qt::LeftButton, {}, deleteIcon);
     EXPECT_EQ(*deleted, (std::vector<u64>{2}));
     EXPECT_EQ(opened->size(), 1u);
+}
+
+// A row of the tree as drawn.
+QImage rowImage(TreeWidget* tree, int row)
+{
+    const int height = DpiTool::scaleDefault(76);
+    return tree->viewport()->grab(QRect(0, row * height, tree->viewport()->width(), height)).toImage();
+}
+
+// One tree of the given rows, shown.
+std::unique_ptr<TreeWidget> treeOf(bool multiAccount, const QVector<TreeNode*>& nodes)
+{
+    auto* delegate = new MergeReminderDelegate;
+    delegate->setMultiAccount(multiAccount);
+    auto tree = std::make_unique<TreeWidget>(delegate);
+    tree->setFixedSize(DpiTool::scaleDefault(QSize(420, 76 * 2)));
+    tree->replaceNodes(nodes, false);
+    tree->show();
+    testsupport::pumpFor(50);
+    return tree;
+}
+
+// With one account in the list no row carries its account's tag, whatever it holds.
+// (Waits past ten minutes: the badge reads the same at every paint.)
+TEST_F(MergeReminderRowsTest, OneAccountGivesNoAccountTag)
+{
+    const QString account = QStringLiteral("shop-a:agent1");
+    const QImage single = rowImage(treeOf(false, {reminderNode(0, account, 700)}).get(), 0);
+    const QImage untagged = rowImage(treeOf(true, {reminderNode(0, QString(), 700)}).get(), 0);
+    const QImage tagged = rowImage(treeOf(true, {reminderNode(0, account, 700)}).get(), 0);
+    EXPECT_EQ(single, untagged);
+    EXPECT_NE(single, tagged);
+}
+
+// A colleague of this account and a group, named by the stand-in's contacts and group
+// servers: each row is drawn as one given that name.
+TEST_F(MergeReminderRowsTest, ObserversFillTheNames)
+{
+    Json::Value script(Json::objectValue);
+    Json::Value card(Json::objectValue);
+    card["app"] = "vi.ridiru";
+    card["pin"] = "merge-mate";
+    card["nickname"] = "Merge Mate";
+    script["cards"].append(card);
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(standIn().answerAs("/user/script", request).status, 200);
+    request.body = R"({"groups": [{"gid": "merge-night-group", "name": "Night shift team"}]})";
+    ASSERT_EQ(standIn().answerAs("/group/script", request).status, 200);
+
+    const auto reminder = [](int type, const QString& app, const QString& pin, const QString& name) {
+        auto* made = new QMergeReminder;
+        made->mrID = 1;
+        made->loginPin = QStringLiteral("shop-a:agent1");
+        made->currentAccount = true;
+        made->sessionType = type;
+        made->sessionID = QStringLiteral("merge-%1-%2").arg(type).arg(pin);
+        made->appID = app;
+        made->pin = pin;
+        made->displayName = name;
+        made->unreadCount = 1;
+        made->lastMsg = QStringLiteral(R"({"type": 1, "texts": [{"type": 1, "content": "See you at nine"}]})");
+        return new TreeNode(MergeReminderDelegate::kReminderNode, made->sessionID, made, nullptr);
+    };
+    const QString app = QStringLiteral("vi.ridiru");
+    // The rows as they look with the names known: no peer to ask, the name given.
+    const auto expected = treeOf(false, {reminder(1, app, QString(), QStringLiteral("Merge Mate")),
+                                         reminder(2, QString(), QString(), QStringLiteral("Night shift team"))});
+    const auto observed = treeOf(false, {reminder(1, app, QStringLiteral("merge-mate"), QString()),
+                                         reminder(2, QString(), QStringLiteral("merge-night-group"), QString())});
+    for (int row : {0, 1}) {
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return rowImage(observed.get(), row) == rowImage(expected.get(), row); }, 10000))
+            << "row " << row;
+    }
 }
 
 class MergeReminderGoldens : public MergeReminderRowsTest, public ::testing::WithParamInterface<int>

@@ -1,8 +1,14 @@
 // The phrase editor over the agent's groups on the stand-in: adding with an image at the
 // size limit, the messages of refused input, a group made on the spot, editing, and a
-// failed save that keeps the dialog.
+// failed save that keeps the dialog, the emoji picker and the download of a missing picture.
 #include "QuickReplyTestKit.h"
 
+#include "common/Pictures.h"
+#include "common/StandIn.h"
+#include "vorq_base/FileUtils.h"
+#include "vorq_ui/face/EmojiBaseWidget.h"
+#include "vorq_ui/face/EmojiItem.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CountEdits.h"
@@ -11,7 +17,9 @@
 #include "vorq_ui_base/SearchFrame.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -106,6 +114,73 @@ TEST_F(QuickReplyEditorTest, AddsAPhraseWithAnImageOfExactlyFourMebibytes)
     ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
     EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
     EXPECT_EQ(qrkit::stored(1).contents.value(m_group), QStringList{"Hello there"});
+    // The upload read a copy in the phrase-picture folder (the module takes no other path);
+    // the agent's file stays, and the copy goes with the dialog, the module keeping its own.
+    const QDir folder(qrkit::waiter()->quickReplyImageFolder());
+    const QStringList kept = folder.entryList(QDir::Files);
+    dialog.reset();
+    EXPECT_TRUE(QFileInfo::exists(m_picked));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), kept.size() - 1) << kept.join('|').toStdString();
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
+}
+
+// The emoji button opens the small-emoji picker by the button; a face chosen there goes into
+// the content as its code.
+TEST_F(QuickReplyEditorTest, TheEmojiButtonPutsTheChosenFaceIntoTheContent)
+{
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    type(dialog->contentEdit(), QStringLiteral("Hi "));
+    QTest::mouseClick(dialog->findChild<PushButton*>("AddFace"), Qt::LeftButton);
+    EmojiMainWidget* picker = EmojiMainWidget::openWidget();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([picker] { return picker->isVisible() && picker->currentPage(); }, 20000));
+    EXPECT_EQ(picker->pos(), dialog->findChild<PushButton*>("AddFace")->mapToGlobal(QPoint(22, 0)));
+    const QList<EmojiItem*> faces = picker->currentPage()->findChildren<EmojiItem*>();
+    ASSERT_FALSE(faces.isEmpty());
+    const QString code = faces.front()->code();
+    ASSERT_FALSE(code.isEmpty());
+    QTest::mouseClick(faces.front(), Qt::LeftButton);
+    EXPECT_EQ(dialog->contentEdit()->getContent(), QStringLiteral("Hi ") + code);
+    EmojiMainWidget::closeEmojiWidget();
+}
+
+// Editing a phrase whose picture is on the server but not on disk asks the module for it,
+// without waiting: the picture arrives where the module keeps the phrase's pictures.
+TEST_F(QuickReplyEditorTest, EditingAPhraseWhosePictureIsMissingDownloadsIt)
+{
+    // The start-up pull of the login (its card list last) has refreshed every type, so no
+    // refresh of the module's own fetches missing pictures from here on.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [this] { return !testsupport::gatewayBodies(standIn(), "selectVenderQCForPC").empty(); }, 20000));
+    testsupport::pumpFor(500);
+    // The load after the save tries the picture while the server has none: it stays missing
+    // and nothing asks for it again by itself.
+    QQuickReplyPhrase linked;
+    linked.qrType = 1;
+    linked.groupID = m_group;
+    linked.content = QStringLiteral("With a picture");
+    linked.url = QString::fromStdString(standIn().fileUrl("qr-editor.png"));
+    auto saved = std::make_shared<int>(0);
+    qrkit::waiter()->editQRPhrase(linked, true, [saved](int code, QString) { *saved = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([saved] { return *saved != 0; }, 10000));
+    ASSERT_EQ(*saved, 1);
+    const qrkit::Listed listed = qrkit::stored(1);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return standIn().httpRequestsTo("/files/qr-editor.png") > 0; }, 10000));
+    testsupport::pumpFor(1500);
+    const QString cached = QString::fromStdString(FileUtils::cachePathForUrl(
+        qrkit::waiter()->quickReplyImageFolder().toStdString(), linked.url.toStdString()));
+    ASSERT_FALSE(QFileInfo::exists(cached));
+    const std::size_t before = standIn().httpRequestsTo("/files/qr-editor.png");
+    standIn().putFile("qr-editor.png", testsupport::pngBytes(12, 12));
+
+    QQuickReplyPhrase phrase = linked;
+    phrase.phraseID = listed.phraseIds.value(m_group).value(0);
+    ASSERT_NE(phrase.phraseID, 0u);
+    AddQuickReplyDialog editor(QStringLiteral("quick reply settings"), false, 1);
+    editor.setCurQuickReplyPhrase(phrase);
+    editor.show();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return QFileInfo::exists(cached); }, 10000));
+    EXPECT_EQ(standIn().httpRequestsTo("/files/qr-editor.png"), before + 1);
 }
 
 TEST_F(QuickReplyEditorTest, RefusedInputIsToldAndNothingIsSaved)

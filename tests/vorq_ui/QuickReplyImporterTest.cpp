@@ -118,6 +118,36 @@ TEST_F(QuickReplyImporterTest, RefusesFilesOverTheLimitsAndUnreadableOnes)
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
 }
 
+// 20,000 rows, the most a team file holds (200 groups of 100): every row is read and checked
+// into the preview, and the one duplicate among them keeps the whole file from going out.
+TEST_F(QuickReplyImporterTest, ReadsAndChecksTwentyThousandRows)
+{
+    QString text = QString::fromUtf8(kHeader);
+    for (int g = 0; g < 200; ++g) {
+        for (int r = 0; r < 100; ++r) {
+            // The very last row repeats the first of its group.
+            const int shown = g == 199 && r == 99 ? 0 : r;
+            text += QStringLiteral("g%1r%2,Phrase %2 of group %1,Group %1\n").arg(g).arg(shown);
+        }
+    }
+    QPointer<QuickReplyImporter> dialog = QuickReplyImporter::showImporter(2, false, nullptr);
+    ASSERT_TRUE(dialog);
+    dialog->readFile(write(gbk(text)));
+    const QVector<QQuickReplyPhrase>& read = dialog->model()->rows();
+    ASSERT_EQ(read.size(), 20000);
+    EXPECT_EQ(dialog->model()->groupNames().size(), 200);
+    EXPECT_EQ(read.at(19999).content, QStringLiteral("Phrase 0 of group 199"));
+    int failed = 0;
+    for (const QQuickReplyPhrase& row : read)
+        failed += row.importCheck < 0 ? 1 : 0;
+    EXPECT_GE(failed, 1);
+    EXPECT_EQ(read.at(19999).importCheck, -7);
+    EXPECT_TRUE(dialog->statusText().contains("errors occurred")) << dialog->statusText().toStdString();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 0);
+    delete dialog.data();
+}
+
 TEST_F(QuickReplyImporterTest, ReadsGbkAndUtf8Files)
 {
     const QString text = QString::fromUtf8(kHeader) + QStringLiteral("问候,您好，有什么可以帮您,售前\n");

@@ -1,9 +1,12 @@
 // The quick-reply side panel over the agent's replies on the stand-in: the groups and
-// their phrases, a chosen phrase, searches racing a change of tab, refreshes, the export
-// and the template written and read back.
+// their phrases, a chosen phrase, searches racing a change of tab, refreshes (offline too),
+// the card tab by shop type, the export and the template written and read back, the usage
+// events.
 #include "GatewayCalls.h"
 #include "QuickReplyTestKit.h"
+#include "UsageEvents.h"
 
+#include "common/StandIn.h"
 #include "vorq_base/CsvReader.h"
 #include "vorq_base/CsvData.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
@@ -16,13 +19,16 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
+#include <QTimer>
 
 using namespace vorq;
 
@@ -66,6 +72,28 @@ protected:
             rows << QuickReplyDelegate::groupOf(node)->teamName + QLatin1Char('/') + QString::number(node->childCount());
         }
         return rows;
+    }
+
+    // The texts of the toasts on screen, joined.
+    static QString toasts()
+    {
+        QStringList texts;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible() || !widget->inherits("vorq::Toast"))
+                continue;
+            for (QLabel* label : widget->findChildren<QLabel*>())
+                texts << label->text();
+        }
+        return texts.join('|');
+    }
+
+    // The tab buttons named "card".
+    static int cardTabs(QuickReplyPanel& panel)
+    {
+        int count = 0;
+        for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>())
+            count += button->text() == QLatin1String("card");
+        return count;
     }
 
     unsigned long long m_greetings = 0;
@@ -188,6 +216,55 @@ TEST_F(QuickReplyPanelTest, RefreshFailureKeepsTheTree)
         },
         10000));
     EXPECT_EQ(shown(panel), (QStringList{"Greetings/3", "Shipping/1"}));
+}
+
+// Offline, a refresh only tells the agent to go online first and asks the server nothing.
+TEST_F(QuickReplyPanelTest, ARefreshWhileOfflineOnlyShowsTheToast)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    testsupport::pumpFor(300);
+    const std::size_t before = testsupport::gatewayBodies(standIn(), "shortcut_web_api").size();
+    OfflineClient offline(standIn());
+    ASSERT_TRUE(offline.offline());
+    // The core's logged-in state follows the connection's a little later.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, 10000));
+    panel.findChild<PushButton*>("Refresh")->click();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] { return toasts().contains("Please switch to online or suspend before refreshing"); }, 5000))
+        << toasts().toStdString();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(testsupport::gatewayBodies(standIn(), "shortcut_web_api").size(), before);
+    EXPECT_EQ(shown(panel), (QStringList{"Greetings/3", "Shipping/1"}));
+}
+
+// The card tab is there for shop types 22, 33 and 44 only, added when the shop's real type
+// comes to one of them and never twice.
+TEST_F(QuickReplyPanelTest, TheCardTabFollowsTheShopType)
+{
+    // The stand-in's shop starts as type 44.
+    ASSERT_EQ(qrkit::waiter()->mallType(), 44);
+    {
+        QuickReplyPanel panel;
+        EXPECT_EQ(cardTabs(panel), 1);
+    }
+    ASSERT_TRUE(qrkit::useShopRealType(standIn(), 5, 0));
+    QuickReplyPanel panel;
+    panel.show();
+    EXPECT_EQ(cardTabs(panel), 0);
+    ASSERT_TRUE(qrkit::useShopRealType(standIn(), 1, 33));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return cardTabs(panel) == 1; }, 5000));
+    ASSERT_TRUE(qrkit::useShopRealType(standIn(), 2, 44));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(cardTabs(panel), 1);
+    // The tab shows the card phrases.
+    for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>()) {
+        if (button->text() == QLatin1String("card"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(panel.currentType(), 3);
 }
 
 // The export and the template are GBK comma-separated files under the four titles.
@@ -332,6 +409,85 @@ TEST_F(QuickReplyPanelTest, TheImportButtonReadsAnExportBack)
     EXPECT_TRUE(labels.join('|').contains("Overwrite Import:")) << labels.join('|').toStdString();
     menu->close();
     delete importer.data();
+}
+
+// The usage events of the panel: a click event per tab, a performance event with the type
+// for each search, refresh, add, import, export and template.
+class QuickReplyEventsTest : public QuickReplyPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        QuickReplyPanelTest::SetUp();
+    }
+
+    // "event:value" of each performance record the stand-in took, in order.
+    static QStringList performances()
+    {
+        QStringList records;
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn(), "tallomsReportPerformance")) {
+            Json::Value list;
+            if (!JSONUtils::parseJSON(body["report"].asString(), list) || !list.isArray())
+                continue;
+            for (const Json::Value& record : list) {
+                const QString event = QString::fromStdString(record["requestType"].asString());
+                if (event.startsWith(QLatin1String("Tallo_QuickReply_")))
+                    records << event + QLatin1Char(':') + QString::fromStdString(record["detail"].asString());
+            }
+        }
+        return records;
+    }
+};
+
+TEST_F(QuickReplyEventsTest, TabsAreClickedAndEachActionIsRecordedWithTheType)
+{
+    seedPersonal();
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 2));
+    ASSERT_EQ(cardTabs(panel), 1);
+    for (const char* tab : {"team", "card", "person"}) {
+        for (QAbstractButton* button : panel.tabBar()->findChildren<QAbstractButton*>()) {
+            if (button->text() == QLatin1String(tab))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    ASSERT_EQ(panel.currentType(), 1);
+    ASSERT_TRUE(showsGroups(panel, 2));
+
+    panel.slotDoSerach(QStringLiteral("Parcels"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown(panel) == QStringList{"Shipping/1"}; }, 10000));
+    panel.slotDoSerach(QString());
+    ASSERT_TRUE(showsGroups(panel, 2));
+    panel.findChild<PushButton*>("Refresh")->click();
+    // The editor is modal: closed as soon as it is up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(20);
+    panel.findChild<PushButton*>("addQuick")->click();
+    closer.stop();
+    panel.findChild<PushButton*>("importQuick")->click();
+    delete panel.findChild<QuickReplyImporter*>();
+    QTemporaryDir folder;
+    const QString target = folder.filePath("phrases.csv");
+    QuickReplyPanel::setSaveChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+    panel.findChild<PushButton*>("exportQuick")->click();
+    panel.findChild<PushButton*>("downQuick")->click();
+
+    // Opening on the person tab is no click of the agent's.
+    const QStringList clicks = {"Tallo_QuickReply_Team ", "Tallo_QuickReply_Card ", "Tallo_QuickReply_Own "};
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return UsageEvents::clicks().filter("Tallo_QuickReply_") == clicks; },
+                                       20000))
+        << UsageEvents::clicks().join('|').toStdString();
+    const QStringList expected = {"Tallo_QuickReply_Serach:1", "Tallo_QuickReply_Refresh:1",
+                                  "Tallo_QuickReply_Add:1",    "Tallo_QuickReply_Import:1",
+                                  "Tallo_QuickReply_Export:1", "Tallo_QuickReply_Template:1"};
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return performances() == expected; }, 20000))
+        << performances().join('|').toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -84,6 +86,35 @@ inline Listed stored(int qrType)
     });
     EXPECT_TRUE(testsupport::pumpUntil([done] { return *done; }, 10000));
     return *listed;
+}
+
+// The shop as the stand-in's waiter information describes it from now on, by its real type
+// (1 makes shop type 33, 2 makes 44, 22 makes 22, others none), read by the core at the
+// login the client is sent through; false when the core's shop type did not become the one
+// expected.
+inline bool useShopRealType(devserver::DevServer& server, int realType, int expectedShopType)
+{
+    Json::Value script(Json::objectValue);
+    Json::Value& info = script["waiterInfo"];
+    info["mallId"] = Json::Int64(1001);
+    info["mallName"] = "Stand-in mall";
+    info["waiterAuth"] = 1;
+    info["venderId"] = "10001";
+    info["realType"] = realType;
+    info["status"] = 1;
+    info["statusStrate"] = "online";
+    info["venderLogo"] = "";
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    if (server.answerAs("/waiter/script", exchange).status != 200)
+        return false;
+    {
+        OfflineClient away(server);
+        if (!away.offline())
+            return false;
+    }
+    return testsupport::pumpUntil([expectedShopType] { return waiter()->mallType() == expectedShopType; }, 20000);
 }
 
 } // namespace qrkit

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -343,6 +344,50 @@ TEST_F(QuickReplyTreeTest, TheSettingLinkDismissesTheSearchTip)
     EXPECT_EQ(QuickReplyPopup::searchTipState(), 1);
     QuickReplyPopup later(QPoint(100, 400), QString());
     EXPECT_EQ(later.searchTip(), nullptr);
+}
+
+// Only a shop of type 33 has the quick-card tip: shown above the rows while the core says it
+// is due, counted in the height, and once the agent closes it later popups keep it hidden.
+TEST_F(QuickReplyTreeTest, OnlyShopTypeThirtyThreeHasTheCardTip)
+{
+    const unsigned long long group = qrkit::addGroup(1, QStringLiteral("Answers"));
+    ASSERT_EQ(qrkit::addPhrase(1, group, QStringLiteral("card tip phrase"), QStringLiteral("ct")), 1);
+    qrkit::stored(1);
+    const auto searched = [](QuickReplyPopup& popup) {
+        popup.search(QPoint(100, 400), 60, false, QStringLiteral("ct"));
+        return testsupport::pumpUntil([&] { return popup.isVisible() && popup.tree()->nodeCount() == 1; }, 10000);
+    };
+    ASSERT_EQ(qrkit::waiter()->mallType(), 44);
+    {
+        QuickReplyPopup popup(QPoint(100, 400), QString());
+        ASSERT_TRUE(searched(popup));
+        EXPECT_EQ(popup.cardTip(), nullptr);
+    }
+    ASSERT_TRUE(qrkit::useShopRealType(standIn(), 1, 33));
+    {
+        QuickReplyPopup popup(QPoint(100, 400), QString());
+        ASSERT_NE(popup.cardTip(), nullptr);
+        EXPECT_TRUE(popup.cardTip()->isHidden()) << "hidden until an answer says it is due";
+        ASSERT_TRUE(searched(popup));
+        ASSERT_FALSE(popup.cardTip()->isHidden());
+        auto* text = popup.cardTip()->findChild<QPushButton*>("InfoBtn");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->text().startsWith("Add a shortcut phrase card template")) << text->text().toStdString();
+        const int tips = popup.searchTip() && !popup.searchTip()->isHidden() ? 2 : 1;
+        EXPECT_EQ(popup.height(), DpiTool::scaleDefault(QuickReplyPopup::popupHeight(1, tips)));
+        auto* close = popup.cardTip()->findChild<QPushButton*>("CloseBtn");
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(popup.cardTip()->isHidden());
+    }
+    {
+        QuickReplyPopup popup(QPoint(100, 400), QString());
+        ASSERT_NE(popup.cardTip(), nullptr);
+        ASSERT_TRUE(searched(popup));
+        testsupport::pumpFor(100);
+        EXPECT_TRUE(popup.cardTip()->isHidden()) << "closed once, no longer due";
+    }
+    ASSERT_TRUE(qrkit::useShopRealType(standIn(), 2, 44));
 }
 
 // One preview at a time; one gone with its anchor leaves no key behind.

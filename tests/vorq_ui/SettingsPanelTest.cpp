@@ -1,4 +1,4 @@
-#include "WorkbenchTest.h"
+#include "SettingsPanelFixture.h"
 
 #include "common/Goldens.h"
 #include "common/LineProcess.h"
@@ -46,74 +46,6 @@ using vorq::SettingHandle;
 using vorq::SettingsPanel;
 
 namespace {
-
-QStringList toastTexts(QWidget* parent)
-{
-    QStringList texts;
-    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    return texts;
-}
-
-void dropToasts(QWidget* parent)
-{
-    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
-        delete toast;
-}
-
-class SettingsPanelTest : public WorkbenchTest
-{
-protected:
-    void SetUp() override
-    {
-        WorkbenchTest::SetUp();
-        ASSERT_TRUE(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_settings = VORQCore::shareInstance()->settingService();
-        ASSERT_NE(m_settings, nullptr);
-    }
-
-    std::unique_ptr<SettingsPanel> openPanel(std::function<bool()> host = [] { return false; })
-    {
-        auto panel = std::make_unique<SettingsPanel>();
-        panel->setHostChannelProbe(std::move(host));
-        panel->init();
-        panel->resize(1200, 700);
-        panel->show();
-        testsupport::pumpFor(50);
-        return panel;
-    }
-
-    // Stores through the service and waits for its answer.
-    void store(const std::function<void(SettingService::ResultCallback)>& write, int expected = 1)
-    {
-        auto answer = std::make_shared<int>(0);
-        write([answer](int code) { *answer = code; });
-        ASSERT_TRUE(testsupport::pumpUntil([answer] { return *answer != 0; }));
-        ASSERT_EQ(*answer, expected);
-    }
-
-    static QRadioButton* radio(QWidget* panel, const QString& text)
-    {
-        for (QRadioButton* r : panel->findChildren<QRadioButton*>())
-            if (r->text() == text)
-                return r;
-        return nullptr;
-    }
-
-    static QCheckBox* box(QWidget* panel, const QString& text)
-    {
-        for (QCheckBox* b : panel->findChildren<QCheckBox*>())
-            if (b->text() == text)
-                return b;
-        return nullptr;
-    }
-
-    QTemporaryDir m_config;
-    std::shared_ptr<SettingService> m_settings;
-};
 
 TEST_F(SettingsPanelTest, BuildersMakeTheNavigationTableAndIgnoreMissingParts)
 {

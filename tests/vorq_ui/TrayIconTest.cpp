@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "vorq_ui/tray/TrayIcon.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
@@ -33,6 +34,25 @@ QList<int> reasons(const QSignalSpy& spy)
     QList<int> out;
     for (const QList<QVariant>& call : spy)
         out << call.at(0).toInt();
+    return out;
+}
+
+// The click reasons emitted so far: the hover reasons left out.
+QList<int> clicks(const QSignalSpy& spy)
+{
+    QList<int> out;
+    for (int reason : reasons(spy)) {
+        if (reason != TrayIcon::MouseEnter && reason != TrayIcon::MouseLeave)
+            out << reason;
+    }
+    return out;
+}
+
+std::string describe(const QList<int>& list)
+{
+    std::string out;
+    for (int reason : list)
+        out += std::to_string(reason) + " ";
     return out;
 }
 
@@ -168,6 +188,61 @@ TEST_F(RealWindowsTrayIcon, PointerOnTheIconEntersOnceAndLeavesWithinOneCheck)
                                        TrayIcon::kHoverCheckMs + 300));
     icon.slotCheckHover();
     EXPECT_EQ(reasons(spy), (QList<int>{TrayIcon::MouseEnter, TrayIcon::MouseLeave}));
+}
+
+// Clicks through the window system on the embedded icon, as the agent makes them.
+TEST_F(RealWindowsTrayIcon, ClicksOnTheIconGiveTheirReasons)
+{
+    // Long enough that the clicks meant within it are, on a loaded machine too.
+    const int interval = 1500;
+    // Put back for the cases after this one in the same process, however this one ends.
+    const std::shared_ptr<void> restore(nullptr, [before = QApplication::doubleClickInterval()](void*) {
+        QApplication::setDoubleClickInterval(before);
+    });
+    QApplication::setDoubleClickInterval(interval);
+    ASSERT_TRUE(startTray());
+    TrayIcon icon;
+    icon.setIcon(filledIcon(Qt::red));
+    icon.show();
+    ASSERT_TRUE(inTray(icon));
+    testsupport::pumpFor(400); // laid out by the tray
+    const QRect rect = icon.iconRect();
+    const QString x = QString::number(rect.center().x());
+    const QString y = QString::number(rect.center().y());
+    QSignalSpy spy(&icon, &TrayIcon::activated);
+    const auto clickTo = [&](QStringList arguments, const QList<int>& expected) {
+        arguments.prepend(y);
+        arguments.prepend(x);
+        arguments.prepend(QStringLiteral("mousemove"));
+        EXPECT_TRUE(runXdotool(arguments));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return clicks(spy) == expected; }, 5000))
+            << arguments.join(QLatin1Char(' ')).toStdString() << ": " << describe(clicks(spy));
+    };
+    const QStringList click = {QStringLiteral("click"), QStringLiteral("1")};
+
+    clickTo(click, {TrayIcon::Trigger});
+    testsupport::pumpFor(interval + 200);
+    // A double click: its first press is the click, and no click follows for its second.
+    clickTo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")},
+            {TrayIcon::Trigger, TrayIcon::DoubleClick});
+    // A press right after it is a click of its own.
+    clickTo(click, {TrayIcon::Trigger, TrayIcon::DoubleClick, TrayIcon::Trigger});
+    clickTo({QStringLiteral("click"), QStringLiteral("2")},
+            {TrayIcon::Trigger, TrayIcon::DoubleClick, TrayIcon::Trigger, TrayIcon::MiddleClick});
+    clickTo({QStringLiteral("click"), QStringLiteral("3")},
+            {TrayIcon::Trigger, TrayIcon::DoubleClick, TrayIcon::Trigger, TrayIcon::MiddleClick, TrayIcon::Context});
+
+    // A context request read once the pointer has left the icon: nothing. The program
+    // reads no event while xdotool runs, so the pointer is away when the press is read.
+    const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
+    ASSERT_FALSE(rect.contains(away));
+    spy.clear();
+    EXPECT_TRUE(runXdotool({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("3"),
+                            QStringLiteral("mousemove"), QString::number(away.x()), QString::number(away.y())}));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QCursor::pos() == away; }, 2000));
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(clicks(spy).isEmpty()) << describe(clicks(spy));
 }
 
 TEST_F(RealWindowsTrayIcon, ComesBackAfterTheTrayRestarts)

@@ -1,5 +1,6 @@
 #include "WorkbenchTest.h"
 
+#include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -11,8 +12,10 @@
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/RoundWidgets.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
@@ -124,6 +127,54 @@ TEST_F(TrayMessageDialogTest, CustomerWaitFollowsTheSessionService)
     QCursor::setPos(popup->frameGeometry().center());
     popup->slotCheckHover();
     EXPECT_FALSE(badge(popup)->isVisible());
+}
+
+// A customer who wrote 250 s ago and got no answer: the session service holds the wait the
+// stand-in's message started, and the popup draws it at its next tick.
+TEST_F(TrayMessageDialogTest, WaitOfACustomerMessageFromTheStandIn)
+{
+    const std::string pin = "core-wait-buyer";
+    const u64 wrote = TimeCorrector::currentTimestamp() - 250000;
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage(pin, "m-core-wait", "text", "Still waiting", wrote));
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(standIn().answerAs("/chat/script", request).status, 200);
+
+    // As the tray shows it: the session as the list knows it, its wait told by the service.
+    TrayMessageDialog* popup = show(agent::consultationInfo(pin));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->shownSession().noReplyTime == wrote; }, 20000))
+        << popup->shownSession().noReplyTime;
+    QCursor::setPos(popup->frameGeometry().center());
+    popup->slotCheckHover();
+    RoundedWidget* pill = badge(popup);
+    ASSERT_TRUE(pill->isVisibleTo(popup));
+    EXPECT_EQ(pill->width(), DpiTool::scaleDefault(44));
+    // 240 to 599 s: the pale fill.
+    const QImage drawn = pill->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 2), QColor(QStringLiteral("#FDB1B3")));
+}
+
+// Once the agent is back in the workbench the popup goes at the next tick.
+TEST_F(TrayMessageDialogTest, ClosesWhenTheWorkbenchBecomesActive)
+{
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    TrayMessageDialog::showTrayMessage(QStringLiteral("Agent01"), customer(QStringLiteral("active-buyer"), 30),
+                                       &mainWindow, nullptr);
+    TrayMessageDialog* popup = TrayMessageDialog::current();
+    QCursor::setPos(popup->frameGeometry().topLeft() - QPoint(30, 30));
+    popup->slotCheckHover();
+    EXPECT_TRUE(popup->isVisible()) << "the workbench is not shown";
+
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return QApplication::applicationState() == Qt::ApplicationActive; }, 5000));
+    popup->slotCheckHover();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(popup->shownSession().sessionID.isEmpty());
 }
 
 TEST_F(TrayMessageDialogTest, SamePeerKeepsTheWaitAnotherPeerReplacesIt)

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QImage>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -155,6 +156,44 @@ TEST_F(TrayMessageListTest, ButtonsAndRowsAnswer)
     EXPECT_EQ(rows.at(0).at(0).toInt(), 2);
     EXPECT_EQ(rows.at(0).at(1).toString(), QStringLiteral("list-group-2"));
     EXPECT_TRUE(closed(list));
+}
+
+// The first row of the list as drawn.
+QImage firstRow(TrayMessageListDialog* list)
+{
+    return list->tree()->viewport()->grab(QRect(0, 0, list->tree()->viewport()->width(), DpiTool::scaleDefault(76)))
+        .toImage();
+}
+
+// A group the core does not know yet: its row shows the id, then the name the stand-in's
+// group server answers (late, on purpose).
+TEST_F(TrayMessageListTest, GroupRowTakesTheGroupNameWhenItArrives)
+{
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = R"({"groups": [{"gid": "tray-night-group", "name": "Night shift team"}],
+                       "delayMs": {"group_get": 1500}})";
+    ASSERT_EQ(standIn().answerAs("/group/script", request).status, 200);
+    const auto groupSession = [](const QString& pin) {
+        auto session = std::make_unique<QSessionInfo>();
+        session->sessionType = 2;
+        session->sessionID = pin;
+        session->pin = pin;
+        session->unreadCount = 2;
+        session->lastMsg = QStringLiteral(R"({"type": 1, "texts": [{"type": 1, "content": "Shift starts at nine"}]})");
+        return session;
+    };
+    // What a row named "Night shift team" looks like: a group of that id the server never names.
+    const auto named = groupSession(QStringLiteral("Night shift team"));
+    TrayMessageListDialog* list = TrayMessageListDialog::showMessageList(QStringLiteral("Agent01"), {named.get()}, nullptr);
+    testsupport::pumpFor(50);
+    const QImage expected = firstRow(list);
+
+    const auto group = groupSession(QStringLiteral("tray-night-group"));
+    TrayMessageListDialog::showMessageList(QStringLiteral("Agent01"), {group.get()}, nullptr);
+    testsupport::pumpFor(50);
+    ASSERT_NE(firstRow(list), expected) << "the name is there before the server answered";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return firstRow(list) == expected; }, 10000));
 }
 
 TEST_F(TrayMessageListTest, TenThousandSessionsAndHugeTexts)

@@ -223,6 +223,12 @@ TEST_F(TrayNoticeTodoTest, TodoCardOfTypeTwoShowsTheClockAndAClickSwitchesToTodo
     EXPECT_TRUE(cardShows("ClockIcon"));
     EXPECT_TRUE(cardShows("ExpireLbl"));
     EXPECT_EQ(cardText("ExpireLbl"), QStringLiteral("Remaining:30 minutes"));
+    // A title too long for the card gives way: elided, the remaining time whole.
+    card()->showReminder(2, "The to-do list of the customer is about to expire", "Reply to the buyer");
+    auto* remaining = card()->findChild<Label*>(QStringLiteral("ExpireLbl"));
+    EXPECT_TRUE(cardText("TitleLbl").endsWith(QChar(0x2026))) << cardText("TitleLbl").toStdString();
+    EXPECT_GE(remaining->width(), remaining->sizeHint().width());
+    EXPECT_LE(remaining->mapTo(card(), QPoint(remaining->width(), 0)).x(), card()->width());
     QSignalSpy switches(SignalCenter::instance(), &SignalCenter::sigSwitchLeftBar);
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->rect().center());
     EXPECT_FALSE(TodoReminderDialog::isShowing());

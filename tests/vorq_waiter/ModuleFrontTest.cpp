@@ -508,7 +508,7 @@ TEST_F(WaiterFrontTest, PushesReachTheirComponentOrObserver)
     module->addSmsResultObserver([dials](int code, std::string name) { dials->add("sms" + std::to_string(code) + name); });
     module->addIncomingObserver([dials](const std::string& data) { dials->add("incoming " + data); });
     push([](waiter::IWaiterNetworkListener& l) {
-        l.recvCallResult(2, "busy");
+        l.recvCallResult(2, "busy", "M-7");
         l.recvSmsResult(1, "sent");
         l.recvIncoming("{\"pin\":\"c1\"}");
         l.recvRobotActivation("{\"on\":1}");

@@ -121,6 +121,8 @@ const std::vector<PushCase> kPushes = {
     {"over-shop types that are no list", "transfer_over_shop_type", R"({"type":5})", "", {}, ""},
     // Call and text-message results.
     {"call result without a code", "call_result", R"({"statusName":"busy"})", "", {"call -1 busy"}, ""},
+    {"call result with its message id", "call_result", R"({"statusCode":2,"statusName":"over","messageId":"M-3"})", "",
+     {"call 2 over M-3"}, ""},
     {"text-message result", "sms_result", R"({"statusCode":2,"statusName":"sent"})", "", {"sms 2 sent"}, ""},
     {"call result that is no object", "call_result", R"([1])", "", {}, ""},
     // Star flags: the packet's time stamp stands in for a missing time.

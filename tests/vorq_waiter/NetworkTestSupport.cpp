@@ -128,9 +128,9 @@ void RecordingListener::recvOverShopType(int overShopType)
     calls.add("overShopType " + std::to_string(overShopType));
 }
 
-void RecordingListener::recvCallResult(int statusCode, const std::string& statusName)
+void RecordingListener::recvCallResult(int statusCode, const std::string& statusName, const std::string& messageId)
 {
-    calls.add("call " + std::to_string(statusCode) + " " + statusName);
+    calls.add("call " + std::to_string(statusCode) + " " + statusName + (messageId.empty() ? "" : " " + messageId));
 }
 
 void RecordingListener::recvSmsResult(int statusCode, const std::string& statusName)

@@ -62,7 +62,7 @@ public:
     void recvBlackList(int kind, const waiter::CustomerModel& customer) override;
     void recvIsOverShop(int overShop) override;
     void recvOverShopType(int overShopType) override;
-    void recvCallResult(int statusCode, const std::string& statusName) override;
+    void recvCallResult(int statusCode, const std::string& statusName, const std::string& messageId) override;
     void recvSmsResult(int statusCode, const std::string& statusName) override;
     void recvRobotActivation(const std::string& json) override;
     void recvTodoReminder(int kind, const std::string& title, const std::string& content) override;

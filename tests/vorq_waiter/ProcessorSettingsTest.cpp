@@ -173,6 +173,16 @@ TEST_F(AgentSettingsTest, ASessionMarkIsRenamedOnTheServerAndKeptOnlyWhenTaken)
     rename(R"({"id":9,"tagName":"Nobody"})");
     ASSERT_TRUE(answers->waitFor(4));
     EXPECT_EQ(waitertest::shown(settingsSent("sessionMark").back()), renamed);
+
+    // One of the four marks that the list lacks joins it, also when no list is stored yet.
+    rename(R"({"id":8,"tagName":"Red1"})");
+    ASSERT_TRUE(answers->waitFor(5));
+    EXPECT_EQ(waitertest::shown(settingsSent("sessionMark").back()),
+              R"({"other":1,"tagList":[{"id":1,"tagName":"new"},{"id":2,"tagName":"VIP"},{"id":8,"tagName":"Red1"}]})");
+    onQueue([&] { processor->processWaiterSettings(1, {{"sessionMark", "{}"}}); });
+    rename(R"({"id":4,"tagName":"Blue1"})");
+    ASSERT_TRUE(answers->waitFor(6));
+    EXPECT_EQ(processor->getSettingMark(), R"({"tagList":[{"id":4,"tagName":"Blue1"}]})");
 }
 
 TEST_F(AgentSettingsTest, OverShopTypeAndInvitationAreToldOnlyWhenTheyChange)

@@ -76,10 +76,8 @@ protected:
         storage->closeDatabase();
     }
 
-    std::string cachedPath(const std::string& url) const
-    {
-        return FileUtils::cachePathForUrl(user.path().toStdString() + "/waiter/quick_reply", url);
-    }
+    std::string folder() const { return user.path().toStdString() + "/waiter/quick_reply"; }
+    std::string cachedPath(const std::string& url) const { return FileUtils::cachePathForUrl(folder(), url); }
     std::string fileUrl(const std::string& name) const { return server->httpBase() + "/files/" + name; }
     int fetches(const std::string& name) const
     {
@@ -197,7 +195,8 @@ TEST_F(QRImageTest, APickedImageIsUploadedBeforeItsPhraseAndKeptInTheCache)
     ASSERT_TRUE(added->waitFor(1));
     ASSERT_EQ(added->at(0), "1 1001");
 
-    const std::string picked = user.path().toStdString() + "/picked.png";
+    // The editor copies what the agent picks into the phrase-image folder first.
+    const std::string picked = folder() + "/picked.png";
     const std::string image = testsupport::pngBytes(8, 8);
     std::ofstream(picked, std::ios::binary) << image;
     ASSERT_EQ(addPhrase(1001, picked), "1");
@@ -211,10 +210,31 @@ TEST_F(QRImageTest, APickedImageIsUploadedBeforeItsPhraseAndKeptInTheCache)
     EXPECT_EQ(fetches(FileUtils::fileName(url)), 0) << "the cached copy needs no download";
 
     // What is not an image is never uploaded, and the phrase is not sent without it.
-    const std::string text = user.path().toStdString() + "/notes.png";
+    const std::string text = folder() + "/notes.png";
     std::ofstream(text) << "not a picture";
     EXPECT_EQ(addPhrase(1001, text), "-101");
     EXPECT_EQ(gatewayBodies("addVenderQR").size(), 1u);
+}
+
+// A phrase names a picture outside the phrase-image folder (a path a caller made up, or one
+// reaching out of the folder): nothing is uploaded and the phrase is not sent.
+TEST_F(QRImageTest, APictureOutsideThePhraseImageFolderIsNeverUploaded)
+{
+    const std::string image = testsupport::pngBytes(8, 8);
+    const std::string outside = user.path().toStdString() + "/private.png";
+    std::ofstream(outside, std::ios::binary) << image;
+    ASSERT_TRUE(FileUtils::makeDirectory(folder()));
+    const std::size_t files = server->httpRequests().size();
+    for (const std::string& named : {outside, folder() + "/../../private.png"}) {
+        EXPECT_EQ(addPhrase(1001, named), "-101") << named;
+        EXPECT_TRUE(gatewayBodies("addVenderQR").empty()) << named;
+    }
+    const std::vector<devserver::HttpExchange> sent = server->httpRequests();
+    for (std::size_t i = files; i < sent.size(); ++i) {
+        EXPECT_TRUE(sent[i].path.rfind("/file/", 0) != 0 && sent[i].path.rfind("/upload", 0) != 0
+                    && sent[i].method != "PUT")
+            << sent[i].method << " " << sent[i].path;
+    }
 }
 
 TEST_F(QRImageTest, AFailedUploadAnswersNotConnectedWithoutLogin)

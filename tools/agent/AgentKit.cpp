@@ -113,6 +113,7 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
     if (!FileUtils::makeDirectory(folder))
         return false;
     const std::string http = ports.httpBase();
+    const std::string secure = ports.secureHttpBase.empty() ? http : ports.secureHttpBase;
     std::ostringstream ini;
     ini << "[Login]\nTcpServer=127.0.0.1\nTcpPort=" << ports.im << "\nSslEnable=0\n"
         << "[LogCfg]\nLogLevel=" << logLevel << "\n"
@@ -133,8 +134,9 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "apiGatewayUrl=" << http << "/api\n"
         << "consultEntryUrl=" << http << "/entry/getinfo.do\n"
         << "soaUrl=" << http << "\n"
-        << "callServiceUrl=" << http << "/api.do\n"
-        << "customerDataUrl=" << http << "\n"
+        << "callServiceUrl=" << secure << "/api.do\n"
+        << "customerDataUrl=" << secure << "\n"
+        << "caCertificatesFile=" << ports.secureCaFile << "\n"
         << "eidUrl=" << http << "\n"
         << "eidTestUrl=" << http << "\n"
         << "[LoginTimingCfg]\n"

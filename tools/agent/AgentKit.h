@@ -25,6 +25,11 @@ struct StandInPorts
 {
     int im = 0;
     int http = 0;
+    // A stand-in speaking HTTPS for the services that send the aid in their forms (the
+    // call service, the customer data), with the file of its certificate; empty: the
+    // plain one.
+    std::string secureHttpBase;
+    std::string secureCaFile;
     std::string httpBase() const;
 };
 bool readPortsFile(const std::string& path, StandInPorts& ports, std::string& error);

@@ -3,9 +3,11 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,6 +135,8 @@ BreakpadHandler::~BreakpadHandler()
 {
     if (!m_armed)
         return;
+    OSUtils::setParvuVersionObserver(nullptr);
+    m_alive.reset();
     g_armed = false;
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kSignals[i], &g_previous[i], nullptr);
@@ -177,6 +181,18 @@ void BreakpadHandler::setDumpPath(const QString& root, const QString&)
     m_armed = true;
     refreshReport();
     g_armed = true;
+    // The dump's name and the report carry both versions: a change after this point is
+    // prepared again, on the main thread, where the handler lives.
+    m_alive = std::make_shared<WeakFlag>();
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    OSUtils::setParvuVersionObserver([alive, this] {
+        MainQueue::asyncDispatch([alive, this] {
+            if (alive.lock())
+                refreshReport();
+        });
+    });
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::applicationVersionChanged, this, &BreakpadHandler::refreshReport);
 }
 
 void BreakpadHandler::refreshReport()

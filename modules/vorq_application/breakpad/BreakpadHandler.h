@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class WeakFlag;
+
 // What a crash report says, prepared before any crash: the crashing process may only
 // write files, rename, fork and start a program.
 struct CrashReport
@@ -35,7 +37,8 @@ public:
 
     // Installs the crash handling on "<root>/dumps"; the type is not used.
     void setDumpPath(const QString& root, const QString& appType);
-    // The report prepared from the core's current user, version and server time.
+    // The report prepared from the core's current user, versions and server time; again
+    // by itself whenever the application's or the host product's version changes.
     void refreshReport();
     // A report with no app, pin or aid is not sent; the dump stays.
     void setReport(const CrashReport& report);
@@ -45,4 +48,5 @@ public:
 
 private:
     bool m_armed = false;
+    std::shared_ptr<WeakFlag> m_alive;
 };

@@ -97,7 +97,7 @@ void MobileSmsWidget::requestCode()
     m_codeButton->setEnabled(false);
     m_codeButton->setProperty("verifyStatus", true);
     UiUtils::updateStyle(m_codeButton);
-    m_timer->start(1000);
+    m_timer->start(m_tickMs);
     m_codeEdit->setFocus();
     emit sigGetSMSCode(m_mobileEdit->text().trimmed());
 }

@@ -30,6 +30,8 @@ public:
     void showError(const QString& text);
     void clearError();
     void focusCode();
+    // One second of the count-down, in milliseconds (tests count down faster).
+    void setTickInterval(int milliseconds) { m_tickMs = milliseconds; }
     LineEdit* mobileEdit() const { return m_mobileEdit; }
     LineEdit* codeEdit() const { return m_codeEdit; }
     QPushButton* codeButton() const { return m_codeButton; }
@@ -50,6 +52,7 @@ private:
     QPushButton* m_codeButton = nullptr;
     QTimer* m_timer = nullptr;
     int m_secondsLeft = 60;
+    int m_tickMs = 1000;
     QLabel* m_errorLabel = nullptr;
 };
 

@@ -106,7 +106,7 @@ void MergeReminderLogic::receivedNewMessage(const QSessionInfo& session, const s
                 auto self = weak.lock();
                 if (!self)
                     return false;
-                SharedMemGuard guard(self->m_block->memory());
+                // No block lock inside the transaction (see writeReminders).
                 *row = incoming;
                 MergeReminderStorage& storage = *self->m_storage;
                 if (auto stored = storage.queryMergeReminder(self->m_loginPin, row->sessionID)) {
@@ -125,6 +125,7 @@ void MergeReminderLogic::receivedNewMessage(const QSessionInfo& session, const s
                     return;
                 if (row->sessionType == 4 && row->noReplyTime == 0)
                     self->querySessionNoReplyTime(*row);
+                SharedMemGuard guard(self->m_block->memory());
                 self->notifySelectedAccount();
             });
     });
@@ -210,14 +211,19 @@ void MergeReminderLogic::writeReminders(
             auto self = weak.lock();
             if (!self)
                 return false;
-            SharedMemGuard guard(self->m_block->memory());
+            // The transaction already keeps the other processes' writers out. The block's
+            // lock is taken only once it has ended: a process holding that lock writes the
+            // file too (the refresh), and each would wait for the other's lock until the
+            // file's busy time-out ran out.
             *notify = write(*self->m_storage, self->m_loginPin);
             return true;
         },
         [weak, notify](bool written) {
             auto self = weak.lock();
-            if (self && written && *notify)
-                self->notifySelectedAccount();
+            if (!self || !written || !*notify)
+                return;
+            SharedMemGuard guard(self->m_block->memory());
+            self->notifySelectedAccount();
         });
 }
 

@@ -44,6 +44,7 @@ login::LoginConfig loginConfig(const CoreConfig& core)
     config.shortCutTALLOUrl = core.shortCutTALLOUrl;
     config.talloGateWayUrl = core.talloGateWayUrl;
     config.talloCallSmsUrl = core.talloCallSmsUrl;
+    config.testCaCertificates = core.testCaCertificates;
     config.talloPluginUrl = core.talloPluginUrl;
     config.apiGatewayUrl = core.apiGatewayUrl;
     config.consultEntryUrl = core.consultEntryUrl;

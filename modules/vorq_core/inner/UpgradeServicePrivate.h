@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 
 class CloudStorageRequest;
 namespace login {
@@ -26,6 +27,7 @@ public:
     void startDownload(const std::string& id, const std::string& version, const std::string& url, u64 fileSize,
                        std::function<void(int)> progress, UpgradeService::CompletionCallback completion);
     void install(const std::string& path);
+    void cancelDownload(const std::string& id);
 
     // Main thread.
     void setNewVersionCallback(std::function<void(bool)> callback);
@@ -56,6 +58,13 @@ private:
     std::string downloadedPackagePath(const std::string& url) const;
     void downloadFinished(const std::shared_ptr<CloudStorageRequest>& request, const std::string& url,
                           const Offer& offer, const UpgradeService::CompletionCallback& completion);
+    // Fetches the signature of the package, which is there and counts, beside it.
+    void fetchSignature(const std::string& id, const std::string& url, const Offer& offer,
+                        const UpgradeService::CompletionCallback& completion);
+    void signatureFinished(const std::shared_ptr<CloudStorageRequest>& request, const std::string& url,
+                           const Offer& offer, const UpgradeService::CompletionCallback& completion);
+    // Ends a download: false when it was cancelled, and then it reports nothing.
+    bool endDownload(const std::string& id);
     void handleUpgradeNotice(const std::string& version, const std::string& content, int silentDays);
 
     std::weak_ptr<CoreContext> m_context;
@@ -68,4 +77,5 @@ private:
     std::string m_currentVersion;
     u64 m_checkTimerId = 0;
     std::map<std::string, Offer> m_offers; // by package URL
+    std::set<std::string> m_downloads;     // ids of the downloads running, package or signature
 };

@@ -271,8 +271,7 @@ bool H5UpgradeProcessor::checkH5Cache(H5ResourceModel& resource)
 {
     const auto save = [this, &resource](int state) {
         resource.state = state;
-        if (m_storage)
-            m_storage->updateH5Resource(resource);
+        storeRow(resource);
     };
     const std::string folder = packageFolder(resource.resourceId);
     if (folder.empty() || !QFileInfo(QString::fromStdString(folder)).isDir() ||
@@ -340,8 +339,20 @@ void H5UpgradeProcessor::removeH5Cache(const H5ResourceModel& resource)
     const std::string folder = packageFolder(resource.resourceId);
     if (!folder.empty())
         removeInCache(folder);
+    // Kept in order while another process holds the file.
     if (m_storage)
-        m_storage->deleteH5Resource(resource.resourceId);
+        m_storage->writeInOrder([resourceId = resource.resourceId](Database& store) {
+            return static_cast<PluginStorage&>(store).deleteH5Resource(resourceId);
+        });
+}
+
+void H5UpgradeProcessor::storeRow(const H5ResourceModel& resource)
+{
+    // Kept in order while another process holds the file.
+    if (m_storage)
+        m_storage->writeInOrder([resource](Database& store) {
+            return static_cast<PluginStorage&>(store).updateH5Resource(resource);
+        });
 }
 
 // --- Offers ---------------------------------------------------------------------------------
@@ -433,12 +444,25 @@ void H5UpgradeProcessor::checkUpdatePackage(const std::string& pkgName, int code
     if (stored && stored->state == kPackageInstalled)
         return;
     offer.timestamp = AuxClock::timestamp();
-    if (!stored)
-        m_storage->insertH5Resource(offer);
-    else
+    if (stored) {
         offer.filesMd5 = stored->filesMd5;
-    if (!checkH5Cache(offer))
-        downloadPackage(offer, digest);
+        if (!checkH5Cache(offer))
+            downloadPackage(offer, digest);
+        return;
+    }
+    // The offer's row first, in order while another process holds the file: the
+    // download starts once it is stored, so that its end finds the row.
+    std::weak_ptr<H5UpgradeProcessor> weak = weak_from_this();
+    m_storage->writeInOrder(
+        [offer](Database& store) {
+            PluginStorage& storage = static_cast<PluginStorage&>(store);
+            return storage.queryH5Resource(offer.resourceId) || storage.insertH5Resource(offer);
+        },
+        [weak, offer, digest](bool written) mutable {
+            std::shared_ptr<H5UpgradeProcessor> self = weak.lock();
+            if (self && written && !self->checkH5Cache(offer))
+                self->downloadPackage(offer, digest);
+        });
 }
 
 // --- Download and install ------------------------------------------------------------------------
@@ -515,7 +539,7 @@ void H5UpgradeProcessor::downloadComplete(const std::string& resourceId, const s
         stored->filesMd5 = configDigest;
         LOG_INFO("h5 package installed, " << resourceId);
     }
-    m_storage->updateH5Resource(*stored);
+    storeRow(*stored);
 }
 
 std::string H5UpgradeProcessor::installPackage(const std::string& zipPath, const std::string& resourceId)

@@ -83,6 +83,8 @@ private:
     // its "config.json", or "" on failure (the staging folder then gone).
     std::string installPackage(const std::string& zipPath, const std::string& resourceId);
     void removeH5Cache(const H5ResourceModel& resource);
+    // The row's filesMd5 and state, in order while another process holds the file.
+    void storeRow(const H5ResourceModel& resource);
     // Removes a file, a link or a folder only when it lies below the cache folder.
     bool removeInCache(const std::string& path) const;
     std::string packageFolder(const std::string& resourceId) const;

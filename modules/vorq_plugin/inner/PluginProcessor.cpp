@@ -419,7 +419,9 @@ void PluginProcessor::processJumpUrl(const std::string& url, int code, const std
         record.localUrl = url;
         record.jumpUrl = jumpUrl;
         record.timestamp = AuxClock::timestamp();
-        m_storage->saveProductUrl(record);
+        // Kept in order while another process holds the file.
+        m_storage->writeInOrder(
+            [record](Database& store) { return static_cast<PluginStorage&>(store).saveProductUrl(record); });
     }
     answerOnMain(callback, usable ? jumpUrl : url);
 }

@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -405,18 +406,20 @@ void GroupInfoWidget::slotQuitGroup()
 {
     const QPoint at = QCursor::pos();
     emit sigShowSubWindow(true);
-    bool confirmed = false;
-    {
-        CommonTipDialog dialog(ConfirmCancelButtons, this);
-        dialog.setTipInfo(tr("Are you sure you want to quit the group?"), Qt::PlainText);
-        connect(&dialog, &CommonTipDialog::sigConfirm, &dialog, [&confirmed] { confirmed = true; });
-        dialog.exec();
-    }
+    auto confirmed = std::make_shared<bool>(false);
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    // On the heap: should the page go while the question is open, the dialog goes with it.
+    QPointer<CommonTipDialog> dialog = new CommonTipDialog(ConfirmCancelButtons, this);
+    dialog->setTipInfo(tr("Are you sure you want to quit the group?"), Qt::PlainText);
+    connect(dialog, &CommonTipDialog::sigConfirm, dialog, [confirmed] { *confirmed = true; });
+    dialog->exec();
+    delete dialog;
+    if (!alive.lock())
+        return;
     emit sigShowSubWindow(false);
     const std::shared_ptr<GroupService> service = GroupRows::groupService();
-    if (!confirmed || !service)
+    if (!*confirmed || !service)
         return;
-    std::weak_ptr<WeakFlag> alive = m_alive;
     service->quitGroup(m_group.groupType, m_group.pin, [alive, at](int code, const QString& message) {
         if (!alive.lock())
             return;

@@ -144,24 +144,27 @@ void MembersDelegate::rightClicked(Cell, TreeNode* node, int)
     const QVector<MenuItem> items = menuItems(QGroupMemberInfo(*member));
     if (items.isEmpty())
         return;
-    Menu menu(DpiTool::scaleDefault(105), 14, m_widget);
+    // On the heap: an item's confirmation runs inside the menu's loop, and should the page
+    // go meanwhile, the menu goes with it.
+    QPointer<Menu> menu = new Menu(DpiTool::scaleDefault(105), 14, m_widget);
     for (const MenuItem& item : items) {
         const std::function<void()> action = item.action;
-        menu.setAction(item.text, [action](bool) { action(); });
+        menu->setAction(item.text, [action](bool) { action(); });
     }
-    menu.exec(QCursor::pos());
+    menu->exec(QCursor::pos());
+    delete menu;
 }
 
 void MembersDelegate::confirmThen(const QString& question, const std::function<void()>& call)
 {
     emit sigShowSubWindow(true);
     std::weak_ptr<WeakFlag> alive = m_alive;
-    {
-        CommonTipDialog dialog(ConfirmCancelButtons, m_widget);
-        dialog.setTipInfo(question, Qt::PlainText);
-        connect(&dialog, &CommonTipDialog::sigConfirm, &dialog, [call] { call(); });
-        dialog.exec();
-    }
+    // On the heap: should the page go while the question is open, the dialog goes with it.
+    QPointer<CommonTipDialog> dialog = new CommonTipDialog(ConfirmCancelButtons, m_widget);
+    dialog->setTipInfo(question, Qt::PlainText);
+    connect(dialog, &CommonTipDialog::sigConfirm, dialog, [call] { call(); });
+    dialog->exec();
+    delete dialog;
     if (alive.lock())
         emit sigShowSubWindow(false);
 }

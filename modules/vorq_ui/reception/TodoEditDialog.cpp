@@ -344,6 +344,8 @@ void TodoEditDialog::saved(int code, const std::string& message)
     if (code == 1) {
         if (m_modify)
             emit sigTodoChanged(m_task.todoID);
+        else
+            emit sigTodoCreated();
         close();
         return;
     }

@@ -47,6 +47,8 @@ public:
 signals:
     // After an existing task was changed, never after a creation.
     void sigTodoChanged(uint64_t todoID);
+    // After a new task was created.
+    void sigTodoCreated();
 
 public slots:
     void slotHouerRadioToggled(int btnID, bool bFlag);

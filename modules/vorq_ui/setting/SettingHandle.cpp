@@ -1,15 +1,20 @@
 #include "SettingHandle.h"
 
 #include "AppSetting.h"
+#include "InviteCommentsDialog.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui/utils/AudioPlayer.h"
 
+#include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/OSUtils.h"
 #include "vorq_cef_business/CefBusinessNames.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/LoginService.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -18,7 +23,9 @@
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/HotkeyLineEdit.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"
@@ -29,11 +36,17 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSettings>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace vorq {
 
@@ -41,6 +54,9 @@ namespace {
 
 const int kToastMs = 2000;
 const int kMaxListedPins = 25;
+const qint64 kRefusedFreeMiB = 100;
+const qint64 kSmallFreeMiB = 500;
+const qint64 kRecentConsultationMs = 28800000;
 
 std::shared_ptr<SettingService> settings()
 {
@@ -74,6 +90,7 @@ SettingHandle::~SettingHandle() = default;
 
 void SettingHandle::initHandle(QWidget* panel)
 {
+    initReservedHotKeys();
     m_panel = panel;
     std::weak_ptr<WeakFlag> life = m_lifeToken;
     m_saveCallback = [life, this](int code) {
@@ -746,6 +763,261 @@ void SettingHandle::initIncomingReminder(SwitchButton* button)
     connect(button, &SwitchButton::statusChanged, button, [this](bool on) {
         if (const auto service = settings())
             service->setReminderIncoming(on ? 2 : 1, guarded(m_saveCallback));
+    });
+}
+
+void SettingHandle::initReservedHotKeys()
+{
+    const QList<QKeySequence> keys = {
+        QKeySequence(Qt::ALT + Qt::Key_C), QKeySequence(Qt::CTRL + Qt::Key_Enter), QKeySequence(Qt::Key_Enter),
+        QKeySequence(Qt::ALT + Qt::Key_S), QKeySequence(Qt::Key_Up),           QKeySequence(Qt::Key_Down),
+        QKeySequence(Qt::CTRL + Qt::Key_R), QKeySequence(Qt::CTRL + Qt::Key_E), QKeySequence(Qt::CTRL + Qt::Key_Q),
+        QKeySequence(Qt::Key_Escape),       QKeySequence(Qt::Key_F1),           QKeySequence(Qt::Key_F2),
+        QKeySequence(Qt::Key_F5),           QKeySequence(Qt::CTRL + Qt::Key_F5), QKeySequence(Qt::CTRL + Qt::Key_D)};
+    m_reservedKeys.clear();
+    for (const QKeySequence& key : keys)
+        m_reservedKeys.insert(ShortcutKeyInfo::shortcutKeyString(uint(key[0]), QKeySequence::NativeText));
+    for (int digit = Qt::Key_1; digit <= Qt::Key_9; ++digit)
+        m_reservedKeys.insert(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL + digit), QKeySequence::NativeText));
+}
+
+HotkeyLineEdit* SettingHandle::createHotkeyLineEdit(int type)
+{
+    auto* edit = new HotkeyLineEdit(type);
+    edit->setFont(UiUtils::getDefaultFont(12, 50));
+    edit->setFixedSize(DpiTool::scaleDefault(QSize(150, 32)));
+    edit->setHotKey(AppSetting::instance()->getHotKeyInfo(type));
+    connect(edit, &HotkeyLineEdit::sigHotKeyChanged, this, &SettingHandle::slotHotKeyChanged);
+    return edit;
+}
+
+bool SettingHandle::checkHotKey(int type, const ShortcutKeyInfo& key)
+{
+    if (!key.use())
+        return true;
+    if (AppSetting::instance()->registerHotKey(type, key))
+        return true;
+    toast(Toast::Error, tr("Hot key conflict! Setup failed!"));
+    return false;
+}
+
+void SettingHandle::slotHotKeyChanged()
+{
+    auto* edit = qobject_cast<HotkeyLineEdit*>(sender());
+    if (!edit)
+        return;
+    const ShortcutKeyInfo key = edit->keyInfo();
+    const std::string json = key.toJsonString();
+    const int type = edit->getTypeId();
+    // A refused combination gives way to the key still in effect, so the field never
+    // shows a key that does not work.
+    auto refuse = [edit, type] { edit->setHotKey(AppSetting::instance()->getHotKeyInfo(type)); };
+    if (m_reservedKeys.contains(key.shortcutString())) {
+        toast(Toast::Error, tr("Hot key conflict! Setup failed!"));
+        refuse();
+        return;
+    }
+    const auto service = settings();
+    std::function<void(int)> stored = guarded([this](int code) {
+        if (code == -1)
+            toast(Toast::Error, tr("Setup failed!"));
+        else
+            toast(Toast::Success, tr("Setup succeeded!"));
+    });
+    switch (type) {
+    case 1:
+    case 2:
+        if (!checkHotKey(type, key)) {
+            refuse();
+            return;
+        }
+        if (service && type == 1)
+            service->setScreenHotKey(json, stored);
+        else if (service)
+            service->setOpenTALLOHotKey(json, stored);
+        break;
+    case 3:
+        if (service)
+            service->setOpenMsgBoxKey(json, stored);
+        break;
+    case 4:
+        if (service)
+            service->setSwitchLongestTimeHotKey(json, stored);
+        break;
+    case 5:
+        if (service)
+            service->setSwitchLatestUserHotKey(json, stored);
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingHandle::initConsultationSettings(QCheckBox* joinOnline, QCheckBox* rememberPosition, QAbstractButton* noLoad,
+                                             QAbstractButton* loadRecent)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto sessions = core ? core->sessionService() : nullptr;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<QCheckBox> joinGuard(joinOnline);
+    QPointer<QAbstractButton> noLoadGuard(noLoad);
+    QPointer<QAbstractButton> recentGuard(loadRecent);
+    if (sessions) {
+        sessions->loadConsultationSetting([life, joinGuard, noLoadGuard, recentGuard](u64 duration, i64 join) {
+            if (life.expired())
+                return;
+            if (duration != 0 && recentGuard)
+                recentGuard->setChecked(true);
+            else if (duration == 0 && noLoadGuard)
+                noLoadGuard->setChecked(true);
+            if (joinGuard)
+                joinGuard->setChecked(join == 1);
+        });
+        if (rememberPosition)
+            if (const auto service = settings())
+                rememberPosition->setChecked(service->getReceptRememberPosSwitch() == 1);
+    }
+    auto restore = [this](u64 duration) {
+        const auto core = VORQCore::shareInstance();
+        if (const auto sessions = core ? core->sessionService() : nullptr)
+            sessions->restoreRecentConsultationDuration(duration, guarded(m_switchCallback));
+    };
+    if (loadRecent)
+        connect(loadRecent, &QAbstractButton::clicked, loadRecent, [restore] { restore(kRecentConsultationMs); });
+    if (noLoad)
+        connect(noLoad, &QAbstractButton::clicked, noLoad, [restore] { restore(0); });
+    if (joinOnline)
+        connect(joinOnline, &QCheckBox::clicked, joinOnline, [this](bool checked) {
+            const auto core = VORQCore::shareInstance();
+            if (const auto sessions = core ? core->sessionService() : nullptr)
+                sessions->mutilEndMsgJoinOnline(checked ? 1 : 0, guarded(m_switchCallback));
+        });
+    bindSwitch(rememberPosition, &SettingService::setReceptRememberPosSwitch, guarded(m_switchCallback));
+}
+
+void SettingHandle::initInviteComments(LineEdit* edit, QAbstractButton* button)
+{
+    if (!edit || !button)
+        return;
+    m_inviteEdit = edit;
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        InviteCommentsDialog dialog(tr("Invite comments settings"), m_panel);
+        if (m_inviteEdit)
+            dialog.setContent(m_inviteEdit->text());
+        connect(&dialog, &InviteCommentsDialog::sigSetSuccessed, this, &SettingHandle::slotInviteCommentsChanged,
+                Qt::QueuedConnection);
+        dialog.exec();
+    });
+}
+
+void SettingHandle::slotInviteCommentsChanged()
+{
+    if (!m_inviteEdit)
+        return;
+    const auto core = VORQCore::shareInstance();
+    if (const auto waiter = core ? core->waiterService() : nullptr)
+        m_inviteEdit->setText(waiter->inviteMessage());
+    toast(Toast::Success, tr("Setup succeeded!"));
+}
+
+QString SettingHandle::cacheRootFile()
+{
+    return FileUtils::appConfigPath() + QStringLiteral("/user.ini");
+}
+
+void SettingHandle::initFileFolder(LineEdit* path, QAbstractButton* modify, QAbstractButton* open)
+{
+    m_folderEdit = path;
+    if (modify)
+        connect(modify, &QAbstractButton::clicked, this, &SettingHandle::changeFileFolder);
+    if (open)
+        connect(open, &QAbstractButton::clicked, this, [this] {
+            if (m_folderEdit)
+                UiUtils::openLocalFile(m_folderEdit->text());
+        });
+}
+
+void SettingHandle::changeFileFolder()
+{
+    const QString chosen =
+        m_folderPicker ? m_folderPicker(m_panel)
+                       : QFileDialog::getExistingDirectory(m_panel, tr("Please select the default directory for transferring files"),
+                                                           QString(), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty() || !m_folderEdit)
+        return;
+    if (!QDir(chosen).exists()) {
+        toast(Toast::Error, tr("Setup failed!"));
+        return;
+    }
+    const QFileInfo info(chosen);
+    if (!info.isReadable() || !info.isWritable()) {
+        toast(Toast::Error, tr("The selected path does not have permission!Setup failed!"));
+        return;
+    }
+    const double freeGiB = OSUtils::diskSpaceAvailable(chosen);
+    const qint64 freeMiB = freeGiB < 0 ? 0 : static_cast<qint64>(std::floor(freeGiB * 1024));
+    if (freeMiB <= kRefusedFreeMiB) {
+        toast(Toast::Error, tr("The available space is too small!Setup failed!"));
+        return;
+    }
+    QString cacheFolder = chosen;
+    if (!FileUtils::appendAppCacheDir(cacheFolder)) {
+        toast(Toast::Error, tr("Setup failed!"));
+        return;
+    }
+    // Read at the next start: a write that did not reach the file is a failure.
+    QSettings user(cacheRootFile(), QSettings::IniFormat);
+    user.setValue(QStringLiteral("Cache/RootPath"), chosen);
+    user.sync();
+    if (user.status() != QSettings::NoError) {
+        LOG_ERROR("cache root not written, status " << int(user.status()));
+        toast(Toast::Error, tr("Setup failed!"));
+        return;
+    }
+    m_folderEdit->setText(cacheFolder);
+    if (freeMiB > kSmallFreeMiB)
+        toast(Toast::Success, tr("Setup succeeded!"));
+    else
+        toast(Toast::Warning, tr("Setup succeeded!The available space is small. It is recommended to replace the path!"));
+}
+
+void SettingHandle::initRememberPwd(QCheckBox* box)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto login = core ? core->loginService() : nullptr;
+    if (!box || !login)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<QCheckBox> guard(box);
+    login->getRememberPwd(core->currentUser().pin, [this, life, guard](bool on) {
+        if (life.expired() || !guard)
+            return;
+        guard->setChecked(on);
+        connect(guard.data(), &QCheckBox::stateChanged, guard.data(), [this, life](int state) {
+            const auto core = VORQCore::shareInstance();
+            const auto login = core ? core->loginService() : nullptr;
+            if (life.expired() || !login)
+                return;
+            login->setRememberPwd(core->currentUser().pin, state == Qt::Checked, guarded(m_saveCallback));
+        });
+    });
+}
+
+void SettingHandle::initSceneSwitch(QCheckBox* box, const QString& code)
+{
+    if (!box)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    const std::string key = code.toStdString();
+    connect(box, &QCheckBox::clicked, box, [this, life, key](bool checked) {
+        const auto core = VORQCore::shareInstance();
+        const auto waiter = core ? core->waiterService() : nullptr;
+        if (!waiter)
+            return;
+        waiter->agentSwitchSet(checked ? 1 : 0, key, [this, life](int code, const std::string&) {
+            if (!life.expired())
+                showSetResult(code == 1 ? 1 : 0);
+        });
     });
 }
 

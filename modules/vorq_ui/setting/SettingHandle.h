@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -15,6 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QRadioButton;
 class QVBoxLayout;
+class ShortcutKeyInfo;
 class WeakFlag;
 
 namespace Json {
@@ -23,7 +26,9 @@ class Value;
 
 namespace vorq {
 
+class HotkeyLineEdit;
 class Label;
+class LineEdit;
 class PushButton;
 class StateSwitchWidget;
 class SwitchButton;
@@ -59,6 +64,9 @@ public:
     // Empty and unsized when the picture cannot be read.
     static Label* createImageLabel(int longestEdge, const QString& path);
     static void initCheckBoxState(int value, QCheckBox* box);
+    // The field of a hot-key type showing the key in effect; a new combination goes to
+    // slotHotKeyChanged.
+    HotkeyLineEdit* createHotkeyLineEdit(int type);
 
     // Start with the desktop session: the autostart entry the web bridge also writes.
     static bool isAutoRun();
@@ -86,12 +94,27 @@ public:
     void initCurrentSessionReminded(QCheckBox* box);
     // Kind 1 binds the box to the repeated-consultation mark; other kinds leave it unbound.
     QHBoxLayout* createCheckBoxLayout(const QString& text, QWidget* trailing, int kind);
+    void initConsultationSettings(QCheckBox* joinOnline, QCheckBox* rememberPosition, QAbstractButton* noLoad,
+                                  QAbstractButton* loadRecent);
+    void initInviteComments(LineEdit* edit, QAbstractButton* button);
     void initCustomerAssistant(QCheckBox* freeLogin, QCheckBox* backupUrl);
     void initQrAutoMatching(QCheckBox* box);
     void initVideoPlayer(QCheckBox* box);
     void initWebviewOpenUrlFree(QCheckBox* box);
     // The box shows the inverse of the stored value; a change also reaches the reception pages.
     void initImageCheck(QCheckBox* box);
+    // The field shows the cache folder; the modify button stores a new root for the next
+    // start, the open button opens what the field shows.
+    void initFileFolder(LineEdit* path, QAbstractButton* modify, QAbstractButton* open);
+    void changeFileFolder();
+    // Before changeFileFolder: asks for the folder (the system's folder dialog by default).
+    void setFolderPicker(std::function<QString(QWidget* parent)> picker) { m_folderPicker = std::move(picker); }
+    // The user file that holds the cache root read at start-up.
+    static QString cacheRootFile();
+    void initRememberPwd(QCheckBox* box);
+    void initSceneSwitch(QCheckBox* box, const QString& code);
+    // Registers a system-wide key in use; a refusal is told as a toast. Passes a key off.
+    bool checkHotKey(int type, const ShortcutKeyInfo& key);
     // The group holds the way options under the ids of the ways they store.
     void initReminderMode(int kind, QButtonGroup* group);
     void initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup);
@@ -102,8 +125,11 @@ public:
 
     void slotShowStatePopup();
     void slotUserStateChanged(int state);
+    void slotHotKeyChanged();
+    void slotInviteCommentsChanged();
 
 private:
+    void initReservedHotKeys();
     void toast(int level, const QString& text) const;
     // A callback that runs only while the handle lives.
     std::function<void(int)> guarded(std::function<void(int)> callback) const;
@@ -111,6 +137,10 @@ private:
     std::shared_ptr<WeakFlag> m_lifeToken;
     QWidget* m_panel = nullptr;
     StateSwitchWidget* m_stateWidget = nullptr;
+    QSet<QString> m_reservedKeys;
+    QPointer<LineEdit> m_inviteEdit;
+    QPointer<LineEdit> m_folderEdit;
+    std::function<QString(QWidget*)> m_folderPicker;
     std::function<void(int)> m_saveCallback;
     std::function<void(int)> m_switchCallback;
 };

@@ -1,29 +1,43 @@
 #include "SettingsPanel.h"
 
+#include "AppSetting.h"
+#include "CacheCleanupDialog.h"
+
 #include "vorq_base/ImageUtils.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/HotkeyLineEdit.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
+
+#include <json/json.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QUrl>
 #include <QTimer>
 #include <QVariant>
 #include <QVBoxLayout>
@@ -36,6 +50,27 @@ namespace {
 
 const int kScrollDelayMs = 200;
 const int kTitleMargin = 10;
+const int kPageToastMs = 2000;
+const int kMarkNameLength = 6;
+// The name of a mark edit that was last stored or sent.
+const char kSentMarkName[] = "sentMarkName";
+const int kSceneListWidth = 708;
+
+struct Mark
+{
+    int id;
+    const char* objectName;
+    const char* name;
+    const char* icon;
+};
+
+// In their order on screen; the ids are the session marks' tag ids.
+const Mark kMarks[] = {
+    {8, "RedMark", QT_TRANSLATE_NOOP("vorq::SettingsPanel", "Red"), "mark_red_icon"},
+    {1, "YellowMark", QT_TRANSLATE_NOOP("vorq::SettingsPanel", "Yellow"), "mark_yellow_icon"},
+    {4, "BlueMark", QT_TRANSLATE_NOOP("vorq::SettingsPanel", "Blue"), "mark_blue_icon"},
+    {2, "GreenMark", QT_TRANSLATE_NOOP("vorq::SettingsPanel", "Green"), "mark_green_icon"},
+};
 
 QFont font12()
 {
@@ -125,12 +160,11 @@ QScrollArea* SettingsPanel::createScrollArea()
     createLoginArea();
     createThemeArea();
     createMsgRemindArea();
-    // Their rows come with the reception, general, shortcut, AI and security settings.
-    createSettingArea(4, tr("Reception Settings"));
-    createSettingArea(5, tr("General Settings"));
-    createSettingArea(6, tr("Shortcut"));
-    createSettingArea(7, tr("Ai Assistance"));
-    createSettingArea(8, tr("Security Setting"));
+    createReceptionSettingArea();
+    createGeneralSettingArea();
+    createShortcutArea();
+    createAiAssistanceArea();
+    createSecurityArea();
     m_contentLayout->addStretch();
     return area;
 }
@@ -588,6 +622,629 @@ QVBoxLayout* SettingsPanel::createIncomingRemindWidget()
     group->addSpacing(DpiTool::scaleDefault(12));
     group->addLayout(tone);
     return group;
+}
+
+// Area 4: how consultations are listed, the invitation text, plug-ins, quick replies, marks.
+void SettingsPanel::createReceptionSettingArea()
+{
+    QVBoxLayout* area = createSettingArea(4, tr("Reception Settings"));
+    area->addLayout(createOnlineConsultationLayout());
+    if (SettingHandle::isInviteEvaluateOpen())
+        area->addLayout(createInviteEvaluationLayout());
+    area->addLayout(createCustomerAssistantLayout());
+    area->addLayout(createQRAutoMatchingLayout());
+    area->addLayout(createMarkSettingLayout());
+}
+
+QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
+{
+    auto* repeatIcon = new PushButton(this);
+    repeatIcon->setObjectName(QStringLiteral("RepeatIcon"));
+    repeatIcon->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    QHBoxLayout* repeatRow = m_settingHandle.createCheckBoxLayout(tr("24-hour repeated consultation"), repeatIcon, 1);
+    repeatRow->addStretch();
+    QCheckBox* join =
+        SettingHandle::createDefaultCheckBox(tr("Joining the online consultation list with multi end synchronous messages"));
+    QCheckBox* remember = SettingHandle::createDefaultCheckBox(tr("Rememer last position when switch session"));
+    auto* history = row(10);
+    auto* historyText = new QLabel(tr("Historical Consultation Loading(Restart Takes Effect)"));
+    historyText->setFont(font12());
+    QRadioButton* noLoad =
+        SettingHandle::createDefaultRadio(tr("When the program starts, do not load the latest consultation"));
+    QRadioButton* recent =
+        SettingHandle::createDefaultRadio(tr("When the program starts, Load the consultation in the last 8 hours"));
+    auto* buttons = new QButtonGroup(this);
+    buttons->addButton(noLoad, 1);
+    buttons->addButton(recent, 2);
+    noLoad->setChecked(true);
+    history->addWidget(historyText);
+    history->addWidget(noLoad);
+    history->addWidget(recent);
+    history->addStretch();
+    auto* rows = column(8);
+    rows->addLayout(repeatRow);
+    rows->addWidget(join);
+    rows->addWidget(remember);
+    rows->addLayout(history);
+    rows->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("Online Consultation")), 0, Qt::AlignLeft);
+    group->addLayout(rows);
+    group->addStretch();
+    m_settingHandle.initConsultationSettings(join, remember, noLoad, recent);
+    return group;
+}
+
+QVBoxLayout* SettingsPanel::createInviteEvaluationLayout()
+{
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    auto* text = new LineEdit;
+    text->setObjectName(QStringLiteral("InviteCommentsEdit"));
+    text->setFixedSize(DpiTool::scaleDefault(QSize(450, 32)));
+    text->setEnabled(false);
+    if (waiter)
+        text->setText(waiter->inviteMessage());
+    auto* edit = new PushButton(tr("Edit"));
+    edit->setObjectName(QStringLiteral("borderBtn"));
+    edit->setFont(UiUtils::getDefaultFont(14, 50));
+    edit->setFixedSize(DpiTool::scaleDefault(QSize(66, 32)));
+    auto* line = row(12);
+    line->addWidget(text);
+    line->addWidget(edit);
+    line->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("Invite comments settings")), 0, Qt::AlignLeft);
+    group->addLayout(line);
+    group->addStretch();
+    m_settingHandle.initInviteComments(text, edit);
+    return group;
+}
+
+QVBoxLayout* SettingsPanel::createCustomerAssistantLayout()
+{
+    QCheckBox* freeLogin = SettingHandle::createDefaultCheckBox(tr("customer assistant free login"));
+    QCheckBox* backup = SettingHandle::createDefaultCheckBox(tr("customer assistant enable backup url"));
+    auto* boxes = row(12);
+    boxes->addWidget(freeLogin);
+    boxes->addWidget(backup);
+    boxes->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("CA setting")), 0, Qt::AlignLeft);
+    group->addLayout(boxes);
+    const auto core = VORQCore::shareInstance();
+    if (const auto service = core ? core->settingService() : nullptr) {
+        SettingHandle::initCheckBoxState(service->getCAFreeLogin(), freeLogin);
+        SettingHandle::initCheckBoxState(service->getCABakupUrlEnable(), backup);
+    }
+    m_settingHandle.initCustomerAssistant(freeLogin, backup);
+    return group;
+}
+
+QVBoxLayout* SettingsPanel::createQRAutoMatchingLayout()
+{
+    QCheckBox* matching = SettingHandle::createDefaultCheckBox(tr("Automatically associate shortcut phrases during input"));
+    auto* line = row(12);
+    line->addWidget(matching);
+    line->addWidget(SettingHandle::createAdapterTxtLabel(
+        tr("Regardless of whether this option is checked or not, you can enter a '/' matching shortcut phrase"), font12(),
+        QStringLiteral("ExplainLabel")));
+    line->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("Quick Reply")), 0, Qt::AlignLeft);
+    group->addLayout(line);
+    const auto core = VORQCore::shareInstance();
+    if (const auto service = core ? core->settingService() : nullptr)
+        SettingHandle::initCheckBoxState(service->qrAutoMatching(), matching);
+    m_settingHandle.initQrAutoMatching(matching);
+    return group;
+}
+
+QVBoxLayout* SettingsPanel::createMarkSettingLayout()
+{
+    auto* header = row(12);
+    header->addWidget(SettingHandle::createSubTitleLabel(tr("Edit marker meaning")));
+    QLabel* tips = SettingHandle::createAdapterTxtLabel(tr("Hover to view specific meaning for easy classification"),
+                                                        font12(), QStringLiteral("RemarkTips"));
+    tips->setStyleSheet(QStringLiteral("color:#8C8C8C"));
+    header->addWidget(tips);
+    header->addStretch();
+    auto* group = column(12);
+    group->addLayout(header);
+    QHash<int, CountLineEdit*> edits;
+    for (const Mark& mark : kMarks) {
+        auto* icon = new PushButton;
+        icon->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
+        icon->setIconSize(DpiTool::scaleDefault(QSize(12, 12)));
+        const QString picture = QStringLiteral(":/svg/mark/%1.svg").arg(QLatin1String(mark.icon));
+        icon->setStyleSheet(QStringLiteral("border-style:none;image:url(%1);").arg(picture));
+        icon->setIcon(QIcon(picture));
+        // Inert without being disabled: a disabled button loses its colour to the skin's
+        // disabled look, and the colour is what tells the marks apart.
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->setFocusPolicy(Qt::NoFocus);
+        auto* edit = new CountLineEdit(kMarkNameLength);
+        edit->setObjectName(QLatin1String(mark.objectName));
+        edit->setText(tr(mark.name));
+        edit->setFixedSize(DpiTool::scaleDefault(QSize(300, 32)));
+        edits.insert(mark.id, edit);
+        auto* line = row(0);
+        line->addWidget(icon);
+        line->addSpacing(DpiTool::scaleDefault(8));
+        auto* label = new QLabel(tr("Mark"));
+        label->setFont(font12());
+        line->addWidget(label);
+        line->addSpacing(DpiTool::scaleDefault(12));
+        line->addWidget(edit);
+        line->addStretch();
+        group->addLayout(line);
+    }
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    Json::Value stored;
+    if (waiter && JSONUtils::parseJSON(waiter->getSettingMark(), stored) && stored.isObject()) {
+        const Json::Value& tags = stored["tagList"];
+        if (tags.isArray())
+            for (const Json::Value& tag : tags)
+                if (tag.isObject())
+                    if (CountLineEdit* edit = edits.value(JSONUtils::optInt("id", tag, 0))) {
+                        edit->setText(QString::fromStdString(JSONUtils::optString("tagName", tag, "")));
+                        edit->setProperty(kSentMarkName, edit->text());
+                    }
+    }
+    for (CountLineEdit* edit : edits)
+        connect(edit, &CountLineEdit::editingFinished, this, &SettingsPanel::slotMarkTextChanged);
+    return group;
+}
+
+void SettingsPanel::slotMarkTextChanged()
+{
+    auto* edit = qobject_cast<CountLineEdit*>(sender());
+    if (!edit)
+        return;
+    QString text = edit->text();
+    if (text.contains(QLatin1Char(' '))) {
+        Toast::show(Toast::Warning, tr("A mark name cannot contain a blank"), this, false, kPageToastMs);
+        return;
+    }
+    LOG_WARN("Mark Text:" << text.toStdString());
+    const Mark* mark = nullptr;
+    for (const Mark& candidate : kMarks)
+        if (edit->objectName() == QLatin1String(candidate.objectName))
+            mark = &candidate;
+    if (text.isEmpty() && mark) {
+        text = tr(mark->name);
+        edit->setText(text);
+    }
+    // Enter and then leaving the field both finish the edit: the name goes once.
+    if (edit->property(kSentMarkName).toString() == text)
+        return;
+    edit->setProperty(kSentMarkName, text);
+    Json::Value change(Json::objectValue);
+    if (mark)
+        change["id"] = mark->id;
+    change["tagName"] = text.toStdString();
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    if (!waiter)
+        return;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<CountLineEdit> guard(edit);
+    waiter->settingMarkSync(change, [this, life, guard](int code, const Json::Value&) {
+        if (code == 1)
+            return;
+        LOG_WARN("setting mark error: " << code);
+        if (life.expired())
+            return;
+        if (guard)
+            guard->setProperty(kSentMarkName, QVariant());
+        Toast::show(Toast::Error, tr("Setup failed!"), this, false, kPageToastMs);
+    });
+}
+
+// Area 5: video player, image checks, cache folder and clean-up, outside addresses.
+void SettingsPanel::createGeneralSettingArea()
+{
+    QVBoxLayout* area = createSettingArea(5, tr("General Settings"));
+    area->addLayout(createVideoLayout());
+    area->addLayout(createImageCheckLayout());
+    area->addLayout(createFileMgrLayout());
+    area->addLayout(createClearCacheLayout());
+    area->addLayout(createWebSettingLayout());
+}
+
+QVBoxLayout* SettingsPanel::createVideoLayout()
+{
+    QCheckBox* player = SettingHandle::createDefaultCheckBox(tr("Built in player"));
+    auto* line = row(12);
+    line->addWidget(player);
+    line->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("Video Playback")));
+    group->addLayout(line);
+    m_settingHandle.initVideoPlayer(player);
+    return group;
+}
+
+QVBoxLayout* SettingsPanel::createImageCheckLayout()
+{
+    QCheckBox* tools = SettingHandle::createDefaultCheckBox(tr("Show check image tools"));
+    auto* line = row(12);
+    line->addWidget(tools);
+    line->addStretch();
+    auto* group = column(8);
+    group->addLayout(SettingHandle::createTitleExplainLayout(
+        tr("Check Image"), tr("Identify whether an image poses a risk of being AI-generated or fake")));
+    group->addLayout(line);
+    m_settingHandle.initImageCheck(tools);
+    return group;
+}
+
+QVBoxLayout* SettingsPanel::createFileMgrLayout()
+{
+    auto* path = new LineEdit;
+    path->setObjectName(QStringLiteral("CacheFolderEdit"));
+    path->setFixedSize(DpiTool::scaleDefault(QSize(524, 32)));
+    path->setEnabled(false);
+    if (const auto core = VORQCore::shareInstance())
+        path->setText(QString::fromStdString(core->getCoreConfig().dataRoot));
+    auto button = [](const QString& text) {
+        auto* b = new PushButton(text);
+        b->setObjectName(QStringLiteral("borderBtn"));
+        b->setFont(UiUtils::getDefaultFont(14, 50));
+        b->setFixedSize(DpiTool::scaleDefault(QSize(90, 32)));
+        return b;
+    };
+    PushButton* modify = button(tr("Modify the dir"));
+    PushButton* open = button(tr("Open Dir"));
+    auto* line = row(12);
+    line->addWidget(path);
+    line->addWidget(modify);
+    line->addWidget(open);
+    line->addStretch();
+    auto* group = column(8);
+    group->addLayout(SettingHandle::createTitleExplainLayout(
+        tr("file manager"), tr("Modify the application cache path and restart the application after modification")));
+    group->addLayout(line);
+    m_settingHandle.initFileFolder(path, modify, open);
+    return group;
+}
+
+QVBoxLayout* SettingsPanel::createClearCacheLayout()
+{
+    auto* clear = new PushButton(tr("clear cache"));
+    clear->setObjectName(QStringLiteral("borderBtn"));
+    clear->setFont(UiUtils::getDefaultFont(14, 50));
+    clear->setFixedSize(DpiTool::scaleDefault(QSize(120, 32)));
+    connect(clear, &PushButton::clicked, this, &SettingsPanel::slotOpenClearCache);
+    auto* line = row(10);
+    line->addWidget(clear);
+    line->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("clear cache")), 0, Qt::AlignLeft);
+    group->addLayout(line);
+    return group;
+}
+
+void SettingsPanel::slotOpenClearCache()
+{
+    CacheCleanupDialog::showDialog(0, this);
+}
+
+QVBoxLayout* SettingsPanel::createWebSettingLayout()
+{
+    QCheckBox* free = SettingHandle::createDefaultCheckBox(tr("open url free"));
+    auto* line = row(12);
+    line->addWidget(free);
+    line->addStretch();
+    auto* group = column(8);
+    group->addWidget(SettingHandle::createSubTitleLabel(tr("webview scan")));
+    group->addLayout(line);
+    m_settingHandle.initWebviewOpenUrlFree(free);
+    return group;
+}
+
+// Area 6: the configurable hot keys and the fixed shortcuts.
+void SettingsPanel::createShortcutArea()
+{
+    QVBoxLayout* area = createSettingArea(6, tr("Shortcut"));
+    area->setSpacing(DpiTool::scaleDefault(12));
+    const int margin = DpiTool::scaleDefault(12);
+    area->setContentsMargins(margin, margin, margin, margin);
+    area->addLayout(createShortcutLayout());
+}
+
+QVBoxLayout* SettingsPanel::createShortcutLayout()
+{
+    const bool host = hostChannel();
+    auto* header = row(10);
+    header->addWidget(SettingHandle::createSubTitleLabel(tr("Service workbench")));
+    QLabel* explain = SettingHandle::createAdapterTxtLabel(
+        tr("You can change the shortcut key by entering A~Z (case insensitive)"), font12(), QStringLiteral("ExplainLabel"));
+    header->addWidget(explain);
+    header->addStretch();
+
+    QCheckBox* screen = SettingHandle::createDefaultCheckBox(tr("Screenshot"));
+    HotkeyLineEdit* screenKey = m_settingHandle.createHotkeyLineEdit(1);
+    QCheckBox* window = SettingHandle::createDefaultCheckBox(tr("Extract message to open the Tallo window"));
+    HotkeyLineEdit* windowKey = m_settingHandle.createHotkeyLineEdit(2);
+    HotkeyLineEdit* msgBoxKey = m_settingHandle.createHotkeyLineEdit(3);
+
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setVerticalSpacing(DpiTool::scaleDefault(2));
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto value = [](const QString& text) {
+        return SettingHandle::createAdapterTxtLabel(text, font12(), QString());
+    };
+    auto label = [](const QString& text) {
+        auto* l = new QLabel(text);
+        l->setFont(font12());
+        return l;
+    };
+    auto key = [](QKeySequence sequence) {
+        return ShortcutKeyInfo::shortcutKeyString(uint(sequence[0]), QKeySequence::NativeText);
+    };
+    const QString orText = tr(" or ");
+    auto spacer = [form] {
+        auto* empty = new QLabel;
+        empty->setFixedHeight(DpiTool::scaleDefault(21));
+        form->addRow(QString(), empty);
+    };
+    if (host) {
+        explain->hide();
+        for (QWidget* widget : std::initializer_list<QWidget*>{screen, window, screenKey, windowKey, msgBoxKey}) {
+            widget->setParent(this);
+            widget->hide();
+        }
+        auto* open = new PushButton(tr("Hotkey Setting"));
+        open->setObjectName(QStringLiteral("borderBtn"));
+        open->setFont(UiUtils::getDefaultFont(14, 50));
+        open->setFixedSize(DpiTool::scaleDefault(QSize(96, 32)));
+        connect(open, &PushButton::clicked, this, [] {
+            if (ParvuChannelManager* channel = ParvuChannelManager::sharedInstance())
+                channel->openSetting("hotkey");
+        });
+        form->addRow(label(tr("Redivadev HotKey Setting")), open);
+    } else {
+        form->addRow(screen, screenKey);
+        form->addRow(window, windowKey);
+        form->addRow(label(tr("Open the message box")), msgBoxKey);
+    }
+    form->addRow(label(tr("Close the Tallo workbench")), value(key(Qt::ALT + Qt::Key_C)));
+    form->addRow(label(tr("Send message")), value(key(Qt::Key_Enter) + orText + key(Qt::CTRL + Qt::Key_Enter) + orText +
+                                                  key(Qt::ALT + Qt::Key_S)));
+    spacer();
+    const std::pair<QCheckBox*, HotkeyLineEdit*> switches[] = {{screen, screenKey}, {window, windowKey}};
+    for (const auto& pair : switches) {
+        pair.first->setChecked(pair.second->keyInfo().use());
+        QCheckBox* box = pair.first;
+        HotkeyLineEdit* edit = pair.second;
+        connect(box, &QCheckBox::stateChanged, box, [this, edit, box](int state) { hotKeyCheckBoxChanged(edit, box, state); });
+    }
+    if (!host) {
+        form->addRow(label(tr("Switch to the user with the longest waiting time of the current account")),
+                     m_settingHandle.createHotkeyLineEdit(4));
+        form->addRow(label(tr("Switch to the latest incoming user of the current account")),
+                     m_settingHandle.createHotkeyLineEdit(5));
+    }
+    form->addRow(label(tr("Switching workbench sessions")), value(QStringLiteral("\u2191") + orText + QStringLiteral("\u2193")));
+    form->addRow(label(tr("Recommended response send")), value(QStringLiteral("F1")));
+    form->addRow(label(tr("Recommended response close")), value(QStringLiteral("F2")));
+    form->addRow(label(tr("Transfer user")), value(key(Qt::CTRL + Qt::Key_R)));
+    if (SettingHandle::isInviteEvaluateOpen())
+        form->addRow(label(tr("Invitation evaluation")), value(key(Qt::CTRL + Qt::Key_E)));
+    form->addRow(label(tr("Customer Marking")), value(key(Qt::CTRL + Qt::Key_Q)));
+    form->addRow(label(tr("Delete the currently selected session")), value(QStringLiteral("Esc")));
+    form->addRow(label(tr("Reload chat box (this key can be used for chat box exceptions)")),
+                 value(key(Qt::Key_F5) + orText + key(Qt::CTRL + Qt::Key_F5)));
+    spacer();
+    form->addRow(label(tr("The multi account workbench switches to the next account with a new message")),
+                 value(key(Qt::CTRL + Qt::Key_D)));
+    form->addRow(label(tr("Switch the multi account workbench to the corresponding account number)")),
+                 value(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText) +
+                       tr("number 1 to 9")));
+    auto* layout = column(12);
+    layout->addLayout(header);
+    layout->addLayout(form);
+    return layout;
+}
+
+void SettingsPanel::hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, int state)
+{
+    if (!edit || !box)
+        return;
+    const int type = edit->getTypeId();
+    ShortcutKeyInfo& key = edit->keyInfo();
+    key.setKey(state == Qt::Checked, key.key(), key.modifiers());
+    if (key.use() && !key.shortcutString().isEmpty()) {
+        if (!m_settingHandle.checkHotKey(type, key) && key.use()) {
+            box->setChecked(false);
+            return;
+        }
+    } else if (!AppSetting::instance()->unregisterHotKey(type)) {
+        Toast::show(Toast::Error, tr("Setup failed!"), this, false, kPageToastMs);
+        if (key.use()) {
+            box->setChecked(false);
+            return;
+        }
+    }
+    const auto core = VORQCore::shareInstance();
+    const auto service = core ? core->settingService() : nullptr;
+    if (!service)
+        return;
+    if (type == 1)
+        service->setScreenHotKey(key.toJsonString(), nullptr);
+    else if (type == 2)
+        service->setOpenTALLOHotKey(key.toJsonString(), nullptr);
+}
+
+// Area 7: the AI-assistance scenes the agent may switch.
+void SettingsPanel::createAiAssistanceArea()
+{
+    QVBoxLayout* area = createSettingArea(7, tr("Ai Assistance"));
+    area->addLayout(createAiAssistanceLayout());
+}
+
+QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
+{
+    auto* header = row(10);
+    header->addWidget(SettingHandle::createSubTitleLabel(tr("AI Assistance Settings")));
+    header->addWidget(SettingHandle::createAdapterTxtLabel(
+        tr("Provide official recommended scripts and actions for current customer inquiries"), font12(),
+        QStringLiteral("ExplainLabel")));
+    header->addStretch();
+    auto title = [](const QString& text, const QSize& size) {
+        auto* label = new QLabel(text);
+        label->setObjectName(QStringLiteral("ScenceTitleLabel"));
+        label->setFixedSize(DpiTool::scaleDefault(size));
+        label->setFont(UiUtils::getDefaultFont(14, 57));
+        return label;
+    };
+    auto* columns = row(0);
+    columns->addSpacing(DpiTool::scaleDefault(62));
+    columns->addWidget(title(tr("scence"), QSize(94, 48)), 1);
+    columns->addSpacing(DpiTool::scaleDefault(16));
+    columns->addWidget(title(tr("scence image"), QSize(536, 48)), 1);
+    columns->addStretch();
+    auto* list = new BaseWidget;
+    list->setObjectName(QStringLiteral("ScenceLayout"));
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setFixedWidth(DpiTool::scaleDefault(kSceneListWidth));
+    auto* listLayout = column(0);
+    list->setLayout(listLayout);
+    listLayout->addLayout(columns);
+    auto* layout = column(0);
+    layout->addLayout(header);
+    layout->addWidget(list);
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    if (!waiter)
+        return layout;
+    std::weak_ptr<WeakFlag> life = m_lifeToken;
+    QPointer<QVBoxLayout> listGuard(listLayout);
+    waiter->readAgentSwitchSetting([this, life, listGuard](const std::string& text) {
+        if (life.expired() || !listGuard)
+            return;
+        Json::Value scenes;
+        if (!JSONUtils::parseJSON(text, scenes) || !JSONUtils::isJSONArray(scenes)) {
+            showAiAssistanceArea(false);
+            return;
+        }
+        for (const Json::Value& scene : scenes) {
+            if (!scene.isObject() || !scene["settings"].isObject())
+                continue;
+            const Json::Value& flags = scene["settings"];
+            if (JSONUtils::optBool("isShow", flags))
+                listGuard->addWidget(createSceneSwitchItem(scene, JSONUtils::optBool("isOpen", flags)));
+        }
+    });
+    return layout;
+}
+
+BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool isOpen)
+{
+    const std::string code = JSONUtils::optString("settingCode", scene, "");
+    const std::string name = JSONUtils::optString("settingName", scene, "");
+    const std::string url = JSONUtils::optString("settingImageUrl", scene, "");
+    const int width = JSONUtils::optInt("settingImageWidth", scene, 520);
+    const int height = JSONUtils::optInt("settingImageHeight", scene, 90);
+    auto* item = new BaseWidget;
+    item->setObjectName(QStringLiteral("ScenceSwitchList"));
+    item->setContentsMargins(0, 0, 0, 0);
+    item->setFixedWidth(DpiTool::scaleDefault(kSceneListWidth));
+    item->setFixedHeight(DpiTool::scaleDefault(height + 24));
+    QCheckBox* box = SettingHandle::createDefaultCheckBox(QString());
+    box->setFixedWidth(DpiTool::scaleDefault(46));
+    auto* nameLabel = new QLabel(QString::fromStdString(name));
+    nameLabel->setObjectName(QStringLiteral("ScenceCheckNameLabel"));
+    nameLabel->setFixedWidth(DpiTool::scaleDefault(110));
+    nameLabel->setFont(UiUtils::getDefaultFont(14, 50));
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("ScencePicture"));
+    picture->setFixedSize(DpiTool::scaleDefault(QSize(width, height)));
+    picture->setScaledContents(true);
+    picture->setPixmap(QPixmap(QStringLiteral(":/svg/setting/agent_switch_default.svg")));
+    const auto core = VORQCore::shareInstance();
+    if (const auto waiter = core ? core->waiterService() : nullptr) {
+        std::weak_ptr<WeakFlag> life = m_lifeToken;
+        QPointer<QLabel> guard(picture);
+        waiter->getAgentSwitchImage(name, url, [life, guard](const std::string& path) {
+            if (life.expired() || !guard || path.empty())
+                return;
+            QPixmap pixmap;
+            if (pixmap.load(QString::fromStdString(path)))
+                guard->setPixmap(pixmap);
+            else
+                LOG_WARN("scene picture does not decode");
+        });
+    }
+    auto* layout = row(0);
+    item->setLayout(layout);
+    layout->addWidget(box, 0, Qt::AlignCenter);
+    layout->addWidget(nameLabel, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(picture, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addStretch();
+    box->setChecked(isOpen);
+    m_settingHandle.initSceneSwitch(box, QString::fromStdString(code));
+    return item;
+}
+
+// Area 8: the remembered password and the account security site.
+void SettingsPanel::createSecurityArea()
+{
+    QVBoxLayout* area = createSettingArea(8, tr("Security Setting"));
+    area->addLayout(createSecurityLayout());
+}
+
+QVBoxLayout* SettingsPanel::createSecurityLayout()
+{
+    QCheckBox* remember = SettingHandle::createDefaultCheckBox(tr("Remember password"));
+    auto* rememberRow = row(10);
+    rememberRow->addWidget(remember);
+    rememberRow->addWidget(SettingHandle::createAdapterTxtLabel(
+        tr("Login to the ") + QLatin1Char('"') + tr("remember password") + QLatin1Char('"') +
+            tr(" setting. After remembering, you do not need to enter it again"),
+        font12(), QStringLiteral("ExplainLabel")));
+    rememberRow->addStretch();
+    // Never narrower than its text: the design widths clip the English texts.
+    auto link = [](const QString& text, int width) {
+        auto* button = new PushButton(text);
+        button->setObjectName(QStringLiteral("borderBtn"));
+        button->setFont(font12());
+        const int textWidth = button->fontMetrics().horizontalAdvance(text) + DpiTool::scaleDefault(16);
+        button->setFixedSize(std::max(DpiTool::scaleDefault(width), textWidth), DpiTool::scaleDefault(22));
+        return button;
+    };
+    PushButton* password = link(tr("Modify password"), 70);
+    auto* passwordRow = row(10);
+    passwordRow->addWidget(password);
+    passwordRow->addWidget(SettingHandle::createAdapterTxtLabel(
+        tr("For your account security, please change your login password regularly"), font12(),
+        QStringLiteral("ExplainLabel")));
+    passwordRow->addStretch();
+    auto* passwordGroup = column(8);
+    passwordGroup->addWidget(SettingHandle::createSubTitleLabel(tr("Password")), 0, Qt::AlignLeft);
+    passwordGroup->addLayout(rememberRow);
+    passwordGroup->addLayout(passwordRow);
+    PushButton* center = link(tr("Account security center"), 90);
+    auto* securityGroup = column(8);
+    securityGroup->addWidget(SettingHandle::createSubTitleLabel(tr("Account security")), 0, Qt::AlignLeft);
+    securityGroup->addWidget(center, 0, Qt::AlignLeft);
+    securityGroup->addStretch();
+    auto open = [](const char* path) {
+        const auto core = VORQCore::shareInstance();
+        if (core)
+            UiUtils::openUrl(QString::fromStdString(core->getCoreConfig().accountSecurityUrl) + QLatin1String(path));
+    };
+    connect(password, &PushButton::clicked, this, [open] { open("/process/editPwd?s=1"); });
+    connect(center, &PushButton::clicked, this, [open] { open("/process/center?s=1"); });
+    auto* layout = column(12);
+    layout->addLayout(passwordGroup);
+    layout->addLayout(securityGroup);
+    m_settingHandle.initRememberPwd(remember);
+    return layout;
 }
 
 } // namespace vorq

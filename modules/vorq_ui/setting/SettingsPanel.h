@@ -11,14 +11,20 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class WeakFlag;
 
+namespace Json {
+class Value;
+}
+
 namespace vorq {
 
+class HotkeyLineEdit;
 class PushButton;
 class VerticalNavBar;
 
@@ -68,6 +74,28 @@ private:
     QHBoxLayout* remindSettingSyncLayout(int kind);
     QVBoxLayout* createTodoRemindWidget();
     QVBoxLayout* createIncomingRemindWidget();
+    void createReceptionSettingArea();
+    QVBoxLayout* createOnlineConsultationLayout();
+    QVBoxLayout* createInviteEvaluationLayout();
+    QVBoxLayout* createCustomerAssistantLayout();
+    QVBoxLayout* createQRAutoMatchingLayout();
+    QVBoxLayout* createMarkSettingLayout();
+    void slotMarkTextChanged();
+    void createGeneralSettingArea();
+    QVBoxLayout* createVideoLayout();
+    QVBoxLayout* createImageCheckLayout();
+    QVBoxLayout* createFileMgrLayout();
+    QVBoxLayout* createClearCacheLayout();
+    QVBoxLayout* createWebSettingLayout();
+    void slotOpenClearCache();
+    void createShortcutArea();
+    QVBoxLayout* createShortcutLayout();
+    void hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, int state);
+    void createAiAssistanceArea();
+    QVBoxLayout* createAiAssistanceLayout();
+    BaseWidget* createSceneSwitchItem(const Json::Value& scene, bool isOpen);
+    void createSecurityArea();
+    QVBoxLayout* createSecurityLayout();
     // The "Apply" row that copies a setting to the other accounts, or null with one account.
     QHBoxLayout* applyRow(const QString& explain, std::function<void()> apply);
 

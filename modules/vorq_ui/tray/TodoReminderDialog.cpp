@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScreen>
@@ -82,9 +84,11 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     firstLine->setSpacing(DpiTool::scaleDefault(15));
     firstLine->setMargin(0);
     m_title = label(QStringLiteral("TitleLbl"), inner);
-    m_title->setText(tr("The to-do list is about to expire"));
+    m_titleText = tr("The to-do list is about to expire");
     m_title->setFont(UiUtils::getDefaultFont(16, 57));
-    firstLine->addWidget(m_title);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->installEventFilter(this);
+    firstLine->addWidget(m_title, 1);
     firstLine->addStretch();
     auto* clockLine = new QHBoxLayout;
     clockLine->setSpacing(DpiTool::scaleDefault(5));
@@ -94,7 +98,7 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     m_remaining = label(QStringLiteral("ExpireLbl"), inner);
     m_remaining->setText(tr("Remaining:30 minutes"));
     m_remaining->setFont(UiUtils::getDefaultFont(14, 50));
-    // The time stays whole; a long title gives way.
+    // The time stays whole.
     m_remaining->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     clockLine->addWidget(m_clockIcon);
     clockLine->addWidget(m_remaining);
@@ -102,6 +106,8 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     column->addLayout(firstLine);
     m_description = label(QStringLiteral("DescLbl"), inner);
     m_description->setFont(UiUtils::getDefaultFont(14, 50));
+    m_description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_description->installEventFilter(this);
     column->addWidget(m_description);
     row->addLayout(column);
 
@@ -116,11 +122,13 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
 
 void TodoReminderDialog::showReminder(int type, const std::string& title, const std::string& content)
 {
-    m_title->setText(QString::fromStdString(title));
+    m_titleText = QString::fromStdString(title);
+    m_descriptionText = QString::fromStdString(content);
     const bool withClock = type != 1;
     m_clockIcon->setVisible(withClock);
     m_remaining->setVisible(withClock);
-    m_description->setText(QString::fromStdString(content));
+    showElided(m_title);
+    showElided(m_description);
     moveToCorner();
     show();
     m_hideTimer->start(TrayTimings::current().todoReminderShow);
@@ -131,6 +139,19 @@ void TodoReminderDialog::moveToCorner()
     QScreen* screen = m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();
     move(area.right() + 1 - width(), area.top() + height());
+}
+
+void TodoReminderDialog::showElided(Label* label)
+{
+    const QString& text = label == m_title ? m_titleText : m_descriptionText;
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+}
+
+bool TodoReminderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_title || watched == m_description))
+        showElided(static_cast<Label*>(watched));
+    return BaseWidget::eventFilter(watched, event);
 }
 
 void TodoReminderDialog::mouseReleaseEvent(QMouseEvent* event)

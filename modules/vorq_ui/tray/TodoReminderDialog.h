@@ -27,11 +27,14 @@ public:
     void showReminder(int type, const std::string& title, const std::string& content);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     explicit TodoReminderDialog(QWidget* mainWindow);
     void moveToCorner();
+    // The title and the description give way to the remaining time: elided to their width.
+    void showElided(Label* label);
 
     QWidget* m_mainWindow;
     Label* m_title = nullptr;
@@ -39,6 +42,8 @@ private:
     Label* m_remaining = nullptr;
     Label* m_description = nullptr;
     QTimer* m_hideTimer = nullptr;
+    QString m_titleText;
+    QString m_descriptionText;
 };
 
 } // namespace vorq

@@ -65,32 +65,37 @@ void TrayMessageListDialog::initUi(const QString& title)
     setFixedWidth(DpiTool::scaleDefault(420));
     setTitleName(title, 14);
 
+    // The layouts are put in place first and their widgets made in the widget that holds
+    // them: a widget moved there later would have its style worked out again.
     auto* content = new QVBoxLayout;
     content->setSpacing(DpiTool::scaleDefault(8));
     content->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(4), DpiTool::scaleDefault(2),
                                 DpiTool::scaleDefault(4));
+    addContentLayout(content);
     auto* delegate = new TrayMessageDelegate;
-    m_tree = new TreeWidget(delegate, this);
+    m_tree = new TreeWidget(delegate, content->parentWidget());
+    // Every row is as high: the view asks the first row only, not each row at every scroll.
+    m_tree->setUniformRowHeights(true);
     connect(delegate, &TrayMessageDelegate::sigCurSession, this, &TrayMessageListDialog::slotSessionClicked);
     content->addWidget(m_tree);
     content->addStretch();
-    addContentLayout(content);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
-    auto* ignore = new TextButton(tr("Ignore All"), this);
+    addBottomLayout(36, bottom);
+    QWidget* bar = bottom->parentWidget();
+    auto* ignore = new TextButton(tr("Ignore All"), bar);
     ignore->setObjectName(QStringLiteral("cancleBtn"));
     // Never narrower than its text in the skin's font.
     ignore->setFixedSize(std::max(DpiTool::scaleDefault(60), ignore->sizeHint().width()), DpiTool::scaleDefault(24));
     connect(ignore, &QPushButton::clicked, this, &TrayMessageListDialog::slotIgnoreAll);
-    auto* view = new TextButton(tr("View All"), this);
+    auto* view = new TextButton(tr("View All"), bar);
     view->setObjectName(QStringLiteral("confirmBtn"));
     view->setFixedSize(std::max(DpiTool::scaleDefault(70), view->sizeHint().width()), DpiTool::scaleDefault(24));
     connect(view, &QPushButton::clicked, this, &TrayMessageListDialog::slotViewAll);
     bottom->addWidget(ignore);
     bottom->addStretch();
     bottom->addWidget(view);
-    addBottomLayout(36, bottom);
 }
 
 void TrayMessageListDialog::setSessions(const std::vector<QSessionInfo*>& sessions)

@@ -24,7 +24,8 @@ public:
     // The over-shop transfer answers.
     virtual void recvIsOverShop(int overShop) = 0;
     virtual void recvOverShopType(int overShopType) = 0;
-    virtual void recvCallResult(int statusCode, const std::string& statusName) = 0;
+    // The message id of the call when the push names it, else empty.
+    virtual void recvCallResult(int statusCode, const std::string& statusName, const std::string& messageId) = 0;
     virtual void recvSmsResult(int statusCode, const std::string& statusName) = 0;
     // The robot-configuration event's JSON.
     virtual void recvRobotActivation(const std::string& json) = 0;

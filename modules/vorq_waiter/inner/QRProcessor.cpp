@@ -40,9 +40,14 @@ void QRProcessor::changeUser(const std::string& venderId)
         m_http->setVenderId(venderId);
 }
 
+std::string QRProcessor::imageFolderIn(const std::string& userPath)
+{
+    return FileUtils::appendComponent(userPath, kImageFolder);
+}
+
 void QRProcessor::createQRPath(const std::string& userPath)
 {
-    const std::string folder = FileUtils::appendComponent(userPath, kImageFolder);
+    const std::string folder = imageFolderIn(userPath);
     m_imageFolder = !userPath.empty() && FileUtils::makeDirectory(folder) ? folder : std::string();
     if (m_imageFolder.empty())
         LOG_WARN("quick reply image folder not made");

@@ -57,6 +57,8 @@ public:
     virtual void changeUser(const std::string& venderId);
     // The phrase-image folder under the user folder.
     virtual void createQRPath(const std::string& userPath);
+    // That folder's path, made or not; "" for an empty user folder.
+    static std::string imageFolderIn(const std::string& userPath);
     // Asks the server for the type; the callback (may be empty) gets the answer's
     // code first, then a code-1 answer replaces the type's rows and reloads it.
     virtual void refreshQR(int qrType, std::function<void(int code)> callback);

@@ -137,6 +137,12 @@ void QRProcessor::downloadPhraseImage(int qrType, u64 groupID, u64 phraseID)
 void QRProcessor::uploadPhraseImage(const std::shared_ptr<QRPhraseEditParam>& edit)
 {
     const std::string& picked = edit->phrase.localName;
+    // A team phrase publishes its picture: only one the editor put into the phrase-image
+    // folder goes, never another file its caller names.
+    if (!FileUtils::isBelowFolder(m_imageFolder, picked)) {
+        LOG_ERROR("quick reply phrase image not uploaded: not in the quick reply folder");
+        return uploadComplete(edit, std::string());
+    }
     if (!m_cloudStorage || !uploadable(picked)) {
         LOG_ERROR("quick reply phrase image not uploaded: no file service, or not an image of at most "
                   << kMaxImageBytes << " bytes");

@@ -398,9 +398,9 @@ void WaiterModulePrivate::recvOverShopType(int overShopType)
         waiterProcessor->recvOverShopType(overShopType);
 }
 
-void WaiterModulePrivate::recvCallResult(int statusCode, const std::string& statusName)
+void WaiterModulePrivate::recvCallResult(int statusCode, const std::string& statusName, const std::string& messageId)
 {
-    deliver(dialResultObserver, statusCode, statusName);
+    deliver(dialResultObserver, statusCode, statusName, messageId);
 }
 
 void WaiterModulePrivate::recvSmsResult(int statusCode, const std::string& statusName)

@@ -66,7 +66,7 @@ public:
     void recvBlackList(int subType, const CustomerModel& customer) override;
     void recvIsOverShop(int overShop) override;
     void recvOverShopType(int overShopType) override;
-    void recvCallResult(int statusCode, const std::string& statusName) override;
+    void recvCallResult(int statusCode, const std::string& statusName, const std::string& messageId) override;
     void recvSmsResult(int statusCode, const std::string& statusName) override;
     void recvRobotActivation(const std::string& json) override;
     void recvTodoReminder(int type, const std::string& title, const std::string& content) override;
@@ -102,7 +102,7 @@ public:
     };
     mutable std::mutex customerTagMutex;
     std::map<std::string, CustomerTags> customerTagCache; // by "venderId|sid"
-    std::function<void(int, std::string)> dialResultObserver;
+    std::function<void(int, std::string, std::string)> dialResultObserver;
     std::function<void(int, std::string)> smsResultObserver;
     std::function<void(int, const std::string&)> blackListObserver;
     std::function<void(int)> encourageObserver;

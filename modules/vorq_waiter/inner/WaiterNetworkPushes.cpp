@@ -168,7 +168,8 @@ void WaiterNetwork::receiveCallResult(const std::shared_ptr<TCPPacket>& packet)
 {
     if (m_listener && objectBody(packet))
         m_listener->recvCallResult(JSONUtils::optInt("statusCode", packet->body, -1),
-                                   JSONUtils::optString("statusName", packet->body));
+                                   JSONUtils::optString("statusName", packet->body),
+                                   JSONUtils::optString("messageId", packet->body));
 }
 
 void WaiterNetwork::receiveSmsResult(const std::shared_ptr<TCPPacket>& packet)

@@ -120,13 +120,24 @@ void WaiterProcessor::settingMarkSync(const Json::Value& mark,
     const int id = JSONUtils::optInt("id", mark, 0);
     const std::string tagName = JSONUtils::optString("tagName", mark);
     Json::Value& tags = setting["tagList"];
-    if (tags.isArray()) {
-        for (Json::Value& tag : tags) {
-            if (tag.isObject() && JSONUtils::optInt("id", tag, 0) == id) {
-                tag["tagName"] = tagName;
-                break;
-            }
+    if (!tags.isArray())
+        tags = Json::Value(Json::arrayValue);
+    bool renamed = false;
+    for (Json::Value& tag : tags) {
+        if (tag.isObject() && JSONUtils::optInt("id", tag, 0) == id) {
+            tag["tagName"] = tagName;
+            renamed = true;
+            break;
         }
+    }
+    // One of the four marks that the list does not hold yet (none is stored at first)
+    // joins it, so that its name reaches the server instead of the unchanged list.
+    const bool knownMark = id == 1 || id == 2 || id == 4 || id == 8;
+    if (!renamed && knownMark) {
+        Json::Value tag(Json::objectValue);
+        tag["id"] = id;
+        tag["tagName"] = tagName;
+        tags.append(tag);
     }
     const std::string sent = JSONUtils::stringFromJSON(setting);
     m_network->setWaiterSettings(

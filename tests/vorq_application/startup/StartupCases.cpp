@@ -5,7 +5,12 @@
 // VORQ_HOLD_ACCOUNT=<account> takes the account's single-login lock at the login window
 // and waits for a line on the input there and once more after the teardown, so that
 // another process can see the lock held and then free.
+// VORQ_INSTALL_PACKAGE=<path> hands the package to the process's upgrade observer at the
+// login window and says whether the login window was open when the event loop ended, or,
+// when the workbench goes on, after two seconds (then it quits).
 #include "Application.h"
+#include "vorq_application/UpgradeObserver.h"
+#include "vorq_core/NoticeTypes.h"
 
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -17,6 +22,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -43,6 +49,31 @@ void storeScaleThenQuit()
     VORQCore::shareInstance()->settingService()->setScaleValue(scale, [](int) { QCoreApplication::quit(); });
 }
 
+bool loginWindowOpen()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("vorq::LoginDlg") && window->isVisible())
+            return true;
+    return false;
+}
+
+// The upgrade service hands the installer over while the agent is at the login window.
+void handOverInstaller(const QString& package)
+{
+    auto* application = static_cast<vorq::Application*>(QCoreApplication::instance());
+    static std::unique_ptr<QUpgradeObserver> observer(vorq::makeUpgradeObserver(application->upgradeHandOff()));
+    QObject::connect(application, &QCoreApplication::aboutToQuit, [] {
+        std::printf("event loop ends, login window %s\n", loginWindowOpen() ? "open" : "closed");
+        std::fflush(stdout);
+    });
+    observer->startInstall(package);
+    QTimer::singleShot(2000, application, [] {
+        std::printf("still running, login window %s\n", loginWindowOpen() ? "open" : "closed");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+}
+
 void watchWindows()
 {
     auto* timer = new QTimer(QCoreApplication::instance());
@@ -55,9 +86,18 @@ void watchWindows()
                 std::fflush(stdout);
                 box->done(QMessageBox::Ok);
             } else if (window->inherits("vorq::LoginDlg")) {
+                static bool handedOver = false;
+                if (handedOver)
+                    continue;
                 window->repaint();
                 std::printf("login window shown\n");
                 std::fflush(stdout);
+                const QString package = qEnvironmentVariable("VORQ_INSTALL_PACKAGE");
+                if (!package.isEmpty()) {
+                    handedOver = true;
+                    handOverInstaller(package);
+                    continue;
+                }
                 window->hide();
                 const QString account = qEnvironmentVariable("VORQ_HOLD_ACCOUNT");
                 if (!account.isEmpty())

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSharedMemory>
 
 using namespace mergetest;
 
@@ -291,6 +292,31 @@ TEST_F(MergeReminderTest, ReadsRepliesAndHiddenRows)
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ(found->at(0).sessionID, QStringLiteral("c3"));
     EXPECT_TRUE(found->at(0).currentAccount);
+}
+
+// Another process holds the block's lock and writes the table (as a refresh does) while
+// this account stores a message: the message's write never waits for the block inside
+// its transaction, so neither waits out the other.
+TEST_F(MergeReminderTest, AMessageIsStoredWhileAnotherProcessHoldsTheBlockAndWritesTheTable)
+{
+    std::shared_ptr<Heard> alice, bob;
+    auto a = account("alice", alice);
+    ASSERT_TRUE(alice->refreshes.waitFor(1));
+    auto b = account("bob", bob);
+    ASSERT_TRUE(listed("bob"));
+
+    QSharedMemory block(QString::fromStdString(places.blockKey));
+    ASSERT_TRUE(block.attach() && block.lock());
+    b->receivedNewMessage(session(4, "c1"), "x");
+    testsupport::pumpFor(300);
+    MergeReminderStorage other;
+    ASSERT_TRUE(other.openDatabaseWithPath(places.tableFolder, "MergeReminder"));
+    other.setBusyTimeout(2000);
+    const bool written = other.setIntValue("OTHER_PROCESS_MARK", 1);
+    block.unlock();
+    EXPECT_TRUE(written) << "the table stayed locked by a write waiting for the block";
+    ASSERT_TRUE(bob->wakes.waitFor(1));
+    EXPECT_EQ(tableRows(places).size(), 1u);
 }
 
 TEST_F(MergeReminderTest, NoReplyTimesComeFromTheSessionStore)

@@ -111,6 +111,12 @@ protected:
                                             unsigned long long) { kinds->add(kind); });
         return kinds->waitFor(1) ? kinds->at(0) : -9;
     }
+    // The package and the detached signature the download fetches beside it.
+    void servePackage(const std::string& name, const std::string& content)
+    {
+        server->putFile(name, content);
+        server->putFile(name + ".sig", "signature of " + name);
+    }
     std::string packageUrl(const std::string& name, const std::string& hold = std::string()) const
     {
         return server->httpBase() + "/support/package?name=" + name + (hold.empty() ? "" : "&hold=" + hold);
@@ -216,7 +222,7 @@ TEST_F(UpgradeTest, APackageCountsOnlyAtTheOfferedSizeAndDigest)
 {
     registerObserver();
     const std::string content(4096, 'p');
-    server->putFile("pkg", content);
+    servePackage("pkg", content);
     const std::string digest = testsupport::sha256Hex(content);
     offer("3.0.0", packageUrl("pkg"), content.size(), digest);
     ASSERT_TRUE(clock->fire(kFirst));
@@ -245,11 +251,71 @@ TEST_F(UpgradeTest, APackageCountsOnlyAtTheOfferedSizeAndDigest)
     EXPECT_EQ(download("3.0.0", "ftp://example/pkg", content.size()).code, -1);
 }
 
+TEST_F(UpgradeTest, ThePackagesSignatureIsFetchedBesideItAndWithoutOneTheDownloadFails)
+{
+    registerObserver();
+    const std::string content(2048, 's');
+    const std::string digest = testsupport::sha256Hex(content);
+    const auto packageFetches = [&](const std::string& name, const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& exchange : server->httpRequests()) {
+            auto asked = exchange.form.find("name");
+            n += exchange.path == path && asked != exchange.form.end() && asked->second == name;
+        }
+        return n;
+    };
+
+    servePackage("signed", content);
+    ASSERT_EQ(1, announce("3.0.0", packageUrl("signed"), content.size(), digest));
+    const Completion good = download("3.0.0", packageUrl("signed"), content.size());
+    ASSERT_EQ(good.code, 1);
+    EXPECT_EQ(testsupport::readFile(good.path + ".sig"), "signature of signed");
+    // At the package's address with ".sig" after its path, the query kept.
+    EXPECT_EQ(packageFetches("signed", "/support/package.sig"), 1u);
+
+    const struct
+    {
+        const char* name;
+        bool served;
+        std::string signature;
+    } cases[] = {{"none at the server", false, ""},
+                 {"an empty one", true, ""},
+                 {"one larger than any signature", true, std::string(20000, 's')}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "unsigned" + std::to_string(n++);
+        server->putFile(name, content);
+        if (c.served)
+            server->putFile(name + ".sig", c.signature);
+        ASSERT_EQ(1, announce("3.0.0", packageUrl(name), content.size(), digest));
+        const QDir folder(QString::fromStdString(context->allUserPath() + "/upgrade"));
+        const QStringList before = folder.entryList(QDir::Files);
+        const Completion failed = download("3.0.0", packageUrl(name), content.size());
+        EXPECT_EQ(failed.code, -2);
+        EXPECT_EQ(failed.path, "");
+        // The package stays, as it counts; no signature lies beside it.
+        QStringList added = folder.entryList(QDir::Files);
+        for (const QString& file : before)
+            added.removeAll(file);
+        ASSERT_EQ(added.size(), 1) << added.join(' ').toStdString();
+        EXPECT_FALSE(added.at(0).endsWith(QStringLiteral(".sig")));
+
+        // Once the server has it, a retry fetches the signature alone.
+        server->putFile(name + ".sig", "signature of " + name);
+        const Completion again = download("3.0.0", packageUrl(name), content.size());
+        ASSERT_EQ(again.code, 1);
+        EXPECT_EQ(testsupport::readFile(again.path + ".sig"), "signature of " + name);
+        EXPECT_EQ(packageFetches(name, "/support/package"), 1u);
+        EXPECT_EQ(packageFetches(name, "/support/package.sig"), 2u);
+    }
+}
+
 TEST_F(UpgradeTest, ACancelledDownloadReportsNothingAndInstallTakesOnlyTheUpgradeFolder)
 {
     registerObserver();
     const std::string content(1 << 20, 'p');
-    server->putFile("big", content);
+    servePackage("big", content);
     ASSERT_EQ(1, announce("3.0.0", packageUrl("big", "slow"), content.size(), testsupport::sha256Hex(content)));
     auto progress = std::make_shared<Inbox<int>>();
     auto done = std::make_shared<Inbox<int>>();
@@ -267,7 +333,7 @@ TEST_F(UpgradeTest, ACancelledDownloadReportsNothingAndInstallTakesOnlyTheUpgrad
     EXPECT_EQ(done->size(), 0u);
 
     // Install: a package of the upgrade folder only.
-    server->putFile("pkg", "package");
+    servePackage("pkg", "package");
     const std::string outside = root.path("elsewhere.exe");
     coretest::writeFile(outside, "x");
     upgrade->installUpgrade(QString::fromStdString(outside));
@@ -285,7 +351,7 @@ TEST_F(UpgradeTest, ACancelledDownloadReportsNothingAndInstallTakesOnlyTheUpgrad
 TEST_F(UpgradeTest, AnOfferFromAForeignHostOrWithoutItsDigestReachesNeitherTheAgentNorTheInstaller)
 {
     registerObserver();
-    server->putFile("pkg", "package");
+    servePackage("pkg", "package");
     const std::string foreign = "https://packages.elsewhere.example/kiv.exe";
     // The automatic check counts such an offer as none: asked again in an hour, nothing shown.
     const std::string digest = testsupport::sha256Hex("package");
@@ -321,7 +387,7 @@ TEST_F(UpgradeTest, AnOfferFromAForeignHostOrWithoutItsDigestReachesNeitherTheAg
 TEST_F(UpgradeTest, APackageChangedOnDiskAfterItsDownloadIsNotInstalled)
 {
     registerObserver();
-    server->putFile("pkg", "package");
+    servePackage("pkg", "package");
     ASSERT_EQ(1, announce("3.0.0", packageUrl("pkg"), 7, testsupport::sha256Hex("package")));
     const Completion first = download("3.0.0", packageUrl("pkg"), 7);
     ASSERT_EQ(first.code, 1);

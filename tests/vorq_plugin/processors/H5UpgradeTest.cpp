@@ -163,6 +163,34 @@ TEST_F(H5UpgradeTest, AnOfferIsVerifiedInStagingPutInPlaceAndServedNextTime)
     EXPECT_EQ("3.3.0", gatewayBodies("workbenchHotUpdate")[1]["currentH5Version"].asString());
 }
 
+// plugins.db held by another connection when the offer arrives: its row waits, and the
+// download with it, so that the download's end finds the row and installs it.
+TEST_F(H5UpgradeTest, AnOfferArrivingWhileTheStoreIsHeldIsInstalledOnceTheFileIsFree)
+{
+    Database::setHeldRetryPause(50);
+    onQueue([this] {
+        storage->setWriteQueue(queue);
+        storage->setBusyTimeout(100);
+    });
+    LogCapture log(log4cplus::INFO_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    sqlite3* other = holdFile(userFolder() + "/plugin/database/plugins.db");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(shipped, ask());
+    ASSERT_TRUE(logged(log, "held by another connection, the write waits for it")) << log.text();
+    testsupport::pumpFor(400);
+    EXPECT_FALSE(row("reception_3.3.0"));
+    EXPECT_EQ(0, testsupport::countOf(log.text(), "h5 package installed"));
+
+    releaseFile(other);
+    ASSERT_TRUE(logged(log, "h5 package installed, reception_3.3.0"));
+    std::shared_ptr<H5ResourceModel> installed = row("reception_3.3.0");
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(2, installed->state);
+    EXPECT_EQ(cache + "/reception_3.3.0", ask());
+    Database::setHeldRetryPause(0);
+}
+
 TEST_F(H5UpgradeTest, OneQueryInTenMinutesUnlessTheLastOneFailed)
 {
     LogCapture log;

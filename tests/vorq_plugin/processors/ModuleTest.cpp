@@ -2,6 +2,7 @@
 // expired page caches, and silence once it has quit or is gone.
 #include "ProcessorFixture.h"
 
+#include "vorq_base/LogCapture.h"
 #include "vorq_plugin/PluginModule.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,31 @@ TEST_F(PluginModuleTest, AnExpiredPageCacheReadsAsNoneAndIsDropped)
     clock->set(clock->now() - 1000);
     EXPECT_FALSE(queryCache(*module, "s1")) << "the expired row is gone";
     module->didQuit();
+}
+
+// A page cache saved while another program holds plugins.db is kept once it lets go.
+TEST_F(PluginModuleTest, APageCacheSavedWhileTheStoreIsHeldIsKeptOnceTheFileIsFree)
+{
+    Database::setDefaultBusyTimeout(100);
+    Database::setHeldRetryPause(50);
+    std::shared_ptr<PluginModule> module = makeModule();
+    module->didChangeUser("vi.ridiru", "waiter", userFolder(), 0);
+    EXPECT_FALSE(queryCache(*module, "s1"));
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    sqlite3* other = holdFile(userFolder() + "/plugin/database/plugins.db");
+    ASSERT_TRUE(other);
+    module->savePluginCache(cacheUntil("s1", clock->now() + 60000));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("held by another connection, the write waits for it") != std::string::npos; },
+        5000));
+    EXPECT_FALSE(queryCache(*module, "s1"));
+
+    releaseFile(other);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return queryCache(*module, "s1") != nullptr; }, 5000));
+    module->didQuit();
+    Database::setDefaultBusyTimeout(0);
+    Database::setHeldRetryPause(0);
 }
 
 TEST_F(PluginModuleTest, NothingAnswersOnceTheModuleHasQuitOrIsGone)

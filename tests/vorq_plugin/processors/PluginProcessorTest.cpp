@@ -405,6 +405,41 @@ TEST_F(PluginProcessorTest, AJumpAddressIsKeptTwoDaysAndOnlyThenRefreshed)
     EXPECT_FALSE(kept);
 }
 
+// plugins.db held by another connection when the jump address arrives: the agent gets
+// it at once, and the store keeps it once the file is free.
+TEST_F(PluginProcessorTest, AJumpAddressAnsweredWhileTheStoreIsHeldIsKeptOnceTheFileIsFree)
+{
+    Database::setHeldRetryPause(50);
+    onQueue([this] {
+        storage->setWriteQueue(queue);
+        storage->setBusyTimeout(100);
+    });
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+    sqlite3* other = holdFile(userFolder() + "/plugin/database/plugins.db");
+    ASSERT_TRUE(other);
+    auto answers = std::make_shared<Inbox<std::string>>();
+    queue->dispatch([p = processor, answers] {
+        p->outSiteJumpUrl("v1", kProductUrl, [answers](const std::string& text) { answers->add(text); });
+    });
+    ASSERT_TRUE(answers->waitFor(1));
+    EXPECT_EQ(server->httpBase() + "/sdx?venderId=v1", answers->at(0));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("held by another connection, the write waits for it") != std::string::npos; },
+        5000));
+    const auto kept = [this] {
+        std::shared_ptr<ProductUrlModel> found;
+        onQueue([&] { found = storage->queryProductUrl(kProductUrl); });
+        return found ? found->jumpUrl : std::string();
+    };
+    EXPECT_EQ("", kept());
+
+    releaseFile(other);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !kept().empty(); }, 5000));
+    EXPECT_EQ(server->httpBase() + "/sdx?venderId=v1", kept());
+    Database::setHeldRetryPause(0);
+}
+
 TEST_F(PluginProcessorTest, ARobotIsAnsweredFromTheStoreForFourHoursAndAlwaysAnswered)
 {
     const auto ask = [this](const std::string& code) {

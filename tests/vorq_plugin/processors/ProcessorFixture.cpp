@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace plugintest {
@@ -100,6 +102,22 @@ std::vector<std::string> namesIn(const std::string& folder)
         names.push_back(name.toStdString());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+sqlite3* holdFile(const std::string& path)
+{
+    sqlite3* connection = nullptr;
+    if (sqlite3_open(path.c_str(), &connection) == SQLITE_OK &&
+        sqlite3_exec(connection, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return connection;
+    sqlite3_close(connection);
+    return nullptr;
+}
+
+void releaseFile(sqlite3* connection)
+{
+    sqlite3_exec(connection, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(connection);
 }
 
 } // namespace plugintest

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CloudStorageService;
+struct sqlite3;
 
 namespace plugintest {
 
@@ -62,5 +63,10 @@ private:
 
 // The names of the files directly in the folder, sorted.
 std::vector<std::string> namesIn(const std::string& folder);
+
+// A connection of its own holding a write transaction on the file, as another program
+// writing it does; null when it cannot. releaseFile ends it.
+sqlite3* holdFile(const std::string& path);
+void releaseFile(sqlite3* connection);
 
 } // namespace plugintest

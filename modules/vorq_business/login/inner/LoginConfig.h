@@ -50,6 +50,7 @@ struct LoginConfig
     std::string shortCutTALLOUrl;
     std::string talloGateWayUrl;
     std::string talloCallSmsUrl;
+    std::string testCaCertificates;
     std::string talloPluginUrl;
     std::string apiGatewayUrl;
     std::string consultEntryUrl;

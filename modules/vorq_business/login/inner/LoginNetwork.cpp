@@ -67,6 +67,7 @@ void LoginNetwork::configClient()
     network.talloGateWayUrl = m_config.talloGateWayUrl;
     network.testEnvEnable = m_config.testEnvEnable;
     network.talloCallSmsUrl = m_config.talloCallSmsUrl;
+    network.sslCaCertificates = m_config.testCaCertificates;
     network.talloPluginUrl = m_config.talloPluginUrl;
     network.apiGatewayUrl = m_config.apiGatewayUrl;
     network.consultEntryUrl = m_config.consultEntryUrl;

@@ -97,19 +97,36 @@ void ApplyRosterProcessor::saveApplyRosters(u64 versionSent, int code, u64 versi
     }
     const i64 now = static_cast<i64>(TimeCorrector::currentTimestamp());
     if (version == versionSent) {
-        d->storage->setInt64Value(kPullTimestampKey, now);
         LOG_INFO("apply rosters version not changed, " << version);
+        write([now](UserStorage& storage) { return storage.setInt64Value(kPullTimestampKey, now); });
         return;
     }
-    // Replaced whole, an empty list too, or not at all.
-    const bool replaced = d->storage->transact([this, &applies] {
-        return d->storage->deleteApplyRosters() && (applies.empty() || d->storage->saveApplyRosters(applies));
-    });
-    if (!replaced)
-        return;
-    d->storage->setInt64Value(kVersionKey, static_cast<i64>(version));
-    d->storage->setInt64Value(kPullTimestampKey, now);
-    refreshUnreadCount(true);
+    // Replaced whole, an empty list too, with its version, or not at all; reported once
+    // stored.
+    write(
+        [applies, version, now](UserStorage& storage) {
+            return storage.deleteApplyRosters() && (applies.empty() || storage.saveApplyRosters(applies)) &&
+                   storage.setInt64Value(kVersionKey, static_cast<i64>(version)) &&
+                   storage.setInt64Value(kPullTimestampKey, now);
+        },
+        [](ApplyRosterProcessor& self) { self.refreshUnreadCount(true); });
+}
+
+void ApplyRosterProcessor::write(std::function<bool(UserStorage&)> change,
+                                 std::function<void(ApplyRosterProcessor&)> stored)
+{
+    // Kept in order while another process holds the file.
+    std::weak_ptr<ApplyRosterProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, change = std::move(change)](Database&) {
+            auto self = weak.lock();
+            return self && change(*self->d->storage);
+        },
+        [weak, stored = std::move(stored)](bool written) {
+            auto self = weak.lock();
+            if (self && written && stored)
+                stored(*self);
+        });
 }
 
 void ApplyRosterProcessor::notifyApplyRosters()
@@ -182,26 +199,29 @@ void ApplyRosterProcessor::updateRead(int code, const std::string& message, u64 
         LOG_WARN("read apply rosters failed, " << message);
         return;
     }
-    if (d->storage->markApplyRostersRead(applyId) && d->delegate)
-        reportNow();
+    write([applyId](UserStorage& storage) { return storage.markApplyRostersRead(applyId); },
+          [](ApplyRosterProcessor& self) {
+              if (self.d->delegate)
+                  self.reportNow();
+          });
 }
 
 void ApplyRosterProcessor::recvApplyRead(u64 applyId)
 {
-    d->storage->setInt64Value(kVersionKey, 0);
-    if (d->storage->markApplyRostersRead(applyId))
-        refreshUnreadCount(true);
+    write([](UserStorage& storage) { return storage.setInt64Value(kVersionKey, 0); });
+    write([applyId](UserStorage& storage) { return storage.markApplyRostersRead(applyId); },
+          [](ApplyRosterProcessor& self) { self.refreshUnreadCount(true); });
 }
 
 void ApplyRosterProcessor::recvApplyRoster(const ApplyRosterModel&)
 {
-    d->storage->setInt64Value(kVersionKey, 0);
+    write([](UserStorage& storage) { return storage.setInt64Value(kVersionKey, 0); });
     syncApplyRosters();
 }
 
 void ApplyRosterProcessor::recvApplyRosterUpdate()
 {
-    d->storage->setInt64Value(kVersionKey, 0);
+    write([](UserStorage& storage) { return storage.setInt64Value(kVersionKey, 0); });
     syncApplyRosters();
 }
 
@@ -229,8 +249,11 @@ void ApplyRosterProcessor::updateConfirmStatus(int code, const std::string& mess
         LOG_WARN("confirm apply rosters failed, " << message);
         return;
     }
-    if (d->storage->updateApplyStatus(apply) && d->delegate)
-        reportNow();
+    write([apply](UserStorage& storage) { return storage.updateApplyStatus(apply); },
+          [](ApplyRosterProcessor& self) {
+              if (self.d->delegate)
+                  self.reportNow();
+          });
 }
 
 } // namespace user

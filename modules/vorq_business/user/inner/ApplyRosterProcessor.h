@@ -5,6 +5,7 @@
 #include "vorq_business/user/UserTimings.h"
 #include "vorq_core_export.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ private:
     void updateConfirmStatus(int code, const std::string& message, const ApplyRosterModel& apply);
     void notifyApplyRosters();
     void reportNow();
+    // The change of contacts.db, in order while another process holds the file;
+    // stored runs once it is written.
+    void write(std::function<bool(UserStorage&)> change,
+               std::function<void(ApplyRosterProcessor&)> stored = nullptr);
 
     std::unique_ptr<Private> d;
 };

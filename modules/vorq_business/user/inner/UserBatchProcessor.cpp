@@ -149,8 +149,14 @@ void UserBatchProcessor::clear()
     d->pulling = false;
     d->subscribing = false;
     ++d->generation;
-    if (d->storage)
-        d->storage->deleteExpiredStatus(TimeCorrector::currentTimestamp() - kStatusCleanUpAgeMs);
+    if (!d->storage)
+        return;
+    // Kept in order while another process holds the file.
+    std::weak_ptr<UserStorage> storage = d->storage;
+    d->storage->writeInOrder([storage, before = TimeCorrector::currentTimestamp() - kStatusCleanUpAgeMs](Database&) {
+        auto store = storage.lock();
+        return store && store->deleteExpiredStatus(before);
+    });
 }
 
 void UserBatchProcessor::addUser(const std::string& app, const std::string& pin)

@@ -92,8 +92,14 @@ void UserImageProcessor::downloadAvatar(UserModel& user)
     if (now - user.lastDownTime < kDownloadThrottleMs)
         return;
     user.lastDownTime = now;
-    if (m_storage)
-        m_storage->updateAvatarDownTime(user);
+    // Kept in order while another process holds the file.
+    if (m_storage) {
+        std::weak_ptr<UserStorage> storage = m_storage;
+        m_storage->writeInOrder([storage, user](Database&) {
+            auto store = storage.lock();
+            return store && store->updateAvatarDownTime(user);
+        });
+    }
     m_avatarManager->downloadAvatar(user.appPin, url);
 }
 
@@ -162,7 +168,11 @@ std::string UserImageProcessor::downloadAppIcon(const std::string& appId)
     if (now - info->downTimestamp < kDownloadThrottleMs)
         return std::string();
     info->downTimestamp = now;
-    m_storage->updateAppInfoDownTime(*info);
+    std::weak_ptr<UserStorage> storage = m_storage;
+    m_storage->writeInOrder([storage, downloaded = *info](Database&) {
+        auto store = storage.lock();
+        return store && store->updateAppInfoDownTime(downloaded);
+    });
 
     auto request = CloudStorageRequest::download(TextUtils::UUID_String(), kFileDownload, info->url,
                                                  FileUtils::appendComponent(folder, fileName));

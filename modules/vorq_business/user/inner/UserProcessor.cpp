@@ -16,6 +16,43 @@
 
 namespace user {
 
+namespace {
+
+// The stored contact labels become the server's list: labels gone leave with their
+// contacts' label data, new ones wait for their roster, and a changed version means
+// the roster is pulled again.
+bool storeLabelList(UserStorage& storage, const std::vector<ContactsTeam>& labels)
+{
+    if (labels.empty())
+        return storage.clearAllTeamUsers() && storage.deleteTeamsOfType(kLabelTeams);
+    std::vector<ContactsTeam> stored;
+    storage.contactsTeams(kLabelTeams, stored);
+    std::vector<ContactsTeam> added;
+    std::vector<ContactsTeam> changed;
+    for (ContactsTeam label : labels) {
+        auto known = std::find_if(stored.begin(), stored.end(),
+                                  [&label](const ContactsTeam& team) { return team.teamID == label.teamID; });
+        if (known == stored.end()) {
+            label.teamVer = 0;
+            added.push_back(std::move(label));
+            continue;
+        }
+        if (label.teamVer != known->teamVer)
+            label.teamVer = 0;
+        stored.erase(known);
+        changed.push_back(std::move(label));
+    }
+    for (const ContactsTeam& gone : stored) {
+        if (!gone.teamID.empty() && !storage.clearTeamUsers(gone.teamID))
+            return false;
+    }
+    return (stored.empty() || storage.deleteContactsTeams(stored)) &&
+           (added.empty() || storage.saveContactsTeams(added)) &&
+           (changed.empty() || storage.updateContactsTeams(changed));
+}
+
+} // namespace
+
 std::string contactKey(const std::string& pin, const std::string& app)
 {
     return TextUtils::mergeString(pin, app, ":");
@@ -141,7 +178,11 @@ int UserProcessor::statusOf(const std::string& appPin)
         return kStatusUnknown;
     if (consultationEnded(row->activeTime, TimeCorrector::currentTimestamp())) {
         row->consultingStatus = 2;
-        d->storage->updateConsultingStatus(*row);
+        std::weak_ptr<UserStorage> storage = d->storage;
+        d->storage->writeInOrder([storage, ended = *row](Database&) {
+            auto store = storage.lock();
+            return store && store->updateConsultingStatus(ended);
+        });
         return kStatusUnknown;
     }
     return 1;
@@ -246,41 +287,25 @@ void UserProcessor::processRosterLabels(int code, const std::vector<ContactsTeam
     }
     if (!d->storage)
         return;
-    if (labels.empty()) {
-        // The server's list is empty (an answer without a list fails above).
-        d->storage->transact([this] {
-            return d->storage->clearAllTeamUsers() && d->storage->deleteTeamsOfType(kLabelTeams);
+    // Kept in order while another process holds the file, compared with what is stored
+    // at each try; reported, and the changed rosters pulled, once written or refused.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, labels](Database&) {
+            auto self = weak.lock();
+            return self && storeLabelList(*self->d->storage, labels);
+        },
+        [weak, emptied = labels.empty()](StoreWriteResult result) {
+            auto self = weak.lock();
+            if (!self || result.code == StoreWriteResult::GivenUp)
+                return;
+            self->reportTeams();
+            // An emptied list (an answer without a list fails above) reports at once; a
+            // list, whose rosters are still to come, after the delay.
+            self->scheduleContactsReport(!emptied);
+            if (!emptied)
+                self->pullRosters();
         });
-        reportTeams();
-        scheduleContactsReport(false);
-        return;
-    }
-    std::vector<ContactsTeam> stored;
-    d->storage->contactsTeams(kLabelTeams, stored);
-    std::vector<ContactsTeam> added;
-    std::vector<ContactsTeam> changed;
-    for (ContactsTeam label : labels) {
-        auto known = std::find_if(stored.begin(), stored.end(),
-                                  [&label](const ContactsTeam& team) { return team.teamID == label.teamID; });
-        if (known == stored.end()) {
-            label.teamVer = 0;
-            added.push_back(std::move(label));
-            continue;
-        }
-        // A changed version means the roster must be pulled again.
-        if (label.teamVer != known->teamVer)
-            label.teamVer = 0;
-        stored.erase(known);
-        changed.push_back(std::move(label));
-    }
-    for (const ContactsTeam& gone : stored)
-        d->storage->clearTeamUsers(gone.teamID);
-    d->storage->deleteContactsTeams(stored);
-    d->storage->saveContactsTeams(added);
-    d->storage->updateContactsTeams(changed);
-    reportTeams();
-    scheduleContactsReport(true);
-    pullRosters();
 }
 
 void UserProcessor::pullRosters()
@@ -290,6 +315,26 @@ void UserProcessor::pullRosters()
         d->network->queryRosters(unversioned);
 }
 
+void UserProcessor::storeLabelEdit(std::function<bool(UserStorage&)> edit, std::function<void()> told)
+{
+    // Kept in order while another process holds the file; the pages and the caller
+    // are told once it is written.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, edit = std::move(edit)](Database&) {
+            auto self = weak.lock();
+            return self && edit(*self->d->storage);
+        },
+        [weak, told = std::move(told)](bool stored) {
+            auto self = weak.lock();
+            if (self && stored) {
+                self->reportTeams();
+                self->scheduleContactsReport(false);
+            }
+            told();
+        });
+}
+
 void UserProcessor::addLabel(const std::string& name, LabelCallback callback)
 {
     std::weak_ptr<UserProcessor> weak = weak_from_this();
@@ -297,33 +342,39 @@ void UserProcessor::addLabel(const std::string& name, LabelCallback callback)
         auto self = weak.lock();
         if (!self)
             return;
-        if (code == 1 && self->d->storage) {
-            self->d->storage->saveContactsTeam(label);
-            self->reportTeams();
-            self->scheduleContactsReport(false);
+        const auto told = [callback, code, message, label] {
+            if (callback)
+                callback(code, message, label);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
         }
-        if (callback)
-            callback(code, message, label);
+        self->storeLabelEdit([label](UserStorage& storage) { return storage.saveContactsTeam(label); }, told);
     });
 }
 
 void UserProcessor::renameLabel(const std::string& labelId, const std::string& name, RenameLabelCallback callback)
 {
     std::weak_ptr<UserProcessor> weak = weak_from_this();
-    d->network->renameLabel(labelId, name,
-                            [weak, callback](int code, std::string message, const ContactsTeam& label) {
-                                auto self = weak.lock();
-                                if (!self)
-                                    return;
-                                if (code == 1 && self->d->storage) {
-                                    self->d->storage->renameContactsTeam(label.teamName, label.teamID,
-                                                                         label.teamType);
-                                    self->reportTeams();
-                                    self->scheduleContactsReport(false);
-                                }
-                                if (callback)
-                                    callback(code, message, label.teamID, label.teamName);
-                            });
+    d->network->renameLabel(labelId, name, [weak, callback](int code, std::string message, const ContactsTeam& label) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto told = [callback, code, message, label] {
+            if (callback)
+                callback(code, message, label.teamID, label.teamName);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
+        }
+        self->storeLabelEdit(
+            [label](UserStorage& storage) {
+                return storage.renameContactsTeam(label.teamName, label.teamID, label.teamType);
+            },
+            told);
+    });
 }
 
 void UserProcessor::removeLabel(const std::string& labelId, RemoveLabelCallback callback)
@@ -333,13 +384,16 @@ void UserProcessor::removeLabel(const std::string& labelId, RemoveLabelCallback 
         auto self = weak.lock();
         if (!self)
             return;
-        if (code == 1 && self->d->storage) {
-            self->d->storage->deleteContactsTeam(labelId, kLabelTeams);
-            self->reportTeams();
-            self->scheduleContactsReport(false);
+        const auto told = [callback, code, message, labelId] {
+            if (callback)
+                callback(code, message, labelId);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
         }
-        if (callback)
-            callback(code, message, labelId);
+        self->storeLabelEdit(
+            [labelId](UserStorage& storage) { return storage.deleteContactsTeam(labelId, kLabelTeams); }, told);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "vorq_business/user/UserTimings.h"
 #include "vorq_core_export.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,12 @@ private:
 
     void pullRosterLabels();
     void processRosterLabels(int code, const std::vector<ContactsTeam>& labels);
+    // A label edit the server accepted, stored in order, reported, then told.
+    void storeLabelEdit(std::function<bool(UserStorage&)> edit, std::function<void()> told);
+    // A contact's edit the server accepted, stored in order, reported (the contacts'
+    // list only when asked, nothing when the edit clears changed), then told.
+    using RosterEdit = std::function<bool(UserStorage&, bool& changed)>;
+    void storeRosterEdit(const UserModel& user, bool reportContacts, RosterEdit edit, std::function<void()> told);
     void pullRosters();
     // Kept in order while another process holds the file; the observers, and then
     // `stored`, hear of a card once it is written.

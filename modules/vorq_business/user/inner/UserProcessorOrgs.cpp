@@ -65,8 +65,18 @@ void UserProcessor::processOrgs(int code, const std::vector<OrgModel>& orgs)
     }
     LOG_INFO("UserProcessor::processOrgs enter");
     const u64 start = TimeCorrector::tickCount();
+    // Kept in order while another process holds the file.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
     if (d->storage)
-        d->storage->replaceOrgs(orgs);
+        d->storage->writeInOrder(
+            [weak, orgs](Database&) {
+                auto self = weak.lock();
+                return self && self->d->storage->replaceOrgs(orgs);
+            },
+            [](bool stored) {
+                if (!stored)
+                    LOG_ERROR("store org failed");
+            });
     d->batch->addOrgUsers(orgs);
     d->batch->subscribeOrgStatus(orgs);
     const u64 elapsed = TimeCorrector::tickCount() - start;
@@ -141,8 +151,14 @@ void UserProcessor::processAppInfos(int code, const std::vector<AppInfoModel>& i
     }
     if (!d->storage)
         return;
-    d->storage->transact([this, &infos] {
-        return d->storage->deleteAppInfos() && (infos.empty() || d->storage->saveAppInfos(infos));
+    // Replaced whole, in order while another process holds the file.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder([weak, infos](Database&) {
+        auto self = weak.lock();
+        if (!self)
+            return false;
+        UserStorage& storage = *self->d->storage;
+        return storage.deleteAppInfos() && (infos.empty() || storage.saveAppInfos(infos));
     });
 }
 
@@ -278,11 +294,18 @@ void UserProcessor::didSwitchStatus(int status)
     own.app = d->app;
     own.pin = d->pin;
     own.status = status;
-    auto stored = d->storage->userStatus(own.appPin);
-    if (!stored)
-        d->storage->saveUserStatuses({own});
-    else if (stored->status != status)
-        d->storage->updateUserStatuses({own});
+    // Kept in order while another process holds the file.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder([weak, own](Database&) {
+        auto self = weak.lock();
+        if (!self)
+            return false;
+        UserStorage& storage = *self->d->storage;
+        auto stored = storage.userStatus(own.appPin);
+        if (!stored)
+            return storage.saveUserStatuses({own});
+        return stored->status == own.status || storage.updateUserStatuses({own});
+    });
 }
 
 void UserProcessor::recvStatusSubscribed(bool subscribed, const std::vector<UserStatus>& statuses)
@@ -296,41 +319,52 @@ void UserProcessor::statusesReady(const std::vector<UserStatus>& statuses)
 {
     if (!d->storage)
         return;
-    std::vector<UserStatus> changed;
-    std::vector<int> ownStatuses;
-    // Reads and writes in one transaction; the reports once it is over.
-    d->storage->transact([&] {
-        std::vector<UserStatus> updates;
-        std::vector<UserStatus> inserts;
-        for (UserStatus status : mergedByAppPin(statuses)) {
-            if (auto stored = d->storage->userStatus(status.appPin)) {
-                if (stored->status != status.status) {
-                    if (status.lastTimestamp == 0)
-                        status.lastTimestamp = stored->lastTimestamp;
-                    updates.push_back(status);
-                    changed.push_back(status);
-                } else if (status.lastTimestamp != 0) {
-                    updates.push_back(status);
+    const std::vector<UserStatus> merged = mergedByAppPin(statuses);
+    // The agent's own presence on another terminal needs nothing stored.
+    for (const UserStatus& status : merged) {
+        if (d->delegate && status.terminal == kOwnTerminal && status.status != kStatusUnknown &&
+            d->network->isLoginPin(status.app, status.pin))
+            d->delegate->loginStateSwitching(status.status);
+    }
+    // Kept in order while another process holds the file, compared with what is stored
+    // at each try; the changed ones are reported once stored.
+    auto changed = std::make_shared<std::vector<UserStatus>>();
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, merged, changed](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            changed->clear();
+            std::vector<UserStatus> updates;
+            std::vector<UserStatus> inserts;
+            for (UserStatus status : merged) {
+                if (auto stored = storage.userStatus(status.appPin)) {
+                    if (stored->status != status.status) {
+                        if (status.lastTimestamp == 0)
+                            status.lastTimestamp = stored->lastTimestamp;
+                        updates.push_back(status);
+                        changed->push_back(status);
+                    } else if (status.lastTimestamp != 0) {
+                        updates.push_back(status);
+                    }
+                } else {
+                    inserts.push_back(status);
+                    if (status.status != kStatusUnknown)
+                        changed->push_back(status);
                 }
-            } else {
-                inserts.push_back(status);
-                if (status.status != kStatusUnknown)
-                    changed.push_back(status);
             }
-            if (d->delegate && status.terminal == kOwnTerminal && status.status != kStatusUnknown &&
-                d->network->isLoginPin(status.app, status.pin))
-                ownStatuses.push_back(status.status);
-        }
-        if (!updates.empty())
-            d->storage->updateUserStatuses(updates);
-        if (!inserts.empty())
-            d->storage->saveUserStatuses(inserts);
-        return true;
-    });
-    for (int status : ownStatuses)
-        d->delegate->loginStateSwitching(status);
-    for (const UserStatus& status : changed)
-        notifyUserChanged(status.app, status.pin);
+            return (updates.empty() || storage.updateUserStatuses(updates)) &&
+                   (inserts.empty() || storage.saveUserStatuses(inserts));
+        },
+        [weak, changed](bool stored) {
+            auto self = weak.lock();
+            if (!self || !stored)
+                return;
+            for (const UserStatus& status : *changed)
+                self->notifyUserChanged(status.app, status.pin);
+        });
 }
 
 // --- Consultations ----------------------------------------------------------------------------------
@@ -339,25 +373,43 @@ void UserProcessor::updateCustomerStatus(const std::vector<UserStatus>& statuses
 {
     if (!d->storage)
         return;
-    for (UserStatus status : statuses) {
-        if (status.appPin.empty())
-            status.appPin = contactKey(status.pin, status.app);
-        bool written = false;
-        if (auto stored = d->storage->userStatus(status.appPin)) {
-            // An older activity never overwrites a newer one.
-            if (stored->activeTime < status.activeTime) {
-                stored->activeTime = status.activeTime;
-                stored->consultingStatus = status.consultingStatus;
-                written = d->storage->updateConsultingStatus(*stored);
+    // Kept in order while another process holds the file; the written ones are
+    // reported once stored.
+    auto written = std::make_shared<std::vector<UserStatus>>();
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, statuses, written](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            written->clear();
+            for (UserStatus status : statuses) {
+                if (status.appPin.empty())
+                    status.appPin = contactKey(status.pin, status.app);
+                if (auto stored = storage.userStatus(status.appPin)) {
+                    // An older activity never overwrites a newer one.
+                    if (stored->activeTime >= status.activeTime)
+                        continue;
+                    stored->activeTime = status.activeTime;
+                    stored->consultingStatus = status.consultingStatus;
+                    if (!storage.updateConsultingStatus(*stored))
+                        return false;
+                } else if (!storage.saveUserStatus(status)) {
+                    return false;
+                }
+                written->push_back(status);
             }
-        } else {
-            written = d->storage->saveUserStatus(status);
-        }
-        if (written) {
-            startConsultingStatusTimer();
-            notifyUserChanged(status.app, status.pin);
-        }
-    }
+            return true;
+        },
+        [weak, written](bool stored) {
+            auto self = weak.lock();
+            if (!self || !stored || written->empty())
+                return;
+            self->startConsultingStatusTimer();
+            for (const UserStatus& status : *written)
+                self->notifyUserChanged(status.app, status.pin);
+        });
 }
 
 void UserProcessor::startConsultingStatusTimer()
@@ -389,19 +441,42 @@ void UserProcessor::updateConsultingStatus()
 {
     LOG_INFO("UserProcessor::updateConsultingStatus enter");
     stopConsultingStatusTimer();
-    std::vector<UserStatus> consulting;
-    if (d->storage)
-        d->storage->userStatuses(1, consulting);
-    const u64 now = TimeCorrector::currentTimestamp();
-    for (UserStatus& row : consulting) {
-        if (!consultationEnded(row.activeTime, now))
-            continue;
-        // Ended whether anybody watches or not, so that the tick stops once none is left.
-        row.consultingStatus = 2;
-        d->storage->updateConsultingStatus(row);
-        notifyUserChanged(row.app, row.pin);
-    }
-    startConsultingStatusTimer();
+    if (!d->storage)
+        return;
+    // Ended whether anybody watches or not, so that the tick stops once none is left;
+    // kept in order while another process holds the file, the tick going on once stored.
+    auto ended = std::make_shared<std::vector<UserStatus>>();
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, ended](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            ended->clear();
+            std::vector<UserStatus> consulting;
+            storage.userStatuses(1, consulting);
+            const u64 now = TimeCorrector::currentTimestamp();
+            for (UserStatus& row : consulting) {
+                if (!consultationEnded(row.activeTime, now))
+                    continue;
+                row.consultingStatus = 2;
+                if (!storage.updateConsultingStatus(row))
+                    return false;
+                ended->push_back(row);
+            }
+            return true;
+        },
+        [weak, ended](bool stored) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (stored) {
+                for (const UserStatus& row : *ended)
+                    self->notifyUserChanged(row.app, row.pin);
+            }
+            self->startConsultingStatusTimer();
+        });
 }
 
 } // namespace user

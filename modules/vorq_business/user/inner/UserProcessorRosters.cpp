@@ -37,6 +37,30 @@ void clearRosterData(UserModel& user)
 
 // --- Contacts -----------------------------------------------------------------------------
 
+void UserProcessor::storeRosterEdit(const UserModel& user, bool reportContacts, RosterEdit edit,
+                                    std::function<void()> told)
+{
+    // Kept in order while another process holds the file; the contact's observers and
+    // the caller are told once it is written.
+    auto changed = std::make_shared<bool>(true);
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, edit = std::move(edit), changed](Database&) {
+            auto self = weak.lock();
+            *changed = true;
+            return self && edit(*self->d->storage, *changed);
+        },
+        [weak, app = user.app, pin = user.pin, reportContacts, changed, told = std::move(told)](bool stored) {
+            auto self = weak.lock();
+            if (self && stored && *changed) {
+                self->notifyUserChanged(app, pin);
+                if (reportContacts)
+                    self->scheduleContactsReport(false);
+            }
+            told();
+        });
+}
+
 void UserProcessor::setRoster(const std::string& labelId, const std::string& app, const std::string& pin,
                               RosterCallback callback)
 {
@@ -50,18 +74,24 @@ void UserProcessor::setRoster(const std::string& labelId, const std::string& app
         auto self = weak.lock();
         if (!self)
             return;
-        if (code == 1 && self->d->storage) {
-            if (auto stored = self->d->storage->userModel(user.appPin)) {
-                stored->teamID = user.teamID;
-                self->d->storage->updateUserTeamID(*stored);
-            } else {
-                self->d->storage->saveUserModel(user);
-            }
-            self->notifyUserChanged(user.app, user.pin);
-            self->scheduleContactsReport(false);
+        const auto told = [callback, code, message, user] {
+            if (callback)
+                callback(code, message, user);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
         }
-        if (callback)
-            callback(code, message, user);
+        self->storeRosterEdit(
+            user, true,
+            [user](UserStorage& storage, bool&) {
+                if (auto stored = storage.userModel(user.appPin)) {
+                    stored->teamID = user.teamID;
+                    return storage.updateUserTeamID(*stored);
+                }
+                return storage.saveUserModel(user);
+            },
+            told);
     });
 }
 
@@ -69,23 +99,31 @@ void UserProcessor::removeRoster(const std::string& labelId, const std::string& 
                                  RosterCallback callback)
 {
     std::weak_ptr<UserProcessor> weak = weak_from_this();
-    d->network->removeRoster(labelId, app, pin,
-                             [weak, callback](int code, std::string message, const UserModel& user) {
-                                 auto self = weak.lock();
-                                 if (!self)
-                                     return;
-                                 auto stored = code == 1 && self->d->storage
-                                                   ? self->d->storage->userModel(user.appPin)
-                                                   : nullptr;
-                                 if (stored) {
-                                     clearRosterData(*stored);
-                                     self->d->storage->updateUserTeam(*stored);
-                                     self->notifyUserChanged(stored->app, stored->pin);
-                                     self->scheduleContactsReport(false);
-                                 }
-                                 if (callback)
-                                     callback(code, message, user);
-                             });
+    d->network->removeRoster(labelId, app, pin, [weak, callback](int code, std::string message, const UserModel& user) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto told = [callback, code, message, user] {
+            if (callback)
+                callback(code, message, user);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
+        }
+        // A contact that is not stored has nothing to lose, and nobody hears of it.
+        self->storeRosterEdit(
+            user, true,
+            [user](UserStorage& storage, bool& changed) {
+                auto stored = storage.userModel(user.appPin);
+                changed = stored != nullptr;
+                if (!stored)
+                    return true;
+                clearRosterData(*stored);
+                return storage.updateUserTeam(*stored);
+            },
+            told);
+    });
 }
 
 void UserProcessor::modifyNote(const std::string& app, const std::string& pin, const std::string& note,
@@ -96,12 +134,17 @@ void UserProcessor::modifyNote(const std::string& app, const std::string& pin, c
         auto self = weak.lock();
         if (!self)
             return;
-        if (code == 1 && self->d->storage) {
-            self->d->storage->updateUserTeam(user);
-            self->notifyUserChanged(user.app, user.pin);
+        const auto told = [callback, code, message, user] {
+            if (callback)
+                callback(code, message, user);
+        };
+        if (code != 1 || !self->d->storage) {
+            told();
+            return;
         }
-        if (callback)
-            callback(code, message, user);
+        // A note changes no label: the contacts' list is not reported.
+        self->storeRosterEdit(
+            user, false, [user](UserStorage& storage, bool&) { return storage.updateUserTeam(user); }, told);
     });
 }
 
@@ -110,20 +153,32 @@ void UserProcessor::recvRosters(const std::string& labelId, u64 version, const s
     if (labelId.empty() || !d->storage)
         return;
     const std::vector<UserModel> roster = mergedByAppPin(users);
-    std::vector<UserModel> known;
-    std::vector<UserModel> fresh;
-    for (const UserModel& user : roster)
-        (d->storage->hasUserModel(user.appPin) ? known : fresh).push_back(user);
     // The label's members and its version change together: a roster half written
-    // would keep a version whose contacts are not all stored.
-    d->storage->transact([&] {
-        return d->storage->clearTeamUsers(labelId) && (fresh.empty() || d->storage->saveUserModels(fresh)) &&
-               (known.empty() || d->storage->updateUserTeams(known)) &&
-               d->storage->updateTeamVer(version, labelId, kLabelTeams);
-    });
+    // would keep a version whose contacts are not all stored. Kept in order while
+    // another process holds the file; reported once written or refused, so the pages
+    // show the label as it is stored.
+    std::weak_ptr<UserProcessor> weak = weak_from_this();
+    d->storage->writeInOrder(
+        [weak, labelId, version, roster](Database&) {
+            auto self = weak.lock();
+            if (!self)
+                return false;
+            UserStorage& storage = *self->d->storage;
+            std::vector<UserModel> known;
+            std::vector<UserModel> fresh;
+            for (const UserModel& user : roster)
+                (storage.hasUserModel(user.appPin) ? known : fresh).push_back(user);
+            return storage.clearTeamUsers(labelId) && (fresh.empty() || storage.saveUserModels(fresh)) &&
+                   (known.empty() || storage.updateUserTeams(known)) &&
+                   storage.updateTeamVer(version, labelId, kLabelTeams);
+        },
+        [weak](StoreWriteResult result) {
+            auto self = weak.lock();
+            if (self && result.code != StoreWriteResult::GivenUp)
+                self->scheduleContactsReport(true);
+        });
     d->batch->addUsers(roster);
     d->batch->subscribeUsers(roster);
-    scheduleContactsReport(true);
 }
 
 int UserProcessor::recvRosterChanged(int kind, const UserModel& user)

@@ -17,7 +17,9 @@
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +51,18 @@ std::shared_ptr<WaiterService> editorWaiter()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     return core ? core->waiterService() : nullptr;
+}
+
+// A copy of the picked picture in the user's phrase-picture folder, the only place the waiter
+// module uploads from; empty when it cannot be made.
+QString stagedPicture(const WaiterService& service, const QString& picked)
+{
+    const QString folder = service.quickReplyImageFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    const std::string extension = FileUtils::safeExtension(FileUtils::fileExtension(picked.toStdString()));
+    const QString staged = folder + QLatin1Char('/') + QString::fromStdString(FileUtils::makeFileName(extension));
+    return QFile::copy(picked, staged) ? staged : QString();
 }
 
 QLabel* editorLabel(const QString& text, QWidget* parent)
@@ -163,6 +177,15 @@ AddQuickReplyDialog::AddQuickReplyDialog(const QString& title, bool adding, int 
 AddQuickReplyDialog::~AddQuickReplyDialog()
 {
     m_alive.reset();
+    dropStagedPicture();
+}
+
+void AddQuickReplyDialog::dropStagedPicture()
+{
+    // A saved phrase's picture is kept by the module under its link by then.
+    if (!m_stagedPicture.isEmpty())
+        QFile::remove(m_stagedPicture);
+    m_stagedPicture.clear();
 }
 
 void AddQuickReplyDialog::setFileChooser(FileChooser chooser)
@@ -456,6 +479,16 @@ void AddQuickReplyDialog::confirmAction()
     const std::shared_ptr<WaiterService> service = editorWaiter();
     if (!service)
         return;
+    // A new picture goes up from a copy of it, which serves the next try too.
+    if (phrase.url.isEmpty() && !phrase.localName.isEmpty() && phrase.localName != m_stagedPicture) {
+        dropStagedPicture();
+        m_stagedPicture = stagedPicture(*service, phrase.localName);
+        if (m_stagedPicture.isEmpty()) {
+            showMessage(tr("The picture could not be prepared for upload"));
+            return;
+        }
+        m_phrase.localName = phrase.localName = m_stagedPicture;
+    }
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->editQRPhrase(phrase, m_adding, [this, alive](int code, QString message) {
         if (alive.expired())

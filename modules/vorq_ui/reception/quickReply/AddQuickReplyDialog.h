@@ -107,10 +107,13 @@ private:
     void loadPhoto(const QString& path);
     bool checkContentValidity(const QString& content);
     void showMessage(const QString& message);
+    void dropStagedPicture();
 
     bool m_adding;
     QMap<unsigned long long, QString> m_groupNames;
     QQuickReplyPhrase m_phrase;
+    // The copy of the picked picture the upload reads, once a save was asked for.
+    QString m_stagedPicture;
     std::shared_ptr<WeakFlag> m_alive;
     PushButton* m_emoji = nullptr;
     CountTextEdit* m_content = nullptr;

@@ -150,10 +150,11 @@ Qt::ItemFlags QRTableModel::flags(const QModelIndex& index) const
 
 int QRTableModel::addGroup(const QString& name)
 {
-    const int found = m_groupNames.indexOf(name);
-    if (found >= 0)
-        return found;
+    const auto found = m_groupIndex.constFind(name);
+    if (found != m_groupIndex.constEnd())
+        return found.value();
     m_groupNames.append(name);
+    m_groupIndex.insert(name, m_groupNames.size() - 1);
     m_groupRows.insert(m_groupNames.size() - 1, {});
     return m_groupNames.size() - 1;
 }
@@ -162,10 +163,12 @@ int QRTableModel::appendRow(int group, QQuickReplyPhrase row)
 {
     row.groupID = u64(group);
     row.phraseID = u64(m_rows.size());
-    beginInsertRows({}, m_rows.size(), m_rows.size());
+    if (!m_bulk)
+        beginInsertRows({}, m_rows.size(), m_rows.size());
     m_rows.append(row);
     m_groupRows[group].append(m_rows.size() - 1);
-    endInsertRows();
+    if (!m_bulk)
+        endInsertRows();
     return m_groupRows[group].size();
 }
 
@@ -187,6 +190,23 @@ void QRTableModel::clear()
     m_rows.clear();
     m_groupNames.clear();
     m_groupRows.clear();
+    m_groupIndex.clear();
+    endResetModel();
+}
+
+void QRTableModel::beginBulk()
+{
+    if (m_bulk)
+        return;
+    beginResetModel();
+    m_bulk = true;
+}
+
+void QRTableModel::endBulk()
+{
+    if (!m_bulk)
+        return;
+    m_bulk = false;
     endResetModel();
 }
 
@@ -195,7 +215,8 @@ void QRTableModel::setStatus(int row, int status)
     if (row < 0 || row >= m_rows.size())
         return;
     m_rows[row].importCheck = status;
-    emit dataChanged(index(row, 0), index(row, 5));
+    if (!m_bulk)
+        emit dataChanged(index(row, 0), index(row, 5));
 }
 
 int QRTableModel::firstFailedRow() const
@@ -317,7 +338,6 @@ void QuickReplyImporter::initUi()
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     QHeaderView* header = m_table->horizontalHeader();
-    header->setFont(UiUtils::getDefaultFont(12, 50));
     header->setSectionResizeMode(QHeaderView::Stretch);
     const int fixed[][2] = {{0, 45}, {1, 90}, {3, 100}, {5, 100}};
     for (const auto& column : fixed) {
@@ -326,6 +346,11 @@ void QuickReplyImporter::initUi()
     }
     column->addWidget(m_table, 1);
     addContentWidget(content);
+    // Only now, and on the viewport the sections are painted on as well: the style sheet
+    // polished both when the table was made, and taking the content into the dialog puts
+    // back the font they had then (the application's, in points, too large at 96 DPI).
+    for (QWidget* drawn : {static_cast<QWidget*>(header), header->viewport()})
+        drawn->setFont(UiUtils::getDefaultFont(12, 50));
 }
 
 QString QuickReplyImporter::statusText() const
@@ -360,7 +385,11 @@ void QuickReplyImporter::readFile(const QString& path)
     m_status->clear();
     m_model->clear();
     m_path->setText(path);
-    if (!csv::Reader::readToProcessor(path, *this, QStringLiteral(","), QStringLiteral("\""), fileCodec(path))) {
+    m_model->beginBulk();
+    const bool read =
+        csv::Reader::readToProcessor(path, *this, QStringLiteral(","), QStringLiteral("\""), fileCodec(path));
+    m_model->endBulk();
+    if (!read) {
         if (m_status->text().isEmpty())
             reportRefused(0, tr("The file could not be read"));
         return;

@@ -6,6 +6,7 @@
 #include "vorq_ui_export.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <QVector>
@@ -43,6 +44,10 @@ public:
     // rows: and quick code) as duplicates; false when there is none.
     bool markDuplicate(const QQuickReplyPhrase& row, bool byCode);
     void clear();
+    // Rows added between the two reach the views once, at the end, and not one by one
+    // (a file of 20,000 rows spent most of its read telling the table of each).
+    void beginBulk();
+    void endBulk();
     void setStatus(int row, int status);
     int firstFailedRow() const;
 
@@ -53,7 +58,10 @@ public:
 private:
     QStringList m_groupNames;
     QMap<int, QVector<int>> m_groupRows;
+    // The index of each name in m_groupNames, looked up for every row read.
+    QHash<QString, int> m_groupIndex;
     QVector<QQuickReplyPhrase> m_rows;
+    bool m_bulk = false;
 };
 
 // Fills the personal or team phrases from a CSV file: every row is checked into the

@@ -109,9 +109,11 @@ void QuickReplyPanel::init()
     LOG_INFO("QuickReplyPanel::init enter");
     initUi();
     initForDpi();
+    // The panel opens on the person tab, loaded by initUi: checked before the tab bar is
+    // connected, so that opening is not recorded as the agent's click on it.
+    m_tabBar->setChecked(1);
     initConnectSignals();
     adjustForLanguage();
-    m_tabBar->setChecked(1);
     LOG_INFO("QuickReplyPanel::init leave");
 }
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -48,9 +47,10 @@ struct TrayIcon::Private
     QIcon icon;
     QString toolTip;
     std::unique_ptr<QSystemTrayIcon> tray;
-    // A double click is followed on some trays by one more single click: swallowed when it
-    // comes within the double-click interval.
-    QElapsedTimer sinceDoubleClick;
+    // Qt reports the second press of a double click as a click too, just before the double
+    // click itself: a click is held until the events of its press are done, and a double
+    // click drops the one it holds.
+    QTimer heldTrigger;
     bool visible = false;
     bool hovering = false;
     QTimer hoverTimer;
@@ -61,6 +61,9 @@ TrayIcon::TrayIcon() : d(new Private)
     qRegisterMetaType<TrayIcon::ActivationReason>("vorq::TrayIcon::ActivationReason");
     d->hoverTimer.setInterval(kHoverCheckMs);
     connect(&d->hoverTimer, &QTimer::timeout, this, &TrayIcon::slotCheckHover);
+    d->heldTrigger.setSingleShot(true);
+    d->heldTrigger.setInterval(0);
+    connect(&d->heldTrigger, &QTimer::timeout, this, [this] { emit activated(Trigger); });
 }
 
 TrayIcon::~TrayIcon()
@@ -175,17 +178,11 @@ void TrayIcon::handleMessage(int reason)
             emit activated(Context);
         break;
     case QSystemTrayIcon::DoubleClick:
-        d->sinceDoubleClick.start();
+        d->heldTrigger.stop();
         emit activated(DoubleClick);
         break;
     case QSystemTrayIcon::Trigger:
-        if (d->sinceDoubleClick.isValid()) {
-            const bool followsDoubleClick = d->sinceDoubleClick.elapsed() <= QApplication::doubleClickInterval();
-            d->sinceDoubleClick.invalidate();
-            if (followsDoubleClick)
-                break;
-        }
-        emit activated(Trigger);
+        d->heldTrigger.start();
         break;
     case QSystemTrayIcon::MiddleClick:
         emit activated(MiddleClick);

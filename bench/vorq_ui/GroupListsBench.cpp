@@ -1,0 +1,375 @@
+// The group windows' lists over 1,000 rows held by the core, each beside a QListView over
+// a QSortFilterProxyModel that filters the same rows and paints them (the baseline):
+// - the member page: a search answer (all members for the empty key, at most 100 for a
+//   keyword) handed to the page until its list is painted;
+// - the mention selector (at most 100 rows): a typed "@" key until the popup's list is
+//   painted, the core's own answer included (counter core_answer_ms: that answer alone, asked in the same run);
+// - the invite dialog's customers tab over 1,000 stored customers: a search every 500 ms
+//   until the list is painted, the core's answer included (counter core_answer_ms: that
+//   answer alone; filled_ms: until the rows are in the list, before the paint).
+// Goal: each within 2x of its baseline. Counter card_requests_per_rebuild: the user cards
+// the rows asked the server for per rebuild once their users are cached (goal 0).
+// Run: build/bin/vorq_ui_bench --benchmark_filter=^BM_Group
+#include "../common/EventWait.h"
+#include "common/UiWorkbench.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/GroupService.h"
+#include "vorq_core/GroupTypes.h"
+#include "vorq_core/UserService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/group/AiteSelector.h"
+#include "vorq_ui/group/GroupMemberWidget.h"
+#include "vorq_ui/group/InviteMembersDialog.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kRows = 1000;
+const char kGroup[] = "bench-members";
+const char kCustomerApp[] = "im.customer";
+// The member keys typed in turn (members are searched by pin): the empty key lists
+// everything, "member01" 100 rows, "member042" 10.
+const char* const kKeys[] = {"", "member01", "member042"};
+
+QString memberPin(int i)
+{
+    return QStringLiteral("member%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QString customerName(int i)
+{
+    return QStringLiteral("Customer kw%1").arg(i);
+}
+
+void pump(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+int post(testsupport::UiWorkbench& workbench, const char* path, const Json::Value& body)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(body);
+    return workbench.server.answerAs(path, exchange).status;
+}
+
+std::size_t cardRequestsSince(testsupport::UiWorkbench& workbench, std::size_t from)
+{
+    const std::vector<Json::Value> packets = workbench.server.received();
+    std::size_t cards = 0;
+    for (std::size_t i = from; i < packets.size(); ++i)
+        cards += packets[i]["type"].asString() == "get_card";
+    return cards;
+}
+
+// The workbench with the group of 1,000 members (the agent its owner) and 1,000 stored
+// customers, made once; null with the reason in `error`.
+testsupport::UiWorkbench* benchWorkbench(std::string& error)
+{
+    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
+    if (!workbench.error.empty()) {
+        error = workbench.error;
+        return nullptr;
+    }
+    static bool seeded = false;
+    if (seeded)
+        return &workbench;
+    auto core = VORQCore::shareInstance();
+    const QUserInfo agent = core->currentUser();
+    Json::Value script(Json::objectValue);
+    Json::Value group(Json::objectValue);
+    group["gid"] = kGroup;
+    group["name"] = "Bench members";
+    group["flag"] = 3;
+    script["groups"].append(group);
+    Json::Value& roster = script["rosters"][kGroup];
+    roster["ver"] = 1;
+    Json::Value& me = roster["items"].append(Json::Value(Json::objectValue));
+    me["user"]["app"] = agent.app.toStdString();
+    me["user"]["pin"] = agent.pin.toStdString();
+    me["identity"] = "administrator";
+    for (int i = 0; i < kRows; ++i) {
+        Json::Value& item = roster["items"].append(Json::Value(Json::objectValue));
+        item["user"]["app"] = agent.app.toStdString();
+        item["user"]["pin"] = memberPin(i).toStdString();
+        item["alias"] = QStringLiteral("Member %1").arg(i).toStdString();
+    }
+    if (post(workbench, "/group/script", script) != 200) {
+        error = "the group was not scripted";
+        return nullptr;
+    }
+    auto loaded = std::make_shared<int>(-1);
+    auto* observer = new QGroupObserver;
+    observer->groupMembersChanged = [loaded](const QString&, int, const QVector<QGroupMemberInfo*>& members) {
+        *loaded = members.size();
+        qDeleteAll(members);
+    };
+    core->groupService()->addGroupObserver(3, 1, kGroup, observer, false);
+    const bool stored = benchsupport::waitOnEvents([loaded] { return *loaded == kRows + 1; }, 30000);
+    core->groupService()->removeGroupObserver(kGroup, observer);
+    if (!stored) {
+        error = "the group's members were not stored";
+        return nullptr;
+    }
+
+    // The customers are stored once their cards have been read.
+    Json::Value cards(Json::objectValue);
+    for (int i = 0; i < kRows; ++i) {
+        Json::Value& card = cards["cards"].append(Json::Value(Json::objectValue));
+        card["app"] = kCustomerApp;
+        card["pin"] = QStringLiteral("buyer%1").arg(i, 4, 10, QLatin1Char('0')).toStdString();
+        card["nickname"] = customerName(i).toStdString();
+    }
+    if (post(workbench, "/user/script", cards) != 200) {
+        error = "the customers were not scripted";
+        return nullptr;
+    }
+    auto service = core->userService();
+    auto named = std::make_shared<int>(0);
+    std::vector<std::pair<QString, QUserObserver*>> observers;
+    for (int i = 0; i < kRows; ++i) {
+        auto* user = new QUserObserver;
+        auto counted = std::make_shared<bool>(false);
+        user->userInfoChanged = [named, counted](const QUserInfo& info) {
+            if (!*counted && !info.nickname.isEmpty()) {
+                *counted = true;
+                ++*named;
+            }
+        };
+        const QString pin = QStringLiteral("buyer%1").arg(i, 4, 10, QLatin1Char('0'));
+        service->addUserObserver(kCustomerApp, pin, user, false, true);
+        observers.emplace_back(pin, user);
+    }
+    const bool cardsRead = benchsupport::waitOnEvents([named] { return *named == kRows; }, 60000);
+    for (const auto& entry : observers)
+        service->removeUserObserver(kCustomerApp, entry.first, entry.second);
+    if (!cardsRead) {
+        error = "the customers' cards were not read";
+        return nullptr;
+    }
+    seeded = true;
+    return &workbench;
+}
+
+// The core's answer to a member search, waited for.
+QVector<QGroupMemberInfo*> memberAnswer(const QString& key, int limit, int* identity)
+{
+    auto answer = std::make_shared<QVector<QGroupMemberInfo*>>();
+    auto done = std::make_shared<bool>(false);
+    auto shown = std::make_shared<int>(0);
+    VORQCore::shareInstance()->groupService()->searchGroupMember(
+        kGroup, key, limit, [answer, done, shown](const QString&, int who, const QVector<QGroupMemberInfo*>& members) {
+            *answer = members;
+            *shown = who;
+            *done = true;
+        });
+    benchsupport::waitOnEvents([done] { return *done; }, 10000);
+    *identity = *shown;
+    return *answer;
+}
+
+// The baseline: a list view over a filter of the same rows.
+struct FilteredList
+{
+    explicit FilteredList(const std::function<QString(int)>& name, const QSize& size)
+    {
+        for (int i = 0; i < kRows; ++i)
+            model.appendRow(new QStandardItem(name(i)));
+        proxy.setSourceModel(&model);
+        view.setModel(&proxy);
+        view.setUniformItemSizes(true);
+        view.resize(size);
+        view.show();
+    }
+    // Filters for the key and paints.
+    double filterMs(const QString& key)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        proxy.setFilterFixedString(key);
+        view.viewport()->repaint();
+        return timer.nsecsElapsed() / 1e6;
+    }
+    QStandardItemModel model;
+    QSortFilterProxyModel proxy;
+    QListView view;
+};
+
+void BM_GroupMemberPageAnswer(benchmark::State& state)
+{
+    std::string error;
+    testsupport::UiWorkbench* workbench = benchWorkbench(error);
+    if (!workbench) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    QGroupInfo group;
+    group.pin = kGroup;
+    group.groupType = 1;
+    vorq::GroupMemberWidget page;
+    page.resize(vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    page.show();
+    page.setGroupInfo(group);
+    benchsupport::waitOnEvents([&] { return page.tree()->nodeCount() == kRows + 1; }, 10000);
+    page.tree()->viewport()->repaint();
+    pump(300);
+    const std::size_t before = workbench->server.receivedCount();
+    int turn = 0;
+    int rebuilds = 0;
+    for (auto _ : state) {
+        const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
+        int identity = 0;
+        QVector<QGroupMemberInfo*> answer = memberAnswer(key, key.isEmpty() ? 0 : 100, &identity);
+        QElapsedTimer timer;
+        timer.start();
+        page.setMembers(group, identity, answer);
+        page.tree()->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        ++rebuilds;
+    }
+    pump(200);
+    state.counters["card_requests_per_rebuild"] =
+        double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
+}
+BENCHMARK(BM_GroupMemberPageAnswer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_GroupMemberBaseline(benchmark::State& state)
+{
+    FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    int turn = 0;
+    for (auto _ : state)
+        state.SetIterationTime(list.filterMs(QString::fromLatin1(kKeys[turn++ % 3])) / 1e3);
+}
+BENCHMARK(BM_GroupMemberBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_GroupMentionKey(benchmark::State& state)
+{
+    std::string error;
+    testsupport::UiWorkbench* workbench = benchWorkbench(error);
+    if (!workbench) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Once, so that the rows' users are cached as they are after the first "@".
+    {
+        vorq::AiteSelector warm(QPoint(400, 700), nullptr);
+        warm.searchMember(kGroup, QString());
+        benchsupport::waitOnEvents([&] { return warm.tree()->nodeCount() > 0; }, 10000);
+        warm.tree()->viewport()->repaint();
+        pump(300);
+    }
+    const std::size_t before = workbench->server.receivedCount();
+    double answerMs = 0;
+    int turn = 0;
+    int rebuilds = 0;
+    for (auto _ : state) {
+        const QString key = QString::fromLatin1(kKeys[turn++ % 3]);
+        {
+            QElapsedTimer alone;
+            alone.start();
+            int identity = 0;
+            qDeleteAll(memberAnswer(key, 100, &identity));
+            answerMs += alone.nsecsElapsed() / 1e6;
+        }
+        vorq::AiteSelector selector(QPoint(400, 700), nullptr);
+        QElapsedTimer timer;
+        timer.start();
+        selector.searchMember(kGroup, key);
+        benchsupport::waitOnEvents([&] { return selector.tree()->nodeCount() > 0; }, 10000);
+        selector.tree()->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        ++rebuilds;
+    }
+    pump(200);
+    state.counters["core_answer_ms"] = answerMs / std::max(1, rebuilds);
+    state.counters["card_requests_per_rebuild"] =
+        double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
+}
+BENCHMARK(BM_GroupMentionKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_GroupInviteCustomerSearch(benchmark::State& state)
+{
+    std::string error;
+    testsupport::UiWorkbench* workbench = benchWorkbench(error);
+    if (!workbench) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    vorq::InviteMembersDialog* dialog = vorq::InviteMembersDialog::openDialog(1, kGroup, nullptr);
+    dialog->slotNavBarSwitch(vorq::InviteMembersDialog::kCustomersTab);
+    benchsupport::waitOnEvents([&] { return dialog->candidateTree()->nodeCount() == kRows; }, 15000);
+    dialog->candidateTree()->viewport()->repaint();
+    pump(300);
+    const std::size_t before = workbench->server.receivedCount();
+    const char* const keys[] = {"kw1", "kw42", "kw7"};
+    const int rows[] = {100, 11, 100};
+    double answerMs = 0;
+    double filledMs = 0;
+    int turn = 0;
+    int rebuilds = 0;
+    for (auto _ : state) {
+        const int at = turn++ % 3;
+        const QString key = QString::fromLatin1(keys[at]);
+        {
+            auto done = std::make_shared<bool>(false);
+            QElapsedTimer alone;
+            alone.start();
+            VORQCore::shareInstance()->userService()->searchCustomers(key, 100, [done](const QVector<QUserInfo*>& users) {
+                qDeleteAll(users);
+                *done = true;
+            });
+            benchsupport::waitOnEvents([done] { return *done; }, 10000);
+            answerMs += alone.nsecsElapsed() / 1e6;
+        }
+        // The search box asks every 500 ms while the agent types.
+        pump(500);
+        vorq::TreeWidget* tree = dialog->candidateTree();
+        tree->removeAll();
+        QElapsedTimer timer;
+        timer.start();
+        dialog->slotSearchTextChanged(key);
+        benchsupport::waitOnEvents([&] { return tree->nodeCount() == rows[at]; }, 10000);
+        filledMs += timer.nsecsElapsed() / 1e6;
+        tree->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        ++rebuilds;
+    }
+    pump(200);
+    state.counters["core_answer_ms"] = answerMs / std::max(1, rebuilds);
+    state.counters["filled_ms"] = filledMs / std::max(1, rebuilds);
+    state.counters["card_requests_per_rebuild"] =
+        double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
+    dialog->cancelAction();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_GroupInviteCustomerSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_GroupInviteBaseline(benchmark::State& state)
+{
+    FilteredList list(customerName, vorq::DpiTool::scaleDefault(QSize(300, 400)));
+    const char* const keys[] = {"kw1", "kw42", "kw7"};
+    int turn = 0;
+    for (auto _ : state)
+        state.SetIterationTime(list.filterMs(QString::fromLatin1(keys[turn++ % 3])) / 1e3);
+}
+BENCHMARK(BM_GroupInviteBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "vorq_ui_export.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class WaiterService;
+
+namespace vorq {
+
+// The web-page windows the customer tools open, set by whoever builds those windows; a
+// tool whose page is not set opens nothing.
+struct VORQ_UI_EXPORT CustomerToolPages
+{
+    // (parent, page type): the risk-report window, e.g. at its "blacklist" page.
+    std::function<void(QWidget*, const QString&)> openTipOffPage;
+    // (parent, biz type, biz key, app, pin, order id): the business call page.
+    std::function<void(QWidget*, const QString&, const QString&, const QString&, const QString&, const QString&)>
+        openPhoneCall;
+
+    static CustomerToolPages& instance();
+};
+
+// The waiter service of the running core, or none: the tools skip what needs it.
+VORQ_UI_EXPORT std::shared_ptr<WaiterService> customerToolsWaiter();
+
+} // namespace vorq

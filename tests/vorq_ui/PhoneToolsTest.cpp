@@ -1,0 +1,839 @@
+#include "GatewayCalls.h"
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ui/WorkbenchTimings.h"
+#include "vorq_ui/reception/CustomerToolPages.h"
+#include "vorq_ui/reception/phoneAndMsgs/messages/MessageDialog.h"
+#include "vorq_ui/reception/phoneAndMsgs/messages/SmsAccountChecker.h"
+#include "vorq_ui/reception/phoneAndMsgs/phone/AccountWidget.h"
+#include "vorq_ui/reception/phoneAndMsgs/phone/PhoneDialog.h"
+#include "vorq_ui/reception/phoneAndMsgs/phone/PhoneHandle.h"
+#include "vorq_ui/reception/phoneAndMsgs/phone/PhoneNumSelWidget.h"
+#include "vorq_ui/reception/phoneAndMsgs/phone/PhoneSmsGuideDialog.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/ListPopupWidget.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <json/json.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+// Named: the cases share one unity build with the other programs' files.
+namespace phonetoolstest {
+
+const int kWaitMs = 20000;
+const char kGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
+
+// The call service, answered by action: every form kept, each action's answer and delay
+// set by the case.
+struct CallService
+{
+    mutable std::mutex mutex;
+    std::vector<std::map<std::string, std::string>> forms;
+    std::map<std::string, Json::Value> answers;
+    std::map<std::string, int> delays;
+    int calls = 0;
+
+    std::vector<std::map<std::string, std::string>> of(const std::string& action) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::map<std::string, std::string>> found;
+        for (const auto& form : forms)
+            if (form.count("action") && form.at("action") == action)
+                found.push_back(form);
+        return found;
+    }
+    void set(const std::string& action, const Json::Value& answer, int delayMs = 0)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answers[action] = answer;
+        delays[action] = delayMs;
+    }
+};
+
+Json::Value envelope(int code, const std::string& msg, const Json::Value& body = Json::Value(Json::objectValue))
+{
+    Json::Value answer(Json::objectValue);
+    answer["code"] = code;
+    answer["msg"] = msg;
+    answer["body"] = body;
+    return answer;
+}
+
+Json::Value account(int type, const char* id, int balance, int callType)
+{
+    Json::Value value(Json::objectValue);
+    value["type"] = type;
+    value["accountId"] = id;
+    value["name"] = id;
+    value["balance"] = balance;
+    value["num"] = std::string("left ") + id;
+    value["callType"] = callType;
+    if (callType == 2) {
+        value["bizType"] = "outbound";
+        value["bizKey"] = std::string("key-") + id;
+    }
+    return value;
+}
+
+Json::Value accounts(std::initializer_list<Json::Value> items)
+{
+    Json::Value list(Json::arrayValue);
+    for (const Json::Value& item : items)
+        list.append(item);
+    return envelope(226001, "", list);
+}
+
+class PhoneToolsTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        testsupport::useDpiAndSkin(96, "geekblue");
+        m_timings = WorkbenchTimings::current();
+        service = std::make_shared<CallService>();
+        auto held = service;
+        secureStandIn().route("POST", "/api.do", [held](const devserver::HttpExchange& request) {
+            std::string action;
+            Json::Value answer;
+            int delay = 0;
+            {
+                std::lock_guard<std::mutex> lock(held->mutex);
+                held->forms.push_back(request.form);
+                action = request.form.count("action") ? request.form.at("action") : std::string();
+                if (held->answers.count(action)) {
+                    answer = held->answers[action];
+                    delay = held->delays[action];
+                } else if (action == "call") {
+                    Json::Value started(Json::objectValue);
+                    started["messageId"] = "M-" + std::to_string(++held->calls);
+                    answer = envelope(226001, "calling", started);
+                } else {
+                    answer = envelope(226001, "ok");
+                }
+            }
+            devserver::HttpAnswer http = devserver::HttpAnswer::json(answer);
+            http.delayMs = delay;
+            return http;
+        });
+    }
+    void TearDown() override
+    {
+        WorkbenchTimings::set(m_timings);
+        PhoneSmsGuideDialog::closeDialog();
+        MessageDialog::closeDialog();
+        // Deleting a window deletes the windows it owns: each is taken while it lives.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<Toast*>(widget) || qobject_cast<QDialog*>(widget))
+                windows << widget;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+        testsupport::pumpFor(50);
+    }
+    static QStringList texts(QWidget* root)
+    {
+        QStringList found;
+        for (QLabel* label : root->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                found << label->text();
+        return found;
+    }
+    static QStringList toasts(QWidget* owner)
+    {
+        QStringList found;
+        for (Toast* toast : owner->findChildren<Toast*>())
+            found << texts(toast);
+        return found;
+    }
+    static QList<CommonTipDialog*> tips(QWidget* parent)
+    {
+        QList<CommonTipDialog*> open;
+        for (CommonTipDialog* dialog : parent->findChildren<CommonTipDialog*>())
+            if (dialog->isVisible())
+                open << dialog;
+        return open;
+    }
+    static void click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    }
+    static QPushButton* button(QWidget* dialog, const char* name)
+    {
+        return dialog->findChild<QPushButton*>(QLatin1String(name));
+    }
+    static QString stateText(PhoneDialog* dialog)
+    {
+        return dialog->findChild<QLabel*>(QStringLiteral("DialStateText"))->text();
+    }
+    static void pushDial(int status, const std::string& name, const std::string& messageId)
+    {
+        Json::Value packet(Json::objectValue);
+        packet["type"] = "call_result";
+        packet["body"]["statusCode"] = status;
+        packet["body"]["statusName"] = name;
+        if (!messageId.empty())
+            packet["body"]["messageId"] = messageId;
+        standIn().push(packet);
+    }
+    static void pushSms(int status, const std::string& name)
+    {
+        Json::Value packet(Json::objectValue);
+        packet["type"] = "sms_result";
+        packet["body"]["statusCode"] = status;
+        packet["body"]["statusName"] = name;
+        standIn().push(packet);
+    }
+    static QVector<QAccountBalance> phoneAccounts(std::initializer_list<std::pair<int, int>> balanceAndType)
+    {
+        QVector<QAccountBalance> list;
+        int i = 0;
+        for (const auto& item : balanceAndType) {
+            QAccountBalance value;
+            value.type = 1;
+            value.accountId = QStringLiteral("ACC%1").arg(++i);
+            value.balance = item.first;
+            value.callType = item.second;
+            value.bizType = "outbound";
+            value.bizKey = "key";
+            list.append(value);
+        }
+        return list;
+    }
+    // The dialog over the stand-in's numbers, once they are in.
+    static PhoneDialog* openDialog(const QVector<QAccountBalance>& list, PhoneDialog::BizCall biz = {})
+    {
+        PhoneDialog::showDialog("im.customer", "call-buyer", list, nullptr, std::move(biz));
+        PhoneDialog* dialog = PhoneDialog::instance();
+        auto* selector = dialog->findChild<PhoneNumSelWidget*>();
+        testsupport::pumpUntil([&] { return selector->curInfo().type != -1; }, kWaitMs);
+        return dialog;
+    }
+
+    static devserver::DevServer& secureStandIn() { return startWorkbench().secure; }
+
+    std::shared_ptr<CallService> service;
+    WorkbenchTimings m_timings;
+};
+
+// --- Accounts, guide and numbers -----------------------------------------------------------------
+
+TEST_F(PhoneToolsTest, TheSmsAccountCheckRoutesEachAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        Json::Value answer;
+        const char* outcome; // "guide", "dialog" or the tip's text
+        const char* account;
+    };
+    const std::vector<Case> cases = {
+        {"guide code 226013", envelope(226013, "closed"), "guide", ""},
+        {"226014 is no guide code", envelope(226014, "refused here"), "refused here", ""},
+        {"226012", envelope(226012, ""), "guide", ""},
+        {"an empty list", accounts({}), "Failed to obtain account information, please try again later!", ""},
+        // The core keeps the accounts of the type asked for: none is left.
+        {"no SMS account", accounts({account(1, "P1", 10, 1)}),
+         "Failed to obtain account information, please try again later!", ""},
+        {"the last SMS account wins", accounts({account(2, "S1", 0, 1), account(2, "S2", 0, 1)}), "dialog", "S2"},
+    };
+    for (const Case& c : cases) {
+        service->set("accountInfoList", c.answer);
+        QWidget header;
+        auto* checker = new SmsAccountChecker(&header);
+        auto shown = std::make_shared<int>(0);
+        QObject::connect(checker, &SmsAccountChecker::sigShowSmsDialog, [shown](int type) { *shown = type; });
+        checker->check(2, false);
+        const std::string outcome = c.outcome;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return *shown || PhoneSmsGuideDialog::instance() || !tips(checker).isEmpty(); }, kWaitMs))
+            << c.name;
+        if (outcome == "guide") {
+            ASSERT_NE(PhoneSmsGuideDialog::instance(), nullptr) << c.name;
+            EXPECT_EQ(PhoneSmsGuideDialog::guideType(), 2) << c.name;
+        } else if (outcome == "dialog") {
+            EXPECT_EQ(*shown, 2) << c.name;
+            EXPECT_EQ(checker->account().accountId, c.account) << c.name;
+        } else {
+            ASSERT_EQ(tips(checker).size(), 1) << c.name;
+            EXPECT_TRUE(texts(tips(checker).front()).contains(c.outcome)) << c.name;
+        }
+        PhoneSmsGuideDialog::closeDialog();
+        EXPECT_EQ(service->of("accountInfoList").back().at("type"), "2") << c.name;
+    }
+    EXPECT_TRUE(isServiceGuideCode(226024));
+    EXPECT_FALSE(isServiceGuideCode(226020));
+}
+
+TEST_F(PhoneToolsTest, AnAccountCardShowsItsBalanceOrItsRechargeLink)
+{
+    AccountWidget card;
+    QAccountBalance value;
+    value.type = 1;
+    value.accountId = "A";
+    value.balance = 45;
+    value.callType = 1;
+    card.setAccount(value);
+    card.show();
+    EXPECT_TRUE(texts(&card).contains("Balance: 45 minutes"));
+    EXPECT_TRUE(texts(&card).contains("old"));
+    EXPECT_FALSE(card.findChild<QPushButton*>(QStringLiteral("RechargeBtn"))->isVisible());
+    value.balance = 0;
+    value.callType = 2;
+    card.setAccount(value);
+    EXPECT_TRUE(card.findChild<QPushButton*>(QStringLiteral("RechargeBtn"))->isVisible());
+    EXPECT_TRUE(texts(&card).contains("new"));
+    value.callType = 1;
+    card.setAccount(value);
+    EXPECT_FALSE(card.isVisible());
+}
+
+TEST_F(PhoneToolsTest, TheNumbersComeOwnNumberFirstThenTheOrdersOrThePin)
+{
+    PhoneNumSelWidget selector;
+    auto changes = std::make_shared<int>(0);
+    QObject::connect(&selector, &PhoneNumSelWidget::curInfoChanged, [changes] { ++*changes; });
+    selector.loadNumbers("im.customer", "num-buyer");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return selector.curInfo().type != -1; }, kWaitMs));
+    ASSERT_EQ(selector.entries().size(), 3);
+    EXPECT_EQ(selector.entries().at(0).type, 0);
+    EXPECT_EQ(selector.entries().at(0).orderId, QString());
+    EXPECT_EQ(selector.entries().at(1).orderId, "O1");
+    EXPECT_EQ(selector.entries().at(2).orderId, "O2");
+    EXPECT_EQ(selector.curInfo().type, 0);
+    EXPECT_EQ(selector.findChild<QLabel*>(QStringLiteral("ReceiverType"))->text(), "Current customer:");
+    EXPECT_EQ(*changes, 0);
+    const QList<OrderInfoComboItem*> rows = selector.popup()->findChildren<OrderInfoComboItem*>();
+    ASSERT_EQ(rows.size(), 3);
+    click(rows.at(0));
+    EXPECT_EQ(*changes, 1);
+
+    // Neither answer: the pin stands in.
+    secureStandIn().route("POST", "/order/so.action",
+                    [](const devserver::HttpExchange&) { return devserver::HttpAnswer::json(Json::Value("no"), 500); });
+    secureStandIn().route("POST", "/customer/userinfo.action",
+                    [](const devserver::HttpExchange&) { return devserver::HttpAnswer::json(Json::Value("no"), 500); });
+    PhoneNumSelWidget alone;
+    alone.loadNumbers("im.customer", "lonely-buyer");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return alone.curInfo().type != -1; }, kWaitMs));
+    ASSERT_EQ(alone.entries().size(), 1);
+    EXPECT_EQ(alone.curInfo().phone, "lonely-buyer");
+}
+
+TEST_F(PhoneToolsTest, OneGuideAtATimeOpensThePageOfItsService)
+{
+    PhoneSmsGuideDialog::showDialog(1);
+    QPointer<PhoneSmsGuideDialog> phone = PhoneSmsGuideDialog::instance();
+    PhoneSmsGuideDialog::showDialog(2);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !phone;
+        },
+        kWaitMs));
+    EXPECT_EQ(PhoneSmsGuideDialog::guideType(), 2);
+    EXPECT_EQ(PhoneSmsGuideDialog::pageUrl(2), "https://fw.zorvanmall.com/mall/mallSmsUserIndex");
+    EXPECT_EQ(PhoneSmsGuideDialog::pageUrl(1), "https://fw.zorvanmall.com/mall/mallTelephoneUserIndex");
+    EXPECT_EQ(PhoneSmsGuideDialog::pageUrl(3), QString());
+    UrlCatcher catcher({"https"});
+    click(PhoneSmsGuideDialog::instance()->findChild<QPushButton*>(QStringLiteral("PhoneOpenGuideZaved")));
+    EXPECT_EQ(PhoneSmsGuideDialog::instance(), nullptr);
+}
+
+// --- Call handling -------------------------------------------------------------------------------
+
+TEST_F(PhoneToolsTest, ACallAttemptEndsInItsTipGuideOrDialog)
+{
+    struct Case
+    {
+        const char* name;
+        Json::Value accountAnswer;
+        int cardState; // -1: no card check expected
+        const char* outcome; // "guide", "dialog", "card" or the tip's text
+    };
+    const std::vector<Case> cases = {
+        {"1004", envelope(1004, "x"), -1,
+         "The store has not yet activated the phone function. Please contact the main account to activate it"},
+        {"1005", envelope(1005, "x"), -1,
+         "Account unauthorized phone function, please contact the main account for authorization"},
+        {"1003", envelope(1003, "x"), -1, "guide"},
+        {"226015", envelope(226015, "x"), -1, "guide"},
+        {"226014", envelope(226014, "the service says no"), -1, "the service says no"},
+        {"an empty list", accounts({}), -1, "Failed to obtain account information, please try again later!"},
+        {"only SMS accounts", accounts({account(2, "S1", 3, 1)}), -1,
+         "Failed to obtain account information, please try again later!"},
+        {"card state 4", accounts({account(1, "P1", 30, 1)}), 4,
+         "The user has refused to receive the call and cannot initiate a Tallo call within 24 hours!"},
+        {"card state 5", accounts({account(1, "P1", 30, 1)}), 5,
+         "The user has not confirmed whether to receive the call. Please wait for the user to confirm!"},
+        {"card state 2", accounts({account(1, "P1", 30, 1)}), 2, "card"},
+        {"card state 3", accounts({account(1, "P1", 30, 1)}), 3, "dialog"},
+    };
+    for (const Case& c : cases) {
+        service->set("accountInfoList", c.accountAnswer);
+        Json::Value card(Json::objectValue);
+        card["cardState"] = c.cardState;
+        const auto checks = GatewayCalls::answer(standIn(), "imCardCheck", envelope(226001, "checked", card));
+        const auto sends = GatewayCalls::answer(standIn(), "imCardSend", envelope(226400, "card refused"));
+        QWidget header;
+        header.resize(600, 400);
+        header.show();
+        auto* handle = new PhoneHandle(&header);
+        handle->callCustomer("im.customer", "call-buyer");
+        const std::string outcome = c.outcome;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return PhoneDialog::instance() || PhoneSmsGuideDialog::instance() || !tips(&header).isEmpty(); },
+            kWaitMs))
+            << c.name;
+        EXPECT_EQ(checks->count(), c.cardState < 0 ? 0u : 1u) << c.name;
+        if (outcome == "guide") {
+            EXPECT_EQ(PhoneSmsGuideDialog::guideType(), 1) << c.name;
+        } else if (outcome == "dialog") {
+            ASSERT_NE(PhoneDialog::instance(), nullptr) << c.name;
+            EXPECT_EQ(PhoneDialog::instance()->customerPin(), "call-buyer") << c.name;
+            delete PhoneDialog::instance();
+        } else if (outcome == "card") {
+            CommonTipDialog* ask = tips(&header).front();
+            EXPECT_EQ(button(ask, "confirmBtn")->text(), "Send card") << c.name;
+            click(button(ask, "confirmBtn"));
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return sends->count() == 1; }, kWaitMs)) << c.name;
+            // A card that did not go out is told.
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(&header).isEmpty(); }, kWaitMs)) << c.name;
+            EXPECT_EQ(toasts(&header), QStringList{"card refused"}) << c.name;
+            EXPECT_EQ(PhoneDialog::instance(), nullptr) << c.name;
+        } else {
+            ASSERT_EQ(tips(&header).size(), 1) << c.name;
+            EXPECT_TRUE(texts(tips(&header).front()).contains(c.outcome)) << c.name;
+        }
+        PhoneSmsGuideDialog::closeDialog();
+    }
+}
+
+TEST_F(PhoneToolsTest, OnlyTheLastOfTwoQuickAttemptsOpensTheDialog)
+{
+    service->set("accountInfoList", accounts({account(1, "P1", 30, 1)}), 300);
+    Json::Value card(Json::objectValue);
+    card["cardState"] = 1;
+    const auto checks = GatewayCalls::answer(standIn(), "imCardCheck", envelope(226001, "checked", card));
+    QWidget header;
+    auto* handle = new PhoneHandle(&header);
+    handle->callCustomer("im.customer", "first-click");
+    handle->callCustomer("im.customer", "second-click");
+    ASSERT_TRUE(testsupport::pumpUntil([] { return PhoneDialog::instance() != nullptr; }, kWaitMs));
+    testsupport::pumpFor(600);
+    EXPECT_EQ(PhoneDialog::instance()->customerPin(), "second-click");
+    EXPECT_EQ(checks->count(), 1u);
+    EXPECT_EQ(checks->last()["customer"].asString(), "second-click");
+    delete PhoneDialog::instance();
+}
+
+// --- The phone dialog ----------------------------------------------------------------------------
+
+TEST_F(PhoneToolsTest, TheDialogFollowsTheCallsResultsAndIgnoresAnEarlierCalls)
+{
+    PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
+    QPointer<PhoneDialog> watched = dialog;
+    click(button(dialog, "confirmBtn"));
+    EXPECT_EQ(stateText(dialog), "Calling");
+    EXPECT_FALSE(button(dialog, "confirmBtn")->isVisible());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 1; }, kWaitMs));
+    EXPECT_EQ(service->of("call").front().at("called"), "call-buyer");
+    EXPECT_EQ(service->of("call").front().at("accountId"), "ACC1");
+    testsupport::pumpFor(200);
+    pushDial(0, "", "M-1");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Connected"; }, kWaitMs));
+    EXPECT_FALSE(button(dialog, "cancleBtn")->isVisible());
+    pushDial(2, "", "M-1");
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return stateText(dialog) == "Call connection failed, please try again later(2)"; }, kWaitMs));
+    EXPECT_EQ(button(dialog, "confirmBtn")->text(), "Redial");
+    // Redial; the first call's late report is not this call's.
+    click(button(dialog, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 2; }, kWaitMs));
+    testsupport::pumpFor(200);
+    pushDial(2, "call is over", "M-1");
+    testsupport::pumpFor(500);
+    EXPECT_EQ(stateText(dialog), "Calling");
+    pushDial(1, "busy", "M-2");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "busy(1)"; }, kWaitMs));
+    ASSERT_TRUE(watched);
+}
+
+TEST_F(PhoneToolsTest, ACancelBeforeTheStartAnswerGoesOutWithTheCallsId)
+{
+    Json::Value started(Json::objectValue);
+    started["messageId"] = "M-late";
+    service->set("call", envelope(226001, "calling", started), 600);
+    PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
+    click(button(dialog, "confirmBtn"));
+    click(button(dialog, "cancleBtn"));
+    EXPECT_FALSE(dialog->isCalling());
+    EXPECT_TRUE(dialog->findChild<PhoneNumSelWidget*>()->isVisible());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == 1; }, kWaitMs));
+    EXPECT_EQ(service->of("cancelCall").front().at("messageId"), "M-late");
+    EXPECT_EQ(service->of("cancelCall").front().at("accountId"), "ACC1");
+    testsupport::pumpFor(300);
+    EXPECT_EQ(service->of("cancelCall").size(), 1u);
+}
+
+TEST_F(PhoneToolsTest, ADialWithoutResultTimesOutAndAFailedCancelIsTold)
+{
+    WorkbenchTimings timings = WorkbenchTimings::current();
+    timings.dialTimeout = 400;
+    WorkbenchTimings::set(timings);
+    service->set("cancelCall", envelope(226400, "cancel refused"));
+    PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
+    click(button(dialog, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return stateText(dialog) == "Call timeout"; }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("cancelCall").size() == 1; }, kWaitMs));
+    EXPECT_EQ(service->of("cancelCall").front().at("messageId"), "M-1");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts(dialog).contains("cancel refused"); }, kWaitMs));
+}
+
+TEST_F(PhoneToolsTest, TheDialogRefusesWithoutAUsableAccountOrOffline)
+{
+    struct Case
+    {
+        const char* name;
+        QVector<QAccountBalance> list;
+        int items;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {"only empty old accounts", phoneAccounts({{0, 1}}), 0,
+         "There are no available accounts, please confirm if they have been activated"},
+        {"an empty business account", phoneAccounts({{0, 2}}), 1, "The current balance is insufficient, please recharge"},
+    };
+    for (const Case& c : cases) {
+        PhoneDialog* dialog = openDialog(c.list);
+        EXPECT_EQ(dialog->findChildren<AccountWidget*>().size(), c.items) << c.name;
+        click(button(dialog, "confirmBtn"));
+        EXPECT_EQ(toasts(dialog), QStringList{c.toast}) << c.name;
+        EXPECT_TRUE(service->of("call").empty()) << c.name;
+        delete dialog;
+    }
+    PhoneDialog* dialog = openDialog(phoneAccounts({{30, 1}}));
+    {
+        OfflineClient offline(standIn());
+        ASSERT_TRUE(offline.offline());
+        ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, kWaitMs));
+        click(button(dialog, "confirmBtn"));
+        EXPECT_EQ(toasts(dialog), QStringList{"You are offline, please call after you are online!"});
+    }
+    EXPECT_TRUE(service->of("call").empty());
+}
+
+TEST_F(PhoneToolsTest, AnIdleDialogIsRebuiltForTheNextCustomerAndARechargeOpensOnlyWebAddresses)
+{
+    PhoneDialog::showDialog("im.customer", "first-buyer", phoneAccounts({{30, 1}}), nullptr, {});
+    QPointer<PhoneDialog> first = PhoneDialog::instance();
+    PhoneDialog::showDialog("im.customer", "second-buyer", phoneAccounts({{30, 1}}), nullptr, {});
+    ASSERT_NE(PhoneDialog::instance(), first.data());
+    EXPECT_EQ(PhoneDialog::instance()->customerPin(), "second-buyer");
+
+    UrlCatcher catcher({"file", "https"});
+    for (const char* url : {"file:///etc/passwd", "https://recharge.example.test/pay"}) {
+        Json::Value data(Json::objectValue);
+        data["url"] = url;
+        Json::Value answer = gatewayBody(Json::objectValue);
+        answer.removeMember("body");
+        answer["data"] = data;
+        const auto recharge = GatewayCalls::answer(standIn(), "queryCallRechargeUrl", answer);
+        PhoneDialog* dialog = PhoneDialog::instance();
+        dialog->slotRecharge(2);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return recharge->count() == 1; }, kWaitMs));
+        testsupport::pumpFor(500);
+        if (std::string(url).rfind("file", 0) == 0) {
+            EXPECT_TRUE(toasts(dialog).contains("Jump recharge failed, please try again later"));
+        }
+    }
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 3000));
+    for (const QUrl& opened : catcher.opened)
+        EXPECT_NE(opened.scheme(), "file");
+}
+
+TEST_F(PhoneToolsTest, ABusinessAccountGoesBackToTheOpener)
+{
+    auto told = std::make_shared<QStringList>();
+    PhoneDialog* dialog = openDialog(phoneAccounts({{5, 2}}), [told](const QAccountBalance& account, const QString&,
+                                                                     const QString& pin, const QString& orderId) {
+        *told << account.accountId << pin << orderId;
+    });
+    click(button(dialog, "confirmBtn"));
+    EXPECT_EQ(*told, (QStringList{"ACC1", "call-buyer", ""}));
+    EXPECT_EQ(PhoneDialog::instance(), nullptr);
+}
+
+TEST_F(PhoneToolsTest, ThePhoneDialogDiallingAndEndedMatchesItsGoldens)
+{
+    for (int dpi : {96, 144}) {
+        for (const bool ended : {false, true}) {
+            const QString name = QStringLiteral("phone_dialog_%1_%2").arg(ended ? "ended" : "dialling").arg(dpi);
+            const testsupport::GoldenResult result =
+                testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [ended]() -> QWidget* {
+                    auto* dialog = new PhoneDialog("im.customer", "golden-buyer", phoneAccounts({{30, 1}}), nullptr,
+                                                   {});
+                    dialog->setAttribute(Qt::WA_TranslucentBackground, false);
+                    WorkbenchTimings timings = WorkbenchTimings::current();
+                    timings.dialTimeout = ended ? 1 : 90000;
+                    WorkbenchTimings::set(timings);
+                    dialog->confirmAction();
+                    if (ended) {
+                        testsupport::pumpUntil([dialog] { return stateText(dialog) == "Call timeout"; }, kWaitMs);
+                    }
+                    for (QMovie* movie : dialog->findChildren<QMovie*>())
+                        movie->setPaused(true);
+                    return dialog;
+                });
+            EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+        }
+    }
+}
+
+// --- Text messages -------------------------------------------------------------------------------
+
+TEST_F(PhoneToolsTest, TemplatesSplitIntoTextsAndBlanks)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QStringList parts;
+    };
+    const std::vector<Case> cases = {
+        {"two kinds of delimiter", "Dear #name#, your order &order& ships today",
+         {"Dear ", "name", ", your order ", "order", " ships today"}},
+        {"a leading blank", "#who# is here", {"", "who", " is here"}},
+        {"an unnamed blank", "a##b", {"a", "", "b"}},
+        {"no blank", "Thank you", {"Thank you"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SmsTemplateWidget::splitTemplate(c.text), c.parts) << c.name;
+
+    SmsTemplateWidget view;
+    view.setTemplate(QStringLiteral("Shop #店铺名称# says &greeting&"));
+    ASSERT_EQ(view.blanks().size(), 2);
+    EXPECT_EQ(view.blanks().at(0)->maxLength(), 30);
+    EXPECT_EQ(view.blanks().at(0)->placeholderText(), QStringLiteral("店铺名称"));
+    EXPECT_GT(view.blanks().at(1)->maxLength(), 30);
+    EXPECT_EQ(MessageDialog::buildSmsContent({"North", "hi"}),
+              QString::fromUtf8(QJsonDocument(QJsonObject{{"1", "North"}, {"2", "hi"}}).toJson(QJsonDocument::Indented)));
+}
+
+TEST_F(PhoneToolsTest, ATemplateLaysOutInAnyWidthWithoutEndlessLines)
+{
+    // A line of one pixel still takes a blank and a character each.
+    SmsTemplateBar bar(1);
+    int result = -1;
+    EXPECT_NE(bar.addLineEdit("x", result), nullptr);
+    EXPECT_EQ(result, 0);
+    SmsTemplateBar narrow(1);
+    QString rest;
+    narrow.addLabel("abc", rest, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(rest, "bc");
+
+    SmsTemplateWidget view;
+    view.resize(1, 200);
+    view.show();
+    testsupport::pumpFor(30);
+    // Narrower than a blank's 160.
+    ASSERT_LT(view.findChild<QWidget*>(QStringLiteral("ScrollAreaWidgetContents"))->width(), DpiTool::scaleDefault(160));
+    view.setTemplate(QStringLiteral("abc#blank#de"));
+    EXPECT_EQ(view.blanks().size(), 1);
+    QString placed;
+    for (SmsTemplateBar* line : view.findChildren<SmsTemplateBar*>())
+        for (QLabel* label : line->findChildren<QLabel*>())
+            placed += label->text();
+    EXPECT_EQ(placed, "abcde");
+    // The texts, then the blank alone on a line it does not fit, then the last text.
+    EXPECT_EQ(view.lineCount(), 3);
+}
+
+TEST_F(PhoneToolsTest, TheSmsDialogSendsOnceWaitsForItsReportAndSaysHowItWent)
+{
+    Json::Value list(Json::arrayValue);
+    Json::Value one(Json::objectValue);
+    one["id"] = 7;
+    one["title"] = "Shipping";
+    one["content"] = "Hello #name#, parcel &parcel& is on its way";
+    list.append(one);
+    service->set("allTemplates", envelope(226001, "ok", list));
+    struct Case
+    {
+        const char* name;
+        int status;
+        const char* statusName;
+        QString text;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"delivered", 0, "", "SMS successfully delivered!", true},
+        {"sent", 1, "", "SMS sent!", false},
+        {"failed", 2, "", "SMS sending failed!", false},
+        {"other", 5, "queued at the carrier", "queued at the carrier", false},
+    };
+    QAccountBalance sms;
+    sms.type = 2;
+    sms.accountId = "SMS1";
+    sms.num = "120";
+    int sends = 0;
+    for (const Case& c : cases) {
+        MessageDialog::showDialog("im.customer", "sms-buyer", sms, nullptr);
+        QPointer<MessageDialog> dialog = MessageDialog::instance();
+        auto* view = dialog->findChild<SmsTemplateWidget*>();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return view->blanks().size() == 2; }, kWaitMs)) << c.name;
+        // A blank of spaces is empty.
+        view->blanks().at(0)->setText("  ");
+        view->blanks().at(1)->setText("P-9");
+        click(button(dialog, "confirmBtn"));
+        EXPECT_TRUE(toasts(dialog).contains("have empty content, please check!")) << c.name;
+        EXPECT_EQ(static_cast<int>(service->of("message").size()), sends) << c.name;
+        view->blanks().at(0)->setText(" Ann ");
+        click(button(dialog, "confirmBtn"));
+        EXPECT_FALSE(button(dialog, "confirmBtn")->isEnabled()) << c.name;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->isWaiting(); }, kWaitMs)) << c.name;
+        click(button(dialog, "confirmBtn"));
+        ++sends;
+        const auto form = service->of("message").back();
+        EXPECT_EQ(static_cast<int>(service->of("message").size()), sends) << c.name;
+        EXPECT_EQ(form.at("template"), "7") << c.name;
+        EXPECT_EQ(form.at("called"), "sms-buyer") << c.name;
+        EXPECT_EQ(form.at("accountId"), "SMS1") << c.name;
+        const QJsonObject sent = QJsonDocument::fromJson(QByteArray::fromStdString(form.at("sms"))).object();
+        EXPECT_EQ(sent.value("1").toString(), "Ann") << c.name;
+        EXPECT_EQ(sent.value("2").toString(), "P-9") << c.name;
+        pushSms(c.status, c.statusName);
+        if (c.closes) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog || !dialog->isVisible(); }, kWaitMs)) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == c.text; }, kWaitMs))
+            << c.name;
+        EXPECT_TRUE(button(dialog, "confirmBtn")->isEnabled()) << c.name;
+        MessageDialog::closeDialog();
+        testsupport::pumpFor(50);
+    }
+}
+
+TEST_F(PhoneToolsTest, AReplacedSmsDialogLeavesItsSuccessorTheReport)
+{
+    Json::Value list(Json::arrayValue);
+    Json::Value one(Json::objectValue);
+    one["id"] = 3;
+    one["title"] = "Plain";
+    one["content"] = "Thank you for your order";
+    list.append(one);
+    service->set("allTemplates", envelope(226001, "ok", list));
+    QAccountBalance sms;
+    sms.accountId = "SMS1";
+    MessageDialog::showDialog("im.customer", "first-sms", sms, nullptr);
+    QPointer<MessageDialog> first = MessageDialog::instance();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return first->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+    click(button(first, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return first->isWaiting(); }, kWaitMs));
+    // Replaced while its report is due: the report reaches the new dialog.
+    MessageDialog::showDialog("im.customer", "second-sms", sms, nullptr);
+    QPointer<MessageDialog> second = MessageDialog::instance();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !first;
+        },
+        kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return second->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+    pushSms(1, "");
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return second->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "SMS sent!"; }, kWaitMs));
+    EXPECT_FALSE(second->isWaiting());
+}
+
+TEST_F(PhoneToolsTest, AnSmsWithoutTemplateOrReportSaysSo)
+{
+    WorkbenchTimings timings = WorkbenchTimings::current();
+    timings.smsResultWait = 300;
+    WorkbenchTimings::set(timings);
+    service->set("allTemplates", envelope(226400, "no templates"));
+    QAccountBalance sms;
+    sms.accountId = "SMS1";
+    MessageDialog::showDialog("im.customer", "quiet-sms", sms, nullptr);
+    MessageDialog* dialog = MessageDialog::instance();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !service->of("allTemplates").empty(); }, kWaitMs));
+    testsupport::pumpFor(300);
+    click(button(dialog, "confirmBtn"));
+    EXPECT_TRUE(toasts(dialog).contains("Please select an SMS template!"));
+    EXPECT_TRUE(service->of("message").empty());
+
+    Json::Value list(Json::arrayValue);
+    Json::Value one(Json::objectValue);
+    one["id"] = 4;
+    one["title"] = "Plain";
+    one["content"] = "Thanks";
+    list.append(one);
+    service->set("allTemplates", envelope(226001, "ok", list));
+    MessageDialog::showDialog("im.customer", "quiet-sms", sms, nullptr);
+    dialog = MessageDialog::instance();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return dialog->findChild<ComboBoxWidget*>()->getCurText() == "Plain"; }, kWaitMs));
+    click(button(dialog, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "Send failed! 30s time out"; },
+        kWaitMs));
+    EXPECT_TRUE(button(dialog, "confirmBtn")->isEnabled());
+    // A late report still tells.
+    pushSms(2, "");
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return dialog->findChild<QLabel*>(QStringLiteral("SmsShowResult"))->text() == "SMS sending failed!"; },
+        kWaitMs));
+}
+
+TEST_F(PhoneToolsTest, TheSmsDialogWithAFilledTemplateMatchesItsGoldens)
+{
+    for (int dpi : {96, 144}) {
+        const QString name = QStringLiteral("sms_dialog_%1").arg(dpi);
+        const testsupport::GoldenResult result =
+            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", []() -> QWidget* {
+                QAccountBalance sms;
+                sms.accountId = "SMS1";
+                sms.num = "120";
+                auto* dialog = new MessageDialog("im.customer", "golden-sms", sms, nullptr);
+                dialog->setAttribute(Qt::WA_TranslucentBackground, false);
+                auto* view = dialog->findChild<SmsTemplateWidget*>();
+                view->setTemplate("Hello #name#, your parcel &parcel& left our store today. Reply with any question.");
+                view->blanks().at(0)->setText("Ann");
+                view->blanks().at(1)->setText("P-2026-0042");
+                return dialog;
+            });
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    }
+}
+
+} // namespace phonetoolstest

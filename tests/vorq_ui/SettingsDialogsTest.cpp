@@ -1,0 +1,329 @@
+// The clean-up and performance dialogs of the settings over the logged-in core.
+#include "SettingsPanelFixture.h"
+
+#include "common/Goldens.h"
+#include "common/UrlCatcher.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/OSUtils.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/setting/CacheCleanupDialog.h"
+#include "vorq_ui/setting/PerformanceTesting.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <json/json.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTest>
+
+using vorq::CacheCleanupDialog;
+using vorq::PerformanceTesting;
+using vorq::PTResultWidget;
+
+namespace {
+
+const char kRecordKey[] = "CACHE_CLEANUP_SETTINGS";
+
+// Toasts without a parent, as the dialog's outcome shows them.
+QStringList topLevelToasts()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
+            if (toast->isVisible())
+                for (QLabel* label : toast->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        texts << label->text();
+    return texts;
+}
+
+void dropTopLevelToasts()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
+            delete toast;
+}
+
+// Deleted on close: the deletion waits for the events a test does not run itself.
+template <class Widget> bool deleted(const QPointer<Widget>& widget)
+{
+    return testsupport::pumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !widget;
+        },
+        15000);
+}
+
+vorq::PushButton* pushButton(QWidget* parent, const QString& text)
+{
+    for (vorq::PushButton* b : parent->findChildren<vorq::PushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+class SettingsDialogsTest : public SettingsPanelTest
+{
+protected:
+    void TearDown() override
+    {
+        OSUtils::setDiskSpaceProbe({});
+        dropTopLevelToasts();
+        SettingsPanelTest::TearDown();
+    }
+
+    std::string record()
+    {
+        auto text = std::make_shared<std::string>("<unread>");
+        m_settings->querySetting(kRecordKey, [text](const std::string& value) { *text = value; });
+        EXPECT_TRUE(testsupport::pumpUntil([text] { return *text != "<unread>"; }));
+        return *text;
+    }
+
+    void storeRecord(const std::string& text)
+    {
+        store([&](SettingService::ResultCallback cb) { m_settings->updateSetting(kRecordKey, text, cb); });
+    }
+
+    // A dialog shown over the host, once the stored record has been read.
+    CacheCleanupDialog* openCleanup(int days)
+    {
+        auto* dialog = new CacheCleanupDialog(days, &m_host);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        testsupport::pumpFor(100);
+        return dialog;
+    }
+
+    static QCheckBox* content(QWidget* dialog, const char* start)
+    {
+        for (QCheckBox* b : dialog->findChildren<QCheckBox*>())
+            if (b->text().startsWith(QLatin1String(start)))
+                return b;
+        return nullptr;
+    }
+
+    static void confirm(QWidget* dialog)
+    {
+        vorq::PushButton* ok = dialog->findChild<vorq::PushButton*>(QStringLiteral("confirmBtn"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    QWidget m_host;
+};
+
+TEST_F(SettingsDialogsTest, CleanupDaysFollowTheStoredRecordAndTheRequest)
+{
+    struct Row
+    {
+        const char* stored;
+        int requested;
+        QString shown;
+    };
+    const std::vector<Row> rows = {
+        {R"({"Automatic":0,"SessionAndMessage":1,"Attachment":1,"Temporary":1,"Days":30})", 0, "30"},
+        {R"({"Automatic":0,"SessionAndMessage":1,"Attachment":1,"Temporary":1,"Days":30})", 15, "15"},
+        {R"({"Automatic":0,"SessionAndMessage":1,"Attachment":1,"Temporary":1,"Days":30})", 60, "30"},
+        {R"({"Automatic":0,"SessionAndMessage":1,"Attachment":1,"Temporary":1,"Days":30})", 45, "30"},
+        {R"({"Automatic":1,"SessionAndMessage":0,"Attachment":1,"Temporary":0,"Days":45})", 0, ""},
+        {"not json", 7, "7"},
+        {"", 45, "90"},
+    };
+    for (const Row& row : rows) {
+        const std::string name = std::string(row.stored) + " " + std::to_string(row.requested);
+        storeRecord(row.stored);
+        QPointer<CacheCleanupDialog> dialog(openCleanup(row.requested));
+        auto* days = dialog->findChild<vorq::ComboBoxWidget*>();
+        ASSERT_NE(days, nullptr);
+        EXPECT_EQ(days->getCurText(), row.shown) << name;
+        const bool automatic = std::string(row.stored).find("\"Automatic\":1") != std::string::npos;
+        for (QRadioButton* r : dialog->findChildren<QRadioButton*>()) {
+            if (r->text() == "Manual Cleaning") {
+                EXPECT_EQ(r->isChecked(), !automatic) << name;
+            }
+        }
+        EXPECT_EQ(content(dialog, "Sessions")->isChecked(), !automatic) << name;
+        dialog->close();
+        ASSERT_TRUE(deleted(dialog));
+    }
+}
+
+TEST_F(SettingsDialogsTest, CleanupConfirmStoresTheChoiceThenCleansByIt)
+{
+    // Nothing ticked: the warning, nothing stored.
+    const std::string stored = R"({"Automatic":0,"SessionAndMessage":1,"Attachment":0,"Temporary":1,"Days":45})";
+    storeRecord(stored);
+    QPointer<CacheCleanupDialog> dialog(openCleanup(0));
+    for (const char* start : {"Sessions", "Images", "Temporary"})
+        content(dialog, start)->setChecked(false);
+    confirm(dialog);
+    EXPECT_EQ(toastTexts(dialog), QStringList{"Please select the cleaning content"});
+    testsupport::pumpFor(100);
+    EXPECT_EQ(record(), stored);
+
+    // A stored 45 shows no days; confirming stores 90.
+    content(dialog, "Temporary")->setChecked(true);
+    confirm(dialog);
+    ASSERT_TRUE(deleted(dialog)) << "closed by its success";
+    EXPECT_EQ(topLevelToasts(), QStringList{"Cleaning completed"});
+    EXPECT_EQ(record(), R"({"Attachment":0,"Automatic":0,"Days":90,"SessionAndMessage":0,"Temporary":1})");
+
+    // Automatic, temporary files only, seven days.
+    dropTopLevelToasts();
+    dialog = openCleanup(0);
+    for (QRadioButton* r : dialog->findChildren<QRadioButton*>())
+        if (r->text() == "Automatic Cleaning(Clean up after each login)")
+            QTest::mouseClick(r, Qt::LeftButton);
+    content(dialog, "Sessions")->setChecked(false);
+    content(dialog, "Images")->setChecked(false);
+    dialog->findChild<vorq::ComboBoxWidget*>()->setCurrentIndex(4);
+    confirm(dialog);
+    ASSERT_TRUE(deleted(dialog));
+    EXPECT_EQ(record(), R"({"Attachment":0,"Automatic":1,"Days":7,"SessionAndMessage":0,"Temporary":1})");
+}
+
+TEST_F(SettingsDialogsTest, CleanupDialogGoneBeforeItsAnswersHearsNothing)
+{
+    storeRecord(R"({"Automatic":1,"SessionAndMessage":0,"Attachment":0,"Temporary":1,"Days":30})");
+    {
+        CacheCleanupDialog dialog(0, &m_host);
+        dialog.show();
+        confirm(&dialog);
+    }
+    testsupport::pumpFor(500);
+    EXPECT_TRUE(topLevelToasts().isEmpty());
+}
+
+class PerformanceTestingTest : public SettingsDialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsDialogsTest::SetUp();
+        m_dataRoot = QString::fromStdString(VORQCore::shareInstance()->getCoreConfig().dataRoot);
+    }
+
+    PerformanceTesting* run(double freeGiB)
+    {
+        OSUtils::setDiskSpaceProbe([freeGiB](const QString&) { return freeGiB; });
+        auto* dialog = new PerformanceTesting(&m_host);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QTest::mouseClick(pushButton(dialog, "Start Detection"), Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([dialog] { return pushButton(dialog, "Retest")->isVisible(); }, 15000));
+        return dialog;
+    }
+
+    static QStringList messages(QWidget* dialog)
+    {
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>(QStringLiteral("ResultMessage")))
+            texts << label->text();
+        return texts;
+    }
+
+    QString m_dataRoot;
+};
+
+TEST_F(PerformanceTestingTest, DiskRowsByTheFreeSpaceOfTheDataDisk)
+{
+    const QString mount = QStorageInfo(m_dataRoot).rootPath();
+    struct Row
+    {
+        double free;
+        QString message;
+        bool button;
+    };
+    const std::vector<Row> rows = {
+        {4.26, "Disk " + mount + " is only 4.3G, May affect reception, Suggest cleaning up disk space", true},
+        {0.5, "Disk " + mount + " is only 0.5G, May affect reception, Please clean up disk space immediately", true},
+        {5.0, "disk detection is normal", false},
+    };
+    UrlCatcher urls({"file"});
+    for (const Row& row : rows) {
+        QPointer<PerformanceTesting> dialog(run(row.free));
+        QList<PTResultWidget*> results = dialog->findChildren<PTResultWidget*>();
+        ASSERT_EQ(results.size(), 2);
+        EXPECT_EQ(messages(dialog).value(0), row.message) << row.free;
+        EXPECT_EQ(messages(dialog).value(1), "Application cache is normal") << row.free;
+        vorq::PushButton* open = results[0]->findChild<vorq::PushButton*>();
+        EXPECT_EQ(open->isVisible(), row.button) << row.free;
+        auto* status = dialog->findChild<QLabel*>(QStringLiteral("StatusText"));
+        EXPECT_EQ(status->text(), row.button ? "The detection is completed and 1 optimization item was found"
+                                             : "Detection completed, no optimization items found")
+            << row.free;
+        if (row.button) {
+            urls.opened.clear();
+            EXPECT_EQ(open->text(), "Open");
+            QTest::mouseClick(open, Qt::LeftButton);
+            EXPECT_EQ(urls.opened, QList<QUrl>{QUrl::fromLocalFile(mount)});
+        }
+        // Retest hides both rows until the answers come.
+        QTest::mouseClick(pushButton(dialog, "Retest"), Qt::LeftButton);
+        EXPECT_FALSE(results[0]->isVisible());
+        EXPECT_FALSE(results[1]->isVisible());
+        EXPECT_EQ(status->text(), "Intelligent detection in progress");
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return pushButton(dialog, "Retest")->isVisible(); }, 15000));
+        EXPECT_TRUE(results[0]->isVisible() && results[1]->isVisible());
+        dialog->close();
+        ASSERT_TRUE(deleted(dialog));
+    }
+}
+
+TEST_F(PerformanceTestingTest, ADialogClosedDuringTheChecksIgnoresTheirAnswers)
+{
+    OSUtils::setDiskSpaceProbe([](const QString&) { return 3.0; });
+    {
+        PerformanceTesting dialog(&m_host);
+        dialog.show();
+        QTest::mouseClick(pushButton(&dialog, "Start Detection"), Qt::LeftButton);
+    }
+    testsupport::pumpFor(1000);
+    SUCCEED();
+}
+
+class SettingsDialogsGoldenTest : public PerformanceTestingTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SettingsDialogsGoldenTest, CleanupAndPerformanceResults)
+{
+    const int dpi = GetParam();
+    storeRecord(R"({"Automatic":0,"SessionAndMessage":1,"Attachment":0,"Temporary":1,"Days":30})");
+    OSUtils::setDiskSpaceProbe([](const QString&) { return 4.26; });
+    const std::vector<std::pair<QString, std::function<QWidget*()>>> shots = {
+        {"cache_cleanup",
+         [] {
+             auto* dialog = new CacheCleanupDialog(15);
+             dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+             dialog->show();
+             testsupport::pumpFor(300);
+             return dialog;
+         }},
+        {"performance_results",
+         [] {
+             auto* dialog = new PerformanceTesting;
+             dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+             dialog->show();
+             QTest::mouseClick(pushButton(dialog, "Start Detection"), Qt::LeftButton);
+             testsupport::pumpUntil([dialog] { return pushButton(dialog, "Retest")->isVisible(); }, 15000);
+             testsupport::pumpFor(200);
+             return dialog;
+         }},
+    };
+    for (const auto& shot : shots) {
+        const QString name = QStringLiteral("%1_%2").arg(shot.first).arg(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, QStringLiteral("geekblue"), shot.second);
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, SettingsDialogsGoldenTest, ::testing::Values(96, 144));
+
+} // namespace
