@@ -15,7 +15,7 @@ bool endsWith(const std::string& text, const std::string& tail)
 
 // The page's answers land in its list, one item per call of a page function, so that a
 // test reads them back from the DOM. bridgeCall sends one request of the injected
-// object, also when the page around a frame posts it; with "auto=1" in its query the
+// object, also when the page around a frame posts it, pluginCall one of a plug-in view; with "auto=1" in its query the
 // page sends an echo request as it loads.
 const char bridgeScript[] = R"(<script>
 function record(kind, message) {
@@ -27,6 +27,14 @@ function record(kind, message) {
 function onTcpReply(message) { record('onTcpReply', message); }
 function onTcpPush(message) { record('onTcpPush', message); }
 function onHttpResponse(message) { record('onHttpResponse', message); }
+// The workbench's pushes into a web dialog's page and the tray's click calls.
+function NoticeWebPageUpdateParam(message) { record('NoticeWebPageUpdateParam', message); }
+function NoticeWebPageSaveCache(message) { record('NoticeWebPageSaveCache', message); }
+function onNativeNotificationClick(message) { record('onNativeNotificationClick', message); }
+// A request of a plug-in page, as plug-in views (dialogs among them) send them.
+function pluginCall(method, param) {
+    ZorvanOnlineClientPluginApp.RequestDataByTypeEx('', method, typeof param === 'string' ? param : JSON.stringify(param));
+}
 function bridgeCall(name, message) {
     ZorvanOnlineClientApp[name](typeof message === 'string' ? message : JSON.stringify(message));
 }

@@ -12,6 +12,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/MergeReminderTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/tray/linux/ReminderMessenger.h"
 
 #include <QCoreApplication>
 
@@ -111,6 +112,25 @@ TEST_F(AgentAccountsTest, TwoAccountProcessesShareTheMergedReminders)
     EXPECT_EQ(0u, lastReminders().rfind("reminders 1 1 0 ", 0)) << lastReminders();
     EXPECT_GT(keyOf("agent01"), 0);
     EXPECT_GT(keyOf("agent02"), 0);
+
+    // A's agent clicks B's row: the wake goes to B's own socket with the reminder's id,
+    // and B opens the session of its reminder.
+    const std::string rows = lastReminders();
+    const std::size_t at = rows.find("agent02/cust7/");
+    ASSERT_NE(at, std::string::npos) << rows;
+    const long long reminderId = std::stoll(rows.substr(at + std::string("agent02/cust7/").size()));
+    auto owner = std::make_shared<std::string>();
+    agent->core()->queryReminderAccount(QStringLiteral("vi.ridiru"), QStringLiteral("agent02"),
+                                        [owner](const MRAccountInfo& account) { *owner = account.className; });
+    ASSERT_TRUE(testsupport::pumpUntil([owner] { return !owner->empty(); }));
+    EXPECT_NE(*owner, tray->socketName()) << "each account has a socket of its own";
+    int error = 0;
+    ASSERT_TRUE(vorq::ReminderMessenger::post(QString::fromStdString(trayFolder), QString::fromStdString(*owner), 2,
+                                              reminderId, error))
+        << error;
+    ASSERT_TRUE(b.waitLine("view ")) << "B was not woken with the reminder";
+    EXPECT_NE(b.last("view ").find("cust7"), std::string::npos) << b.last("view ");
+    EXPECT_EQ(events.count("view "), 0u) << "the sender's own socket heard nothing";
 
     // B answers: the reminder goes from A's list.
     b.command("reply cust7 On its way!");

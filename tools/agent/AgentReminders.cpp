@@ -9,31 +9,12 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include "vorq_ui/tray/linux/ReminderMessenger.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QDir>
 
 namespace agent {
 
-namespace {
-
-// A refresh id is a decimal number; a peer that writes more is no tray of ours.
-const qint64 kMaxRefreshBytes = 24;
-const int kConnectTimeoutMs = 2000;
-
-bool userOnly(const std::string& path, mode_t type)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type && info.st_uid == ::getuid() &&
-           (type != S_IFDIR || (info.st_mode & 0777) == 0700);
-}
-
-} // namespace
 
 ReminderTray::ReminderTray(std::shared_ptr<VORQCore> core, EventLog& events)
     : m_core(std::move(core))
@@ -53,33 +34,24 @@ ReminderTray::~ReminderTray()
 
 bool ReminderTray::listen(const std::string& folder, const std::string& name)
 {
-    const QString path = QString::fromStdString(folder);
-    if (!QDir().mkpath(path) || ::chmod(folder.c_str(), 0700) != 0 || !userOnly(folder, S_IFDIR)) {
-        LOG_ERROR("tray folder is not the user's own, " << folder);
+    m_messenger = std::make_unique<vorq::ReminderMessenger>(
+        [this](unsigned long long wParam, long long lParam) { woken(wParam, lParam); });
+    if (!m_messenger->listen(QString::fromStdString(folder), QString::fromStdString(name))) {
+        m_messenger.reset();
         return false;
     }
-    m_folder = QDir(path).absolutePath().toStdString();
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString socket = QDir(path).absoluteFilePath(QString::fromStdString(name));
-    QLocalServer::removeServer(socket);
-    if (!m_server->listen(socket)) {
-        LOG_ERROR("tray socket does not listen, " << m_server->errorString().toStdString());
-        m_server.reset();
-        return false;
-    }
-    QObject::connect(m_server.get(), &QLocalServer::newConnection, [this] { readRefresh(); });
+    m_folder = QDir(QString::fromStdString(folder)).absolutePath().toStdString();
     return true;
 }
 
 std::string ReminderTray::socketName() const
 {
-    return m_server ? m_server->fullServerName().toStdString() : std::string();
+    return m_messenger ? m_messenger->className().toStdString() : std::string();
 }
 
 void ReminderTray::join(const std::string& title)
 {
-    if (!m_core || !m_server)
+    if (!m_core || !m_messenger)
         return;
     if (!m_reminders) {
         EventLog* events = m_events;
@@ -94,13 +66,16 @@ void ReminderTray::join(const std::string& title)
             if (merged)
                 (*alive)->m_core->addCurrentAccount((*alive)->socketName(), (*alive)->m_title);
         };
-        m_reminders->remindersChanged = [events](int accounts, int customers, int own,
+        m_reminders->remindersChanged = [events, alive](int accounts, int customers, int own,
                                                  const QVector<QMergeReminder*>& rows, u64 refreshId) {
             std::string line = "reminders " + std::to_string(accounts) + " " + std::to_string(customers) + " " +
                                std::to_string(own) + " " + std::to_string(refreshId);
             for (const QMergeReminder* row : rows)
-                line += " " + row->loginPin.toStdString() + "/" + row->pin.toStdString();
+                line += " " + row->loginPin.toStdString() + "/" + row->pin.toStdString() + "/" +
+                        std::to_string(row->mrID);
             qDeleteAll(rows);
+            if (*alive)
+                (*alive)->m_lastRefreshId = refreshId;
             events->add(line);
         };
         // The logic may still tell a wake-up posted before the tray ended.
@@ -145,18 +120,9 @@ void ReminderTray::leave()
 void ReminderTray::wake(const MRAccountInfo& selected, unsigned long long refreshId)
 {
     m_events->add("wake " + selected.pin + " " + std::to_string(refreshId));
-    QLocalSocket socket;
-    bool woke = false;
-    if (isTraySocket(selected.className)) {
-        socket.connectToServer(QString::fromStdString(selected.className));
-        const QByteArray id = QByteArray::number(refreshId) + '\n';
-        woke = socket.waitForConnected(kConnectTimeoutMs) && socket.write(id) == id.size() &&
-               socket.waitForBytesWritten(kConnectTimeoutMs);
-        socket.disconnectFromServer();
-    } else {
-        LOG_WARN("the selected account's window is no tray socket, " << selected.pin);
-    }
-    if (woke) {
+    int error = 0;
+    if (vorq::ReminderMessenger::post(QString::fromStdString(m_folder), QString::fromStdString(selected.className), 1,
+                                      static_cast<long long>(refreshId), error)) {
         m_events->add("woke " + selected.pin);
         return;
     }
@@ -165,35 +131,24 @@ void ReminderTray::wake(const MRAccountInfo& selected, unsigned long long refres
     m_core->switchReminderAccount(selected);
 }
 
-void ReminderTray::readRefresh()
+void ReminderTray::woken(unsigned long long wParam, long long lParam)
 {
-    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-        QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-            if (!peer->canReadLine()) {
-                if (peer->bytesAvailable() > kMaxRefreshBytes)
-                    peer->abort();
-                return;
-            }
-            const QByteArray line = peer->readLine(kMaxRefreshBytes + 1).trimmed();
-            bool number = false;
-            const qulonglong refreshId = line.toULongLong(&number);
-            peer->abort();
-            if (!number) {
-                LOG_WARN("tray socket got no refresh id");
-                return;
-            }
-            m_events->add("refresh " + std::to_string(refreshId));
-            m_core->refreshMergeReminders();
+    const unsigned long long id = static_cast<unsigned long long>(lParam);
+    if (wParam == 1) {
+        if (m_lastRefreshId > id) {
+            m_events->add("stale " + std::to_string(id));
+            return;
+        }
+        m_events->add("refresh " + std::to_string(id));
+        m_core->refreshMergeReminders();
+    } else if (wParam == 2) {
+        EventLog* events = m_events;
+        std::shared_ptr<ReminderTray*> alive = m_alive;
+        m_core->queryMergeReminder(id, [events, alive](const QMergeReminder& reminder) {
+            if (*alive)
+                events->add("view " + reminder.sessionID.toStdString());
         });
     }
-}
-
-bool ReminderTray::isTraySocket(const std::string& name) const
-{
-    const QFileInfo socket(QString::fromStdString(name));
-    return !name.empty() && socket.isAbsolute() && socket.absolutePath().toStdString() == m_folder &&
-           userOnly(name, S_IFSOCK);
 }
 
 } // namespace agent

@@ -4,16 +4,20 @@
 #include <string>
 
 class MRAccountInfo;
-class QLocalServer;
 class QMergeReminderObserver;
 struct QNewMessageObserver;
 class VORQCore;
 
 // The merged reminders of one account process, played as the workbench's tray plays
-// them: its own local socket (in a user-only folder) names the account's window, the
-// core's merged-reminder observer is reported as lines, the selected account is woken
-// through its socket with the refresh id, and a socket that cannot be reached is
-// reported back to the core.
+// them, through the workbench's own reminder messenger: its socket (in a user-only
+// folder) names the account's window, the core's merged-reminder observer is reported as
+// lines, the selected account is woken through its socket with the refresh id, a socket
+// that cannot be reached is reported back to the core, and a view request opens the
+// reminder's session.
+namespace vorq {
+class ReminderMessenger;
+}
+
 namespace agent {
 
 class EventLog;
@@ -22,8 +26,8 @@ class ReminderTray
 {
 public:
     // Lines: "merged on|off", "reminders <accounts> <customers> <own> <refresh id>
-    // <login pin>/<pin> ...", "wake <pin> <refresh id>", "woke <pin>", "unreachable
-    // <pin>", "refresh <id>".
+    // <login pin>/<pin>/<reminder id> ...", "wake <pin> <refresh id>", "woke <pin>",
+    // "unreachable <pin>", "refresh <id>", "stale <id>", "view <session id>".
     ReminderTray(std::shared_ptr<VORQCore> core, EventLog& events);
     ~ReminderTray();
     ReminderTray(const ReminderTray&) = delete;
@@ -41,14 +45,13 @@ public:
 
 private:
     void wake(const MRAccountInfo& selected, unsigned long long refreshId);
-    void readRefresh();
-    // A socket of the tray's own folder, owned by this user.
-    bool isTraySocket(const std::string& name) const;
+    void woken(unsigned long long wParam, long long lParam);
 
     std::shared_ptr<VORQCore> m_core;
     EventLog* m_events;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<vorq::ReminderMessenger> m_messenger;
     std::string m_folder;
+    unsigned long long m_lastRefreshId = 0;
     std::string m_title;
     bool m_merged = false;
     // Owned by the core once registered; removed when the tray ends.

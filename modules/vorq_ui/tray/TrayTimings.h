@@ -12,6 +12,8 @@ struct VORQ_UI_EXPORT TrayTimings
     int todoReminderShow = 10000;
     // The popups compare the cursor with their frame this often (their hover ticks).
     int popupHoverTick = 1000;
+    // The no-agent popup counts its seconds (and closes at its 30th) at this pace.
+    int noAgentTick = 1000;
 
     static const TrayTimings& current();
     static void set(const TrayTimings& timings);

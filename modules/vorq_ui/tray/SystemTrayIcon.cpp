@@ -1,0 +1,908 @@
+#include "SystemTrayIcon.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_cef_business/network/NetworkProcess.h"
+#include "vorq_cef_common/JavaScriptChannel.h"
+#include "vorq_core/BuryingPointService.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/MergeReminderTypes.h"
+#include "vorq_core/NoticeService.h"
+#include "vorq_core/NoticeTypes.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/IncomingNoAgentDialog.h"
+#include "vorq_ui/tray/MergeReminderDialog.h"
+#include "vorq_ui/tray/TodoReminderDialog.h"
+#include "vorq_ui/tray/TrayMainWindow.h"
+#include "vorq_ui/tray/TrayMessageDialog.h"
+#include "vorq_ui/tray/TrayMessageListDialog.h"
+#include "vorq_ui/tray/TrayNoticeDialog.h"
+#include "vorq_ui/utils/AudioPlayer.h"
+#include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vorq {
+
+namespace {
+
+const int kFlashIntervalMs = 500;
+const int kRingtoneNone = 99;
+const u64 kSlowMessageMs = 200;
+const u64 kConsumeTooLongMs = 1000;
+const char kMainWebView[] = "main_web_frame_webview";
+
+std::shared_ptr<VORQCore> core()
+{
+    return VORQCore::shareInstance();
+}
+
+std::shared_ptr<SettingService> settings()
+{
+    auto c = core();
+    return c ? c->settingService() : nullptr;
+}
+
+// 1 reception (customer) messages, 2 chat messages.
+int reminderKind(const QSessionInfo& session)
+{
+    return session.sessionType == 4 || (session.sessionType == 2 && session.ownerType == 2) ? 1 : 2;
+}
+
+int reminderMode(int kind)
+{
+    auto s = settings();
+    return s ? s->reminderMode(kind) : 0;
+}
+
+int reminderRingtone(int kind)
+{
+    auto s = settings();
+    return s ? s->reminderRingtone(kind) : 0;
+}
+
+// Modes 0 (not set), 2 and 4 show the popup.
+bool modeShowsPopup(int mode)
+{
+    return mode == 0 || mode == 2 || mode == 4;
+}
+
+} // namespace
+
+SystemTrayIcon::SystemTrayIcon(QWidget* mainWindow, QObject* parent)
+    : QObject(parent)
+    , m_aliveToken(std::make_shared<WeakFlag>())
+    , m_mainWindow(mainWindow)
+    , m_clock([] { return TimeCorrector::currentTimestamp(); })
+{
+}
+
+SystemTrayIcon::~SystemTrayIcon()
+{
+    auto c = core();
+    if (c && m_newMessageObserver)
+        if (auto chat = c->chatService())
+            chat->removeNewMessageObserver(m_newMessageObserver);
+    if (c && m_newNoticeObserver)
+        if (auto notice = c->noticeService())
+            notice->removeNewMessageObserver(m_newNoticeObserver);
+    clearUnreadSessions();
+    delete m_flashTimer;
+    delete m_trayIcon;
+}
+
+void SystemTrayIcon::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+void SystemTrayIcon::init(bool withTrayIcon)
+{
+    if (withTrayIcon && !m_trayIcon) {
+        m_trayIcon = new TrayIcon;
+        connect(m_trayIcon, &TrayIcon::activated, this, &SystemTrayIcon::slotActivated);
+        m_trayIcon->show();
+        m_emptyIcon = QIcon(QStringLiteral(":/icon/app/empty.ico"));
+        m_stateIcon = QIcon(QStringLiteral(":/icon/app/online.ico"));
+        showIcon();
+    }
+    addObservers();
+}
+
+void SystemTrayIcon::addObservers()
+{
+    auto c = core();
+    const std::weak_ptr<WeakFlag> alive = m_aliveToken;
+    SystemTrayIcon* self = this;
+    if (auto chat = c ? c->chatService() : nullptr) {
+        auto* observer = new QNewMessageObserver;
+        observer->receivedNewMessage = [alive, self](const QSessionInfo& session, const std::string& message) {
+            if (alive.lock())
+                self->receivedNewMessage(session, message);
+        };
+        observer->readSession = [alive, self](const QSessionInfo& session) {
+            if (alive.lock())
+                self->readSession(session);
+        };
+        observer->replySession = [alive, self](const QSessionInfo& session) {
+            if (alive.lock())
+                self->replySession(session);
+        };
+        if (chat->addNewMessageObserver(observer))
+            m_newMessageObserver = observer;
+        else
+            delete observer;
+    }
+    if (auto notice = c ? c->noticeService() : nullptr) {
+        auto* observer = new QNewNoticeObserver;
+        observer->newNoticeCallback = [alive, self](const QNoticeMessage& message) {
+            if (alive.lock())
+                self->receivedNewNotice(message);
+        };
+        if (notice->addNewMessageObserver(observer))
+            m_newNoticeObserver = observer;
+        else
+            delete observer;
+    }
+    VORQCefBusiness* bridge = VORQCefBusiness::Instance();
+    if (NetworkProcess* network = bridge->GetNetworkProcess()) {
+        connect(network, &NetworkProcess::SigShowNativeNotification, this,
+                &SystemTrayIcon::slotShowNativeNotification, Qt::UniqueConnection);
+        connect(network, &NetworkProcess::SigUpdateNativeNotificationSession, this,
+                &SystemTrayIcon::slotUpdateNativeNotificationSession, Qt::UniqueConnection);
+    }
+    connect(bridge, &VORQCefBusiness::SigDialogFrameSysNotify, this, &SystemTrayIcon::slotDialogFrameSysNotify,
+            Qt::UniqueConnection);
+    if (c) {
+        auto* observer = new QMergeReminderObserver;
+        observer->settingChanged = [alive, self](bool on) {
+            if (alive.lock())
+                self->setMergeReminderEnabled(on);
+        };
+        observer->remindersChanged = [alive, self](int accounts, int awaiting, int own,
+                                                   const QVector<QMergeReminder*>& reminders, u64 refreshId) {
+            if (alive.lock())
+                self->updateMergeReminders(accounts, awaiting, own, reminders, refreshId);
+            else
+                qDeleteAll(reminders);
+        };
+        observer->selectedAccountNotify = [alive, self](int own, const MRAccountInfo& account, u64 refreshId) {
+            if (alive.lock())
+                self->switchMergeReminderAccount(own, account, refreshId);
+        };
+        m_mergeReminderObserver = observer;
+        c->addObserver(observer);
+    }
+    if (auto waiter = c ? c->waiterService() : nullptr) {
+        waiter->addTodoReminderObserver(
+            [alive, self](int type, const std::string& title, const std::string& content) {
+                if (alive.lock())
+                    self->receivedTodoReminder(type, title, content);
+            });
+        waiter->addIncomingObserver([alive, self](const std::string& notice) {
+            if (alive.lock())
+                self->receivedIncoming(notice);
+        });
+    }
+}
+
+void SystemTrayIcon::showIcon()
+{
+    if (!m_trayIcon)
+        return;
+    QIcon icon;
+    if (!m_blinkOn) {
+        if (m_stateIcon.isNull())
+            m_stateIcon = QIcon(m_presence == 3   ? QStringLiteral(":/icon/app/busy.ico")
+                                : m_presence == 6 ? QStringLiteral(":/icon/app/offline.ico")
+                                                  : QStringLiteral(":/icon/app/online.ico"));
+        if (m_stateIcon.isNull()) {
+            LOG_ERROR("tray icon is null");
+            if (m_emptyIcon.isNull())
+                return;
+            icon = m_emptyIcon;
+        } else {
+            icon = m_stateIcon;
+        }
+    } else {
+        if (m_emptyIcon.isNull()) {
+            LOG_ERROR("tray empty icon is null");
+            m_emptyIcon = QIcon(QStringLiteral(":/icon/app/empty.ico"));
+        }
+        icon = m_emptyIcon;
+    }
+    m_shownIcon = icon;
+    m_trayIcon->setIcon(icon);
+}
+
+void SystemTrayIcon::slotFlashTimeout()
+{
+    if (!m_trayIcon)
+        return;
+    showIcon();
+    m_blinkOn = !m_blinkOn;
+}
+
+void SystemTrayIcon::startFlashIcon(bool on)
+{
+    UiUtils::FlashWindow(m_mainWindow);
+    if (!m_trayIcon)
+        return; // a host workbench would blink for us; this build never has one
+    if (!on) {
+        stopFlashIcon();
+        return;
+    }
+    if (!m_flashTimer) {
+        m_flashTimer = new QTimer;
+        connect(m_flashTimer, &QTimer::timeout, this, &SystemTrayIcon::slotFlashTimeout);
+        m_flashTimer->start(kFlashIntervalMs);
+    }
+}
+
+void SystemTrayIcon::stopFlashIcon()
+{
+    TrayMessageDialog::hideDialog();
+    if (!m_trayIcon)
+        return;
+    if (m_flashTimer) {
+        m_flashTimer->stop();
+        m_flashTimer->deleteLater();
+        m_flashTimer = nullptr;
+    }
+    m_blinkOn = false;
+    showIcon();
+}
+
+void SystemTrayIcon::playRingtone(int tone)
+{
+    if (tone == kRingtoneNone)
+        return;
+    if (tone != m_lastRingtone) {
+        m_lastRingtone = tone;
+        m_lastRingTime = 0;
+    }
+    const u64 now = m_clock();
+    const u64 throttle = tone == 5 ? 4000 : 1000;
+    if (m_lastRingTime != 0 && now - m_lastRingTime <= throttle)
+        return;
+    m_lastRingTime = now;
+    AudioPlayer::playWav(UiUtils::soundFilePath(tone), true);
+}
+
+void SystemTrayIcon::setUserStatus(const QString& name, int status)
+{
+    if (!m_trayIcon || status == m_presence)
+        return;
+    m_presence = status;
+    const QString statusText = tr("status") + ":"
+                               + (status == 3 ? tr("Suspend") : status == 6 ? tr("Offline") : tr("Online"));
+    m_stateIcon = QIcon();
+    showIcon();
+    m_trayIcon->setToolTip(tr("Tallo workbench") + ":" + name + "\n" + statusText);
+}
+
+bool SystemTrayIcon::isMergeReminder(const QSessionInfo& session) const
+{
+    return m_mergeReminderOn && reminderMode(reminderKind(session)) == 2;
+}
+
+void SystemTrayIcon::addUnreadSession(const QSessionInfo& session)
+{
+    if (session.unreadCount == 0)
+        return;
+    auto found = std::find_if(m_unreadSessions.begin(), m_unreadSessions.end(),
+                              [&session](const QSessionInfo* entry) { return entry->sessionID == session.sessionID; });
+    if (found != m_unreadSessions.end())
+        **found = session;
+    else
+        m_unreadSessions.append(new QSessionInfo(session));
+    std::stable_sort(m_unreadSessions.begin(), m_unreadSessions.end(),
+                     [](const QSessionInfo* a, const QSessionInfo* b) { return a->lastTimestamp > b->lastTimestamp; });
+}
+
+int SystemTrayIcon::takeUnreadSession(const QString& sessionID)
+{
+    for (int i = 0; i < m_unreadSessions.size(); ++i)
+        if (m_unreadSessions[i]->sessionID == sessionID)
+            return i;
+    return -1;
+}
+
+void SystemTrayIcon::clearUnreadSessions()
+{
+    qDeleteAll(m_unreadSessions);
+    m_unreadSessions.clear();
+}
+
+void SystemTrayIcon::receivedNewMessage(const QSessionInfo& session, const std::string& message)
+{
+    LOG_INFO("vorq::SystemTrayIcon::receivedNewMessage enter");
+    if (m_newUIMode)
+        return;
+    const int kind = reminderKind(session);
+    const int tone = reminderRingtone(kind);
+    const int mode = reminderMode(kind);
+    const u64 t0 = TimeCorrector::tickCount();
+    addUnreadSession(session);
+    startFlashIcon(!m_unreadSessions.isEmpty());
+    playRingtone(tone);
+    if (mode == 1) {
+        popupMainWindow(true);
+    } else if (isMergeReminder(session)) {
+        if (auto c = core())
+            c->receivedNewMessage(session, message);
+    } else {
+        if (modeShowsPopup(mode))
+            showMessagePopup(session);
+        popupMainWindow(false);
+    }
+    const u64 t1 = TimeCorrector::tickCount();
+    if (t1 - t0 > kSlowMessageMs)
+        LOG_WARN("received new message " << t0 << "," << t1);
+    LOG_INFO("vorq::SystemTrayIcon::receivedNewMessage leave");
+    auto c = core();
+    if (auto burying = c ? c->buryingPoint() : nullptr)
+        burying->sendConsumeTooLongFunction(t0, t1, kConsumeTooLongMs, "SystemTrayIcon::receivedNewMessage");
+}
+
+void SystemTrayIcon::readSession(const QSessionInfo& session)
+{
+    LOG_INFO("vorq::SystemTrayIcon::readSession enter");
+    const bool merged = isMergeReminder(session);
+    const int at = takeUnreadSession(session.sessionID);
+    if (at >= 0) {
+        // A merged customer session stays pending until it is answered.
+        if (merged && m_unreadSessions[at]->sessionType == 4)
+            m_unreadSessions[at]->unreadCount = 0;
+        else
+            delete m_unreadSessions.takeAt(at);
+    }
+    if (merged)
+        if (auto c = core())
+            c->sessionRead(session.sessionType, session.sessionID.toStdString());
+    if (!m_unreadSessions.isEmpty())
+        TrayMessageDialog::hideSessionDialog(session);
+    else
+        stopFlashIcon();
+    LOG_INFO("vorq::SystemTrayIcon::readSession leave");
+}
+
+void SystemTrayIcon::replySession(const QSessionInfo& session)
+{
+    LOG_INFO("vorq::SystemTrayIcon::replySession enter");
+    const bool merged = isMergeReminder(session);
+    const int at = takeUnreadSession(session.sessionID);
+    if (at >= 0)
+        delete m_unreadSessions.takeAt(at);
+    if (merged)
+        if (auto c = core())
+            c->sessionReply(session.sessionType, session.sessionID.toStdString());
+    if (m_unreadSessions.isEmpty())
+        stopFlashIcon();
+    LOG_INFO("vorq::SystemTrayIcon::replySession leave");
+}
+
+void SystemTrayIcon::showMessagePopup(const QSessionInfo& session)
+{
+    if (session.sessionID.isEmpty())
+        return;
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive && m_mainWindow && m_mainWindow->isActiveWindow())
+        return;
+    if (TrayMessageDialog* popup = TrayMessageDialog::showTrayMessage(currentUserPin(), session, m_mainWindow, nullptr))
+        connect(popup, &TrayMessageDialog::sigViewSession, this, &SystemTrayIcon::openSession, Qt::UniqueConnection);
+}
+
+void SystemTrayIcon::showUnreadList()
+{
+    if (m_unreadSessions.isEmpty())
+        return;
+    TrayMessageDialog::hideDialog();
+    const std::vector<QSessionInfo*> sessions(m_unreadSessions.begin(), m_unreadSessions.end());
+    if (TrayMessageListDialog* list = TrayMessageListDialog::showMessageList(currentUserPin(), sessions, nullptr)) {
+        // The list is handed back at every call: one connection whatever their number.
+        connect(list, &TrayMessageListDialog::sigConfirm, this, &SystemTrayIcon::slotListConfirm,
+                Qt::UniqueConnection);
+        connect(list, &TrayMessageListDialog::sigSessionClicked, this, &SystemTrayIcon::openSession,
+                Qt::UniqueConnection);
+    }
+}
+
+void SystemTrayIcon::slotListConfirm(int option)
+{
+    if (option == 1) {
+        clearUnreadSessions();
+        stopFlashIcon();
+    } else if (option == 2 && core() && !m_unreadSessions.isEmpty()) {
+        const QSessionInfo* newest = m_unreadSessions.first();
+        openSession(newest->sessionType, newest->sessionID);
+    }
+}
+
+void SystemTrayIcon::openSession(int sessionType, QString sessionID)
+{
+    // A session no longer listed is still opened by its type and id.
+    QSessionInfo session;
+    session.sessionType = sessionType;
+    session.sessionID = sessionID;
+    const int at = takeUnreadSession(sessionID);
+    if (at >= 0)
+        session = *m_unreadSessions[at];
+    if (m_newUIMode) {
+        if (at >= 0)
+            delete m_unreadSessions.takeAt(at);
+        showMainWindow();
+        notifyWebSessionClick(session);
+    } else {
+        auto c = core();
+        if (auto service = c ? c->sessionService() : nullptr)
+            service->switchSession(true, session);
+        showMainWindow();
+    }
+    if (m_unreadSessions.isEmpty())
+        stopFlashIcon();
+}
+
+void SystemTrayIcon::slotActivated(TrayIcon::ActivationReason reason)
+{
+    if (!m_trayIcon)
+        return;
+    switch (reason) {
+    case TrayIcon::Context:
+        showContextMenu();
+        break;
+    case TrayIcon::DoubleClick:
+    case TrayIcon::Trigger:
+    case TrayIcon::MiddleClick:
+        if (core() && !m_unreadSessions.isEmpty()) {
+            const QSessionInfo* newest = m_unreadSessions.first();
+            openSession(newest->sessionType, newest->sessionID);
+        }
+        showMainWindow();
+        break;
+    case TrayIcon::MouseEnter:
+        showUnreadList();
+        break;
+    default:
+        break;
+    }
+}
+
+QWidget* SystemTrayIcon::contextMenu() const
+{
+    return m_menu;
+}
+
+void SystemTrayIcon::showContextMenu()
+{
+    if (!m_trayIcon)
+        return;
+    auto* menu = new Menu(185, 14, m_mainWindow);
+    m_menu = menu;
+    const std::weak_ptr<WeakFlag> alive = m_aliveToken;
+    SystemTrayIcon* self = this;
+    auto guarded = [alive, self](std::function<void(SystemTrayIcon*)> action) {
+        return [alive, self, action](bool) {
+            if (alive.lock())
+                action(self);
+        };
+    };
+    menu->setAction(QStringLiteral(":/svg/userState/user_state_online.svg"), tr("Online"),
+                    guarded([](SystemTrayIcon* t) { t->switchPresence(1); }));
+    menu->setAction(QStringLiteral(":/svg/userState/user_state_suspend.svg"), tr("Suspend"),
+                    guarded([](SystemTrayIcon* t) { t->switchPresence(3); }));
+    menu->setAction(QStringLiteral(":/svg/userState/user_state_offline.svg"), tr("Offline"),
+                    guarded([](SystemTrayIcon* t) { t->switchPresence(6); }));
+    menu->addSeparator();
+    menu->setAction(tr("Advisory settings"), guarded([](SystemTrayIcon* t) {
+                        t->showMainWindow();
+                        emit AppSetting::instance()->sigWaiterSettings(0);
+                    }));
+    const QString check = QStringLiteral(":/svg/workbench/chat_menu_select.svg");
+    const int mode = reminderMode(1);
+    const int tone = reminderRingtone(1);
+    menu->setAction(mode == 1 ? check : QString(), tr("Popup message"), guarded([mode](SystemTrayIcon*) {
+                        if (auto s = settings())
+                            s->setReminderMode(1, mode == 1 ? 2 : 1, nullptr);
+                    }));
+    menu->setAction(tone != kRingtoneNone ? check : QString(), tr("Turn on message tone"),
+                    guarded([tone](SystemTrayIcon*) {
+                        if (auto s = settings())
+                            s->setReminderRingtone(1, tone == kRingtoneNone ? 1 : kRingtoneNone, nullptr);
+                    }));
+    menu->setAction(tr("Open main window"), guarded([](SystemTrayIcon* t) { t->showMainWindow(); }));
+    menu->addSeparator();
+    menu->setAction(tr("Quit"), guarded([](SystemTrayIcon* t) {
+                        quitTrayMainWindow(t->m_mainWindow);
+                    }));
+    menu->exec(QCursor::pos());
+    menu->deleteLater();
+}
+
+void SystemTrayIcon::switchPresence(int presence)
+{
+    auto c = core();
+    auto login = c ? c->loginService() : nullptr;
+    if (!login)
+        return;
+    login->switchPresence(presence, 0, [presence](int code) {
+        if (presence == 6)
+            emit AppSetting::instance()->sigSwitchOffline(code);
+    });
+}
+
+void SystemTrayIcon::showTrayMessageList(bool show)
+{
+    if (!m_newUIMode && show)
+        showUnreadList();
+}
+
+void SystemTrayIcon::slotHotKeyIconActivated()
+{
+    LOG_INFO("vorq::SystemTrayIcon::slotHotKeyIconActivated enter");
+    stopFlashIcon();
+    showMainWindow();
+    LOG_INFO("vorq::SystemTrayIcon::slotHotKeyIconActivated leave");
+}
+
+QString SystemTrayIcon::currentUserPin() const
+{
+    auto c = core();
+    return c ? c->currentUser().pin : QString();
+}
+
+void SystemTrayIcon::setNewUIMode(bool on)
+{
+    if (on == m_newUIMode)
+        return;
+    m_newUIMode = on;
+    if (!on)
+        return;
+    clearUnreadSessions();
+    stopFlashIcon();
+    TrayMessageListDialog::closeMessageList();
+    TrayNoticeDialog::closeNotice();
+    MergeReminderDialog::hideDialog();
+    TodoReminderDialog::hideDialog();
+    IncomingNoAgentDialog::closeDialog();
+}
+
+void SystemTrayIcon::uninit()
+{
+    if (m_trayIcon) {
+        m_trayIcon->hide();
+        m_trayIcon->deleteLater();
+        m_trayIcon = nullptr;
+    }
+    if (m_mergeReminderDialog) {
+        MergeReminderDialog::hideDialog();
+        MergeReminderDialog::quitCurrentAccount();
+    }
+    if (m_noAgentDialog) {
+        m_todoPending = false;
+        disconnect(m_noAgentDialog, &IncomingNoAgentDialog::sigDialogHidden, this,
+                   &SystemTrayIcon::slotNoAgentDialogHidden);
+        IncomingNoAgentDialog::closeDialog();
+        m_noAgentDialog = nullptr;
+    }
+}
+
+void SystemTrayIcon::showMainWindow()
+{
+    showTrayMainWindow(m_mainWindow);
+}
+
+void SystemTrayIcon::popupMainWindow(bool show)
+{
+    popupTrayMainWindow(m_mainWindow, show);
+}
+
+// Notices and to-do reminders.
+
+void SystemTrayIcon::receivedNewNotice(const QNoticeMessage& notice)
+{
+    if (m_newUIMode)
+        return;
+    playRingtone(reminderRingtone(1));
+    if (modeShowsPopup(reminderMode(1)))
+        showNoticePopup(notice);
+}
+
+void SystemTrayIcon::showNoticePopup(const QNoticeMessage& notice)
+{
+    if (TrayNoticeDialog* popup = TrayNoticeDialog::showNotice(currentUserPin(), notice, nullptr))
+        connect(popup, &TrayNoticeDialog::sigViewMessage, this, &SystemTrayIcon::slotViewNotice,
+                Qt::UniqueConnection);
+}
+
+void SystemTrayIcon::slotViewNotice()
+{
+    if (m_newUIMode) {
+        showMainWindow();
+        notifyWebNoticeClick();
+    } else {
+        MsgCenterDialog::showDialog(m_mainWindow);
+    }
+}
+
+void SystemTrayIcon::receivedTodoReminder(int type, const std::string& title, const std::string& content)
+{
+    if (m_newUIMode)
+        return;
+    auto s = settings();
+    const int tone = s ? s->reminderRingtone(3) : 0;
+    if (!s || s->reminderTodo() != 2)
+        return;
+    playRingtone(tone);
+    m_todoType = type;
+    m_todoTitle = title;
+    m_todoContent = content;
+    // The no-agent popup holds the top-right corner: the card waits for it to hide.
+    if (IncomingNoAgentDialog::isShowing()) {
+        m_todoPending = true;
+        return;
+    }
+    if (TodoReminderDialog* card = TodoReminderDialog::instance(m_mainWindow))
+        card->showReminder(type, title, content);
+}
+
+void SystemTrayIcon::receivedIncoming(const std::string& notice)
+{
+    if (m_newUIMode)
+        return;
+    auto s = settings();
+    if (s && s->reminderMode(4) <= 1)
+        return;
+    if (TodoReminderDialog::isShowing()) {
+        TodoReminderDialog::hideDialog();
+        m_todoPending = true;
+    }
+    if (s) {
+        const int tone = s->reminderRingtone(4);
+        if (tone > 0)
+            playRingtone(tone);
+    }
+    m_noAgentDialog = IncomingNoAgentDialog::instance(m_mainWindow);
+    if (!m_noAgentDialog)
+        return;
+    connect(m_noAgentDialog, &IncomingNoAgentDialog::sigDialogHidden, this, &SystemTrayIcon::slotNoAgentDialogHidden,
+            Qt::UniqueConnection);
+    m_noAgentDialog->showIncomingNoAgent(notice);
+}
+
+void SystemTrayIcon::slotNoAgentDialogHidden()
+{
+    if (!m_todoPending)
+        return;
+    m_todoPending = false;
+    // The texts stay: pushed aside again by a later notice, the card comes back with them.
+    if (TodoReminderDialog* card = TodoReminderDialog::instance(m_mainWindow))
+        card->showReminder(m_todoType, m_todoTitle, m_todoContent);
+}
+
+// Merged reminders.
+
+void SystemTrayIcon::setMergeReminderEnabled(bool on)
+{
+    const bool was = m_mergeReminderOn;
+    m_mergeReminderOn = on;
+    auto c = core();
+    if (on) {
+        if (!m_mergeReminderDialog)
+            m_mergeReminderDialog = MergeReminderDialog::instance(m_mainWindow);
+        // Once per switch-on: the account joins the machine's list a single time.
+        if (!was && c && m_mergeReminderDialog)
+            c->addCurrentAccount(MergeReminderDialog::nativeClassName(m_mergeReminderDialog),
+                                 MergeReminderDialog::nativeWindowText(m_mergeReminderDialog));
+        return;
+    }
+    MergeReminderDialog::hideDialog();
+    // Switched off, the account leaves the list it joined.
+    if (was && c)
+        c->quitCurrentAccount();
+}
+
+void SystemTrayIcon::updateMergeReminders(int accountCount, int awaitingCount, int ownCount,
+                                          const QVector<QMergeReminder*>& reminders, u64 refreshId)
+{
+    if (m_newUIMode) {
+        qDeleteAll(reminders);
+        return;
+    }
+    if (ownCount < 1 && m_unreadSessions.isEmpty())
+        stopFlashIcon();
+    if (m_mergeReminderDialog)
+        m_mergeReminderDialog->updateReminders(accountCount, awaitingCount, reminders, refreshId);
+    else
+        qDeleteAll(reminders);
+}
+
+void SystemTrayIcon::switchMergeReminderAccount(int ownCount, const MRAccountInfo& account, u64 refreshId)
+{
+    if (m_newUIMode)
+        return;
+    if (ownCount < 1 && m_unreadSessions.isEmpty())
+        stopFlashIcon();
+    if (m_mergeReminderDialog)
+        m_mergeReminderDialog->notifyReminderAccount(account, refreshId);
+}
+
+// The web bridge.
+
+QSessionInfo SystemTrayIcon::sessionFromJson(const Json::Value& json)
+{
+    QSessionInfo session;
+    if (!json.isObject())
+        return session;
+    session.sessionType = JSONUtils::optInt("sessionType", json);
+    session.sessionID = QString::fromStdString(JSONUtils::optString("sessionID", json));
+    session.venderID = QString::fromStdString(JSONUtils::optString("venderID", json));
+    session.ownerType = JSONUtils::optInt("ownerType", json);
+    session.appID = QString::fromStdString(JSONUtils::optString("ownerApp", json));
+    session.pin = QString::fromStdString(JSONUtils::optString("ownerPin", json));
+    session.unreadCount = JSONUtils::optInt("unreadCount", json);
+    session.lastMsg = QString::fromStdString(JSONUtils::optString("lastMessage", json));
+    session.lastTimestamp = JSONUtils::optUInt64("lastTime", json);
+    return session;
+}
+
+Json::Value SystemTrayIcon::sessionToJson(const QSessionInfo& session)
+{
+    Json::Value json(Json::objectValue);
+    json["sessionType"] = session.sessionType;
+    json["sessionID"] = session.sessionID.toStdString();
+    json["venderID"] = session.venderID.toStdString();
+    json["ownerType"] = session.ownerType;
+    json["ownerApp"] = session.appID.toStdString();
+    json["ownerPin"] = session.pin.toStdString();
+    // The session records of this workbench keep no display name.
+    json["displayName"] = "";
+    json["unreadCount"] = session.unreadCount;
+    json["lastMessage"] = session.lastMsg.toStdString();
+    json["lastTime"] = Json::UInt64(session.lastTimestamp);
+    return json;
+}
+
+QSessionInfo SystemTrayIcon::sysNotifyToSession(const FrameRecord& record)
+{
+    QSessionInfo session;
+    const auto* notify = dynamic_cast<const DialogNotifyMsg*>(&record);
+    if (!notify)
+        return session;
+    session.sessionType = notify->sessionType;
+    session.sessionID = QString::fromStdString(notify->sessionId);
+    if (notify->sessionType == 2)
+        session.ownerType = 1;
+    session.pin = QString::fromStdString(notify->pin);
+    session.appID = QString::fromStdString(notify->app);
+    session.unreadCount = notify->unreadCount;
+    Json::Value text(Json::objectValue);
+    text["type"] = 1;
+    text["content"] = notify->content;
+    Json::Value body(Json::objectValue);
+    body["type"] = 1;
+    body["texts"].append(text);
+    session.lastMsg = QString::fromStdString(JSONUtils::stringFromJSON(body));
+    return session;
+}
+
+void SystemTrayIcon::slotShowNativeNotification(const QString& json)
+{
+    if (!m_newUIMode)
+        return;
+    Json::Value value;
+    if (!JSONUtils::parseJSON(json.toStdString(), value) || !value.isObject())
+        return;
+    if (!settings())
+        return;
+    const std::string type = JSONUtils::optString("type", value);
+    if (type == "customer_message") {
+        QSessionInfo session = sessionFromJson(value["session"]);
+        if (session.sessionType != 4 || session.sessionID.isEmpty())
+            return;
+        if (session.unreadCount == 0)
+            session.unreadCount = 1;
+        addUnreadSession(session);
+        startFlashIcon(!m_unreadSessions.isEmpty());
+        const int mode = reminderMode(1);
+        playRingtone(reminderRingtone(1));
+        if (mode == 1) {
+            popupMainWindow(true);
+        } else {
+            if (modeShowsPopup(mode))
+                showMessagePopup(session);
+            popupMainWindow(false);
+        }
+    } else if (type == "notice") {
+        const Json::Value& object = value["notice"];
+        QNoticeMessage notice;
+        if (object.isObject()) {
+            notice.pType = JSONUtils::optInt("pType", object);
+            notice.title = QString::fromStdString(JSONUtils::optString("title", object));
+            notice.content = QString::fromStdString(JSONUtils::optString("content", object));
+            notice.msgID = QString::fromStdString(JSONUtils::optString("msgID", object));
+            notice.mid = JSONUtils::optUInt64("mid", object);
+        }
+        playRingtone(reminderRingtone(1));
+        if (modeShowsPopup(reminderMode(1)))
+            showNoticePopup(notice);
+    }
+}
+
+void SystemTrayIcon::slotUpdateNativeNotificationSession(const QString& json)
+{
+    if (!m_newUIMode)
+        return;
+    Json::Value value;
+    if (!JSONUtils::parseJSON(json.toStdString(), value) || !value.isObject())
+        return;
+    const QSessionInfo session = sessionFromJson(value["session"]);
+    if (session.sessionType != 4 || session.sessionID.isEmpty())
+        return;
+    const std::string action = JSONUtils::optString("action", value);
+    if (action == "read")
+        readSession(session);
+    else if (action == "reply")
+        replySession(session);
+}
+
+void SystemTrayIcon::slotDialogFrameSysNotify(FrameRecordPtr record)
+{
+    const auto* notify = dynamic_cast<const DialogNotifyMsg*>(record.get());
+    if (!notify || m_newUIMode)
+        return;
+    if (notify->action == "add") {
+        receivedNewMessage(sysNotifyToSession(*notify), std::string());
+        return;
+    }
+    QSessionInfo session;
+    session.sessionType = notify->sessionType;
+    session.sessionID = QString::fromStdString(notify->sessionId);
+    if (notify->sessionType == 2)
+        session.ownerType = 1;
+    session.pin = QString::fromStdString(notify->pin);
+    session.appID = QString::fromStdString(notify->app);
+    readSession(session);
+}
+
+void SystemTrayIcon::notifyWebSessionClick(const QSessionInfo& session)
+{
+    if (!m_newUIMode || session.sessionID.isEmpty())
+        return;
+    Json::Value payload(Json::objectValue);
+    payload["type"] = "customer_message";
+    payload["session"] = sessionToJson(session);
+    if (ICefWebWidget* view = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromLatin1(kMainWebView)))
+        view->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForString(
+            QStringLiteral("onNativeNotificationClick"), QString::fromStdString(JSONUtils::stringFromJSON(payload))));
+}
+
+void SystemTrayIcon::notifyWebNoticeClick()
+{
+    if (!m_newUIMode)
+        return;
+    Json::Value payload(Json::objectValue);
+    payload["type"] = "notice";
+    if (ICefWebWidget* view = VORQBrowser::Instance()->GetCefViewFromMap(QString::fromLatin1(kMainWebView)))
+        view->ExecuteJavaScript(FormatJsMsg::BuildJsMsgForString(
+            QStringLiteral("onNativeNotificationClick"), QString::fromStdString(JSONUtils::stringFromJSON(payload))));
+}
+
+} // namespace vorq

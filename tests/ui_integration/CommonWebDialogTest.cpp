@@ -1,0 +1,440 @@
+// The common web dialog over the engine: stand-in pages in dialogs that the pages drive
+// through the bridge, as plug-in pages and the workbench open them.
+
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/LogCapture.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptMessage.h"
+#include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "common/Goldens.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QWebEnginePage>
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using vorq::CommonWebDialog;
+
+// Named: the cases share one unity build with the other tests of the program.
+namespace commonwebdialogtest {
+
+QString bridgePage(const char* host = uiharness::homeHost)
+{
+    return uiharness::pageUrl(host, QStringLiteral("/ui/bridge.html"));
+}
+
+Json::Value options(std::initializer_list<std::pair<const char*, Json::Value>> members)
+{
+    Json::Value object(Json::objectValue);
+    for (const auto& member : members)
+        object[member.first] = member.second;
+    return object;
+}
+
+QWebEnginePage* dialogPage(CommonWebDialog* dialog)
+{
+    return dialog ? uiharness::pageOf(dialog->webWidget()) : nullptr;
+}
+
+// Waits until the dialog's page has loaded and the dialog shows it.
+bool loaded(CommonWebDialog* dialog)
+{
+    return testsupport::pumpUntil(
+        [dialog] {
+            QWebEnginePage* page = dialogPage(dialog);
+            return page && dialog->webWidget()->GetWidget()->isVisible() &&
+                   uiharness::evaluate(page, QStringLiteral("typeof ZorvanOnlineClientPluginApp")).toString() ==
+                       QLatin1String("object");
+        },
+        60000);
+}
+
+// Waits until the dialog is gone. A close called from the case itself, outside any event
+// loop, leaves its deletion to the events posted for it.
+bool gone(const QPointer<CommonWebDialog>& dialog, int timeoutMs = 5000)
+{
+    return testsupport::pumpUntil(
+        [&dialog] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return dialog.isNull();
+        },
+        timeoutMs);
+}
+
+// The page's request of the dialog's plug-in object.
+void pageCall(CommonWebDialog* dialog, const char* method, const Json::Value& param)
+{
+    uiharness::evaluate(dialogPage(dialog), QStringLiteral("pluginCall(%1, %2); 1")
+                                            .arg(uiharness::jsText(QString::fromLatin1(method)),
+                                                 uiharness::jsText(QString::fromStdString(
+                                                     param.isString() ? param.asString()
+                                                                      : JSONUtils::stringFromJSON(param)))));
+}
+
+std::vector<std::string> paramsPushed(CommonWebDialog* dialog)
+{
+    std::vector<std::string> params;
+    for (const Json::Value& push : uiharness::answers(dialogPage(dialog), "NoticeWebPageUpdateParam"))
+        params.push_back(push["param"].asString());
+    return params;
+}
+
+// Dialogs the case opened are closed when it ends, whatever it left.
+class CommonWebDialogTest : public uitest::WorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const QPointer<CommonWebDialog>& dialog : m_opened)
+            if (dialog)
+                dialog->close();
+        testsupport::pumpFor(100);
+        uitest::WorkbenchTest::TearDown();
+    }
+    CommonWebDialog* open(const QString& url, const Json::Value& opts)
+    {
+        CommonWebDialog* dialog = CommonWebDialog::openCommonWebDialog(window->window(), url, opts);
+        m_opened.push_back(dialog);
+        return dialog;
+    }
+    std::vector<QPointer<CommonWebDialog>> m_opened;
+};
+
+TEST_F(CommonWebDialogTest, SizesApplyOnlyWithinTheirRangeAndVersionsAboveThreeOpenNothing)
+{
+    struct Case
+    {
+        const char* what;
+        Json::Value opts;
+        QSize size;
+        bool opens;
+        bool centred;
+    };
+    const QSize defaults = vorq::DpiTool::scaleDefault(QSize(1000, 800));
+    const std::vector<Case> cases = {
+        {"no size", options({}), defaults, true, true},
+        {"600 by 500", options({{"width", 600}, {"height", 500}}), vorq::DpiTool::scaleDefault(QSize(600, 500)), true,
+         true},
+        {"width 100", options({{"width", 100}, {"height", 500}}), defaults, true, false},
+        {"width 101", options({{"width", 101}, {"height", 500}}), vorq::DpiTool::scaleDefault(QSize(101, 500)), true,
+         true},
+        {"height 6000", options({{"width", 600}, {"height", 6000}}), defaults, true, false},
+        {"version 3", options({{"version", 3}, {"width", 700}, {"height", 600}}),
+         vorq::DpiTool::scaleDefault(QSize(700, 600)), true, true},
+        {"version 4", options({{"version", 4}}), QSize(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommonWebDialog* dialog =
+            CommonWebDialog::openCommonWebDialogByVersion(window->window(), bridgePage(), c.opts);
+        ASSERT_EQ(dialog != nullptr, c.opens);
+        if (!dialog)
+            continue;
+        m_opened.push_back(dialog);
+        EXPECT_EQ(dialog->size(), c.size);
+        // Only a size that applies centres the dialog.
+        const QRect screen = vorq::UiUtils::screenRect(dialog);
+        EXPECT_EQ(dialog->pos().x() == (screen.width() - dialog->width()) / 2 + screen.left(), c.centred);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(CommonWebDialog::registeredDialog(dialog->pageName()), nullptr);
+        dialog->close();
+    }
+}
+
+TEST_F(CommonWebDialogTest, ASingleInstanceComesForwardWithTheSecondCallsParameter)
+{
+    CommonWebDialog* first = open(bridgePage(), options({{"pageName", "orders_page"}, {"singleInstance", true},
+                                                         {"title", "Orders"}, {"updateParam", "first"}}));
+    ASSERT_TRUE(loaded(first));
+    ASSERT_TRUE(testsupport::pumpUntil([first] { return paramsPushed(first).size() == 1; }, 10000));
+    EXPECT_EQ(paramsPushed(first), std::vector<std::string>{"first"});
+    const QSize size = first->size();
+
+    CommonWebDialog* second = CommonWebDialog::openCommonWebDialog(
+        window->window(), bridgePage(),
+        options({{"pageName", "orders_page"}, {"singleInstance", true}, {"title", "Other"}, {"width", 500},
+                 {"height", 400}, {"updateParam", "second"}}));
+    EXPECT_EQ(second, first);
+    ASSERT_TRUE(testsupport::pumpUntil([first] { return paramsPushed(first).size() == 2; }, 10000));
+    EXPECT_EQ(paramsPushed(first), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(first->size(), size) << "nothing else of the second call applies";
+
+    // The page asks for its parameters again.
+    pageCall(first, "RequestCommonWebUpdateParam", Json::Value(""));
+    ASSERT_TRUE(testsupport::pumpUntil([first] { return paramsPushed(first).size() == 3; }, 10000));
+    EXPECT_EQ(paramsPushed(first).back(), "second");
+
+    // Without a name every call opens a dialog of its own.
+    CommonWebDialog* a = open(bridgePage(), options({{"singleInstance", true}}));
+    CommonWebDialog* b = open(bridgePage(), options({{"singleInstance", true}}));
+    EXPECT_NE(a, b);
+    for (CommonWebDialog* unnamed : {a, b}) {
+        EXPECT_EQ(unnamed->pageName().rfind("common_web_frame", 0), 0u);
+        EXPECT_EQ(unnamed->pageName().size(), std::string("common_web_frame").size() + 36);
+        EXPECT_EQ(CommonWebDialog::registeredDialog(unnamed->pageName()), nullptr);
+    }
+    EXPECT_NE(a->pageName(), b->pageName());
+}
+
+TEST_F(CommonWebDialogTest, APageDrivesItsOwnDialogOnlyAndLoadsOnlyAllowedPages)
+{
+    CommonWebDialog* dialog = open(bridgePage(), options({{"pageName", "driven_page"}, {"singleInstance", true}}));
+    CommonWebDialog* other = open(bridgePage(), options({{"pageName", "other_page"}, {"singleInstance", true}}));
+    ASSERT_TRUE(loaded(dialog));
+    ASSERT_TRUE(loaded(other));
+    const QSize size = dialog->size();
+
+    pageCall(dialog, "RequestCommonWebAction", options({{"width", 640}}));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(dialog->size(), size) << "a width alone changes nothing";
+
+    // Another dialog's page naming this one's page changes nothing.
+    pageCall(other, "RequestCommonWebAction",
+             options({{"pageName", "driven_page"}, {"width", 640}, {"height", 480}, {"showDialog", false}}));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(dialog->size(), size);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(other->isVisible()) << "nor the sender's own dialog, which it did not name";
+
+    pageCall(dialog, "RequestCommonWebAction", options({{"width", 640}, {"height", 480}}));
+    const QSize resized = vorq::DpiTool::scaleDefault(QSize(640, 480));
+    ASSERT_TRUE(testsupport::pumpUntil([dialog, resized] { return dialog->size() == resized; }, 10000));
+    const QRect screen = vorq::UiUtils::screenRect(dialog);
+    EXPECT_EQ(dialog->pos(), QPoint((screen.width() - dialog->width()) / 2 + screen.left(),
+                                    (screen.height() - dialog->height()) / 2 + screen.top()));
+
+    for (const char* refused : {"file:///etc/passwd", "https://www.other.test/ui/bridge.html",
+                                "javascript:alert(1)", "ftp://www.example.test/x"}) {
+        SCOPED_TRACE(refused);
+        pageCall(dialog, "RequestCommonWebAction", options({{"url", refused}}));
+        testsupport::pumpFor(300);
+        EXPECT_EQ(dialog->url(), bridgePage());
+        EXPECT_EQ(dialog->webWidget()->GetUrl(), QUrl(bridgePage()));
+    }
+    const QString next = bridgePage() + QStringLiteral("?next=1");
+    pageCall(dialog, "RequestCommonWebAction", options({{"url", next.toStdString()}}));
+    ASSERT_TRUE(testsupport::pumpUntil([dialog, next] { return dialog->webWidget()->GetUrl() == QUrl(next); }, 30000));
+
+    ASSERT_TRUE(loaded(dialog));
+    pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", false}}));
+    ASSERT_TRUE(testsupport::pumpUntil([dialog] { return !dialog->isVisible(); }, 10000));
+    pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
+    ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+
+    QPointer<CommonWebDialog> closing = dialog;
+    pageCall(dialog, "RequestCommonWebClosed", Json::Value(""));
+    ASSERT_TRUE(testsupport::pumpUntil([closing] { return closing.isNull(); }, 10000));
+    EXPECT_EQ(CommonWebDialog::registeredDialog("driven_page"), nullptr);
+}
+
+TEST_F(CommonWebDialogTest, ASavingPageClosesLaterAndANewDialogOfItsNameKeepsTheRegistration)
+{
+    const Json::Value opts = options({{"pageName", "cached_page"}, {"singleInstance", true}, {"saveCache", true}});
+    QPointer<CommonWebDialog> saving = open(bridgePage(), opts);
+    ASSERT_TRUE(loaded(saving));
+    saving->cancelAction();
+    EXPECT_FALSE(saving->isVisible());
+    EXPECT_EQ(CommonWebDialog::registeredDialog("cached_page"), nullptr) << "the entry goes at once";
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [saving] { return saving && !uiharness::answers(dialogPage(saving), "NoticeWebPageSaveCache").empty(); }, 400));
+    EXPECT_EQ(uiharness::answers(dialogPage(saving), "NoticeWebPageSaveCache").front()["status"].asString(), "close");
+
+    CommonWebDialog* reopened = open(bridgePage(), opts);
+    EXPECT_NE(reopened, saving.data());
+    EXPECT_EQ(CommonWebDialog::registeredDialog("cached_page"), reopened);
+    ASSERT_TRUE(testsupport::pumpUntil([saving] { return saving.isNull(); }, 5000));
+    EXPECT_EQ(CommonWebDialog::registeredDialog("cached_page"), reopened) << "the old one's end leaves it";
+    EXPECT_EQ(vorq::VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("cached_page")), reopened->webWidget());
+}
+
+TEST_F(CommonWebDialogTest, ClosingAllClosesTheNamedOneAndThoseThatCloseOnSwitch)
+{
+    QPointer<CommonWebDialog> invite = open(bridgePage(), options({{"pageName", "invite_order_page"},
+                                                                    {"singleInstance", true}}));
+    QPointer<CommonWebDialog> switching = open(bridgePage(), options({{"pageName", "switching_page"},
+                                                                       {"singleInstance", true}, {"switchClose", true}}));
+    QPointer<CommonWebDialog> staying = open(bridgePage(), options({{"pageName", "staying_page"},
+                                                                     {"singleInstance", true}}));
+    // Opened again, the invitation only comes forward.
+    EXPECT_EQ(CommonWebDialog::openCommonWebDialog(window->window(), bridgePage(),
+                                                    options({{"pageName", "invite_order_page"}, {"singleInstance", true}})),
+              invite.data());
+
+    CommonWebDialog::closeAllDialogs("no_such_page");
+    ASSERT_TRUE(gone(switching));
+    EXPECT_TRUE(invite);
+    EXPECT_TRUE(staying);
+    CommonWebDialog::closeAllDialogs("invite_order_page");
+    ASSERT_TRUE(gone(invite));
+    EXPECT_TRUE(staying);
+}
+
+TEST_F(CommonWebDialogTest, AHiddenDialogShowsWhenItsPageAsks)
+{
+    CommonWebDialog* dialog = open(bridgePage(), options({{"pageName", "hidden_page"}, {"singleInstance", true},
+                                                          {"hideInit", true}, {"hideTitleWind", true}}));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [dialog] {
+            return dialogPage(dialog) && uiharness::evaluate(dialogPage(dialog), QStringLiteral("typeof pluginCall"))
+                                             .toString() == QLatin1String("function");
+        },
+        60000));
+    EXPECT_FALSE(dialog->isVisible());
+    pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
+    ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+}
+
+TEST_F(CommonWebDialogTest, APassportTokenArrivesWholeAndNoLogLineHoldsIt)
+{
+    const std::string token = "a+b&c=d";
+    Json::Value script(Json::objectValue);
+    script["loginToken"]["reply"] = "token";
+    script["loginToken"]["token"] = token;
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(uiharness::standIn().answerAs("/plugin/script", request).status, 200);
+    LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
+    ASSERT_TRUE(log.ready());
+
+    CommonWebDialog* dialog = CommonWebDialog::openCommonWebDialog(
+        window->window(), QStringLiteral("https://shop.zorvan.com/answer?id=7"), false, QStringLiteral("Edit Answer"),
+        600, 600, true);
+    m_opened.push_back(dialog);
+    // The stand-in's passport takes the token, then refuses to send the engine to a host
+    // outside this machine: its answer says which of the two happened.
+    const auto body = [dialog] {
+        return uiharness::evaluate(dialogPage(dialog), QStringLiteral("document.body ? document.body.innerText : ''"))
+            .toString();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&body] { return !body().isEmpty(); }, 60000));
+    EXPECT_EQ(body(), QStringLiteral("not a page of this host")) << "the token arrived whole";
+    EXPECT_EQ(dialog->webWidget()->GetUrl().path(), QStringLiteral("/uc/nplogin"));
+    const std::string logged = log.text();
+    EXPECT_EQ(logged.find(token), std::string::npos);
+    EXPECT_EQ(logged.find("a%2Bb%26c%3Dd"), std::string::npos);
+    EXPECT_NE(logged.find("common web dialog loads"), std::string::npos);
+    script["loginToken"]["token"] = "login-token-1";
+    request.body = JSONUtils::stringFromJSON(script);
+    uiharness::standIn().answerAs("/plugin/script", request);
+}
+
+TEST_F(CommonWebDialogTest, TheFrameAroundAPageLooksAsItsGolden)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        CommonWebDialog* dialog = open(bridgePage(), options({{"title", "Order details"}, {"width", 420},
+                                                              {"height", 300}, {"borderRadius", 8}}));
+        ASSERT_TRUE(loaded(dialog));
+        testsupport::pumpFor(300);
+        // The window as the screen shows it: nothing outside its rounded mask.
+        ASSERT_FALSE(dialog->mask().isEmpty());
+        QImage shown(dialog->size(), QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        {
+            QPainter painter(&shown);
+            painter.setClipRegion(dialog->mask());
+            painter.drawPixmap(0, 0, dialog->grab());
+        }
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+            VORQ_UI_INTEGRATION_DIR "/goldens", QStringLiteral("common_web_dialog_%1").arg(dpi), shown);
+        EXPECT_TRUE(result.matched) << result.message;
+        dialog->close();
+    }
+}
+
+} // namespace commonwebdialogtest
+
+// The message centre over the reception package's notice page, fed by the notice service
+// of the core on the stand-in.
+namespace msgcentertest {
+
+using vorq::MsgCenterDialog;
+
+QString shownTitles(MsgCenterDialog* dialog)
+{
+    return uiharness::evaluate(uiharness::pageOf(dialog->webWidget()),
+                               QStringLiteral("Array.from(document.querySelectorAll('.notice .panel-title'))"
+                                              ".map(n => n.textContent).join('|')"))
+        .toString();
+}
+
+void pushNotice(const std::string& id, const std::string& title)
+{
+    static u64 mid = 700;
+    Json::Value push(Json::objectValue);
+    push["type"] = "unified_notice_message";
+    push["id"] = id;
+    push["mid"] = Json::UInt64(++mid);
+    push["from"]["app"] = "notice";
+    push["from"]["pin"] = "platform";
+    push["body"]["title"] = title;
+    push["body"]["content"] = "Read this";
+    push["body"]["time"] = Json::UInt64(1766140000000ULL + mid);
+    push["body"]["noticeId"] = Json::UInt64(mid);
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(push);
+    ASSERT_EQ(uiharness::standIn().answerAs("/notice/push", request).status, 200);
+}
+
+class MsgCenterTest : public uitest::WorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        if (MsgCenterDialog* open = MsgCenterDialog::current())
+            open->close();
+        testsupport::pumpFor(100);
+        uitest::WorkbenchTest::TearDown();
+    }
+};
+
+TEST_F(MsgCenterTest, TheMountedPageGetsItsFirstPageAndAReopenedCentreKeepsTheName)
+{
+    pushNotice("centre-1", "Centre notice");
+    testsupport::pumpFor(500);
+    QPointer<MsgCenterDialog> first = MsgCenterDialog::showDialog(window->window());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), vorq::DpiTool::scaleDefault(QSize(1000, 750)));
+    EXPECT_FALSE(first->listenerId().empty());
+    ASSERT_TRUE(testsupport::pumpUntil([first] { return shownTitles(first).contains("Centre notice"); }, 60000))
+        << shownTitles(first).toStdString();
+
+    // A pull for another frame is left to its own receiver.
+    auto pull = std::make_shared<vorq::ReceptPullMsg>();
+    pull->page = "history_frame_webview";
+    emit vorq::VORQCefBusiness::Instance()->SigReceptPullDownRefresh(pull);
+    EXPECT_EQ(pull.use_count(), 1) << "nobody kept it";
+
+    QPointer<MsgCenterDialog> second = MsgCenterDialog::showDialog(window->window());
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.data(), second.data());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [first] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return first.isNull();
+        },
+        5000));
+    EXPECT_EQ(vorq::VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("notice_frame_webview")),
+              second->webWidget())
+        << "the old one's end leaves the new one registered";
+}
+
+} // namespace msgcentertest

@@ -1,0 +1,358 @@
+#include "UsageEvents.h"
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/MergeReminderTypes.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UserTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/MergeReminderDialog.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/tray/linux/ReminderMessenger.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+// Named: the cases share one unity build with the other programs' files.
+namespace mergereminderdialogtest {
+
+const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const QString kSkin = QStringLiteral("geekblue");
+
+QMergeReminder* reminder(int index, const QString& loginPin, int type, int waitedSecs)
+{
+    auto* r = new QMergeReminder;
+    r->mrID = static_cast<u64>(index + 1);
+    r->loginApp = QStringLiteral("im.waiter");
+    r->loginPin = loginPin;
+    r->sessionType = type;
+    r->sessionID = QStringLiteral("mr-%1").arg(index);
+    r->appID = QStringLiteral("im.customer");
+    r->pin = QStringLiteral("merged-buyer-%1").arg(index);
+    r->venderID = QStringLiteral("v1");
+    r->unreadCount = index + 1;
+    r->lastMsg = QStringLiteral(R"({"type": 1, "texts": [{"type": 1, "content": "Where is order %1?"}]})").arg(index);
+    r->noReplyTime = waitedSecs ? TimeCorrector::currentTimestamp() - static_cast<u64>(waitedSecs) * 1000 : 0;
+    return r;
+}
+
+QVector<QMergeReminder*> reminders(int count, const QString& loginPin, int type = 4)
+{
+    QVector<QMergeReminder*> out;
+    for (int i = 0; i < count; ++i)
+        out << reminder(i, loginPin, type, type == 4 ? 30 + 100 * i : 0);
+    return out;
+}
+
+// The reminder sockets of the case live in a runtime folder of its own.
+class MergeReminderDialogTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        testsupport::useDpiAndSkin(96, kSkin);
+        m_mainWindow = std::make_unique<QWidget>();
+    }
+    void TearDown() override
+    {
+        MergeReminderDialog::hideDialog();
+        testsupport::pumpFor(20);
+        WorkbenchTest::TearDown();
+    }
+    MergeReminderDialog* dialog() { return MergeReminderDialog::instance(m_mainWindow.get()); }
+    static QString pin() { return VORQCore::shareInstance()->currentUser().pin; }
+
+    QTemporaryDir m_runtime;
+    std::unique_ptr<QWidget> m_mainWindow;
+};
+
+TEST_F(MergeReminderDialogTest, TheMessengerCarriesWholeWakesToTheAddressedSocketOnly)
+{
+    const QString folder = m_runtime.filePath("wakes");
+    auto heardA = std::make_shared<std::vector<std::pair<u64, i64>>>();
+    auto heardB = std::make_shared<std::vector<std::pair<u64, i64>>>();
+    ReminderMessenger a([heardA](u64 w, i64 l) { heardA->emplace_back(w, l); });
+    ReminderMessenger b([heardB](u64 w, i64 l) { heardB->emplace_back(w, l); });
+    ASSERT_TRUE(a.listen(folder, ReminderMessenger::socketName("im.waiter", "agent/../a")));
+    ASSERT_TRUE(b.listen(folder, ReminderMessenger::socketName("im.waiter", "agent-b")));
+    EXPECT_FALSE(a.className().contains(QLatin1Char('/'))) << "no name leaves the folder";
+    EXPECT_EQ(QFileInfo(a.path()).absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+
+    int error = 0;
+    const i64 big = i64(5000000000LL);
+    ASSERT_TRUE(ReminderMessenger::post(folder, b.className(), 2, big, error)) << error;
+    ASSERT_TRUE(ReminderMessenger::post(folder, b.className(), 1, i64(1) << 40, error)) << error;
+    ASSERT_TRUE(testsupport::pumpUntil([heardB] { return heardB->size() == 2; }, 5000));
+    EXPECT_EQ((*heardB)[0], std::make_pair(u64(2), big)) << "ids above 2^31 arrive whole";
+    EXPECT_EQ((*heardB)[1], std::make_pair(u64(1), i64(1) << 40));
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(heardA->empty()) << "the sender hears nothing of its own wake";
+
+    // A frame cut short, one too long, and a socket outside the folder are refused.
+    for (const QByteArray& bytes : {QByteArray("\x10\0\0\0abc", 7), QByteArray("\x40\0\0\0", 4) + QByteArray(64, 'x')}) {
+        QLocalSocket raw;
+        raw.connectToServer(b.path());
+        ASSERT_TRUE(raw.waitForConnected(2000));
+        raw.write(bytes);
+        raw.waitForBytesWritten(2000);
+        raw.disconnectFromServer();
+    }
+    QTemporaryDir elsewhere;
+    ReminderMessenger outside([heardB](u64 w, i64 l) { heardB->emplace_back(w, l); });
+    ASSERT_TRUE(outside.listen(elsewhere.filePath("other"), "outside"));
+    EXPECT_FALSE(ReminderMessenger::post(folder, outside.path(), 1, 7, error));
+    EXPECT_FALSE(ReminderMessenger::post(folder, "../" + QFileInfo(outside.path()).dir().dirName() + "/outside", 1, 7,
+                                         error));
+    EXPECT_FALSE(ReminderMessenger::post(folder, "nobody-listens", 1, 7, error));
+    EXPECT_FALSE(ReminderMessenger::post(folder, QString(), 1, 7, error));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(heardB->size(), 2u);
+
+    // A folder others may enter is not taken.
+    const QString open = m_runtime.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ReminderMessenger late([](u64, i64) {});
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(open).constData(), &info), 0);
+    EXPECT_TRUE(late.listen(open, "late")) << "it is made user-only first";
+    ASSERT_EQ(::stat(QFile::encodeName(open).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(MergeReminderDialogTest, FiveRemindersShowFourRowsAndTheTitleFollowsTheCounts)
+{
+    MergeReminderDialog* window = dialog();
+    window->updateReminders(2, 5, reminders(5, pin()), 10);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->tree()->height(), DpiTool::scaleDefault(304));
+    EXPECT_EQ(window->height(), DpiTool::scaleDefault(374));
+    EXPECT_TRUE(window->isTicking());
+    EXPECT_EQ(window->lastRefreshId(), 10u);
+
+    struct Case
+    {
+        int accounts;
+        int awaiting;
+        QString title;
+    };
+    const std::vector<Case> cases = {
+        {2, 3, QStringLiteral("2 accounts \u00B7 3 customers awaiting response")},
+        {0, 3, pin() + QStringLiteral(" \u00B7 3 customers awaiting response")},
+        {0, 0, pin()},
+        {2, 0, QStringLiteral("Message Reminder")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        window->updateReminders(c.accounts, c.awaiting, reminders(1, pin(), c.awaiting ? 4 : 1), 11);
+        EXPECT_EQ(window->titleText(), c.title);
+        EXPECT_EQ(window->height(), DpiTool::scaleDefault(76 + 70));
+        EXPECT_EQ(window->isTicking(), c.awaiting > 0) << "only customer rows wait";
+    }
+    window->updateReminders(0, 0, {}, 12);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MergeReminderDialogTest, APlaceOutsideTheScreenIsPulledBackWithTheNextList)
+{
+    MergeReminderDialog* window = dialog();
+    window->updateReminders(0, 1, reminders(1, pin()), 1);
+    const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->frameGeometry().bottomRight(), g.bottomRight()) << "first at the corner";
+
+    // Dragged partly below and right of the screen.
+    auto drag = [window](const QPoint& to) {
+        const QPoint grip(DpiTool::scaleDefault(60), DpiTool::scaleDefault(15));
+        QMouseEvent press(QEvent::MouseButtonPress, grip, window->mapToGlobal(grip), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        const QPoint target = to + grip;
+        QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(target), target, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &release);
+    };
+    const QPoint partly(g.right() - window->width() / 2, g.top() + 100);
+    drag(partly);
+    ASSERT_EQ(window->draggedPos(), partly);
+    window->updateReminders(0, 1, reminders(2, pin()), 2);
+    EXPECT_EQ(window->pos(), QPoint(g.right() + 1 - window->width(), partly.y()));
+
+    const QPoint gone(g.right() + 500, g.bottom() + 500);
+    drag(gone);
+    window->updateReminders(0, 1, reminders(1, pin()), 3);
+    EXPECT_EQ(window->frameGeometry().bottomRight(), g.bottomRight());
+    EXPECT_EQ(window->draggedPos(), QPoint());
+}
+
+TEST_F(MergeReminderDialogTest, AWakeOlderThanTheLastListIsIgnored)
+{
+    MergeReminderDialog* window = dialog();
+    window->updateReminders(0, 1, reminders(1, pin()), 50);
+    // The handler answers every wake of its message; a stale one asks the core nothing.
+    EXPECT_TRUE(window->handleNativeEvent(1, 49));
+    EXPECT_TRUE(window->handleNativeEvent(1, 50));
+    EXPECT_TRUE(window->handleNativeEvent(3, 0));
+    EXPECT_FALSE(MergeReminderDialog::nativeClassName(window).empty());
+    EXPECT_EQ(MergeReminderDialog::nativeWindowText(window), "Message Reminder");
+}
+
+class MergeReminderEventsTest : public MergeReminderDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        MergeReminderDialogTest::SetUp();
+    }
+};
+
+TEST_F(MergeReminderEventsTest, ARowOfThisAccountOpensItsSessionAndTheButtonsAnswer)
+{
+    MergeReminderDialog* window = dialog();
+    window->updateReminders(0, 2, reminders(2, pin()), 1);
+    testsupport::pumpFor(50);
+    auto switched = std::make_shared<std::vector<QString>>();
+    auto* observer = new QSessionSwitchObserver;
+    observer->sessionSwitched = [switched](const QSessionInfo& session, const QString&, u64, const QString&) {
+        switched->push_back(session.pin);
+    };
+    VORQCore::shareInstance()->sessionService()->addSwitchObserver(observer);
+    const int row = DpiTool::scaleDefault(76);
+    QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, QPoint(DpiTool::scaleDefault(100), row + row / 2));
+    ASSERT_TRUE(testsupport::pumpUntil([switched] { return !switched->empty(); }, 5000));
+    EXPECT_EQ(switched->front(), QStringLiteral("merged-buyer-1"));
+    EXPECT_TRUE(m_mainWindow->isVisible());
+    VORQCore::shareInstance()->sessionService()->remvoeSwitchObserver(observer);
+
+    QSignalSpy jumps(AppSetting::instance(), &AppSetting::sigJumpSetting);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("SettingBtn")), Qt::LeftButton);
+    ASSERT_EQ(jumps.count(), 1);
+    EXPECT_EQ(jumps.first().first().toInt(), 3);
+    EXPECT_TRUE(window->isVisible()) << "the settings button leaves the window";
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(UsageEvents::arrived(QStringLiteral("message_window_click ")) ||
+                UsageEvents::clicks().join(' ').contains(QStringLiteral("message_window_click")))
+        << UsageEvents::received();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] { return UsageEvents::clicks().join(' ').contains(QStringLiteral("message_window_close")); }, 20000))
+        << UsageEvents::received();
+}
+
+// The same, with the merged reminders' gray switch on for the account before its login.
+class MergeReminderGrayTest : public MergeReminderDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        startWorkbench([](testsupport::UiWorkbench& made) {
+            made.server.handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&,
+                                                                         const devserver::HttpExchange&) {
+                Json::Value answer(Json::objectValue);
+                answer["code"] = "0";
+                answer["subCode"] = "0";
+                answer["data"]["FIXED_FLOAT_WINDOW"] = true;
+                return devserver::HttpAnswer::json(answer);
+            });
+            return std::string();
+        });
+        MergeReminderDialogTest::SetUp();
+    }
+};
+
+TEST_F(MergeReminderGrayTest, TheTrayJoinsTheAccountListOnceOnAndLeavesItOff)
+{
+    SystemTrayIcon tray(m_mainWindow.get(), nullptr);
+    tray.init(false);
+    const QUserInfo user = VORQCore::shareInstance()->currentUser();
+    auto listed = [&user] {
+        auto answers = std::make_shared<std::vector<std::string>>();
+        VORQCore::shareInstance()->queryReminderAccount(
+            user.app, user.pin, [answers](const MRAccountInfo& account) { answers->push_back(account.className); });
+        testsupport::pumpFor(300);
+        return *answers;
+    };
+    auto mode = [](int value) {
+        auto stored = std::make_shared<int>(0);
+        for (int kind : {1, 2})
+            VORQCore::shareInstance()->settingService()->setReminderMode(kind, value, [stored](int) { ++*stored; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored == 2; }, 10000));
+    };
+    // Merged mode on: the core tells the tray, which joins under its window's socket.
+    mode(2);
+    ASSERT_TRUE(testsupport::pumpUntil([&listed] { return !listed().empty(); }, 20000));
+    EXPECT_EQ(listed().front(), MergeReminderDialog::nativeClassName(MergeReminderDialog::current()));
+    // Told again, it stays one entry; off, the account leaves the list it joined.
+    tray.setMergeReminderEnabled(true);
+    EXPECT_EQ(listed().size(), 1u);
+    mode(1);
+    EXPECT_TRUE(testsupport::pumpUntil([&listed] { return listed().empty(); }, 20000));
+    EXPECT_FALSE(MergeReminderDialog::current()->isVisible());
+}
+
+TEST_F(MergeReminderDialogTest, TenThousandRemindersStayBounded)
+{
+    MergeReminderDialog* window = dialog();
+    QVector<QMergeReminder*> many = reminders(10000, pin());
+    many.insert(5, nullptr);
+    window->updateReminders(3, 10000, many, 1);
+    EXPECT_EQ(window->height(), DpiTool::scaleDefault(374));
+    EXPECT_FALSE(window->grab().isNull());
+}
+
+TEST_F(MergeReminderDialogTest, LooksAsItsGolden)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            kGoldens, QStringLiteral("merge_reminder_%1").arg(dpi), dpi, kSkin, [this] {
+                MergeReminderDialog* window = dialog();
+                QVector<QMergeReminder*> rows = reminders(1, QStringLiteral("shop-a:agent1"));
+                rows << reminder(1, QStringLiteral("shop-b:agent2"), 4, 400);
+                for (QMergeReminder* row : rows)
+                    row->noReplyTime = 0;
+                rows[0]->noReplyTime = 1;
+                window->updateReminders(2, 2, rows, 1);
+                return window;
+            });
+        EXPECT_TRUE(result.matched) << result.message;
+        testsupport::pumpFor(20);
+    }
+}
+
+} // namespace mergereminderdialogtest

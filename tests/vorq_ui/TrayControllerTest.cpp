@@ -1,0 +1,614 @@
+#include "SoundSinks.h"
+#include "WorkbenchTest.h"
+
+#include "agent/AgentChat.h"
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_core/MergeReminderTypes.h"
+#include "vorq_core/NoticeTypes.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/tray/TodoReminderDialog.h"
+#include "vorq_ui/tray/TrayMessageDialog.h"
+#include "vorq_ui/tray/TrayMessageListDialog.h"
+#include "vorq_ui/tray/TrayNoticeDialog.h"
+#include "vorq_ui/tray/TrayTimings.h"
+#include "vorq_ui/utils/AudioPlayer.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+// Named: the cases share one unity build with the other programs' files.
+namespace traycontrollertest {
+
+using namespace soundsinks;
+
+const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const QString kSkin = QStringLiteral("geekblue");
+
+QSessionInfo groupSession(const QString& id, int unread, u64 lastTimestamp)
+{
+    QSessionInfo session;
+    session.sessionType = 2;
+    session.sessionID = id;
+    session.pin = id;
+    session.unreadCount = unread;
+    session.lastTimestamp = lastTimestamp;
+    session.lastMsg = QStringLiteral(R"({"type": 1, "texts": [{"type": 1, "content": "hello"}]})");
+    return session;
+}
+
+// The visible top-level window of that class, or null.
+template <typename T>
+T* findTopLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<T*>(widget))
+            if (found->isVisible())
+                return found;
+    return nullptr;
+}
+
+QImage pictureOf(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage pictureOf(const char* resource)
+{
+    return pictureOf(QIcon(QString::fromLatin1(resource)));
+}
+
+// The controller of the tray over the logged-in core, with a plain main window, its tones
+// written as waves of their own number into a resources folder of the case and played
+// into a recording sink, and a clock the case sets.
+class TrayControllerTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        testsupport::useDpiAndSkin(96, kSkin);
+        ASSERT_TRUE(m_resources.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_resources.filePath("sound")));
+        for (int tone = 1; tone <= 5; ++tone) {
+            QFile file(m_resources.filePath(QStringLiteral("sound/msg%1.wav").arg(tone)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(wave(tone, 80));
+        }
+        UiUtils::setResourcesPath(m_resources.path());
+        AudioPlayer::setSoundSink(std::make_shared<RecordingSink>(m_sounds));
+        TrayTimings timings;
+        timings.popupHoverTick = 60000; // the cases close the popups themselves
+        TrayTimings::set(timings);
+        m_mainWindow = std::make_unique<QWidget>();
+        m_tray = std::make_unique<SystemTrayIcon>(m_mainWindow.get(), nullptr);
+        auto now = m_now;
+        m_tray->setClock([now] { return *now; });
+        m_tray->init(true);
+    }
+    void TearDown() override
+    {
+        m_tray.reset();
+        TrayMessageListDialog::closeMessageList();
+        TrayMessageDialog::hideDialog();
+        TrayNoticeDialog::closeNotice();
+        TodoReminderDialog::hideDialog();
+        testsupport::pumpFor(50);
+        TrayTimings::set(TrayTimings());
+        AudioPlayer::setSoundSink(nullptr);
+        UiUtils::setResourcesPath(QString());
+        WorkbenchTest::TearDown();
+    }
+
+    static std::shared_ptr<SettingService> settings() { return VORQCore::shareInstance()->settingService(); }
+    // Stores the reminder mode (none when negative) and tone of the kind and waits for
+    // the store.
+    static void setReminder(int kind, int mode, int tone)
+    {
+        auto stored = std::make_shared<int>(mode < 0 ? 1 : 0);
+        if (mode >= 0)
+            settings()->setReminderMode(kind, mode, [stored](int) { ++*stored; });
+        settings()->setReminderRingtone(kind, tone, [stored](int) { ++*stored; });
+        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 2; }, 10000));
+        if (mode >= 0) {
+            ASSERT_EQ(settings()->reminderMode(kind), mode);
+        }
+        ASSERT_EQ(settings()->reminderRingtone(kind), tone);
+    }
+    // The tones that started, by their number.
+    std::vector<int> tonesPlayed() const
+    {
+        std::vector<int> tones;
+        for (const std::string& event : m_sounds->events)
+            if (event.rfind("start ", 0) == 0)
+                tones.push_back(std::stoi(event.substr(6)));
+        return tones;
+    }
+    QStringList unreadIds() const
+    {
+        QStringList ids;
+        for (const QSessionInfo* session : m_tray->unreadSessions())
+            ids << session->sessionID;
+        return ids;
+    }
+
+    // Every session the session service was asked to switch to.
+    struct Switches
+    {
+        Switches()
+        {
+            auto seen = ids;
+            observer = new QSessionSwitchObserver;
+            observer->sessionSwitched = [seen](const QSessionInfo& session, const QString&, u64, const QString&) {
+                seen->push_back(session.sessionID);
+            };
+            VORQCore::shareInstance()->sessionService()->addSwitchObserver(observer);
+        }
+        ~Switches() { VORQCore::shareInstance()->sessionService()->remvoeSwitchObserver(observer); }
+        std::shared_ptr<std::vector<QString>> ids = std::make_shared<std::vector<QString>>();
+        QSessionSwitchObserver* observer;
+    };
+
+    QTemporaryDir m_resources;
+    std::shared_ptr<SinkRecord> m_sounds = std::make_shared<SinkRecord>();
+    std::shared_ptr<u64> m_now = std::make_shared<u64>(1766100000000ULL);
+    std::unique_ptr<QWidget> m_mainWindow;
+    std::unique_ptr<SystemTrayIcon> m_tray;
+};
+
+TEST_F(TrayControllerTest, ACustomersMessageFromTheStandInIsListedRungAndBlinks)
+{
+    setReminder(1, 4, 2);
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage("tray-cust1", "tray-cust1-hi", "text", "Anyone there?", 0));
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(standIn().answerAs("/chat/script", request).status, 200);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return !m_tray->unreadSessions().isEmpty(); }, 20000));
+    const QSessionInfo* entry = m_tray->unreadSessions().first();
+    EXPECT_EQ(entry->sessionType, 4);
+    EXPECT_EQ(entry->pin, QStringLiteral("tray-cust1"));
+    EXPECT_GE(entry->unreadCount, 1);
+    EXPECT_TRUE(m_tray->isFlashing());
+    EXPECT_EQ(tonesPlayed(), std::vector<int>{2});
+
+    // The blink starts with the presence icon, then the blank one, every 500 ms.
+    m_tray->slotFlashTimeout();
+    EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(":/icon/app/online.ico"));
+    m_tray->slotFlashTimeout();
+    EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(":/icon/app/empty.ico"));
+
+    // Answered: the entry leaves and the presence icon stays.
+    m_tray->replySession(*entry);
+    EXPECT_TRUE(m_tray->unreadSessions().isEmpty());
+    EXPECT_FALSE(m_tray->isFlashing());
+    EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(":/icon/app/online.ico"));
+}
+
+TEST_F(TrayControllerTest, TheUnreadListKeepsOneEntryPerSessionNewestFirst)
+{
+    setReminder(2, 3, 99);
+    struct Step
+    {
+        const char* what;
+        QSessionInfo session;
+        QStringList ids;
+        bool flashing;
+    };
+    const std::vector<Step> steps = {
+        {"no unread message", groupSession("g-a", 0, 100), {}, false},
+        {"a first message", groupSession("g-a", 1, 100), {"g-a"}, true},
+        {"an older session", groupSession("g-b", 2, 50), {"g-a", "g-b"}, true},
+        {"the older one writes again", groupSession("g-b", 3, 200), {"g-b", "g-a"}, true},
+        {"a newer third", groupSession("g-c", 1, 300), {"g-c", "g-b", "g-a"}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_tray->receivedNewMessage(step.session, std::string());
+        EXPECT_EQ(unreadIds(), step.ids);
+        EXPECT_EQ(m_tray->isFlashing(), step.flashing);
+    }
+    EXPECT_EQ(m_tray->unreadSessions().at(1)->unreadCount, 3);
+
+    m_tray->readSession(groupSession("g-b", 0, 0));
+    EXPECT_EQ(unreadIds(), (QStringList{"g-c", "g-a"}));
+    m_tray->readSession(groupSession("g-c", 0, 0));
+    m_tray->replySession(groupSession("g-a", 0, 0));
+    EXPECT_TRUE(m_tray->unreadSessions().isEmpty());
+    EXPECT_FALSE(m_tray->isFlashing());
+    EXPECT_TRUE(tonesPlayed().empty()) << "tone 99 is none";
+}
+
+TEST_F(TrayControllerTest, RingTonesAreThrottledPerTone)
+{
+    struct Ring
+    {
+        int tone;
+        u64 at;
+        std::vector<int> played;
+    };
+    const std::vector<Ring> rings = {
+        {1, 10000, {1}},
+        {1, 10500, {1}},
+        {1, 11000, {1}},           // a second after: still within the throttle
+        {1, 11001, {1, 1}},
+        {2, 11002, {1, 1, 2}},     // another tone at once
+        {5, 11003, {1, 1, 2, 5}},
+        {5, 14003, {1, 1, 2, 5}},
+        {5, 15003, {1, 1, 2, 5}},  // four seconds for tone 5
+        {5, 15004, {1, 1, 2, 5, 5}},
+        {99, 20000, {1, 1, 2, 5, 5}},
+        {99, 30000, {1, 1, 2, 5, 5}},
+        {1, 30001, {1, 1, 2, 5, 5, 1}},
+    };
+    for (const Ring& ring : rings) {
+        SCOPED_TRACE(std::to_string(ring.tone) + " at " + std::to_string(ring.at));
+        *m_now = ring.at;
+        m_tray->playRingtone(ring.tone);
+        EXPECT_EQ(tonesPlayed(), ring.played);
+    }
+}
+
+TEST_F(TrayControllerTest, IgnoreAllEmptiesTheListAndViewAllOpensTheNewestOnly)
+{
+    setReminder(2, 3, 99);
+    m_tray->receivedNewMessage(groupSession("g-old", 1, 100), std::string());
+    m_tray->receivedNewMessage(groupSession("g-new", 1, 200), std::string());
+    m_tray->slotActivated(TrayIcon::MouseEnter);
+    QPointer<TrayMessageListDialog> list = findTopLevel<TrayMessageListDialog>();
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->findChild<TextButton*>(QStringLiteral("cancleBtn")), Qt::LeftButton);
+    EXPECT_TRUE(m_tray->unreadSessions().isEmpty());
+    EXPECT_FALSE(m_tray->isFlashing());
+
+    m_tray->receivedNewMessage(groupSession("g-old", 1, 100), std::string());
+    m_tray->receivedNewMessage(groupSession("g-new", 1, 200), std::string());
+    Switches switches;
+    m_tray->showTrayMessageList(true);
+    list = findTopLevel<TrayMessageListDialog>();
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->findChild<TextButton*>(QStringLiteral("confirmBtn")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&switches] { return !switches.ids->empty(); }, 5000));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(*switches.ids, std::vector<QString>{QStringLiteral("g-new")});
+    EXPECT_TRUE(m_mainWindow->isVisible()) << "the main window is shown";
+    EXPECT_EQ(unreadIds(), (QStringList{"g-new", "g-old"})) << "the chat view reads them";
+}
+
+TEST_F(TrayControllerTest, AListShownTwiceOpensAClickedSessionOnce)
+{
+    setReminder(2, 3, 99);
+    m_tray->receivedNewMessage(groupSession("g-one", 1, 100), std::string());
+    m_tray->receivedNewMessage(groupSession("g-two", 1, 200), std::string());
+    m_tray->showTrayMessageList(true);
+    m_tray->showTrayMessageList(true);
+    QPointer<TrayMessageListDialog> list = findTopLevel<TrayMessageListDialog>();
+    ASSERT_TRUE(list);
+    testsupport::pumpFor(50);
+    Switches switches;
+    const int rowHeight = DpiTool::scaleDefault(76);
+    QTest::mouseClick(list->tree()->viewport(), Qt::LeftButton, {}, QPoint(100, rowHeight + rowHeight / 2));
+    ASSERT_TRUE(testsupport::pumpUntil([&switches] { return !switches.ids->empty(); }, 5000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(*switches.ids, std::vector<QString>{QStringLiteral("g-one")});
+}
+
+TEST_F(TrayControllerTest, AnActiveWorkbenchRingsAndBlinksWithoutAPopup)
+{
+    setReminder(2, 4, 2);
+    m_mainWindow->show();
+    QApplication::setActiveWindow(m_mainWindow.get());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [this] {
+            return m_mainWindow->isActiveWindow() && QGuiApplication::applicationState() == Qt::ApplicationActive;
+        },
+        5000));
+    m_tray->receivedNewMessage(groupSession("g-active", 1, 100), std::string());
+    EXPECT_EQ(tonesPlayed(), std::vector<int>{2});
+    EXPECT_TRUE(m_tray->isFlashing());
+    EXPECT_EQ(findTopLevel<TrayMessageDialog>(), nullptr);
+
+    // Away from the workbench the same message pops up.
+    m_mainWindow->hide();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return !m_mainWindow->isActiveWindow(); }, 5000));
+    m_tray->receivedNewMessage(groupSession("g-away", 1, 200), std::string());
+    EXPECT_NE(findTopLevel<TrayMessageDialog>(), nullptr);
+}
+
+TEST_F(TrayControllerTest, ASessionNoLongerListedOpensByItsTypeAndId)
+{
+    Switches switches;
+    m_tray->openSession(2, QStringLiteral("g-unlisted"));
+    ASSERT_TRUE(testsupport::pumpUntil([&switches] { return !switches.ids->empty(); }, 5000));
+    EXPECT_EQ(*switches.ids, std::vector<QString>{QStringLiteral("g-unlisted")});
+}
+
+TEST_F(TrayControllerTest, MergedUpdatesStopTheBlinkOnlyWithoutUnreadSessionsOfThisAccount)
+{
+    setReminder(2, 3, 99);
+    m_tray->receivedNewMessage(groupSession("g-own", 1, 100), std::string());
+    ASSERT_TRUE(m_tray->isFlashing());
+    m_tray->updateMergeReminders(2, 0, 0, {}, 1);
+    EXPECT_TRUE(m_tray->isFlashing()) << "this account's session is still unread";
+    m_tray->readSession(groupSession("g-own", 0, 0));
+    m_tray->startFlashIcon(true);
+    m_tray->updateMergeReminders(2, 0, 0, {}, 2);
+    EXPECT_FALSE(m_tray->isFlashing());
+    // In the web layout an update only frees its records (a leak run would tell).
+    m_tray->setNewUIMode(true);
+    m_tray->updateMergeReminders(2, 1, 1, {new QMergeReminder, new QMergeReminder}, 3);
+}
+
+TEST_F(TrayControllerTest, AHugeNoticeAndHugeWebSessionsStayBounded)
+{
+    setReminder(1, 4, 99);
+    QNoticeMessage notice;
+    notice.title = QString(100000, QLatin1Char('t'));
+    notice.content = QString(1 << 20, QLatin1Char('c'));
+    m_tray->receivedNewNotice(notice);
+    TrayNoticeDialog* popup = findTopLevel<TrayNoticeDialog>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->size(), DpiTool::scaleDefault(QSize(290, 190)));
+    EXPECT_FALSE(popup->grab().isNull());
+
+    m_tray->setNewUIMode(true);
+    Json::Value huge(Json::objectValue);
+    huge["type"] = "customer_message";
+    huge["session"]["sessionType"] = 4;
+    huge["session"]["sessionID"] = std::string(1 << 20, 's');
+    huge["session"]["lastMessage"] = std::string(1 << 20, 'm');
+    m_tray->slotShowNativeNotification(QString::fromStdString(JSONUtils::stringFromJSON(huge)));
+    ASSERT_EQ(m_tray->unreadSessions().size(), 1);
+    EXPECT_EQ(m_tray->unreadSessions().first()->unreadCount, 1);
+}
+
+TEST_F(TrayControllerTest, PresenceSetsIconAndTipOnlyWhenItChanges)
+{
+    m_tray->setUserStatus(QStringLiteral("Agent01"), 1);
+    const QString online = m_tray->trayIcon()->shownToolTip();
+    EXPECT_EQ(online, QStringLiteral("Tallo workbench:Agent01\nstatus:Online"));
+    EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(":/icon/app/online.ico"));
+
+    m_tray->setUserStatus(QStringLiteral("Renamed"), 1);
+    EXPECT_EQ(m_tray->trayIcon()->shownToolTip(), online) << "the same presence changes nothing";
+
+    struct Case
+    {
+        int presence;
+        const char* icon;
+        const char* text;
+    };
+    for (const Case& c : {Case{3, ":/icon/app/busy.ico", "Suspend"}, Case{6, ":/icon/app/offline.ico", "Offline"},
+                          Case{1, ":/icon/app/online.ico", "Online"}}) {
+        SCOPED_TRACE(c.text);
+        m_tray->setUserStatus(QStringLiteral("Agent01"), c.presence);
+        EXPECT_EQ(pictureOf(m_tray->shownIcon()), pictureOf(c.icon));
+        EXPECT_EQ(m_tray->trayIcon()->shownToolTip(),
+                  QStringLiteral("Tallo workbench:Agent01\nstatus:") + QString::fromLatin1(c.text));
+    }
+    EXPECT_NE(pictureOf(":/icon/app/busy.ico"), pictureOf(":/icon/app/online.ico"));
+    EXPECT_FALSE(pictureOf(":/icon/app/empty.ico").isNull());
+}
+
+TEST_F(TrayControllerTest, TheWebLayoutHearsThePageNotTheChatService)
+{
+    setReminder(1, 3, 1);
+    m_tray->setNewUIMode(true);
+    QSessionInfo customer = groupSession("c1:im.customer:v1", 2, 100);
+    customer.sessionType = 4;
+    m_tray->receivedNewMessage(customer, std::string());
+    EXPECT_TRUE(m_tray->unreadSessions().isEmpty());
+    EXPECT_TRUE(tonesPlayed().empty());
+
+    auto session = [](int type, const char* id, int unread) {
+        Json::Value json(Json::objectValue);
+        json["sessionType"] = type;
+        json["sessionID"] = id;
+        json["unreadCount"] = unread;
+        json["ownerApp"] = "im.customer";
+        json["ownerPin"] = "c";
+        json["lastTime"] = Json::UInt64(5000000000ULL);
+        return json;
+    };
+    auto show = [&session](int type, const char* id, int unread) {
+        Json::Value payload(Json::objectValue);
+        payload["type"] = "customer_message";
+        payload["session"] = session(type, id, unread);
+        return QString::fromStdString(JSONUtils::stringFromJSON(payload));
+    };
+    auto update = [&session](const char* action, const char* id) {
+        Json::Value payload(Json::objectValue);
+        payload["action"] = action;
+        payload["session"] = session(4, id, 0);
+        return QString::fromStdString(JSONUtils::stringFromJSON(payload));
+    };
+    struct Step
+    {
+        const char* what;
+        QString show;
+        QString update;
+        QStringList ids;
+        int firstCount;
+    };
+    const std::vector<Step> steps = {
+        {"a count of 0 enters with 1", show(4, "w1", 0), QString(), {"w1"}, 1},
+        {"a group session does nothing", show(2, "w-group", 3), QString(), {"w1"}, 1},
+        {"no id does nothing", show(4, "", 3), QString(), {"w1"}, 1},
+        {"not an object", QStringLiteral("[1, 2]"), QString(), {"w1"}, 1},
+        {"not JSON", QStringLiteral("{\"type\":"), QString(), {"w1"}, 1},
+        {"an unknown type", QStringLiteral(R"({"type": "customer_messages"})"), QString(), {"w1"}, 1},
+        {"a second session", show(4, "w2", 4), QString(), {"w1", "w2"}, 1},
+        {"READ is no action", QString(), update("READ", "w1"), {"w1", "w2"}, 1},
+        {"read", QString(), update("read", "w1"), {"w2"}, 4},
+        {"reply", QString(), update("reply", "w2"), {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.show.isNull())
+            m_tray->slotShowNativeNotification(step.show);
+        if (!step.update.isNull())
+            m_tray->slotUpdateNativeNotificationSession(step.update);
+        EXPECT_EQ(unreadIds(), step.ids);
+        if (!m_tray->unreadSessions().isEmpty()) {
+            EXPECT_EQ(m_tray->unreadSessions().first()->unreadCount, step.firstCount);
+        }
+    }
+    EXPECT_FALSE(m_tray->isFlashing());
+    EXPECT_EQ(tonesPlayed().size(), 1u) << "two messages within a second ring once";
+}
+
+TEST_F(TrayControllerTest, TheChatPagesNotificationsAddAndRemoveInTheClassicLayout)
+{
+    setReminder(2, 3, 99);
+    auto notify = [](const char* action, const char* id) {
+        auto record = std::make_shared<DialogNotifyMsg>();
+        record->action = action;
+        record->sessionId = id;
+        record->sessionType = 1;
+        record->unreadCount = 2;
+        record->pin = "colleague";
+        record->app = "im.waiter";
+        record->content = "Lunch?";
+        return record;
+    };
+    emit VORQCefBusiness::Instance()->SigDialogFrameSysNotify(notify("add", "u-1"));
+    emit VORQCefBusiness::Instance()->SigDialogFrameSysNotify(nullptr);
+    ASSERT_EQ(unreadIds(), QStringList{"u-1"});
+    Json::Value body;
+    ASSERT_TRUE(JSONUtils::parseJSON(m_tray->unreadSessions().first()->lastMsg.toStdString(), body));
+    EXPECT_EQ(body["texts"][0]["content"].asString(), "Lunch?");
+    emit VORQCefBusiness::Instance()->SigDialogFrameSysNotify(notify("remove", "u-1"));
+    EXPECT_TRUE(m_tray->unreadSessions().isEmpty());
+}
+
+TEST_F(TrayControllerTest, SessionJsonKeepsItsTenKeys)
+{
+    QSessionInfo session = groupSession("s-9", 7, 5000000000123ULL);
+    session.venderID = QStringLiteral("v1");
+    session.ownerType = 2;
+    session.appID = QStringLiteral("im.customer");
+    const Json::Value json = SystemTrayIcon::sessionToJson(session);
+    EXPECT_EQ(json.size(), 10u);
+    const QSessionInfo back = SystemTrayIcon::sessionFromJson(json);
+    EXPECT_EQ(back.sessionID, session.sessionID);
+    EXPECT_EQ(back.venderID, session.venderID);
+    EXPECT_EQ(back.ownerType, 2);
+    EXPECT_EQ(back.appID, session.appID);
+    EXPECT_EQ(back.pin, session.pin);
+    EXPECT_EQ(back.unreadCount, 7);
+    EXPECT_EQ(back.lastMsg, session.lastMsg);
+    EXPECT_EQ(back.lastTimestamp, 5000000000123ULL);
+    EXPECT_EQ(SystemTrayIcon::sessionFromJson(Json::Value("text")).sessionID, QString());
+}
+
+TEST_F(TrayControllerTest, TheMenuOffersPresenceRemindersAndQuit)
+{
+    setReminder(1, 1, 99);
+    QStringList texts;
+    int minimumWidth = 0;
+    QTimer::singleShot(200, [this, &texts, &minimumWidth] {
+        auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
+        if (!menu)
+            return;
+        minimumWidth = menu->minimumWidth();
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->icon().isNull() ? "" : "*"));
+        menu->close();
+    });
+    m_tray->slotActivated(TrayIcon::Context);
+    EXPECT_EQ(minimumWidth, DpiTool::scaleDefault(185));
+    EXPECT_EQ(texts, (QStringList{"Online*", "Suspend*", "Offline*", "-", "Advisory settings", "Popup message*",
+                                  "Turn on message tone", "Open main window", "-", "Quit"}));
+}
+
+TEST_F(TrayControllerTest, TheMenuLooksAsItsGolden)
+{
+    setReminder(1, 1, 2);
+    // The skin's pictures come from the workbench's own resources, not the case's tones.
+    UiUtils::setResourcesPath(QString());
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, kSkin);
+        testsupport::GoldenResult result;
+        QTimer::singleShot(300, [this, dpi, &result] {
+            auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
+            if (!menu)
+                return;
+            result = testsupport::matchesGoldenImage(kGoldens, QStringLiteral("tray_menu_%1").arg(dpi),
+                                                     menu->grab().toImage());
+            menu->close();
+        });
+        m_tray->slotActivated(TrayIcon::Context);
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+}
+
+TEST_F(TrayControllerTest, NoticesAndToDosFollowTheirSwitches)
+{
+    struct Case
+    {
+        int mode;
+        bool popup;
+    };
+    for (const Case& c : {Case{1, false}, Case{3, false}, Case{4, true}, Case{0, true}}) {
+        SCOPED_TRACE(c.mode);
+        TrayNoticeDialog::closeNotice();
+        testsupport::pumpFor(20);
+        setReminder(1, c.mode, 3);
+        *m_now += 5000;
+        const std::size_t before = tonesPlayed().size();
+        QNoticeMessage notice;
+        notice.title = QStringLiteral("Platform notice");
+        notice.content = QStringLiteral("Read this");
+        m_tray->receivedNewNotice(notice);
+        EXPECT_EQ(tonesPlayed().size(), before + 1);
+        EXPECT_EQ(findTopLevel<TrayNoticeDialog>() != nullptr, c.popup);
+    }
+
+    setReminder(3, -1, 4);
+    auto stored = std::make_shared<int>(0);
+    settings()->setReminderTodo(1, [stored](int) { ++*stored; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 1; }, 10000));
+    *m_now += 5000;
+    const std::size_t before = tonesPlayed().size();
+    m_tray->receivedTodoReminder(1, "Call back", "The customer waits");
+    EXPECT_EQ(tonesPlayed().size(), before);
+    EXPECT_FALSE(TodoReminderDialog::isShowing());
+    settings()->setReminderTodo(2, [stored](int) { ++*stored; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored == 2; }, 10000));
+    m_tray->receivedTodoReminder(1, "Call back", "The customer waits");
+    EXPECT_EQ(tonesPlayed().size(), before + 1);
+    EXPECT_TRUE(TodoReminderDialog::isShowing());
+}
+
+} // namespace traycontrollertest
