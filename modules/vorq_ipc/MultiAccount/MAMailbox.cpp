@@ -8,11 +8,8 @@
 
 #include <QFile>
 #include <QLocalServer>
-#include <QLocalSocket>
-#include <QTimer>
 
 #include <cerrno>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -67,44 +64,16 @@ void MAMailbox::close()
 
 void MAMailbox::accept()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!localpeer::sameUser(int(socket->socketDescriptor()))) {
-            LOG_ERROR("account message refused: the peer runs as another user");
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setReadBufferSize(kMaxPayload + 4);
-        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
-        auto decoder = std::make_shared<FrameCodec>(kMaxPayload);
-        auto read = [this, socket, decoder] {
-            char chunk[kMaxPayload + 4];
-            std::string payload;
-            FrameCodec::Result result = FrameCodec::Result::NeedMore;
-            while (result == FrameCodec::Result::NeedMore && socket->bytesAvailable() > 0) {
-                const qint64 n = socket->read(chunk, sizeof(chunk));
-                if (n <= 0)
-                    break;
-                decoder->feed(chunk, static_cast<std::size_t>(n));
-                result = decoder->next(payload);
-            }
-            if (result == FrameCodec::Result::NeedMore)
-                return;
-            // One message per connection: whatever follows it is not read.
-            socket->abort();
-            Json::Value message;
-            if (result != FrameCodec::Result::Frame || !JSONUtils::parseJSON(payload, message) || !message.isObject()
-                || !message["code"].isInt() || !message["value"].isInt64()) {
-                LOG_ERROR("account message dropped: not a message frame");
-                return;
-            }
-            m_handler(message["code"].asInt(), long(message["value"].asInt64()));
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
-        if (socket->bytesAvailable() > 0)
-            read();
-    }
+    localpeer::acceptOneFrame(m_server, this, kMaxPayload, kIdleMs, "account message",
+                              [this](bool framed, const std::string& payload) {
+                                  Json::Value message;
+                                  if (!framed || !JSONUtils::parseJSON(payload, message) || !message.isObject()
+                                      || !message["code"].isInt() || !message["value"].isInt64()) {
+                                      LOG_ERROR("account message dropped: not a message frame");
+                                      return;
+                                  }
+                                  m_handler(message["code"].asInt(), long(message["value"].asInt64()));
+                              });
 }
 
 bool MAMailbox::post(const QString& path, long code, long value, int& error)

@@ -1,7 +1,16 @@
 #include "LocalPeer.h"
 
+#include "vorq_base/Logger.h"
+#include "vorq_network/FrameCodec.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -92,6 +101,43 @@ bool sendAll(int fd, const std::string& bytes, int& error)
         sent += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void acceptOneFrame(QLocalServer* server, QObject* context, int maxPayload, int idleMs, const char* name,
+                    const std::function<void(bool framed, const std::string& payload)>& received)
+{
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!sameUser(int(socket->socketDescriptor()))) {
+            LOG_ERROR(name << " refused: the peer runs as another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setReadBufferSize(maxPayload + 4);
+        QTimer::singleShot(idleMs, socket, [socket] { socket->abort(); });
+        auto decoder = std::make_shared<FrameCodec>(std::size_t(maxPayload));
+        auto read = [socket, decoder, maxPayload, received] {
+            std::vector<char> chunk(std::size_t(maxPayload) + 4);
+            std::string payload;
+            FrameCodec::Result result = FrameCodec::Result::NeedMore;
+            while (result == FrameCodec::Result::NeedMore && socket->bytesAvailable() > 0) {
+                const qint64 n = socket->read(chunk.data(), qint64(chunk.size()));
+                if (n <= 0)
+                    break;
+                decoder->feed(chunk.data(), static_cast<std::size_t>(n));
+                result = decoder->next(payload);
+            }
+            if (result == FrameCodec::Result::NeedMore)
+                return;
+            // One frame per connection: whatever follows it is not read.
+            socket->abort();
+            received(result == FrameCodec::Result::Frame, payload);
+        };
+        QObject::connect(socket, &QLocalSocket::readyRead, context, read);
+        if (socket->bytesAvailable() > 0)
+            read();
+    }
 }
 
 } // namespace localpeer

@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
+
+class QLocalServer;
+class QObject;
 
 // Local-socket helpers shared by the host pipes and the account processes' sockets.
 // Every peer must run as this process's OS user.
@@ -22,5 +26,13 @@ VORQ_IPC_EXPORT int listenAt(const QString& path, int& error);
 VORQ_IPC_EXPORT bool sameUser(int fd);
 // Writes the whole buffer without waiting; false when the socket would block or fails.
 VORQ_IPC_EXPORT bool sendAll(int fd, const std::string& bytes, int& error);
+// Takes the server's waiting connections, each carrying one length-prefixed frame of at
+// most maxPayload bytes: a peer of another user is refused and logged under the name,
+// a connection idle for idleMs is dropped, and once a frame or anything else came the
+// connection is closed and received gets whether it was a whole frame, and its payload.
+// The readers live as long as the context.
+VORQ_IPC_EXPORT void acceptOneFrame(QLocalServer* server, QObject* context, int maxPayload, int idleMs,
+                                    const char* name,
+                                    const std::function<void(bool framed, const std::string& payload)>& received);
 
 } // namespace localpeer

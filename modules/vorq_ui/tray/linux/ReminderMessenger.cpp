@@ -8,12 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <cerrno>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,45 +108,17 @@ void ReminderMessenger::close()
 
 void ReminderMessenger::accept()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!localpeer::sameUser(int(socket->socketDescriptor()))) {
-            LOG_ERROR("reminder wake refused: the peer runs as another user");
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setReadBufferSize(kPayloadBytes + 4);
-        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
-        auto decoder = std::make_shared<FrameCodec>(kPayloadBytes);
-        auto read = [this, socket, decoder] {
-            char chunk[kPayloadBytes + 4];
-            std::string payload;
-            FrameCodec::Result result = FrameCodec::Result::NeedMore;
-            while (result == FrameCodec::Result::NeedMore && socket->bytesAvailable() > 0) {
-                const qint64 n = socket->read(chunk, sizeof(chunk));
-                if (n <= 0)
-                    break;
-                decoder->feed(chunk, static_cast<std::size_t>(n));
-                result = decoder->next(payload);
-            }
-            if (result == FrameCodec::Result::NeedMore)
-                return;
-            // One wake per connection.
-            socket->abort();
-            if (result != FrameCodec::Result::Frame || payload.size() != std::size_t(kPayloadBytes)) {
-                LOG_ERROR("reminder wake dropped: not a wake frame");
-                return;
-            }
-            const u64 wParam = valueAt(payload, 0);
-            const i64 lParam = static_cast<i64>(valueAt(payload, 8));
-            LOG_INFO("receive window message " << wParam << ", " << lParam);
-            m_handler(wParam, lParam);
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
-        if (socket->bytesAvailable() > 0)
-            read();
-    }
+    localpeer::acceptOneFrame(m_server, this, kPayloadBytes, kIdleMs, "reminder wake",
+                              [this](bool framed, const std::string& payload) {
+                                  if (!framed || payload.size() != std::size_t(kPayloadBytes)) {
+                                      LOG_ERROR("reminder wake dropped: not a wake frame");
+                                      return;
+                                  }
+                                  const u64 wParam = valueAt(payload, 0);
+                                  const i64 lParam = static_cast<i64>(valueAt(payload, 8));
+                                  LOG_INFO("receive window message " << wParam << ", " << lParam);
+                                  m_handler(wParam, lParam);
+                              });
 }
 
 bool ReminderMessenger::post(const QString& folder, const QString& className, u64 wParam, i64 lParam, int& error)
