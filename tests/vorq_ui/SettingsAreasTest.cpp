@@ -160,12 +160,14 @@ TEST_F(SettingsAreasTest, MarkNamesAreSavedAsTheAgentLeavesThemAndARefusalKeepsT
     auto* green = panel->findChild<vorq::CountLineEdit*>("GreenMark");
     type(green, QStringLiteral("Lost"));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setup failed!"); }));
-    scriptGateway(Json::Value(Json::objectValue));
     EXPECT_EQ(storedMark(2), "Kept");
+    // Closing the page leaves the field, which offers the refused name once more: the
+    // server still refuses it.
     panel.reset();
     panel = openPanel();
     EXPECT_EQ(panel->findChild<vorq::CountLineEdit*>("GreenMark")->text(), QStringLiteral("Kept"));
     EXPECT_EQ(panel->findChild<vorq::CountLineEdit*>("RedMark")->text(), QStringLiteral("abcd"));
+    scriptGateway(Json::Value(Json::objectValue));
 }
 
 TEST_F(SettingsAreasTest, ReceptionAreaFollowsTheInvitationSwitch)

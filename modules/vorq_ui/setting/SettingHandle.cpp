@@ -365,26 +365,41 @@ void SettingHandle::initAutoRun(QCheckBox* box)
     });
 }
 
-void SettingHandle::initAutoLogin(QCheckBox* box)
+namespace {
+
+// A switch of the agent's account kept by the login service: checked once its value is
+// read, a change stored with the callback the handle gives at that time.
+void bindLoginSwitch(QCheckBox* box, std::weak_ptr<WeakFlag> life,
+                     void (LoginService::*getter)(const QString&, std::function<void(bool)>),
+                     void (LoginService::*setter)(const QString&, bool, LoginService::IntCallback),
+                     std::function<std::function<void(int)>()> storedCallback)
 {
     const auto core = VORQCore::shareInstance();
     const auto login = core ? core->loginService() : nullptr;
     if (!box || !login)
         return;
-    std::weak_ptr<WeakFlag> life = m_lifeToken;
     QPointer<QCheckBox> guard(box);
-    login->getAutoLogin(core->currentUser().pin, [this, life, guard](bool on) {
+    ((*login).*getter)(core->currentUser().pin, [life, guard, setter, storedCallback](bool on) {
         if (life.expired() || !guard)
             return;
         guard->setChecked(on);
-        connect(guard.data(), &QCheckBox::stateChanged, guard.data(), [this, life](int state) {
-            const auto core = VORQCore::shareInstance();
-            const auto login = core ? core->loginService() : nullptr;
-            if (life.expired() || !login)
-                return;
-            login->setAutoLogin(core->currentUser().pin, state == Qt::Checked, guarded(m_saveCallback));
-        });
+        QObject::connect(guard.data(), &QCheckBox::stateChanged, guard.data(),
+                         [life, setter, storedCallback](int state) {
+                             const auto core = VORQCore::shareInstance();
+                             const auto login = core ? core->loginService() : nullptr;
+                             if (life.expired() || !login)
+                                 return;
+                             ((*login).*setter)(core->currentUser().pin, state == Qt::Checked, storedCallback());
+                         });
     });
+}
+
+} // namespace
+
+void SettingHandle::initAutoLogin(QCheckBox* box)
+{
+    bindLoginSwitch(box, m_lifeToken, &LoginService::getAutoLogin, &LoginService::setAutoLogin,
+                    [this] { return guarded(m_saveCallback); });
 }
 
 void SettingHandle::initMergeWindows(QCheckBox* box)
@@ -983,24 +998,8 @@ void SettingHandle::changeFileFolder()
 
 void SettingHandle::initRememberPwd(QCheckBox* box)
 {
-    const auto core = VORQCore::shareInstance();
-    const auto login = core ? core->loginService() : nullptr;
-    if (!box || !login)
-        return;
-    std::weak_ptr<WeakFlag> life = m_lifeToken;
-    QPointer<QCheckBox> guard(box);
-    login->getRememberPwd(core->currentUser().pin, [this, life, guard](bool on) {
-        if (life.expired() || !guard)
-            return;
-        guard->setChecked(on);
-        connect(guard.data(), &QCheckBox::stateChanged, guard.data(), [this, life](int state) {
-            const auto core = VORQCore::shareInstance();
-            const auto login = core ? core->loginService() : nullptr;
-            if (life.expired() || !login)
-                return;
-            login->setRememberPwd(core->currentUser().pin, state == Qt::Checked, guarded(m_saveCallback));
-        });
-    });
+    bindLoginSwitch(box, m_lifeToken, &LoginService::getRememberPwd, &LoginService::setRememberPwd,
+                    [this] { return guarded(m_saveCallback); });
 }
 
 void SettingHandle::initSceneSwitch(QCheckBox* box, const QString& code)
