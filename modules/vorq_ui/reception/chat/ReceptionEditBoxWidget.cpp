@@ -67,7 +67,6 @@ const int kToolBase = 5;
 const qint64 kPendingSendMs = 5000;
 const char kInvitePageName[] = "invite_order_page";
 const char kInviteRoute[] = "#/newInviteOrderCache";
-const char kCalculatorSetting[] = "CalculatorProgram";
 
 std::shared_ptr<WaiterService> boxWaiter()
 {
@@ -716,23 +715,13 @@ void ReceptionEditBoxWidget::redPacketButtonTips(int, const std::string& tips)
 void ReceptionEditBoxWidget::slotStartCalc()
 {
     click("Tallo_Calculator_Click");
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    const auto start = [this, alive](const QString& configured) {
-        if (alive.expired())
-            return;
-        const QString program = configured.isEmpty() ? defaultCalculator() : configured;
-        if (program.isEmpty() || !QProcess::startDetached(program, QStringList())) {
-            LOG_WARN("no calculator started: " << program.toStdString());
-            showToast(Toast::Warning, tr("No calculator program found"));
-        }
-    };
-    if (!m_settingService) {
-        start(QString());
-        return;
+    // Only a calculator of the fixed list is started: a program named by a stored value
+    // would run whatever a synchronised setting said.
+    const QString program = defaultCalculator();
+    if (program.isEmpty() || !QProcess::startDetached(program, QStringList())) {
+        LOG_WARN("no calculator started: " << program.toStdString());
+        showToast(Toast::Warning, tr("No calculator program found"));
     }
-    m_settingService->querySetting(kCalculatorSetting, [start](const std::string& value) {
-        start(QString::fromStdString(value).trimmed());
-    });
 }
 
 void ReceptionEditBoxWidget::slotDiscount()
