@@ -20,7 +20,7 @@ class VORQ_CEF_COMMON_EXPORT CefHandler : public QObject
 public:
     // The chat id of copies to the clipboard.
     static const char ClipboardCopyTag[];
-    static const qint64 MaxImageBytes = 20 * 1024 * 1024;
+    static constexpr qint64 MaxImageBytes = 20 * 1024 * 1024;
 
     static CefHandler* Instance();
 

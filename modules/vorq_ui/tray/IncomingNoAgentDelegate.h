@@ -22,9 +22,9 @@ class VORQ_UI_EXPORT IncomingNoAgentDelegate : public ITreeDelegate
 {
     Q_OBJECT
 public:
-    static const int kInfoNode = 2;
-    static const int kRowHeight = 98;
-    static const int kTagArea = 1;
+    static constexpr int kInfoNode = 2;
+    static constexpr int kRowHeight = 98;
+    static constexpr int kTagArea = 1;
 
     int cellHeight() override;
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;

@@ -24,7 +24,7 @@ class VORQ_UI_EXPORT IncomingNoAgentDialog : public PopupWindow
     Q_OBJECT
 public:
     // The ticks after which it closes.
-    static const int kCloseTicks = 30;
+    static constexpr int kCloseTicks = 30;
 
     static IncomingNoAgentDialog* instance(QWidget* mainWindow);
     static void hideDialog();

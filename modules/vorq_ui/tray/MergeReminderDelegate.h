@@ -21,12 +21,12 @@ class VORQ_UI_EXPORT MergeReminderDelegate : public ITreeDelegate
 {
     Q_OBJECT
 public:
-    static const int kReminderNode = 2;
-    static const int kRowHeight = 76;
+    static constexpr int kReminderNode = 2;
+    static constexpr int kRowHeight = 76;
     // Areas of a row.
-    static const int kDeleteArea = 1;
-    static const int kUserNameArea = 2;
-    static const int kShopNameArea = 3;
+    static constexpr int kDeleteArea = 1;
+    static constexpr int kUserNameArea = 2;
+    static constexpr int kShopNameArea = 3;
 
     MergeReminderDelegate();
 

@@ -30,12 +30,12 @@ class VORQ_UI_EXPORT MergeReminderDialog : public PopupWindow
 {
     Q_OBJECT
 public:
-    static const int kRowHeight = 76;
-    static const int kMaxShownRows = 4;
+    static constexpr int kRowHeight = 76;
+    static constexpr int kMaxShownRows = 4;
     // The window's height above its list.
-    static const int kChromeHeight = 70;
+    static constexpr int kChromeHeight = 70;
     // A view request is shown this long after its wake, once the message has been handled.
-    static const int kViewDelayMs = 100;
+    static constexpr int kViewDelayMs = 100;
 
     static MergeReminderDialog* instance(QWidget* mainWindow);
     // Null before the first instance call.

@@ -31,9 +31,9 @@ public:
     Q_ENUM(ActivationReason)
 
     // The longest tip the tray shows, in UTF-16 units.
-    static const int kMaxToolTipUnits = 127;
+    static constexpr int kMaxToolTipUnits = 127;
     // How often the pointer is checked against the icon, in ms.
-    static const int kHoverCheckMs = 500;
+    static constexpr int kHoverCheckMs = 500;
 
     TrayIcon();
     ~TrayIcon() override;

@@ -21,8 +21,8 @@ class VORQ_UI_EXPORT TrayMessageDelegate : public ITreeDelegate
 {
     Q_OBJECT
 public:
-    static const int kSessionNode = 2;
-    static const int kRowHeight = 76;
+    static constexpr int kSessionNode = 2;
+    static constexpr int kRowHeight = 76;
 
     int cellHeight() override;
     QSize cellSizeHint(TreeNode* node, const QRect& rect) override;

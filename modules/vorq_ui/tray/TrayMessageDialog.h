@@ -29,7 +29,7 @@ class VORQ_UI_EXPORT TrayMessageDialog : public PopupWindow
 {
     Q_OBJECT
 public:
-    static const int kTicksOutside = 20;
+    static constexpr int kTicksOutside = 20;
 
     // The popup when this call made it (connect to it then), else null.
     static TrayMessageDialog* showTrayMessage(const QString& title, const QSessionInfo& session, QWidget* mainWindow,

@@ -20,7 +20,7 @@ class VORQ_UI_EXPORT TrayMessageListDialog : public DialogBase
     Q_OBJECT
 public:
     // Rows shown without scrolling.
-    static const int kRowsWithoutScrolling = 5;
+    static constexpr int kRowsWithoutScrolling = 5;
 
     static TrayMessageListDialog* showMessageList(const QString& title, const std::vector<QSessionInfo*>& sessions,
                                                   QWidget* parent);

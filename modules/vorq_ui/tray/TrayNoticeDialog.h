@@ -17,7 +17,7 @@ class VORQ_UI_EXPORT TrayNoticeDialog : public DialogBase
     Q_OBJECT
 public:
     // The ticks outside that close the popup.
-    static const int kTicksOutside = 5;
+    static constexpr int kTicksOutside = 5;
 
     // Opens the popup when none is, then shows the notice in it.
     static TrayNoticeDialog* showNotice(const QString& title, const QNoticeMessage& notice, QWidget* parent);

@@ -55,9 +55,9 @@ class VORQ_UI_EXPORT CommonWebDialog : public OpaqueDialog
     Q_OBJECT
 public:
     // The highest option version this build understands.
-    static const int kOptionsVersion = 3;
+    static constexpr int kOptionsVersion = 3;
     // A save-cache page has this long to save before its dialog closes.
-    static const int kSaveCacheCloseMs = 500;
+    static constexpr int kSaveCacheCloseMs = 500;
 
     static CommonWebDialog* openCommonWebDialog(QWidget* parent, const QString& url, const Json::Value& options);
     static CommonWebDialog* openCommonWebDialogByVersion(QWidget* parent, const QString& url,

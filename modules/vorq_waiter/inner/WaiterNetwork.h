@@ -265,8 +265,8 @@ public:
     static bool rawAnswer(const std::shared_ptr<HttpResponse>& response, Json::Value& root);
     // The member reads exactly "0" (the number 0 included).
     static bool isZero(const std::string& key, const Json::Value& json);
-    static const int kGatewayReport = 101;
-    static const int kTcpReport = 102;
+    static constexpr int kGatewayReport = 101;
+    static constexpr int kTcpReport = 102;
 
 private:
     // The agent's "appId", "aid", "pin" and "clientType" "pc", those that are set; {}

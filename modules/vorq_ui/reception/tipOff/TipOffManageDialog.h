@@ -35,7 +35,7 @@ class VORQ_UI_EXPORT TipOffManageDialog : public DialogBase
     Q_OBJECT
 public:
     // The role of column 4 that holds the report's trace id.
-    static const int kTraceIdRole = Qt::UserRole + 100;
+    static constexpr int kTraceIdRole = Qt::UserRole + 100;
 
     // Shows the open one, or makes one owned by the chat head's window: asked from a
     // result dialog, the list belongs to that dialog's owner, as do the result dialogs
