@@ -385,6 +385,9 @@ TEST_F(FrontFacadeTest, TheInputBoxHearsOnceEveryPartWasTakenAndARefusalEndsTheS
     };
     send(parts({std::string(4000, 'c') + std::string(100, 'd')}));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return *accepted == 1; }, 15000));
+    // Taken by the chat is not yet at the server: the pieces are on their way.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return textsSent().size() >= 3u; }, 15000)) << textsSent().size();
+    settle();
     EXPECT_EQ(3u, textsSent().size());
     // Two same texts go; the third is refused.
     send(parts({"again"}));
@@ -392,6 +395,7 @@ TEST_F(FrontFacadeTest, TheInputBoxHearsOnceEveryPartWasTakenAndARefusalEndsTheS
     ASSERT_TRUE(testsupport::pumpUntil([&] { return *accepted == 3; }, 15000));
     send(parts({"again"}));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !failures->empty(); }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return textsSent().size() >= 5u; }, 15000)) << textsSent().size();
     settle();
     EXPECT_EQ(std::vector<int>{-1}, *failures);
     EXPECT_EQ(3, *accepted);
