@@ -646,7 +646,8 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     QCheckBox* join =
         SettingHandle::createDefaultCheckBox(tr("Joining the online consultation list with multi end synchronous messages"));
     QCheckBox* remember = SettingHandle::createDefaultCheckBox(tr("Rememer last position when switch session"));
-    auto* history = row(10);
+    // The question above its two answers: side by side the three pass the page's width.
+    auto* historyChoices = row(10);
     auto* historyText = new QLabel(tr("Historical Consultation Loading(Restart Takes Effect)"));
     historyText->setFont(font12());
     QRadioButton* noLoad =
@@ -657,10 +658,12 @@ QVBoxLayout* SettingsPanel::createOnlineConsultationLayout()
     buttons->addButton(noLoad, 1);
     buttons->addButton(recent, 2);
     noLoad->setChecked(true);
+    historyChoices->addWidget(noLoad);
+    historyChoices->addWidget(recent);
+    historyChoices->addStretch();
+    auto* history = column(8);
     history->addWidget(historyText);
-    history->addWidget(noLoad);
-    history->addWidget(recent);
-    history->addStretch();
+    history->addLayout(historyChoices);
     auto* rows = column(8);
     rows->addLayout(repeatRow);
     rows->addWidget(join);
