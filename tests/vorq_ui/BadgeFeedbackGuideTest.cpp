@@ -6,10 +6,12 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/guide/GuideWidget.h"
 #include "vorq_ui/guide/StepTipsWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/todo/TodoPanelWidget.h"
 #include "vorq_ui/webPage/BadgeDialog.h"
 #include "vorq_ui/webPage/FunFeedbackDialog.h"
 #include "vorq_ui_base/BaseWidget.h"
@@ -422,6 +424,62 @@ TEST_F(NativeCardsTest, TheCardsLookAsTheirGoldens)
             });
         EXPECT_TRUE(guide.matched) << guide.message;
     }
+}
+
+TEST_F(NativeCardsTest, OfflineAndRefusedAnswersShowTheirTexts)
+{
+    // The board's cancellation, confirmed by the agent, refused by the server.
+    Json::Value refused(Json::objectValue);
+    refused["code"] = "1";
+    refused["subCode"] = "9";
+    refused["msg"] = "";
+    std::shared_ptr<GatewayCalls> cancels = GatewayCalls::answer(standIn(), "waiterCancelTodo", refused);
+    TodoPanelWidget panel(m_owner.get());
+    panel.show();
+    const auto cancel = [&panel](u64 id) {
+        Json::Value request(Json::objectValue);
+        request["function"] = "cancelTodo";
+        request["todoItemId"] = Json::UInt64(id);
+        request["venderId"] = VORQCore::shareInstance()->getVenderId();
+        panel.slotTodoPageRequest(QStringLiteral("todo_frame_browser"),
+                                  QString::fromStdString(JSONUtils::stringFromJSON(request)));
+        auto* confirm = panel.findChild<CommonTipDialog*>(QStringLiteral("todoCancelConfirm"));
+        ASSERT_NE(confirm, nullptr);
+        click(confirm->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    };
+    // Another view's request opens nothing.
+    panel.slotTodoPageRequest(QStringLiteral("other_frame"), QStringLiteral("{\"function\":\"cancelTodo\"}"));
+    EXPECT_EQ(panel.findChild<CommonTipDialog*>(QStringLiteral("todoCancelConfirm")), nullptr);
+    cancel(61);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return toastTexts().contains("Failed to cancel the task. Please try again later"); }, 15000))
+        << toastTexts().join('|').toStdString();
+    EXPECT_EQ(cancels->count(), 1u);
+
+    // Offline the service answers -1001 for both the board and the feedback.
+    reasonsAnswer("offlineReasons", 4);
+    FunFeedbackDialog* dialog = openFeedback(QStringLiteral("offlineReasons"), 4);
+    {
+        OfflineClient offline(standIn());
+        ASSERT_TRUE(offline.offline());
+        ASSERT_TRUE(testsupport::pumpUntil([] { return !VORQCore::shareInstance()->isLogged(); }, 15000));
+        cancel(62);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [] {
+                return toastTexts().contains(
+                    "Failed to cancel the task. Please try again online or after suspending");
+            },
+            15000))
+            << toastTexts().join('|').toStdString();
+        click(boxOf(dialog, 1));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [] { return toastTexts().contains("Feedback failed, Please try again online or after suspending"); },
+            15000))
+            << toastTexts().join('|').toStdString();
+    }
+    EXPECT_EQ(cancels->count(), 1u) << "nothing went out while offline";
+    dialog->close();
 }
 
 } // namespace badgefeedbackguidetest
