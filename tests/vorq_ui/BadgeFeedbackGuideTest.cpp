@@ -7,6 +7,9 @@
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/guide/GuideWidget.h"
 #include "vorq_ui/guide/StepTipsWidget.h"
@@ -480,6 +483,41 @@ TEST_F(NativeCardsTest, OfflineAndRefusedAnswersShowTheirTexts)
     }
     EXPECT_EQ(cancels->count(), 1u) << "nothing went out while offline";
     dialog->close();
+}
+
+TEST_F(NativeCardsTest, TheBoardsJumpOpensTheCustomersConsultation)
+{
+    auto switched = std::make_shared<QStringList>();
+    auto* observer = new QSessionSwitchObserver;
+    observer->panelSwitched = [switched](int, const QSessionInfo& info) { switched->append(info.pin); };
+    std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
+    sessions->addSwitchObserver(observer);
+    auto consulting = std::make_shared<QStringList>();
+    sessions->addSessionListListener(1, [consulting](std::vector<QSessionInfo> list, int, int) {
+        consulting->clear();
+        for (const QSessionInfo& info : list)
+            consulting->append(info.pin);
+    });
+    TodoPanelWidget panel(m_owner.get());
+    Json::Value request(Json::objectValue);
+    request["function"] = "jumpToChat";
+    request["todoItemId"] = Json::UInt64(71);
+    request["venderId"] = VORQCore::shareInstance()->getVenderId();
+    request["customerApp"] = "bsc.customer";
+    request["customerPin"] = "todo-jump-buyer";
+    panel.slotTodoPageRequest(QStringLiteral("other_frame"), QString::fromStdString(JSONUtils::stringFromJSON(request)));
+    testsupport::pumpFor(300);
+    EXPECT_FALSE(switched->contains(QStringLiteral("todo-jump-buyer"))) << "another view's jump is ignored";
+    panel.slotTodoPageRequest(QStringLiteral("todo_frame_browser"),
+                              QString::fromStdString(JSONUtils::stringFromJSON(request)));
+    EXPECT_TRUE(testsupport::pumpUntil([switched] { return switched->contains(QStringLiteral("todo-jump-buyer")); },
+                                       15000))
+        << switched->join('|').toStdString();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [consulting] { return consulting->contains(QStringLiteral("todo-jump-buyer")); }, 15000))
+        << "the customer is in the consulting list: " << consulting->join('|').toStdString();
+    sessions->removeSessionListListener(1);
+    sessions->remvoeSwitchObserver(observer);
 }
 
 } // namespace badgefeedbackguidetest
