@@ -35,9 +35,6 @@ public:
     static void setMerchantToolsUrl(const QString& origin);
 
     void adjustForDpi() override {}
-    void adjustForLanguage() {}
-    void initConnectSignals() {}
-    void initForDpi() {}
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -42,9 +42,6 @@ public:
     void slotTodoChanged(uint64_t todoId);
 
     void adjustForDpi() override {}
-    void adjustForLanguage() {}
-    void initConnectSignals() {}
-    void initForDpi() {}
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -32,8 +32,6 @@ public:
     ToolsClickProcess* toolsProcess() const { return m_tools; }
 
     void adjustForDpi() override {}
-    void adjustForLanguage() {}
-    void initForDpi() {}
 
 signals:
     void sigToolsSwitchWidget(const QString& strWidgetName);
