@@ -25,10 +25,12 @@
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMovie>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -247,20 +249,44 @@ TEST_F(NativeCardsTest, QuittingDeclinesAndTheCardFollowsItsWindow)
     EXPECT_EQ(VORQCore::shareInstance()->badgeWearFlag(other), 0);
 }
 
-TEST_F(NativeCardsTest, APictureThatDoesNotDecodeLeavesThePictureEmpty)
+TEST_F(NativeCardsTest, AnAnimationPlaysAndAPictureThatDoesNotDecodeLeavesItsPlaceEmpty)
 {
-    QFile broken(m_pictures.filePath("broken.gif"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("GIF89a not really a picture");
-    broken.close();
-    BadgeDialog::showBadgeDialog(false, QStringLiteral("broken"), QStringLiteral("tip"), broken.fileName(),
-                                 QStringLiteral("title"), QStringLiteral("subtitle"), m_owner.get());
-    ASSERT_TRUE(BadgeDialog::current());
-    auto* picture = BadgeDialog::current()->findChild<QLabel*>(QStringLiteral("pictureLabel"));
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->movie(), nullptr);
-    EXPECT_TRUE(picture->pixmap(Qt::ReturnByValue).isNull());
-    BadgeDialog::closeBadgeDialog();
+    // A one-pixel GIF, a file that only starts like one, and a still picture.
+    const QByteArray pixelGif = QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=");
+    struct Case
+    {
+        const char* file;
+        QByteArray content;
+        bool movie;
+        bool still;
+    };
+    QImage still(20, 20, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        still.save(&buffer, "PNG");
+    }
+    for (const Case& c : {Case{"pixel.gif", pixelGif, true, false}, Case{"broken.gif", "GIF89a not a picture", false, false},
+                          Case{"still.png", png, false, true}, Case{"broken.png", "\x89PNG broken", false, false}}) {
+        SCOPED_TRACE(c.file);
+        QFile file(m_pictures.filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        BadgeDialog::showBadgeDialog(false, QStringLiteral("picture"), QStringLiteral("tip"), file.fileName(),
+                                     QStringLiteral("title"), QStringLiteral("subtitle"), m_owner.get());
+        ASSERT_TRUE(BadgeDialog::current());
+        auto* picture = BadgeDialog::current()->findChild<QLabel*>(QStringLiteral("pictureLabel"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->movie() != nullptr, c.movie);
+        if (c.movie) {
+            EXPECT_FALSE(picture->movie()->currentPixmap().isNull()) << "the animation has started";
+        }
+        EXPECT_EQ(!picture->pixmap(Qt::ReturnByValue).isNull(), c.still);
+        BadgeDialog::closeBadgeDialog();
+    }
 }
 
 TEST_F(NativeCardsTest, MoreReasonsNeverShrinkTheDialog)
