@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <string>
 
 namespace devserver {
@@ -128,6 +129,23 @@ std::string framesOf(const HttpExchange& request)
 // /web/listen.html is a frame that listens for the bridge's token.
 void installWebPageHandlers(DevServer& server)
 {
+    // The to-do board of the plug-in host and the merchant-tools data page: the bridge
+    // page, which also notes the board's "todoItemChanged" calls. Asked on this machine's
+    // address (the tests' plug-in host), they move to the pages' home domain, where the
+    // workbench's bridge serves them.
+    for (const char* path : {"/promisetodo", "/shoptags/groupChatManage/index.html"}) {
+        server.route("GET", path, [&server, path](const HttpExchange& request) {
+            if (request.host == "127.0.0.1")
+                return HttpAnswer::redirect(std::string("http://www.example.test") + path
+                                            + (request.query.empty() ? "" : "?" + request.query));
+            HttpAnswer page = server.answerAs("/ui/bridge.html", request);
+            const std::string recorder =
+                "<script>function todoItemChanged(message) { record('todoItemChanged', message); }</script>";
+            const std::size_t end = page.body.rfind("</body>");
+            page.body.insert(end == std::string::npos ? page.body.size() : end, recorder);
+            return page;
+        });
+    }
     server.route("GET", "/web/calls.html", [](const HttpExchange&) { return html("calls", callsScript); });
     server.route("GET", "/web/callback.html", [](const HttpExchange&) { return html("callback", callbackScript); });
     server.route("GET", "/web/frame.html", [](const HttpExchange& request) {
