@@ -5,6 +5,7 @@
 
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/LogCapture.h"
@@ -13,6 +14,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -403,6 +405,26 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     QApplication::removeTranslator(&shorter);
     testsupport::pumpFor(50);
     EXPECT_EQ(area->tipsBar()->height(), scaled(60));
+
+    // At 144 DPI the same text on the same width takes more lines.
+    const auto expected = [&](int width) {
+        const int needed = vorq::UiUtils::getTextWidth(QLatin1String(kEnterpriseTip),
+                                                       vorq::UiUtils::getDefaultFont(12, 50)) + 10;
+        const int line = width - scaled(44);
+        return scaled(line > needed ? 30 : (2 * line > needed ? 40 : 60));
+    };
+    const int width = enterprise / 2 + chrome + 40;
+    area->resize(width, 600);
+    area->switchSession(std::string(), sessionOf("eim.customer"));
+    const int at96 = expected(width);
+    ASSERT_EQ(area->tipsBar()->height(), at96);
+    testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
+    vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
+    ASSERT_EQ(vorq::DpiTool::scaleDefault(100), 150);
+    ASSERT_NE(expected(width), at96 * 3 / 2) << "the case shows a change of lines";
+    EXPECT_EQ(area->tipsBar()->height(), expected(width));
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
 }
 
 TEST_F(ReceptionChatAreaTest, AFileDroppedOnThePageGoesToTheInputBoxAndAnythingElseToThePage)
