@@ -350,6 +350,19 @@ TEST_F(ReceptionChatAreaTest, AGroupNoticeIsPlainTextAndOnlyTheRulesLineCarriesA
         click(notice);
         EXPECT_EQ(asked.count(), before);
     }
+    // A click on the link itself opens the rules page outside.
+    UrlCatcher catcher({QStringLiteral("http"), QStringLiteral("https")});
+    const QFontMetrics metrics(notice->font());
+    const int linkX = notice->contentsRect().left()
+                      + metrics.horizontalAdvance(
+                          QStringLiteral("The group does not exist or you are not in the group,Click to learn about"))
+                      + metrics.horizontalAdvance(QStringLiteral("platform rules")) / 2;
+    const QPoint onLink(linkX, notice->contentsRect().center().y());
+    QTest::mousePress(notice, Qt::LeftButton, {}, onLink);
+    QTest::mouseRelease(notice, Qt::LeftButton, {}, onLink);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !catcher.opened.isEmpty(); }, 10000));
+    EXPECT_EQ(catcher.opened.first().path(), QStringLiteral("/rule/ruleDetail.action"));
+    EXPECT_EQ(asked.count(), 2) << "the two plain notices' clicks only";
     // A switch clears the line.
     area->switchSession(std::string(), sessionOf("vi.ridiru"));
     EXPECT_FALSE(notice->isVisible());
