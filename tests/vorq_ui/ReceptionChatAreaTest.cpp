@@ -19,6 +19,7 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TagsLabel.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -88,6 +90,19 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+// The texts of the toasts shown, each with its level.
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* toast = qobject_cast<vorq::Toast*>(widget);
+        auto* label = toast ? toast->findChild<QLabel*>(QStringLiteral("ToastText")) : nullptr;
+        if (label && toast->isVisible())
+            texts << label->text();
+    }
+    return texts;
+}
 
 class ReceptionChatAreaTest : public WorkbenchTest
 {
@@ -299,6 +314,7 @@ TEST_F(ReceptionChatAreaTest, AClickOnTheProductOpensOnlyAWebAddressAndTheCursor
     // Copy link: the address on the clipboard.
     QTest::mouseClick(area->copyLinkButton(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("vorq://goto_online"));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return toastTexts().contains(QStringLiteral("url copy finish")); }, 5000));
 }
 
 TEST_F(ReceptionChatAreaTest, AGroupNoticeIsPlainTextAndOnlyTheRulesLineCarriesALink)
@@ -438,6 +454,27 @@ TEST_F(ReceptionChatAreaTest, TheTipsBarFitsItsTextForTheChannelAndIsMeasuredAga
     EXPECT_EQ(area->tipsBar()->height(), expected(width));
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
     vorq::DpiAdapterManager::Instance()->forceAdaptDpi();
+}
+
+TEST_F(ReceptionChatAreaTest, ARevokeResultIsToldWithTheServersTextOrTheAreasOwn)
+{
+    makeArea();
+    struct Case
+    {
+        int result;
+        const char* message;
+        const char* shown;
+    };
+    for (const Case& c : std::vector<Case>{{1, "", "revoke msg success"},
+                                           {1, "ignored", "revoke msg success"},
+                                           {0, "", "revoke msg failed "},
+                                           {-3, "Too late to revoke", "Too late to revoke"}}) {
+        SCOPED_TRACE(c.shown);
+        area->ShowRevokeMsgResult(c.result, QLatin1String(c.message));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts().contains(QLatin1String(c.shown)); }, 5000))
+            << toastTexts().join('|').toStdString();
+    }
+    EXPECT_FALSE(toastTexts().contains(QStringLiteral("ignored"))) << "a success tells its own text";
 }
 
 TEST_F(ReceptionChatAreaTest, AFileDroppedOnThePageGoesToTheInputBoxAndAnythingElseToThePage)
