@@ -30,31 +30,6 @@
 
 namespace vorq {
 
-namespace {
-
-QFont font12()
-{
-    return UiUtils::getDefaultFont(12, 50);
-}
-
-QHBoxLayout* row(int spacing, int left = 0)
-{
-    auto* layout = new QHBoxLayout;
-    layout->setSpacing(DpiTool::scaleDefault(spacing));
-    layout->setContentsMargins(DpiTool::scaleDefault(left), 0, 0, 0);
-    return layout;
-}
-
-QVBoxLayout* column(int spacing, int left = 0)
-{
-    auto* layout = new QVBoxLayout;
-    layout->setSpacing(DpiTool::scaleDefault(spacing));
-    layout->setContentsMargins(DpiTool::scaleDefault(left), 0, 0, 0);
-    return layout;
-}
-
-} // namespace
-
 BaseSettings::BaseSettings(QWidget* parent)
     : QWidget(parent)
     , lifeToken(std::make_shared<WeakFlag>())
@@ -164,12 +139,12 @@ QVBoxLayout* BaseSettings::createLoginConfig()
     QCheckBox* merge =
         api.createDefaultCheckBox(tr("Automatically merge multiple Windows when you log in to multiple accounts"));
     merge->setFixedHeight(DpiTool::scaleDefault(16));
-    auto* boxes = row(24);
+    auto* boxes = SettingsFunctionApi::createRow(24);
     boxes->addSpacing(DpiTool::scaleDefault(28));
     for (QCheckBox* box : {autoRun, autoLogin, merge})
         boxes->addWidget(box);
     boxes->addStretch();
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(boxes);
     // The checked autostart writer: a failed write is reported, never told as success.
@@ -182,7 +157,7 @@ QVBoxLayout* BaseSettings::createLoginConfig()
 
 QVBoxLayout* BaseSettings::createSkinConfigItem(const QString& objectName, QRadioButton* radio)
 {
-    auto* item = column(12);
+    auto* item = SettingsFunctionApi::createColumn(12);
     if (!radio)
         return item;
     auto* picture = new QPushButton;
@@ -207,14 +182,14 @@ QVBoxLayout* BaseSettings::createSkinLayout()
         radios[id] = api.createDefaultRadio(tr(names[id]));
         group->addButton(radios[id], id);
     }
-    auto* items = row(24);
+    auto* items = SettingsFunctionApi::createRow(24);
     items->addSpacing(DpiTool::scaleDefault(28));
     const std::pair<const char*, int> order[] = {{"dominantHue", 0}, {"wathet", 4}, {"orange", 1},
                                                   {"purple", 5},      {"green", 2},  {"red", 3}};
     for (const auto& item : order)
         items->addLayout(createSkinConfigItem(QLatin1String(item.first), radios[item.second]));
     items->addStretch();
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(items);
     m_handle.initSkin(group);
@@ -228,21 +203,21 @@ QVBoxLayout* BaseSettings::createMainPanelLayout()
     areaTitles.insert(4, title);
     QCheckBox* confirm =
         api.createDefaultCheckBox(tr("Do not show the reminder box when clicking the close button on the main panel"));
-    QLabel* text = api.createAdapterTxtLabel(tr("Click the close button on the main panel"), font12(), QString());
+    QLabel* text = api.createAdapterTxtLabel(tr("Click the close button on the main panel"), SettingsFunctionApi::defaultFont(), QString());
     QRadioButton* tray = api.createDefaultRadio(tr("Minimize to tray"));
     QRadioButton* exit = api.createDefaultRadio(tr("Exit program"));
     auto* group = new QButtonGroup(this);
     group->addButton(tray, 1);
     group->addButton(exit, 2);
-    auto* options = row(24);
+    auto* options = SettingsFunctionApi::createRow(24);
     options->addWidget(text);
     options->addWidget(tray);
     options->addWidget(exit);
     options->addStretch();
-    auto* inner = column(12, 28);
+    auto* inner = SettingsFunctionApi::createColumn(12, 28);
     inner->addWidget(confirm);
     inner->addLayout(options);
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(inner);
     m_handle.initMainClose(confirm, group, exit, tray);
@@ -271,7 +246,7 @@ QVBoxLayout* BaseSettings::createScaleLayout()
     for (int percent = 100; percent <= 300 && percent <= scale + 1e-6; percent += 25)
         ++offered;
     auto* group = new QButtonGroup(this);
-    auto* radios = row(24, 28);
+    auto* radios = SettingsFunctionApi::createRow(24, 28);
     for (int index = 0; index < options.size(); ++index) {
         if (index <= offered) {
             group->addButton(options[index], index);
@@ -282,10 +257,10 @@ QVBoxLayout* BaseSettings::createScaleLayout()
         }
     }
     radios->addStretch();
-    auto* previewRow = row(24, 20);
+    auto* previewRow = SettingsFunctionApi::createRow(24, 20);
     previewRow->addWidget(preview);
     previewRow->addStretch();
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(previewRow);
     area->addLayout(radios);
@@ -299,7 +274,7 @@ QVBoxLayout* BaseSettings::waiterStateLayout()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("state"));
-    QLabel* text = api.createAdapterTxtLabel(tr("The status after login is"), font12(), QString());
+    QLabel* text = api.createAdapterTxtLabel(tr("The status after login is"), SettingsFunctionApi::defaultFont(), QString());
     areaTitles.insert(5, text);
     auto* state = new StateSwitchWidget(false);
     state->setObjectName(QStringLiteral("LoginStateSwitch"));
@@ -307,15 +282,15 @@ QVBoxLayout* BaseSettings::waiterStateLayout()
     state->setFixedSize(DpiTool::scaleDefault(QSize(40, 16)));
     QLabel* explain =
         api.createStrechTxtLabel(tr("The receive/suspend status will be synchronized between the computer and the phone"),
-                                 font12(), QStringLiteral("ExplainLabel"));
-    auto* line = row(5);
+                                 SettingsFunctionApi::defaultFont(), QStringLiteral("ExplainLabel"));
+    auto* line = SettingsFunctionApi::createRow(5);
     line->addWidget(text);
     line->addWidget(state, 0, Qt::AlignVCenter);
     line->addStretch();
-    auto* inner = column(5, 28);
+    auto* inner = SettingsFunctionApi::createColumn(5, 28);
     inner->addLayout(line);
     inner->addWidget(explain);
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(inner);
     m_handle.initLoginState(state);
@@ -332,15 +307,15 @@ QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)
     QLabel* title = api.createSubTitleLabel(reception ? tr("Reception message reminder") : tr("Chat message reminder"));
     if (reception)
         areaTitles.insert(6, title);
-    auto* header = row(10);
+    auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(title);
     header->addWidget(api.createStrechTxtLabel(reception
                                                    ? tr("Including customer consultation messages and marketing group chat messages")
                                                    : tr("Contains internal single chat and group chat messages"),
-                                               font12(), QStringLiteral("ExplainLabel")));
+                                               SettingsFunctionApi::defaultFont(), QStringLiteral("ExplainLabel")));
     header->addStretch();
 
-    QLabel* wayText = api.createAdapterTxtLabel(tr("Remind the way"), font12(), QString());
+    QLabel* wayText = api.createAdapterTxtLabel(tr("Remind the way"), SettingsFunctionApi::defaultFont(), QString());
     QRadioButton* top = api.createDefaultRadio(tr("Bring the workbench window up to the top layer"));
     QRadioButton* floating = api.createDefaultRadio(tr("Lower right floating window"));
     QRadioButton* taskbar = api.createDefaultRadio(tr("Taskbar reminders only"));
@@ -348,25 +323,25 @@ QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)
     ways->addButton(top, 1);
     ways->addButton(floating, 2);
     ways->addButton(taskbar, 3);
-    auto* taskbarRow = row(10);
+    auto* taskbarRow = SettingsFunctionApi::createRow(10);
     taskbarRow->addWidget(taskbar);
     taskbarRow->addWidget(api.createAdapterTxtLabel(
-        reception ? tr("May ignore customer new message, please choose carefully") : QString(), font12(),
+        reception ? tr("May ignore customer new message, please choose carefully") : QString(), SettingsFunctionApi::defaultFont(),
         QStringLiteral("ExplainLabel")));
     taskbarRow->addStretch();
-    auto* wayOptions = column(12);
+    auto* wayOptions = SettingsFunctionApi::createColumn(12);
     wayOptions->addWidget(top);
     wayOptions->addWidget(floating);
     wayOptions->addLayout(taskbarRow);
-    auto* wayRow = row(5);
+    auto* wayRow = SettingsFunctionApi::createRow(5);
     wayRow->addWidget(wayText, 0, Qt::AlignLeft | Qt::AlignTop);
     wayRow->addLayout(wayOptions);
     wayRow->addStretch();
 
-    QLabel* toneText = api.createAdapterTxtLabel(tr("Prompt tone setting"), font12(), QString());
+    QLabel* toneText = api.createAdapterTxtLabel(tr("Prompt tone setting"), SettingsFunctionApi::defaultFont(), QString());
     auto* plays = new QButtonGroup(this);
     auto* tones = new QButtonGroup(this);
-    auto* toneRow = row(24);
+    auto* toneRow = SettingsFunctionApi::createRow(24);
     toneRow->addWidget(toneText);
     const char* const names[] = {"DingTallo", "TalLo", "DingDing", "DiTallo"};
     for (int id = 1; id <= 4; ++id) {
@@ -381,7 +356,7 @@ QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)
     toneRow->addWidget(silent);
     toneRow->addStretch();
 
-    auto* body = column(12, 28);
+    auto* body = SettingsFunctionApi::createColumn(12, 28);
     if (reception) {
         QCheckBox* current =
             api.createDefaultCheckBox(tr("Still remind the currently selected customer when there is a new message"));
@@ -390,7 +365,7 @@ QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)
     }
     body->addLayout(wayRow);
     body->addLayout(toneRow);
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addLayout(header);
     area->addLayout(body);
     m_handle.initReminderMode(kind, ways);
@@ -403,10 +378,10 @@ QVBoxLayout* BaseSettings::checkBoxArea(int id, const QString& title, QCheckBox*
     SettingsFunctionApi api(this);
     QLabel* heading = api.createSubTitleLabel(title);
     areaTitles.insert(id, heading);
-    auto* line = row(24, 28);
+    auto* line = SettingsFunctionApi::createRow(24, 28);
     line->addWidget(box);
     line->addStretch();
-    auto* area = column(10);
+    auto* area = SettingsFunctionApi::createColumn(10);
     area->addWidget(heading, 0, Qt::AlignLeft);
     area->addLayout(line);
     return area;
@@ -441,10 +416,10 @@ QVBoxLayout* BaseSettings::createFileMgrLayout()
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("file manager"));
     areaTitles.insert(8, title);
-    auto* header = row(10);
+    auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(title);
     header->addWidget(api.createStrechTxtLabel(
-        tr("Modify the application cache path and restart the application after modification"), font12(),
+        tr("Modify the application cache path and restart the application after modification"), SettingsFunctionApi::defaultFont(),
         QStringLiteral("ExplainLabel")));
     header->addStretch();
     auto* path = new LineEdit;
@@ -463,12 +438,12 @@ QVBoxLayout* BaseSettings::createFileMgrLayout()
     };
     PushButton* modify = button(tr("Modify the dir"));
     PushButton* open = button(tr("Open Dir"));
-    auto* line = row(24, 28);
+    auto* line = SettingsFunctionApi::createRow(24, 28);
     line->addWidget(path);
     line->addWidget(modify);
     line->addWidget(open);
     line->addStretch();
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addLayout(header);
     area->addLayout(line);
     // The checked folder choice of the settings page: existence, rights and free space,
@@ -493,10 +468,10 @@ QVBoxLayout* BaseSettings::createLanguageLayout()
     // Never shown: no location button leads here.
     title->hide();
     languages->hide();
-    auto* line = row(24);
+    auto* line = SettingsFunctionApi::createRow(24);
     line->addWidget(languages);
     line->addStretch();
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(line);
     return area;
@@ -512,10 +487,10 @@ QVBoxLayout* BaseSettings::createClearCacheLayout()
     clear->setFont(UiUtils::getDefaultFont(14, 50));
     clear->setFixedSize(DpiTool::scaleDefault(QSize(120, 32)));
     connect(clear, &PushButton::clicked, this, &BaseSettings::slotOpenClearCache);
-    auto* line = row(10, 28);
+    auto* line = SettingsFunctionApi::createRow(10, 28);
     line->addWidget(clear);
     line->addStretch();
-    auto* area = column(12);
+    auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(line);
     return area;

@@ -4,12 +4,14 @@
 
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace vorq {
 
@@ -61,6 +63,27 @@ QHBoxLayout* SettingsFunctionApi::createRadioAndBtn(QRadioButton* radio, QPushBu
 void SettingsFunctionApi::initCheckBoxState(int state, QCheckBox* box)
 {
     SettingHandle::initCheckBoxState(state, box);
+}
+
+QHBoxLayout* SettingsFunctionApi::createRow(int spacing, int left)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(spacing));
+    layout->setContentsMargins(DpiTool::scaleDefault(left), 0, 0, 0);
+    return layout;
+}
+
+QVBoxLayout* SettingsFunctionApi::createColumn(int spacing, int left)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(DpiTool::scaleDefault(spacing));
+    layout->setContentsMargins(DpiTool::scaleDefault(left), 0, 0, 0);
+    return layout;
+}
+
+QFont SettingsFunctionApi::defaultFont()
+{
+    return UiUtils::getDefaultFont(12, 50);
 }
 
 } // namespace vorq

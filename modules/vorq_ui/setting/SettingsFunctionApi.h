@@ -11,6 +11,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace vorq {
 
@@ -36,6 +37,12 @@ public:
     QHBoxLayout* createRadioAndBtn(QRadioButton* radio, QPushButton* button);
     // Only 1 checks the box.
     void initCheckBoxState(int state, QCheckBox* box);
+
+    // The tabs' layouts: spacing and left margin in design units, the other margins 0.
+    static QHBoxLayout* createRow(int spacing, int left = 0);
+    static QVBoxLayout* createColumn(int spacing, int left = 0);
+    // 12 pixels, normal weight.
+    static QFont defaultFont();
 };
 
 } // namespace vorq
