@@ -87,6 +87,9 @@ PersonalDataDialog::PersonalDataDialog(const QString& app, const QString& pin, c
     , m_count(count)
     , m_opener(parent)
 {
+    // The agent until the first report: the avatar dialog needs the pin for its crops.
+    m_user.app = app;
+    m_user.pin = pin;
     setTitleName(tr("Personal data"), 14);
     setFixedSize(DpiTool::scaleDefault(QSize(400, 261)));
 
