@@ -188,8 +188,10 @@ TEST_F(AboutSkinTest, AStripGoneBeforeTheAnswerIsLeftAlone)
         QTest::mouseClick(strip->findChild<QPushButton*>(round % 2 ? "RedSkin" : "OrangeSkin"), Qt::LeftButton);
         delete strip;
     }
-    testsupport::pumpFor(500);
-    EXPECT_TRUE(m_settings->getSkinType() == 1 || m_settings->getSkinType() == 3) << m_settings->getSkinType();
+    // The stores answer after their strips went; the last one (red) is what stays.
+    EXPECT_TRUE(testsupport::pumpUntil([this] { return m_settings->getSkinType() == 3; }, 10000))
+        << m_settings->getSkinType();
+    testsupport::pumpFor(100);
 }
 
 class AboutSkinGoldenTest : public AboutSkinTest, public ::testing::WithParamInterface<int>

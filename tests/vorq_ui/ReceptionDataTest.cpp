@@ -104,11 +104,13 @@ protected:
     static QStringList cachedKeys(const std::shared_ptr<WaiterService>& waiter)
     {
         auto keys = std::make_shared<QStringList>();
-        waiter->queryWaiterReceptionData([keys](int, const std::vector<QReceptionData>& items) {
+        auto answered = std::make_shared<bool>(false);
+        waiter->queryWaiterReceptionData([keys, answered](int, const std::vector<QReceptionData>& items) {
             for (const QReceptionData& data : items)
                 *keys << data.key;
+            *answered = true;
         });
-        testsupport::pumpFor(30);
+        EXPECT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 10000));
         return *keys;
     }
 
