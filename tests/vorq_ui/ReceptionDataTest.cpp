@@ -246,6 +246,22 @@ TEST_F(ReceptionDataTest, BadFiguresAreBounded)
     EXPECT_EQ(panel.size(), vorq::DpiTool::scaleDefault(QSize(452, 273)));
 }
 
+TEST_F(ReceptionDataTest, AFiguresAnswerThatIsNoJsonKeepsWhatWasShown)
+{
+    serveSixteenFigures();
+    const size_t calls = size_t(standIn().gatewayCalls("getWaiterReceptionRealTimeData"));
+    standIn().handleFunction("getWaiterReceptionRealTimeData", [](const Json::Value&, const devserver::HttpExchange&) {
+        return devserver::HttpAnswer::text("<html>busy</html>", 200, "text/html");
+    });
+    const auto waiter = VORQCore::shareInstance()->waiterService();
+    waiter->queryWaiterReceptionData(true);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return size_t(standIn().gatewayCalls("getWaiterReceptionRealTimeData")) > calls; }, 10000));
+    testsupport::pumpFor(200);
+    auto dialog = openSort(16);
+    EXPECT_EQ(shownKeys(*dialog), kKeys) << "the figures before the refusal";
+}
+
 TEST_F(ReceptionDataTest, TheDropRuleMovesAnItemJustBeforeItsTarget)
 {
     struct Row
