@@ -21,6 +21,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -194,6 +196,33 @@ TEST_F(TabbedSettingsTest, TheBasicTabsControlsWriteThroughTheSettingsService)
     QTest::mouseClick(player, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return m_settings->videoPlayer() != before; }, 10000));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(tab.get()).isEmpty(); }, 5000));
+}
+
+TEST_F(TabbedSettingsTest, TheAutostartBoxUsesTheCheckedWriter)
+{
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        QDir(m_config.path() + "/autostart").removeRecursively();
+        QFile::remove(m_config.path() + "/autostart");
+        if (!writable) {
+            // A file where the folder should be: nothing can be written below it.
+            QFile blocker(m_config.path() + "/autostart");
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        auto tab = openTab(false);
+        QCheckBox* autoRun = nullptr;
+        for (QCheckBox* box : tab->findChildren<QCheckBox*>())
+            if (box->text() == "It starts automatically when it is turned on")
+                autoRun = box;
+        ASSERT_TRUE(autoRun);
+        EXPECT_FALSE(autoRun->isChecked());
+        QTest::mouseClick(autoRun, Qt::LeftButton);
+        EXPECT_EQ(toastTexts(tab.get()), QStringList{writable ? "Setup succeeded!" : "Setup failed!"});
+        EXPECT_EQ(tab->getAutoRun(), writable);
+        if (writable) {
+            EXPECT_TRUE(tab->setAutoRun(false));
+        }
+    }
 }
 
 TEST_F(TabbedSettingsTest, TheSecurityTabStoresRememberPasswordAndOpensTheSite)
