@@ -170,21 +170,26 @@ TEST_F(UserProcessorTest, TheAgentsNewAvatarIsUploadedThenSent)
     auto codes = std::make_shared<Inbox<int>>();
     auto record = [codes](int code, std::string) { codes->add(code); };
     UserModel me = userOf("waiter", "vi.ridiru");
-    me.avatar = "";
-    onQueue([&] { processor->modifyUserInfo(2, me, record); });
     me.avatar = folder + "/missing.png";
     onQueue([&] { processor->modifyUserInfo(2, me, record); });
-    ASSERT_TRUE(codes->waitFor(2));
-    EXPECT_EQ((std::vector<int>{-1, -2}), codes->all()) << "no file, then no upload: nothing sent";
+    ASSERT_TRUE(codes->waitFor(1));
+    EXPECT_EQ((std::vector<int>{-2}), codes->all()) << "no upload: nothing sent";
     EXPECT_TRUE(sent("set_user_info").empty());
+
+    me.avatar = "";
+    onQueue([&] { processor->modifyUserInfo(2, me, record); });
+    ASSERT_TRUE(codes->waitFor(2));
+    EXPECT_EQ(1, codes->at(1));
+    ASSERT_EQ(1u, sent("set_user_info").size()) << "no file is the default avatar, sent without an upload";
+    EXPECT_EQ(Json::Value(""), sent("set_user_info")[0]["body"]["profile"]["avatar"]);
 
     me.avatar = file;
     me.nickname = "New me";
     onQueue([&] { processor->modifyUserInfo(3, me, record); });
     ASSERT_TRUE(codes->waitFor(3));
     EXPECT_EQ(1, codes->at(2));
-    ASSERT_EQ(1u, sent("set_user_info").size());
-    const Json::Value profile = sent("set_user_info")[0]["body"]["profile"];
+    ASSERT_EQ(2u, sent("set_user_info").size());
+    const Json::Value profile = sent("set_user_info")[1]["body"]["profile"];
     const std::string url = profile["avatar"].asString();
     EXPECT_EQ(0u, url.find(server->httpBase())) << url;
     EXPECT_EQ("New me", profile["nickname"].asString());

@@ -816,6 +816,35 @@ bool SettingHandle::checkHotKey(int type, const ShortcutKeyInfo& key)
     return false;
 }
 
+void SettingHandle::hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, int state)
+{
+    if (!edit || !box)
+        return;
+    const int type = edit->getTypeId();
+    ShortcutKeyInfo& key = edit->keyInfo();
+    key.setKey(state == Qt::Checked, key.key(), key.modifiers());
+    if (key.use() && !key.shortcutString().isEmpty()) {
+        if (!checkHotKey(type, key) && key.use()) {
+            box->setChecked(false);
+            return;
+        }
+    } else if (!AppSetting::instance()->unregisterHotKey(type)) {
+        toast(Toast::Error, tr("Setup failed!"));
+        if (key.use()) {
+            box->setChecked(false);
+            return;
+        }
+    }
+    const auto core = VORQCore::shareInstance();
+    const auto service = core ? core->settingService() : nullptr;
+    if (!service)
+        return;
+    if (type == 1)
+        service->setScreenHotKey(key.toJsonString(), nullptr);
+    else if (type == 2)
+        service->setOpenTALLOHotKey(key.toJsonString(), nullptr);
+}
+
 void SettingHandle::slotHotKeyChanged()
 {
     auto* edit = qobject_cast<HotkeyLineEdit*>(sender());

@@ -115,6 +115,9 @@ public:
     void initSceneSwitch(QCheckBox* box, const QString& code);
     // Registers a system-wide key in use; a refusal is told as a toast. Passes a key off.
     bool checkHotKey(int type, const ShortcutKeyInfo& key);
+    // The in-use box of a system-wide key: registers or lets go the key the field holds and
+    // stores it; a key that cannot be registered unchecks the box again.
+    void hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, int state);
     // The group holds the way options under the ids of the ways they store.
     void initReminderMode(int kind, QButtonGroup* group);
     void initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup);

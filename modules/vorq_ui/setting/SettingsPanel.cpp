@@ -1026,7 +1026,8 @@ QVBoxLayout* SettingsPanel::createShortcutLayout()
         pair.first->setChecked(pair.second->keyInfo().use());
         QCheckBox* box = pair.first;
         HotkeyLineEdit* edit = pair.second;
-        connect(box, &QCheckBox::stateChanged, box, [this, edit, box](int state) { hotKeyCheckBoxChanged(edit, box, state); });
+        connect(box, &QCheckBox::stateChanged, box,
+                [this, edit, box](int state) { m_settingHandle.hotKeyCheckBoxChanged(edit, box, state); });
     }
     if (!host) {
         form->addRow(label(tr("Switch to the user with the longest waiting time of the current account")),
@@ -1054,35 +1055,6 @@ QVBoxLayout* SettingsPanel::createShortcutLayout()
     layout->addLayout(header);
     layout->addLayout(form);
     return layout;
-}
-
-void SettingsPanel::hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, int state)
-{
-    if (!edit || !box)
-        return;
-    const int type = edit->getTypeId();
-    ShortcutKeyInfo& key = edit->keyInfo();
-    key.setKey(state == Qt::Checked, key.key(), key.modifiers());
-    if (key.use() && !key.shortcutString().isEmpty()) {
-        if (!m_settingHandle.checkHotKey(type, key) && key.use()) {
-            box->setChecked(false);
-            return;
-        }
-    } else if (!AppSetting::instance()->unregisterHotKey(type)) {
-        Toast::show(Toast::Error, tr("Setup failed!"), this, false, kPageToastMs);
-        if (key.use()) {
-            box->setChecked(false);
-            return;
-        }
-    }
-    const auto core = VORQCore::shareInstance();
-    const auto service = core ? core->settingService() : nullptr;
-    if (!service)
-        return;
-    if (type == 1)
-        service->setScreenHotKey(key.toJsonString(), nullptr);
-    else if (type == 2)
-        service->setOpenTALLOHotKey(key.toJsonString(), nullptr);
 }
 
 // Area 7: the AI-assistance scenes the agent may switch.

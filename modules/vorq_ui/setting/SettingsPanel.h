@@ -90,7 +90,6 @@ private:
     void slotOpenClearCache();
     void createShortcutArea();
     QVBoxLayout* createShortcutLayout();
-    void hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, int state);
     void createAiAssistanceArea();
     QVBoxLayout* createAiAssistanceLayout();
     BaseWidget* createSceneSwitchItem(const Json::Value& scene, bool isOpen);

@@ -217,10 +217,9 @@ void UserProcessor::modifyUserInfo(int flags, const UserModel& user, ResultCallb
         sendModifyUserInfo(param);
         return;
     }
-    // Without a file there is no avatar to send: never an empty one.
+    // Without a file the agent goes back to the default avatar: nothing to upload.
     if (user.avatar.empty()) {
-        if (param->callback)
-            param->callback(-1, std::string());
+        sendModifyUserInfo(param);
         return;
     }
     param->avatarFile = user.avatar;

@@ -1,0 +1,204 @@
+#include "AboutDialog.h"
+
+#include "vorq_ui/UpgradePopup.h"
+
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UpgradeService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+const char kHomePage[] = "https://www.zorvan.com";
+const char kAgreementPage[] = "https://www.zorvan.com/tallo/agreement.html";
+const char kIntroductionPage[] = "https://www.zorvan.com/tallo/introduce.html";
+
+QString anchor(const QString& address, const QString& text)
+{
+    return QStringLiteral("<a style='text-decoration: none' href = ") + address + QStringLiteral(">") + text;
+}
+
+Label* centredLabel(const QString& objectName, QWidget* parent)
+{
+    auto* label = new Label(parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(UiUtils::getDefaultFont(16, 50));
+    return label;
+}
+
+} // namespace
+
+QPointer<AboutDialog> AboutDialog::m_dialog;
+
+void AboutDialog::showDialog(QWidget* parent)
+{
+    if (m_dialog) {
+        m_dialog->close();
+        m_dialog = nullptr;
+    }
+    auto* dialog = new AboutDialog(parent);
+    m_dialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+QString AboutDialog::versionText()
+{
+    QString text = QStringLiteral("tallo workbench ") + QCoreApplication::applicationVersion();
+    const auto core = VORQCore::shareInstance();
+    const auto settings = core ? core->settingService() : nullptr;
+    if (settings) {
+        for (const std::string& version : {settings->getReceptionVersion(), settings->getDialogVersion()}) {
+            if (!version.empty())
+                text += QLatin1Char('_') + QString::fromStdString(version);
+        }
+    }
+    return text + QStringLiteral("_x64");
+}
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : DialogFrame(parent, true)
+{
+    setFixedSize(DpiTool::scaleDefault(QSize(600, 510)));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    const int edge = DpiTool::scaleDefault(5);
+    outer->setContentsMargins(edge, edge, edge, edge);
+    auto* content = new BaseWidget(this);
+    content->setObjectName(QStringLiteral("contentWidget"));
+    BorderUtils::setDefaultShandow(content, 40, 10, false);
+    outer->addWidget(content);
+    contentLayout = new QVBoxLayout(content);
+    contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* titleBar = new QHBoxLayout;
+    titleBar->setSpacing(DpiTool::scaleDefault(10));
+    titleBar->setContentsMargins(DpiTool::scaleDefault(30), DpiTool::scaleDefault(15), DpiTool::scaleDefault(25),
+                                 DpiTool::scaleDefault(5));
+    auto* title = new QLabel(tr("About Tallo"), content);
+    title->setObjectName(QStringLiteral("titleLbl"));
+    title->setFont(UiUtils::getDefaultFont(16, 57));
+    auto* closeButton = new QPushButton(content);
+    closeButton->setObjectName(QStringLiteral("closeBtn"));
+    closeButton->setFixedSize(DpiTool::scaleDefault(QSize(15, 15)));
+    connect(closeButton, &QPushButton::clicked, this, &AboutDialog::slotCloseClicked);
+    titleBar->addWidget(title);
+    titleBar->addStretch();
+    titleBar->addWidget(closeButton);
+    contentLayout->addLayout(titleBar);
+
+    bodyWidget = new BaseWidget(content);
+    auto* body = new QVBoxLayout(bodyWidget);
+    body->setSpacing(DpiTool::scaleDefault(8));
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addStretch();
+    auto* product = new QVBoxLayout;
+    product->setSpacing(DpiTool::scaleDefault(10));
+    product->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QPushButton(bodyWidget);
+    icon->setObjectName(QStringLiteral("MirtIcon"));
+    icon->setFixedSize(DpiTool::scaleDefault(QSize(74, 74)));
+    auto* name = new QLabel(tr("Tallo Redivadev"), bodyWidget);
+    name->setFont(UiUtils::getDefaultFont(24, 57));
+    product->addWidget(icon, 0, Qt::AlignHCenter);
+    product->addWidget(name, 0, Qt::AlignHCenter);
+    body->addLayout(product);
+    body->addStretch();
+
+    Label* version = centredLabel(QStringLiteral("aboutVersion"), bodyWidget);
+    version->setText(versionText());
+    Label* build = centredLabel(QStringLiteral("aboutBuild"), bodyWidget);
+    build->setText(QLatin1Char('(') + QCoreApplication::organizationName() + QLatin1Char(')'));
+    Label* rights = centredLabel(QStringLiteral("aboutCopyRight"), bodyWidget);
+    rights->setText(tr("Copyright (c) ZorVan. All rights reserved."));
+    Label* home = centredLabel(QStringLiteral("aboutWebUrl"), bodyWidget);
+    home->setOpenExternalLinks(false);
+    home->setText(anchor(QLatin1String(kHomePage), QLatin1String(kHomePage)));
+    Label* agreement = centredLabel(QStringLiteral("aboutProtocolUrl"), bodyWidget);
+    agreement->setText(anchor(QLatin1String(kAgreementPage), tr("check user protocol")));
+    // Through the workbench's URL handler, which opens web addresses only.
+    for (Label* link : {home, agreement}) {
+        link->setTextFormat(Qt::RichText);
+        link->setOpenExternalLinks(false);
+        connect(link, &QLabel::linkActivated, this, [](const QString& address) { UiUtils::openUrl(address); });
+    }
+    for (Label* label : {version, build, rights, home, agreement})
+        body->addWidget(label);
+
+    const auto core = VORQCore::shareInstance();
+    const auto upgrade = core ? core->upgradeService() : nullptr;
+    const bool newVersion = upgrade && upgrade->hasNewVersion();
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, DpiTool::scaleDefault(25), 0, 0);
+    buttons->addSpacing(DpiTool::scaleDefault(12));
+    buttons->addStretch();
+    auto* update = new PushButton(newVersion ? tr("Upgrade") : tr("check update"), bodyWidget);
+    update->setObjectName(QStringLiteral("CheckUpdateZaved"));
+    auto* introduce = new PushButton(tr("function introduce"), bodyWidget);
+    introduce->setObjectName(QStringLiteral("FuncIntroZaved"));
+    for (PushButton* button : {update, introduce}) {
+        button->setFixedSize(DpiTool::scaleDefault(QSize(140, 40)));
+        button->setFont(UiUtils::getDefaultFont(16, 50));
+        buttons->addWidget(button);
+    }
+    update->setVisible(!ParvuChannelManager::sharedInstance()->isSupported() || newVersion);
+    connect(update, &PushButton::clicked, this, &AboutDialog::slotCheckUpdate);
+    connect(introduce, &PushButton::clicked, this, &AboutDialog::slotFuncIntroduce);
+    buttons->addStretch();
+    body->addLayout(buttons);
+    body->addStretch();
+    contentLayout->addWidget(bodyWidget);
+}
+
+AboutDialog::~AboutDialog()
+{
+    if (m_dialog == this)
+        m_dialog = nullptr;
+}
+
+void AboutDialog::slotCloseClicked()
+{
+    if (m_dialog) {
+        m_dialog->close();
+        m_dialog = nullptr;
+    }
+}
+
+void AboutDialog::slotCheckUpdate()
+{
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
+    if (channel->isSupported()) {
+        channel->upgradeNewVersion();
+        return;
+    }
+    if (UpgradePopup* popup = UpgradePopup::createDialog(this))
+        popup->showCheck();
+}
+
+void AboutDialog::slotCancelCheckUpdate()
+{
+    bodyWidget->setVisible(true);
+}
+
+void AboutDialog::slotFuncIntroduce()
+{
+    UiUtils::openUrl(QLatin1String(kIntroductionPage));
+}
+
+} // namespace vorq

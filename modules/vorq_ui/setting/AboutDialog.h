@@ -1,0 +1,41 @@
+#pragma once
+
+#include "vorq_ui_base/DialogBase.h"
+
+#include <QPointer>
+
+class QVBoxLayout;
+
+namespace vorq {
+
+class BaseWidget;
+
+// The modeless "about" window: versions, build, rights notice, the home page and the user
+// agreement, the update check and the feature introduction. At most one is open.
+class AboutDialog : public DialogFrame
+{
+    Q_OBJECT
+public:
+    // Closes the open one and opens a new one over the parent.
+    static void showDialog(QWidget* parent);
+    static AboutDialog* openDialog() { return m_dialog; }
+    // The version line: application, reception and chat-dialog page packages.
+    static QString versionText();
+
+    ~AboutDialog() override;
+
+public slots:
+    void slotCloseClicked();
+    void slotCheckUpdate();
+    void slotCancelCheckUpdate();
+    void slotFuncIntroduce();
+
+private:
+    explicit AboutDialog(QWidget* parent);
+
+    QVBoxLayout* contentLayout = nullptr;
+    BaseWidget* bodyWidget = nullptr;
+    static QPointer<AboutDialog> m_dialog;
+};
+
+} // namespace vorq

@@ -1,0 +1,534 @@
+#include "BaseSettings.h"
+
+#include "CacheCleanupDialog.h"
+#include "SettingsFunctionApi.h"
+
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+BaseSettings::BaseSettings(QWidget* parent)
+    : QWidget(parent)
+    , lifeToken(std::make_shared<WeakFlag>())
+{
+}
+
+BaseSettings::~BaseSettings()
+{
+    lifeToken.reset();
+    m_handle.releaseLifeToken();
+}
+
+bool BaseSettings::hostChannel() const
+{
+    if (m_hostChannel)
+        return m_hostChannel();
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
+    return channel && channel->isSupported();
+}
+
+void BaseSettings::init()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    m_handle.initHandle(this);
+    QWidget* bar = indexBtnsInit();
+    QWidget* areas = settingsAreaInit();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(DpiTool::scaleDefault(32), 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(areas);
+}
+
+QWidget* BaseSettings::indexBtnsInit()
+{
+    SettingsFunctionApi api(this);
+    m_navBar = new VerticalNavBar(this);
+    m_navBar->setFixedWidth(DpiTool::scaleDefault(80));
+    const bool host = hostChannel();
+    const std::pair<int, const char*> buttons[] = {
+        {1, QT_TR_NOOP("login")},          {2, QT_TR_NOOP("skin")},           {4, QT_TR_NOOP("main panel")},
+        {3, QT_TR_NOOP("Scale")},          {5, QT_TR_NOOP("state")},          {6, QT_TR_NOOP("remain")},
+        {7, QT_TR_NOOP("Video playback")}, {8, QT_TR_NOOP("file manager")},   {10, QT_TR_NOOP("clear cache")},
+        {11, QT_TR_NOOP("webview")},
+    };
+    for (const auto& button : buttons) {
+        if (host && (button.first == 1 || button.first == 4))
+            continue;
+        m_navBar->addButton(api.createLocationBtn(tr(button.second)), button.first);
+    }
+    m_navBar->addVStretch();
+    m_navBar->setChecked(1);
+    connect(m_navBar, &VerticalNavBar::sigButtonClicked, this, &BaseSettings::slotChangeScrollBarPos);
+    return m_navBar;
+}
+
+QWidget* BaseSettings::settingsAreaInit()
+{
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    auto* contents = new BaseWidget;
+    contents->setObjectName(QStringLiteral("ScrollAreaWidgetContents"));
+    contents->setGeometry(0, 0, DpiTool::scaleDefault(1342), DpiTool::scaleDefault(683));
+    auto* layout = new QVBoxLayout(contents);
+    layout->setSpacing(DpiTool::scaleDefault(24));
+    layout->setContentsMargins(DpiTool::scaleDefault(24), DpiTool::scaleDefault(24), 0, DpiTool::scaleDefault(32));
+    QVBoxLayout* skin = createSkinLayout();
+    std::vector<QVBoxLayout*> areas;
+    if (!hostChannel())
+        areas = {createLoginConfig(), skin, createMainPanelLayout()};
+    else
+        areas = {skin};
+    for (QVBoxLayout* area : {createScaleLayout(), waiterStateLayout(), createMsgRemindWidget(1),
+                              createMsgRemindWidget(2), createVideoWidget(), createFileMgrLayout(),
+                              createLanguageLayout(), createClearCacheLayout(), createWebviewLayout()})
+        areas.push_back(area);
+    for (QVBoxLayout* area : areas) {
+        if (area)
+            layout->addLayout(area);
+    }
+    layout->addStretch();
+    m_scrollArea->setWidget(contents);
+    return m_scrollArea;
+}
+
+bool BaseSettings::getAutoRun() const
+{
+    return SettingHandle::isAutoRun();
+}
+
+bool BaseSettings::setAutoRun(bool on) const
+{
+    return SettingHandle::setAutoRun(on);
+}
+
+QVBoxLayout* BaseSettings::createLoginConfig()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("login"));
+    areaTitles.insert(1, title);
+    QCheckBox* autoRun = api.createDefaultCheckBox(tr("It starts automatically when it is turned on"));
+    QCheckBox* autoLogin = api.createDefaultCheckBox(tr("Automatic login at startup"));
+    QCheckBox* merge =
+        api.createDefaultCheckBox(tr("Automatically merge multiple Windows when you log in to multiple accounts"));
+    merge->setFixedHeight(DpiTool::scaleDefault(16));
+    auto* boxes = SettingsFunctionApi::createRow(24);
+    boxes->addSpacing(DpiTool::scaleDefault(28));
+    for (QCheckBox* box : {autoRun, autoLogin, merge})
+        boxes->addWidget(box);
+    boxes->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(boxes);
+    // The checked autostart writer: a failed write is reported, never told as success.
+    autoRun->setChecked(getAutoRun());
+    m_handle.initAutoRun(autoRun);
+    m_handle.initAutoLogin(autoLogin);
+    m_handle.initMergeWindows(merge);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createSkinConfigItem(const QString& objectName, QRadioButton* radio)
+{
+    auto* item = SettingsFunctionApi::createColumn(12);
+    if (!radio)
+        return item;
+    auto* picture = new QPushButton;
+    picture->setObjectName(objectName);
+    picture->setFixedSize(DpiTool::scaleDefault(QSize(136, 84)));
+    item->addWidget(picture);
+    item->addWidget(radio);
+    return item;
+}
+
+QVBoxLayout* BaseSettings::createSkinLayout()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("skin"));
+    areaTitles.insert(2, title);
+    auto* group = new QButtonGroup(this);
+    // Six skins here: the black one is the settings page's alone.
+    const char* const names[] = {QT_TR_NOOP("dominant hue"), QT_TR_NOOP("orange"),    QT_TR_NOOP("green"),
+                                 QT_TR_NOOP("red"),          QT_TR_NOOP("geek blue"), QT_TR_NOOP("purple")};
+    QRadioButton* radios[6];
+    for (int id = 0; id < 6; ++id) {
+        radios[id] = api.createDefaultRadio(tr(names[id]));
+        group->addButton(radios[id], id);
+    }
+    auto* items = SettingsFunctionApi::createRow(24);
+    items->addSpacing(DpiTool::scaleDefault(28));
+    const std::pair<const char*, int> order[] = {{"dominantHue", 0}, {"wathet", 4}, {"orange", 1},
+                                                  {"purple", 5},      {"green", 2},  {"red", 3}};
+    for (const auto& item : order)
+        items->addLayout(createSkinConfigItem(QLatin1String(item.first), radios[item.second]));
+    items->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(items);
+    m_handle.initSkin(group);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createMainPanelLayout()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("main panel"));
+    areaTitles.insert(4, title);
+    QCheckBox* confirm =
+        api.createDefaultCheckBox(tr("Do not show the reminder box when clicking the close button on the main panel"));
+    QLabel* text = api.createAdapterTxtLabel(tr("Click the close button on the main panel"), SettingsFunctionApi::defaultFont(), QString());
+    QRadioButton* tray = api.createDefaultRadio(tr("Minimize to tray"));
+    QRadioButton* exit = api.createDefaultRadio(tr("Exit program"));
+    auto* group = new QButtonGroup(this);
+    group->addButton(tray, 1);
+    group->addButton(exit, 2);
+    auto* options = SettingsFunctionApi::createRow(24);
+    options->addWidget(text);
+    options->addWidget(tray);
+    options->addWidget(exit);
+    options->addStretch();
+    auto* inner = SettingsFunctionApi::createColumn(12, 28);
+    inner->addWidget(confirm);
+    inner->addLayout(options);
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(inner);
+    m_handle.initMainClose(confirm, group, exit, tray);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createScaleLayout()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("scale (take effect for all accounts after restart)"));
+    areaTitles.insert(3, title);
+    auto* preview = new BaseWidget;
+    auto* previewLayout = new QHBoxLayout(preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new PushButton;
+    view->setObjectName(QStringLiteral("scaleView"));
+    view->setFixedSize(DpiTool::scaleDefault(QSize(517, 157)));
+    previewLayout->addWidget(view);
+    QList<QAbstractButton*> options;
+    options << api.createDefaultRadio(tr("follow system"));
+    for (int percent = 100; percent <= 300; percent += 25)
+        options << api.createDefaultRadio(QStringLiteral("%1%").arg(percent));
+    // The screen's own scale and every one below it.
+    const double scale = DpiAdapterManager::Instance()->calculateWindowScale();
+    int offered = 0;
+    for (int percent = 100; percent <= 300 && percent <= scale + 1e-6; percent += 25)
+        ++offered;
+    auto* group = new QButtonGroup(this);
+    auto* radios = SettingsFunctionApi::createRow(24, 28);
+    for (int index = 0; index < options.size(); ++index) {
+        if (index <= offered) {
+            group->addButton(options[index], index);
+            radios->addWidget(options[index]);
+        } else {
+            options[index]->setParent(this);
+            options[index]->hide();
+        }
+    }
+    radios->addStretch();
+    auto* previewRow = SettingsFunctionApi::createRow(24, 20);
+    previewRow->addWidget(preview);
+    previewRow->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(previewRow);
+    area->addLayout(radios);
+    // The handle bounds the stored value to the offered radios (a negative or huge value
+    // checks an existing one) and needs the settings service.
+    m_handle.initScale(options, offered, group, view);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::waiterStateLayout()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("state"));
+    QLabel* text = api.createAdapterTxtLabel(tr("The status after login is"), SettingsFunctionApi::defaultFont(), QString());
+    areaTitles.insert(5, text);
+    auto* state = new StateSwitchWidget(false);
+    state->setObjectName(QStringLiteral("LoginStateSwitch"));
+    state->changState(QStringLiteral("online"));
+    state->setFixedSize(DpiTool::scaleDefault(QSize(40, 16)));
+    QLabel* explain =
+        api.createStrechTxtLabel(tr("The receive/suspend status will be synchronized between the computer and the phone"),
+                                 SettingsFunctionApi::defaultFont(), QStringLiteral("ExplainLabel"));
+    auto* line = SettingsFunctionApi::createRow(5);
+    line->addWidget(text);
+    line->addWidget(state, 0, Qt::AlignVCenter);
+    line->addStretch();
+    auto* inner = SettingsFunctionApi::createColumn(5, 28);
+    inner->addLayout(line);
+    inner->addWidget(explain);
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(inner);
+    m_handle.initLoginState(state);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)
+{
+    const auto core = VORQCore::shareInstance();
+    if (!core || !core->settingService())
+        return nullptr;
+    SettingsFunctionApi api(this);
+    const bool reception = kind == 1;
+    QLabel* title = api.createSubTitleLabel(reception ? tr("Reception message reminder") : tr("Chat message reminder"));
+    if (reception)
+        areaTitles.insert(6, title);
+    auto* header = SettingsFunctionApi::createRow(10);
+    header->addWidget(title);
+    header->addWidget(api.createStrechTxtLabel(reception
+                                                   ? tr("Including customer consultation messages and marketing group chat messages")
+                                                   : tr("Contains internal single chat and group chat messages"),
+                                               SettingsFunctionApi::defaultFont(), QStringLiteral("ExplainLabel")));
+    header->addStretch();
+
+    QLabel* wayText = api.createAdapterTxtLabel(tr("Remind the way"), SettingsFunctionApi::defaultFont(), QString());
+    QRadioButton* top = api.createDefaultRadio(tr("Bring the workbench window up to the top layer"));
+    QRadioButton* floating = api.createDefaultRadio(tr("Lower right floating window"));
+    QRadioButton* taskbar = api.createDefaultRadio(tr("Taskbar reminders only"));
+    auto* ways = new QButtonGroup(this);
+    ways->addButton(top, 1);
+    ways->addButton(floating, 2);
+    ways->addButton(taskbar, 3);
+    auto* taskbarRow = SettingsFunctionApi::createRow(10);
+    taskbarRow->addWidget(taskbar);
+    taskbarRow->addWidget(api.createAdapterTxtLabel(
+        reception ? tr("May ignore customer new message, please choose carefully") : QString(), SettingsFunctionApi::defaultFont(),
+        QStringLiteral("ExplainLabel")));
+    taskbarRow->addStretch();
+    auto* wayOptions = SettingsFunctionApi::createColumn(12);
+    wayOptions->addWidget(top);
+    wayOptions->addWidget(floating);
+    wayOptions->addLayout(taskbarRow);
+    auto* wayRow = SettingsFunctionApi::createRow(5);
+    wayRow->addWidget(wayText, 0, Qt::AlignLeft | Qt::AlignTop);
+    wayRow->addLayout(wayOptions);
+    wayRow->addStretch();
+
+    QLabel* toneText = api.createAdapterTxtLabel(tr("Prompt tone setting"), SettingsFunctionApi::defaultFont(), QString());
+    auto* plays = new QButtonGroup(this);
+    auto* tones = new QButtonGroup(this);
+    auto* toneRow = SettingsFunctionApi::createRow(24);
+    toneRow->addWidget(toneText);
+    const char* const names[] = {"DingTallo", "TalLo", "DingDing", "DiTallo"};
+    for (int id = 1; id <= 4; ++id) {
+        QRadioButton* tone = api.createDefaultRadio(tr(names[id - 1]));
+        auto* play = new PushButton;
+        tones->addButton(tone, id);
+        plays->addButton(play, id);
+        toneRow->addLayout(api.createRadioAndBtn(tone, play));
+    }
+    QRadioButton* silent = api.createDefaultRadio(tr("no voice"));
+    tones->addButton(silent, 99);
+    toneRow->addWidget(silent);
+    toneRow->addStretch();
+
+    auto* body = SettingsFunctionApi::createColumn(12, 28);
+    if (reception) {
+        QCheckBox* current =
+            api.createDefaultCheckBox(tr("Still remind the currently selected customer when there is a new message"));
+        body->addWidget(current);
+        m_handle.initCurrentSessionReminded(current);
+    }
+    body->addLayout(wayRow);
+    body->addLayout(toneRow);
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addLayout(header);
+    area->addLayout(body);
+    m_handle.initReminderMode(kind, ways);
+    m_handle.initRingtone(kind, plays, tones);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::checkBoxArea(int id, const QString& title, QCheckBox* box)
+{
+    SettingsFunctionApi api(this);
+    QLabel* heading = api.createSubTitleLabel(title);
+    areaTitles.insert(id, heading);
+    auto* line = SettingsFunctionApi::createRow(24, 28);
+    line->addWidget(box);
+    line->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(10);
+    area->addWidget(heading, 0, Qt::AlignLeft);
+    area->addLayout(line);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createVideoWidget()
+{
+    const auto core = VORQCore::shareInstance();
+    if (!core || !core->settingService())
+        return nullptr;
+    SettingsFunctionApi api(this);
+    QCheckBox* box = api.createDefaultCheckBox(tr("Built in player"));
+    QVBoxLayout* area = checkBoxArea(7, tr("Video Playback"), box);
+    m_handle.initVideoPlayer(box);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createWebviewLayout()
+{
+    const auto core = VORQCore::shareInstance();
+    if (!core || !core->settingService())
+        return nullptr;
+    SettingsFunctionApi api(this);
+    QCheckBox* box = api.createDefaultCheckBox(tr("open url free"));
+    QVBoxLayout* area = checkBoxArea(11, tr("webview scan"), box);
+    m_handle.initWebviewOpenUrlFree(box);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createFileMgrLayout()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("file manager"));
+    areaTitles.insert(8, title);
+    auto* header = SettingsFunctionApi::createRow(10);
+    header->addWidget(title);
+    header->addWidget(api.createStrechTxtLabel(
+        tr("Modify the application cache path and restart the application after modification"), SettingsFunctionApi::defaultFont(),
+        QStringLiteral("ExplainLabel")));
+    header->addStretch();
+    auto* path = new LineEdit;
+    path->setObjectName(QStringLiteral("CachePathEdit"));
+    path->setFixedSize(DpiTool::scaleDefault(QSize(524, 32)));
+    path->setEnabled(false);
+    const auto core = VORQCore::shareInstance();
+    if (core)
+        path->setText(QString::fromStdString(core->getCoreConfig().dataRoot));
+    auto button = [](const QString& text) {
+        auto* b = new PushButton(text);
+        b->setObjectName(QStringLiteral("confirmBtn"));
+        b->setFont(UiUtils::getDefaultFont(14, 50));
+        b->setFixedSize(DpiTool::scaleDefault(QSize(90, 32)));
+        return b;
+    };
+    PushButton* modify = button(tr("Modify the dir"));
+    PushButton* open = button(tr("Open Dir"));
+    auto* line = SettingsFunctionApi::createRow(24, 28);
+    line->addWidget(path);
+    line->addWidget(modify);
+    line->addWidget(open);
+    line->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addLayout(header);
+    area->addLayout(line);
+    // The checked folder choice of the settings page: existence, rights and free space,
+    // the cache root stored for the next start.
+    m_handle.initFileFolder(path, modify, open);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createLanguageLayout()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("language"));
+    areaTitles.insert(9, title);
+    auto* languages = new ComboBoxWidget;
+    languages->setFixedSize(DpiTool::scaleDefault(QSize(324, 32)));
+    languages->addItem(tr("Simplified Chinese"));
+    languages->addItem(tr("English"));
+    languages->setCurrentIndex(0);
+    connect(languages, &ComboBoxWidget::currentIndexChanged, this, [](int index) {
+        LanguageManager::Instance()->changeLanguage(index == 1 ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE);
+    });
+    // Never shown: no location button leads here.
+    title->hide();
+    languages->hide();
+    auto* line = SettingsFunctionApi::createRow(24);
+    line->addWidget(languages);
+    line->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(line);
+    return area;
+}
+
+QVBoxLayout* BaseSettings::createClearCacheLayout()
+{
+    SettingsFunctionApi api(this);
+    QLabel* title = api.createSubTitleLabel(tr("clear cache"));
+    areaTitles.insert(10, title);
+    auto* clear = new PushButton(tr("clear cache"));
+    clear->setObjectName(QStringLiteral("confirmBtn"));
+    clear->setFont(UiUtils::getDefaultFont(14, 50));
+    clear->setFixedSize(DpiTool::scaleDefault(QSize(120, 32)));
+    connect(clear, &PushButton::clicked, this, &BaseSettings::slotOpenClearCache);
+    auto* line = SettingsFunctionApi::createRow(10, 28);
+    line->addWidget(clear);
+    line->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(line);
+    return area;
+}
+
+void BaseSettings::slotOpenClearCache()
+{
+    CacheCleanupDialog::showDialog(0, this);
+}
+
+void BaseSettings::slotChangeScrollBarPos(int typeId)
+{
+    QWidget* marker = areaTitles.value(typeId);
+    int position = 0;
+    if (marker && m_scrollArea && m_scrollArea->widget())
+        position = marker->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y();
+    if (m_scrollArea)
+        m_scrollArea->verticalScrollBar()->setSliderPosition(position);
+}
+
+void BaseSettings::scrollToNavID(int id)
+{
+    if (!m_navBar || id != 8)
+        return;
+    QPointer<VerticalNavBar> bar(m_navBar);
+    std::weak_ptr<WeakFlag> life = lifeToken;
+    QTimer::singleShot(200, this, [bar, life, id] {
+        if (!life.expired() && bar)
+            bar->setChecked(id);
+    });
+}
+
+void BaseSettings::changeEvent(QEvent* event)
+{
+    // The texts keep the language the tab was built in.
+    if (event->type() == QEvent::LanguageChange)
+        return;
+    QWidget::changeEvent(event);
+}
+
+} // namespace vorq

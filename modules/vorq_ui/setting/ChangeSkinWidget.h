@@ -1,0 +1,36 @@
+#pragma once
+
+#include "vorq_ui_export.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class WeakFlag;
+
+namespace vorq {
+
+class PushButton;
+
+// The seven skin colours of the settings menu's "change skin" entry; a click stores the
+// skin and toasts the outcome.
+class VORQ_UI_EXPORT ChangeSkinWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChangeSkinWidget(QWidget* parent = nullptr);
+    ~ChangeSkinWidget() override;
+
+    void init();
+    PushButton* createSkinBtn(const QString& objectName);
+
+protected:
+    void initUi();
+
+private:
+    void onSkinClicked(int skin);
+
+    std::shared_ptr<WeakFlag> m_life;
+};
+
+} // namespace vorq

@@ -1,0 +1,148 @@
+#include "SecuritySettings.h"
+
+#include "SettingsFunctionApi.h"
+
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+SecuritySettings::SecuritySettings(QWidget* parent)
+    : QWidget(parent)
+    , m_life(std::make_shared<WeakFlag>())
+{
+}
+
+SecuritySettings::~SecuritySettings()
+{
+    m_life.reset();
+    m_handle.releaseLifeToken();
+}
+
+void SecuritySettings::init()
+{
+    initUi();
+}
+
+void SecuritySettings::initUi()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    m_handle.initHandle(this);
+    QWidget* bar = indexBtnsInit();
+    QWidget* areas = settingsAreaInit();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(DpiTool::scaleDefault(32), 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(areas);
+}
+
+QWidget* SecuritySettings::indexBtnsInit()
+{
+    SettingsFunctionApi api(this);
+    auto* bar = new VerticalNavBar(this);
+    bar->setFixedWidth(DpiTool::scaleDefault(80));
+    bar->addButton(api.createLocationBtn(tr("Password")), 1);
+    bar->addButton(api.createLocationBtn(tr("Account security")), 2);
+    bar->addVStretch();
+    bar->setChecked(1);
+    return bar;
+}
+
+QWidget* SecuritySettings::settingsAreaInit()
+{
+    SettingsFunctionApi api(this);
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    std::weak_ptr<WeakFlag> life = m_life;
+    auto link = [&font, life](const QString& text, int width, const QString& path) {
+        auto* button = new PushButton(text);
+        button->setObjectName(QStringLiteral("UrlLink"));
+        button->setFixedSize(DpiTool::scaleDefault(QSize(width, 22)));
+        button->setFont(font);
+        const QString address = QLatin1String(kSecuritySite) + path;
+        connect(button, &PushButton::clicked, button, [life, address] {
+            if (!life.expired())
+                UiUtils::openUrl(address);
+        });
+        return button;
+    };
+
+    QCheckBox* remember = api.createDefaultCheckBox(tr("Remember password"));
+    remember->setObjectName(QStringLiteral("RememberPassword"));
+    auto* passwordBody = new QVBoxLayout;
+    passwordBody->setSpacing(DpiTool::scaleDefault(12));
+    passwordBody->setContentsMargins(DpiTool::scaleDefault(28), 0, 0, 0);
+    passwordBody->addWidget(remember, 0, Qt::AlignLeft);
+    passwordBody->addWidget(api.createStrechTxtLabel(tr("Login to the ") + QLatin1Char('"') + tr("remember password") +
+                                                         QLatin1Char('"') +
+                                                         tr(" setting. After remembering, you do not need to enter it again"),
+                                                     font, QStringLiteral("ExplainLabel")),
+                            0, Qt::AlignLeft);
+    passwordBody->addWidget(link(tr("Modify password"), 48, QStringLiteral("/process/editPwd?s=1")), 0, Qt::AlignLeft);
+    passwordBody->addWidget(api.createStrechTxtLabel(
+                                tr("For your account security, please change your login password regularly"), font,
+                                QStringLiteral("ExplainLabel")),
+                            0, Qt::AlignLeft);
+    auto* password = new QVBoxLayout;
+    password->setSpacing(DpiTool::scaleDefault(12));
+    password->setContentsMargins(0, 0, 0, 0);
+    password->addWidget(api.createSubTitleLabel(tr("Password")), 0, Qt::AlignLeft);
+    password->addLayout(passwordBody);
+    // Set once the login service answers, then bound: loading the state stores nothing.
+    m_handle.initRememberPwd(remember);
+
+    auto* centreRow = new QHBoxLayout;
+    centreRow->setSpacing(0);
+    centreRow->setContentsMargins(DpiTool::scaleDefault(28), 0, 0, 0);
+    centreRow->addWidget(link(tr("Account security center"), 72, QStringLiteral("/process/center?s=1")));
+    centreRow->addStretch();
+    auto* security = new QVBoxLayout;
+    security->setSpacing(DpiTool::scaleDefault(12));
+    security->setContentsMargins(0, 0, 0, 0);
+    security->addWidget(api.createSubTitleLabel(tr("Account security")), 0, Qt::AlignLeft);
+    security->addLayout(centreRow);
+    security->addStretch();
+
+    auto* sections = new QVBoxLayout;
+    sections->setSpacing(DpiTool::scaleDefault(12));
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->addLayout(password);
+    sections->addLayout(security);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* contents = new BaseWidget;
+    contents->setObjectName(QStringLiteral("ScrollAreaWidgetContents"));
+    contents->setGeometry(0, 0, DpiTool::scaleDefault(1342), DpiTool::scaleDefault(683));
+    auto* layout = new QVBoxLayout(contents);
+    layout->setSpacing(DpiTool::scaleDefault(24));
+    layout->setContentsMargins(DpiTool::scaleDefault(24), DpiTool::scaleDefault(24), 0, DpiTool::scaleDefault(32));
+    layout->addLayout(sections);
+    layout->addStretch();
+    scroll->setWidget(contents);
+    return scroll;
+}
+
+void SecuritySettings::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        return;
+    QWidget::changeEvent(event);
+}
+
+} // namespace vorq

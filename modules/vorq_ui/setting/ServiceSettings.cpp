@@ -1,0 +1,428 @@
+#include "ServiceSettings.h"
+
+#include "SettingsFunctionApi.h"
+
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/HotkeyLineEdit.h"
+#include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/ZorvanShortcut.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+QString keyText(QKeySequence sequence)
+{
+    return ShortcutKeyInfo::shortcutKeyString(uint(sequence[0]), QKeySequence::NativeText);
+}
+
+} // namespace
+
+ServiceSettings::ServiceSettings(QWidget* parent)
+    : QWidget(parent)
+    , m_life(std::make_shared<WeakFlag>())
+{
+}
+
+ServiceSettings::~ServiceSettings()
+{
+    m_life.reset();
+    m_handle.releaseLifeToken();
+}
+
+bool ServiceSettings::hostChannel() const
+{
+    if (m_hostChannel)
+        return m_hostChannel();
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
+    return channel && channel->isSupported();
+}
+
+void ServiceSettings::init()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    // The handle keeps the reserved workbench keys.
+    m_handle.initHandle(this);
+    QWidget* bar = indexBtnsInit();
+    QWidget* areas = settingsAreaInit();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(DpiTool::scaleDefault(32), 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(areas);
+}
+
+QWidget* ServiceSettings::indexBtnsInit()
+{
+    SettingsFunctionApi api(this);
+    m_navBar = new VerticalNavBar(this);
+    m_navBar->setFixedWidth(DpiTool::scaleDefault(80));
+    const std::pair<int, const char*> buttons[] = {
+        {1, QT_TR_NOOP("service workbench")},      {2, QT_TR_NOOP("Online consulting")},
+        {3, QT_TR_NOOP("Invite comments settings")}, {5, QT_TR_NOOP("CA settings")},
+        {6, QT_TR_NOOP("AI Assistance Settings")}, {7, QT_TR_NOOP("Quick Reply")},
+    };
+    for (const auto& button : buttons) {
+        PushButton* location = api.createLocationBtn(tr(button.second));
+        m_navBar->addButton(location, button.first);
+        if (button.first == 6) {
+            m_aiButton = location;
+            location->hide();
+        }
+    }
+    m_navBar->addVStretch();
+    m_navBar->setChecked(1);
+    connect(m_navBar, &VerticalNavBar::sigButtonClicked, this, &ServiceSettings::slotChangeScrollBarPos);
+    return m_navBar;
+}
+
+QWidget* ServiceSettings::settingsAreaInit()
+{
+    SettingsFunctionApi api(this);
+    auto* areas = SettingsFunctionApi::createColumn(12);
+    areas->addLayout(hotKeyArea(api));
+    areas->addLayout(initOnlineConsultationSetting(api));
+    areas->addLayout(inviteArea(api));
+    // The video option is kept hidden.
+    QLabel* videoTitle = api.createSubTitleLabel(tr("Video playback"));
+    QCheckBox* video = api.createDefaultCheckBox(tr("Video system playback"));
+    videoTitle->hide();
+    video->hide();
+    auto* videoArea = SettingsFunctionApi::createColumn(12);
+    videoArea->addWidget(videoTitle, 0, Qt::AlignLeft);
+    videoArea->addWidget(video, 0, Qt::AlignLeft);
+    videoArea->addStretch();
+    areas->addLayout(videoArea);
+    areas->addLayout(initCustomerAssistantSetting(api));
+    areas->addWidget(aiAssistanceSettings(api));
+    areas->addLayout(initQRAutoMatchingSetting(api));
+
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    auto* contents = new BaseWidget;
+    contents->setObjectName(QStringLiteral("ScrollAreaWidgetContents"));
+    contents->setGeometry(0, 0, DpiTool::scaleDefault(1342), DpiTool::scaleDefault(683));
+    auto* layout = new QVBoxLayout(contents);
+    layout->setSpacing(DpiTool::scaleDefault(24));
+    layout->setContentsMargins(DpiTool::scaleDefault(24), DpiTool::scaleDefault(24), 0, DpiTool::scaleDefault(32));
+    layout->addLayout(areas);
+    layout->addStretch();
+    m_scrollArea->setWidget(contents);
+    return m_scrollArea;
+}
+
+QVBoxLayout* ServiceSettings::hotKeyArea(SettingsFunctionApi& api)
+{
+    const bool host = hostChannel();
+    QLabel* title = api.createSubTitleLabel(tr("Service workbench"));
+    m_areas.insert(1, title);
+    QLabel* explain = api.createAdapterTxtLabel(tr("You can change the shortcut key by entering A~Z (case insensitive)"),
+                                                SettingsFunctionApi::defaultFont(), QStringLiteral("ExplainLabel"));
+    auto* header = SettingsFunctionApi::createRow(10);
+    header->addWidget(title);
+    header->addWidget(explain);
+    header->addStretch();
+
+    QCheckBox* screen = api.createDefaultCheckBox(tr("Screenshot"));
+    HotkeyLineEdit* screenKey = m_handle.createHotkeyLineEdit(1);
+    QCheckBox* window = api.createDefaultCheckBox(tr("Extract message to open the Tallo window"));
+    HotkeyLineEdit* windowKey = m_handle.createHotkeyLineEdit(2);
+    HotkeyLineEdit* msgBoxKey = m_handle.createHotkeyLineEdit(3);
+
+    auto* form = new QFormLayout;
+    form->setContentsMargins(DpiTool::scaleDefault(28), 0, 0, 0);
+    form->setVerticalSpacing(DpiTool::scaleDefault(2));
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto label = [](const QString& text) {
+        auto* l = new QLabel(text);
+        l->setFont(SettingsFunctionApi::defaultFont());
+        return l;
+    };
+    auto value = [&api](const QString& text) { return api.createStrechTxtLabel(text, SettingsFunctionApi::defaultFont(), QString()); };
+    auto spacer = [form] {
+        auto* empty = new QLabel;
+        empty->setFixedHeight(DpiTool::scaleDefault(21));
+        form->addRow(QString(), empty);
+    };
+    const QString orText = tr(" or ");
+    if (host) {
+        explain->hide();
+        for (QWidget* widget : std::initializer_list<QWidget*>{screen, window, screenKey, windowKey, msgBoxKey}) {
+            widget->setParent(this);
+            widget->hide();
+        }
+        auto* open = new PushButton(tr("Hotkey Setting"));
+        open->setObjectName(QStringLiteral("confirmBtn"));
+        open->setFont(UiUtils::getDefaultFont(14, 50));
+        open->setFixedSize(DpiTool::scaleDefault(QSize(96, 32)));
+        connect(open, &PushButton::clicked, this, [] {
+            if (ParvuChannelManager* channel = ParvuChannelManager::sharedInstance())
+                channel->openSetting("hotkey");
+        });
+        form->addRow(label(tr("Redivadev HotKey Setting")), open);
+    } else {
+        form->addRow(screen, screenKey);
+        form->addRow(window, windowKey);
+        form->addRow(label(tr("Open the message box")), msgBoxKey);
+    }
+    form->addRow(label(tr("Close the Tallo workbench")), value(keyText(Qt::ALT + Qt::Key_C)));
+    form->addRow(label(tr("Send message")), value(keyText(Qt::Key_Enter) + orText + keyText(Qt::CTRL + Qt::Key_Enter) +
+                                                  orText + keyText(Qt::ALT + Qt::Key_S)));
+    spacer();
+    if (!host) {
+        form->addRow(label(tr("Switch to the user with the longest waiting time of the current account")),
+                     m_handle.createHotkeyLineEdit(4));
+        form->addRow(label(tr("Switch to the latest incoming user of the current account")),
+                     m_handle.createHotkeyLineEdit(5));
+    }
+    form->addRow(label(tr("Switching workbench sessions")),
+                 value(QStringLiteral("\u2191") + orText + QStringLiteral("\u2193")));
+    form->addRow(label(tr("Recommended response send")), value(QStringLiteral("F1")));
+    form->addRow(label(tr("Recommended response close")), value(QStringLiteral("F2")));
+    form->addRow(label(tr("Transfer user")), value(keyText(Qt::CTRL + Qt::Key_R)));
+    form->addRow(label(tr("Invitation evaluation")), value(keyText(Qt::CTRL + Qt::Key_E)));
+    form->addRow(label(tr("Customer Marking")), value(keyText(Qt::CTRL + Qt::Key_Q)));
+    form->addRow(label(tr("Delete the currently selected session")), value(QStringLiteral("Esc")));
+    form->addRow(label(tr("Reload chat box (this key can be used for chat box exceptions)")),
+                 value(keyText(Qt::Key_F5) + orText + keyText(Qt::CTRL + Qt::Key_F5)));
+    spacer();
+    form->addRow(label(tr("The multi account workbench switches to the next account with a new message")),
+                 value(keyText(Qt::CTRL + Qt::Key_D)));
+    form->addRow(label(tr("Switch the multi account workbench to the corresponding account number)")),
+                 value(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText) +
+                       tr("number 1 to 9")));
+
+    const auto core = VORQCore::shareInstance();
+    if (core && core->settingService()) {
+        const std::pair<QCheckBox*, HotkeyLineEdit*> switches[] = {{screen, screenKey}, {window, windowKey}};
+        for (const auto& pair : switches) {
+            api.initCheckBoxState(pair.second->keyInfo().use() ? 1 : 0, pair.first);
+            QCheckBox* box = pair.first;
+            HotkeyLineEdit* edit = pair.second;
+            std::weak_ptr<WeakFlag> life = m_life;
+            connect(box, &QCheckBox::stateChanged, box, [this, life, edit, box](int state) {
+                if (!life.expired())
+                    m_handle.hotKeyCheckBoxChanged(edit, box, state);
+            });
+        }
+    }
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addLayout(header);
+    area->addLayout(form);
+    return area;
+}
+
+QVBoxLayout* ServiceSettings::initOnlineConsultationSetting(SettingsFunctionApi& api)
+{
+    QLabel* title = api.createSubTitleLabel(tr("Online Consultation"));
+    m_areas.insert(2, title);
+    auto* repeat = new PushButton(this);
+    repeat->setObjectName(QStringLiteral("RepeatIcon"));
+    repeat->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    QHBoxLayout* repeatRow = m_handle.createCheckBoxLayout(tr("24-hour repeated consultation"), repeat, 1);
+    repeatRow->addStretch();
+    QCheckBox* join = api.createDefaultCheckBox(tr("Joining the online consultation list with multi end synchronous messages"));
+    QCheckBox* remember = api.createDefaultCheckBox(tr("Rememer last position when switch session"));
+    auto* history = new QLabel(tr("Historical Consultation Loading(Restart Takes Effect)"));
+    history->setFont(SettingsFunctionApi::defaultFont());
+    QRadioButton* noLoad = api.createDefaultRadio(tr("When the program starts, do not load the latest consultation"));
+    QRadioButton* loadRecent =
+        api.createDefaultRadio(tr("When the program starts, Load the consultation in the last 8 hours"));
+    auto* group = new QButtonGroup(this);
+    group->addButton(noLoad, 1);
+    group->addButton(loadRecent, 2);
+    noLoad->setChecked(true);
+    auto* radios = SettingsFunctionApi::createColumn(5, 28);
+    radios->addWidget(noLoad);
+    radios->addWidget(loadRecent);
+    radios->addStretch();
+    auto* body = SettingsFunctionApi::createColumn(8, 28);
+    body->addLayout(repeatRow);
+    body->addWidget(join);
+    body->addWidget(remember);
+    body->addWidget(history);
+    body->addLayout(radios);
+    body->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(body);
+    area->addStretch();
+    m_handle.initConsultationSettings(join, remember, noLoad, loadRecent);
+    return area;
+}
+
+QVBoxLayout* ServiceSettings::inviteArea(SettingsFunctionApi& api)
+{
+    QLabel* title = api.createSubTitleLabel(tr("Invite comments settings"));
+    m_areas.insert(3, title);
+    auto* edit = new LineEdit;
+    edit->setObjectName(QStringLiteral("InviteMessageEdit"));
+    edit->setFixedSize(DpiTool::scaleDefault(QSize(450, 32)));
+    edit->setEnabled(false);
+    const auto core = VORQCore::shareInstance();
+    if (const auto waiter = core ? core->waiterService() : nullptr)
+        edit->setText(waiter->inviteMessage());
+    auto* change = new PushButton(tr("Edit"));
+    change->setObjectName(QStringLiteral("confirmBtn"));
+    change->setFont(UiUtils::getDefaultFont(14, 50));
+    change->setFixedSize(DpiTool::scaleDefault(QSize(66, 32)));
+    auto* line = SettingsFunctionApi::createRow(24, 28);
+    line->addWidget(edit);
+    line->addWidget(change);
+    line->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(line);
+    area->addStretch();
+    m_handle.initInviteComments(edit, change);
+    return area;
+}
+
+QVBoxLayout* ServiceSettings::initCustomerAssistantSetting(SettingsFunctionApi& api)
+{
+    QLabel* title = api.createSubTitleLabel(tr("CA setting"));
+    m_areas.insert(5, title);
+    QCheckBox* freeLogin = api.createDefaultCheckBox(tr("customer assistant free login"));
+    QCheckBox* backup = api.createDefaultCheckBox(tr("customer assistant enable backup url"));
+    auto* line = SettingsFunctionApi::createRow(24, 28);
+    line->addWidget(freeLogin);
+    line->addWidget(backup);
+    line->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(line);
+    m_handle.initCustomerAssistant(freeLogin, backup);
+    return area;
+}
+
+QWidget* ServiceSettings::aiAssistanceSettings(SettingsFunctionApi& api)
+{
+    m_aiArea = new BaseWidget(this);
+    m_aiArea->hide();
+    m_areas.insert(6, m_aiArea);
+    QCheckBox* box = api.createDefaultCheckBox(tr("Intelligent Script And Operation Recommendation"));
+    auto* line = SettingsFunctionApi::createRow(10);
+    line->addWidget(box);
+    line->addWidget(api.createAdapterTxtLabel(
+        tr("Provide official recommended scripts and actions for current customer inquiries"), SettingsFunctionApi::defaultFont(),
+        QStringLiteral("ExplainLabel")));
+    line->addStretch();
+    auto* picture = new QLabel;
+    picture->setFixedSize(DpiTool::scaleDefault(QSize(583, 151)));
+    picture->setScaledContents(true);
+    picture->setPixmap(QPixmap(QStringLiteral(":/svg/setting/ai_assistance.png")));
+    auto* inner = SettingsFunctionApi::createColumn(10, 28);
+    inner->addLayout(line);
+    inner->addWidget(picture);
+    auto* area = new QVBoxLayout(m_aiArea);
+    area->setSpacing(DpiTool::scaleDefault(12));
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(api.createSubTitleLabel(tr("AI Assistance Settings")), 0, Qt::AlignLeft);
+    area->addLayout(inner);
+    area->addStretch();
+
+    const auto core = VORQCore::shareInstance();
+    const auto waiter = core ? core->waiterService() : nullptr;
+    if (!waiter)
+        return m_aiArea;
+    std::weak_ptr<WeakFlag> life = m_life;
+    QPointer<QCheckBox> guard(box);
+    QPointer<BaseWidget> areaGuard(m_aiArea);
+    QPointer<PushButton> buttonGuard(m_aiButton);
+    waiter->aiAssistanceSettings([life, guard, areaGuard, buttonGuard](int isShow, int isOpen) {
+        if (life.expired() || !guard)
+            return;
+        if (areaGuard)
+            areaGuard->setVisible(isShow == 1);
+        if (buttonGuard)
+            buttonGuard->setVisible(isShow == 1);
+        guard->setChecked(isOpen == 1);
+    });
+    connect(box, &QCheckBox::clicked, box, [this, life](bool checked) {
+        const auto core = VORQCore::shareInstance();
+        const auto waiter = core ? core->waiterService() : nullptr;
+        if (life.expired() || !waiter)
+            return;
+        waiter->aiAssistanceSet(checked ? 1 : 0, [this, life](int code, const std::string&) {
+            if (!life.expired())
+                m_handle.switchCallback()(code);
+        });
+    });
+    return m_aiArea;
+}
+
+QVBoxLayout* ServiceSettings::initQRAutoMatchingSetting(SettingsFunctionApi& api)
+{
+    QLabel* title = api.createSubTitleLabel(tr("Quick Reply"));
+    m_areas.insert(7, title);
+    QCheckBox* box = api.createDefaultCheckBox(tr("Automatically associate shortcut phrases during input"));
+    auto* line = SettingsFunctionApi::createRow(24, 28);
+    line->addWidget(box);
+    line->addWidget(api.createAdapterTxtLabel(
+        tr("Regardless of whether this option is checked or not, you can enter a '/' matching shortcut phrase"),
+        SettingsFunctionApi::defaultFont(), QStringLiteral("ExplainLabel")));
+    line->addStretch();
+    auto* area = SettingsFunctionApi::createColumn(12);
+    area->addWidget(title, 0, Qt::AlignLeft);
+    area->addLayout(line);
+    m_handle.initQrAutoMatching(box);
+    return area;
+}
+
+void ServiceSettings::slotChangeScrollBarPos(int typeId)
+{
+    QWidget* marker = m_areas.value(typeId);
+    int position = 0;
+    if (marker && m_scrollArea && m_scrollArea->widget())
+        position = marker->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y();
+    if (m_scrollArea)
+        m_scrollArea->verticalScrollBar()->setSliderPosition(position);
+}
+
+void ServiceSettings::scrollToNavID(int id)
+{
+    if (!m_navBar || (id != 6 && id != 7))
+        return;
+    QPointer<VerticalNavBar> bar(m_navBar);
+    std::weak_ptr<WeakFlag> life = m_life;
+    QTimer::singleShot(200, this, [bar, life, id] {
+        if (!life.expired() && bar)
+            bar->setChecked(id);
+    });
+}
+
+void ServiceSettings::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        return;
+    QWidget::changeEvent(event);
+}
+
+} // namespace vorq

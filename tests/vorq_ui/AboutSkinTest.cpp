@@ -1,0 +1,229 @@
+#include "SettingsPanelFixture.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/UpgradeService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/UpgradePopup.h"
+#include "vorq_ui/setting/AboutDialog.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/setting/ChangeSkinWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using vorq::AboutDialog;
+using vorq::ChangeSkinWidget;
+
+namespace {
+
+class AboutSkinTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        m_settings = VORQCore::shareInstance()->settingService();
+        ASSERT_NE(m_settings, nullptr);
+        // Attaches the settings service, through which the strip stores.
+        vorq::AppSetting::instance()->init();
+    }
+    void TearDown() override
+    {
+        if (AboutDialog* open = AboutDialog::openDialog())
+            open->close();
+        vorq::UpgradePopup::closeDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QString labelText(QWidget* dialog, const QString& name)
+    {
+        auto* label = dialog->findChild<QLabel*>(name);
+        return label ? label->text() : QString("(none)");
+    }
+
+    static void clickLink(QLabel* label)
+    {
+        // The anchor is the whole centred text.
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+    }
+
+    std::shared_ptr<SettingService> m_settings;
+};
+
+TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
+{
+    QCoreApplication::setApplicationVersion("10.5.1.0");
+    QCoreApplication::setOrganizationName("built 2026-12-19 10:00");
+    QWidget first;
+    QWidget second;
+    AboutDialog::showDialog(&first);
+    QPointer<AboutDialog> dialog = AboutDialog::openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->size(), vorq::DpiTool::scaleDefault(QSize(600, 510)));
+    const QString reception = QString::fromStdString(m_settings->getReceptionVersion());
+    const QString chat = QString::fromStdString(m_settings->getDialogVersion());
+    QString expected = "tallo workbench 10.5.1.0";
+    if (!reception.isEmpty())
+        expected += "_" + reception;
+    if (!chat.isEmpty())
+        expected += "_" + chat;
+    EXPECT_EQ(labelText(dialog, "aboutVersion"), expected + "_x64");
+    EXPECT_EQ(AboutDialog::versionText(), expected + "_x64");
+    EXPECT_EQ(labelText(dialog, "aboutBuild"), "(built 2026-12-19 10:00)");
+    EXPECT_FALSE(labelText(dialog, "aboutCopyRight").isEmpty());
+    auto* update = dialog->findChild<QPushButton*>("CheckUpdateZaved");
+    ASSERT_TRUE(update);
+    EXPECT_TRUE(update->isVisibleTo(dialog)) << "outside the host channel";
+    EXPECT_EQ(update->text(), "check update");
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("FuncIntroZaved"));
+
+    // A second opening replaces the first, under the new parent.
+    AboutDialog::showDialog(&second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog) << "the first one closed and went";
+    ASSERT_TRUE(AboutDialog::openDialog());
+    EXPECT_EQ(AboutDialog::openDialog()->parentWidget(), &second);
+    QTest::mouseClick(AboutDialog::openDialog()->findChild<QPushButton*>("closeBtn"), Qt::LeftButton);
+    EXPECT_EQ(AboutDialog::openDialog(), nullptr);
+}
+
+TEST_F(AboutSkinTest, CheckForUpdatesOpensThePopupWithTheStandInsAnswer)
+{
+    // The service answers checks once a process observer is registered.
+    VORQCore::shareInstance()->upgradeService()->addUpgradeObserver("1.0.0", new QUpgradeObserver);
+    const std::string content(1000, 'u');
+    standIn().putFile("about-offer", content);
+    Json::Value offered(Json::objectValue);
+    offered["isObsolete"] = 1;
+    offered["versionNum"] = "3.0.0";
+    offered["updateInfo"] = "notes of 3.0.0";
+    offered["outLink"] = standIn().httpBase() + "/support/package?name=about-offer";
+    offered["fileSize"] = Json::UInt64(content.size());
+    offered["sha256"] = testsupport::sha256Hex(content);
+    Json::Value scripted(Json::objectValue);
+    scripted["offer"] = offered;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(scripted);
+    ASSERT_EQ(200, standIn().answerAs("/support/script", exchange).status);
+
+    AboutDialog::showDialog(nullptr);
+    AboutDialog* dialog = AboutDialog::openDialog();
+    ASSERT_TRUE(dialog);
+    const size_t queries = standIn().httpRequestsTo("/client/versionQuery.action");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("CheckUpdateZaved"), Qt::LeftButton);
+    vorq::UpgradePopup* popup = vorq::UpgradePopup::openDialog();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    QSignalSpy result(popup->upgradeWidget(), &vorq::UpgradeWidget::sigCheckResult);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return result.count() == 1; }, 15000)) << [&] {
+        QStringList texts;
+        for (QLabel* label : popup->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join("|").toStdString();
+    }();
+    EXPECT_TRUE(result.at(0).at(0).toBool());
+    EXPECT_EQ(result.at(0).at(1).toString(), "3.0.0");
+    EXPECT_GT(standIn().httpRequestsTo("/client/versionQuery.action"), queries);
+    // A second check while the popup is open opens no second one.
+    QTest::mouseClick(dialog->findChild<QPushButton*>("CheckUpdateZaved"), Qt::LeftButton);
+    EXPECT_EQ(vorq::UpgradePopup::openDialog(), popup);
+}
+
+TEST_F(AboutSkinTest, TheLinksAndTheIntroductionReachTheUrlHandler)
+{
+    UrlCatcher urls({"https", "http"});
+    AboutDialog::showDialog(nullptr);
+    AboutDialog* dialog = AboutDialog::openDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    clickLink(dialog->findChild<QLabel*>("aboutWebUrl"));
+    clickLink(dialog->findChild<QLabel*>("aboutProtocolUrl"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("FuncIntroZaved"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return urls.opened.size() == 3; }, 5000)) << urls.opened.size();
+    EXPECT_EQ(urls.opened[0].toString(), labelText(dialog, "aboutWebUrl").section('>', 1));
+    EXPECT_NE(urls.opened[0], urls.opened[1]);
+    EXPECT_NE(urls.opened[1], urls.opened[2]);
+    for (const QUrl& url : urls.opened)
+        EXPECT_EQ(url.scheme(), "https") << url.toString().toStdString();
+}
+
+TEST_F(AboutSkinTest, ASkinClickStoresTheSkinAndToasts)
+{
+    struct Row
+    {
+        const char* button;
+        int skin;
+    };
+    for (const Row& row : std::vector<Row>{{"BlackSkin", 6}, {"GreenSkin", 2}, {"GeekBlueSkin", 4}}) {
+        SCOPED_TRACE(row.button);
+        ChangeSkinWidget strip;
+        strip.show();
+        EXPECT_EQ(strip.size(), vorq::DpiTool::scaleDefault(QSize(252, 48)));
+        QTest::mouseClick(strip.findChild<QPushButton*>(row.button), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&strip).contains("Setup succeeded!"); }, 10000))
+            << toastTexts(&strip).join("|").toStdString();
+        EXPECT_EQ(m_settings->getSkinType(), row.skin);
+    }
+}
+
+TEST_F(AboutSkinTest, AStripGoneBeforeTheAnswerIsLeftAlone)
+{
+    for (int round = 0; round < 20; ++round) {
+        auto* strip = new ChangeSkinWidget;
+        strip->show();
+        QTest::mouseClick(strip->findChild<QPushButton*>(round % 2 ? "RedSkin" : "OrangeSkin"), Qt::LeftButton);
+        delete strip;
+    }
+    // The stores answer after their strips went; the last one (red) is what stays.
+    EXPECT_TRUE(testsupport::pumpUntil([this] { return m_settings->getSkinType() == 3; }, 10000))
+        << m_settings->getSkinType();
+    testsupport::pumpFor(100);
+}
+
+class AboutSkinGoldenTest : public AboutSkinTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
+{
+    QCoreApplication::setApplicationVersion("10.5.1.0");
+    QCoreApplication::setOrganizationName("built 2026-12-19 10:00");
+    const testsupport::GoldenResult about = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", QString("about_dialog_%1").arg(GetParam()), GetParam(), "geekblue",
+        []() -> QWidget* {
+            AboutDialog::showDialog(nullptr);
+            AboutDialog* dialog = AboutDialog::openDialog();
+            dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+            // The version line depends on the packages the run has: a fixed one here.
+            dialog->findChild<QLabel*>("aboutVersion")->setText("tallo workbench 10.5.1.0_x64");
+            dialog->move(0, 0);
+            return dialog;
+        });
+    EXPECT_TRUE(about.matched) << about.message;
+    const testsupport::GoldenResult strip = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", QString("skin_strip_%1").arg(GetParam()), GetParam(), "geekblue",
+        []() -> QWidget* {
+            auto* widget = new ChangeSkinWidget;
+            widget->move(0, 0);
+            return widget;
+        });
+    EXPECT_TRUE(strip.matched) << strip.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, AboutSkinGoldenTest, ::testing::Values(96, 144));
+
+} // namespace

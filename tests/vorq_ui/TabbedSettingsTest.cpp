@@ -1,0 +1,318 @@
+#include "SettingsPanelFixture.h"
+
+#include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/setting/BaseSettings.h"
+#include "vorq_ui/setting/SecuritySettings.h"
+#include "vorq_ui/setting/SettingDialog.h"
+#include "vorq_ui/setting/SettingsFunctionApi.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/LanguageManager.h"
+#include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+using vorq::BaseSettings;
+using vorq::SettingDialog;
+
+namespace {
+
+class TabbedSettingsTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        ASSERT_TRUE(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_settings = VORQCore::shareInstance()->settingService();
+        ASSERT_NE(m_settings, nullptr);
+        vorq::AppSetting::instance()->init();
+    }
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static std::unique_ptr<BaseSettings> openTab(bool host)
+    {
+        auto tab = std::make_unique<BaseSettings>();
+        tab->setHostChannelProbe([host] { return host; });
+        tab->init();
+        tab->resize(1000, 500);
+        tab->show();
+        testsupport::pumpFor(50);
+        return tab;
+    }
+
+    static QList<int> navIds(BaseSettings& tab)
+    {
+        QList<int> ids;
+        for (QAbstractButton* button : tab.navBar()->findChild<QButtonGroup*>()->buttons())
+            ids << tab.navBar()->findChild<QButtonGroup*>()->id(button);
+        return ids;
+    }
+
+    // Stores through the service; a scale answers 2, stored for the next start.
+    void store(const std::function<void(SettingService::ResultCallback)>& write)
+    {
+        auto answer = std::make_shared<int>(0);
+        write([answer](int code) { *answer = code; });
+        ASSERT_TRUE(testsupport::pumpUntil([answer] { return *answer != 0; }));
+        ASSERT_NE(*answer, -1);
+    }
+
+    QTemporaryDir m_config;
+    std::shared_ptr<SettingService> m_settings;
+};
+
+TEST_F(TabbedSettingsTest, TheBasicTabsAreasFollowTheHostChannel)
+{
+    struct Row
+    {
+        bool host;
+        QList<int> buttons;
+    };
+    for (const Row& row : std::vector<Row>{{false, {1, 2, 4, 3, 5, 6, 7, 8, 10, 11}}, {true, {2, 3, 5, 6, 7, 8, 10, 11}}}) {
+        SCOPED_TRACE(row.host);
+        auto tab = openTab(row.host);
+        EXPECT_EQ(navIds(*tab), row.buttons);
+        EXPECT_EQ(tab->navBar()->checkedId(), row.host ? -1 : 1);
+        for (int id = 1; id <= 11; ++id) {
+            const bool expected = !(row.host && (id == 1 || id == 4));
+            EXPECT_EQ(tab->areaTitle(id) != nullptr, expected) << id;
+        }
+        ASSERT_TRUE(tab->areaTitle(9));
+        EXPECT_FALSE(tab->areaTitle(9)->isVisible()) << "the language area never shows";
+        EXPECT_EQ(tab->areaTitle(5)->property("text").toString(), "The status after login is");
+        // Six skins, the black one left out.
+        int skins = 0;
+        for (QRadioButton* radio : tab->findChildren<QRadioButton*>())
+            skins += QStringList{"dominant hue", "orange", "green", "red", "geek blue", "purple", "black"}.contains(
+                radio->text());
+        EXPECT_EQ(skins, 6);
+        EXPECT_EQ(tab->scrollArea()->verticalScrollBar()->value(), 0) << "building scrolls nowhere";
+    }
+}
+
+TEST_F(TabbedSettingsTest, TheNavigationBarAndScrollToNavIdBringAreasToTheTop)
+{
+    auto tab = openTab(false);
+    QScrollBar* bar = tab->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto markerY = [&](int id) { return tab->areaTitle(id)->mapTo(tab->scrollArea()->widget(), QPoint()).y(); };
+    for (int id : {6, 3, 11}) {
+        QAbstractButton* button = tab->navBar()->findChild<QButtonGroup*>()->button(id);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(bar->value(), std::min(markerY(id), bar->maximum())) << id;
+    }
+    QTest::mouseClick(tab->navBar()->findChild<QButtonGroup*>()->button(1), Qt::LeftButton);
+    const int top = markerY(1);
+    EXPECT_EQ(bar->value(), top) << "the login heading at the top, no offset";
+    tab->scrollToNavID(5);
+    testsupport::pumpFor(400);
+    EXPECT_EQ(bar->value(), top) << "only the file manager is brought up";
+    EXPECT_EQ(tab->navBar()->checkedId(), 1);
+    tab->scrollToNavID(8);
+    const int expected = std::min(markerY(8), bar->maximum());
+    ASSERT_NE(expected, top);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->value() == expected; }, 5000)) << bar->value();
+    EXPECT_EQ(tab->navBar()->checkedId(), 8);
+
+    // The tab gone before the timer: nothing happens.
+    auto gone = openTab(false);
+    gone->scrollToNavID(8);
+    gone.reset();
+    testsupport::pumpFor(400);
+}
+
+TEST_F(TabbedSettingsTest, StoredScalesCheckAnOfferedRadioWhateverTheirValue)
+{
+    for (int stored : {-3, 0, 1000}) {
+        SCOPED_TRACE(stored);
+        store([&](SettingService::ResultCallback done) { m_settings->setScaleValue(stored, done); });
+        auto tab = openTab(false);
+        QList<QRadioButton*> checked;
+        QStringList shown;
+        for (QRadioButton* radio : tab->findChildren<QRadioButton*>()) {
+            if (!radio->text().endsWith('%') && radio->text() != "follow system")
+                continue;
+            if (radio->isChecked())
+                checked << radio;
+            if (!radio->isHidden())
+                shown << radio->text();
+        }
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                checked.clear();
+                for (QRadioButton* radio : tab->findChildren<QRadioButton*>())
+                    if ((radio->text().endsWith('%') || radio->text() == "follow system") && radio->isChecked())
+                        checked << radio;
+                return checked.size() == 1;
+            },
+            5000));
+        EXPECT_FALSE(checked.front()->isHidden()) << checked.front()->text().toStdString();
+        EXPECT_EQ(checked.front()->text(), stored <= 0 ? QString("follow system") : shown.back());
+    }
+}
+
+TEST_F(TabbedSettingsTest, TheBasicTabsControlsWriteThroughTheSettingsService)
+{
+    auto tab = openTab(false);
+    // A skin radio stores the skin and reports it.
+    QRadioButton* green = nullptr;
+    for (QRadioButton* radio : tab->findChildren<QRadioButton*>())
+        if (radio->text() == "green")
+            green = radio;
+    ASSERT_TRUE(green);
+    QTest::mouseClick(green, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(tab.get()).contains("Setup succeeded!"); }, 10000));
+    EXPECT_EQ(m_settings->getSkinType(), 2);
+    dropToasts(tab.get());
+
+    // The video box.
+    QCheckBox* player = nullptr;
+    for (QCheckBox* box : tab->findChildren<QCheckBox*>())
+        if (box->text() == "Built in player")
+            player = box;
+    ASSERT_TRUE(player);
+    const int before = m_settings->videoPlayer();
+    QTest::mouseClick(player, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return m_settings->videoPlayer() != before; }, 10000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(tab.get()).isEmpty(); }, 5000));
+}
+
+TEST_F(TabbedSettingsTest, TheAutostartBoxUsesTheCheckedWriter)
+{
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        QDir(m_config.path() + "/autostart").removeRecursively();
+        QFile::remove(m_config.path() + "/autostart");
+        if (!writable) {
+            // A file where the folder should be: nothing can be written below it.
+            QFile blocker(m_config.path() + "/autostart");
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        auto tab = openTab(false);
+        QCheckBox* autoRun = nullptr;
+        for (QCheckBox* box : tab->findChildren<QCheckBox*>())
+            if (box->text() == "It starts automatically when it is turned on")
+                autoRun = box;
+        ASSERT_TRUE(autoRun);
+        EXPECT_FALSE(autoRun->isChecked());
+        QTest::mouseClick(autoRun, Qt::LeftButton);
+        EXPECT_EQ(toastTexts(tab.get()), QStringList{writable ? "Setup succeeded!" : "Setup failed!"});
+        EXPECT_EQ(tab->getAutoRun(), writable);
+        if (writable) {
+            EXPECT_TRUE(tab->setAutoRun(false));
+        }
+    }
+}
+
+TEST_F(TabbedSettingsTest, TheSecurityTabStoresRememberPasswordAndOpensTheSite)
+{
+    UrlCatcher urls({"https"});
+    vorq::SecuritySettings tab;
+    tab.init();
+    tab.resize(900, 500);
+    tab.show();
+    const QString pin = VORQCore::shareInstance()->currentUser().pin;
+    const auto login = VORQCore::shareInstance()->loginService();
+    auto stored = std::make_shared<int>(-1);
+    auto read = [&] {
+        *stored = -1;
+        login->getRememberPwd(pin, [stored](bool on) { *stored = on ? 1 : 0; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 5000));
+        return *stored;
+    };
+    const int before = read();
+    auto* box = tab.findChild<QCheckBox*>("RememberPassword");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return int(box->isChecked()) == before; }, 5000));
+    testsupport::pumpFor(100);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup succeeded!"); }, 10000))
+        << toastTexts(&tab).join("|").toStdString();
+    EXPECT_EQ(read(), before ? 0 : 1);
+
+    for (auto* link : tab.findChildren<vorq::PushButton*>("UrlLink"))
+        QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(urls.opened.size(), 2);
+    EXPECT_EQ(urls.opened[0].path(), "/process/editPwd");
+    EXPECT_EQ(urls.opened[0].query(), "s=1");
+    EXPECT_EQ(urls.opened[1].path(), "/process/center");
+}
+
+TEST_F(TabbedSettingsTest, TheSettingDialogAppliesLanguageSkinAndScaleAtOnce)
+{
+    QPointer<SettingDialog> dialog = new SettingDialog;
+    dialog->show();
+    const QList<QComboBox*> lists = dialog->findChildren<QComboBox*>();
+    ASSERT_EQ(lists.size(), 3);
+    QComboBox* languages = lists[0];
+    QComboBox* skins = lists[1];
+    QComboBox* scales = lists[2];
+    EXPECT_EQ(skins->count(), 6);
+    EXPECT_EQ(skins->findData(6), -1) << "no black skin";
+    EXPECT_EQ(scales->itemText(scales->count() - 1), "max");
+
+    skins->setCurrentIndex(skins->findData(2));
+    EXPECT_EQ(vorq::GlobalSkinManager::Instance()->getCurrentSkinName(), "green");
+    scales->setCurrentIndex(scales->findData(3));
+    EXPECT_EQ(vorq::DpiAdapterManager::Instance()->getDpiType(), vorq::Dpi150);
+    scales->setCurrentIndex(scales->findData(SettingDialog::kDpiMax));
+    EXPECT_EQ(vorq::DpiAdapterManager::Instance()->getDpiType(), vorq::Dpi300) << "the largest scale there is";
+    languages->setCurrentIndex(languages->findData(2));
+    EXPECT_EQ(vorq::LanguageManager::Instance()->language(), vorq::LANGUAGE_ENGLISH);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChildren<QLabel*>().size() >= 4, true);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog) << "deleted on close";
+}
+
+TEST_F(TabbedSettingsTest, TheRowFactoryBuildsTheTabsRows)
+{
+    vorq::SettingsFunctionApi api;
+    std::unique_ptr<QCheckBox> box(api.createDefaultCheckBox("box"));
+    const int edge = vorq::DpiTool::scaleDefault(16);
+    EXPECT_EQ(box->styleSheet(), QString("QCheckBox::indicator{width: %1px; height: %1px;}").arg(edge));
+    std::unique_ptr<QRadioButton> radio(api.createDefaultRadio("radio"));
+    EXPECT_TRUE(radio->styleSheet().contains(QString("width: %1px").arg(vorq::DpiTool::scaleDefault(14))));
+    auto play = std::make_unique<QPushButton>();
+    EXPECT_EQ(api.createRadioAndBtn(nullptr, play.get()), nullptr);
+    EXPECT_EQ(api.createRadioAndBtn(radio.get(), nullptr), nullptr);
+    EXPECT_EQ(play->objectName(), "") << "a refused pair changes neither";
+    struct Row
+    {
+        int state;
+        bool checked;
+    };
+    for (const Row& row : std::vector<Row>{{1, true}, {0, false}, {-1, false}, {2, false}}) {
+        box->setChecked(!row.checked);
+        api.initCheckBoxState(row.state, box.get());
+        EXPECT_EQ(box->isChecked(), row.checked) << row.state;
+    }
+    api.initCheckBoxState(1, nullptr);
+    std::unique_ptr<QLabel> plain(api.createStrechTxtLabel("value", QFont(), QString()));
+    EXPECT_EQ(plain->objectName(), "");
+    EXPECT_EQ(plain->height(), vorq::DpiTool::scaleDefault(22));
+}
+
+} // namespace
