@@ -286,7 +286,7 @@ TEST_F(GroupSessionListTest, DeletingAsksFirstAndTheOpenSessionGivesWayToItsNeig
     EXPECT_EQ(*switched, "g32 g33 ");
 }
 
-TEST_F(GroupSessionListTest, TheInputBoxEscapeRemovesNothing)
+TEST_F(GroupSessionListTest, TheInputBoxEscapeRemovesNothingAndTheSessionKeysMoveAlong)
 {
     auto list = shownList();
     TreeWidget* tree = list->tree();
@@ -299,9 +299,21 @@ TEST_F(GroupSessionListTest, TheInputBoxEscapeRemovesNothing)
     testsupport::pumpFor(1500);
     EXPECT_TRUE(question->isEmpty()) << "asked: " << question->toStdString();
     EXPECT_EQ(ids(tree), "g31 g32 g33 ");
-    // The list's own next-session key still works.
-    emit AppSetting::instance()->sigSwitchNextSession();
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == "g32"; }));
+    // The next-session and previous-session keys move and open the rows, the last wrapping
+    // to the first.
+    const struct
+    {
+        bool next;
+        const char* opened;
+    } keys[] = {{true, "g32"}, {true, "g33"}, {true, "g31"}, {false, "g33"}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.opened);
+        if (key.next)
+            emit AppSetting::instance()->sigSwitchNextSession();
+        else
+            emit AppSetting::instance()->sigSwitchPrevSession();
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == key.opened; }));
+    }
 }
 
 class GroupSessionListGoldenTest : public GroupSessionListTest, public ::testing::WithParamInterface<int>

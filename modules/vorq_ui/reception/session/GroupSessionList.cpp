@@ -71,10 +71,11 @@ void GroupSessionList::addSessionListObserver()
     if (!sessions)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    m_listToken = sessions->addSessionListListener(kGroupSessionListKind, [alive, this](std::vector<QSessionInfo> list, int, int) {
+    auto deliver = [alive, this](std::vector<QSessionInfo> list, int, int) {
         if (alive.lock())
             sessionTreeInit(list);
-    });
+    };
+    m_listToken = sessions->addSessionListListener(kGroupSessionListKind, std::move(deliver));
 }
 
 void GroupSessionList::sessionTreeInit(const std::vector<QSessionInfo>& sessions)

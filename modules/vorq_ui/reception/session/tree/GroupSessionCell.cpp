@@ -111,7 +111,8 @@ int GroupSessionCell::drawNode(TreeNode* node, QPainter* painter, const TreeCell
     const bool muted = (session.mark & QSessionInfo::MarkShield) != 0;
     const int width = option.rect.width();
     CustomPainter draw(painter, option.rect);
-    draw.drawBackground(option.rect, option.hovered ? kGroupRowHover : option.selected ? kGroupRowSelected : kGroupRowPlain);
+    const QColor background = option.hovered ? kGroupRowHover : option.selected ? kGroupRowSelected : kGroupRowPlain;
+    draw.drawBackground(option.rect, background);
 
     const QRect avatar = CustomPainter::dpiRect(12, 14, 32, 32);
     if (!m_avatarObserver) {
