@@ -20,9 +20,12 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <string>
@@ -247,6 +250,53 @@ TEST_F(GroupSessionListTest, TheRowsShowMutedDotsCountsAndMentionsOnlyWhileUnrea
         EXPECT_EQ(redInside(picture, mention), c.mention);
     }
     row->session = delivered;
+}
+
+// Whether the picture holds a pixel of that grey (within a few steps) inside the rectangle.
+bool greyInside(const QImage& picture, const QRect& area, int grey)
+{
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAbs(qRed(pixel) - grey) <= 6 && qAbs(qGreen(pixel) - grey) <= 6 && qAbs(qBlue(pixel) - grey) <= 6)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(GroupSessionListTest, TheDeleteButtonShowsUnderTheMouseWithItsTip)
+{
+    auto list = shownList();
+    TreeWidget* tree = list->tree();
+    ASSERT_FALSE(HasFailure());
+    const QRect row = rowRect(tree, "g32");
+    const QRect button(row.right() - DpiTool::scaleDefault(15), row.top(), DpiTool::scaleDefault(15),
+                       DpiTool::scaleDefault(15));
+    constexpr int kButton = 0xD9;
+    constexpr int kButtonUnderMouse = 0x8C;
+    const struct
+    {
+        const char* where;
+        QPoint mouse;
+        bool shown, underMouse;
+    } cases[] = {
+        {"on the button", button.center(), true, true},
+        {"elsewhere on the row", row.center(), true, false},
+        {"on another row", rowRect(tree, "g33").center(), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QTest::mouseMove(tree->viewport(), c.mouse);
+        tree->viewport()->repaint();
+        const QImage picture = tree->viewport()->grab().toImage();
+        EXPECT_EQ(greyInside(picture, button, kButtonUnderMouse), c.underMouse);
+        EXPECT_EQ(greyInside(picture, button, kButton), c.shown && !c.underMouse);
+    }
+    QHelpEvent help(QEvent::ToolTip, button.center(), tree->viewport()->mapToGlobal(button.center()));
+    QApplication::sendEvent(tree->viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "remove(Esc)");
 }
 
 TEST_F(GroupSessionListTest, DeletingAsksFirstAndTheOpenSessionGivesWayToItsNeighbour)
