@@ -392,3 +392,32 @@ TEST_P(GroupSessionListGoldenTest, TheListWithAMutedGroupLooksAsItsGolden)
 INSTANTIATE_TEST_SUITE_P(Dpi, GroupSessionListGoldenTest, ::testing::Values(96, 144));
 
 } // namespace
+
+namespace {
+
+// The session column makes a new list each time the group list is chosen and deletes the
+// old one later: the old one's end leaves the new one's feed, and the new one selects the
+// open session from its first list.
+TEST_F(GroupSessionListTest, ALaterListKeepsItsFeedWhenTheEarlierOneGoes)
+{
+    auto earlier = shownList();
+    ASSERT_FALSE(HasFailure());
+    TreeWidget* earlierTree = earlier->tree();
+    QTest::mouseClick(earlierTree->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect(earlierTree, "g31").center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == "g31"; }));
+
+    auto later = shownList();
+    ASSERT_FALSE(HasFailure());
+    TreeWidget* tree = later->tree();
+    ASSERT_TRUE(testsupport::pumpUntil([tree] {
+        const TreeNode* current = tree->currentNode();
+        return current && current->nodeKey() == "g31";
+    })) << "the open session's row is selected";
+    earlier.reset();
+
+    uitest::answerNextQuestion(true);
+    clickDelete(tree, "g33");
+    EXPECT_TRUE(testsupport::pumpUntil([tree] { return ids(tree) == "g31 g32 "; })) << ids(tree);
+}
+
+} // namespace
