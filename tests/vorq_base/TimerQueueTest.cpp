@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using testsupport::pumpUntil;
 
@@ -169,4 +173,25 @@ TEST(TimerThread, TickOfATimerDeletedWhenDueIsReported)
     const std::string text = log.text();
     EXPECT_EQ(testsupport::countOf(text, "timer callback is empty "), 1) << text;
     EXPECT_NE(text.find("WARN"), std::string::npos) << text;
+}
+
+// The thread is joined as the process's statics go: a tick in progress when the program
+// ends runs to its end (a detached thread was cut off in the middle).
+TEST(TimerThread, ATickInProgressWhenTheProgramEndsRunsToItsEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto started = std::make_shared<std::atomic<bool>>(false);
+            startQueueTimer(0, [started](u64) {
+                *started = true;
+                sleepMs(1000);
+                static const char kEnded[] = "tick ended\n";
+                (void)!::write(2, kEnded, sizeof kEnded - 1);
+            }, false);
+            while (!*started)
+                sleepMs(1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::HasSubstr("tick ended"));
 }

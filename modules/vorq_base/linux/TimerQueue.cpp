@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 // Stale entries are swept once they outnumber the live timers this much.
 const size_t kSweepFloor = 64;
@@ -25,24 +27,52 @@ void stopQueueTimer(u64 timerId)
 
 CTimerQueuePrivate* CTimerQueuePrivate::instance()
 {
-    // Never destroyed: its thread may tick until the process ends.
+    // Never freed, so that a timer asked for from another static's destructor still finds
+    // it (and is refused); the thread is joined before the statics made earlier go.
     static CTimerQueuePrivate* const queue = new CTimerQueuePrivate;
+    static const struct Stopper
+    {
+        ~Stopper() { queue->shutdown(); }
+    } stopper;
     return queue;
 }
 
 CTimerQueuePrivate::CTimerQueuePrivate()
 {
     try {
-        std::thread(&CTimerQueuePrivate::run, this).detach();
+        m_ownerPid = ::getpid();
+        m_thread = std::thread(&CTimerQueuePrivate::run, this);
         m_running = true;
     } catch (const std::system_error&) {
         LOG_ERROR("create timer queue failed");
     }
 }
 
+void CTimerQueuePrivate::shutdown()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_thread.joinable())
+        return;
+    m_running = false;
+    m_stopping = true;
+    m_wake.notify_all();
+    // The process ended from inside a tick: the thread cannot wait for itself. A forked
+    // child has no timer thread at all.
+    if (m_thread.get_id() == std::this_thread::get_id() || ::getpid() != m_ownerPid) {
+        m_thread.detach();
+        return;
+    }
+    const bool ended = m_ended.wait_for(lock, std::chrono::seconds(5), [this] { return m_finished; });
+    lock.unlock();
+    if (ended)
+        m_thread.join();
+    else
+        m_thread.detach();
+}
+
 u64 CTimerQueuePrivate::createTimer(u64 milliseconds, std::function<void(u64)> callback, bool repeat)
 {
-    if (!callback || !m_running) {
+    if (!callback) {
         LOG_ERROR("create timer failed, " << milliseconds);
         return 0;
     }
@@ -54,7 +84,15 @@ u64 CTimerQueuePrivate::createTimer(u64 milliseconds, std::function<void(u64)> c
     const std::chrono::milliseconds interval(static_cast<std::uint32_t>(milliseconds));
     timer->period = interval;
 
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_running) {
+        // Refused quietly as the statics go: the logger may be gone already.
+        const bool stopped = m_stopping;
+        lock.unlock();
+        if (!stopped)
+            LOG_ERROR("create timer failed, " << milliseconds);
+        return 0;
+    }
     const u64 id = ++m_lastId;
     timer->id = id;
     timer->due = TimerClock::now() + interval;
@@ -123,7 +161,7 @@ void CTimerQueuePrivate::run()
     // its workers: every other timer would wait with it.
     ConcurrentQueue::neverWaitOnThisThread();
     std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
+    while (!m_stopping) {
         if (m_heap.empty()) {
             m_wake.wait(lock);
             continue;
@@ -151,4 +189,6 @@ void CTimerQueuePrivate::run()
         callback = nullptr;
         lock.lock();
     }
+    m_finished = true;
+    m_ended.notify_all();
 }
