@@ -39,11 +39,27 @@ struct TreeItemDelegatePrivate
         return -1;
     }
 
+    int findDropped(const QString& key) const
+    {
+        if (key.isEmpty())
+            return -1;
+        for (int i = 0; i < cells.size(); ++i) {
+            if (!cells.at(i)->node() && cells.at(i)->droppedKey() == key)
+                return i;
+        }
+        return -1;
+    }
+
     TreeCell* cellForNode(TreeNode* node)
     {
         const int found = find(node);
         if (found >= 0) {
             cells.move(found, cells.size() - 1);
+            return cells.last();
+        }
+        const int kept = findDropped(node->nodeKey());
+        if (kept >= 0) {
+            cells.move(kept, cells.size() - 1);
             return cells.last();
         }
         if (cells.size() >= cacheLimit) {
@@ -118,6 +134,17 @@ void TreeItemDelegate::clearCells()
     const QList<TreeCell*> cells = std::move(d->cells);
     d->cells.clear();
     qDeleteAll(cells);
+}
+
+void TreeItemDelegate::dropNodes()
+{
+    for (int i = d->cells.size() - 1; i >= 0; --i) {
+        TreeCell* cell = d->cells.at(i);
+        if (cell->cell() && cell->cell()->rebindsByKey() && (cell->node() || !cell->droppedKey().isEmpty()))
+            cell->dropNode();
+        else
+            delete d->cells.takeAt(i);
+    }
 }
 
 void TreeItemDelegate::resizeCache(const QSize& size)

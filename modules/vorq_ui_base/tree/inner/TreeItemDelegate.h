@@ -31,6 +31,9 @@ public:
     Cell cellForIndex(const QModelIndex& index) const;
     void removeCell(TreeNode* node);
     void clearCells();
+    // Before the nodes go: the cells that rebind by key forget their nodes and wait for
+    // the new nodes of their keys; the others are destroyed.
+    void dropNodes();
     void resizeCache(const QSize& size);
     // Forgets the tree delegate before its owner deletes it.
     void dropTreeDelegate();
