@@ -1,0 +1,201 @@
+// The page of current sessions over the core logged in on the stand-in: consultations
+// arrive as the stand-in's pushes, and the page shows what the session service delivers.
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GroupTitleWidget.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+using namespace vorq;
+
+namespace consultingwidgettest {
+
+// A customer's message to the agent: it opens the consultation, waiting for a reply.
+Json::Value customerMessage(const std::string& pin, u64 timestamp)
+{
+    static int sent = 0;
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "chat_message";
+    packet["id"] = "consult-" + pin + "-" + std::to_string(++sent);
+    packet["mid"] = Json::UInt64(timestamp);
+    packet["timestamp"] = Json::UInt64(timestamp);
+    packet["from"]["app"] = "im.customer";
+    packet["from"]["pin"] = pin;
+    packet["to"]["app"] = "vi.ridiru";
+    packet["to"]["pin"] = "agent01";
+    packet["body"]["type"] = "text";
+    packet["body"]["content"] = "hello from " + pin;
+    packet["body"]["chatinfo"]["venderId"] = "v1";
+    packet["body"]["chatinfo"]["sid"] = "sid-" + pin;
+    return packet;
+}
+
+QString titleText(GroupTitleWidget* title)
+{
+    auto* label = title->findChild<Label*>(QStringLiteral("GroupTitleName"));
+    return label ? label->text() : QString();
+}
+
+class ConsultingWidgetTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        page = std::make_unique<ConsultingWidget>();
+        page->init();
+        page->resize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(700));
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        WorkbenchTest::TearDown();
+    }
+    // Consultations of the pins, opened a second apart, the first the oldest.
+    static std::vector<std::string> openConsultations(const std::string& prefix, int count)
+    {
+        std::vector<std::string> pins;
+        std::vector<Json::Value> packets;
+        const u64 now = TimeCorrector::currentTimestamp();
+        for (int i = 0; i < count; ++i) {
+            pins.push_back(prefix + std::to_string(i));
+            packets.push_back(customerMessage(pins.back(), now - u64(count - i) * 1000));
+        }
+        standIn().pushAll(packets);
+        return pins;
+    }
+    bool waitRows(TreeWidget* tree, int rows)
+    {
+        return testsupport::pumpUntil([&] { return tree->nodeCount() == rows; }, 10000);
+    }
+    void clickDelete(TreeWidget* tree, int row)
+    {
+        const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+        const int d = DpiTool::scaleDefault(14);
+        QTest::mouseMove(tree->viewport(), QPoint(rect.right() - d / 2, rect.top() + d / 2));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.right() - d / 2, rect.top() + d / 2));
+    }
+
+    std::unique_ptr<ConsultingWidget> page;
+};
+
+TEST_F(ConsultingWidgetTest, ConsultationsFillTheOnlineGroupWhichOpensByItself)
+{
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult"));
+    EXPECT_FALSE(page->onlineTitle()->getExpandState());
+    openConsultations("three", 3);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 3));
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult [3]"));
+    EXPECT_TRUE(page->onlineTitle()->getExpandState());
+    EXPECT_TRUE(page->onlineTree()->isVisible());
+    EXPECT_EQ(page->expandStates().online, 1) << "the page's own opening counts as expanded";
+    EXPECT_FALSE(page->robotRepliedTitle()->isVisible());
+    EXPECT_EQ(titleText(page->messageTitle()), QStringLiteral("message"));
+    // Customers waiting for a reply keep the one-second redraw of their pills running.
+    EXPECT_TRUE(page->noReplyTimerActive());
+}
+
+TEST_F(ConsultingWidgetTest, TheRedrawRunsOnlyWhileAWaitIsUnderTenMinutes)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    standIn().push(customerMessage("tenminutes", now - 600 * 1000));
+    ASSERT_TRUE(waitRows(page->onlineTree(), 1));
+    EXPECT_FALSE(page->noReplyTimerActive()) << "600 s: only the pill is drawn, no redraw";
+    // Just under ten minutes when the list is delivered (the service delivers a change
+    // up to a few seconds after it).
+    standIn().push(customerMessage("nineminutes", now - 590 * 1000));
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    EXPECT_TRUE(page->noReplyTimerActive());
+    // The redraw paints the online rows again each second, their pills moving on.
+    testsupport::pumpFor(50);
+    const int before = SessionBaseCell::bindingsMade();
+    testsupport::pumpFor(1200);
+    EXPECT_EQ(SessionBaseCell::bindingsMade(), before) << "a redraw binds nothing";
+}
+
+TEST_F(ConsultingWidgetTest, AGroupTheAgentClosedStaysClosedWhenRowsArrive)
+{
+    page->onlineTitle()->click();
+    page->onlineTitle()->click();
+    EXPECT_EQ(page->expandStates().online, 2);
+    openConsultations("closed", 2);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    EXPECT_FALSE(page->onlineTitle()->getExpandState());
+    EXPECT_FALSE(page->onlineTree()->isVisible());
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult [2]"));
+
+    // A page made again with the saved states keeps it closed too.
+    const ConsultingExpandStates saved = page->expandStates();
+    page = std::make_unique<ConsultingWidget>();
+    page->init();
+    page->expandStates(saved);
+    page->show();
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    EXPECT_FALSE(page->onlineTitle()->getExpandState());
+}
+
+TEST_F(ConsultingWidgetTest, BindingASecondDeliveryRebindsNoRowAlreadyShown)
+{
+    const std::vector<std::string> pins = openConsultations("bind", 100);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 100));
+    // The visible rows bind once painted; the customers' answers settle.
+    testsupport::pumpFor(300);
+    const int bound = SessionBaseCell::bindingsMade();
+    ASSERT_GE(bound, 5) << "the visible rows were painted";
+    testsupport::pumpFor(1500);
+    const std::size_t before = standIn().receivedCount();
+
+    // Another consultation: the whole list is delivered again, one row more.
+    openConsultations("late", 1);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 101));
+    testsupport::pumpFor(1500);
+    EXPECT_LE(SessionBaseCell::bindingsMade() - bound, 1) << "only the new row may bind";
+    const std::vector<Json::Value> all = standIn().received();
+    const std::set<std::string> known(pins.begin(), pins.end());
+    int asked = 0;
+    for (std::size_t i = before; i < all.size(); ++i) {
+        const std::string text = all[i].toStyledString();
+        for (const std::string& pin : known)
+            if (text.find("\"" + pin + "\"") != std::string::npos)
+                ++asked;
+    }
+    EXPECT_EQ(asked, 0) << "no customer of the first delivery was asked for again";
+}
+
+TEST_F(ConsultingWidgetTest, TwoClosesWithinTheDebounceRemoveOnlyTheFirst)
+{
+    openConsultations("close", 3);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 3));
+    testsupport::pumpFor(100);
+    const QString first = page->onlineTree()->node(0)->nodeKey();
+    const QString second = page->onlineTree()->node(1)->nodeKey();
+    clickDelete(page->onlineTree(), 0);
+    clickDelete(page->onlineTree(), 1);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    testsupport::pumpFor(400);
+    EXPECT_EQ(page->onlineTree()->nodeCount(), 2);
+    EXPECT_EQ(page->onlineTree()->node(QStringList{first}), nullptr);
+    EXPECT_NE(page->onlineTree()->node(QStringList{second}), nullptr);
+    // Past the debounce the next close goes through.
+    clickDelete(page->onlineTree(), 0);
+    EXPECT_TRUE(waitRows(page->onlineTree(), 1));
+}
+
+} // namespace consultingwidgettest
