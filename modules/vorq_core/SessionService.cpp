@@ -9,6 +9,8 @@
 #include "vorq_business/session/SessionModel.h"
 #include "vorq_business/session/SessionModule.h"
 
+#include <atomic>
+
 namespace {
 
 std::vector<QSessionInfo> toSessionInfos(const std::vector<SessionModel>& rows)
@@ -99,23 +101,34 @@ void SessionService::removeUnreadCountListener(QUnreadCountObserver* observer)
         d->removeUnreadCountObserver(observer);
 }
 
-void SessionService::addSessionListListener(int listKind, ListCallback callback)
+u64 SessionService::addSessionListListener(int listKind, ListCallback callback)
 {
-    if (!d || !d->module())
-        return;
-    session::SessionModule::ListListener wrapper;
-    if (callback) {
-        wrapper = [callback](std::vector<SessionModel> rows, int layout, int autoReply) {
-            auto infos = toSessionInfos(rows);
-            MainQueue::asyncDispatch([callback, infos, layout, autoReply] { callback(infos, layout, autoReply); });
-        };
-    }
+    if (!d || !d->module() || !callback)
+        return 0;
+    static std::atomic<u64> lastToken{0};
+    const u64 token = ++lastToken;
+    d->listTokens[listKind] = token;
+    std::weak_ptr<SessionServicePrivate> weak = d;
+    auto wrapper = [weak, callback, listKind, token](std::vector<SessionModel> rows, int layout, int autoReply) {
+        auto infos = toSessionInfos(rows);
+        MainQueue::asyncDispatch([weak, callback, infos, listKind, token, layout, autoReply] {
+            // A list still on its way when its listener was replaced or removed goes nowhere.
+            auto self = weak.lock();
+            if (!self || self->listToken(listKind) != token)
+                return;
+            callback(infos, layout, autoReply);
+        });
+    };
     d->module()->addSessionListListener(listKind, std::move(wrapper));
+    return token;
 }
 
-void SessionService::removeSessionListListener(int listKind)
+void SessionService::removeSessionListListener(int listKind, u64 token)
 {
-    if (d && d->module())
+    if (!d || token == 0 || d->listToken(listKind) != token)
+        return;
+    d->listTokens.erase(listKind);
+    if (d->module())
         d->module()->removeSessionListListener(listKind);
 }
 

@@ -66,10 +66,13 @@ public:
     // Told the current totals at once (every registration counts).
     void addUnreadCountListener(QUnreadCountObserver* observer);
     void removeUnreadCountListener(QUnreadCountObserver* observer);
-    // Kinds 1 consulting, 2 consulted, 3 consultations, 4 groups; an empty callback
-    // removes the kind's listener. Told the list at once and at every change.
-    void addSessionListListener(int listKind, ListCallback callback);
-    void removeSessionListListener(int listKind);
+    // Kinds 1 consulting, 2 consulted, 3 consultations, 4 groups; one listener a kind,
+    // told the list at once and at every change. A registration replaces the kind's
+    // listener; the answer is its token (0 for an empty callback, which registers
+    // nothing). The removal acts only while the token's registration holds the kind: a
+    // page ended late cannot take its successor's listener with it.
+    u64 addSessionListListener(int listKind, ListCallback callback);
+    void removeSessionListListener(int listKind, u64 token);
     // The one callback of closed consultations, and of the current session's tags.
     void addSessionCloseObserver(SessionCallback callback);
     void addSessionTagsObserver(SessionCallback callback);

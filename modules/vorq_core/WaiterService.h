@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
 #include <QMap>
@@ -109,9 +110,11 @@ public:
 
     // --- Customer lists and stars --------------------------------------------------------------
     // Lists 1 blacklist, 2 starred, 10/11/12 order states 1/3/2, 20 to-do sessions; the
-    // observer (owned from then on) replaces the type's one and is told at once.
-    void addCustomerListObserver(int listType, QCustomerListObserver* observer);
-    void removeCustomerListObserver(int listType);
+    // observer (owned from then on) replaces the type's one and is told at once; the
+    // answer is the registration's token (0 when nothing was registered). The removal
+    // frees the observer only while the token's registration holds the type.
+    u64 addCustomerListObserver(int listType, QCustomerListObserver* observer);
+    void removeCustomerListObserver(int listType, u64 token);
     // (starred, blacklisted, order state 1, order state 2), at once and with each list.
     void customerCountCallback(std::function<void(unsigned, unsigned, unsigned, unsigned)> callback);
     // 0 or less: every starred customer; else those holding every bit.

@@ -11,6 +11,8 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_waiter/WaiterModule.h"
 
+#include <atomic>
+
 // --- Customers ----------------------------------------------------------------------------------------------
 
 std::shared_ptr<QCustomerInfo> WaiterService::addCustomerObserver(const QString& appID, const QString& pin,
@@ -33,17 +35,35 @@ bool WaiterService::customerUseEnApp(const QString& appID, const QString& pin) c
 
 // --- Customer lists and stars -------------------------------------------------------------------------------
 
-void WaiterService::addCustomerListObserver(int listType, QCustomerListObserver* observer)
+u64 WaiterService::addCustomerListObserver(int listType, QCustomerListObserver* observer)
 {
     if (!d || !d->module() || !observer)
-        return;
+        return 0;
+    static std::atomic<u64> lastToken{0};
+    const u64 token = ++lastToken;
+    d->customerListTokens[listType] = token;
+    if (auto callback = observer->onCustomerListChanged) {
+        // A list still on its way when its observer was replaced or removed goes nowhere
+        // (its records are freed here, as the receiver would have).
+        std::weak_ptr<WaiterServicePrivate> weak = d;
+        observer->onCustomerListChanged = [weak, callback, listType, token](const QVector<QCustomerInfo*>& customers) {
+            auto self = weak.lock();
+            if (self && self->customerListToken(listType) == token)
+                callback(customers);
+            else
+                qDeleteAll(customers);
+        };
+    }
     d->onQueue([listType, observer](WaiterServicePrivate& self) { self.setCustomerListObserver(listType, observer); });
+    return token;
 }
 
-void WaiterService::removeCustomerListObserver(int listType)
+void WaiterService::removeCustomerListObserver(int listType, u64 token)
 {
-    if (d)
-        d->onQueue([listType](WaiterServicePrivate& self) { self.removeCustomerListObserver(listType); });
+    if (!d || token == 0 || d->customerListToken(listType) != token)
+        return;
+    d->customerListTokens.erase(listType);
+    d->onQueue([listType](WaiterServicePrivate& self) { self.removeCustomerListObserver(listType); });
 }
 
 void WaiterService::customerCountCallback(std::function<void(unsigned, unsigned, unsigned, unsigned)> callback)

@@ -196,7 +196,7 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
     sessions->addSwitchObserver(observer);
     auto listed = std::make_shared<std::string>();
     std::weak_ptr<std::string> weakListed = listed;
-    sessions->addSessionListListener(4, [weakListed](std::vector<QSessionInfo> list, int, int) {
+    const u64 groupList = sessions->addSessionListListener(4, [weakListed](std::vector<QSessionInfo> list, int, int) {
         if (auto text = weakListed.lock()) {
             text->clear();
             for (const QSessionInfo& session : list)
@@ -226,7 +226,7 @@ TEST_F(ContactsGroupsSeededTest, SaleGroupsChatWithSourceFourAndAreActivatedOthe
         tree->visualRect(tree->model()->index(1, 0)).center());
     QTest::qWait(200);
     EXPECT_EQ(*seen, "4:s1 5:g7 ");
-    sessions->removeSessionListListener(4);
+    sessions->removeSessionListListener(4, groupList);
     sessions->remvoeSwitchObserver(observer);
 }
 

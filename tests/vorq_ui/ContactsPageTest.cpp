@@ -1,4 +1,5 @@
 #include "ContactsStandIn.h"
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -112,24 +113,7 @@ QString textsOf(QWidget* widget)
     return texts.join('|');
 }
 
-// Runs the step once the next popup menu or modal dialog is up (or with none after the
-// time). The polling timer belongs to the application, so one still waiting when the
-// program ends goes with it.
-void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
-{
-    auto* poll = new QTimer(QCoreApplication::instance());
-    int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries, timeoutMs]() mutable {
-        poll->setInterval(10);
-        QWidget* up = find();
-        if (!up && ++tries <= timeoutMs / 10)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(up);
-    });
-    poll->start(0);
-}
+using uitest::whenUp;
 
 void whenMenu(std::function<void(QMenu*)> step)
 {

@@ -1,6 +1,7 @@
 // The detail window's information page over the workbench's core and the stand-in's
 // group server.
 #include "GroupWindowsTest.h"
+#include "Questions.h"
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
@@ -72,25 +73,6 @@ protected:
         return page->findChild<QPushButton*>(QString::fromLatin1(name));
     }
 
-    // Answers the next confirmation; its question.
-    static std::shared_ptr<QString> answerNext(bool confirm)
-    {
-        auto question = std::make_shared<QString>();
-        auto answer = std::make_shared<std::function<void()>>();
-        *answer = [question, confirm, answer] {
-            auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                QTimer::singleShot(20, *answer);
-                return;
-            }
-            if (auto* text = dialog->findChild<QLabel*>(QStringLiteral("CommonTipText")))
-                *question = text->text();
-            confirm ? dialog->confirmAction() : dialog->cancelAction();
-            *answer = nullptr;
-        };
-        QTimer::singleShot(20, *answer);
-        return question;
-    }
 };
 
 // Owner: all-mute, no quit; administrator: both; member: quit only. Only the owner and
@@ -166,12 +148,12 @@ TEST_F(GroupInfoPageTest, QuittingAsksFirst)
 {
     loadGroup(kInfoGroup, "", {});
     auto page = shownPage(0);
-    auto question = answerNext(false);
+    auto question = uitest::answerNextQuestion(false);
     QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
     EXPECT_EQ(*question, "Are you sure you want to quit the group?");
     testsupport::pumpFor(200);
     EXPECT_TRUE(sent("group_out").empty());
-    answerNext(true);
+    uitest::answerNextQuestion(true);
     QTest::mouseClick(button(page.get(), "quitBtn"), Qt::LeftButton);
     EXPECT_TRUE(testsupport::pumpUntil([] { return sent("group_out").size() == 1; }));
 }

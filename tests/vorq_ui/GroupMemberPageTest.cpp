@@ -1,6 +1,7 @@
 // The detail window's member page over the workbench's core: rows, search, and the
 // member menu with its confirmations, answered by the stand-in's group server.
 #include "GroupWindowsTest.h"
+#include "Questions.h"
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
@@ -103,29 +104,6 @@ protected:
         return *items;
     }
 
-    // Answers the confirmation that opens next with confirm or cancel; its question.
-    static std::shared_ptr<QString> answerConfirmation(bool confirm)
-    {
-        auto question = std::make_shared<QString>();
-        auto answer = std::make_shared<std::function<void()>>();
-        *answer = [question, confirm, answer] {
-            auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                QTimer::singleShot(20, *answer);
-                return;
-            }
-            if (auto* text = dialog->findChild<QLabel*>(QStringLiteral("CommonTipText")))
-                *question = text->text();
-            if (confirm)
-                dialog->confirmAction();
-            else
-                dialog->cancelAction();
-            *answer = nullptr;
-        };
-        QTimer::singleShot(20, *answer);
-        return question;
-    }
-
     // The members: an administrator, a muted and a speaking ordinary member.
     void loadMembers(const char* agentIdentity, const Json::Value& groupFields = Json::Value())
     {
@@ -202,14 +180,14 @@ TEST_F(GroupMemberPageTest, ItemsSendTheirRequestsOnlyAfterTheConfirmation)
     auto windows = std::make_shared<QList<bool>>();
     QObject::connect(page.get(), &GroupMemberWidget::sigShowSubWindow, [windows](bool shown) { windows->append(shown); });
 
-    auto question = answerConfirmation(false);
+    auto question = uitest::answerNextQuestion(false);
     menuOf(page->tree(), "talk1", "Remove");
     EXPECT_EQ(*question, "Are you sure you want to delete the member?");
     testsupport::pumpFor(200);
     EXPECT_TRUE(sent("group_member_delete").empty());
     EXPECT_EQ(*windows, (QList<bool>{true, false}));
 
-    question = answerConfirmation(true);
+    question = uitest::answerNextQuestion(true);
     menuOf(page->tree(), "talk1", "Add Blacklist");
     EXPECT_EQ(*question, "Remove this member and add it to the blacklist?");
     ASSERT_TRUE(testsupport::pumpUntil([] { return sent("group_member_delete").size() == 1; }));
@@ -301,15 +279,15 @@ TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
     const std::size_t admins = sent("group_admin_set").size();
     const std::size_t mutes = sent("group_banned_post").size();
 
-    auto question = answerConfirmation(false);
+    auto question = uitest::answerNextQuestion(false);
     menuOf(page->tree(), "talk1", "Remove");
     EXPECT_EQ(*question, "Are you sure you want to delete the member?");
     testsupport::pumpFor(300);
     EXPECT_TRUE(memberCalls().empty()) << "cancelled";
 
-    answerConfirmation(true);
+    uitest::answerNextQuestion(true);
     menuOf(page->tree(), "talk1", "Remove");
-    answerConfirmation(true);
+    uitest::answerNextQuestion(true);
     menuOf(page->tree(), "mute1", "Add Blacklist");
     menuOf(page->tree(), "talk1", "Set Administrator");
     menuOf(page->tree(), "admin1", "Cancel Administrator");
@@ -330,7 +308,7 @@ TEST_F(GroupMemberPageTest, ASaleGroupsMembersChangeThroughTheGateway)
     refusal["fail"]["deleteChatGroupMember"]["code"] = "2";
     refusal["fail"]["deleteChatGroupMember"]["msg"] = "not your customer";
     ASSERT_EQ(postScript("/group/sale/script", refusal), 200);
-    answerConfirmation(true);
+    uitest::answerNextQuestion(true);
     menuOf(page->tree(), "talk1", "Remove");
     EXPECT_TRUE(
         testsupport::pumpUntil([&] { return toastTexts(page.get()).contains("not your customer"); }, 10000))

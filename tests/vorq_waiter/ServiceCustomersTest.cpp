@@ -392,6 +392,66 @@ TEST_F(CustomersTest, ListObserversGetTheirTypeAndTheTodoSessionsAndAReplacedOne
     }));
 }
 
+TEST_F(CustomersTest, ALateRemovalOfAReplacedListObserverLeavesTheSuccessorsFeed)
+{
+    onWaiterQueue([&] {
+        module->run([&](waiter::WaiterModulePrivate& p) {
+            std::vector<waiter::CustomerModel> added;
+            for (const auto& [pin, flag] : {std::pair<const char*, int>{"s1", 4}, {"s2", 1}}) {
+                waiter::CustomerModel row;
+                row.appID = "im.customer";
+                row.pin = pin;
+                row.appPin = std::string(pin) + ":im.customer";
+                row.starredFlag = flag;
+                row.starredTime = flag;
+                row.timestamp = TimeCorrector::currentTimestamp();
+                added.push_back(row);
+            }
+            p.storage->saveCustomers(added, {});
+        });
+    });
+    // Each page's observer records what it was told into an inbox the callbacks hold.
+    const auto observe = [&](const std::shared_ptr<Inbox<std::string>>& lists) {
+        auto* observer = new QCustomerListObserver;
+        observer->onCustomerListChanged = [lists](const QVector<QCustomerInfo*>& customers) {
+            std::string text;
+            for (QCustomerInfo* customer : customers) {
+                text += customer->pin.toStdString() + " ";
+                delete customer;
+            }
+            lists->add(text);
+        };
+        return facade.addCustomerListObserver(2, observer);
+    };
+    auto before = std::make_shared<Inbox<std::string>>();
+    auto after = std::make_shared<Inbox<std::string>>();
+    const u64 first = observe(before);
+    ASSERT_NE(0u, first);
+    ASSERT_TRUE(testsupport::pumpUntil([before] { return before->size() > 0; }));
+    const u64 second = observe(after);
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(testsupport::pumpUntil([after] { return after->size() > 0; }));
+    facade.removeCustomerListObserver(2, first); // the first page ended late
+    before->clear();
+
+    facade.filterCustomerStarred(4);
+    ASSERT_TRUE(testsupport::pumpUntil([after] {
+        const auto all = after->all();
+        return std::find(all.begin(), all.end(), "s1 ") != all.end();
+    })) << testing::PrintToString(after->all());
+    EXPECT_EQ(0u, before->size());
+
+    // Its own removal ends it: a list still on its way goes nowhere.
+    facade.filterCustomerStarred(1);
+    facade.removeCustomerListObserver(2, second);
+    after->clear();
+    facade.filterCustomerStarred(0);
+    settle();
+    onWaiterQueue([] {});
+    settle();
+    EXPECT_EQ(0u, after->size()) << testing::PrintToString(after->all());
+}
+
 TEST_F(CustomersTest, VendorNamesAreAskedOnceAndTransferGroupsArriveAsAdvisoryGroups)
 {
     auto names = std::make_shared<Inbox<std::string>>();

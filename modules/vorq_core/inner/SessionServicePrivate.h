@@ -61,6 +61,15 @@ public:
                        bool designer);
     bool moveToConsulting(const QSessionInfo& info, bool designer);
 
+    // The token of the registration holding each list kind's listener (main thread); 0
+    // when none.
+    std::map<int, u64> listTokens;
+    u64 listToken(int listKind) const
+    {
+        const auto found = listTokens.find(listKind);
+        return found == listTokens.end() ? 0 : found->second;
+    }
+
     std::function<void(QSessionInfo)> tagsCallback;
     std::function<void(QSessionInfo)> closeCallback;
     QString receptionSessionID;

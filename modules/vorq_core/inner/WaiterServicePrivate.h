@@ -90,6 +90,14 @@ public:
     void removeReceptionDataObserver(WaiterReceptionDataObserver* observer);
     void setCustomerListObserver(int listType, QCustomerListObserver* observer);
     void removeCustomerListObserver(int listType);
+    // The token of the registration holding each customer list's observer (main thread);
+    // 0 when none.
+    std::map<int, u64> customerListTokens;
+    u64 customerListToken(int listType) const
+    {
+        const auto found = customerListTokens.find(listType);
+        return found == customerListTokens.end() ? 0 : found->second;
+    }
 
     // Vendor names (main thread). The observer is owned from then on, held once.
     QString addVenderNameObserver(const std::string& venderId, VenderNameObserver* observer);

@@ -1,0 +1,145 @@
+#include "GroupSessionList.h"
+
+#include "tree/GroupSessionDelegate.h"
+#include "vorq_base/Logger.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+constexpr int kGroupSessionListKind = 4;
+
+std::shared_ptr<SessionService> groupListSessions()
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    return core ? core->sessionService() : nullptr;
+}
+
+} // namespace
+
+GroupSessionList::GroupSessionList(QWidget* parent)
+    : QWidget(parent)
+    , m_alive(std::make_shared<WeakFlag>())
+{
+}
+
+GroupSessionList::~GroupSessionList()
+{
+    m_alive.reset();
+    if (m_listToken) {
+        if (const std::shared_ptr<SessionService> sessions = groupListSessions())
+            sessions->removeSessionListListener(kGroupSessionListKind, m_listToken);
+    }
+}
+
+void GroupSessionList::init()
+{
+    initUi();
+    addSessionListObserver();
+    // The input box's Escape is not connected: typing must never remove a session.
+    AppSetting* settings = AppSetting::instance();
+    connect(settings, &AppSetting::sigSwitchPrevSession, this, &GroupSessionList::slotSwitchPrevSession);
+    connect(settings, &AppSetting::sigSwitchNextSession, this, &GroupSessionList::slotSwitchNextSession);
+}
+
+void GroupSessionList::initUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    auto* delegate = new GroupSessionDelegate;
+    connect(delegate, &GroupSessionDelegate::sigDeleteNode, this, &GroupSessionList::slotDeleteSession);
+    m_tree = new TreeWidget(delegate, this);
+    m_tree->init();
+    m_tree->setIndentation(0);
+    layout->addWidget(m_tree);
+}
+
+void GroupSessionList::addSessionListObserver()
+{
+    const std::shared_ptr<SessionService> sessions = groupListSessions();
+    if (!sessions)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    m_listToken = sessions->addSessionListListener(kGroupSessionListKind, [alive, this](std::vector<QSessionInfo> list, int, int) {
+        if (alive.lock())
+            sessionTreeInit(list);
+    });
+}
+
+void GroupSessionList::sessionTreeInit(const std::vector<QSessionInfo>& sessions)
+{
+    QVector<TreeNode*> nodes;
+    nodes.reserve(int(sessions.size()));
+    for (const QSessionInfo& session : sessions) {
+        auto* row = new GroupSessionRow;
+        row->session = session;
+        nodes.append(new TreeNode(GroupSessionDelegate::kSessionNode, session.sessionID, row, nullptr));
+    }
+    m_tree->replaceNodes(nodes, true);
+    switchCurSession();
+}
+
+void GroupSessionList::switchCurSession()
+{
+    const std::shared_ptr<SessionService> sessions = groupListSessions();
+    const QString current = sessions ? sessions->receptionSessionID() : QString();
+    if (m_tree && !current.isEmpty())
+        m_tree->setCurrentNode(QStringList{current});
+}
+
+void GroupSessionList::slotDeleteSession(QSessionInfo sessionInfo)
+{
+    CommonTipDialog question(ConfirmCancelButtons);
+    question.setTipInfo(tr("Confirm to delete the current contact and its chat history?"), Qt::PlainText);
+    bool confirmed = false;
+    connect(&question, &CommonTipDialog::sigConfirm, this, [&confirmed] { confirmed = true; });
+    QPointer<GroupSessionList> self(this);
+    question.exec();
+    if (self && confirmed)
+        removeConfirmed(sessionInfo);
+}
+
+void GroupSessionList::removeConfirmed(const QSessionInfo& session)
+{
+    const std::shared_ptr<SessionService> sessions = groupListSessions();
+    if (!sessions)
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    sessions->removeSessionModel(session, [alive, session](int code, QSessionInfo next) {
+        if (!alive.lock())
+            return;
+        if (code != 1) {
+            LOG_WARN("group session not removed, code " << code);
+            return;
+        }
+        const std::shared_ptr<SessionService> service = groupListSessions();
+        // The removed session was open: its neighbour in the list takes its place.
+        if (service && service->receptionSessionID() == session.sessionID && !next.sessionID.isEmpty())
+            service->switchSession(next, 0, true);
+    });
+}
+
+void GroupSessionList::slotSwitchPrevSession()
+{
+    if (m_tree)
+        m_tree->switchPrevNode();
+}
+
+void GroupSessionList::slotSwitchNextSession()
+{
+    if (m_tree)
+        m_tree->switchNextNode();
+}
+
+} // namespace vorq

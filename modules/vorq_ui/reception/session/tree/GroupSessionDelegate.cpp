@@ -1,0 +1,90 @@
+#include "GroupSessionDelegate.h"
+
+#include "GroupSessionCell.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/ITreeCell.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QCursor>
+#include <QToolTip>
+
+namespace vorq {
+
+GroupSessionRow* GroupSessionDelegate::rowOf(TreeNode* node)
+{
+    if (!node || node->nodeType() != kSessionNode)
+        return nullptr;
+    return static_cast<GroupSessionRow*>(node->userData);
+}
+
+int GroupSessionDelegate::cellHeight()
+{
+    return DpiTool::scaleDefault(32);
+}
+
+QSize GroupSessionDelegate::cellSizeHint(TreeNode* node, const QRect& rect)
+{
+    if (!node)
+        return QSize(rect.width(), DpiTool::scaleDefault(50));
+    return QSize(rect.width(), DpiTool::scaleDefault(node->nodeType() == kHeaderNode ? 32 : 60));
+}
+
+ITreeDelegate::Cell GroupSessionDelegate::createCell(TreeNode*)
+{
+    return std::make_shared<GroupSessionCell>();
+}
+
+Qt::ItemFlags GroupSessionDelegate::nodeFlags(TreeNode* node)
+{
+    if (!node)
+        return Qt::NoItemFlags;
+    if (node->nodeType() == kHeaderNode)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void GroupSessionDelegate::releaseNodeData(int nodeType, void* data)
+{
+    if (nodeType == kSessionNode)
+        delete static_cast<GroupSessionRow*>(data);
+}
+
+void GroupSessionDelegate::showTooltip(Cell cell, TreeNode* node, int area)
+{
+    if (cell && node)
+        QToolTip::showText(QCursor::pos(), cell->tooltipText(area));
+}
+
+void GroupSessionDelegate::leftClicked(Cell, TreeNode* node, int area)
+{
+    const GroupSessionRow* row = rowOf(node);
+    if (!row)
+        return;
+    if (area == kDeleteArea)
+        emit sigDeleteNode(row->session);
+    else
+        openSession(*row);
+}
+
+void GroupSessionDelegate::curNodeChanged(TreeNode* node)
+{
+    if (const GroupSessionRow* row = rowOf(node))
+        openSession(*row);
+}
+
+void GroupSessionDelegate::escEventAction(TreeNode* node)
+{
+    if (const GroupSessionRow* row = rowOf(node))
+        emit sigDeleteNode(row->session);
+}
+
+void GroupSessionDelegate::openSession(const GroupSessionRow& row)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr)
+        sessions->switchSession(row.session, 0, true);
+}
+
+} // namespace vorq

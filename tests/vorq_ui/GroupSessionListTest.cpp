@@ -1,0 +1,332 @@
+// The group session list over the core logged in on the stand-in: three customer groups
+// synced at the login, one of them muted, and group messages pushed after it (two
+// mention everybody).
+#include "WorkbenchTest.h"
+
+#include "ContactsStandIn.h"
+#include "Questions.h"
+#include "common/Goldens.h"
+#include "common/ParsedJson.h"
+#include "common/TestSupport.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/session/GroupSessionList.h"
+#include "vorq_ui/reception/session/tree/GroupSessionDelegate.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/CustomPainter.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+using namespace vorq;
+
+namespace {
+
+// 2025-01-05, a day that is never today: the rows show the date, the same in every run.
+constexpr unsigned long long kMessageTime = 1736071200000ULL;
+
+// A text of a member to the group; with `mention` it names everybody.
+Json::Value groupMessage(const std::string& gid, const std::string& id, const std::string& text, bool mention,
+                         unsigned long long time)
+{
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "chat_message";
+    packet["id"] = id;
+    packet["gid"] = gid;
+    packet["timestamp"] = static_cast<Json::UInt64>(time);
+    packet["from"]["app"] = "im.customer";
+    packet["from"]["pin"] = "member-" + gid;
+    packet["from"]["clientType"] = "android";
+    packet["body"]["type"] = "text";
+    packet["body"]["content"] = text;
+    if (mention) {
+        Json::Value everybody(Json::objectValue);
+        everybody["app"] = "vi.ridiru";
+        everybody["pin"] = "all";
+        packet["body"]["atUsers"].append(everybody);
+    }
+    return packet;
+}
+
+class GroupSessionListTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool seeded = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            contactstest::post(made.server, "/session/script", testsupport::parsed(R"({"clear": true,
+                "sessions": [
+                  {"sessionId": "g31", "sessionType": 2, "gid": "g31", "uid": {"app": "im.customer"},
+                   "timestamp": 1736071000000},
+                  {"sessionId": "g32", "sessionType": 2, "gid": "g32", "uid": {"app": "im.customer"},
+                   "timestamp": 1736070000000},
+                  {"sessionId": "g33", "sessionType": 2, "gid": "g33", "uid": {"app": "im.customer"},
+                   "timestamp": 1736060000000}],
+                "statuses": [{"sessionId": "g31", "sessionType": 2, "sessionMap": {"shield": 1}}]})"));
+            contactstest::post(made.server, "/group/script", testsupport::parsed(R"({"clear": true,
+                "labels": [{"labelId": "1", "name": "My groups", "seq": 1}],
+                "groups": [{"gid": "g31", "name": "Spring sale buyers", "flag": 3, "labelId": "1"},
+                           {"gid": "g32", "name": "Returns desk", "flag": 3, "labelId": "1"},
+                           {"gid": "g33", "name": "Evening shift", "flag": 3, "labelId": "1"}]})"));
+            seeded = true;
+            return std::string();
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!seeded)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        static bool pushed = false;
+        if (!pushed) {
+            Json::Value script(Json::objectValue);
+            script["push"] = true;
+            script["messages"].append(groupMessage("g31", "g31-m1", "who ships today?", true, kMessageTime));
+            script["messages"].append(groupMessage("g32", "g32-m1", "parcel came back", true, kMessageTime - 60000));
+            script["messages"].append(groupMessage("g33", "g33-m1", "see you at six", false, kMessageTime - 120000));
+            contactstest::post(standIn(), "/chat/script", script);
+            pushed = true;
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_switches)
+            sessions()->remvoeSwitchObserver(m_switches);
+    }
+
+    static std::shared_ptr<SessionService> sessions() { return VORQCore::shareInstance()->sessionService(); }
+
+    static const GroupSessionRow* rowOf(TreeWidget* tree, const QString& id)
+    {
+        return GroupSessionDelegate::rowOf(tree->node(QStringList{id}));
+    }
+
+    static std::string ids(TreeWidget* tree)
+    {
+        std::string text;
+        for (int i = 0; i < tree->nodeCount(); ++i)
+            text += tree->node(i)->nodeKey().toStdString() + " ";
+        return text;
+    }
+
+    // The list shown with every group's name and the pushed messages counted.
+    static std::unique_ptr<GroupSessionList> shownList()
+    {
+        auto list = std::make_unique<GroupSessionList>();
+        list->init();
+        list->setFixedSize(DpiTool::scaleDefault(QSize(300, 260)));
+        list->move(0, 0);
+        list->show();
+        TreeWidget* tree = list->tree();
+        const bool ready = testsupport::pumpUntil(
+            [tree] {
+                tree->viewport()->repaint();
+                for (const char* id : {"g31", "g32", "g33"}) {
+                    const GroupSessionRow* row = rowOf(tree, id);
+                    if (!row || row->groupName.isEmpty() || row->session.lastTimestamp == 0)
+                        return false;
+                }
+                return rowOf(tree, "g31")->session.unreadCount > 0 && rowOf(tree, "g32")->session.unreadCount > 0;
+            },
+            20000);
+        EXPECT_TRUE(ready) << ids(tree);
+        return list;
+    }
+
+    static QRect rowRect(TreeWidget* tree, const QString& id)
+    {
+        const TreeNode* node = tree->node(QStringList{id});
+        for (int i = 0; i < tree->nodeCount(); ++i) {
+            if (tree->node(i) == node)
+                return tree->visualRect(tree->model()->index(i, 0));
+        }
+        return QRect();
+    }
+
+    // The delete button in the row's top right corner, as the agent reaches it.
+    static void clickDelete(TreeWidget* tree, const QString& id)
+    {
+        const QRect row = rowRect(tree, id);
+        const QPoint button(row.right() - DpiTool::scaleDefault(7), row.top() + DpiTool::scaleDefault(7));
+        QTest::mouseMove(tree->viewport(), button);
+        tree->viewport()->repaint();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    }
+
+    // The ids of the sessions the reception screen switched to, from now on.
+    std::shared_ptr<std::string> recordSwitches()
+    {
+        auto seen = std::make_shared<std::string>();
+        std::weak_ptr<std::string> weak = seen;
+        m_switches = new QSessionSwitchObserver;
+        m_switches->sessionSwitched = [weak](const QSessionInfo& info, const QString&, u64, const QString&) {
+            if (auto text = weak.lock())
+                *text += info.sessionID.toStdString() + " ";
+        };
+        sessions()->addSwitchObserver(m_switches);
+        return seen;
+    }
+
+    QSessionSwitchObserver* m_switches = nullptr;
+};
+
+bool reddish(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+// Whether the picture holds a reddish pixel inside the rectangle.
+bool redInside(const QImage& picture, const QRect& area)
+{
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (reddish(picture.pixel(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(GroupSessionListTest, TheRowsShowMutedDotsCountsAndMentionsOnlyWhileUnread)
+{
+    auto list = shownList();
+    TreeWidget* tree = list->tree();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ids(tree), "g31 g32 g33 ") << "the session service's order";
+    EXPECT_EQ(rowOf(tree, "g31")->groupName, "Spring sale buyers");
+    EXPECT_NE(rowOf(tree, "g31")->session.mark & QSessionInfo::MarkShield, 0u);
+    EXPECT_EQ(rowRect(tree, "g32").height(), DpiTool::scaleDefault(60));
+    EXPECT_TRUE(tree->model()->flags(tree->model()->index(0, 0)) & Qt::ItemIsSelectable);
+
+    // The delivered g32 (a mention, unread) painted as each state of the table: its own
+    // row of the tree, its data changed in place and painted again.
+    GroupSessionRow* row = GroupSessionDelegate::rowOf(tree->node(QStringList{"g32"}));
+    const QSessionInfo delivered = row->session;
+    const QRect rect = rowRect(tree, "g32");
+    // Where the red dot, the count and the mention go (the mention after the avatar's text
+    // column, on the second line).
+    const QRect dot = CustomPainter::dpiRect(18, 14, 6, 6).translated(rect.topLeft());
+    const QRect badge = QRect(DpiTool::scaleDefault(30), DpiTool::scaleDefault(7), DpiTool::scaleDefault(14),
+                              DpiTool::scaleDefault(14))
+                            .translated(rect.topLeft());
+    const int textLeft = DpiTool::scaleDefault(44) + DpiTool::scaleDefault(10);
+    const QRect mention =
+        QRect(textLeft, DpiTool::scaleDefault(31), DpiTool::scaleDefault(30), DpiTool::scaleDefault(16))
+            .translated(rect.topLeft());
+    const struct
+    {
+        const char* what;
+        bool muted;
+        int unread;
+        bool dot, badge, mention;
+    } cases[] = {
+        {"muted with unread: the dot, no count", true, 2, true, false, true},
+        {"unread: the count", false, 2, false, true, true},
+        {"muted and read: nothing red", true, 0, false, false, false},
+        {"read: no mention", false, 0, false, false, false},
+    };
+    QCursor::setPos(QPoint(5000, 5000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        row->session = delivered;
+        row->session.unreadCount = c.unread;
+        row->session.mark = c.muted ? QSessionInfo::MarkShield : 0;
+        tree->viewport()->repaint();
+        const QImage picture = tree->viewport()->grab().toImage();
+        EXPECT_EQ(redInside(picture, dot), c.dot);
+        EXPECT_EQ(redInside(picture, badge), c.badge);
+        EXPECT_EQ(redInside(picture, mention), c.mention);
+    }
+    row->session = delivered;
+}
+
+TEST_F(GroupSessionListTest, DeletingAsksFirstAndTheOpenSessionGivesWayToItsNeighbour)
+{
+    auto list = shownList();
+    TreeWidget* tree = list->tree();
+    ASSERT_FALSE(HasFailure());
+    auto switched = recordSwitches();
+
+    // Opened by a click; Escape in the list asks, and "cancel" keeps the group.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect(tree, "g32").center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == "g32"; }));
+    EXPECT_EQ(*switched, "g32 ");
+    auto question = uitest::answerNextQuestion(false);
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_EQ(question->toStdString(), "Confirm to delete the current contact and its chat history?");
+    testsupport::pumpFor(300);
+    EXPECT_EQ(ids(tree), "g31 g32 g33 ") << "a cancelled question removes nothing";
+
+    // The delete button asks too; "confirm" removes the open group and opens the one after it.
+    question = uitest::answerNextQuestion(true);
+    clickDelete(tree, "g32");
+    EXPECT_EQ(question->toStdString(), "Confirm to delete the current contact and its chat history?")
+        << "the delete button asks first";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ids(tree) == "g31 g33 "; })) << ids(tree);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *switched == "g32 g33 "; })) << *switched;
+
+    // A group that is not open goes without a switch.
+    uitest::answerNextQuestion(true);
+    clickDelete(tree, "g31");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ids(tree) == "g33 "; })) << ids(tree);
+    // The last one, open, has no neighbour: nothing is opened.
+    uitest::answerNextQuestion(true);
+    clickDelete(tree, "g33");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 0; })) << ids(tree);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(*switched, "g32 g33 ");
+}
+
+TEST_F(GroupSessionListTest, TheInputBoxEscapeRemovesNothing)
+{
+    auto list = shownList();
+    TreeWidget* tree = list->tree();
+    ASSERT_FALSE(HasFailure());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect(tree, "g31").center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == "g31"; }));
+    auto question = uitest::answerNextQuestion(false);
+    emit AppSetting::instance()->sigTextEditEscape();
+    // Longer than a removal takes to reach the list (it did at once before).
+    testsupport::pumpFor(1500);
+    EXPECT_TRUE(question->isEmpty()) << "asked: " << question->toStdString();
+    EXPECT_EQ(ids(tree), "g31 g32 g33 ");
+    // The list's own next-session key still works.
+    emit AppSetting::instance()->sigSwitchNextSession();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == "g32"; }));
+}
+
+class GroupSessionListGoldenTest : public GroupSessionListTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(GroupSessionListGoldenTest, TheListWithAMutedGroupLooksAsItsGolden)
+{
+    const QString name = QString("group_session_list_%1").arg(GetParam());
+    const testsupport::GoldenResult result = testsupport::matchesGolden(
+        VORQ_UI_TESTS_DIR "/goldens", name, GetParam(), "geekblue", []() -> QWidget* {
+            std::unique_ptr<GroupSessionList> list = shownList();
+            // The agent opened "Returns desk": its row is the selected one.
+            TreeWidget* tree = list->tree();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect(tree, "g32").center());
+            testsupport::pumpUntil([] { return sessions()->receptionSessionID() == "g32"; });
+            QCursor::setPos(QPoint(5000, 5000));
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            list->tree()->viewport()->repaint();
+            testsupport::pumpFor(50);
+            return list.release();
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, GroupSessionListGoldenTest, ::testing::Values(96, 144));
+
+} // namespace

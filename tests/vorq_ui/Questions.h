@@ -1,0 +1,61 @@
+#pragma once
+
+#include "vorq_ui_base/CommonDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Answers to what a case's click opens in a nested event loop (a modal question, a menu).
+namespace uitest {
+
+// Runs the step once `find` answers a widget, or with null after the time. The polling
+// timer belongs to the application, not to the step, so nothing of it holds itself and a
+// poll still waiting when the program ends goes with it.
+inline void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries, timeoutMs]() mutable {
+        poll->setInterval(10);
+        QWidget* up = find();
+        if (!up && ++tries <= timeoutMs / 10)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        step(up);
+    });
+    poll->start(0);
+}
+
+// Answers the next modal question (a vorq::CommonTipDialog), confirming or cancelling it
+// as its buttons do. The answer holds the question's text once it was asked, and stays
+// empty when none came in time.
+inline std::shared_ptr<QString> answerNextQuestion(bool confirm, int timeoutMs = 20000)
+{
+    auto question = std::make_shared<QString>();
+    whenUp(
+        [] {
+            auto* dialog = qobject_cast<vorq::CommonTipDialog*>(QApplication::activeModalWidget());
+            return dialog && dialog->isVisible() ? dialog : nullptr;
+        },
+        [question, confirm](QWidget* up) {
+            auto* dialog = qobject_cast<vorq::CommonTipDialog*>(up);
+            if (!dialog)
+                return;
+            if (const QLabel* text = dialog->findChild<QLabel*>(QStringLiteral("CommonTipText")))
+                *question = text->text();
+            if (confirm)
+                dialog->confirmAction();
+            else
+                dialog->cancelAction();
+        },
+        timeoutMs);
+    return question;
+}
+
+} // namespace uitest
