@@ -162,3 +162,27 @@ TEST_F(ConsultedWidgetTest, TheOpenGroupIsKeptAcrossAPageSwitch)
 }
 
 } // namespace consultedwidgettest
+
+namespace consultedwidgettest {
+
+TEST_F(ConsultedWidgetTest, APageEndedLateLeavesItsSuccessorsLists)
+{
+    scriptBlacklist(2);
+    open(page->title(ConsultedWidget::Blacklist));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->tree(ConsultedWidget::Blacklist)->nodeCount() == 2; }));
+    auto successor = makePage();
+    successor->setExpandState(page->getExpandState());
+    page.reset();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return successor->tree(ConsultedWidget::Blacklist)->nodeCount() == 2; }));
+    // The successor still hears the list change.
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "event_message";
+    packet["body"]["type"] = "black_list";
+    packet["body"]["subType"] = "add";
+    packet["body"]["uid"]["app"] = "im.customer";
+    packet["body"]["uid"]["pin"] = "blacknew";
+    standIn().push(packet);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return successor->tree(ConsultedWidget::Blacklist)->nodeCount() == 3; }));
+}
+
+} // namespace consultedwidgettest

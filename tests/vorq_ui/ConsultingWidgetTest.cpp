@@ -199,3 +199,18 @@ TEST_F(ConsultingWidgetTest, TwoClosesWithinTheDebounceRemoveOnlyTheFirst)
 }
 
 } // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+TEST_F(ConsultingWidgetTest, APageEndedLateLeavesItsSuccessorsFeed)
+{
+    // The panel makes the next page before the former one goes (deleteLater).
+    auto successor = std::make_unique<ConsultingWidget>();
+    successor->init();
+    successor->show();
+    page.reset();
+    openConsultations("successor", 2);
+    EXPECT_TRUE(waitRows(successor->onlineTree(), 2));
+}
+
+} // namespace consultingwidgettest

@@ -311,13 +311,22 @@ void ConsultedWidget::addCustomerListObserver(int listType)
         }
         qDeleteAll(customers);
     };
-    waiter->addCustomerListObserver(listType, observer);
+    for (int i = 0; i < GroupCount; ++i)
+        if (kListTypes[i] == listType)
+            m_listTokens[i] = waiter->addCustomerListObserver(listType, observer);
 }
 
 void ConsultedWidget::removeCustomerListObserver(int listType)
 {
-    if (auto waiter = SessionBaseDelegate::waiterService())
-        waiter->removeCustomerListObserver(listType);
+    auto waiter = SessionBaseDelegate::waiterService();
+    for (int i = 0; i < GroupCount; ++i) {
+        if (kListTypes[i] != listType || m_listTokens[i] == 0)
+            continue;
+        // Only the page's own: a successor may hold the type already.
+        if (waiter)
+            waiter->removeCustomerListObserver(listType, m_listTokens[i]);
+        m_listTokens[i] = 0;
+    }
 }
 
 void ConsultedWidget::changeSessionListListener(bool on)
@@ -325,11 +334,13 @@ void ConsultedWidget::changeSessionListListener(bool on)
     auto service = SessionBaseDelegate::sessionService();
     if (!service)
         return;
-    service->removeSessionListListener(3);
+    if (m_historyToken != 0)
+        service->removeSessionListListener(3, m_historyToken);
+    m_historyToken = 0;
     if (!on)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    service->addSessionListListener(3, [this, alive](std::vector<QSessionInfo> sessions, int, int) {
+    m_historyToken = service->addSessionListListener(3, [this, alive](std::vector<QSessionInfo> sessions, int, int) {
         if (alive.lock())
             sessionTreeInit(3, sessions);
     });

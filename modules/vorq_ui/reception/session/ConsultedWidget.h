@@ -3,6 +3,7 @@
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_export.h"
 
+#include "vorq_base/Types.h"
 #include "vorq_core/SessionTypes.h"
 
 #include <QStringList>
@@ -107,6 +108,9 @@ private:
     unsigned m_counts[GroupCount] = {};
     // The to-do list is followed from the start until its group first closes.
     bool m_todoFollowed = false;
+    // The page's own registrations: of each group's customer list, and of the past sessions.
+    u64 m_listTokens[GroupCount] = {};
+    u64 m_historyToken = 0;
 };
 
 } // namespace vorq

@@ -230,7 +230,7 @@ void ConsultingWidget::sessionListObserverInit(int kind)
     if (!service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    service->addSessionListListener(
+    m_listTokens[kind - 1] = service->addSessionListListener(
         kind, [this, alive, kind](std::vector<QSessionInfo> list, int layoutMode, int showAutoReply) {
             if (alive.lock())
                 sessionTreeInit(kind, list, layoutMode, showAutoReply);
@@ -239,8 +239,10 @@ void ConsultingWidget::sessionListObserverInit(int kind)
 
 void ConsultingWidget::removeObserver(int kind)
 {
+    // Only the page's own: a successor may hold the kind already.
     if (auto service = SessionBaseDelegate::sessionService())
-        service->removeSessionListListener(kind);
+        service->removeSessionListListener(kind, m_listTokens[kind - 1]);
+    m_listTokens[kind - 1] = 0;
 }
 
 void ConsultingWidget::unreadCountObserverInit()

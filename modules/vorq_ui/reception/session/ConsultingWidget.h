@@ -125,6 +125,8 @@ private:
     QSpacerItem* m_spacer = nullptr;
     QTimer* m_noReplyTimer = nullptr;
     u64 m_lastMoveTick = 0;
+    // The page's own list registrations (kinds 1 and 2).
+    u64 m_listTokens[2] = {0, 0};
 };
 
 } // namespace vorq
