@@ -167,3 +167,39 @@ TEST_F(WorkbenchTest, SessionRowRemarkLeftEmptyStoresThePin)
 }
 
 } // namespace sessiondelegatestest
+
+namespace sessiondelegatestest {
+
+TEST_F(WorkbenchTest, SessionRowRemarkFailuresOfEveryCodeAreShown)
+{
+    SessionDelegate sessions(1, nullptr);
+    for (int code : {-1, 0, 5}) {
+        standIn().fail("modify_roster", code, "note refused " + std::to_string(code));
+        uitest::whenUp([] { return QApplication::activePopupWidget(); },
+                       [](QWidget* up) {
+                           auto* menu = qobject_cast<QMenu*>(up);
+                           if (!menu)
+                               return;
+                           for (QAction* action : menu->actions())
+                               if (action->text() == QStringLiteral("remark")) {
+                                   menu->close();
+                                   action->trigger();
+                                   return;
+                               }
+                           menu->close();
+                       });
+        uitest::whenUp([] { return qobject_cast<CommonModifyInfoDialog*>(QApplication::activeModalWidget()); },
+                       [](QWidget* up) {
+                           if (auto* dialog = qobject_cast<CommonModifyInfoDialog*>(up))
+                               dialog->confirmAction();
+                       },
+                       8000);
+        const QString pin = QStringLiteral("refused%1").arg(code + 10);
+        sessions.showSessionRightMenu(rowInfo(pin, QStringLiteral("label-1"), 0), consultation(pin));
+        auto question = uitest::answerNextQuestion(true, 10000);
+        EXPECT_TRUE(testsupport::pumpUntil([question] { return !question->isEmpty(); }, 10000)) << code;
+        EXPECT_TRUE(question->contains(QStringLiteral("note refused"))) << code << " " << question->toStdString();
+    }
+}
+
+} // namespace sessiondelegatestest
