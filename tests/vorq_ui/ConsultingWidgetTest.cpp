@@ -153,18 +153,21 @@ TEST_F(ConsultingWidgetTest, AGroupTheAgentClosedStaysClosedWhenRowsArrive)
 
 TEST_F(ConsultingWidgetTest, BindingASecondDeliveryRebindsNoRowAlreadyShown)
 {
+    const int start = SessionBaseCell::bindingsMade();
     const std::vector<std::string> pins = openConsultations("bind", 100);
     ASSERT_TRUE(waitRows(page->onlineTree(), 100));
     // The visible rows bind once painted; the customers' answers settle.
-    testsupport::pumpFor(300);
+    page->onlineTree()->viewport()->repaint();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return SessionBaseCell::bindingsMade() - start >= 5; }))
+        << "the visible rows were painted";
     const int bound = SessionBaseCell::bindingsMade();
-    ASSERT_GE(bound, 5) << "the visible rows were painted";
     testsupport::pumpFor(1500);
     const std::size_t before = standIn().receivedCount();
 
     // Another consultation: the whole list is delivered again, one row more.
     openConsultations("late", 1);
     ASSERT_TRUE(waitRows(page->onlineTree(), 101));
+    page->onlineTree()->viewport()->repaint();
     testsupport::pumpFor(1500);
     EXPECT_LE(SessionBaseCell::bindingsMade() - bound, 1) << "only the new row may bind";
     const std::vector<Json::Value> all = standIn().received();
