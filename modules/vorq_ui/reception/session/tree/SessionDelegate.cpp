@@ -2,6 +2,7 @@
 
 #include "vorq_ui/contacts/ContactsDelegate.h"
 #include "vorq_ui/contacts/MoveContactseDialog.h"
+#include "vorq_ui/reception/black/AddBlacklistWidget.h"
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/mark/MarkWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
@@ -185,6 +186,31 @@ void SessionBaseDelegate::addMarkTipOffEntries(Menu& menu, const SessionCellInfo
     });
 }
 
+void SessionBaseDelegate::addBlacklistEntry(Menu& menu, const SessionCellInfo& info, const QString& venderId,
+                                            const QString& pin, const QString& sessionID, QWidget* parent)
+{
+    auto core = VORQCore::shareInstance();
+    if (!core || !core->addBlackListEnaable())
+        return;
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    QPointer<QWidget> host(parent);
+    const int blacklist = info.blacklist;
+    const bool listed = blacklist != 0;
+    menu.setAction(listed ? tr("delete black") : tr("add black"), [alive, host, venderId, pin, sessionID,
+                                                                     blacklist, listed](bool) {
+        if (!alive.lock())
+            return;
+        if (!listed)
+            VORQCore::clickBuryingPoint("Tallo_SessionLIst_Black");
+        auto* popup = new AddBlacklistWidget(host);
+        popup->setCustomerInfo(pin, venderId, sessionID, blacklist);
+        if (listed)
+            popup->showDelBlackWarn();
+        else
+            popup->checkAddBlackFunction();
+    });
+}
+
 // --- CustomerDelegate ----------------------------------------------------------------------
 
 CustomerDelegate::CustomerDelegate(QWidget* parent)
@@ -274,6 +300,9 @@ void CustomerDelegate::showSessionRightMenu(SessionCellInfo info, QCustomerInfo 
     const QSessionInfo session = customerSession(customer.appID, customer.pin);
     addContactEntry(*menu, info);
     addMarkTipOffEntries(*menu, info, customer.appID, customer.pin, session, 0);
+    auto core = VORQCore::shareInstance();
+    addBlacklistEntry(*menu, info, core ? QString::fromStdString(core->getVenderId()) : QString(), customer.pin,
+                      QString(), m_parent);
     auto waiter = waiterService();
     if (waiter && !waiter->designerVenderID().empty()) {
         std::weak_ptr<WeakFlag> alive = m_alive;
@@ -402,6 +431,7 @@ void SessionDelegate::showSessionRightMenu(SessionCellInfo info, QSessionInfo se
         emit self->sigDeleteNode(session);
     });
     addMarkTipOffEntries(*menu, info, session.appID, session.pin, session, m_listKind);
+    addBlacklistEntry(*menu, info, session.venderID, session.pin, session.sessionID, m_parent);
     runMenu(menu);
 }
 

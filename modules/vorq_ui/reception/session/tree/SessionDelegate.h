@@ -46,6 +46,10 @@ protected:
     void addContactEntry(Menu& menu, const SessionCellInfo& info);
     void addMarkTipOffEntries(Menu& menu, const SessionCellInfo& info, const QString& app, const QString& pin,
                               const QSessionInfo& session, int kind);
+    // "add black" or "delete black" where the shop may blacklist; the popup is a child of
+    // the parent widget.
+    void addBlacklistEntry(Menu& menu, const SessionCellInfo& info, const QString& venderId, const QString& pin,
+                           const QString& sessionID, QWidget* parent);
     // Runs the menu at the cursor and releases it afterwards.
     static void runMenu(Menu* menu);
 
