@@ -370,6 +370,12 @@ void TreeWidget::resizeEvent(QResizeEvent* event)
 
 bool TreeWidget::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        m_itemDelegate->beginPaint(QCursor::pos());
+        const bool painted = QTreeView::viewportEvent(event);
+        m_itemDelegate->endPaint();
+        return painted;
+    }
     const bool result = QTreeView::viewportEvent(event);
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress) {

@@ -29,6 +29,8 @@ struct TreeItemDelegatePrivate
     TreeWidget* view;
     int viewHeight = 0;
     int cacheLimit = kMinimumCells;
+    bool painting = false;
+    QPoint paintCursor;
 
     int find(const TreeNode* node) const
     {
@@ -74,7 +76,7 @@ struct TreeItemDelegatePrivate
 
 TreeItemDelegate::TreeItemDelegate(TreeWidget* view, ITreeDelegate* delegate, QObject* parent)
     : QStyledItemDelegate(parent)
-    , d(new TreeItemDelegatePrivate{delegate, {}, view})
+    , d(new TreeItemDelegatePrivate{delegate, {}, view, 0, kMinimumCells, false, QPoint()})
 {
 }
 
@@ -100,7 +102,8 @@ void TreeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     cellOption.expanded = option.state & QStyle::State_Open;
     cellOption.rect = option.rect;
     cellOption.layoutMode = d->delegate ? d->delegate->layoutMode() : 0;
-    cellOption.cursorPos = option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QCursor::pos();
+    const QPoint cursor = d->painting ? d->paintCursor : QCursor::pos();
+    cellOption.cursorPos = option.widget ? option.widget->mapFromGlobal(cursor) : cursor;
     d->cellForNode(node)->drawCell(index, node, painter, cellOption);
 }
 
@@ -134,6 +137,17 @@ void TreeItemDelegate::clearCells()
     const QList<TreeCell*> cells = std::move(d->cells);
     d->cells.clear();
     qDeleteAll(cells);
+}
+
+void TreeItemDelegate::beginPaint(const QPoint& globalCursor)
+{
+    d->painting = true;
+    d->paintCursor = globalCursor;
+}
+
+void TreeItemDelegate::endPaint()
+{
+    d->painting = false;
 }
 
 void TreeItemDelegate::dropNodes()

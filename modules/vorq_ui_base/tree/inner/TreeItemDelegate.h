@@ -35,6 +35,10 @@ public:
     // the new nodes of their keys; the others are destroyed.
     void dropNodes();
     void resizeCache(const QSize& size);
+    // The pointer for every row of one paint: reading it is a round trip to the window
+    // system, once per paint rather than once per row.
+    void beginPaint(const QPoint& globalCursor);
+    void endPaint();
     // Forgets the tree delegate before its owner deletes it.
     void dropTreeDelegate();
 
