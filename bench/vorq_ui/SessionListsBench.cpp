@@ -10,7 +10,8 @@
 // observers_per_delivery (the user and customer observers those registered) and
 // requests_per_delivery (packets the stand-in received per delivery, once the customers
 // were asked for).
-// Run: build/bin/vorq_ui_bench --benchmark_filter=^BM_SessionList
+// Run under a window system (offscreen windows are never exposed, so nothing is painted):
+// xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/vorq_ui_bench --benchmark_filter=^BM_SessionList
 #include "../common/EventWait.h"
 #include "common/UiWorkbench.h"
 #include "vorq_base/TimeCorrector.h"
