@@ -8,6 +8,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/tree/SessionCell.h"
+#include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/Label.h"
@@ -214,6 +215,53 @@ TEST_F(ConsultingWidgetTest, APageEndedLateLeavesItsSuccessorsFeed)
     page.reset();
     openConsultations("successor", 2);
     EXPECT_TRUE(waitRows(successor->onlineTree(), 2));
+}
+
+} // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+// The robot's answer to the customer, sent on the agent's side.
+Json::Value robotAnswer(const std::string& pin, u64 timestamp)
+{
+    Json::Value packet = customerMessage(pin, timestamp);
+    packet["from"]["app"] = "vi.ridiru";
+    packet["from"]["pin"] = "agent01";
+    packet["to"]["app"] = "im.customer";
+    packet["to"]["pin"] = pin;
+    packet["body"]["content"] = "an automatic answer";
+    packet["body"]["chatinfo"]["msgSourceFlag"] = 1;
+    return packet;
+}
+
+TEST_F(ConsultingWidgetTest, RobotRepliedSessionsHaveTheirGroupOnlyWhileTheSettingIsOne)
+{
+    auto service = SessionBaseDelegate::sessionService();
+    ASSERT_TRUE(service);
+    auto stored = std::make_shared<int>(0);
+    service->settingShowAutoReplyList(0, [stored](int result) { *stored = result; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }));
+    const u64 now = TimeCorrector::currentTimestamp();
+    standIn().pushAll({customerMessage("robot.answered", now - 5000), robotAnswer("robot.answered", now - 3000),
+                       customerMessage("still.waiting", now - 2000)});
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        TreeNode* node = page->onlineTree()->node(QStringList{QStringLiteral("robot.answered:im.customer:v1")});
+        return node && static_cast<QSessionInfo*>(node->userData)->replyType == 7;
+    })) << "the robot's answer marks the session";
+    EXPECT_FALSE(page->robotRepliedTitle()->isVisible());
+
+    *stored = 0;
+    service->settingShowAutoReplyList(1, [stored](int result) { *stored = result; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }));
+    // The next delivery splits the list.
+    standIn().push(customerMessage("another", TimeCorrector::currentTimestamp()));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return page->robotRepliedTree()->nodeCount() == 1 && page->onlineTree()->nodeCount() == 2; }, 10000));
+    EXPECT_EQ(page->robotRepliedTree()->node(0)->nodeKey(), QStringLiteral("robot.answered:im.customer:v1"));
+    EXPECT_TRUE(page->robotRepliedTitle()->isVisible());
+    EXPECT_EQ(titleText(page->robotRepliedTitle()), QStringLiteral("robot replied [1]"));
+    EXPECT_TRUE(page->robotRepliedTree()->isVisible()) << "an untouched group opens by itself";
 }
 
 } // namespace consultingwidgettest
