@@ -186,3 +186,17 @@ TEST_F(ConsultedWidgetTest, APageEndedLateLeavesItsSuccessorsLists)
 }
 
 } // namespace consultedwidgettest
+
+namespace consultedwidgettest {
+
+TEST_F(ConsultedWidgetTest, TheNoOrderGroupListsTheCustomersTheServerCounts)
+{
+    page->setNoOrderExpandState();
+    EXPECT_TRUE(page->title(ConsultedWidget::NoOrder)->getExpandState());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->tree(ConsultedWidget::NoOrder)->nodeCount() == 1; }, 10000));
+    EXPECT_TRUE(page->tree(ConsultedWidget::NoOrder)->node(0)->nodeKey().startsWith(QStringLiteral("buyer1")));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return titleText(page->title(ConsultedWidget::NoOrder)) == QStringLiteral("consult no order [1]"); }));
+}
+
+} // namespace consultedwidgettest
