@@ -8,6 +8,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_ui/reception/session/tree/SessionCell.h"
 #include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui/setting/AppSetting.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -317,6 +319,75 @@ TEST_F(WorkbenchTest, SessionCellClockBehindIsLoggedOncePerSession)
     const QImage picture = row.paint(false);
     EXPECT_NE(QColor(picture.pixel(300 - 12 - 44 + 3, 19)), QColor("#F33B50"));
     EXPECT_NE(QColor(picture.pixel(300 - 12 - 44 + 3, 19)), QColor("#FDB1B3"));
+}
+
+} // namespace sessioncellstest
+
+namespace sessioncellstest {
+
+TEST(SessionCellInfoTest, NewsOfAnotherCustomerChangesNothing)
+{
+    struct Case
+    {
+        const char* app;
+        const char* pin;
+        bool applies;
+    };
+    const Case cases[] = {{"im.customer", "Buyer.One", true},
+                          {"im.customer", "buyer.one", true},
+                          {"im.other", "buyer.one", false},
+                          {"im.customer", "buyer.two", false}};
+    for (const Case& c : cases) {
+        SessionCellInfo info;
+        info.app = QStringLiteral("im.customer");
+        info.name = info.pin = QStringLiteral("buyer.one");
+        QUserInfo user;
+        user.app = QString::fromLatin1(c.app);
+        user.pin = QString::fromLatin1(c.pin);
+        user.showName = QStringLiteral("Buyer One");
+        EXPECT_EQ(info.applyUser(user), c.applies) << c.app << " " << c.pin;
+        EXPECT_EQ(info.name, c.applies ? QStringLiteral("Buyer One") : QStringLiteral("buyer.one"));
+        QCustomerInfo customer;
+        customer.appID = user.app;
+        customer.pin = user.pin;
+        customer.starredFlag = 3;
+        EXPECT_EQ(info.applyCustomer(customer), c.applies);
+        EXPECT_EQ(info.starredFlag, c.applies ? 3 : 0);
+        // The same news again is no change.
+        EXPECT_FALSE(info.applyUser(user));
+        EXPECT_FALSE(info.applyCustomer(customer));
+    }
+}
+
+TEST_F(WorkbenchTest, CustomerCellRowHasNoDeleteButtonAndItsNameArea)
+{
+    CustomerDelegate delegate(nullptr);
+    auto* customer = new QCustomerInfo;
+    customer->appID = QStringLiteral("im.customer");
+    customer->pin = QStringLiteral("customer.row");
+    customer->key = QStringLiteral("customer.row:im.customer");
+    TreeNode node(SessionBaseCell::kRowNode, customer->key, customer, nullptr);
+    auto cell = delegate.createCell(&node);
+    cell->setNode(&node);
+    QImage picture(300, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    TreeCellOption option;
+    option.rect = picture.rect();
+    option.hovered = true;
+    cell->drawNode(&node, &painter, option);
+    painter.end();
+    std::set<int> areas;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 300; ++x)
+            areas.insert(cell->hitTest(&node, QPoint(x, y), QRect()));
+    EXPECT_EQ(areas, std::set<int>({-1, SessionBaseCell::SESSION_NAME_ROLE, SessionBaseCell::SESSION_MARK_ROLE}));
+    EXPECT_EQ(cell->tooltipText(SessionBaseCell::SESSION_NAME_ROLE), QStringLiteral("customer.row"));
+    // The hovered row's background.
+    EXPECT_EQ(QColor(picture.pixel(150, 55)), QColor("#F0F0F0"));
+    cell->resetNode();
+    delegate.releaseNodeData(node.nodeType(), node.userData);
+    node.userData = nullptr;
 }
 
 } // namespace sessioncellstest
