@@ -265,3 +265,34 @@ TEST_F(ConsultingWidgetTest, RobotRepliedSessionsHaveTheirGroupOnlyWhileTheSetti
 }
 
 } // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+TEST_F(ConsultingWidgetTest, ClosingTheOpenSessionOpensItsNeighbourAndAnotherLeavesItOpen)
+{
+    auto service = SessionBaseDelegate::sessionService();
+    openConsultations("neighbour", 3);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 3));
+    TreeWidget* tree = page->onlineTree();
+    const QString opened = tree->node(1)->nodeKey();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tree->model()->index(1, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == opened; }));
+
+    // Another row closed: the open session stays.
+    const QString other = tree->node(0)->nodeKey();
+    clickDelete(tree, 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->node(QStringList{other}) == nullptr; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(service->receptionSessionID(), opened);
+
+    // The open one closed: the session the service names next is opened.
+    ASSERT_TRUE(waitRows(tree, 2));
+    const QString remaining = tree->node(0)->nodeKey() == opened ? tree->node(1)->nodeKey() : tree->node(0)->nodeKey();
+    const int row = tree->node(0)->nodeKey() == opened ? 0 : 1;
+    clickDelete(tree, row);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == remaining; }, 10000))
+        << service->receptionSessionID().toStdString();
+}
+
+} // namespace consultingwidgettest
