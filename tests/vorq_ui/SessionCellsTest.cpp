@@ -14,8 +14,11 @@
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QImage>
+#include <QTest>
+#include <QToolTip>
 #include <QPainter>
 
 #include <map>
@@ -271,7 +274,7 @@ TEST_P(SessionCellsTest, LongNamesAreCutAndTheDeleteButtonSitsInTheCorner)
     const int avatar = s(layout() == 1 ? 24 : 36);
     EXPECT_EQ(name.first, s(12) + avatar - 1 + s(10));
     EXPECT_EQ(name.second - name.first, s(100) + s(4));
-    EXPECT_EQ(row.cell().tooltipText(3), longPin);
+    EXPECT_EQ(row.cell().tooltipText(3), longPin.left(256) + QChar(0x2026)) << "a tip of bounded length";
     const int d = s(layout() == 1 ? 12 : 14);
     const auto close = spanOn(row, SessionBaseCell::SESSION_DELETE_BTN_ROLE, 0);
     EXPECT_EQ(close.first, s(kRowWidth) - d);
@@ -388,6 +391,39 @@ TEST_F(WorkbenchTest, CustomerCellRowHasNoDeleteButtonAndItsNameArea)
     cell->resetNode();
     delegate.releaseNodeData(node.nodeType(), node.userData);
     node.userData = nullptr;
+}
+
+} // namespace sessioncellstest
+
+namespace sessioncellstest {
+
+TEST_F(WorkbenchTest, SessionRowTooltipsShowWhereThePointerRests)
+{
+    auto* delegate = new SessionDelegate(1, nullptr);
+    TreeWidget tree(delegate);
+    tree.init();
+    tree.setIndentation(0);
+    tree.resize(300, 200);
+    QSessionInfo session = consultation(QStringLiteral("tooltip.row"));
+    session.consultMask = 1ULL << 3;
+    tree.replaceNodes({new TreeNode(SessionBaseCell::kRowNode, session.sessionID, new QSessionInfo(session), nullptr)},
+                      false);
+    tree.show();
+    tree.viewport()->repaint();
+    // The risk icon sits at the right of line 2, left of the marks' place.
+    QPoint risk(-1, -1);
+    {
+        Row probe(1, session, 0);
+        probe.paint(true);
+        for (int x = 0; x < 300 && risk.x() < 0; ++x)
+            if (probe.hit(x, 40) == SessionBaseCell::SESSION_RISK_WARN_ROLE)
+                risk = QPoint(x + 2, 40);
+    }
+    ASSERT_GE(risk.x(), 0);
+    QTest::mouseMove(tree.viewport(), risk);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Message risk warning"));
+    QToolTip::hideText();
 }
 
 } // namespace sessioncellstest

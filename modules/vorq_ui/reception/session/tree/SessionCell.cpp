@@ -204,16 +204,23 @@ QString SessionBaseCell::tooltipText(int area)
         return QString();
     switch (area) {
     case SESSION_NAME_ROLE:
-        return customerName();
+        return boundedTip(customerName());
     case SESSION_DELETE_BTN_ROLE:
         return tr("remove(Esc)");
     case SESSION_USER_NAME_ROLE:
-        return m_info ? m_info->userName : QString();
+        return m_info ? boundedTip(m_info->userName) : QString();
     case SESSION_SHOP_NAME_ROLE:
-        return m_info ? m_info->shopName : QString();
+        return m_info ? boundedTip(m_info->shopName) : QString();
     default:
         return QString();
     }
+}
+
+QString SessionBaseCell::boundedTip(const QString& text)
+{
+    // A name of any length makes a tip of a bounded one.
+    constexpr int kLongestTip = 256;
+    return text.size() <= kLongestTip ? text : text.left(kLongestTip) + QChar(0x2026);
 }
 
 QString SessionBaseCell::customerName() const
@@ -811,7 +818,7 @@ QString SessionCell::tooltipText(int area)
     case SESSION_REPEAT_CONSULT_ROLE:
         return tr("Repeat consulting");
     case SESSION_RISK_SESSION_ROLE:
-        return m_riskTips;
+        return boundedTip(m_riskTips);
     case SESSION_AI_REPLY_ROLE:
         switch (m_aiMarkKind) {
         case 1:

@@ -115,6 +115,7 @@ protected:
     int drawMarks(CustomPainter& painter, const TreeCellOption& option, int right);
     void drawOrderStatus(CustomPainter& painter, const TreeCellOption& option, int& x);
     QRect absolute(const TreeCellOption& option, const QRect& rect) const;
+    static QString boundedTip(const QString& text);
 
     std::unique_ptr<SessionCellInfo> m_info;
     QString m_binding;
