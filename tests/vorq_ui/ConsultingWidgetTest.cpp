@@ -1,5 +1,6 @@
 // The page of current sessions over the core logged in on the stand-in: consultations
 // arrive as the stand-in's pushes, and the page shows what the session service delivers.
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
@@ -15,6 +16,8 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -293,6 +296,46 @@ TEST_F(ConsultingWidgetTest, ClosingTheOpenSessionOpensItsNeighbourAndAnotherLea
     clickDelete(tree, row);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == remaining; }, 10000))
         << service->receptionSessionID().toStdString();
+}
+
+} // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+TEST_F(ConsultingWidgetTest, TheSortMenuMarksTheCurrentOrderAndStoresTheChosenOne)
+{
+    auto service = SessionBaseDelegate::sessionService();
+    auto entries = std::make_shared<QStringList>();
+    uitest::whenUp([] { return QApplication::activePopupWidget(); },
+                   [entries](QWidget* up) {
+                       auto* menu = qobject_cast<QMenu*>(up);
+                       if (!menu)
+                           return;
+                       QAction* byWait = nullptr;
+                       for (QAction* action : menu->actions()) {
+                           *entries << action->text();
+                           if (QMenu* sub = action->menu())
+                               for (QAction* inner : sub->actions())
+                                   *entries << QStringLiteral("  ") + inner->text();
+                           if (action->text() == QStringLiteral("Sort by wait time"))
+                               byWait = action;
+                       }
+                       menu->close();
+                       if (byWait)
+                           byWait->trigger();
+                   });
+    ASSERT_NE(service->sortSetting(), 3) << "the choice must change the order";
+    auto* sort = page->findChild<QWidget*>(QStringLiteral("SortBtn"));
+    ASSERT_TRUE(sort);
+    QTest::mouseClick(sort, Qt::LeftButton, Qt::NoModifier, sort->rect().center());
+    EXPECT_TRUE(testsupport::pumpUntil([entries] { return !entries->isEmpty(); }));
+    EXPECT_EQ(*entries, QStringList({QStringLiteral("Sort by customer message"),
+                                     QStringLiteral("  Customer message descending order"),
+                                     QStringLiteral("  Customer message ascending order"),
+                                     QStringLiteral("Sort by access time"), QStringLiteral("  New users enter from above"),
+                                     QStringLiteral("  New users enter from below"),
+                                     QStringLiteral("Sort by wait time")}));
+    EXPECT_TRUE(testsupport::pumpUntil([service] { return service->sortSetting() == 3; }));
 }
 
 } // namespace consultingwidgettest
