@@ -7,6 +7,8 @@
 #include "inner/SearchLogic.h"
 #include "chat/MergeReminderLogic.h"
 #include "SessionTypes.h"
+#include "SettingService.h"
+#include "WaiterService.h"
 #include "vorq_base/Logger.h"
 #include "vorq_analytics/ZorvanAnalytics.h"
 #include "vorq_base/JSONUtils.h"
@@ -346,6 +348,19 @@ std::string VORQCore::getAuthUserIp() const
 std::string VORQCore::getVenderId() const
 {
     return m_context ? m_context->venderId() : std::string();
+}
+
+bool VORQCore::addBlackListEnaable() const
+{
+    auto waiter = waiterService();
+    const int mall = waiter ? waiter->mallType() : 0;
+    if (mall == 22 || mall == 44)
+        return m_context && m_context->addBlacklistGray();
+    if (mall == 33) {
+        auto settings = settingService();
+        return settings && settings->getAddBlacklistSwitch();
+    }
+    return false;
 }
 
 int VORQCore::getVenderMode() const

@@ -92,6 +92,10 @@ public:
     // "127.0.0.1" until the login service reports an address.
     std::string getAuthUserIp() const;
     std::string getVenderId() const;
+    // Whether the agent's shop may put customers on its blacklist: by the shop's mall
+    // type, 22 and 44 as the remote configuration says, 33 as the settings switch says,
+    // no other type.
+    bool addBlackListEnaable() const;
     int getVenderMode() const;
     int getRealType() const;
     // The logged-in user's data folder; "" before the first login.

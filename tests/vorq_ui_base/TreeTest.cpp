@@ -149,6 +149,33 @@ private:
     int m_rowHeight;
 };
 
+// A cell that follows what its node's key names: it outlives a rebuild.
+class KeyedCell : public RecordingCell
+{
+public:
+    using RecordingCell::RecordingCell;
+    bool rebindsByKey() const override { return true; }
+    void nodeDropped() override
+    {
+        // The node is about to go: it is forgotten here, never read again.
+        boundNode = nullptr;
+    }
+};
+
+class KeyedDelegate : public RecordingDelegate
+{
+public:
+    KeyedDelegate(std::shared_ptr<Log> log, int rowHeight)
+        : RecordingDelegate(log, rowHeight)
+        , m_cellLog(std::move(log))
+    {
+    }
+    Cell createCell(TreeNode*) override { return std::make_shared<KeyedCell>(m_cellLog); }
+
+private:
+    std::shared_ptr<Log> m_cellLog;
+};
+
 TreeNode* group(const QString& id, const QVector<TreeNode*>& children = {})
 {
     auto* node = new TreeNode(TreeNode::kGroupType, id, nullptr);
@@ -421,6 +448,32 @@ TEST_F(TreeWidgetTest, ANodeChangeDropsTheCellsWhileTheirNodesLive)
     // Where the allocator gave bob alice's place, a cell found by address would draw
     // alice again.
     EXPECT_EQ(log->take().mid(0, 2), QStringList({"set bob", "draw bob"})) << (bob == aliceAt ? "same address" : "");
+}
+
+TEST_F(TreeWidgetTest, CellsThatRebindByKeyOutliveARebuildOfTheSameKeys)
+{
+    auto tree = std::make_unique<TreeWidget>(new KeyedDelegate(log, 32));
+    tree->resize(QSize(240, 100));
+    tree->replaceNodes(leaves(5), false);
+    tree->show();
+    paintRows(*tree);
+    const int cells = log->liveCells;
+    ASSERT_GE(cells, 3);
+    log->take();
+
+    // The same keys again, as new nodes: the cells stay and are bound to the new nodes.
+    tree->replaceNodes(leaves(5), false);
+    paintRows(*tree);
+    const QStringList again = log->take();
+    EXPECT_EQ(log->liveCells, cells);
+    EXPECT_EQ(log->resets, 0);
+    EXPECT_TRUE(again.contains("set n0")) << again.join(",").toStdString();
+    // Another key takes a cell of its own kind, and removing every node releases them.
+    tree->replaceNodes({leaf("other")}, false);
+    paintRows(*tree);
+    EXPECT_TRUE(log->take().contains("set other"));
+    tree->removeAll();
+    EXPECT_EQ(log->liveCells, 0);
 }
 
 TEST_F(TreeWidgetTest, ARebuildKeepsTheCurrentRowAndTheOpenGroups)

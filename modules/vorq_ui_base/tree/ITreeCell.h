@@ -39,6 +39,10 @@ public:
     // The application's code of the area under pos in the row rect; negative for none.
     virtual int hitTest(TreeNode* node, const QPoint& pos, const QRect& rect) = 0;
     virtual QString tooltipText(int area) = 0;
+    // A cell that follows what its node's key names may outlive a rebuild of the list:
+    // its node is dropped (nodeDropped) and it is bound next to the new node of that key.
+    virtual bool rebindsByKey() const { return false; }
+    virtual void nodeDropped() { boundNode = nullptr; }
 
 signals:
     // What the cell draws changed on its own: its row is painted again.

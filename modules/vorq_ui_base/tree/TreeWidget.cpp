@@ -100,7 +100,7 @@ TreeWidget::TreeWidget(ITreeDelegate* delegate, QWidget* parent)
 {
     // Before every reset the cells let go of nodes that may be deleted in it.
     qRegisterMetaType<TreeNode*>();
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, m_itemDelegate, &TreeItemDelegate::clearCells);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, m_itemDelegate, &TreeItemDelegate::dropNodes);
     applyViewSettings();
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -174,8 +174,9 @@ void TreeWidget::replaceNodes(const QVector<TreeNode*>& nodes, QStringList& expa
 
 void TreeWidget::rebuild(const QVector<TreeNode*>& nodes)
 {
-    // One reset; nodes given again are kept, every other node is deleted.
-    m_itemDelegate->clearCells();
+    // One reset; nodes given again are kept, every other node is deleted. Cells that
+    // rebind by key wait for the new nodes of their keys.
+    m_itemDelegate->dropNodes();
     m_model->rootNode()->replaceChilds(nodes);
 }
 
@@ -369,6 +370,12 @@ void TreeWidget::resizeEvent(QResizeEvent* event)
 
 bool TreeWidget::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        m_itemDelegate->beginPaint(QCursor::pos());
+        const bool painted = QTreeView::viewportEvent(event);
+        m_itemDelegate->endPaint();
+        return painted;
+    }
     const bool result = QTreeView::viewportEvent(event);
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress) {

@@ -2,6 +2,7 @@
 
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/ITreeDelegate.h"
+#include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include "vorq_base/Logger.h"
@@ -34,10 +35,21 @@ int TreeCell::drawCell(const QModelIndex& index, TreeNode* node, QPainter* paint
     if (node != m_node)
         m_cell->setNode(node);
     m_node = node;
+    m_droppedKey.clear();
     m_index = index;
     if (m_delegate)
         m_delegate->beforeDrawCell(m_cell, node);
     return m_cell->drawNode(node, painter, option);
+}
+
+void TreeCell::dropNode()
+{
+    if (m_node)
+        m_droppedKey = m_node->nodeKey();
+    m_node = nullptr;
+    m_index = QPersistentModelIndex();
+    if (m_cell)
+        m_cell->nodeDropped();
 }
 
 void TreeCell::currentChanged()

@@ -29,6 +29,10 @@ public:
     int drawCell(const QModelIndex& index, TreeNode* node, QPainter* painter, const TreeCellOption& option);
     std::shared_ptr<ITreeCell> cell() const { return m_cell; }
     TreeNode* node() const { return m_node; }
+    // Forgets the node before it goes, keeping its key for the next node of that key.
+    void dropNode();
+    // The key of the dropped node; empty while bound or never bound.
+    const QString& droppedKey() const { return m_droppedKey; }
 
 public slots:
     // Paints the row last drawn again.
@@ -39,6 +43,7 @@ private:
     ITreeDelegate* m_delegate;
     std::shared_ptr<ITreeCell> m_cell;
     TreeNode* m_node = nullptr;
+    QString m_droppedKey;
     // Follows its row until the model resets, when the cache is emptied.
     QPersistentModelIndex m_index;
 };

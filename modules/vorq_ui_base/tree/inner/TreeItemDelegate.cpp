@@ -29,6 +29,8 @@ struct TreeItemDelegatePrivate
     TreeWidget* view;
     int viewHeight = 0;
     int cacheLimit = kMinimumCells;
+    bool painting = false;
+    QPoint paintCursor;
 
     int find(const TreeNode* node) const
     {
@@ -39,11 +41,27 @@ struct TreeItemDelegatePrivate
         return -1;
     }
 
+    int findDropped(const QString& key) const
+    {
+        if (key.isEmpty())
+            return -1;
+        for (int i = 0; i < cells.size(); ++i) {
+            if (!cells.at(i)->node() && cells.at(i)->droppedKey() == key)
+                return i;
+        }
+        return -1;
+    }
+
     TreeCell* cellForNode(TreeNode* node)
     {
         const int found = find(node);
         if (found >= 0) {
             cells.move(found, cells.size() - 1);
+            return cells.last();
+        }
+        const int kept = findDropped(node->nodeKey());
+        if (kept >= 0) {
+            cells.move(kept, cells.size() - 1);
             return cells.last();
         }
         if (cells.size() >= cacheLimit) {
@@ -58,7 +76,7 @@ struct TreeItemDelegatePrivate
 
 TreeItemDelegate::TreeItemDelegate(TreeWidget* view, ITreeDelegate* delegate, QObject* parent)
     : QStyledItemDelegate(parent)
-    , d(new TreeItemDelegatePrivate{delegate, {}, view})
+    , d(new TreeItemDelegatePrivate{delegate, {}, view, 0, kMinimumCells, false, QPoint()})
 {
 }
 
@@ -84,7 +102,8 @@ void TreeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     cellOption.expanded = option.state & QStyle::State_Open;
     cellOption.rect = option.rect;
     cellOption.layoutMode = d->delegate ? d->delegate->layoutMode() : 0;
-    cellOption.cursorPos = option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QCursor::pos();
+    const QPoint cursor = d->painting ? d->paintCursor : QCursor::pos();
+    cellOption.cursorPos = option.widget ? option.widget->mapFromGlobal(cursor) : cursor;
     d->cellForNode(node)->drawCell(index, node, painter, cellOption);
 }
 
@@ -118,6 +137,28 @@ void TreeItemDelegate::clearCells()
     const QList<TreeCell*> cells = std::move(d->cells);
     d->cells.clear();
     qDeleteAll(cells);
+}
+
+void TreeItemDelegate::beginPaint(const QPoint& globalCursor)
+{
+    d->painting = true;
+    d->paintCursor = globalCursor;
+}
+
+void TreeItemDelegate::endPaint()
+{
+    d->painting = false;
+}
+
+void TreeItemDelegate::dropNodes()
+{
+    for (int i = d->cells.size() - 1; i >= 0; --i) {
+        TreeCell* cell = d->cells.at(i);
+        if (cell->cell() && cell->cell()->rebindsByKey() && (cell->node() || !cell->droppedKey().isEmpty()))
+            cell->dropNode();
+        else
+            delete d->cells.takeAt(i);
+    }
 }
 
 void TreeItemDelegate::resizeCache(const QSize& size)

@@ -31,7 +31,14 @@ public:
     Cell cellForIndex(const QModelIndex& index) const;
     void removeCell(TreeNode* node);
     void clearCells();
+    // Before the nodes go: the cells that rebind by key forget their nodes and wait for
+    // the new nodes of their keys; the others are destroyed.
+    void dropNodes();
     void resizeCache(const QSize& size);
+    // The pointer for every row of one paint: reading it is a round trip to the window
+    // system, once per paint rather than once per row.
+    void beginPaint(const QPoint& globalCursor);
+    void endPaint();
     // Forgets the tree delegate before its owner deletes it.
     void dropTreeDelegate();
 

@@ -1,0 +1,285 @@
+// The current-session page's online tree over 100, 500 and 2,000 consultations, each
+// beside a bare QListView over a QStandardItemModel of the same rows whose
+// QStyledItemDelegate draws an avatar, two texts and a waiting pill (the baseline):
+// - delivery: the list handed to the page's online tree as its refresh hands it (every
+//   row a new node), until the visible rows are painted;
+// - scroll: the view moved to the middle of the list and painted;
+// - repaint: one repaint of the viewport, as the one-second redraw of the waiting times.
+// Goal: delivery within 3x of its baseline at 2,000 sessions, a repaint within 2x.
+// Counters: cells_bound_per_delivery (rows whose cell registered its observers anew),
+// observers_per_delivery (the user and customer observers those registered) and
+// requests_per_delivery (packets the stand-in received per delivery, once the customers
+// were asked for).
+// Run under a window system (offscreen windows are never exposed, so nothing is painted):
+// xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/vorq_ui_bench --benchmark_filter=^BM_SessionList
+#include "../common/EventWait.h"
+#include "common/UiWorkbench.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GroupTitleWidget.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void pumpEvents(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::vector<QSessionInfo> consultations(int count)
+{
+    std::vector<QSessionInfo> list;
+    const u64 now = TimeCorrector::currentTimestamp();
+    for (int i = 0; i < count; ++i) {
+        QSessionInfo session;
+        session.sessionType = QSessionInfo::TypeConsultation;
+        session.venderID = QStringLiteral("v1");
+        session.appID = QStringLiteral("im.customer");
+        session.pin = QStringLiteral("bench%1").arg(i, 5, 10, QLatin1Char('0'));
+        session.sessionID = session.pin + QStringLiteral(":im.customer:v1");
+        session.sid = QStringLiteral("sid-") + session.pin;
+        session.unreadCount = i % 3;
+        session.lastMsg = QStringLiteral(R"({"type":1,"texts":[{"type":1,"content":"Where is my parcel %1?"}]})").arg(i);
+        session.lastTimestamp = now - 60000;
+        session.noReplyTime = i % 2 ? now - u64(i % 700) * 1000 : 0;
+        list.push_back(session);
+    }
+    return list;
+}
+
+void deliver(vorq::TreeWidget* tree, const std::vector<QSessionInfo>& list)
+{
+    QVector<vorq::TreeNode*> nodes;
+    nodes.reserve(int(list.size()));
+    for (const QSessionInfo& session : list)
+        nodes.append(new vorq::TreeNode(vorq::SessionBaseCell::kRowNode, session.sessionID,
+                                        new QSessionInfo(session), nullptr));
+    tree->replaceNodes(nodes, false);
+}
+
+// The baseline's painter: an avatar, the name, the summary and a pill.
+class BareDelegate : public QStyledItemDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), vorq::DpiTool::scaleDefault(60));
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        painter->fillRect(r, QColor("#FDFDFD"));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(QColor("#D9D9D9"));
+        painter->setPen(Qt::NoPen);
+        painter->drawEllipse(QRect(r.left() + 12, r.top() + 12, 36, 36));
+        painter->setPen(QColor("#262626"));
+        painter->drawText(QRect(r.left() + 58, r.top() + 10, r.width() - 120, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->setPen(QColor("#999999"));
+        painter->drawText(QRect(r.left() + 58, r.top() + 32, r.width() - 70, 16), Qt::AlignLeft | Qt::AlignTop,
+                          index.data(Qt::UserRole).toString());
+        painter->setBrush(QColor("#F33B50"));
+        painter->setPen(Qt::NoPen);
+        const QRect pill(r.right() - 12 - 44, r.top() + 11, 44, 16);
+        painter->drawRoundedRect(pill, 8, 8);
+        painter->setPen(Qt::white);
+        painter->drawText(pill, Qt::AlignCenter, QStringLiteral("3分钟"));
+    }
+};
+
+struct Bench
+{
+    std::unique_ptr<vorq::ConsultingWidget> page;
+    testsupport::UiWorkbench* workbench = nullptr;
+};
+
+// The page, shown at the size of the reception column; null without a workbench.
+bool makePage(benchmark::State& state, Bench& bench)
+{
+    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
+    if (!workbench.error.empty()) {
+        state.SkipWithError(workbench.error.c_str());
+        return false;
+    }
+    bench.workbench = &workbench;
+    bench.page = std::make_unique<vorq::ConsultingWidget>();
+    bench.page->init();
+    bench.page->resize(vorq::DpiTool::scaleDefault(QSize(300, 800)));
+    bench.page->show();
+    // The online group open, as the page opens it at its first rows.
+    bench.page->onlineTitle()->click();
+    pumpEvents(100);
+    return true;
+}
+
+void BM_SessionListDelivery(benchmark::State& state)
+{
+    Bench bench;
+    if (!makePage(state, bench))
+        return;
+    vorq::TreeWidget* tree = bench.page->onlineTree();
+    const std::vector<QSessionInfo> list = consultations(int(state.range(0)));
+    deliver(tree, list);
+    tree->viewport()->repaint();
+    state.counters["visible_rows"] = tree->viewport()->height() / std::max(1, tree->sizeHintForRow(0));
+    // The first customers' answers arrive; from then on a delivery asks for nothing.
+    pumpEvents(1500);
+    const int boundBefore = vorq::SessionBaseCell::bindingsMade();
+    const std::size_t requestsBefore = bench.workbench->server.receivedCount();
+    int deliveries = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        deliver(tree, list);
+        tree->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        ++deliveries;
+    }
+    pumpEvents(300);
+    const int bound = vorq::SessionBaseCell::bindingsMade() - boundBefore;
+    state.counters["cells_bound_per_delivery"] = double(bound) / std::max(1, deliveries);
+    state.counters["observers_per_delivery"] = 2.0 * bound / std::max(1, deliveries);
+    state.counters["requests_per_delivery"] =
+        double(bench.workbench->server.receivedCount() - requestsBefore) / std::max(1, deliveries);
+}
+BENCHMARK(BM_SessionListDelivery)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SessionListScroll(benchmark::State& state)
+{
+    Bench bench;
+    if (!makePage(state, bench))
+        return;
+    vorq::TreeWidget* tree = bench.page->onlineTree();
+    deliver(tree, consultations(int(state.range(0))));
+    tree->viewport()->repaint();
+    pumpEvents(300);
+    QScrollBar* bar = tree->verticalScrollBar();
+    int turn = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(turn++ % 2 ? 0 : bar->maximum() / 2);
+        tree->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_SessionListScroll)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_SessionListRepaint(benchmark::State& state)
+{
+    Bench bench;
+    if (!makePage(state, bench))
+        return;
+    vorq::TreeWidget* tree = bench.page->onlineTree();
+    deliver(tree, consultations(int(state.range(0))));
+    tree->viewport()->repaint();
+    pumpEvents(300);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        tree->refreshData();
+        tree->viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_SessionListRepaint)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The baseline: a bare list of the same rows.
+struct BareList
+{
+    QStandardItemModel model;
+    QListView view;
+    BareDelegate delegate;
+
+    BareList()
+    {
+        view.setItemDelegate(&delegate);
+        view.setUniformItemSizes(true);
+        view.resize(vorq::DpiTool::scaleDefault(QSize(300, 760)));
+        view.show();
+    }
+    void fill(const std::vector<QSessionInfo>& list)
+    {
+        model.clear();
+        for (const QSessionInfo& session : list) {
+            auto* item = new QStandardItem(session.pin);
+            item->setData(session.lastMsg, Qt::UserRole);
+            model.appendRow(item);
+        }
+        if (!view.model())
+            view.setModel(&model);
+    }
+};
+
+void BM_SessionListBaselineDelivery(benchmark::State& state)
+{
+    BareList bare;
+    const std::vector<QSessionInfo> list = consultations(int(state.range(0)));
+    bare.fill(list);
+    pumpEvents(300);
+    bare.view.viewport()->repaint();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bare.fill(list);
+        bare.view.viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_SessionListBaselineDelivery)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SessionListBaselineScroll(benchmark::State& state)
+{
+    BareList bare;
+    bare.fill(consultations(int(state.range(0))));
+    pumpEvents(300);
+    bare.view.viewport()->repaint();
+    QScrollBar* bar = bare.view.verticalScrollBar();
+    int turn = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(turn++ % 2 ? 0 : bar->maximum() / 2);
+        bare.view.viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_SessionListBaselineScroll)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_SessionListBaselineRepaint(benchmark::State& state)
+{
+    BareList bare;
+    bare.fill(consultations(int(state.range(0))));
+    pumpEvents(300);
+    bare.view.viewport()->repaint();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bare.view.viewport()->repaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_SessionListBaselineRepaint)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace

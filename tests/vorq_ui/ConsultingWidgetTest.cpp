@@ -1,0 +1,341 @@
+// The page of current sessions over the core logged in on the stand-in: consultations
+// arrive as the stand-in's pushes, and the page shows what the session service delivers.
+#include "Questions.h"
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
+#include "vorq_ui/reception/session/tree/SessionDelegate.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GroupTitleWidget.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+using namespace vorq;
+
+namespace consultingwidgettest {
+
+// A customer's message to the agent: it opens the consultation, waiting for a reply.
+Json::Value customerMessage(const std::string& pin, u64 timestamp)
+{
+    static int sent = 0;
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "chat_message";
+    packet["id"] = "consult-" + pin + "-" + std::to_string(++sent);
+    packet["mid"] = Json::UInt64(timestamp);
+    packet["timestamp"] = Json::UInt64(timestamp);
+    packet["from"]["app"] = "im.customer";
+    packet["from"]["pin"] = pin;
+    packet["to"]["app"] = "vi.ridiru";
+    packet["to"]["pin"] = "agent01";
+    packet["body"]["type"] = "text";
+    packet["body"]["content"] = "hello from " + pin;
+    packet["body"]["chatinfo"]["venderId"] = "v1";
+    packet["body"]["chatinfo"]["sid"] = "sid-" + pin;
+    return packet;
+}
+
+QString titleText(GroupTitleWidget* title)
+{
+    auto* label = title->findChild<Label*>(QStringLiteral("GroupTitleName"));
+    return label ? label->text() : QString();
+}
+
+class ConsultingWidgetTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        page = std::make_unique<ConsultingWidget>();
+        page->init();
+        page->resize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(700));
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        WorkbenchTest::TearDown();
+    }
+    // Consultations of the pins, opened a second apart, the first the oldest.
+    static std::vector<std::string> openConsultations(const std::string& prefix, int count)
+    {
+        std::vector<std::string> pins;
+        std::vector<Json::Value> packets;
+        const u64 now = TimeCorrector::currentTimestamp();
+        for (int i = 0; i < count; ++i) {
+            pins.push_back(prefix + std::to_string(i));
+            packets.push_back(customerMessage(pins.back(), now - u64(count - i) * 1000));
+        }
+        standIn().pushAll(packets);
+        return pins;
+    }
+    bool waitRows(TreeWidget* tree, int rows)
+    {
+        return testsupport::pumpUntil([&] { return tree->nodeCount() == rows; }, 10000);
+    }
+    void clickDelete(TreeWidget* tree, int row)
+    {
+        const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+        const int d = DpiTool::scaleDefault(14);
+        QTest::mouseMove(tree->viewport(), QPoint(rect.right() - d / 2, rect.top() + d / 2));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.right() - d / 2, rect.top() + d / 2));
+    }
+
+    std::unique_ptr<ConsultingWidget> page;
+};
+
+TEST_F(ConsultingWidgetTest, ConsultationsFillTheOnlineGroupWhichOpensByItself)
+{
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult"));
+    EXPECT_FALSE(page->onlineTitle()->getExpandState());
+    openConsultations("three", 3);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 3));
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult [3]"));
+    EXPECT_TRUE(page->onlineTitle()->getExpandState());
+    EXPECT_TRUE(page->onlineTree()->isVisible());
+    EXPECT_EQ(page->expandStates().online, 1) << "the page's own opening counts as expanded";
+    EXPECT_FALSE(page->robotRepliedTitle()->isVisible());
+    EXPECT_EQ(titleText(page->messageTitle()), QStringLiteral("message"));
+    // Customers waiting for a reply keep the one-second redraw of their pills running.
+    EXPECT_TRUE(page->noReplyTimerActive());
+}
+
+TEST_F(ConsultingWidgetTest, TheRedrawRunsOnlyWhileAWaitIsUnderTenMinutes)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    standIn().push(customerMessage("tenminutes", now - 600 * 1000));
+    ASSERT_TRUE(waitRows(page->onlineTree(), 1));
+    EXPECT_FALSE(page->noReplyTimerActive()) << "600 s: only the pill is drawn, no redraw";
+    // Just under ten minutes when the list is delivered (the service delivers a change
+    // up to a few seconds after it).
+    standIn().push(customerMessage("nineminutes", now - 590 * 1000));
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    EXPECT_TRUE(page->noReplyTimerActive());
+    // The redraw paints the online rows again each second, their pills moving on.
+    testsupport::pumpFor(50);
+    const int before = SessionBaseCell::bindingsMade();
+    testsupport::pumpFor(1200);
+    EXPECT_EQ(SessionBaseCell::bindingsMade(), before) << "a redraw binds nothing";
+}
+
+TEST_F(ConsultingWidgetTest, AGroupTheAgentClosedStaysClosedWhenRowsArrive)
+{
+    page->onlineTitle()->click();
+    page->onlineTitle()->click();
+    EXPECT_EQ(page->expandStates().online, 2);
+    openConsultations("closed", 2);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    EXPECT_FALSE(page->onlineTitle()->getExpandState());
+    EXPECT_FALSE(page->onlineTree()->isVisible());
+    EXPECT_EQ(titleText(page->onlineTitle()), QStringLiteral("online consult [2]"));
+
+    // A page made again with the saved states keeps it closed too.
+    const ConsultingExpandStates saved = page->expandStates();
+    page = std::make_unique<ConsultingWidget>();
+    page->init();
+    page->expandStates(saved);
+    page->show();
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    EXPECT_FALSE(page->onlineTitle()->getExpandState());
+}
+
+TEST_F(ConsultingWidgetTest, BindingASecondDeliveryRebindsNoRowAlreadyShown)
+{
+    const int start = SessionBaseCell::bindingsMade();
+    const std::vector<std::string> pins = openConsultations("bind", 100);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 100));
+    // The visible rows bind once painted; the customers' answers settle.
+    page->onlineTree()->viewport()->repaint();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return SessionBaseCell::bindingsMade() - start >= 5; }))
+        << "the visible rows were painted";
+    const int bound = SessionBaseCell::bindingsMade();
+    testsupport::pumpFor(1500);
+    const std::size_t before = standIn().receivedCount();
+
+    // Another consultation: the whole list is delivered again, one row more.
+    openConsultations("late", 1);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 101));
+    page->onlineTree()->viewport()->repaint();
+    testsupport::pumpFor(1500);
+    EXPECT_LE(SessionBaseCell::bindingsMade() - bound, 1) << "only the new row may bind";
+    const std::vector<Json::Value> all = standIn().received();
+    const std::set<std::string> known(pins.begin(), pins.end());
+    int asked = 0;
+    for (std::size_t i = before; i < all.size(); ++i) {
+        const std::string text = all[i].toStyledString();
+        for (const std::string& pin : known)
+            if (text.find("\"" + pin + "\"") != std::string::npos)
+                ++asked;
+    }
+    EXPECT_EQ(asked, 0) << "no customer of the first delivery was asked for again";
+}
+
+TEST_F(ConsultingWidgetTest, TwoClosesWithinTheDebounceRemoveOnlyTheFirst)
+{
+    openConsultations("close", 3);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 3));
+    testsupport::pumpFor(100);
+    const QString first = page->onlineTree()->node(0)->nodeKey();
+    const QString second = page->onlineTree()->node(1)->nodeKey();
+    clickDelete(page->onlineTree(), 0);
+    clickDelete(page->onlineTree(), 1);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    testsupport::pumpFor(400);
+    EXPECT_EQ(page->onlineTree()->nodeCount(), 2);
+    EXPECT_EQ(page->onlineTree()->node(QStringList{first}), nullptr);
+    EXPECT_NE(page->onlineTree()->node(QStringList{second}), nullptr);
+    // Past the debounce the next close goes through.
+    clickDelete(page->onlineTree(), 0);
+    EXPECT_TRUE(waitRows(page->onlineTree(), 1));
+}
+
+} // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+TEST_F(ConsultingWidgetTest, APageEndedLateLeavesItsSuccessorsFeed)
+{
+    // The panel makes the next page before the former one goes (deleteLater).
+    auto successor = std::make_unique<ConsultingWidget>();
+    successor->init();
+    successor->show();
+    page.reset();
+    openConsultations("successor", 2);
+    EXPECT_TRUE(waitRows(successor->onlineTree(), 2));
+}
+
+} // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+// The robot's answer to the customer, sent on the agent's side.
+Json::Value robotAnswer(const std::string& pin, u64 timestamp)
+{
+    Json::Value packet = customerMessage(pin, timestamp);
+    packet["from"]["app"] = "vi.ridiru";
+    packet["from"]["pin"] = "agent01";
+    packet["to"]["app"] = "im.customer";
+    packet["to"]["pin"] = pin;
+    packet["body"]["content"] = "an automatic answer";
+    packet["body"]["chatinfo"]["msgSourceFlag"] = 1;
+    return packet;
+}
+
+TEST_F(ConsultingWidgetTest, RobotRepliedSessionsHaveTheirGroupOnlyWhileTheSettingIsOne)
+{
+    auto service = SessionBaseDelegate::sessionService();
+    ASSERT_TRUE(service);
+    auto stored = std::make_shared<int>(0);
+    service->settingShowAutoReplyList(0, [stored](int result) { *stored = result; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }));
+    const u64 now = TimeCorrector::currentTimestamp();
+    standIn().pushAll({customerMessage("robot.answered", now - 5000), robotAnswer("robot.answered", now - 3000),
+                       customerMessage("still.waiting", now - 2000)});
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        TreeNode* node = page->onlineTree()->node(QStringList{QStringLiteral("robot.answered:im.customer:v1")});
+        return node && static_cast<QSessionInfo*>(node->userData)->replyType == 7;
+    })) << "the robot's answer marks the session";
+    EXPECT_FALSE(page->robotRepliedTitle()->isVisible());
+
+    *stored = 0;
+    service->settingShowAutoReplyList(1, [stored](int result) { *stored = result; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored != 0; }));
+    // The next delivery splits the list.
+    standIn().push(customerMessage("another", TimeCorrector::currentTimestamp()));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return page->robotRepliedTree()->nodeCount() == 1 && page->onlineTree()->nodeCount() == 2; }, 10000));
+    EXPECT_EQ(page->robotRepliedTree()->node(0)->nodeKey(), QStringLiteral("robot.answered:im.customer:v1"));
+    EXPECT_TRUE(page->robotRepliedTitle()->isVisible());
+    EXPECT_EQ(titleText(page->robotRepliedTitle()), QStringLiteral("robot replied [1]"));
+    EXPECT_TRUE(page->robotRepliedTree()->isVisible()) << "an untouched group opens by itself";
+}
+
+} // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+TEST_F(ConsultingWidgetTest, ClosingTheOpenSessionOpensItsNeighbourAndAnotherLeavesItOpen)
+{
+    auto service = SessionBaseDelegate::sessionService();
+    openConsultations("neighbour", 3);
+    ASSERT_TRUE(waitRows(page->onlineTree(), 3));
+    TreeWidget* tree = page->onlineTree();
+    const QString opened = tree->node(1)->nodeKey();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tree->model()->index(1, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == opened; }));
+
+    // Another row closed: the open session stays.
+    const QString other = tree->node(0)->nodeKey();
+    clickDelete(tree, 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->node(QStringList{other}) == nullptr; }, 10000));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(service->receptionSessionID(), opened);
+
+    // The open one closed: the session the service names next is opened.
+    ASSERT_TRUE(waitRows(tree, 2));
+    const QString remaining = tree->node(0)->nodeKey() == opened ? tree->node(1)->nodeKey() : tree->node(0)->nodeKey();
+    const int row = tree->node(0)->nodeKey() == opened ? 0 : 1;
+    clickDelete(tree, row);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return service->receptionSessionID() == remaining; }, 10000))
+        << service->receptionSessionID().toStdString();
+}
+
+} // namespace consultingwidgettest
+
+namespace consultingwidgettest {
+
+TEST_F(ConsultingWidgetTest, TheSortMenuMarksTheCurrentOrderAndStoresTheChosenOne)
+{
+    auto service = SessionBaseDelegate::sessionService();
+    auto entries = std::make_shared<QStringList>();
+    uitest::whenUp([] { return QApplication::activePopupWidget(); },
+                   [entries](QWidget* up) {
+                       auto* menu = qobject_cast<QMenu*>(up);
+                       if (!menu)
+                           return;
+                       QAction* byWait = nullptr;
+                       for (QAction* action : menu->actions()) {
+                           *entries << action->text();
+                           if (QMenu* sub = action->menu())
+                               for (QAction* inner : sub->actions())
+                                   *entries << QStringLiteral("  ") + inner->text();
+                           if (action->text() == QStringLiteral("Sort by wait time"))
+                               byWait = action;
+                       }
+                       menu->close();
+                       if (byWait)
+                           byWait->trigger();
+                   });
+    ASSERT_NE(service->sortSetting(), 3) << "the choice must change the order";
+    auto* sort = page->findChild<QWidget*>(QStringLiteral("SortBtn"));
+    ASSERT_TRUE(sort);
+    QTest::mouseClick(sort, Qt::LeftButton, Qt::NoModifier, sort->rect().center());
+    EXPECT_TRUE(testsupport::pumpUntil([entries] { return !entries->isEmpty(); }));
+    EXPECT_EQ(*entries, QStringList({QStringLiteral("Sort by customer message"),
+                                     QStringLiteral("  Customer message descending order"),
+                                     QStringLiteral("  Customer message ascending order"),
+                                     QStringLiteral("Sort by access time"), QStringLiteral("  New users enter from above"),
+                                     QStringLiteral("  New users enter from below"),
+                                     QStringLiteral("Sort by wait time")}));
+    EXPECT_TRUE(testsupport::pumpUntil([service] { return service->sortSetting() == 3; }));
+}
+
+} // namespace consultingwidgettest

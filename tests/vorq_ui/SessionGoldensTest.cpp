@@ -1,0 +1,187 @@
+// The current-session tree as the agent sees it at 96 and 144 DPI in both layouts (waiting
+// pills of every kind, an unread badge, marks, a session tag and the selected row), and
+// the consulted page with a customer list open.
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_ui/reception/session/ConsultedWidget.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
+#include "vorq_ui/reception/session/tree/SessionDelegate.h"
+#include "vorq_ui_base/AvatarImageCache.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GroupTitleWidget.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QCursor>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace vorq;
+
+namespace sessiongoldenstest {
+
+const char kGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
+
+int postToStandIn(devserver::DevServer& server, const char* path, const Json::Value& body)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(body);
+    return server.answerAs(path, exchange).status;
+}
+
+QString textBody(const char* text)
+{
+    Json::Value body(Json::objectValue);
+    body["type"] = 1;
+    Json::Value part(Json::objectValue);
+    part["type"] = 1;
+    part["content"] = text;
+    body["texts"].append(part);
+    return QString::fromStdString(JSONUtils::stringFromJSON(body));
+}
+
+QSessionInfo* session(const char* pin, double waitedSecs, int unread, const char* message)
+{
+    auto* made = new QSessionInfo;
+    made->sessionType = QSessionInfo::TypeConsultation;
+    made->venderID = QStringLiteral("v1");
+    made->appID = QStringLiteral("im.customer");
+    made->pin = QString::fromLatin1(pin);
+    made->sessionID = made->pin + QStringLiteral(":im.customer:v1");
+    made->sid = QStringLiteral("sid-") + made->pin;
+    made->unreadCount = unread;
+    made->lastMsg = textBody(message);
+    const u64 now = TimeCorrector::currentTimestamp();
+    // A day of a past year: its text is the same on every day the test runs.
+    made->lastTimestamp = 1710403200000ULL;
+    if (waitedSecs > 0)
+        made->noReplyTime = now - u64(waitedSecs * 1000);
+    return made;
+}
+
+class SessionGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<std::tuple<int, int>>
+{
+protected:
+    int dpi() const { return std::get<0>(GetParam()); }
+    int layout() const { return std::get<1>(GetParam()); }
+    void TearDown() override
+    {
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+        WorkbenchTest::TearDown();
+    }
+};
+
+TEST_P(SessionGoldensTest, TheCurrentSessionTree)
+{
+    Json::Value script(Json::objectValue);
+    for (const char* pin : {"marked.yellow.blue", "marked.all"}) {
+        Json::Value item(Json::objectValue);
+        item["appId"] = "im.customer";
+        item["pin"] = pin;
+        item["status"] = std::string(pin) == "marked.all" ? 15 : 5;
+        item["time"] = Json::UInt64(1000);
+        script["starred"].append(item);
+    }
+    ASSERT_EQ(postToStandIn(standIn(), "/waiter/script", script), 200);
+    const QString name = QStringLiteral("session_tree_%1_%2").arg(layout() == 1 ? "compact" : "standard").arg(dpi());
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, dpi(), QStringLiteral("geekblue"), [this]() -> QWidget* {
+            auto* host = new QWidget;
+            auto* delegate = new SessionDelegate(1, host);
+            delegate->layoutMode(layout());
+            auto* tree = new TreeWidget(delegate, host);
+            tree->init();
+            tree->setIndentation(0);
+            auto* column = new QVBoxLayout(host);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(tree);
+            const int rows = 8;
+            host->setFixedSize(DpiTool::scaleDefault(300), delegate->cellHeight() * rows + 2);
+            // Half a second into each wait: the text holds while the picture is taken.
+            auto deliver = [tree] {
+                QSessionInfo* tagged = session("tagged.vip", 0, 0, "Is the blue one in stock?");
+                QSessionTag tag;
+                tag.type = 1;
+                tag.name = QStringLiteral("VIP");
+                tagged->tags.append(tag);
+                const std::vector<QSessionInfo*> sessions = {
+                    session("wait.seconds", 45.5, 2, "Hello, anyone there?"),
+                    session("wait.minutes.seconds", 125.5, 0, "I ordered two, got one"),
+                    session("wait.three.minutes", 200.5, 1, "Can I change the address?"),
+                    session("wait.four.minutes", 250.5, 0, "Please answer"),
+                    session("wait.over.ten", 700.5, 12, "Still waiting for the refund"),
+                    session("marked.yellow.blue", 0, 0, "Thanks, that helps"),
+                    session("marked.all", 0, 0, "See you"),
+                    tagged};
+                QVector<TreeNode*> nodes;
+                for (QSessionInfo* made : sessions)
+                    nodes.append(new TreeNode(SessionBaseCell::kRowNode, made->sessionID, made, nullptr));
+                tree->replaceNodes(nodes, false);
+                tree->setCurrentNode(QStringList{sessions[5]->sessionID});
+            };
+            deliver();
+            host->show();
+            QCursor::setPos(QPoint(5000, 5000));
+            // The marks come with the customers' flags from the stand-in, and the avatars.
+            testsupport::pumpFor(1500);
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; });
+            // A fresh delivery just before the picture: the rows keep what their cells
+            // bound, and the waits are those given.
+            deliver();
+            tree->viewport()->repaint();
+            return host;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(DpiLayout, SessionGoldensTest,
+                         ::testing::Combine(::testing::Values(96, 144), ::testing::Values(0, 1)));
+
+class ConsultedGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void TearDown() override
+    {
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+        WorkbenchTest::TearDown();
+    }
+};
+
+TEST_P(ConsultedGoldensTest, TheConsultedPageWithTheBlacklistOpen)
+{
+    Json::Value script(Json::objectValue);
+    for (const char* pin : {"black.one", "black.two", "black.three"}) {
+        Json::Value item(Json::objectValue);
+        item["app1"] = "im.customer";
+        item["pin1"] = pin;
+        script["blackList"].append(item);
+    }
+    ASSERT_EQ(postToStandIn(standIn(), "/waiter/script", script), 200);
+    const QString name = QStringLiteral("consulted_page_%1").arg(GetParam());
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, GetParam(), QStringLiteral("geekblue"), []() -> QWidget* {
+            auto* page = new ConsultedWidget;
+            page->init();
+            page->setFixedSize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(520));
+            page->show();
+            GroupTitleWidget* title = page->title(ConsultedWidget::Blacklist);
+            QTest::mouseClick(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+            testsupport::pumpUntil([&] { return page->tree(ConsultedWidget::Blacklist)->nodeCount() == 3; });
+            QCursor::setPos(QPoint(5000, 5000));
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; });
+            testsupport::pumpFor(800);
+            page->repaint();
+            return page;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ConsultedGoldensTest, ::testing::Values(96, 144));
+
+} // namespace sessiongoldenstest
