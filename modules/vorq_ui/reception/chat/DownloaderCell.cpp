@@ -239,7 +239,7 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     const QRect box(row.x() + DpiTool::scaleDefault(40), row.y() + (rowHeight - DpiTool::scaleDefault(48)) / 2, DpiTool::scaleDefault(48), DpiTool::scaleDefault(48));
     drawFileIcon(painter, *record, box);
 
-    const QFont font = UiUtils::getDefaultFont(DpiTool::scaleDefault(12), 50);
+    const QFont font = UiUtils::getDefaultFont(12, 50);
     painter->setFont(font);
     const QFontMetrics metrics(font);
     const int line = DpiTool::scaleDefault(20);
