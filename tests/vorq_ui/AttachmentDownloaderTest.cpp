@@ -117,6 +117,14 @@ protected:
     }
 
     static AttachmentDownloader* window() { return AttachmentDownloader::instance(); }
+    // The window once the service has told it the stored list, so that a report the case
+    // feeds is not replaced by that first one.
+    static AttachmentDownloader* showReported()
+    {
+        AttachmentDownloader* shown = AttachmentDownloader::showDownloader(4);
+        EXPECT_TRUE(testsupport::pumpUntil([shown] { return shown->reportCount() > 0; }, kWaitMs));
+        return shown;
+    }
     static const QAttachmentDownload* listed(const QString& msgId)
     {
         AttachmentDownloader* shown = window();
@@ -343,8 +351,7 @@ TEST_F(AttachmentDownloaderTest, OpeningAFileAsksTheFileManagerOnTheSessionBus)
 // speak of the rows shown, and a delete never reaches a hidden record.
 TEST_F(AttachmentDownloaderTest, TheSelectionKeepsOnlyListedRecordsAcrossReports)
 {
-    AttachmentDownloader::showDownloader(4);
-    ASSERT_TRUE(testsupport::pumpUntil([] { return window()->isVisible(); }));
+    showReported();
     window()->updateDownloadList(report({record(13, 2, "c.pdf"), record(12, -70, "b.pdf"), record(11, -1, "a.pdf")}));
     window()->tree()->viewport()->repaint();
     clickTree(tickPoint(rowOf(13)));
@@ -408,7 +415,7 @@ TEST_F(AttachmentDownloaderTest, DeleteWithNothingSelectedSendsNothingAndAConfir
 
 TEST_F(AttachmentDownloaderTest, AThousandRecordReportListsEveryRowAndKeepsTheScrollPosition)
 {
-    AttachmentDownloader* shown = AttachmentDownloader::showDownloader(4);
+    AttachmentDownloader* shown = showReported();
     std::vector<QAttachmentDownload> records;
     for (u64 id = 1000; id >= 1; --id)
         records.push_back(record(id, int(id % 3) - 1, QStringLiteral("file-%1.pdf").arg(id)));
@@ -444,7 +451,7 @@ TEST_F(AttachmentDownloaderTest, AThumbnailThatIsNoImageKeepsTheIconAndPicturesD
     QAttachmentDownload good = record(1, 2, "wide.png", 3);
     good.thumb = folder.path() + "/wide.png";
 
-    AttachmentDownloader* shown = AttachmentDownloader::showDownloader(4);
+    AttachmentDownloader* shown = showReported();
     const int before = DownloaderCell::thumbnailDecodes();
     shown->updateDownloadList(report({broken, good}));
     shown->tree()->viewport()->repaint();
@@ -498,7 +505,7 @@ TEST_P(AttachmentDownloaderGoldenTest, RowsInEachStateLookAsTheirGolden)
     const QString name = QString("download_manager_%1").arg(GetParam());
     const testsupport::GoldenResult result =
         testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
-            AttachmentDownloader* shown = AttachmentDownloader::showDownloader(4);
+            AttachmentDownloader* shown = showReported();
             QAttachmentDownload done = record(8, 2, "photo.png", 3);
             done.thumb = folder.path() + "/photo.png";
             done.fileSize = "1.2 MB";

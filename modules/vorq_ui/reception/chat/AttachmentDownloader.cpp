@@ -251,6 +251,7 @@ void AttachmentDownloader::startDownloads(const QVector<QAttachmentDownload>& re
 
 void AttachmentDownloader::updateDownloadList(const QVector<QAttachmentDownload*>& records)
 {
+    ++m_reports;
     m_listedIds.clear();
     const int scroll = m_tree->scrollPos(true);
     QVector<TreeNode*> nodes;
