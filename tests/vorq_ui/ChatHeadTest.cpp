@@ -351,4 +351,72 @@ TEST_F(ChatHeadTest, TheCustomerNameFromTheReportReachesTheRedPacket)
     EXPECT_TRUE(head->customerName().isEmpty());
 }
 
+// A shop whose agents may blacklist (the gray switch on before the login): the head's menu
+// offers the blacklist next to the report, by the customer's state.
+class ChatHeadBlacklistTest : public ChatHeadTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool switched = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            made.server.handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&,
+                                                                          const devserver::HttpExchange&) {
+                Json::Value data(Json::objectValue);
+                data["ADD_BLACKLIST_GRAY"] = true;
+                Json::Value answer = gatewayBody(Json::Value());
+                answer.removeMember("body");
+                answer["data"] = data;
+                return devserver::HttpAnswer::json(answer);
+            });
+            switched = true;
+            return std::string();
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!switched)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        ChatHeadTest::SetUp();
+    }
+};
+
+TEST_F(ChatHeadBlacklistTest, TheMenuOffersAddingOrRemovingByTheCustomersState)
+{
+    ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->addBlackListEnaable(); }, kWaitMs));
+    head->switchSession("key-b", session(4, "vi.ridiru", "black-buyer"));
+    for (int blackState : {0, 1}) {
+        head->updateCustomerInfo(blackState);
+        auto actions = std::make_shared<QStringList>();
+        auto asked = std::make_shared<QString>();
+        const QString wanted = blackState ? QStringLiteral("del blacklist") : QStringLiteral("add blacklist");
+        popupsteps::whenMenu([actions, wanted](QMenu* menu) {
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                *actions << action->text();
+            popupsteps::choose(menu, wanted);
+        });
+        if (blackState) {
+            // Removing asks first.
+            popupsteps::whenModal(
+                nullptr,
+                [asked](QWidget* dialog) {
+                    if (!dialog)
+                        return;
+                    *asked = textsOf(dialog);
+                    if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancleBtn")))
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                    else
+                        dialog->close();
+                },
+                kWaitMs);
+        }
+        QTest::mouseClick(button("TipOffBtn"), Qt::LeftButton);
+        EXPECT_EQ(*actions, (QStringList{QStringLiteral("tip off"), wanted})) << blackState;
+        if (blackState) {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return !asked->isEmpty(); }, kWaitMs));
+        }
+        EXPECT_NE(head->findChild<QObject*>(QStringLiteral("HeadBlacklist")), nullptr) << blackState;
+    }
+}
+
 } // namespace chatheadtest
