@@ -19,7 +19,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QSvgRenderer>
+#include <QtMath>
 #include <QApplication>
 
 #include <atomic>
@@ -116,14 +118,51 @@ const QFontMetrics& rowMetrics()
     return *rowFontFor().metrics;
 }
 
-// One line of text, vertically centred in the rectangle, at its left or centred. Drawn at a
-// baseline: the rectangle form of drawText lays the text out anew for every row.
-void drawLine(QPainter* painter, const QFontMetrics& metrics, const QRect& rect, const QString& text,
-              bool centred = false)
+// Laid-out texts of the rows by font size and text, so that a row drawn again (hover,
+// progress, the next report, scrolling back) lays out none of its texts anew. Main thread.
+QStaticText& laidOut(const QString& text)
 {
-    const int x = centred ? rect.x() + (rect.width() - metrics.horizontalAdvance(text)) / 2 : rect.x();
-    const int baseline = rect.y() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
-    painter->drawText(QPoint(x, baseline), text);
+    static QHash<QString, QStaticText> texts;
+    static int pixelSize = -1;
+    const int size = DpiTool::scaleDefault(12);
+    if (size != pixelSize || texts.size() > 8000) {
+        texts.clear();
+        pixelSize = size;
+    }
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        it = texts.insert(text, QStaticText(text));
+        it->setTextFormat(Qt::PlainText);
+        it->prepare(QTransform(), rowFont());
+    }
+    return it.value();
+}
+
+int advanceOf(const QString& text)
+{
+    return qCeil(laidOut(text).size().width());
+}
+
+// The text cut to the width with "…", remembered by text, width and mode.
+QString elided(const QString& text, Qt::TextElideMode mode, int width)
+{
+    static QHash<QString, QString> cut;
+    if (cut.size() > 8000)
+        cut.clear();
+    const QString key = QString::number(DpiTool::scaleDefault(12)) + QLatin1Char(':') + QString::number(width) +
+                        QLatin1Char(':') + QString::number(int(mode)) + QLatin1Char(':') + text;
+    auto it = cut.find(key);
+    if (it == cut.end())
+        it = cut.insert(key, rowMetrics().elidedText(text, mode, width));
+    return it.value();
+}
+
+// One line of text, vertically centred in the rectangle, at its left or centred.
+void drawLine(QPainter* painter, const QRect& rect, const QString& text, bool centred = false)
+{
+    const QStaticText& line = laidOut(text);
+    const int x = centred ? rect.x() + (rect.width() - qCeil(line.size().width())) / 2 : rect.x();
+    painter->drawStaticText(QPoint(x, rect.y() + (rect.height() - rowMetrics().height()) / 2), line);
 }
 
 // A picture narrower than the box keeps its width at the full height; else one lower than
@@ -306,7 +345,6 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
 
     const QFont& font = rowFont();
     painter->setFont(font);
-    const QFontMetrics& metrics = rowMetrics();
     const int line = DpiTool::scaleDefault(20);
     const int gap = DpiTool::scaleDefault(4);
     const bool downloading = record->state == 1;
@@ -342,18 +380,17 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
         buttonIcon = QStringLiteral(":/svg/download/retry.svg");
         buttonText = QCoreApplication::translate("DownloaderCell", "retry");
     }
-    const int labelWidth = metrics.horizontalAdvance(buttonText) + DpiTool::scaleDefault(4);
+    const int labelWidth = advanceOf(buttonText) + DpiTool::scaleDefault(4);
     const QRect label(right - labelWidth, top + (line - DpiTool::scaleDefault(18)) / 2, labelWidth, DpiTool::scaleDefault(18));
     const QRect buttonIconRect(label.left() - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
     painter->setPen(buttonColour);
-    drawLine(painter, metrics, label, buttonText, true);
+    drawLine(painter, label, buttonText, true);
     drawSvg(painter, buttonIcon, buttonIconRect);
     m_areas[area - 1] = QRect(buttonIconRect.left(), top, iconSide + labelWidth, line);
 
     const int titleWidth = std::max(0, buttonIconRect.left() - DpiTool::scaleDefault(8) - textLeft);
     painter->setPen(kTitleColour);
-    drawLine(painter, metrics, QRect(textLeft, top, titleWidth, line),
-                      metrics.elidedText(record->fileName, Qt::ElideMiddle, titleWidth));
+    drawLine(painter, QRect(textLeft, top, titleWidth, line), elided(record->fileName, Qt::ElideMiddle, titleWidth));
 
     int lastTop = firstLine.bottom() + 1 + gap;
     if (downloading) {
@@ -373,9 +410,9 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     const QString state = stateText(record->state);
     int x = textLeft;
     if (!state.isEmpty()) {
-        const int stateWidth = metrics.horizontalAdvance(state) + DpiTool::scaleDefault(8);
+        const int stateWidth = advanceOf(state) + DpiTool::scaleDefault(8);
         painter->setPen(stateColor(record->state));
-        drawLine(painter, metrics, QRect(x, lastTop, stateWidth, line), state);
+        drawLine(painter, QRect(x, lastTop, stateWidth, line), state);
         x += stateWidth;
     }
     QString detail = record->fileSize;
@@ -387,8 +424,7 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     if (!detail.isEmpty()) {
         const int detailWidth = std::max(0, textLeft + textWidth - x);
         painter->setPen(kGreyText);
-        drawLine(painter, metrics, QRect(x, lastTop, detailWidth, line),
-                          metrics.elidedText(detail, Qt::ElideRight, detailWidth));
+        drawLine(painter, QRect(x, lastTop, detailWidth, line), elided(detail, Qt::ElideRight, detailWidth));
     }
     painter->restore();
     return 0;
