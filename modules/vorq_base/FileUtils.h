@@ -120,11 +120,16 @@ public:
     // The file holds exactly CipherUtils::aes256Encrypt(text, key).
     static bool encryptAndWriteFile(const std::string& key, const std::string& text, const std::string& path);
     static std::string readFileAndDecrypt(const std::string& key, const std::string& path);
-    // Through the desktop (QDesktopServices): the file with its default application,
-    // the folder that holds it in the file manager.
+    // Through the desktop (QDesktopServices): the file with its default application.
     static void openFile(const QString& path);
+    // The file selected in the file manager (org.freedesktop.FileManager1.ShowItems on
+    // the session bus), else the folder that holds it through the desktop. Returns at once.
     static void openFileDirectory(const QString& path);
+    // The bus connection (by name) that openFileDirectory asks in place of the session
+    // bus; empty: the session bus. For tests, whose process found no session bus at start.
+    static void setFileManagerBus(const QString& connectionName);
 
 private:
     static QString m_appCachePath;
+    static QString m_fileManagerBus;
 };

@@ -310,6 +310,21 @@ bool VORQCore::offlineSyncGray() const
     return m_context && m_context->offlinePresenceSync();
 }
 
+bool VORQCore::addBlackListEnaable() const
+{
+    if (!m_context)
+        return false;
+    std::shared_ptr<SettingService> settings = m_context->settingService();
+    const bool settingSwitch = settings && settings->getAddBlacklistSwitch();
+    std::shared_ptr<WaiterService> waiter = m_context->waiterService();
+    const int mallType = waiter ? waiter->mallType() : 0;
+    if (mallType == 33)
+        return settingSwitch;
+    if (mallType == 22 || mallType == 44)
+        return m_context->addBlacklistGray();
+    return false;
+}
+
 CoreConfig VORQCore::getCoreConfig() const
 {
     return m_context ? m_context->coreConfig() : CoreConfig();
@@ -348,19 +363,6 @@ std::string VORQCore::getAuthUserIp() const
 std::string VORQCore::getVenderId() const
 {
     return m_context ? m_context->venderId() : std::string();
-}
-
-bool VORQCore::addBlackListEnaable() const
-{
-    auto waiter = waiterService();
-    const int mall = waiter ? waiter->mallType() : 0;
-    if (mall == 22 || mall == 44)
-        return m_context && m_context->addBlacklistGray();
-    if (mall == 33) {
-        auto settings = settingService();
-        return settings && settings->getAddBlacklistSwitch();
-    }
-    return false;
 }
 
 int VORQCore::getVenderMode() const

@@ -113,39 +113,10 @@ QString textsOf(QWidget* widget)
     return texts.join('|');
 }
 
+using uitest::choose;
+using uitest::whenMenu;
+using uitest::whenModal;
 using uitest::whenUp;
-
-void whenMenu(std::function<void(QMenu*)> step)
-{
-    whenUp([] { return QApplication::activePopupWidget(); },
-           [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
-}
-
-void whenModal(QWidget* notThis, std::function<void(QWidget*)> step, int timeoutMs = 5000)
-{
-    QPointer<QWidget> skip(notThis);
-    whenUp(
-        [skip] {
-            QWidget* modal = QApplication::activeModalWidget();
-            return modal && modal != skip ? modal : nullptr;
-        },
-        step, timeoutMs);
-}
-
-// Closes the menu and chooses the action by its text.
-void choose(QMenu* menu, const QString& text)
-{
-    if (!menu)
-        return;
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            menu->close();
-            action->trigger();
-            return;
-        }
-    }
-    menu->close();
-}
 
 void clickButton(QWidget* dialog, const char* name)
 {

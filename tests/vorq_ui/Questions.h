@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,6 +32,39 @@ inline void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)>
         step(up);
     });
     poll->start(0);
+}
+
+inline void whenMenu(std::function<void(QMenu*)> step)
+{
+    whenUp([] { return QApplication::activePopupWidget(); },
+           [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
+}
+
+// The next modal dialog other than notThis.
+inline void whenModal(QWidget* notThis, std::function<void(QWidget*)> step, int timeoutMs = 5000)
+{
+    QPointer<QWidget> skip(notThis);
+    whenUp(
+        [skip] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal != skip ? modal : nullptr;
+        },
+        step, timeoutMs);
+}
+
+// Closes the menu and chooses the action by its text.
+inline void choose(QMenu* menu, const QString& text)
+{
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            menu->close();
+            action->trigger();
+            return;
+        }
+    }
+    menu->close();
 }
 
 // Answers the next modal question (a vorq::CommonTipDialog), confirming or cancelling it

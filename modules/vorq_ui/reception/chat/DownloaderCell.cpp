@@ -1,0 +1,524 @@
+#include "DownloaderCell.h"
+
+#include "DownloaderDelegate.h"
+#include "vorq_base/ConcurrentQueue.h"
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_core/AttachmentTypes.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStaticText>
+#include <QSvgRenderer>
+#include <QtMath>
+#include <QApplication>
+
+#include <atomic>
+
+namespace vorq {
+
+namespace {
+
+const QColor kRowColour(0xFD, 0xFD, 0xFD);
+const QColor kHoverColour(0xEF, 0xF3, 0xFF);
+const QColor kSelectedColour(0xE1, 0xE9, 0xFE);
+const QColor kTitleColour(0x26, 0x26, 0x26);
+const QColor kGreyText(0x8C, 0x8C, 0x8C);
+const QColor kBlue(0x37, 0x68, 0xFA);
+const QColor kRed(0xF3, 0x3B, 0x50);
+const QColor kGreen(0x00, 0xB2, 0x6F);
+const QColor kBoxColour(0xF7, 0xF7, 0xF7);
+
+std::atomic<int> s_decodes{0};
+
+
+
+QString thumbnailKey(const QString& path, int edge)
+{
+    return QString::number(edge) + QLatin1Char(':') + path;
+}
+
+// Decoded thumbnails of the process by path and size, so that cells rebound while the
+// list scrolls, and the next list report, decode none again (main thread only).
+QCache<QString, QPixmap>& decodedThumbnails()
+{
+    static QCache<QString, QPixmap> cache(32 * 1024 * 1024);
+    return cache;
+}
+
+// Rendered icons by path and size: an icon is parsed once, not at every row drawn.
+QPixmap renderedIcon(const QString& path, const QSize& size)
+{
+    static QHash<QString, QPixmap> icons;
+    const QString key = thumbnailKey(path, size.width()) + QLatin1Char('x') + QString::number(size.height());
+    auto it = icons.find(key);
+    if (it != icons.end())
+        return it.value();
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap icon(size * ratio);
+    icon.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    if (renderer.isValid()) {
+        QPainter painter(&icon);
+        renderer.render(&painter);
+    }
+    icon.setDevicePixelRatio(ratio);
+    icons.insert(key, icon);
+    return icon;
+}
+
+// Paths whose picture did not decode, by path and size.
+QHash<QString, bool>& failedThumbnails()
+{
+    static QHash<QString, bool> failed;
+    return failed;
+}
+
+void drawSvg(QPainter* painter, const QString& path, const QRect& target)
+{
+    painter->drawPixmap(target, renderedIcon(path, target.size()));
+}
+
+// The rows' font and its metrics, made again only when the scale changes: building a
+// font for every row drawn costs more than the row.
+struct RowFont
+{
+    int pixelSize = -1;
+    QFont font;
+    std::unique_ptr<QFontMetrics> metrics;
+};
+RowFont& rowFontFor()
+{
+    static RowFont cached;
+    const int pixelSize = DpiTool::scaleDefault(12);
+    if (cached.pixelSize != pixelSize) {
+        cached.pixelSize = pixelSize;
+        cached.font = UiUtils::getDefaultFont(12, 50);
+        cached.metrics = std::make_unique<QFontMetrics>(cached.font);
+    }
+    return cached;
+}
+const QFont& rowFont()
+{
+    return rowFontFor().font;
+}
+const QFontMetrics& rowMetrics()
+{
+    return *rowFontFor().metrics;
+}
+
+// Laid-out texts of the rows by font size and text, so that a row drawn again (hover,
+// progress, the next report, scrolling back) lays out none of its texts anew. Main thread.
+QStaticText& laidOut(const QString& text)
+{
+    static QHash<QString, QStaticText> texts;
+    static int pixelSize = -1;
+    const int size = DpiTool::scaleDefault(12);
+    if (size != pixelSize || texts.size() > 8000) {
+        texts.clear();
+        pixelSize = size;
+    }
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        it = texts.insert(text, QStaticText(text));
+        it->setTextFormat(Qt::PlainText);
+        it->prepare(QTransform(), rowFont());
+    }
+    return it.value();
+}
+
+int advanceOf(const QString& text)
+{
+    return qCeil(laidOut(text).size().width());
+}
+
+// The text cut to the width with "…", remembered by text, width and mode.
+QString elided(const QString& text, Qt::TextElideMode mode, int width)
+{
+    static QHash<QString, QString> cut;
+    if (cut.size() > 8000)
+        cut.clear();
+    const QString key = QString::number(DpiTool::scaleDefault(12)) + QLatin1Char(':') + QString::number(width) +
+                        QLatin1Char(':') + QString::number(int(mode)) + QLatin1Char(':') + text;
+    auto it = cut.find(key);
+    if (it == cut.end())
+        it = cut.insert(key, rowMetrics().elidedText(text, mode, width));
+    return it.value();
+}
+
+// One line of text, vertically centred in the rectangle, at its left or centred.
+void drawLine(QPainter* painter, const QRect& rect, const QString& text, bool centred = false)
+{
+    const QStaticText& line = laidOut(text);
+    const int x = centred ? rect.x() + (rect.width() - qCeil(line.size().width())) / 2 : rect.x();
+    painter->drawStaticText(QPoint(x, rect.y() + (rect.height() - rowMetrics().height()) / 2), line);
+}
+
+// A picture narrower than the box keeps its width at the full height; else one lower than
+// the box keeps its height at the full width.
+QRect fittedTarget(const QSize& picture, const QRect& box)
+{
+    if (picture.width() < box.width())
+        return QRect(box.x() + (box.width() - picture.width()) / 2, box.y(), picture.width(), box.height());
+    if (picture.height() < box.height())
+        return QRect(box.x(), box.y() + (box.height() - picture.height()) / 2, box.width(), picture.height());
+    return box;
+}
+
+} // namespace
+
+DownloaderCell::DownloaderCell()
+    : m_alive(std::make_shared<WeakFlag>())
+{
+}
+
+DownloaderCell::~DownloaderCell()
+{
+    leaveNode();
+    m_alive.reset();
+}
+
+QString DownloaderCell::stateText(int state)
+{
+    switch (state) {
+    case 0:
+        return QCoreApplication::translate("DownloaderCell", "Waiting");
+    case 1:
+        return QCoreApplication::translate("DownloaderCell", "Downloading");
+    case 2:
+        return QCoreApplication::translate("DownloaderCell", "Succeed");
+    case -1:
+        return QCoreApplication::translate("DownloaderCell", "Canceled");
+    case -60:
+        return QCoreApplication::translate("DownloaderCell", "File not exist");
+    case -70:
+        return QCoreApplication::translate("DownloaderCell", "Download Failed");
+    case -80:
+        return QCoreApplication::translate("DownloaderCell", "Copy Failed");
+    case -90:
+        return QCoreApplication::translate("DownloaderCell", "Message not exist");
+    default:
+        return QString();
+    }
+}
+
+QColor DownloaderCell::stateColor(int state)
+{
+    switch (state) {
+    case 0:
+        return kGreyText;
+    case 1:
+        return kBlue;
+    case 2:
+        return kGreen;
+    case -1:
+    case -60:
+    case -70:
+    case -80:
+    case -90:
+        return kRed;
+    default:
+        return kTitleColour;
+    }
+}
+
+QString DownloaderCell::iconPath(int contentType, const QString& suffix)
+{
+    if (contentType == 3)
+        return QStringLiteral(":/svg/download/image.svg");
+    if (contentType == 6)
+        return QStringLiteral(":/svg/download/video.svg");
+    if (contentType == 5) {
+        const QString lower = suffix.toLower();
+        for (const char* kind : {"pdf", "xls", "ppt", "doc"}) {
+            if (lower.contains(QLatin1String(kind)))
+                return QStringLiteral(":/svg/download/%1.svg").arg(QLatin1String(kind));
+        }
+    }
+    return QStringLiteral(":/svg/download/file.svg");
+}
+
+QHash<QString, std::vector<DownloaderCell::ThumbnailWaiter>>& DownloaderCell::thumbnailWaiters()
+{
+    static QHash<QString, std::vector<ThumbnailWaiter>> waiters;
+    return waiters;
+}
+
+int DownloaderCell::thumbnailDecodes()
+{
+    return s_decodes.load();
+}
+
+void DownloaderCell::setNode(TreeNode* node)
+{
+    if (node == boundNode)
+        return;
+    leaveNode();
+    boundNode = node;
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(node);
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr;
+    if (!record || !chat)
+        return;
+    auto* observer = new QAttachmentDownloadObserver();
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    observer->onDownloadChanged = [this, alive](const QAttachmentDownload& current) {
+        if (!alive.expired())
+            recordChanged(current);
+    };
+    m_observer = observer;
+    chat->addAttachmentDownloadObserver(*record, observer);
+}
+
+void DownloaderCell::resetNode()
+{
+    leaveNode();
+}
+
+void DownloaderCell::leaveNode()
+{
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(boundNode);
+    if (m_observer && record) {
+        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+        if (std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr)
+            chat->removeAttachmentDownloadObserver(record->sessionType, record->downloadID, m_observer);
+    }
+    m_observer = nullptr;
+    m_thumb.reset();
+    boundNode = nullptr;
+}
+
+void DownloaderCell::recordChanged(const QAttachmentDownload& current)
+{
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(boundNode);
+    if (!record || record->downloadID != current.downloadID)
+        return;
+    if (record->state == current.state && record->progress == current.progress && record->thumb == current.thumb)
+        return;
+    record->state = current.state;
+    record->progress = current.progress;
+    record->thumb = current.thumb;
+    if (current.state == 2 && m_thumb && m_thumb->loadState != 1) {
+        m_thumb->loadState = 0;
+        m_thumb->path.clear();
+        failedThumbnails().remove(thumbnailKey(current.thumb, m_thumb->target.width()));
+    }
+    emit currentChanged();
+}
+
+int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(node);
+    if (!record || !painter)
+        return 0;
+    const QRect row = option.rect;
+    const int width = row.width();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(row, kRowColour);
+    if (option.hovered || option.selected) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(row), DpiTool::scaleDefault(4), DpiTool::scaleDefault(4));
+        painter->fillPath(rounded, option.hovered ? kHoverColour : kSelectedColour);
+    }
+
+    const int rowHeight = row.height();
+    const QRect check(row.x() + DpiTool::scaleDefault(12), row.y() + (rowHeight - DpiTool::scaleDefault(16)) / 2, DpiTool::scaleDefault(16), DpiTool::scaleDefault(16));
+    if ((m_checkFlags & kCheckable) && (m_checkFlags & kTicked))
+        drawSvg(painter, QStringLiteral(":/svg/base/check_box_sel.svg"), check);
+    else if (m_checkFlags & kUnticked)
+        drawSvg(painter, QStringLiteral(":/svg/base/check_box.svg"), check);
+
+    const QRect box(row.x() + DpiTool::scaleDefault(40), row.y() + (rowHeight - DpiTool::scaleDefault(48)) / 2, DpiTool::scaleDefault(48), DpiTool::scaleDefault(48));
+    drawFileIcon(painter, *record, box);
+
+    const QFont& font = rowFont();
+    painter->setFont(font);
+    const int line = DpiTool::scaleDefault(20);
+    const int gap = DpiTool::scaleDefault(4);
+    const bool downloading = record->state == 1;
+    const int block = downloading ? line + gap + DpiTool::scaleDefault(6) + gap + line : line + gap + line;
+    const int top = row.y() + (rowHeight - block) / 2;
+    const int textLeft = row.x() + DpiTool::scaleDefault(100);
+    const int textWidth = width - DpiTool::scaleDefault(220);
+    const QRect firstLine(textLeft, top, textWidth, line);
+
+    for (QRect& area : m_areas)
+        area = QRect();
+    int right = row.x() + width - DpiTool::scaleDefault(22);
+    const int iconSide = DpiTool::scaleDefault(14);
+    const QRect deleteIcon(right - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
+    drawSvg(painter, QStringLiteral(":/svg/download/del.svg"), deleteIcon);
+    m_areas[AreaDelete - 1] = QRect(right - iconSide, top, iconSide, line);
+    right -= iconSide + DpiTool::scaleDefault(8);
+
+    QString buttonIcon;
+    QString buttonText;
+    QColor buttonColour = kBlue;
+    int area = AreaRetry;
+    if (record->state == 2) {
+        buttonIcon = QStringLiteral(":/svg/download/folder.svg");
+        buttonText = QCoreApplication::translate("DownloaderCell", "open");
+        area = AreaOpen;
+    } else if (record->state == 0 || downloading) {
+        buttonIcon = QStringLiteral(":/svg/download/cancel.svg");
+        buttonText = QCoreApplication::translate("DownloaderCell", "cancel");
+        buttonColour = kRed;
+        area = AreaCancel;
+    } else {
+        buttonIcon = QStringLiteral(":/svg/download/retry.svg");
+        buttonText = QCoreApplication::translate("DownloaderCell", "retry");
+    }
+    const int labelWidth = advanceOf(buttonText) + DpiTool::scaleDefault(4);
+    const QRect label(right - labelWidth, top + (line - DpiTool::scaleDefault(18)) / 2, labelWidth, DpiTool::scaleDefault(18));
+    const QRect buttonIconRect(label.left() - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
+    painter->setPen(buttonColour);
+    drawLine(painter, label, buttonText, true);
+    drawSvg(painter, buttonIcon, buttonIconRect);
+    m_areas[area - 1] = QRect(buttonIconRect.left(), top, iconSide + labelWidth, line);
+
+    const int titleWidth = std::max(0, buttonIconRect.left() - DpiTool::scaleDefault(8) - textLeft);
+    painter->setPen(kTitleColour);
+    drawLine(painter, QRect(textLeft, top, titleWidth, line), elided(record->fileName, Qt::ElideMiddle, titleWidth));
+
+    int lastTop = firstLine.bottom() + 1 + gap;
+    if (downloading) {
+        const QRectF bar(textLeft, lastTop, textWidth, DpiTool::scaleDefault(6));
+        QPainterPath track;
+        track.addRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+        painter->fillPath(track, kBoxColour);
+        const int percent = std::max(0, std::min(100, record->progress));
+        if (percent > 0) {
+            QPainterPath done;
+            done.addRoundedRect(QRectF(bar.x(), bar.y(), bar.width() * percent / 100.0, bar.height()),
+                                bar.height() / 2, bar.height() / 2);
+            painter->fillPath(done, kBlue);
+        }
+        lastTop += DpiTool::scaleDefault(6) + gap;
+    }
+    const QString state = stateText(record->state);
+    int x = textLeft;
+    if (!state.isEmpty()) {
+        const int stateWidth = advanceOf(state) + DpiTool::scaleDefault(8);
+        painter->setPen(stateColor(record->state));
+        drawLine(painter, QRect(x, lastTop, stateWidth, line), state);
+        x += stateWidth;
+    }
+    QString detail = record->fileSize;
+    if (!record->pin.isEmpty() && !record->msgTime.isEmpty()) {
+        if (!detail.isEmpty())
+            detail += QStringLiteral("  |  ");
+        detail += QCoreApplication::translate("DownloaderCell", "%1 send in %2").arg(record->pin, record->msgTime);
+    }
+    if (!detail.isEmpty()) {
+        const int detailWidth = std::max(0, textLeft + textWidth - x);
+        painter->setPen(kGreyText);
+        drawLine(painter, QRect(x, lastTop, detailWidth, line), elided(detail, Qt::ElideRight, detailWidth));
+    }
+    painter->restore();
+    return 0;
+}
+
+void DownloaderCell::drawFileIcon(QPainter* painter, const QAttachmentDownload& record, const QRect& box)
+{
+    const QString icon = iconPath(record.contentType, record.suffix);
+    const bool pictured = record.contentType == 3 || record.contentType == 6;
+    if (!pictured || record.thumb.isEmpty()) {
+        m_thumb.reset();
+        drawSvg(painter, icon, box);
+        return;
+    }
+    if (!m_thumb || m_thumb->path != record.thumb)
+        loadThumbnail(record.thumb, box);
+    if (m_thumb->loadState != 1 || m_thumb->picture.isNull()) {
+        drawSvg(painter, icon, box);
+        return;
+    }
+    // The row moves as the list scrolls: the picture is fitted into today's box.
+    m_thumb->target = fittedTarget(m_thumb->picture.size(), box);
+    if (m_thumb->target != box) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(box), DpiTool::scaleDefault(4), DpiTool::scaleDefault(4));
+        painter->fillPath(rounded, kBoxColour);
+    }
+    painter->drawPixmap(m_thumb->target, m_thumb->picture);
+}
+
+void DownloaderCell::loadThumbnail(const QString& path, const QRect& box)
+{
+    if (!m_thumb)
+        m_thumb = std::make_unique<Thumbnail>();
+    m_thumb->path = path;
+    m_thumb->picture = QPixmap();
+    m_thumb->loadState = 0;
+    m_thumb->target = box;
+    const QString key = thumbnailKey(path, box.width());
+    if (QPixmap* decoded = decodedThumbnails().object(key)) {
+        takeThumbnail(*decoded);
+        return;
+    }
+    if (failedThumbnails().contains(key)) {
+        takeThumbnail(QPixmap());
+        return;
+    }
+    // Cells that want a picture already on its way wait for it with the first one.
+    std::vector<ThumbnailWaiter>& waiting = thumbnailWaiters()[key];
+    const bool started = !waiting.empty();
+    waiting.push_back({m_alive, this});
+    if (started)
+        return;
+    const int edge = box.width();
+    ConcurrentQueue::defaultQueue()->dispatchAsync([path, edge, key] {
+        ++s_decodes;
+        QImage image = ImageUtils::readImage(path, edge);
+        MainQueue::asyncDispatch([path, key, image] {
+            const QPixmap picture = QPixmap::fromImage(image);
+            if (picture.isNull())
+                failedThumbnails().insert(key, true);
+            else
+                decodedThumbnails().insert(key, new QPixmap(picture), int(image.sizeInBytes()));
+            const std::vector<ThumbnailWaiter> waiters = thumbnailWaiters().take(key);
+            for (const ThumbnailWaiter& waiter : waiters) {
+                if (waiter.alive.expired() || !waiter.cell->m_thumb || waiter.cell->m_thumb->path != path)
+                    continue;
+                waiter.cell->takeThumbnail(picture);
+                emit waiter.cell->currentChanged();
+            }
+        });
+    });
+}
+
+void DownloaderCell::takeThumbnail(const QPixmap& picture)
+{
+    m_thumb->loadState = picture.isNull() ? 2 : 1;
+    m_thumb->picture = picture;
+}
+
+int DownloaderCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)
+{
+    if (!DownloaderDelegate::recordOf(node))
+        return -1;
+    for (int i = 0; i < 4; ++i) {
+        if (m_areas[i].contains(pos))
+            return i + 1;
+    }
+    return -1;
+}
+
+QString DownloaderCell::tooltipText(int)
+{
+    return QString();
+}
+
+} // namespace vorq
