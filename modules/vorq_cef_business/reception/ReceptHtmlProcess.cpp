@@ -540,17 +540,17 @@ void ReceptHtmlProcess::msgParseCallServerSendMsg(const Json::Value& body)
 
 void ReceptHtmlProcess::msgParseMaterialSpaceQuery(const Json::Value& body)
 {
-    emit sigMaterialSpaceRequest(QStringLiteral("material_space_query"), compact(body));
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_query"), compact(body), QString::fromStdString(m_page));
 }
 
 void ReceptHtmlProcess::msgParseMaterialSpaceSend(const Json::Value& body)
 {
-    emit sigMaterialSpaceRequest(QStringLiteral("material_space_send"), compact(body));
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_send"), compact(body), QString::fromStdString(m_page));
 }
 
 void ReceptHtmlProcess::msgParseMaterialSpaceClose(const Json::Value&)
 {
-    emit sigMaterialSpaceRequest(QStringLiteral("material_space_close"), QString());
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_close"), QString(), QString::fromStdString(m_page));
 }
 
 void ReceptHtmlProcess::msgParseAfterSaleClose(const Json::Value& body)

@@ -60,7 +60,8 @@ signals:
     void SigReceptFrameShowImage(const QString& url);
     void SigReceptHistoryQueryRange(int flag, qulonglong mintime, qulonglong maxtime);
     void SigReceptSendMsg(const QString& content, const QString& type, const QString& chatInfo);
-    void sigMaterialSpaceRequest(const QString& fun, const QString& data);
+    // viewName: the calling view, which the page named and the sender rule checked.
+    void sigMaterialSpaceRequest(const QString& fun, const QString& data, const QString& viewName);
     void SigReceptMsgReport(const QString& level, const QString& key, const QString& msg);
     void SigRetranslateMsg(const QString& messageId);
     void SigOpenFeedback(const QString& type, const QString& data);
