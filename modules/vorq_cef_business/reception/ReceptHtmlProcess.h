@@ -60,7 +60,7 @@ signals:
     void SigReceptFrameShowImage(const QString& url);
     void SigReceptHistoryQueryRange(int flag, qulonglong mintime, qulonglong maxtime);
     void SigReceptSendMsg(const QString& content, const QString& type, const QString& chatInfo);
-    // viewName: the calling view, which the page named and the sender rule checked.
+    // viewName: the registered name of the calling view, as the sender rule checked it.
     void sigMaterialSpaceRequest(const QString& fun, const QString& data, const QString& viewName);
     void SigReceptMsgReport(const QString& level, const QString& key, const QString& msg);
     void SigRetranslateMsg(const QString& messageId);
@@ -150,6 +150,8 @@ private:
     std::string m_type;
     std::string m_id;
     std::string m_page;
+    // The registered name of the view whose request is being handled.
+    QString m_viewName;
     ReceptResponse* m_response = nullptr;
     HistoryResponse* m_history = nullptr;
 };
