@@ -148,6 +148,15 @@ var asking = setInterval(function () {
 }, 50);
 </script>)";
 
+// A red-packet card that fills its window, drawn the same at every load, for pictures of
+// the dialog around its page.
+const char redPacketCard[] = R"(<style>
+html, body { margin: 0; height: 100%; background: #d9412f; font: 16px sans-serif; color: #ffe2a8; }
+.top { height: 62%; background: #e8543f; border-radius: 0 0 50% 50% / 0 0 18% 18%; text-align: center; }
+.top p { margin: 0; padding-top: 24%; font-size: 22px; }
+.open { width: 96px; height: 96px; margin: -48px auto 0; border-radius: 50%; background: #f6c35a; }
+</style><div class="top"><p>Red packet</p></div><div class="open"></div>)";
+
 HttpAnswer dialogPage(const HttpExchange& request)
 {
     return html("dialog " + request.host, dialogPageScript);
@@ -177,12 +186,13 @@ std::string framesOf(const HttpExchange& request)
 // they carry) and what its frames post up; /web/plugin.html?id=&method=&param=&answer= is a
 // plug-in page that calls once; /web/master.html?type=&page= sends one "sendToMaster";
 // /web/listen.html is a frame that listens for the bridge's token.
-// /ui/webdialog.html on any host, and the hosts of the workbench's dialogs in the window
+// /ui/webdialog.html on any host, /ui/redpacket.html (a card filling its window), and the hosts of the workbench's dialogs in the window
 // tests: feedback.example.test/ (the feedback page), phone.example.test/ (the call page,
 // which reports its load), tipoff.example.test/ and vob.example.test/pages/vob.html.
 void installWebPageHandlers(DevServer& server)
 {
     server.route("GET", "/ui/webdialog.html", dialogPage);
+    server.route("GET", "/ui/redpacket.html", [](const HttpExchange&) { return html("red packet", redPacketCard); });
     server.routeHost("GET", "feedback.example.test", "/", dialogPage);
     server.routeHost("GET", "tipoff.example.test", "/", dialogPage);
     server.routeHost("GET", "vob.example.test", "/pages/vob.html", dialogPage);

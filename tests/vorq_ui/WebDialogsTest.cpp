@@ -6,6 +6,7 @@
 
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -13,6 +14,7 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -691,6 +693,38 @@ TEST_F(RedPacketTest, OnlyItsOwnPageDrivesTheDialogAndBadRequestsChangeNothing)
     EXPECT_EQ(vorq::RedPacketDialog::current(), dialog.data()) << "another page cannot close it";
     pageRequest(dialog->webWidget(), "chatCall", "redPacketRequest", R"({"method":"closeWindow"})");
     ASSERT_TRUE(testsupport::pumpUntil([] { return vorq::RedPacketDialog::current() == nullptr; }, kAnswerMs));
+}
+
+TEST_F(RedPacketTest, TheFramelessDialogAroundItsPageLooksAsItsGolden)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        QPointer<vorq::RedPacketDialog> dialog = vorq::RedPacketDialog::showDialog(
+            &owner, true, QString(), QStringLiteral("cust-pin"), QStringLiteral("cust-app"), QString(),
+            QStringLiteral("Customer"), "chat-rp");
+        ASSERT_TRUE(dialog && dialog->webWidget());
+        auto loaded = std::make_shared<bool>(false);
+        QObject::connect(dialog->webWidget()->GetCefWebView(), &ICefWebView::SigLoadFinished,
+                         [loaded](bool ok) { *loaded = ok; });
+        dialog->webWidget()->LoadUrl(uiharness::pageUrl("www.example.test", QStringLiteral("/ui/redpacket.html")),
+                                     QStringLiteral("redpacket_frame_browser"), false);
+        ASSERT_TRUE(testsupport::pumpUntil([loaded] { return *loaded; }, kPageMs));
+        // The page's first frame reaches the widget after the load's end.
+        const QColor card(0xd9, 0x41, 0x2f);
+        QImage shown;
+        testsupport::pumpUntil(
+            [&] {
+                shown = dialog->grab().toImage();
+                return uiharness::colourShare(shown, card) > 0.2;
+            },
+            kPageMs);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("red_packet_frame_%1").arg(dpi), shown);
+        EXPECT_TRUE(result.matched) << result.message;
+        vorq::RedPacketDialog::closeDialog();
+        deleteClosed();
+    }
 }
 
 // --- From the customer card --------------------------------------------------------------------
