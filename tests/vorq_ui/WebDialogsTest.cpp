@@ -685,14 +685,16 @@ TEST_F(RedPacketTest, OnlyItsOwnPageDrivesTheDialogAndBadRequestsChangeNothing)
     ICefWebWidget* other = otherView(QStringLiteral("other_page"));
     ASSERT_TRUE(other && bridgeReady(other));
     pageRequest(other, "chatCall", "redPacketRequest", R"({"method":"closeWindow"})");
+    testsupport::pumpFor(500);
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "another page cannot close it";
     for (const std::string& bad : {std::string("not json"), std::string("[1]"), std::string(1 << 20, '{')})
         pageRequest(dialog->webWidget(), "chatCall", "redPacketRequest", bad);
     pageRequest(dialog->webWidget(), "chatCall", "redPacketRequest",
                 R"({"method":"grabRedPacket","data":"{\"redPacketMsgSessionId\":\"\"}"})");
     testsupport::pumpFor(500);
-    EXPECT_EQ(vorq::RedPacketDialog::current(), dialog.data()) << "another page cannot close it";
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "nor can a request it cannot read";
     pageRequest(dialog->webWidget(), "chatCall", "redPacketRequest", R"({"method":"closeWindow"})");
-    ASSERT_TRUE(testsupport::pumpUntil([] { return vorq::RedPacketDialog::current() == nullptr; }, kAnswerMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, kAnswerMs));
 }
 
 TEST_F(RedPacketTest, TheFramelessDialogAroundItsPageLooksAsItsGolden)
