@@ -1,12 +1,14 @@
 // The feedback, phone-call and tip-off dialogs opened on their stand-in pages to their
 // load's end and closed, each beside a bare QWebEngineView loading the same page, in the
-// same rounds. Goal: within 1.5x.
+// same rounds, and beside the workbench's own web widget alone on the call page, which
+// tells the dialogs' share from the web widget's. Goal: within 1.5x.
 // Run: bin/vorq_ui_bench --benchmark_filter='WebDialogs'
 
 #include "common/BrowserEngine.h"
 #include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
 #include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_ui/webPage/FeedBackDialog.h"
 #include "vorq_ui/webPage/PhoneCallDialog.h"
@@ -129,5 +131,36 @@ void BM_WebDialogsBareViewToLoadEnd(benchmark::State& state)
     bareViewToLoadEnd(state, QString::fromLatin1(pages[state.range(0)]));
 }
 BENCHMARK(BM_WebDialogsBareViewToLoadEnd)->Arg(0)->Arg(1)->Arg(2)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The workbench's web widget (its bridge and injected scripts) without a dialog.
+void BM_WebDialogsWidgetOnlyToLoadEnd(benchmark::State& state)
+{
+    if (!startEngine(state))
+        return;
+    QWidget owner;
+    owner.resize(900, 700);
+    owner.show();
+    for (auto _ : state) {
+        vorq::ICefWebWidget* page = vorq::VORQBrowser::Instance()->CreateBrowserInside(&owner, PluginPage);
+        if (!page || !page->GetCefWebView()) {
+            state.SkipWithError("no web widget");
+            break;
+        }
+        page->GetWidget()->resize(860, 800);
+        page->GetWidget()->show();
+        auto loaded = std::make_shared<bool>(false);
+        QObject::connect(page->GetCefWebView(), &ICefWebView::SigLoadFinished, [loaded](bool) { *loaded = true; });
+        page->LoadUrl(QStringLiteral("http://phone.example.test/"), QStringLiteral("bench_view"), false);
+        if (!testsupport::pumpUntil([loaded] { return *loaded; }, kLoadMs)) {
+            state.SkipWithError("the widget's page did not load");
+            break;
+        }
+        state.PauseTiming();
+        delete page->GetWidget();
+        testsupport::pumpFor(20);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WebDialogsWidgetOnlyToLoadEnd)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace webdialogsbench
