@@ -18,6 +18,15 @@ set(VORQ_COMMON_PCH
 # of its own, linked to the least its kind shares (VORQ_PCH_LIBS_<kind>), without a
 # library's export macro.
 function(vorq_precompile target kind)
+  # Test programs compile at VORQ_TEST_OPTIMIZE (no optimisation by default): their
+  # cases mostly wait on the stand-in and the window system, and optimising them took
+  # half the build's time; the libraries they test keep the build type's flags. The
+  # level also sets __OPTIMIZE__, so their precompiled header is made at the same one.
+  set(level)
+  if(kind STREQUAL "TEST")
+    set(level ${VORQ_TEST_OPTIMIZE})
+    target_compile_options(${target} PRIVATE ${level})
+  endif()
   if(ARGN)
     target_precompile_headers(${target} PRIVATE ${VORQ_COMMON_PCH} ${ARGN})
     return()
@@ -32,7 +41,7 @@ function(vorq_precompile target kind)
     add_library(${host} OBJECT ${empty})
     # No Qt classes of its own: moc would only warn that the empty source is empty.
     set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-    target_compile_options(${host} PRIVATE ${VORQ_WARNINGS})
+    target_compile_options(${host} PRIVATE ${VORQ_WARNINGS} ${level})
     target_link_libraries(${host} PRIVATE Qt5::Core JsonCpp::JsonCpp ${VORQ_PCH_LIBS_${kind}})
     target_precompile_headers(${host} PRIVATE ${VORQ_COMMON_PCH} ${VORQ_PCH_${kind}})
   endif()

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The engine of the benchmarks that started one ends first, then the core, and its
+    // The engine of the benchmarks that started one stops first, then the core, and its
     // folder goes.
     testsupport::stopBrowserEngine();
     testsupport::stopUiWorkbench();

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <string>
 
 namespace devserver {
@@ -186,9 +187,10 @@ std::string framesOf(const HttpExchange& request)
 // they carry) and what its frames post up; /web/plugin.html?id=&method=&param=&answer= is a
 // plug-in page that calls once; /web/master.html?type=&page= sends one "sendToMaster";
 // /web/listen.html is a frame that listens for the bridge's token.
-// /ui/webdialog.html on any host, /ui/redpacket.html (a card filling its window), and the hosts of the workbench's dialogs in the window
-// tests: feedback.example.test/ (the feedback page), phone.example.test/ (the call page,
-// which reports its load), tipoff.example.test/ and vob.example.test/pages/vob.html.
+// /ui/webdialog.html on any host, /ui/redpacket.html (a card filling its window), and
+// the hosts of the workbench's dialogs in the window tests: feedback.example.test/ (the
+// feedback page), phone.example.test/ (the call page, which reports its load),
+// tipoff.example.test/ and vob.example.test/pages/vob.html.
 void installWebPageHandlers(DevServer& server)
 {
     server.route("GET", "/ui/webdialog.html", dialogPage);
@@ -200,6 +202,23 @@ void installWebPageHandlers(DevServer& server)
         return html("dialog " + request.host,
                     std::string("<script>var reportLoad = 'telephonePageOnload';</script>") + dialogPageScript);
     });
+    // The to-do board of the plug-in host and the merchant-tools data page: the bridge
+    // page, which also notes the board's "todoItemChanged" calls. Asked on this machine's
+    // address (the tests' plug-in host), they move to the pages' home domain, where the
+    // workbench's bridge serves them.
+    for (const char* path : {"/promisetodo", "/shoptags/groupChatManage/index.html"}) {
+        server.route("GET", path, [&server, path](const HttpExchange& request) {
+            if (request.host == "127.0.0.1")
+                return HttpAnswer::redirect(std::string("http://www.example.test") + path
+                                            + (request.query.empty() ? "" : "?" + request.query));
+            HttpAnswer page = server.answerAs("/ui/bridge.html", request);
+            const std::string recorder =
+                "<script>function todoItemChanged(message) { record('todoItemChanged', message); }</script>";
+            const std::size_t end = page.body.rfind("</body>");
+            page.body.insert(end == std::string::npos ? page.body.size() : end, recorder);
+            return page;
+        });
+    }
     server.route("GET", "/web/calls.html", [](const HttpExchange&) { return html("calls", callsScript); });
     server.route("GET", "/web/callback.html", [](const HttpExchange&) { return html("callback", callbackScript); });
     server.route("GET", "/web/frame.html", [](const HttpExchange& request) {

@@ -15,9 +15,11 @@
 #include "vorq_ui/webPage/MsgCenterDialog.h"
 #include "common/Goldens.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -228,9 +230,16 @@ TEST_F(CommonWebDialogTest, APageDrivesItsOwnDialogOnlyAndLoadsOnlyAllowedPages)
     }
     const QString next = bridgePage() + QStringLiteral("?next=1");
     pageCall(dialog, "RequestCommonWebAction", options({{"url", next.toStdString()}}));
-    ASSERT_TRUE(testsupport::pumpUntil([dialog, next] { return dialog->webWidget()->GetUrl() == QUrl(next); }, 30000));
-
-    ASSERT_TRUE(loaded(dialog));
+    // The view names the new address as soon as it starts loading: the page is the new
+    // one once its own script answers from it.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [dialog, next] {
+            return dialog->webWidget()->GetUrl() == QUrl(next) &&
+                   uiharness::evaluate(dialogPage(dialog),
+                                       QStringLiteral("typeof pluginCall === 'function' ? location.href : ''"))
+                           .toString() == next;
+        },
+        30000));
     pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", false}}));
     ASSERT_TRUE(testsupport::pumpUntil([dialog] { return !dialog->isVisible(); }, 10000));
     pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
@@ -297,6 +306,100 @@ TEST_F(CommonWebDialogTest, AHiddenDialogShowsWhenItsPageAsks)
     EXPECT_FALSE(dialog->isVisible());
     pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
     ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+}
+
+// The overlay over the window that holds the dialog's opener: the plain widgets of the
+// host other than the opener itself.
+std::vector<QWidget*> overlaysOf(QWidget* host, QWidget* opener)
+{
+    std::vector<QWidget*> found;
+    for (QWidget* child : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != opener)
+            found.push_back(child);
+    return found;
+}
+
+TEST_F(CommonWebDialogTest, ThePageSetsItsLimitsTitleAndButtonsAndTheOverlayDarkensTheHostWhileOpen)
+{
+    QWidget host;
+    host.resize(800, 600);
+    auto* opener = new QWidget(&host);
+    host.show();
+    CommonWebDialog* dialog = CommonWebDialog::openCommonWebDialog(
+        opener, bridgePage(),
+        options({{"pageName", "overlay_page"}, {"singleInstance", true}, {"showOverlay", true}, {"hideTitleWind", true}}));
+    m_opened.push_back(dialog);
+    ASSERT_TRUE(loaded(dialog));
+
+    std::vector<QWidget*> overlays = overlaysOf(&host, opener);
+    ASSERT_EQ(overlays.size(), 1u);
+    QWidget* overlay = overlays.front();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), host.rect());
+    // Black at 60 % over the window's light background.
+    const QColor shaded = host.grab().toImage().pixelColor(400, 300);
+    EXPECT_LT(shaded.lightness(), 120) << shaded.name().toStdString();
+    host.resize(900, 700);
+    EXPECT_EQ(overlay->geometry(), QRect(0, 0, 900, 700));
+
+    auto* titleBar = dialog->findChild<QWidget*>(QStringLiteral("DlgTitleBar"));
+    ASSERT_NE(titleBar, nullptr);
+    EXPECT_TRUE(titleBar->isHidden());
+    pageCall(dialog, "RequestCommonWebAction",
+             options({{"minWidth", 500}, {"minHeight", 400}, {"title", "Orders of the day"}, {"hideClose", true},
+                      {"hideRefresh", true}}));
+    const QSize least = vorq::DpiTool::scaleDefault(QSize(500, 400));
+    ASSERT_TRUE(testsupport::pumpUntil([dialog, least] { return dialog->minimumSize() == least; }, 10000));
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("TitleLable"));
+    auto* close = dialog->findChild<QWidget*>(QStringLiteral("CloseBtn"));
+    auto* refresh = dialog->findChild<QWidget*>(QStringLiteral("RefreshBtn"));
+    ASSERT_TRUE(title && close && refresh);
+    EXPECT_EQ(title->text(), QStringLiteral("Orders of the day"));
+    EXPECT_TRUE(close->isHidden());
+    EXPECT_TRUE(refresh->isHidden());
+    // Limits outside the accepted range leave the last ones.
+    pageCall(dialog, "RequestCommonWebAction", options({{"minWidth", 50}, {"minHeight", 400}, {"hideClose", false}}));
+    ASSERT_TRUE(testsupport::pumpUntil([close] { return !close->isHidden(); }, 10000));
+    EXPECT_EQ(dialog->minimumSize(), least);
+    EXPECT_TRUE(refresh->isHidden());
+
+    QPointer<CommonWebDialog> closing = dialog;
+    pageCall(dialog, "RequestCommonWebClosed", Json::Value(""));
+    ASSERT_TRUE(gone(closing, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&host, opener] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return overlaysOf(&host, opener).empty();
+        },
+        5000));
+    EXPECT_GT(host.grab().toImage().pixelColor(400, 300).lightness(), 200);
+}
+
+TEST_F(CommonWebDialogTest, OpeningTheInviteOrderPageAgainSaysItIsOpen)
+{
+    const auto toastTexts = [] {
+        QStringList texts;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* toast = qobject_cast<vorq::Toast*>(top))
+                for (QLabel* label : toast->findChildren<QLabel*>())
+                    texts << label->text();
+        return texts;
+    };
+    const QString opened = QStringLiteral("invite order dialog has opened");
+    // An earlier case's tip is gone after its two seconds.
+    ASSERT_TRUE(testsupport::pumpUntil([&toastTexts, &opened] { return !toastTexts().contains(opened); }, 10000));
+    const Json::Value opts = options({{"pageName", "invite_order_page"}, {"singleInstance", true}});
+    CommonWebDialog* dialog = open(bridgePage(), opts);
+    ASSERT_TRUE(loaded(dialog));
+    EXPECT_FALSE(toastTexts().contains(opened)) << "the first opening says nothing";
+    EXPECT_EQ(open(bridgePage(), opts), dialog);
+    EXPECT_TRUE(toastTexts().contains(opened)) << toastTexts().join('|').toStdString();
+    // Another page opened again says nothing.
+    CommonWebDialog* other = open(bridgePage(), options({{"pageName", "another_page"}, {"singleInstance", true}}));
+    ASSERT_TRUE(loaded(other));
+    const int said = toastTexts().size();
+    EXPECT_EQ(open(bridgePage(), options({{"pageName", "another_page"}, {"singleInstance", true}})), other);
+    EXPECT_LE(toastTexts().size(), said);
 }
 
 TEST_F(CommonWebDialogTest, APassportTokenArrivesWholeAndNoLogLineHoldsIt)

@@ -551,6 +551,39 @@ TEST_F(TrayControllerTest, TheMenuOffersPresenceRemindersAndQuit)
                                   "Turn on message tone", "Open main window", "-", "Quit"}));
 }
 
+TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
+{
+    const auto switches = [] {
+        std::vector<Json::Value> bodies;
+        for (const Json::Value& packet : standIn().received())
+            if (packet["type"].asString() == "waiter_status_switch")
+                bodies.push_back(packet["body"]);
+        return bodies;
+    };
+    const auto choose = [this](const QString& entry) {
+        QTimer::singleShot(200, [this, entry] {
+            auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text() == entry)
+                    action->trigger();
+            menu->close();
+        });
+        m_tray->slotActivated(TrayIcon::Context);
+    };
+    const std::size_t before = switches().size();
+    choose(QStringLiteral("Suspend"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return switches().size() == before + 1; }, 10000));
+    const Json::Value suspended = switches().back();
+    // Online again: the fixture's core stays available for the cases after this one.
+    choose(QStringLiteral("Online"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return switches().size() == before + 2; }, 10000));
+    // A suspension from the tray gives the first reason.
+    EXPECT_EQ(JSONUtils::stringFromJSON(suspended), R"({"ext":2,"s":3})");
+    EXPECT_EQ(JSONUtils::stringFromJSON(switches().back()), R"({"s":1})");
+}
+
 TEST_F(TrayControllerTest, TheMenuLooksAsItsGolden)
 {
     setReminder(1, 1, 2);

@@ -770,6 +770,8 @@ QVBoxLayout* SettingsPanel::createMarkSettingLayout()
         edit->setObjectName(QLatin1String(mark.objectName));
         edit->setText(tr(mark.name));
         edit->setFixedSize(DpiTool::scaleDefault(QSize(300, 32)));
+        // The page's text size; the edit would take the application's own.
+        edit->setFont(font12());
         edits.insert(mark.id, edit);
         auto* line = row(0);
         line->addWidget(icon);

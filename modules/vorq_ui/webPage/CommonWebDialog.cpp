@@ -393,7 +393,7 @@ void CommonWebDialog::showOverlay()
         return;
     if (!m_overlay) {
         m_overlay = new QWidget(host);
-        m_overlay->setStyleSheet(QStringLiteral("background-zaved: rgba(0, 0, 0, 153);"));
+        m_overlay->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 153);"));
         host->installEventFilter(this);
     }
     m_overlay->setGeometry(host->rect());

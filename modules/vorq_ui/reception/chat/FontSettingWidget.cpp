@@ -60,11 +60,11 @@ ChangeFontZavedWidget::ChangeFontZavedWidget(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(rowWith(tipLabel("CustomerTipsZaved", tr("customer font zaved: "), this)));
+    layout->addLayout(rowWith(tipLabel("CustomerTipsZaved", tr("customer font color: "), this)));
     layout->addSpacing(DpiTool::scaleDefault(6));
     m_customer = addRow(QStringLiteral("customer"), stored, layout);
     layout->addSpacing(DpiTool::scaleDefault(16));
-    layout->addLayout(rowWith(tipLabel("WaiterTipsZaved", tr("waiter font zaved: "), this)));
+    layout->addLayout(rowWith(tipLabel("WaiterTipsZaved", tr("waiter font color: "), this)));
     layout->addSpacing(DpiTool::scaleDefault(6));
     m_waiter = addRow(QStringLiteral("waiter"), stored, layout);
     layout->addSpacing(DpiTool::scaleDefault(6));
