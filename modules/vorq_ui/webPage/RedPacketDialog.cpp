@@ -177,11 +177,6 @@ void RedPacketDialog::showErrorMsg(const QString& text)
     push("showErrorMsg", data);
 }
 
-void RedPacketDialog::report(const std::string& text)
-{
-    reportRedPacketError(text);
-}
-
 void RedPacketDialog::confirmAction()
 {
     closeDialog();
@@ -292,7 +287,7 @@ void RedPacketDialog::ParseRedPacketHttpMsg(int code, const std::string& request
         failed["msg"] = tr("response error, please try it later!").toStdString();
         failed["requestId"] = requestId;
         push("httpResponse", failed);
-        report("response error: " + requestId + ", detail: " + response);
+        reportRedPacketError("response error: " + requestId + ", detail: " + response);
         return;
     }
     Json::Value answer;
@@ -306,7 +301,7 @@ void RedPacketDialog::ParseRedPacketHttpMsg(int code, const std::string& request
     const bool succeeded = redPacketText("code", answer) == "0" && redPacketText("subCode", answer) == "0";
     if (!succeeded) {
         LOG_WARN("redpacket http error: requestId: " << requestId);
-        report("redpacket http error: requestId: " + requestId + ", detail: " + response);
+        reportRedPacketError("redpacket http error: requestId: " + requestId + ", detail: " + response);
         push("httpResponse", answer);
         return;
     }
@@ -319,7 +314,7 @@ void RedPacketDialog::ParseRedPacketHttpMsg(int code, const std::string& request
         answer["msg"] = tr("body is empty, please try it later!").toStdString();
         push("httpResponse", answer);
         LOG_WARN("sendB2CRedPacket get body is empty!");
-        report("sendB2CRedPacket get body is empty! detail: " + response);
+        reportRedPacketError("sendB2CRedPacket get body is empty! detail: " + response);
         return;
     }
     m_redPacketId = body;
@@ -351,7 +346,7 @@ void RedPacketDialog::ParseRedPacketEventMsg(const std::string& text)
             storeState(kExpired);
         } else if (resultCode == 1) {
             LOG_WARN("redPack_grab failed");
-            report(text);
+            reportRedPacketError(text);
         }
         event["redPacketMsgSessionId"] = m_messageId.toStdString();
         event["datetime"] = TimeCorrector::timeFormatString();
@@ -359,7 +354,7 @@ void RedPacketDialog::ParseRedPacketEventMsg(const std::string& text)
     } else if (type == "redPack_query") {
         if (resultCode != 0) {
             LOG_WARN("redPack_query failed");
-            report(text);
+            reportRedPacketError(text);
         } else if (event.isMember("resultData")) {
             const Json::Value& result = event["resultData"];
             const bool expired = result.isObject() && JSONUtils::optBool("expired", result);

@@ -67,7 +67,6 @@ private:
     void initUi();
     void push(const std::string& method, const Json::Value& data);
     void storeState(int state);
-    void report(const std::string& text);
 
     bool m_sendMode = false;
     QString m_messageId;
