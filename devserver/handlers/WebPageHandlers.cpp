@@ -103,6 +103,66 @@ top.postMessage({kind: 'hello', frame: 0, args: ''}, '*');
 parent.postMessage({answer: 'listening ' + location.host}, '*');
 </script>)";
 
+// The pages of the workbench's web dialogs: each call the workbench makes into the page
+// lands in its list (answers(kind) reads them back, as on /ui/bridge.html); pluginCall and
+// chatCall send a request of the plug-in and the chat table; window.bridgeReady is set
+// once the workbench has answered one of its calls. With "onload" in its query the page
+// then sends {"function": onload} as "telephonePageRequest", as the call page does with
+// "telephonePageOnload".
+const char dialogPageScript[] = R"(<ol id="answers"></ol><script>
+function record(kind, message) {
+    var item = document.createElement('li');
+    item.setAttribute('data-kind', kind);
+    item.textContent = typeof message === 'string' ? message : JSON.stringify(message);
+    document.getElementById('answers').appendChild(item);
+}
+['callRedPacket', 'startTelephoneCalling', 'closeTelephonePage', 'ReceiveTipOffPageData',
+ 'ReceiveTipOffDetailResult', 'ReceiveForceTipOffUserResult'].forEach(function (name) {
+    window[name] = function (message) { record(name, message); };
+});
+function answers(kind) {
+    var items = document.querySelectorAll('#answers li');
+    var found = [];
+    for (var i = 0; i < items.length; ++i) {
+        if (!kind || items[i].getAttribute('data-kind') === kind)
+            found.push(items[i].textContent);
+    }
+    return JSON.stringify(found);
+}
+function text(param) { return typeof param === 'string' ? param : JSON.stringify(param); }
+function pluginCall(method, param) { ZorvanOnlineClientPluginApp.RequestDataByTypeEx('', method, text(param)); }
+function chatCall(method, param) { ZorvanOnlineClientApp.RequestDataByType('', '', method, text(param)); }
+var loadRequest = window.reportLoad || new URLSearchParams(location.search).get('onload');
+// The bridge is there once the workbench answered a call of this page.
+window.WorkbenchVersion = function () {
+    if (window.bridgeReady)
+        return;
+    window.bridgeReady = true;
+    clearInterval(asking);
+    // Outside the workbench's call into the page.
+    if (loadRequest)
+        setTimeout(function () { pluginCall('telephonePageRequest', {'function': loadRequest}); }, 0);
+};
+var asking = setInterval(function () {
+    if (typeof ZorvanOnlineClientPluginApp !== 'undefined')
+        pluginCall('GetWorkbenchVersion', '');
+}, 50);
+</script>)";
+
+// A red-packet card that fills its window, drawn the same at every load, for pictures of
+// the dialog around its page.
+const char redPacketCard[] = R"(<style>
+html, body { margin: 0; height: 100%; background: #d9412f; font: 16px sans-serif; color: #ffe2a8; }
+.top { height: 62%; background: #e8543f; border-radius: 0 0 50% 50% / 0 0 18% 18%; text-align: center; }
+.top p { margin: 0; padding-top: 24%; font-size: 22px; }
+.open { width: 96px; height: 96px; margin: -48px auto 0; border-radius: 50%; background: #f6c35a; }
+</style><div class="top"><p>Red packet</p></div><div class="open"></div>)";
+
+HttpAnswer dialogPage(const HttpExchange& request)
+{
+    return html("dialog " + request.host, dialogPageScript);
+}
+
 std::string framesOf(const HttpExchange& request)
 {
     std::string frames;
@@ -127,8 +187,21 @@ std::string framesOf(const HttpExchange& request)
 // they carry) and what its frames post up; /web/plugin.html?id=&method=&param=&answer= is a
 // plug-in page that calls once; /web/master.html?type=&page= sends one "sendToMaster";
 // /web/listen.html is a frame that listens for the bridge's token.
+// /ui/webdialog.html on any host, /ui/redpacket.html (a card filling its window), and
+// the hosts of the workbench's dialogs in the window tests: feedback.example.test/ (the
+// feedback page), phone.example.test/ (the call page, which reports its load),
+// tipoff.example.test/ and vob.example.test/pages/vob.html.
 void installWebPageHandlers(DevServer& server)
 {
+    server.route("GET", "/ui/webdialog.html", dialogPage);
+    server.route("GET", "/ui/redpacket.html", [](const HttpExchange&) { return html("red packet", redPacketCard); });
+    server.routeHost("GET", "feedback.example.test", "/", dialogPage);
+    server.routeHost("GET", "tipoff.example.test", "/", dialogPage);
+    server.routeHost("GET", "vob.example.test", "/pages/vob.html", dialogPage);
+    server.routeHost("GET", "phone.example.test", "/", [](const HttpExchange& request) {
+        return html("dialog " + request.host,
+                    std::string("<script>var reportLoad = 'telephonePageOnload';</script>") + dialogPageScript);
+    });
     // The to-do board of the plug-in host and the merchant-tools data page: the bridge
     // page, which also notes the board's "todoItemChanged" calls. Asked on this machine's
     // address (the tests' plug-in host), they move to the pages' home domain, where the

@@ -89,7 +89,7 @@ signals:
     void SigDialogChangeSession(vorq::FrameRecordPtr param);
     void SigDialogDownloadFile(vorq::FrameRecordPtr param);
     void SigReceptOpenRedPacket(const QString& messageId);
-    void SigPluginFrameRedPacket(const QString& param);
+    void SigPluginFrameRedPacket(const QString& viewName, const QString& param);
     void SigOpenPhoneCallDialog(const QString& accountId, int type, const QString& name, int balance, const QString& balanceDesc, int callType, const QString& bizType, const QString& bizKey, const QString& cApp, const QString& cPin);
     void SigOpenDownloadManager();
     void SigDismissMainWindowForAuthCode();
@@ -135,7 +135,7 @@ signals:
     void SigReceptSendMsg(const QString& content, const QString& type, const QString& chatInfo);
     void SigWaiterAidUpdatePlugin();
     void SigRecordWebPerformance(const QString& pluginId, const QString& param);
-    void sigMaterialSpaceRequest(const QString& fun, const QString& data);
+    void sigMaterialSpaceRequest(const QString& fun, const QString& data, const QString& viewName);
     void SigDeleteNoticeAssistant(const QString& param);
     void SigReceptMsgReport(const QString& level, const QString& key, const QString& msg);
     void SigRetranslateMsg(const QString& messageId);

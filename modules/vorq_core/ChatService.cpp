@@ -608,14 +608,21 @@ void ChatService::removeCustomerMessageObserver()
         module->removeCustomerMessageObserver();
 }
 
-void ChatService::addRedPacketObserver(std::function<void(const std::string&)> observer)
+u64 ChatService::addRedPacketObserver(std::function<void(const std::string&)> observer)
 {
-    if (auto module = d->chatModule())
-        module->addRedPacketObserver(std::move(observer));
+    auto module = d->chatModule();
+    if (!module)
+        return 0;
+    module->addRedPacketObserver(std::move(observer));
+    d->redPacketObserverToken = ++d->lastRedPacketObserverToken;
+    return d->redPacketObserverToken;
 }
 
-void ChatService::removeRedPacketObserver()
+void ChatService::removeRedPacketObserver(u64 token)
 {
+    if (token == 0 || token != d->redPacketObserverToken)
+        return;
+    d->redPacketObserverToken = 0;
     if (auto module = d->chatModule())
         module->removeRedPacketObserver();
 }

@@ -184,8 +184,11 @@ public:
     void removeSendMessageObserver();
     void addCustomerMessageObserver(std::function<void(const std::string&)> observer);
     void removeCustomerMessageObserver();
-    void addRedPacketObserver(std::function<void(const std::string&)> observer);
-    void removeRedPacketObserver();
+    // One red-packet observer; a new one replaces the old. The token (0 without a chat
+    // module) removes it only while it is still the one held, so a replaced owner's late
+    // removal leaves its successor's.
+    u64 addRedPacketObserver(std::function<void(const std::string&)> observer);
+    void removeRedPacketObserver(u64 token);
     void addAfterSaleOutOfWarrantyObserver(std::function<void(const std::string&)> observer);
     void removeAfterSaleOutOfWarrantyObserver();
 

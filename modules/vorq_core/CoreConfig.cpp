@@ -121,6 +121,13 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/analyticsAppKey", config.analyticsAppKey);
     keep(settings, "TestUrlCfg/eidUrl", config.eidUrl);
     keep(settings, "TestUrlCfg/eidTestUrl", config.eidTestUrl);
+    keep(settings, "TestUrlCfg/feedbackUrl", config.feedbackUrl);
+    keep(settings, "TestUrlCfg/phonePageUrl", config.phonePageUrl);
+    keep(settings, "TestUrlCfg/tipOffPageUrl", config.tipOffPageUrl);
+    keep(settings, "TestUrlCfg/tipOffTestUrl", config.tipOffTestUrl);
+    keep(settings, "TestUrlCfg/vobPageUrl", config.vobPageUrl);
+    keep(settings, "TestUrlCfg/vobTestUrl", config.vobTestUrl);
+    keep(settings, "PluginCfg/FeedbackCode", config.feedbackCode);
 
     keep(settings, "CipherCfg/CipherKey", config.cipherKey);
     keep(settings, "CipherCfg/DefaultConnectKey", config.defaultConnectKey);

@@ -192,6 +192,18 @@ public:
     // The pause before the writes that wait for a store another process holds are
     // tried again; 0 keeps the database layer's 1000 ms.
     int storeRetryMs = 0;
+    // The web pages of the dialogs: the feedback service (its page at "/") and the
+    // workbench's code there (40 hexadecimal digits); the phone page when "ukMkPhoneUrl"
+    // names none; the tip-off records and the value-added-service page on their
+    // production hosts, and on their test hosts while pluginCustomerAssistantPreUrl is
+    // set. The phone and value-added pages are loaded only over HTTPS on the home domain.
+    std::string feedbackUrl = "https://feedback.zorvan.com";
+    std::string feedbackCode = "6A1F0C93E4B27D58A0C3F19E7B4D26A85C0E3F71";
+    std::string phonePageUrl = "https://phone.zorvan.com";
+    std::string tipOffPageUrl = "https://risk.zorvan.com";
+    std::string tipOffTestUrl = "https://risk-test.zorvan.com";
+    std::string vobPageUrl = "https://vob.zorvan.com";
+    std::string vobTestUrl = "https://vob-test.zorvan.com";
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

@@ -88,6 +88,26 @@ TEST(PluginFrameTest, ThePluginIdIsTheTextElseTheViewElseTheAssistant)
     EXPECT_TRUE(main.frameScripts[1].code.startsWith(QStringLiteral("getUserBaseInfoEx({")));
 }
 
+TEST(PluginFrameTest, ARedPacketRequestCarriesTheCallingViewsName)
+{
+    Plugins p;
+    QSignalSpy requests(&p.handler, &vorq::PluginHtmlProcess::SigPluginFrameRedPacket);
+    for (const char* view : {"redpacket_frame_browser", "other_page"})
+        ProcessRequestFromJS::Instance()->ProcessRequestDataByType(
+            QString::fromLatin1(view),
+            QVariantList{QString(), QString(), QStringLiteral("redPacketRequest"), QStringLiteral(R"({"method":"x"})")},
+            0);
+    // An inner frame of the red-packet view is no page of it.
+    ProcessRequestFromJS::Instance()->ProcessRequestDataByType(
+        QStringLiteral("redpacket_frame_browser"),
+        QVariantList{QString(), QString(), QStringLiteral("redPacketRequest"), QStringLiteral("{}")}, 7,
+        QStringLiteral("https://inner.zorvan.com"));
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_EQ(requests[0][0].toString(), "redpacket_frame_browser");
+    EXPECT_EQ(requests[1][0].toString(), "other_page");
+    EXPECT_EQ(requests[0][1].toString(), R"({"method":"x"})");
+}
+
 TEST(PluginFrameTest, BridgeMethodsAreForwardedOnlyFromTheMainWebPage)
 {
     frametest::Pages pages;

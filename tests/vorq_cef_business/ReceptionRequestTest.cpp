@@ -141,6 +141,11 @@ TEST(ReceptionRequestTest, RequestsBecomeTheirSignalsWithTheirDefaults)
     ASSERT_EQ(material.count(), 2);
     EXPECT_EQ(material[0][1].toString(), "");
     EXPECT_EQ(material[1][1].toString(), R"({"b":[1]})");
+    // The calling view's name goes with each, for the dialog that hears only its own page.
+    sendToMaster(request("material_space_send", R"({"c":1})", "material_space_browser"));
+    ASSERT_EQ(material.count(), 3);
+    EXPECT_EQ(material[1][2].toString(), "reception_frame_webview");
+    EXPECT_EQ(material[2][2].toString(), "material_space_browser");
 
     QSignalSpy burypoint(&handler, &vorq::ReceptHtmlProcess::SigReceptQVLMsgReport);
     sendToMaster(request("velmor_msg_send_burypoint", R"({"chatinfo":"text"})"));

@@ -1,6 +1,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentKit.h"
+#include "common/BrowserEngine.h"
 #include "common/TestSupport.h"
 #include "vorq_core/NetworkService.h"
 #include "vorq_core/VORQCore.h"
@@ -11,7 +12,12 @@ namespace {
 class WorkbenchEnvironment : public ::testing::Environment
 {
 public:
-    void TearDown() override { testsupport::stopUiWorkbench(); }
+    void TearDown() override
+    {
+        // The engine, when a case started it, ends before the core.
+        testsupport::stopBrowserEngine();
+        testsupport::stopUiWorkbench();
+    }
 };
 
 ::testing::Environment* const workbenchEnvironment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);

@@ -139,6 +139,12 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "caCertificatesFile=" << ports.secureCaFile << "\n"
         << "eidUrl=" << http << "\n"
         << "eidTestUrl=" << http << "\n"
+        // The dialogs' pages, on hosts of the engine's home domain in the window tests,
+        // which the stand-in serves as the engine's proxy.
+        << "feedbackUrl=http://feedback.example.test\n"
+        << "phonePageUrl=http://phone.example.test\n"
+        << "tipOffPageUrl=http://tipoff.example.test\n"
+        << "vobPageUrl=http://vob.example.test\n"
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"

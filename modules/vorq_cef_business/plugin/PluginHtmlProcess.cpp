@@ -172,7 +172,7 @@ void PluginHtmlProcess::initProcessFunc()
     t["GetWorkbenchVersion"] = [&r](P id, P) { r->SendWorkbenchVersionToPlugin(id); };
     t["CefMsgClickMenu"] = [this](P id, P param) { emit SigWebViewMenuClick(id, param); };
     t["RequestSendRawMsg"] = [this](P id, P param) { emit SigPluginFrameSendRawMsg(id, param); };
-    t["redPacketRequest"] = [this](P, P param) { emit SigPluginFrameRedPacket(param); };
+    t["redPacketRequest"] = [this](P id, P param) { emit SigPluginFrameRedPacket(id, param); };
     t["RequestWaiterStatus"] = [&r](P id, P) { r->SendWaiterStatusToPlugin(id); };
     t["ReqCustomInfoByAssistantPage"] = [&r](P id, P) { r->SendAllCustomerInfoToPlugin(id); };
     t["ShowImg"] = [this](P, P param) { emit SigPluginFrameShowImage(param); };

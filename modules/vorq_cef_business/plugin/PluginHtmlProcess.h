@@ -46,7 +46,8 @@ signals:
     void SigCrmCreateFrameSucc(const QString& param);
     void SigWebViewMenuClick(const QString& pluginId, const QString& param);
     void SigPluginFrameSendRawMsg(const QString& pluginId, const QString& param);
-    void SigPluginFrameRedPacket(const QString& param);
+    // The calling view's registered name and the request.
+    void SigPluginFrameRedPacket(const QString& viewName, const QString& param);
     // The calling view's name, and the address its top frame shows (empty when an inner
     // frame called): the verification dialog takes the call of its own page only.
     void SigPluginFrameAuthFinished(const QString& viewName, const QUrl& pageUrl);

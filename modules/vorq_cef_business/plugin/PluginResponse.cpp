@@ -96,6 +96,13 @@ void PluginResponse::logScript(const QString& script) const
     QString logged = script;
     if (!m_item.waiterAid.isEmpty())
         logged.replace(m_item.waiterAid, QString::fromLatin1(LogMask::Mask));
+    // The agent's own aid too, which pages such as the call page are handed outside a
+    // session's values.
+    if (std::shared_ptr<VORQCore> core = VORQCore::shareInstance()) {
+        const QString aid = QString::fromStdString(core->getAid());
+        if (!aid.isEmpty())
+            logged.replace(aid, QString::fromLatin1(LogMask::Mask));
+    }
     LOG_INFO("SendResponseToPlugin: ------ > " << logged.toStdString());
 }
 

@@ -151,6 +151,7 @@ void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     m_type = msg.GetType();
     m_id = msg.GetId();
     m_page = msg.GetPage();
+    m_viewName = caller.viewName;
     auto found = m_handlers.find(m_type);
     if (found != m_handlers.end())
         (this->*found->second)(msg.GetBody());
@@ -443,7 +444,7 @@ void ReceptHtmlProcess::msgParseOpenUrl(const Json::Value& body)
 
 void ReceptHtmlProcess::msgParseOpenScreenshot(const Json::Value& body)
 {
-    emit SigOpenScreenShot(JSONUtils::optBool("hideWindow", body), QString::fromStdString(m_page));
+    emit SigOpenScreenShot(JSONUtils::optBool("hideWindow", body), m_viewName);
 }
 
 void ReceptHtmlProcess::msgParsePasteScreenshot(const Json::Value&)
@@ -540,17 +541,17 @@ void ReceptHtmlProcess::msgParseCallServerSendMsg(const Json::Value& body)
 
 void ReceptHtmlProcess::msgParseMaterialSpaceQuery(const Json::Value& body)
 {
-    emit sigMaterialSpaceRequest(QStringLiteral("material_space_query"), compact(body));
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_query"), compact(body), m_viewName);
 }
 
 void ReceptHtmlProcess::msgParseMaterialSpaceSend(const Json::Value& body)
 {
-    emit sigMaterialSpaceRequest(QStringLiteral("material_space_send"), compact(body));
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_send"), compact(body), m_viewName);
 }
 
 void ReceptHtmlProcess::msgParseMaterialSpaceClose(const Json::Value&)
 {
-    emit sigMaterialSpaceRequest(QStringLiteral("material_space_close"), QString());
+    emit sigMaterialSpaceRequest(QStringLiteral("material_space_close"), QString(), m_viewName);
 }
 
 void ReceptHtmlProcess::msgParseAfterSaleClose(const Json::Value& body)

@@ -60,7 +60,8 @@ signals:
     void SigReceptFrameShowImage(const QString& url);
     void SigReceptHistoryQueryRange(int flag, qulonglong mintime, qulonglong maxtime);
     void SigReceptSendMsg(const QString& content, const QString& type, const QString& chatInfo);
-    void sigMaterialSpaceRequest(const QString& fun, const QString& data);
+    // viewName: the registered name of the calling view, as the sender rule checked it.
+    void sigMaterialSpaceRequest(const QString& fun, const QString& data, const QString& viewName);
     void SigReceptMsgReport(const QString& level, const QString& key, const QString& msg);
     void SigRetranslateMsg(const QString& messageId);
     void SigOpenFeedback(const QString& type, const QString& data);
@@ -149,6 +150,8 @@ private:
     std::string m_type;
     std::string m_id;
     std::string m_page;
+    // The registered name of the view whose request is being handled.
+    QString m_viewName;
     ReceptResponse* m_response = nullptr;
     HistoryResponse* m_history = nullptr;
 };

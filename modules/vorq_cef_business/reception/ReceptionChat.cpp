@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QUrl>
 
 namespace vorq {
 
@@ -87,7 +88,7 @@ void ReceptionChat::send(const Json::Value& parts, std::function<void(int)> fail
 
 void ReceptionChat::loadPackagedPage(ICefWebWidget* widget, const QString& viewName, const std::string& pkgName,
                                      const std::string& shippedFolder, const QString& page,
-                                     std::function<void(bool)> done)
+                                     std::function<void(bool)> done, const QUrlQuery& query)
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
@@ -97,7 +98,7 @@ void ReceptionChat::loadPackagedPage(ICefWebWidget* widget, const QString& viewN
         return;
     }
     QPointer<QObject> alive(widget->GetWidget());
-    plugins->h5ResourcePath(pkgName, shippedFolder, [alive, widget, viewName, pkgName, page, done](
+    plugins->h5ResourcePath(pkgName, shippedFolder, [alive, widget, viewName, pkgName, page, done, query](
                                                         const std::string& folder) {
         if (!alive)
             return;
@@ -109,7 +110,13 @@ void ReceptionChat::loadPackagedPage(ICefWebWidget* widget, const QString& viewN
         }
         const QString root = QString::fromStdString(folder);
         PageTrust::AddPackageFolder(root);
-        widget->LoadUrl(QDir(root).filePath(page), viewName, true);
+        if (query.isEmpty()) {
+            widget->LoadUrl(QDir(root).filePath(page), viewName, true);
+        } else {
+            QUrl address = QUrl::fromLocalFile(QDir(root).filePath(page));
+            address.setQuery(query);
+            widget->LoadUrl(address.toString(QUrl::FullyEncoded), viewName, false);
+        }
         if (done)
             done(true);
     });

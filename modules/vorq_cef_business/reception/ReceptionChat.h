@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrlQuery>
 
 #include <functional>
 #include <string>
@@ -39,9 +40,10 @@ public:
     // asked of the plug-in service (the shipped folder when intact, else a verified hot
     // update), admitted as a packaged page first. done hears false, logged, when there is
     // no intact folder.
+    // A query goes on the file's address as a query, never into its path.
     static void loadPackagedPage(ICefWebWidget* widget, const QString& viewName, const std::string& pkgName,
                                  const std::string& shippedFolder, const QString& page,
-                                 std::function<void(bool)> done);
+                                 std::function<void(bool)> done, const QUrlQuery& query = QUrlQuery());
 
 private:
     std::string m_chatId;

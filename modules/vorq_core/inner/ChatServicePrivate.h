@@ -76,6 +76,10 @@ public:
     void removeAttachmentDownloadListObserver(int sessionType, QAttachmentDownloadListObserver* observer);
     void addAttachmentDownloadObserver(QAttachmentDownload download, QAttachmentDownloadObserver* observer);
     void removeAttachmentDownloadObserver(int sessionType, u64 downloadID, QAttachmentDownloadObserver* observer);
+    // The token of the red-packet observer the module holds (0 for none), and the last
+    // one handed out.
+    u64 redPacketObserverToken = 0;
+    u64 lastRedPacketObserverToken = 0;
 
     // --- Conversions --------------------------------------------------------------------
     static std::vector<chat::AttachmentDownloadModel> toAttachmentDownloadModels(

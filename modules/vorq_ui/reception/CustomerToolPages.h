@@ -12,8 +12,8 @@ class WaiterService;
 
 namespace vorq {
 
-// The web-page windows the customer tools open, set by whoever builds those windows; a
-// tool whose page is not set opens nothing.
+// The web-page windows the customer tools open: the library's phone-call and tip-off
+// dialogs unless a program sets others; a tool whose page is not set opens nothing.
 struct VORQ_UI_EXPORT CustomerToolPages
 {
     // (parent, page type): the risk-report window, e.g. at its "blacklist" page.

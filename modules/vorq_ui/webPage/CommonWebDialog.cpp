@@ -100,6 +100,30 @@ bool CommonWebDialog::isAllowedUrl(const QString& text)
     return plugins && plugins->isTrustedLink(url.toString());
 }
 
+ICefWebWidget* CommonWebDialog::hostPage(OpaqueDialog* dialog, const QString& viewName, int spacing)
+{
+    auto* mainLayout = new QVBoxLayout;
+    mainLayout->setSpacing(DpiTool::scaleDefault(spacing));
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    dialog->addContentLayout(mainLayout);
+    auto* pageLayout = new QHBoxLayout;
+    mainLayout->addLayout(pageLayout);
+    ICefWebWidget* widget = VORQBrowser::Instance()->CreateBrowserInside(dialog, PluginPage);
+    if (!widget) {
+        LOG_ERROR("web dialog has no web widget, view " << viewName.toStdString());
+        return nullptr;
+    }
+    pageLayout->addWidget(widget->GetWidget());
+    VORQBrowser::Instance()->SetCefViewMap(viewName, widget);
+    return widget;
+}
+
+void CommonWebDialog::releasePage(const QString& viewName, ICefWebWidget* widget)
+{
+    if (widget && VORQBrowser::Instance()->GetCefViewFromMap(viewName) == widget)
+        VORQBrowser::Instance()->SetCefViewMap(viewName, nullptr);
+}
+
 CommonWebDialog* CommonWebDialog::registeredDialog(const std::string& pageName)
 {
     auto found = registry().find(pageName);

@@ -72,6 +72,13 @@ public:
     // http only where the home domain allows it for tests and on this machine.
     static bool isAllowedUrl(const QString& url);
 
+    // The hosting steps the web dialogs share: a vertical content layout (margins 0) of
+    // the dialog holding the page's row, and in it the web widget made inside the dialog
+    // and registered under the view name. Null, with only the layout, when none can be made.
+    static ICefWebWidget* hostPage(OpaqueDialog* dialog, const QString& viewName, int spacing);
+    // Unregisters the view name while it still names the widget (a newer dialog's stays).
+    static void releasePage(const QString& viewName, ICefWebWidget* widget);
+
     CommonWebDialog(QWidget* parent, CommonWebDialogOptions options);
     ~CommonWebDialog() override;
 

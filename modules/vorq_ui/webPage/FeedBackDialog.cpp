@@ -1,0 +1,93 @@
+#include "FeedBackDialog.h"
+
+#include "CommonWebDialog.h"
+#include "vorq_base/Logger.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace vorq {
+
+namespace {
+
+const char kFeedbackView[] = "feedback_frame_browser";
+
+QPointer<FeedBackDialog>& openFeedback()
+{
+    static QPointer<FeedBackDialog> dialog;
+    return dialog;
+}
+
+} // namespace
+
+FeedBackDialog* FeedBackDialog::showDialog(QWidget* parent)
+{
+    if (FeedBackDialog* open = openFeedback())
+        open->close();
+    auto* dialog = new FeedBackDialog(parent);
+    openFeedback() = dialog;
+    dialog->setFixedSize(DpiTool::scaleDefault(QSize(860, 800)));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+FeedBackDialog* FeedBackDialog::current()
+{
+    return openFeedback();
+}
+
+QString FeedBackDialog::pageUrl(const CoreConfig& config)
+{
+    QUrl url(QString::fromStdString(config.feedbackUrl), QUrl::StrictMode);
+    url.setPath(QStringLiteral("/"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("dsCode"), QString::fromStdString(config.feedbackCode));
+    query.addQueryItem(QStringLiteral("loginType"), QStringLiteral("3"));
+    query.addQueryItem(QStringLiteral("client"), QStringLiteral("kiv_tallo_workbench"));
+    query.addQueryItem(QStringLiteral("clientVersion"), QCoreApplication::applicationVersion());
+    url.setQuery(query);
+    const QString text = url.toString(QUrl::FullyEncoded);
+    return CommonWebDialog::isAllowedUrl(text) ? text : QString();
+}
+
+FeedBackDialog::FeedBackDialog(QWidget* parent)
+    : OpaqueDialog(false, parent, false)
+{
+    setTitleName(tr("feedback"), 14);
+    m_webWidget = CommonWebDialog::hostPage(this, QLatin1String(kFeedbackView), 1);
+    if (m_webWidget) {
+        auto core = VORQCore::shareInstance();
+        m_url = core ? pageUrl(core->getCoreConfig()) : QString();
+        if (m_url.isEmpty())
+            LOG_WARN("feedback page refused: the configured service is not a workbench page");
+        else
+            m_webWidget->LoadUrl(m_url, QLatin1String(kFeedbackView), false);
+    }
+    setFixedSize(DpiTool::scaleDefault(QSize(860, 800)));
+}
+
+FeedBackDialog::~FeedBackDialog()
+{
+    // A newer dialog keeps the name: it registered after this one.
+    if (openFeedback() == this || openFeedback().isNull()) {
+        CommonWebDialog::releasePage(QLatin1String(kFeedbackView), m_webWidget);
+        openFeedback() = nullptr;
+    }
+}
+
+void FeedBackDialog::confirmAction() {}
+
+void FeedBackDialog::functionAction()
+{
+    if (m_webWidget)
+        m_webWidget->Reload();
+}
+
+} // namespace vorq

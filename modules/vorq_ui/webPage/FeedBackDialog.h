@@ -1,0 +1,41 @@
+#pragma once
+
+#include "vorq_ui_base/DialogBase.h"
+#include "vorq_ui_export.h"
+
+#include <QString>
+
+struct CoreConfig;
+
+namespace vorq {
+
+class ICefWebWidget;
+
+// The feedback service's page for the workbench in a fixed-size dialog. One open at a
+// time: opening it again replaces the open one. Deletes itself when closed.
+class VORQ_UI_EXPORT FeedBackDialog : public OpaqueDialog
+{
+    Q_OBJECT
+public:
+    // Closes the open one, then opens a new one window-modal.
+    static FeedBackDialog* showDialog(QWidget* parent);
+    static FeedBackDialog* current();
+    // The service's page with the workbench's code, client name and version; empty when
+    // the configured service is not a page the workbench may show.
+    static QString pageUrl(const CoreConfig& config);
+
+    explicit FeedBackDialog(QWidget* parent);
+    ~FeedBackDialog() override;
+
+    ICefWebWidget* webWidget() const { return m_webWidget; }
+    QString url() const { return m_url; }
+
+    void confirmAction() override;
+    void functionAction() override;
+
+private:
+    QString m_url;
+    ICefWebWidget* m_webWidget = nullptr;
+};
+
+} // namespace vorq
