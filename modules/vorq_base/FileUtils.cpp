@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -27,6 +30,8 @@ using vorq::qttext::qs;
 using vorq::qttext::utf8;
 
 namespace {
+
+constexpr int kShowItemsTimeoutMs = 5000;
 
 std::mutex& cachePathMutex()
 {
@@ -564,5 +569,26 @@ void FileUtils::openFile(const QString& path)
 
 void FileUtils::openFileDirectory(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    const QFileInfo file(path);
+    const QUrl folder = QUrl::fromLocalFile(file.absolutePath());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(folder);
+        return;
+    }
+    // The file manager opens the folder with the file selected; without one on the bus
+    // (or when it fails) the desktop opens the folder.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kShowItemsTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* answer) {
+        if (answer->isError()) {
+            LOG_INFO("the file manager did not show the file (" << answer->error().name().toStdString()
+                                                                << "); opening its folder");
+            QDesktopServices::openUrl(folder);
+        }
+        answer->deleteLater();
+    });
 }

@@ -120,9 +120,10 @@ public:
     // The file holds exactly CipherUtils::aes256Encrypt(text, key).
     static bool encryptAndWriteFile(const std::string& key, const std::string& text, const std::string& path);
     static std::string readFileAndDecrypt(const std::string& key, const std::string& path);
-    // Through the desktop (QDesktopServices): the file with its default application,
-    // the folder that holds it in the file manager.
+    // Through the desktop (QDesktopServices): the file with its default application.
     static void openFile(const QString& path);
+    // The file selected in the file manager (org.freedesktop.FileManager1.ShowItems on
+    // the session bus), else the folder that holds it through the desktop. Returns at once.
     static void openFileDirectory(const QString& path);
 
 private:

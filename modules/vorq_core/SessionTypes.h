@@ -59,6 +59,7 @@ public:
     QVector<QSessionTag> tags;
     bool extraFlag = false;
     int consultingStatus = 0;
+    int robot = 0;             // 1 when the robot may serve the session
 };
 
 // The flags of one customer; the waiter service shares one instance per customer

@@ -7,6 +7,8 @@
 #include "inner/SearchLogic.h"
 #include "chat/MergeReminderLogic.h"
 #include "SessionTypes.h"
+#include "SettingService.h"
+#include "WaiterService.h"
 #include "vorq_base/Logger.h"
 #include "vorq_analytics/ZorvanAnalytics.h"
 #include "vorq_base/JSONUtils.h"
@@ -306,6 +308,21 @@ bool VORQCore::isZuvoSwitchOn(const QString& value, const QString& switchKey, co
 bool VORQCore::offlineSyncGray() const
 {
     return m_context && m_context->offlinePresenceSync();
+}
+
+bool VORQCore::addBlackListEnaable() const
+{
+    if (!m_context)
+        return false;
+    std::shared_ptr<SettingService> settings = m_context->settingService();
+    const bool settingSwitch = settings && settings->getAddBlacklistSwitch();
+    std::shared_ptr<WaiterService> waiter = m_context->waiterService();
+    const int mallType = waiter ? waiter->mallType() : 0;
+    if (mallType == 33)
+        return settingSwitch;
+    if (mallType == 22 || mallType == 44)
+        return m_context->addBlacklistGray();
+    return false;
 }
 
 CoreConfig VORQCore::getCoreConfig() const

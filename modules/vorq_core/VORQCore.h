@@ -158,6 +158,9 @@ public:
     static bool isZuvoSwitchOn(const QString& value, const QString& switchKey, const QString& id);
     // The gray switch of offline presence synchronisation.
     bool offlineSyncGray() const;
+    // Whether the agent may put customers on the blacklist: by the shop's mall type, 33 the
+    // settings switch, 22 and 44 the gray switch, any other type never.
+    bool addBlackListEnaable() const;
 
     // Usage events; each needs an event id, and none needs the core object.
     static void cvPoint(const std::string& eventId, const std::string& params, const std::string& page);

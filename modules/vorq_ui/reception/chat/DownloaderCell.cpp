@@ -1,0 +1,413 @@
+#include "DownloaderCell.h"
+
+#include "DownloaderDelegate.h"
+#include "vorq_base/ConcurrentQueue.h"
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_core/AttachmentTypes.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/CoreObservers.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeNode.h"
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+#include <atomic>
+
+namespace vorq {
+
+namespace {
+
+const QColor kRowColour(0xFD, 0xFD, 0xFD);
+const QColor kHoverColour(0xEF, 0xF3, 0xFF);
+const QColor kSelectedColour(0xE1, 0xE9, 0xFE);
+const QColor kTitleColour(0x26, 0x26, 0x26);
+const QColor kGreyText(0x8C, 0x8C, 0x8C);
+const QColor kBlue(0x37, 0x68, 0xFA);
+const QColor kRed(0xF3, 0x3B, 0x50);
+const QColor kGreen(0x00, 0xB2, 0x6F);
+const QColor kBoxColour(0xF7, 0xF7, 0xF7);
+
+std::atomic<int> s_decodes{0};
+
+
+
+QString thumbnailKey(const QString& path, int edge)
+{
+    return QString::number(edge) + QLatin1Char(':') + path;
+}
+
+// Decoded thumbnails of the process by path and size, so that cells rebound while the
+// list scrolls, and the next list report, decode none again (main thread only).
+QCache<QString, QImage>& decodedThumbnails()
+{
+    static QCache<QString, QImage> cache(32 * 1024 * 1024);
+    return cache;
+}
+
+// Paths whose picture did not decode, by path and size.
+QHash<QString, bool>& failedThumbnails()
+{
+    static QHash<QString, bool> failed;
+    return failed;
+}
+
+void drawSvg(QPainter* painter, const QString& path, const QRect& target)
+{
+    QSvgRenderer renderer(path);
+    if (renderer.isValid())
+        renderer.render(painter, QRectF(target));
+}
+
+// A picture narrower than the box keeps its width at the full height; else one lower than
+// the box keeps its height at the full width.
+QRect fittedTarget(const QSize& picture, const QRect& box)
+{
+    if (picture.width() < box.width())
+        return QRect(box.x() + (box.width() - picture.width()) / 2, box.y(), picture.width(), box.height());
+    if (picture.height() < box.height())
+        return QRect(box.x(), box.y() + (box.height() - picture.height()) / 2, box.width(), picture.height());
+    return box;
+}
+
+} // namespace
+
+DownloaderCell::DownloaderCell()
+    : m_alive(std::make_shared<WeakFlag>())
+{
+}
+
+DownloaderCell::~DownloaderCell()
+{
+    leaveNode();
+    m_alive.reset();
+}
+
+QString DownloaderCell::stateText(int state)
+{
+    switch (state) {
+    case 0:
+        return QCoreApplication::translate("DownloaderCell", "Waiting");
+    case 1:
+        return QCoreApplication::translate("DownloaderCell", "Downloading");
+    case 2:
+        return QCoreApplication::translate("DownloaderCell", "Succeed");
+    case -1:
+        return QCoreApplication::translate("DownloaderCell", "Canceled");
+    case -60:
+        return QCoreApplication::translate("DownloaderCell", "File not exist");
+    case -70:
+        return QCoreApplication::translate("DownloaderCell", "Download Failed");
+    case -80:
+        return QCoreApplication::translate("DownloaderCell", "Copy Failed");
+    case -90:
+        return QCoreApplication::translate("DownloaderCell", "Message not exist");
+    default:
+        return QString();
+    }
+}
+
+QColor DownloaderCell::stateColor(int state)
+{
+    switch (state) {
+    case 0:
+        return kGreyText;
+    case 1:
+        return kBlue;
+    case 2:
+        return kGreen;
+    case -1:
+    case -60:
+    case -70:
+    case -80:
+    case -90:
+        return kRed;
+    default:
+        return kTitleColour;
+    }
+}
+
+QString DownloaderCell::iconPath(int contentType, const QString& suffix)
+{
+    if (contentType == 3)
+        return QStringLiteral(":/svg/download/image.svg");
+    if (contentType == 6)
+        return QStringLiteral(":/svg/download/video.svg");
+    if (contentType == 5) {
+        const QString lower = suffix.toLower();
+        for (const char* kind : {"pdf", "xls", "ppt", "doc"}) {
+            if (lower.contains(QLatin1String(kind)))
+                return QStringLiteral(":/svg/download/%1.svg").arg(QLatin1String(kind));
+        }
+    }
+    return QStringLiteral(":/svg/download/file.svg");
+}
+
+int DownloaderCell::thumbnailDecodes()
+{
+    return s_decodes.load();
+}
+
+void DownloaderCell::setNode(TreeNode* node)
+{
+    if (node == boundNode)
+        return;
+    leaveNode();
+    boundNode = node;
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(node);
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr;
+    if (!record || !chat)
+        return;
+    auto* observer = new QAttachmentDownloadObserver();
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    observer->onDownloadChanged = [this, alive](const QAttachmentDownload& current) {
+        if (!alive.expired())
+            recordChanged(current);
+    };
+    m_observer = observer;
+    chat->addAttachmentDownloadObserver(*record, observer);
+}
+
+void DownloaderCell::resetNode()
+{
+    leaveNode();
+}
+
+void DownloaderCell::leaveNode()
+{
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(boundNode);
+    if (m_observer && record) {
+        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+        if (std::shared_ptr<ChatService> chat = core ? core->chatService() : nullptr)
+            chat->removeAttachmentDownloadObserver(record->sessionType, record->downloadID, m_observer);
+    }
+    m_observer = nullptr;
+    m_thumb.reset();
+    boundNode = nullptr;
+}
+
+void DownloaderCell::recordChanged(const QAttachmentDownload& current)
+{
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(boundNode);
+    if (!record || record->downloadID != current.downloadID)
+        return;
+    if (record->state == current.state && record->progress == current.progress && record->thumb == current.thumb)
+        return;
+    record->state = current.state;
+    record->progress = current.progress;
+    record->thumb = current.thumb;
+    if (current.state == 2 && m_thumb && m_thumb->loadState != 1) {
+        m_thumb->loadState = 0;
+        m_thumb->path.clear();
+        failedThumbnails().remove(thumbnailKey(current.thumb, m_thumb->target.width()));
+    }
+    emit currentChanged();
+}
+
+int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& option)
+{
+    QAttachmentDownload* record = DownloaderDelegate::recordOf(node);
+    if (!record || !painter)
+        return 0;
+    const QRect row = option.rect;
+    const int width = row.width();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(row, kRowColour);
+    const QColor background = option.hovered ? kHoverColour : option.selected ? kSelectedColour : kRowColour;
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(row), DpiTool::scaleDefault(4), DpiTool::scaleDefault(4));
+    painter->fillPath(rounded, background);
+
+    const int rowHeight = row.height();
+    const QRect check(row.x() + DpiTool::scaleDefault(12), row.y() + (rowHeight - DpiTool::scaleDefault(16)) / 2, DpiTool::scaleDefault(16), DpiTool::scaleDefault(16));
+    if ((m_checkFlags & kCheckable) && (m_checkFlags & kTicked))
+        drawSvg(painter, QStringLiteral(":/svg/base/check_box_sel.svg"), check);
+    else if (m_checkFlags & kUnticked)
+        drawSvg(painter, QStringLiteral(":/svg/base/check_box.svg"), check);
+
+    const QRect box(row.x() + DpiTool::scaleDefault(40), row.y() + (rowHeight - DpiTool::scaleDefault(48)) / 2, DpiTool::scaleDefault(48), DpiTool::scaleDefault(48));
+    drawFileIcon(painter, *record, box);
+
+    const QFont font = UiUtils::getDefaultFont(DpiTool::scaleDefault(12), 50);
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
+    const int line = DpiTool::scaleDefault(20);
+    const int gap = DpiTool::scaleDefault(4);
+    const bool downloading = record->state == 1;
+    const int block = downloading ? line + gap + DpiTool::scaleDefault(6) + gap + line : line + gap + line;
+    const int top = row.y() + (rowHeight - block) / 2;
+    const int textLeft = row.x() + DpiTool::scaleDefault(100);
+    const int textWidth = width - DpiTool::scaleDefault(220);
+    const QRect firstLine(textLeft, top, textWidth, line);
+
+    for (QRect& area : m_areas)
+        area = QRect();
+    int right = row.x() + width - DpiTool::scaleDefault(22);
+    const int iconSide = DpiTool::scaleDefault(14);
+    const QRect deleteIcon(right - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
+    drawSvg(painter, QStringLiteral(":/svg/download/del.svg"), deleteIcon);
+    m_areas[AreaDelete - 1] = QRect(right - iconSide, top, iconSide, line);
+    right -= iconSide + DpiTool::scaleDefault(8);
+
+    QString buttonIcon;
+    QString buttonText;
+    QColor buttonColour = kBlue;
+    int area = AreaRetry;
+    if (record->state == 2) {
+        buttonIcon = QStringLiteral(":/svg/download/folder.svg");
+        buttonText = QCoreApplication::translate("DownloaderCell", "open");
+        area = AreaOpen;
+    } else if (record->state == 0 || downloading) {
+        buttonIcon = QStringLiteral(":/svg/download/cancel.svg");
+        buttonText = QCoreApplication::translate("DownloaderCell", "cancel");
+        buttonColour = kRed;
+        area = AreaCancel;
+    } else {
+        buttonIcon = QStringLiteral(":/svg/download/retry.svg");
+        buttonText = QCoreApplication::translate("DownloaderCell", "retry");
+    }
+    const int labelWidth = metrics.horizontalAdvance(buttonText) + DpiTool::scaleDefault(4);
+    const QRect label(right - labelWidth, top + (line - DpiTool::scaleDefault(18)) / 2, labelWidth, DpiTool::scaleDefault(18));
+    const QRect buttonIconRect(label.left() - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
+    painter->setPen(buttonColour);
+    painter->drawText(label, Qt::AlignCenter, buttonText);
+    drawSvg(painter, buttonIcon, buttonIconRect);
+    m_areas[area - 1] = QRect(buttonIconRect.left(), top, iconSide + labelWidth, line);
+
+    const int titleWidth = std::max(0, buttonIconRect.left() - DpiTool::scaleDefault(8) - textLeft);
+    painter->setPen(kTitleColour);
+    painter->drawText(QRect(textLeft, top, titleWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(record->fileName, Qt::ElideMiddle, titleWidth));
+
+    int lastTop = firstLine.bottom() + 1 + gap;
+    if (downloading) {
+        const QRectF bar(textLeft, lastTop, textWidth, DpiTool::scaleDefault(6));
+        QPainterPath track;
+        track.addRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+        painter->fillPath(track, kBoxColour);
+        const int percent = std::max(0, std::min(100, record->progress));
+        if (percent > 0) {
+            QPainterPath done;
+            done.addRoundedRect(QRectF(bar.x(), bar.y(), bar.width() * percent / 100.0, bar.height()),
+                                bar.height() / 2, bar.height() / 2);
+            painter->fillPath(done, kBlue);
+        }
+        lastTop += DpiTool::scaleDefault(6) + gap;
+    }
+    const QString state = stateText(record->state);
+    int x = textLeft;
+    if (!state.isEmpty()) {
+        const int stateWidth = metrics.horizontalAdvance(state) + DpiTool::scaleDefault(8);
+        painter->setPen(stateColor(record->state));
+        painter->drawText(QRect(x, lastTop, stateWidth, line), Qt::AlignLeft | Qt::AlignVCenter, state);
+        x += stateWidth;
+    }
+    QString detail = record->fileSize;
+    if (!record->pin.isEmpty() && !record->msgTime.isEmpty()) {
+        if (!detail.isEmpty())
+            detail += QStringLiteral("  |  ");
+        detail += QCoreApplication::translate("DownloaderCell", "%1 send in %2").arg(record->pin, record->msgTime);
+    }
+    if (!detail.isEmpty()) {
+        const int detailWidth = std::max(0, textLeft + textWidth - x);
+        painter->setPen(kGreyText);
+        painter->drawText(QRect(x, lastTop, detailWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(detail, Qt::ElideRight, detailWidth));
+    }
+    painter->restore();
+    return 0;
+}
+
+void DownloaderCell::drawFileIcon(QPainter* painter, const QAttachmentDownload& record, const QRect& box)
+{
+    const QString icon = iconPath(record.contentType, record.suffix);
+    const bool pictured = record.contentType == 3 || record.contentType == 6;
+    if (!pictured || record.thumb.isEmpty()) {
+        m_thumb.reset();
+        drawSvg(painter, icon, box);
+        return;
+    }
+    if (!m_thumb || m_thumb->path != record.thumb)
+        loadThumbnail(record.thumb, box);
+    if (m_thumb->loadState != 1 || m_thumb->picture.isNull()) {
+        drawSvg(painter, icon, box);
+        return;
+    }
+    // The row moves as the list scrolls: the picture is fitted into today's box.
+    m_thumb->target = fittedTarget(m_thumb->picture.size(), box);
+    if (m_thumb->target != box) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(box), DpiTool::scaleDefault(4), DpiTool::scaleDefault(4));
+        painter->fillPath(rounded, kBoxColour);
+    }
+    painter->drawPixmap(m_thumb->target, m_thumb->picture);
+}
+
+void DownloaderCell::loadThumbnail(const QString& path, const QRect& box)
+{
+    if (!m_thumb)
+        m_thumb = std::make_unique<Thumbnail>();
+    m_thumb->path = path;
+    m_thumb->picture = QPixmap();
+    m_thumb->loadState = 0;
+    m_thumb->target = box;
+    const int edge = box.width();
+    const QString key = thumbnailKey(path, edge);
+    auto taken = [this, box](const QImage& image) {
+        m_thumb->loadState = image.isNull() ? 2 : 1;
+        m_thumb->picture = QPixmap::fromImage(image);
+        m_thumb->target = image.isNull() ? box : fittedTarget(image.size(), box);
+    };
+    if (QImage* decoded = decodedThumbnails().object(key)) {
+        taken(*decoded);
+        return;
+    }
+    if (failedThumbnails().contains(key)) {
+        taken(QImage());
+        return;
+    }
+    std::weak_ptr<WeakFlag> alive = m_alive;
+    ConcurrentQueue::defaultQueue()->dispatchAsync([this, alive, path, edge, key, taken] {
+        ++s_decodes;
+        QImage image = ImageUtils::readImage(path, edge);
+        MainQueue::asyncDispatch([this, alive, path, key, taken, image] {
+            if (image.isNull())
+                failedThumbnails().insert(key, true);
+            else
+                decodedThumbnails().insert(key, new QImage(image), int(image.sizeInBytes()));
+            if (alive.expired() || !m_thumb || m_thumb->path != path)
+                return;
+            taken(image);
+            emit currentChanged();
+        });
+    });
+}
+
+int DownloaderCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)
+{
+    if (!DownloaderDelegate::recordOf(node))
+        return -1;
+    for (int i = 0; i < 4; ++i) {
+        if (m_areas[i].contains(pos))
+            return i + 1;
+    }
+    return -1;
+}
+
+QString DownloaderCell::tooltipText(int)
+{
+    return QString();
+}
+
+} // namespace vorq
