@@ -32,7 +32,6 @@ void ReceptionChatPanelTest::SetUp()
     CefSetting engine = CefCommon::Instance()->GetCefSetting();
     engine.SetHomeDomain(QStringLiteral("zorvan.com"));
     CefCommon::Instance()->SetCefSetting(engine);
-    VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("reception_frame_webview"), &m_receptionPage);
 }
 
 void ReceptionChatPanelTest::TearDown()
@@ -48,6 +47,8 @@ ReceptionChatPanelWidget* ReceptionChatPanelTest::makePanel()
     m_panel = std::make_unique<ReceptionChatPanelWidget>();
     std::shared_ptr<uint64_t> tick = m_tick;
     m_panel->setClock([tick] { return *tick; });
+    // The message area registered its own view: the pushes are to be read here instead.
+    VORQBrowser::Instance()->SetCefViewMap(QStringLiteral("reception_frame_webview"), &m_receptionPage);
     m_panel->resize(360, 760);
     m_panel->show();
     return m_panel.get();

@@ -424,7 +424,7 @@ void ReceptionChatPanelWidget::Private::addCustomerInfoObserver()
     observer->tagKey = m_sid;
     observer->onCustomerChanged = guarded([this](const QCustomerInfo& info) {
         if (isCurrentCustomer(info.appID, info.pin))
-            m_head->updateCustomerInfo(info.blacklist ? 1 : 0);
+            m_head->updateCustomerInfo(info.blacklist);
     });
     const QString sessionId = session.sessionID;
     observer->onTagsChanged = guarded([this, sessionId](const QString&, const QString&,
@@ -454,10 +454,10 @@ void ReceptionChatPanelWidget::Private::addConsultParamObserver(const QSessionIn
     auto* observer = new ConsultParamObserver;
     observer->onConsultEntrance
         = guarded([this, id](const QString& entry, const QString& extra) { refreshEntry(id, entry, extra); });
-    observer->onProductInfo = guarded([this, id](const QString& a, const QString& b, const QString& c,
-                                                 const QString& e, const QString& f, const QString& g,
-                                                 const std::vector<std::string>& tags) {
-        refreshPid(id, b, a, c, e, f, g, tags);
+    observer->onProductInfo = guarded([this, id](const QString& inspectSkuId, const QString& productId,
+                                                 const QString& name, const QString& url, const QString& imagePath,
+                                                 const QString& price, const std::vector<std::string>& tags) {
+        refreshPid(id, inspectSkuId, productId, name, url, imagePath, price, tags);
     });
     observer->onVenderInfo = guarded([this, id](const QString& venderId, const QString& venderText,
                                                 const QString& sid) { refreshSid(id, venderId, venderText, sid); });
@@ -518,7 +518,7 @@ void ReceptionChatPanelWidget::Private::refreshGroupInfo(int, const QGroupInfo& 
         return;
     m_head->updateSessionName(m_currentSession.appID, group.nickname, group.avatar, QString(), 1, QString(), QString(),
                               QString());
-    m_area->showGroupNotice(!group.notice.isEmpty(), group.notice);
+    m_area->showGroupNotice(group.flag, group.notice);
 }
 
 void ReceptionChatPanelWidget::Private::refreshSid(const QString& sessionId, const QString& venderId,

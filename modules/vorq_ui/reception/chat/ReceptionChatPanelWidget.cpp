@@ -79,7 +79,7 @@ void ReceptionChatPanelWidget::Private::toast(int level, const QString& text, bo
     Toast::show(level, text, q, atCursor, 2000);
 }
 
-ReceptionChatPanelWidget::ReceptionChatPanelWidget(EditBoxViewDelegate viewDelegate, QWidget* parent)
+ReceptionChatPanelWidget::ReceptionChatPanelWidget(ChatPanelViewDelegate viewDelegate, QWidget* parent)
     : QSplitter(parent)
     , d(std::make_unique<Private>(this))
 {
@@ -95,9 +95,9 @@ ReceptionChatPanelWidget::ReceptionChatPanelWidget(EditBoxViewDelegate viewDeleg
     setOrientation(Qt::Vertical);
     setHandleWidth(2);
     setChildrenCollapsible(false);
-    d->m_head = new ReceptionChatAreaHeadWidget(this);
+    d->m_head = new ReceptionChatAreaHeadWidget(d->m_viewDelegate.head, this);
     d->m_area = new ReceptionChatAreaWidget(this);
-    d->m_editBox = new ReceptionEditBoxWidget(d->m_viewDelegate, this);
+    d->m_editBox = new ReceptionEditBoxWidget(d->m_viewDelegate.editBox, this);
     connect(d->m_area, &ReceptionChatAreaWidget::sigClickedEmoji, d->m_editBox,
             &ReceptionEditBoxWidget::slotClickedEmojName);
     connect(d->m_area, &ReceptionChatAreaWidget::sigShowGroupNotice, this,

@@ -2,6 +2,7 @@
 
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_core/SessionTypes.h"
+#include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_export.h"
@@ -21,11 +22,17 @@ class QUserInfo;
 
 namespace vorq {
 
-class ReceptionChatAreaHeadWidget;
 class ReceptionChatAreaWidget;
 class ReceptionHistoryWidget;
 struct FrameRecord;
 using FrameRecordPtr = std::shared_ptr<const FrameRecord>;
+
+// What the chat head and the input box ask of the main window.
+struct ChatPanelViewDelegate
+{
+    ChatHeadViewDelegate head;
+    EditBoxViewDelegate editBox;
+};
 
 // The tab, action code and parameter the input box's discount button opens the assistant
 // plug-in with.
@@ -52,7 +59,7 @@ public:
     static constexpr uint64_t EmojiImageLimit = 512000;
     static constexpr int RobotDialogDelayMs = 100;
 
-    explicit ReceptionChatPanelWidget(EditBoxViewDelegate viewDelegate = EditBoxViewDelegate(),
+    explicit ReceptionChatPanelWidget(ChatPanelViewDelegate viewDelegate = ChatPanelViewDelegate(),
                                       QWidget* parent = nullptr);
     ~ReceptionChatPanelWidget() override;
 

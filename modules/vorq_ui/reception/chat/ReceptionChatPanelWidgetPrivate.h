@@ -104,7 +104,7 @@ public:
 
     ReceptionChatPanelWidget* q;
     std::shared_ptr<WeakFlag> m_alive;
-    EditBoxViewDelegate m_viewDelegate;
+    ChatPanelViewDelegate m_viewDelegate;
     Clock m_clock;
 
     QSessionSwitchObserver* m_switchObserver = nullptr;
