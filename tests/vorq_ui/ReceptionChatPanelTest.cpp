@@ -20,7 +20,10 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSplitterHandle>
+#include <QTest>
 
 #include <climits>
 
