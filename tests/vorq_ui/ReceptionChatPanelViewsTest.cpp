@@ -75,9 +75,11 @@ TEST_P(ReceptionChatPanelGoldensTest, AGroupChat)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelGoldensTest, ::testing::Values(96, 144));
 
+using ReceptionHistoryPopupTest = WorkbenchTest;
+
 // The popup leaves the history view's name to whoever holds it now: the plug-in panel's
 // view registered after it stays registered when the popup goes.
-TEST_F(WorkbenchTest, TheHistoryPopupUnregistersOnlyItsOwnView)
+TEST_F(ReceptionHistoryPopupTest, UnregistersOnlyItsOwnView)
 {
     const QString name = QStringLiteral("history_frame_webview");
     VORQBrowser* browsers = VORQBrowser::Instance();
