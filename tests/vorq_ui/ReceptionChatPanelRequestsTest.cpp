@@ -5,6 +5,7 @@
 
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/VORQCore.h"
@@ -15,6 +16,7 @@
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -297,6 +299,46 @@ TEST_F(ReceptionChatPanelRequestsTest, ARefusedSendFromThePageIsReported)
                                                            QStringLiteral("text"), QStringLiteral("{}"));
     EXPECT_TRUE(toastShows(panel, QStringLiteral("It is not recommended to send the same script, please modify it "
                                                  "and send it")));
+}
+
+// A customer's video opens in the desktop's player only when its content is a video: a
+// script that came as a video is refused.
+TEST_F(ReceptionChatPanelRequestsTest, AVideoOpensOnlyWhenItsContentIsAVideo)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("videocur");
+    UrlCatcher opened({QStringLiteral("file")});
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        bool opens;
+    };
+    // The head of an MP4 file: its first box names the kind.
+    static const char kMp4Head[] = "\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom";
+    const std::string mp4 = std::string(kMp4Head, sizeof kMp4Head - 1) + std::string(64, '\0');
+    const Case cases[] = {{"script.mp4", "#!/bin/sh\necho run\n", false}, {"clip.mp4", mp4, true}};
+    const QString refused = QStringLiteral("The file is not a video and was not opened");
+    u64 now = u64(QDateTime::currentMSecsSinceEpoch());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn().putFile(c.name, c.content);
+        const std::string id = std::string("video-") + c.name;
+        standIn().push(agent::customerMessage("videocur", id, "video", "", ++now, standIn().fileUrl(c.name)));
+        const int openedBefore = opened.opened.size();
+        // The first asks start the download; an answer comes once the file is there.
+        const bool answered = testsupport::pumpUntil(
+            [&] {
+                emit VORQCefBusiness::Instance()->SigOpenAttachFile(QString::fromStdString(id), 2);
+                testsupport::pumpFor(200);
+                return opened.opened.size() > openedBefore || toasts(panel).contains(refused);
+            },
+            20000);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(opened.opened.size() > openedBefore, c.opens);
+        EXPECT_EQ(toasts(panel).contains(refused), !c.opens);
+        // The next case starts without this one's toast.
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(panel).contains(refused); }, 5000));
+    }
 }
 
 } // namespace chatpanelrequeststest
