@@ -3,11 +3,14 @@
 // toasts, transfers, and the message page's image-to-emoji and repeated sends.
 #include "ReceptionChatPanelTest.h"
 
+#include "../vorq_browser/RecordingWindow.h"
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptMessage.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -339,6 +342,67 @@ TEST_F(ReceptionChatPanelRequestsTest, AVideoOpensOnlyWhenItsContentIsAVideo)
         // The next case starts without this one's toast.
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(panel).contains(refused); }, 5000));
     }
+}
+
+// The plug-in panel with a history tab that is, or is not, the visible one.
+class HistoryTabWindow : public browsertest::RecordingWindow
+{
+public:
+    bool IsPluginTabActive(BrowserType, const QString& pluginId) override
+    {
+        return historyShown && pluginId == QLatin1String("history_frame_webview");
+    }
+    bool ActivatePluginTab(BrowserType, const QString&) override { return false; }
+    bool historyShown = false;
+};
+
+// The history page gets a chat of its own only while its tab is shown; its requests pull,
+// search or query that chat by their keyword.
+TEST_F(ReceptionChatPanelRequestsTest, TheHistoryPageFollowsTheSessionWhileItsTabIsShown)
+{
+    VORQBrowser* browsers = VORQBrowser::Instance();
+    HistoryTabWindow pluginPanel;
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), &pluginPanel);
+    browsers->SetCefViewMap(QStringLiteral("history_frame_webview"), &m_historyPage);
+    ReceptionChatPanelWidget* panel = openCustomer("historycur");
+    EXPECT_TRUE(panel->historyChatId().empty());
+
+    pluginPanel.historyShown = true;
+    panel->setPluginTabActive(QStringLiteral("history_frame_webview"));
+    ASSERT_FALSE(panel->historyChatId().empty());
+    EXPECT_NE(panel->historyChatId(), panel->chatId());
+    std::vector<std::string> types;
+    for (const Json::Value& push : m_historyPage.pushes())
+        types.push_back(push["type"].asString());
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[0], "clean_msg");
+    EXPECT_EQ(types[1], "change_session");
+    const Json::Value change = m_historyPage.pushes()[1]["body"];
+    EXPECT_EQ(change["pin"].asString(), "historycur");
+    EXPECT_EQ(change["gid"].asString(), "");
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        for (const Json::Value& push : m_historyPage.pushes())
+            if (push["type"].asString() == "first_page_msg")
+                return true;
+        return false;
+    }, 10000));
+
+    // A search by keyword answers into the history page.
+    const std::size_t before = m_historyPage.pushes().size();
+    auto pull = std::make_shared<ReceptPullMsg>();
+    pull->page = "history_frame_webview";
+    pull->keyword = "hello";
+    pull->type = 1;
+    pull->count = 30;
+    emit VORQCefBusiness::Instance()->SigReceptPullDownRefresh(pull);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return m_historyPage.pushes().size() > before; }, 10000));
+
+    // The tab hidden again: the next switch leaves the history page unbound.
+    pluginPanel.historyShown = false;
+    advance(1000);
+    panel->doSwitchSession(agent::consultationInfo("historynext"), QString(), 0, QString());
+    EXPECT_TRUE(panel->historyChatId().empty());
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
 }
 
 } // namespace chatpanelrequeststest
