@@ -18,7 +18,11 @@
 #include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDateTime>
+#include <QMenu>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -235,6 +239,63 @@ TEST_F(ReceptionChatPanelTest, TheCoreHoldsOneCustomerObserverAcrossSwitchesAndS
 
     m_panel.reset();
     EXPECT_EQ(waiter->customerObserverCount(app, QStringLiteral("obstwo")), 0);
+}
+
+// The input box's discount request reaches the container as a value.
+TEST_F(ReceptionChatPanelTest, TheDiscountRequestIsPassedOnAsAValue)
+{
+    qRegisterMetaType<CAPluginTab>("vorq::CAPluginTab");
+    ReceptionChatPanelWidget* panel = makePanel();
+    panel->doSwitchSession(agent::consultationInfo("discountcur"), QString(), 0, QString());
+    QSignalSpy requests(panel, &ReceptionChatPanelWidget::sigOpenCAPluginDiscount);
+    panel->editBox()->slotDiscount();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.at(0).at(0).toString(), QStringLiteral("101"));
+    const auto tab = requests.at(0).at(1).value<CAPluginTab>();
+    EXPECT_EQ(tab, (CAPluginTab{"mainTab-004", std::string(), std::string()}));
+}
+
+// The page's menu: "Clear" and "Refresh" (F5); "Clear" of the message page clears the chat
+// and tells the page its session again, "Clear" of any other page does nothing here.
+TEST_F(ReceptionChatPanelTest, TheMenuClearsTheMessagePageAndTellsItTheSessionAgain)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    panel->doSwitchSession(agent::consultationInfo("menucur"), QString(), 0, QString());
+    struct Seen
+    {
+        QStringList texts;
+        QString refreshKey;
+    };
+    for (const char* page : {"reception_frame_webview", "some_other_page"}) {
+        SCOPED_TRACE(page);
+        auto seen = std::make_shared<Seen>();
+        auto look = std::make_shared<std::function<void()>>();
+        *look = [seen, look] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                QTimer::singleShot(10, *look);
+                return;
+            }
+            QAction* clear = nullptr;
+            for (QAction* action : menu->actions()) {
+                seen->texts << action->text();
+                if (action->text() == QStringLiteral("Refresh"))
+                    seen->refreshKey = action->shortcut().toString();
+                if (action->text() == QStringLiteral("Clear"))
+                    clear = action;
+            }
+            menu->hide();
+            if (clear)
+                clear->trigger();
+            *look = nullptr;
+        };
+        QTimer::singleShot(10, *look);
+        const int before = switchesTo("menucur");
+        emit VORQCefBusiness::Instance()->SigWebViewMenuClick(QString::fromLatin1(page), QString());
+        EXPECT_EQ(seen->texts, (QStringList{QStringLiteral("Clear"), QStringLiteral("Refresh")}));
+        EXPECT_EQ(seen->refreshKey, QStringLiteral("F5"));
+        EXPECT_EQ(switchesTo("menucur") - before, std::string(page) == "reception_frame_webview" ? 1 : 0);
+    }
 }
 
 } // namespace chatpanelswitchtest
