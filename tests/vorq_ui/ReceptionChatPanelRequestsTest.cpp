@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -403,6 +404,48 @@ TEST_F(ReceptionChatPanelRequestsTest, TheHistoryPageFollowsTheSessionWhileItsTa
     panel->doSwitchSession(agent::consultationInfo("historynext"), QString(), 0, QString());
     EXPECT_TRUE(panel->historyChatId().empty());
     browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
+}
+
+// The page names the file it saves: only its last part is offered, "." and ".." nothing.
+TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
+{
+    openCustomer("savecur");
+    struct Case
+    {
+        const char* name;
+        const char* offered; // null: no dialog
+    };
+    const Case cases[] = {{"../../outside.txt", "outside.txt"}, {"/etc/passwd", "passwd"}, {"report.pdf", "report.pdf"},
+                          {".", nullptr}, {"..", nullptr}, {"folder/..", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto offered = std::make_shared<QString>();
+        auto shown = std::make_shared<bool>(false);
+        auto look = std::make_shared<std::function<void()>>();
+        auto tries = std::make_shared<int>(0);
+        *look = [offered, shown, look, tries] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++*tries < 50)
+                    QTimer::singleShot(10, *look);
+                else
+                    *look = nullptr;
+                return;
+            }
+            *shown = true;
+            const QStringList selected = dialog->selectedFiles();
+            *offered = selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
+            dialog->reject();
+            *look = nullptr;
+        };
+        QTimer::singleShot(10, *look);
+        emit VORQCefBusiness::Instance()->SigReceptSaveFile(QStringLiteral("save-message"), QString::fromUtf8(c.name));
+        EXPECT_EQ(*shown, c.offered != nullptr);
+        if (c.offered) {
+            EXPECT_EQ(*offered, QString::fromUtf8(c.offered));
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 2000));
+    }
 }
 
 } // namespace chatpanelrequeststest

@@ -14,8 +14,6 @@
 
 namespace vorq {
 
-using namespace chatpanel;
-
 void ReceptionChatPanelWidget::addHistoryObserver()
 {
     if (!d->m_chatService || !d->m_historyResponse)
@@ -26,8 +24,8 @@ void ReceptionChatPanelWidget::addHistoryObserver()
     }
     VORQBrowser* browsers = VORQBrowser::Instance();
     IBrowserWidget* browser = browsers->GetBrowserFromMap(QStringLiteral("plugin_browser"));
-    if (!browser || !browsers->GetCefViewFromMap(kHistoryView)
-        || !browser->IsPluginTabActive(BrowserType::PluginPage, kHistoryView))
+    if (!browser || !browsers->GetCefViewFromMap(chatpanel::kHistoryView)
+        || !browser->IsPluginTabActive(BrowserType::PluginPage, chatpanel::kHistoryView))
         return;
     const QSessionInfo session = d->m_currentSession;
     d->m_historyChatId = d->m_chatService->switchSession(d->m_historyChatId, session, true, d->m_historyResponse,

@@ -23,29 +23,27 @@
 
 namespace vorq {
 
-using namespace chatpanel;
-
 namespace {
 
-QString text(const char* key, const Json::Value& json, const QString& fallback = QString())
+QString pluginText(const char* key, const Json::Value& json, const QString& fallback = QString())
 {
     const std::string value = JSONUtils::optString(key, json);
     return value.empty() ? fallback : QString::fromStdString(value);
 }
 
 // A page's own source tag, else the plug-in's default: a page may not speak for another.
-std::string sourceTag(const QString& pluginId, const QString& given, const char* suffix)
+std::string pluginSourceTag(const QString& pluginId, const QString& given, const char* suffix)
 {
     if (!given.isEmpty() && given.startsWith(pluginId + QLatin1Char('_')))
-        return utf8(given);
-    return utf8(pluginId) + suffix;
+        return chatpanel::utf8(given);
+    return chatpanel::utf8(pluginId) + suffix;
 }
 
 void recordPluginSend(const char* detail, const QString& pluginId)
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (const auto points = core ? core->buryingPoint() : nullptr)
-        points->performanceSessionId("INFO", "plugin send msg", detail, utf8(pluginId), std::string());
+        points->performanceSessionId("INFO", "plugin send msg", detail, chatpanel::utf8(pluginId), std::string());
 }
 
 } // namespace
@@ -55,63 +53,63 @@ void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginI
     Json::Value request;
     QString pin, app, message, isShow, venderId, givenSource;
     QString isCallWaiter = QStringLiteral("false");
-    if (JSONUtils::parseJSON(utf8(param), request) && request.isObject()) {
+    if (JSONUtils::parseJSON(chatpanel::utf8(param), request) && request.isObject()) {
         pin = QString::fromStdString(JSONUtils::optLowerString("pin", request));
-        app = text("appid", request, text("appId", request));
-        message = text("msg", request, text("url", request));
-        isShow = text("isShow", request);
-        isCallWaiter = text("isCallWaiter", request, QStringLiteral("false"));
-        venderId = text("venderId", request);
-        givenSource = text("source", request);
-        LOG_DEBUG("RequestSendMsg receive pin: " << utf8(pin) << ", appId: " << utf8(app)
-                                                 << ", current select pin: " << utf8(d->m_currentSession.pin));
+        app = pluginText("appid", request, pluginText("appId", request));
+        message = pluginText("msg", request, pluginText("url", request));
+        isShow = pluginText("isShow", request);
+        isCallWaiter = pluginText("isCallWaiter", request, QStringLiteral("false"));
+        venderId = pluginText("venderId", request);
+        givenSource = pluginText("source", request);
+        LOG_DEBUG("RequestSendMsg receive pin: " << chatpanel::utf8(pin) << ", appId: " << chatpanel::utf8(app)
+                                                 << ", current select pin: " << chatpanel::utf8(d->m_currentSession.pin));
     } else {
         message = param;
     }
-    LOG_DEBUG("send msg is: " << utf8(message));
+    LOG_DEBUG("send msg is: " << chatpanel::utf8(message));
     recordPluginSend("RequestSendMsg", pluginId);
     if (message.isEmpty() || !d->m_chatService)
         return;
     Json::Value part(Json::objectValue);
     part["type"] = "text";
-    part["content"] = utf8(message);
+    part["content"] = chatpanel::utf8(message);
     Json::Value parts(Json::arrayValue);
     parts.append(part);
     Json::Value extra(Json::objectValue);
-    extra["source"] = sourceTag(pluginId, givenSource, "_RequestSendMsg");
+    extra["source"] = pluginSourceTag(pluginId, givenSource, "_RequestSendMsg");
     if (pluginId == kAssistant)
         isCallWaiter.clear();
     auto failed = d->guarded([this](int code) { d->m_editBox->showSendFailed(code); });
     if (pin.isEmpty() || app.isEmpty()) {
-        d->m_chatService->sendMessageByJson(d->m_chatId, std::string(), parts, utf8(isCallWaiter),
+        d->m_chatService->sendMessageByJson(d->m_chatId, std::string(), parts, chatpanel::utf8(isCallWaiter),
                                             JSONUtils::stringFromJSON(extra), failed);
         return;
     }
     const bool sameShop = venderId.isEmpty() || venderId == d->m_currentSession.venderID;
     if (!d->isCurrentCustomer(app, pin) || !sameShop) {
-        LOG_WARN("plug-in " << utf8(pluginId) << " send refused: not the open customer " << utf8(pin));
+        LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " send refused: not the open customer " << chatpanel::utf8(pin));
         d->toast(1, tr("A plug-in can send only to the customer of the open chat; nothing was sent"));
         return;
     }
     LOG_DEBUG("RequestSendMsg sendMessage in chatService");
-    d->m_chatService->sendMessageByPin(utf8(pin), utf8(app), utf8(venderId), parts, utf8(isCallWaiter),
+    d->m_chatService->sendMessageByPin(chatpanel::utf8(pin), chatpanel::utf8(app), chatpanel::utf8(venderId), parts, chatpanel::utf8(isCallWaiter),
                                        JSONUtils::stringFromJSON(extra), failed);
 }
 
 void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId, const QString& param)
 {
     Json::Value request;
-    std::string message = utf8(param);
+    std::string message = chatpanel::utf8(param);
     std::string isCallWaiter = "false";
     std::string venderId;
     QString givenSource;
-    if (JSONUtils::parseJSON(utf8(param), request) && request.isObject()) {
+    if (JSONUtils::parseJSON(chatpanel::utf8(param), request) && request.isObject()) {
         LOG_DEBUG("this is json object");
-        message = JSONUtils::optString("msg", request, utf8(param));
+        message = JSONUtils::optString("msg", request, chatpanel::utf8(param));
         isCallWaiter = JSONUtils::optString("isCallWaiter", request, "false");
         if (JSONUtils::optString("askType", request) == "o2o")
             venderId = JSONUtils::optString("venderId", request);
-        givenSource = text("source", request);
+        givenSource = pluginText("source", request);
     } else {
         LOG_DEBUG("this is not object");
         isCallWaiter.clear();
@@ -128,13 +126,13 @@ void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId
     const QString toPin = target.isObject() ? QString::fromStdString(JSONUtils::optString("pin", target)) : QString();
     const QString toApp = target.isObject() ? QString::fromStdString(JSONUtils::optString("app", target)) : QString();
     if (!d->isCurrentCustomer(toApp, toPin)) {
-        LOG_WARN("plug-in " << utf8(pluginId) << " raw send refused: not the open customer " << utf8(toPin));
+        LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " raw send refused: not the open customer " << chatpanel::utf8(toPin));
         d->toast(1, tr("A plug-in can send only to the customer of the open chat; nothing was sent"));
         return;
     }
     if (pluginId == kAssistant)
         isCallWaiter.clear();
-    const std::string source = request.isObject() ? sourceTag(pluginId, givenSource, "_RequestSendRawMsg")
+    const std::string source = request.isObject() ? pluginSourceTag(pluginId, givenSource, "_RequestSendRawMsg")
                                                   : std::string();
     d->m_chatService->sendMessage(message, 512, isCallWaiter, venderId, source, nullptr);
 }
@@ -142,14 +140,14 @@ void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId
 void ReceptionChatPanelWidget::slotPluginFrameShowDialog(const QString& pluginId, const QString& param)
 {
     Json::Value request;
-    if (!JSONUtils::parseJSON(utf8(param), request) || !request.isObject()) {
+    if (!JSONUtils::parseJSON(chatpanel::utf8(param), request) || !request.isObject()) {
         LOG_DEBUG("this is not object");
         return;
     }
-    const QString showType = text("showType", request);
-    const QString message = text("msg", request);
+    const QString showType = pluginText("showType", request);
+    const QString message = pluginText("msg", request);
     if (showType == QLatin1String("toast")) {
-        const QString level = text("toastLevel", request);
+        const QString level = pluginText("toastLevel", request);
         const int toastLevel = level == QLatin1String("warn") ? 1 : level == QLatin1String("error") ? 2 : 0;
         Toast::show(toastLevel, message, this, false, JSONUtils::optInt("toastShowTime", request, 2000));
         return;
@@ -157,12 +155,12 @@ void ReceptionChatPanelWidget::slotPluginFrameShowDialog(const QString& pluginId
     if (showType != QLatin1String("dialog"))
         return;
     const int action = JSONUtils::optInt("action", request, 0);
-    const bool needResult = text("needResult", request) == QLatin1String("true");
-    const QString method = text("method", request);
-    const QString uuid = text("uuid", request);
+    const bool needResult = pluginText("needResult", request) == QLatin1String("true");
+    const QString method = pluginText("method", request);
+    const QString uuid = pluginText("uuid", request);
     CommonTipDialog dialog(ConfirmCancelButtons, nullptr);
     dialog.setFixedSize(DpiTool::scaleDefault(QSize(440, 220)));
-    dialog.setTitleName(text("title", request), 14);
+    dialog.setTitleName(pluginText("title", request), 14);
     // A page's words, never links or markup that would open elsewhere.
     dialog.setTipInfo(message, Qt::PlainText);
     dialog.setBottomBtnTxt(tr("cancel"), tr("confirm"));
@@ -196,8 +194,8 @@ void ReceptionChatPanelWidget::slotPluginFrameVELMORAnswerData(const QString& pl
     if (!d->m_chatService)
         return;
     LOG_DEBUG("get velmor answer source data");
-    d->m_chatService->getLastRecommendData(d->m_chatId, utf8(d->m_currentSession.appID),
-                                           utf8(d->m_currentSession.pin),
+    d->m_chatService->getLastRecommendData(d->m_chatId, chatpanel::utf8(d->m_currentSession.appID),
+                                           chatpanel::utf8(d->m_currentSession.pin),
                                            d->guarded([this, pluginId](const Json::Value& data) {
                                                d->m_pluginResponse->SendVELMORSourceParamToPlugin(pluginId, data);
                                            }));
@@ -208,7 +206,7 @@ void ReceptionChatPanelWidget::slotPluginShowImage(const QString& param)
     if (param.isEmpty())
         return;
     if (media::MediaViewer* viewer = media::MediaViewer::createViewer())
-        viewer->showViewer(utf8(param));
+        viewer->showViewer(chatpanel::utf8(param));
 }
 
 void ReceptionChatPanelWidget::slotPlugDidMount(const QString& page)
@@ -221,7 +219,7 @@ void ReceptionChatPanelWidget::slotPlugDidMount(const QString& page)
         d->updateReceptSession();
         if (d->m_chatService)
             d->m_chatService->loadFirstPage(d->m_chatId, std::string(), 0, std::string());
-    } else if (page == kHistoryView) {
+    } else if (page == chatpanel::kHistoryView) {
         if (d->m_historyResponse)
             d->m_historyResponse->clearHistoryContext();
         updateHistorySession();
@@ -233,15 +231,15 @@ void ReceptionChatPanelWidget::setPluginTabActive(const QString& name)
 {
     VORQBrowser* browsers = VORQBrowser::Instance();
     const QString previous = browsers->SetLastSelectPlugin(d->m_currentSession.sessionID, name);
-    if (name == kHistoryView) {
+    if (name == chatpanel::kHistoryView) {
         if (d->m_historyChatId.empty())
             addHistoryObserver();
         return;
     }
-    if (previous != kHistoryView || !d->m_historyResponse)
+    if (previous != chatpanel::kHistoryView || !d->m_historyResponse)
         return;
-    if (browsers->GetCefViewFromMap(kHistoryView))
-        d->m_historyResponse->requestHistoryContext(utf8(d->m_currentSession.sessionID));
+    if (browsers->GetCefViewFromMap(chatpanel::kHistoryView))
+        d->m_historyResponse->requestHistoryContext(chatpanel::utf8(d->m_currentSession.sessionID));
     else
         d->m_historyResponse->clearHistoryContext();
 }
@@ -249,7 +247,7 @@ void ReceptionChatPanelWidget::setPluginTabActive(const QString& name)
 void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QString& param)
 {
     Json::Value request;
-    if (!JSONUtils::parseJSON(utf8(param), request) || !request.isObject() || !d->m_chatService)
+    if (!JSONUtils::parseJSON(chatpanel::utf8(param), request) || !request.isObject() || !d->m_chatService)
         return;
     const std::string toApp = JSONUtils::optString("toAppId", request);
     const std::string toVender = JSONUtils::optString("toVenderId", request);
@@ -291,7 +289,7 @@ void ReceptionChatPanelWidget::slotCreateTodo(const QString& app, const QString&
                                               const QString&, const QString& content)
 {
     if (app != d->m_currentSession.appID || pin != d->m_currentSession.pin) {
-        LOG_WARN("customer mismatch " << utf8(pin));
+        LOG_WARN("customer mismatch " << chatpanel::utf8(pin));
         return;
     }
     TodoEditDialog::showDialog(d->m_currentSession, content, this, QString());
@@ -305,7 +303,7 @@ void ReceptionChatPanelWidget::slotCreateTodoFun()
 void ReceptionChatPanelWidget::slotDeleteNoticeAssistant(const QString& param)
 {
     if (d->m_chatService)
-        d->m_chatService->deleteNoticeAssistant(utf8(param));
+        d->m_chatService->deleteNoticeAssistant(chatpanel::utf8(param));
 }
 
 void ReceptionChatPanelWidget::slotReceptCallServerSendMsg(const QString& api, const QString& data)

@@ -34,8 +34,6 @@
 
 namespace vorq {
 
-using namespace chatpanel;
-
 namespace {
 
 // Only a file whose content is a video is handed to the desktop: a script or a desktop
@@ -71,25 +69,25 @@ bool isInImageCache(const QString& path, int sessionType)
 void ReceptionChatPanelWidget::slotReceptReSendMsg(const QString& messageId)
 {
     if (!messageId.isEmpty() && d->m_chatService)
-        d->m_chatService->resendMessage(d->m_chatId, utf8(messageId));
+        d->m_chatService->resendMessage(d->m_chatId, chatpanel::utf8(messageId));
 }
 
 void ReceptionChatPanelWidget::slotReceptReSendRiskMsg(const QString& messageId)
 {
     if (!messageId.isEmpty() && d->m_chatService)
-        d->m_chatService->resendRiskMessage(d->m_chatId, utf8(messageId));
+        d->m_chatService->resendRiskMessage(d->m_chatId, chatpanel::utf8(messageId));
 }
 
 void ReceptionChatPanelWidget::slotReceptReSendNegativeServiceMsg(const QString& messageId)
 {
     if (!messageId.isEmpty() && d->m_chatService)
-        d->m_chatService->resendNegativeServiceMessage(d->m_chatId, utf8(messageId));
+        d->m_chatService->resendNegativeServiceMessage(d->m_chatId, chatpanel::utf8(messageId));
 }
 
 void ReceptionChatPanelWidget::slotNegativeServiceEdit(const QString& messageId, const QString& content)
 {
     if (!messageId.isEmpty() && d->m_chatService)
-        d->m_chatService->cancelNegativeServiceMessage(d->m_chatId, utf8(messageId));
+        d->m_chatService->cancelNegativeServiceMessage(d->m_chatId, chatpanel::utf8(messageId));
     if (d->m_editBox && !content.isEmpty())
         d->m_editBox->slotReceptReEditMsg(content);
 }
@@ -98,7 +96,7 @@ void ReceptionChatPanelWidget::slotReceptRevokeMsg(const QString& messageId)
 {
     if (messageId.isEmpty() || !d->m_chatService)
         return;
-    d->m_chatService->revokeMessage(d->m_chatId, utf8(messageId), d->guarded([this](int code, std::string text) {
+    d->m_chatService->revokeMessage(d->m_chatId, chatpanel::utf8(messageId), d->guarded([this](int code, std::string text) {
         d->m_area->ShowRevokeMsgResult(code, QString::fromStdString(text));
     }));
 }
@@ -106,19 +104,19 @@ void ReceptionChatPanelWidget::slotReceptRevokeMsg(const QString& messageId)
 void ReceptionChatPanelWidget::slotReceptDownloadFile(const QString& fileMessageId)
 {
     if (!fileMessageId.isEmpty() && d->m_chatService)
-        d->m_chatService->downloadAttachments(d->m_chatId, utf8(fileMessageId));
+        d->m_chatService->downloadAttachments(d->m_chatId, chatpanel::utf8(fileMessageId));
 }
 
 void ReceptionChatPanelWidget::slotRetranslateMsg(const QString& messageId)
 {
     if (!messageId.isEmpty() && d->m_chatService)
-        d->m_chatService->retranslateMessage(d->m_chatId, utf8(messageId));
+        d->m_chatService->retranslateMessage(d->m_chatId, chatpanel::utf8(messageId));
 }
 
 void ReceptionChatPanelWidget::slotReceptScroll(const QString& messageId, uint64_t timeStamp)
 {
     if (d->m_chatService)
-        d->m_chatService->scrollToMessage(d->m_chatId, utf8(messageId), timeStamp);
+        d->m_chatService->scrollToMessage(d->m_chatId, chatpanel::utf8(messageId), timeStamp);
 }
 
 void ReceptionChatPanelWidget::slotReceptSaveFile(const QString& messageId, const QString& name)
@@ -131,7 +129,7 @@ void ReceptionChatPanelWidget::slotReceptSaveFile(const QString& messageId, cons
     }
     const QString target = UiUtils::saveFilePath(fileName, this);
     if (d->m_chatService && !target.isEmpty())
-        d->m_chatService->fileSaveAs(d->m_chatId, utf8(messageId), utf8(target));
+        d->m_chatService->fileSaveAs(d->m_chatId, chatpanel::utf8(messageId), chatpanel::utf8(target));
 }
 
 void ReceptionChatPanelWidget::slotReceptUpdateLocalData(const QString& messageId, const QString& content)
@@ -139,11 +137,11 @@ void ReceptionChatPanelWidget::slotReceptUpdateLocalData(const QString& messageI
     if (!d->m_chatService)
         return;
     Json::Value data;
-    if (!JSONUtils::parseJSON(utf8(content), data)) {
-        LOG_ERROR("content parseJSON failed: " << utf8(content));
+    if (!JSONUtils::parseJSON(chatpanel::utf8(content), data)) {
+        LOG_ERROR("content parseJSON failed: " << chatpanel::utf8(content));
         return;
     }
-    d->m_chatService->updateLocalData(d->m_chatId, utf8(messageId), data);
+    d->m_chatService->updateLocalData(d->m_chatId, chatpanel::utf8(messageId), data);
 }
 
 void ReceptionChatPanelWidget::slotReceptPullDownRefresh(FrameRecordPtr record)
@@ -171,7 +169,7 @@ void ReceptionChatPanelWidget::slotReceptPullDownRefresh(FrameRecordPtr record)
     } else {
         const int type = d->m_currentSession.sessionType;
         const int mode = pull->type == 1 ? 0 : pull->type == 2 ? 2 : 1;
-        d->m_chatService->queryMessages(d->m_historyChatId, type, utf8(d->m_currentSession.sessionID), mode,
+        d->m_chatService->queryMessages(d->m_historyChatId, type, chatpanel::utf8(d->m_currentSession.sessionID), mode,
                                         u64(pull->endTime), pull->count, pull->desc != 0,
                                         d->guarded([this](const Json::Value& page) {
                                             if (d->m_historyResponse)
@@ -200,7 +198,7 @@ void ReceptionChatPanelWidget::slotReceptOpenAttachFile(const QString& messageId
     const std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr;
     const int player = settings ? settings->videoPlayer() : 0;
     if (player == 0 && type == 2) {
-        d->m_chatService->openAttachments(d->m_chatId, utf8(messageId),
+        d->m_chatService->openAttachments(d->m_chatId, chatpanel::utf8(messageId),
                                           d->guarded([this](int, std::string, std::string localPath) {
                                               const QString path = QString::fromStdString(localPath);
                                               if (!QFileInfo(path).isFile()) {
@@ -217,7 +215,7 @@ void ReceptionChatPanelWidget::slotReceptOpenAttachFile(const QString& messageId
         return;
     }
     d->m_chatService->mediaMessages(
-        d->m_chatId, utf8(messageId), player == 1,
+        d->m_chatId, chatpanel::utf8(messageId), player == 1,
         d->guarded([messageId](int, QString, QVector<QAttachment> attachments) {
             std::vector<media::MediaFile> files;
             int start = 0;
@@ -245,7 +243,7 @@ void ReceptionChatPanelWidget::slotReceptInsertEmoji(const QString& imagePath, c
         return;
     const int sessionType = d->m_currentSession.sessionType;
     d->m_chatService->imageFilePath(
-        sessionType, utf8(messageId),
+        sessionType, chatpanel::utf8(messageId),
         d->guarded([this, imagePath, sessionType](std::string first, u64 size, std::string second) {
             QString chosen = imagePath;
             if (!first.empty() && size < EmojiImageLimit)
@@ -254,7 +252,7 @@ void ReceptionChatPanelWidget::slotReceptInsertEmoji(const QString& imagePath, c
                 chosen = QString::fromStdString(second);
             // The page names a file: only the chat's own pictures may become an emoji.
             if (!isInImageCache(chosen, sessionType)) {
-                LOG_WARN("emoji image outside the chat's images: " << utf8(chosen));
+                LOG_WARN("emoji image outside the chat's images: " << chatpanel::utf8(chosen));
                 return;
             }
             auto* dialog = new ImageAddEmojiWidget(chosen, this);
@@ -295,7 +293,7 @@ void ReceptionChatPanelWidget::slotRecommendOperate(const QString& fun, const QS
 void ReceptionChatPanelWidget::slotRobotMsgOperation(const QString& messageId, int type, const QString& url)
 {
     if (type != 1 || url.isEmpty()) {
-        LOG_WARN("Unsupported operation type " << type << ", " << utf8(url));
+        LOG_WARN("Unsupported operation type " << type << ", " << chatpanel::utf8(url));
         d->toast(1, tr("Unsupported operation type"), true);
         return;
     }
@@ -339,7 +337,7 @@ void ReceptionChatPanelWidget::slotReceptUrgeAction(const QString& cbData)
     waiter->deliverUrgeAction(cbData, d->guarded([this](int code, const QString& text) {
         if (code == 1)
             return;
-        LOG_ERROR("deliverUrgeAction error: " << utf8(text));
+        LOG_ERROR("deliverUrgeAction error: " << chatpanel::utf8(text));
         const bool plain = text.isEmpty() || text == QLatin1String("error");
         d->toast(2, plain ? tr("The card deliver failed, please try again later") : text, true);
     }));
@@ -358,17 +356,17 @@ void ReceptionChatPanelWidget::slotReceptMsgReport(const QString& level, const Q
     if (!points)
         return;
     if (key == QLatin1String("to_central_assistant_data_burying_point"))
-        points->centralAssistantBuryingPoint(utf8(msg));
+        points->centralAssistantBuryingPoint(chatpanel::utf8(msg));
     else
-        points->performanceSessionId(utf8(level), utf8(key), utf8(msg), utf8(d->m_sid), std::string());
-    LOG_INFO("recept info report: " << utf8(level) << ", key: " << utf8(key) << ", msg: " << utf8(msg));
+        points->performanceSessionId(chatpanel::utf8(level), chatpanel::utf8(key), chatpanel::utf8(msg), chatpanel::utf8(d->m_sid), std::string());
+    LOG_INFO("recept info report: " << chatpanel::utf8(level) << ", key: " << chatpanel::utf8(key) << ", msg: " << chatpanel::utf8(msg));
 }
 
 void ReceptionChatPanelWidget::slotReceptQVLBurypoint(const QString& chatInfo)
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (const auto waiter = core ? core->waiterService() : nullptr)
-        waiter->postVELMORBurypoint(core->getVenderId(), utf8(chatInfo));
+        waiter->postVELMORBurypoint(core->getVenderId(), chatpanel::utf8(chatInfo));
 }
 
 void ReceptionChatPanelWidget::slotUserSettings(const QString& settingCode)
@@ -377,7 +375,7 @@ void ReceptionChatPanelWidget::slotUserSettings(const QString& settingCode)
     const auto settings = core ? core->settingService() : nullptr;
     if (settingCode.isEmpty() || !settings)
         return;
-    const std::string code = utf8(settingCode);
+    const std::string code = chatpanel::utf8(settingCode);
     settings->querySetting(code, std::function<void(int)>(d->guarded([this, code](int value) {
                                d->m_receptResponse->ReceptUserSetting(code, value);
                            })));
@@ -387,7 +385,7 @@ void ReceptionChatPanelWidget::slotHistorySearchGoto(const QString& messageId, u
                                                      const QString& searchKey)
 {
     if (d->m_chatService)
-        d->m_chatService->loadFirstPage(d->m_historyChatId, utf8(messageId), timeStamp, utf8(searchKey));
+        d->m_chatService->loadFirstPage(d->m_historyChatId, chatpanel::utf8(messageId), timeStamp, chatpanel::utf8(searchKey));
 }
 
 void ReceptionChatPanelWidget::slotSendRedPackDialog()

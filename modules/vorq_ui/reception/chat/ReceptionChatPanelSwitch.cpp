@@ -36,16 +36,14 @@
 
 namespace vorq {
 
-using namespace chatpanel;
-
 namespace {
 
-bool sameCustomer(const QSessionInfo& a, const QSessionInfo& b)
+bool samePanelCustomer(const QSessionInfo& a, const QSessionInfo& b)
 {
     return a.pin == b.pin && a.appID == b.appID && a.venderID == b.venderID;
 }
 
-bool isGroupChat(const QSessionInfo& session)
+bool isPanelGroupChat(const QSessionInfo& session)
 {
     return session.sessionType == 2 && session.ownerType == 2;
 }
@@ -55,7 +53,7 @@ bool isGroupChat(const QSessionInfo& session)
 void ReceptionChatPanelWidget::doSwitchSession(const QSessionInfo& session, const QString& messageId,
                                                uint64_t timeStamp, const QString& searchKey)
 {
-    if (session.sessionType != QSessionInfo::TypeConsultation && !isGroupChat(session)) {
+    if (session.sessionType != QSessionInfo::TypeConsultation && !isPanelGroupChat(session)) {
         LOG_DEBUG("not support session " << session.sessionType << ", " << session.ownerType);
         return;
     }
@@ -69,7 +67,7 @@ void ReceptionChatPanelWidget::doSwitchSession(const QSessionInfo& session, cons
         // Only the last of a quick run switches: a timer that finds another session pending
         // was overtaken.
         QTimer::singleShot(QuickSwitchDelayMs, this, [this, session, messageId, timeStamp, searchKey, previous] {
-            if (!sameCustomer(d->m_pendingSession, session)) {
+            if (!samePanelCustomer(d->m_pendingSession, session)) {
                 LOG_DEBUG("change session quickly now is different");
                 return;
             }
@@ -136,37 +134,37 @@ void ReceptionChatPanelWidget::Private::updateReceptSession()
     m_receptResponse->ReceptFrameCleanMsg();
     m_receptResponse->ReceptFrameUpdateSessionType(session.sessionType);
     if (session.sessionType == 2)
-        m_receptResponse->ReceptChangeSession(std::string(), utf8(session.appID), utf8(session.pin));
+        m_receptResponse->ReceptChangeSession(std::string(), chatpanel::utf8(session.appID), chatpanel::utf8(session.pin));
     else if (session.sessionType == QSessionInfo::TypeConsultation)
-        m_receptResponse->ReceptChangeSession(utf8(session.pin), utf8(session.appID), std::string());
+        m_receptResponse->ReceptChangeSession(chatpanel::utf8(session.pin), chatpanel::utf8(session.appID), std::string());
     updateReceptWaiterInfo();
     if (m_editBox)
         m_editBox->updateFontInfo(QStringLiteral("recept"));
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const std::shared_ptr<SettingService> settings = core ? core->settingService() : nullptr;
     const bool rememberPosition = !settings || settings->getReceptRememberPosSwitch() == 1;
-    m_receptResponse->ReceptFrameUpdateCommonParam(utf8(ResMgrService::Instance()->emojiDirPath()),
-                                                   utf8(DpiAdapterManager::Instance()->getImageSuffix()),
+    m_receptResponse->ReceptFrameUpdateCommonParam(chatpanel::utf8(ResMgrService::Instance()->emojiDirPath()),
+                                                   chatpanel::utf8(DpiAdapterManager::Instance()->getImageSuffix()),
                                                    DpiTool::scaleDefault(100), rememberPosition);
     if (session.sessionType == QSessionInfo::TypeConsultation) {
         const std::shared_ptr<UserService> users = core ? core->userService() : nullptr;
         if (const std::shared_ptr<QUserInfo> cached = users ? users->userCache(session.appID, session.pin) : nullptr) {
             m_customerUserName = cached->userName;
             m_customerMaskPin = cached->maskedPin;
-            if (session.appID == kBotApp)
+            if (session.appID == chatpanel::kBotApp)
                 m_botCustomerName = cached->nickname;
         }
         updateCustomerUser(session.appID, session.pin, customerDisplayName(), m_customerMaskPin, m_sid,
                            m_customerUserName);
     } else {
-        m_receptResponse->ReceptFrameUpdateUser("group", utf8(session.pin), utf8(session.appID), utf8(session.pin),
+        m_receptResponse->ReceptFrameUpdateUser("group", chatpanel::utf8(session.pin), chatpanel::utf8(session.appID), chatpanel::utf8(session.pin),
                                                 std::string(), std::string(), std::string());
     }
 }
 
 QString ReceptionChatPanelWidget::Private::customerDisplayName() const
 {
-    if (m_currentSession.appID == kBotApp && !m_botCustomerName.isEmpty())
+    if (m_currentSession.appID == chatpanel::kBotApp && !m_botCustomerName.isEmpty())
         return m_botCustomerName;
     return m_currentSession.pin;
 }
@@ -183,16 +181,16 @@ void ReceptionChatPanelWidget::Private::updateReceptWaiterInfo()
     const std::shared_ptr<WaiterService> waiter = core->waiterService();
     const int mallType = waiter ? waiter->mallType() : 0;
     m_pluginResponse->PluginFrameUpdateWaiter(agent.pin, agent.app, aid, venderId, mallType, mode);
-    m_receptResponse->ReceptFrameUpdateWaiter(utf8(agent.pin), utf8(agent.app), utf8(agent.showName), utf8(aid),
-                                              utf8(venderId), mallType, core->waiterBadgePath());
+    m_receptResponse->ReceptFrameUpdateWaiter(chatpanel::utf8(agent.pin), chatpanel::utf8(agent.app), chatpanel::utf8(agent.showName), chatpanel::utf8(aid),
+                                              chatpanel::utf8(venderId), mallType, core->waiterBadgePath());
 }
 
 void ReceptionChatPanelWidget::Private::updateCustomerUser(const QString& app, const QString& pin, const QString& name,
                                                            const QString& maskPin, const QString& sid,
                                                            const QString& userName)
 {
-    m_receptResponse->ReceptFrameUpdateUser("customer", utf8(pin), utf8(app), utf8(name), utf8(maskPin), utf8(sid),
-                                            utf8(userName));
+    m_receptResponse->ReceptFrameUpdateUser("customer", chatpanel::utf8(pin), chatpanel::utf8(app), chatpanel::utf8(name), chatpanel::utf8(maskPin), chatpanel::utf8(sid),
+                                            chatpanel::utf8(userName));
 }
 
 // --- Registrations made once ----------------------------------------------------------------
@@ -247,7 +245,7 @@ void ReceptionChatPanelWidget::Private::onPresenceChanged(int presence)
                                          : QString();
     if (!m_pluginResponse->UpdateWaiterAid(aid, text))
         return;
-    IBrowserWidget* browser = VORQBrowser::Instance()->GetBrowserFromMap(kPluginBrowser);
+    IBrowserWidget* browser = VORQBrowser::Instance()->GetBrowserFromMap(chatpanel::kPluginBrowser);
     if (!browser)
         return;
     if (browser->ActivatePluginTab(BrowserType::PluginPage, kAssistant)) {
@@ -267,11 +265,11 @@ void ReceptionChatPanelWidget::Private::addNoticeAssistantObserver()
     m_chatService->addNoticeAssistant(
         guarded([this](std::string chatId, std::string data) {
             if (!chatId.empty() && chatId == m_chatId)
-                m_pluginResponse->SendNoticeAssistant(utf8(m_currentSession.appID), utf8(m_currentSession.pin), data);
+                m_pluginResponse->SendNoticeAssistant(chatpanel::utf8(m_currentSession.appID), chatpanel::utf8(m_currentSession.pin), data);
         }),
         guarded([this](std::string chatId, std::string data) {
             if (!chatId.empty() && chatId == m_chatId)
-                m_pluginResponse->refreshAssistant(utf8(m_currentSession.appID), utf8(m_currentSession.pin), data);
+                m_pluginResponse->refreshAssistant(chatpanel::utf8(m_currentSession.appID), chatpanel::utf8(m_currentSession.pin), data);
         }));
 }
 
@@ -280,12 +278,12 @@ void ReceptionChatPanelWidget::Private::addNoticeAssistantObserver()
 void ReceptionChatPanelWidget::Private::activeLastSelectPlugin(const QSessionInfo& previous)
 {
     VORQBrowser* browsers = VORQBrowser::Instance();
-    IBrowserWidget* browser = browsers->GetBrowserFromMap(kPluginBrowser);
+    IBrowserWidget* browser = browsers->GetBrowserFromMap(chatpanel::kPluginBrowser);
     if (browser && m_historyResponse) {
-        if (!browsers->GetCefViewFromMap(kHistoryView))
+        if (!browsers->GetCefViewFromMap(chatpanel::kHistoryView))
             m_historyResponse->clearHistoryContext();
-        else if (browser->IsPluginTabActive(BrowserType::PluginPage, kHistoryView))
-            m_historyResponse->requestHistoryContext(utf8(previous.sessionID));
+        else if (browser->IsPluginTabActive(BrowserType::PluginPage, chatpanel::kHistoryView))
+            m_historyResponse->requestHistoryContext(chatpanel::utf8(previous.sessionID));
     }
     const QString last = browsers->GetLastSelectPlugin(m_currentSession.sessionID);
     if (!last.isEmpty() && browser && !browser->ActivatePluginTab(BrowserType::PluginPage, last))
@@ -294,7 +292,7 @@ void ReceptionChatPanelWidget::Private::activeLastSelectPlugin(const QSessionInf
 
 void ReceptionChatPanelWidget::Private::checkCWDOpen(const QSessionInfo& session, const QSessionInfo& previous)
 {
-    if (session.sessionType != QSessionInfo::TypeConsultation || sameCustomer(session, previous))
+    if (session.sessionType != QSessionInfo::TypeConsultation || samePanelCustomer(session, previous))
         return;
     CommonWebDialog::closeAllDialogs("invite_order_page");
 }
@@ -313,7 +311,7 @@ void ReceptionChatPanelWidget::Private::addChatObserver(const QString& messageId
     m_chatId = m_chatService->switchSession(m_chatId, session, false, m_receptResponse, trusteeship);
     m_pluginResponse->UpdateChatId(m_chatId);
     if (!m_chatId.empty())
-        m_chatService->loadFirstPage(m_chatId, utf8(messageId), timeStamp, utf8(searchKey));
+        m_chatService->loadFirstPage(m_chatId, chatpanel::utf8(messageId), timeStamp, chatpanel::utf8(searchKey));
 }
 
 void ReceptionChatPanelWidget::Private::addSessionObserver(const QSessionInfo&)
@@ -393,7 +391,7 @@ void ReceptionChatPanelWidget::Private::addUserInfoObserver(const QSessionInfo&)
     if (cached) {
         m_customerUserName = cached->userName;
         m_customerMaskPin = cached->maskedPin;
-        if (session.appID == kBotApp)
+        if (session.appID == chatpanel::kBotApp)
             m_botCustomerName = cached->nickname;
     }
 }
@@ -499,7 +497,7 @@ void ReceptionChatPanelWidget::Private::refreshUserInfo(const QUserInfo& user)
     QString icon = user.appIcon;
     m_customerUserName = user.userName;
     m_customerMaskPin = user.maskedPin;
-    if (user.app == kBotApp)
+    if (user.app == chatpanel::kBotApp)
         m_botCustomerName = name;
     m_head->updateSessionName(user.app, name, user.avatar, user.maskedPin, user.status, user.userName, user.shopName,
                               icon);
@@ -507,9 +505,9 @@ void ReceptionChatPanelWidget::Private::refreshUserInfo(const QUserInfo& user)
         return;
     updateCustomerUser(user.app, user.pin, name, user.maskedPin, m_currentSession.sessionID, user.userName);
     if (!m_historyChatId.empty() && !user.maskedPin.isEmpty() && m_historyResponse)
-        m_historyResponse->HistoryFrameUpdateUser("customer", 0, utf8(m_currentSession.pin),
-                                                  utf8(m_currentSession.appID), utf8(m_currentSession.pin),
-                                                  utf8(user.maskedPin));
+        m_historyResponse->HistoryFrameUpdateUser("customer", 0, chatpanel::utf8(m_currentSession.pin),
+                                                  chatpanel::utf8(m_currentSession.appID), chatpanel::utf8(m_currentSession.pin),
+                                                  chatpanel::utf8(user.maskedPin));
 }
 
 void ReceptionChatPanelWidget::Private::refreshGroupInfo(int, const QGroupInfo& group)
@@ -549,7 +547,7 @@ void ReceptionChatPanelWidget::Private::refreshEntry(const QString& sessionId, c
         return;
     Json::Value parsed;
     QString keyword;
-    if (JSONUtils::parseJSON(utf8(extra), parsed) && parsed.isObject())
+    if (JSONUtils::parseJSON(chatpanel::utf8(extra), parsed) && parsed.isObject())
         keyword = QString::fromStdString(JSONUtils::optString("searchKeyword", parsed));
     m_head->setEntryInfo(entry, keyword);
 }

@@ -38,19 +38,19 @@ namespace vorq {
 namespace {
 
 // Stored heights outside these design ranges fall back to the defaults.
-struct HeightRange
+struct PanelHeightRange
 {
     int low;
     int high;
 };
-constexpr HeightRange kHeadRange{32, 300};
-constexpr HeightRange kMessagesRange{180, 3000};
-constexpr HeightRange kInputRange{140, 500};
-constexpr int kDefaultHead = 64;
-constexpr int kDefaultMessages = 200;
-constexpr int kDefaultInput = 170;
+constexpr PanelHeightRange kPanelHeadRange{32, 300};
+constexpr PanelHeightRange kPanelMessagesRange{180, 3000};
+constexpr PanelHeightRange kPanelInputRange{140, 500};
+constexpr int kPanelDefaultHead = 64;
+constexpr int kPanelDefaultMessages = 200;
+constexpr int kPanelDefaultInput = 170;
 
-bool inRange(int value, const HeightRange& range)
+bool panelHeightInRange(int value, const PanelHeightRange& range)
 {
     return value >= DpiTool::scaleDefault(range.low) && value <= DpiTool::scaleDefault(range.high);
 }
@@ -220,10 +220,10 @@ void ReceptionChatPanelWidget::changePanelSizes(bool found, const QWindowSize& s
     int head = stored.chatTitle;
     int messages = stored.chatMsg;
     int input = stored.chatInput;
-    if (!found || !inRange(head, kHeadRange) || !inRange(messages, kMessagesRange) || !inRange(input, kInputRange)) {
-        head = DpiTool::scaleDefault(kDefaultHead);
-        messages = DpiTool::scaleDefault(kDefaultMessages);
-        input = DpiTool::scaleDefault(kDefaultInput);
+    if (!found || !panelHeightInRange(head, kPanelHeadRange) || !panelHeightInRange(messages, kPanelMessagesRange) || !panelHeightInRange(input, kPanelInputRange)) {
+        head = DpiTool::scaleDefault(kPanelDefaultHead);
+        messages = DpiTool::scaleDefault(kPanelDefaultMessages);
+        input = DpiTool::scaleDefault(kPanelDefaultInput);
     }
     LOG_DEBUG("set chat panel sizes " << head << "," << messages << "," << input);
     // Proportions: the splitter shares out its height within the children's limits.

@@ -19,7 +19,7 @@ namespace vorq {
 
 namespace {
 
-const QString kHistoryView = QStringLiteral("history_frame_webview");
+const QString kHistoryPopupView = QStringLiteral("history_frame_webview");
 
 } // namespace
 
@@ -35,8 +35,8 @@ ReceptionHistoryWidget::~ReceptionHistoryWidget()
 {
     // The plug-in panel's history view may stand under the same name: only ours goes.
     VORQBrowser* browsers = VORQBrowser::Instance();
-    if (m_webWidget && browsers->GetCefViewFromMap(kHistoryView) == m_webWidget)
-        browsers->SetCefViewMap(kHistoryView, nullptr);
+    if (m_webWidget && browsers->GetCefViewFromMap(kHistoryPopupView) == m_webWidget)
+        browsers->SetCefViewMap(kHistoryPopupView, nullptr);
 }
 
 void ReceptionHistoryWidget::init()
@@ -66,8 +66,8 @@ void ReceptionHistoryWidget::initUi()
         QString address = core ? QString::fromStdString(core->getCoreConfig().historyHtmlUrl) : QString();
         if (address.isEmpty())
             address = UiUtils::getHistoryHtmlPath();
-        m_webWidget->LoadUrl(address, kHistoryView, true);
-        VORQBrowser::Instance()->SetCefViewMap(kHistoryView, m_webWidget);
+        m_webWidget->LoadUrl(address, kHistoryPopupView, true);
+        VORQBrowser::Instance()->SetCefViewMap(kHistoryPopupView, m_webWidget);
     } else {
         LOG_ERROR("history record popup has no web widget");
     }
