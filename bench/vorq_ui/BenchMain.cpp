@@ -1,3 +1,4 @@
+#include "common/BrowserEngine.h"
 #include "common/UiWorkbench.h"
 #include "vorq_base/MainQueue.h"
 
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The core of the benchmarks that started one stops, and its folder goes.
+    // The engine of the benchmarks that started one stops first, then the core, and its
+    // folder goes.
+    testsupport::stopBrowserEngine();
     testsupport::stopUiWorkbench();
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 QString FileUtils::m_appCachePath;
+QString FileUtils::m_fileManagerBus;
 
 using vorq::qttext::qs;
 using vorq::qttext::utf8;
@@ -567,11 +568,16 @@ void FileUtils::openFile(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void FileUtils::setFileManagerBus(const QString& connectionName)
+{
+    m_fileManagerBus = connectionName;
+}
+
 void FileUtils::openFileDirectory(const QString& path)
 {
     const QFileInfo file(path);
     const QUrl folder = QUrl::fromLocalFile(file.absolutePath());
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = m_fileManagerBus.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_fileManagerBus);
     if (!bus.isConnected()) {
         QDesktopServices::openUrl(folder);
         return;

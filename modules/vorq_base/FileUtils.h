@@ -125,7 +125,11 @@ public:
     // The file selected in the file manager (org.freedesktop.FileManager1.ShowItems on
     // the session bus), else the folder that holds it through the desktop. Returns at once.
     static void openFileDirectory(const QString& path);
+    // The bus connection (by name) that openFileDirectory asks in place of the session
+    // bus; empty: the session bus. For tests, whose process found no session bus at start.
+    static void setFileManagerBus(const QString& connectionName);
 
 private:
     static QString m_appCachePath;
+    static QString m_fileManagerBus;
 };

@@ -1,4 +1,5 @@
 #include "ContactsStandIn.h"
+#include "PopupSteps.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -112,56 +113,10 @@ QString textsOf(QWidget* widget)
     return texts.join('|');
 }
 
-// Runs the step once the next popup menu or modal dialog is up (or with none after the
-// time). The polling timer belongs to the application, so one still waiting when the
-// program ends goes with it.
-void whenUp(std::function<QWidget*()> find, std::function<void(QWidget*)> step, int timeoutMs = 5000)
-{
-    auto* poll = new QTimer(QCoreApplication::instance());
-    int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, step, tries, timeoutMs]() mutable {
-        poll->setInterval(10);
-        QWidget* up = find();
-        if (!up && ++tries <= timeoutMs / 10)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(up);
-    });
-    poll->start(0);
-}
-
-void whenMenu(std::function<void(QMenu*)> step)
-{
-    whenUp([] { return QApplication::activePopupWidget(); },
-           [step](QWidget* up) { step(qobject_cast<QMenu*>(up)); });
-}
-
-void whenModal(QWidget* notThis, std::function<void(QWidget*)> step, int timeoutMs = 5000)
-{
-    QPointer<QWidget> skip(notThis);
-    whenUp(
-        [skip] {
-            QWidget* modal = QApplication::activeModalWidget();
-            return modal && modal != skip ? modal : nullptr;
-        },
-        step, timeoutMs);
-}
-
-// Closes the menu and chooses the action by its text.
-void choose(QMenu* menu, const QString& text)
-{
-    if (!menu)
-        return;
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            menu->close();
-            action->trigger();
-            return;
-        }
-    }
-    menu->close();
-}
+using popupsteps::choose;
+using popupsteps::whenMenu;
+using popupsteps::whenModal;
+using popupsteps::whenUp;
 
 void clickButton(QWidget* dialog, const char* name)
 {

@@ -57,12 +57,20 @@ DialogChat::DialogChat(SavePath savePath, QObject* parent)
         auto chat = chatService();
         if (!pull || !chat || m_chatId.empty())
             return;
-        DialogResponse* page = VORQCefBusiness::Instance()->GetDialogResponse();
-        page->SetHistoryPullMsgParam(pull.get());
+        // The request is queued for its answer only once the answer is known to belong to
+        // the conversation still open: a slow answer for one the page left is dropped
+        // whole, and never taken for the next request's.
         std::weak_ptr<bool> alive = m_alive;
-        auto answer = [alive](const Json::Value& messages) {
-            if (alive.lock())
-                VORQCefBusiness::Instance()->GetDialogResponse()->SendSearchMsgToHistory(messages);
+        auto answer = [this, alive, asked = m_chatId, request = *pull](const Json::Value& messages) {
+            if (!alive.lock())
+                return;
+            if (m_chatId != asked) {
+                LOG_INFO("dialog history answer dropped: its conversation is no longer open");
+                return;
+            }
+            DialogResponse* page = VORQCefBusiness::Instance()->GetDialogResponse();
+            page->SetHistoryPullMsgParam(&request);
+            page->SendSearchMsgToHistory(messages);
         };
         if (!pull->keyword.empty())
             chat->searchMessage(m_chatId, pull->keyword, MaxSearchResults, answer);

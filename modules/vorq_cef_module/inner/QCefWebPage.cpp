@@ -291,14 +291,20 @@ bool QCefBrowserWidget::event(QEvent* event)
     return QWebEngineView::event(event);
 }
 
-bool QCefBrowserWidget::TakeDrop(const QDropEvent* drop)
+bool QCefBrowserWidget::WouldTakeDrop(const QMimeData* data) const
 {
     const BrowserType type = m_handler->GetBrowserType();
-    if ((type != ChatPage && type != MainWebPage) || !drop->mimeData()->hasUrls())
+    if ((type != ChatPage && type != MainWebPage) || !data || !data->hasUrls())
         return false;
+    return data->urls().value(0).isLocalFile() && m_listener->HasDelegate();
+}
+
+bool QCefBrowserWidget::TakeDrop(const QDropEvent* drop)
+{
+    if (!WouldTakeDrop(drop->mimeData()))
+        return false;
+    const BrowserType type = m_handler->GetBrowserType();
     const QUrl file = drop->mimeData()->urls().value(0);
-    if (!file.isLocalFile() || !m_listener->HasDelegate())
-        return false;
     qDebug().noquote() << "drag name is: " + file.toLocalFile();
     if (type == MainWebPage) {
         m_listener->OnOpenOutsideUrl(file.toString());
@@ -312,6 +318,30 @@ bool QCefBrowserWidget::TakeDrop(const QDropEvent* drop)
 
 bool QCefBrowserWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    // The engine's render widget is the view's focus proxy: drags over the page and
+    // drops on it arrive there, not at the view.
+    if (watched != this) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (WouldTakeDrop(drag->mimeData())) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (TakeDrop(drop)) {
+                drop->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
     if (event->type() == QEvent::FocusIn)
         CefHandler::Instance()->SetFocus();
     if (event->type() == QEvent::KeyPress) {

@@ -113,13 +113,17 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Drops reach the view itself, the widget that takes them.
+    // Drops that reach the view itself; those on the page reach its focus proxy (the
+    // event filter).
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A file dropped on the view that the view's kind keeps from the page.
+    // A local file the view's kind keeps from the page: a chat page hands it to the
+    // workbench, the main web page opens it outside.
+    bool WouldTakeDrop(const QMimeData* data) const;
+    // Takes such a drop; false for any other, which the page receives.
     bool TakeDrop(const QDropEvent* drop);
 
     QCefWebListener* m_listener;

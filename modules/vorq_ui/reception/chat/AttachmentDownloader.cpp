@@ -187,6 +187,7 @@ void AttachmentDownloader::initUi()
     m_selectAll = new CheckBox(tr("Select All"), content);
     m_selectAll->setObjectName(QStringLiteral("SelectAllBox"));
     m_selectAll->setTristate(true);
+    m_selectAll->setFont(UiUtils::getDefaultFont(12, 50));
     m_selectAll->changeStyleSize(DpiTool::scaleDefault(14), DpiTool::scaleDefault(14));
     m_selectAll->setEnabled(false);
     connect(m_selectAll, &QCheckBox::clicked, this, &AttachmentDownloader::slotSelectAllClicked);
@@ -194,19 +195,25 @@ void AttachmentDownloader::initUi()
     bottom->addStretch();
     auto* tip = new Label(content);
     tip->setObjectName(QStringLiteral("TipLable"));
-    tip->setFont(UiUtils::getDefaultFont(DpiTool::scaleDefault(12), 50));
+    tip->setFont(UiUtils::getDefaultFont(12, 50));
+    // The skin whitens labels inside a "Content" widget for the media viewer's black.
+    tip->setStyleSheet(QStringLiteral("color:#8C8C8C;"));
     tip->setText(tr("Only store the last 1000 download records"));
     bottom->addWidget(tip);
     auto button = [content, bottom](const QString& text, const char* name) {
         auto* made = new PushButton(text, content);
         made->setObjectName(QString::fromLatin1(name));
         made->setFixedSize(DpiTool::scaleDefault(80), DpiTool::scaleDefault(30));
-        made->setFont(UiUtils::getDefaultFont(DpiTool::scaleDefault(12), 50));
+        made->setFont(UiUtils::getDefaultFont(12, 50));
         made->setEnabled(false);
         bottom->addWidget(made);
         return made;
     };
     m_retryButton = button(tr("retry"), "confirmBtn");
+    // The skin's confirm button has no disabled look; without a selection it must not
+    // read as pressable.
+    m_retryButton->setStyleSheet(QStringLiteral("QPushButton:disabled{background-color:#F5F5F5;"
+                                                "border-color:#E8E8E8;color:#BFBFBF;}"));
     m_cancelButton = button(tr("Cancel"), "cancleBtn");
     m_deleteButton = button(tr("Delete"), "cancleBtn");
     connect(m_retryButton, &QPushButton::clicked, m_delegate, &DownloaderDelegate::retrySelected);
@@ -244,6 +251,7 @@ void AttachmentDownloader::startDownloads(const QVector<QAttachmentDownload>& re
 
 void AttachmentDownloader::updateDownloadList(const QVector<QAttachmentDownload*>& records)
 {
+    ++m_reports;
     m_listedIds.clear();
     const int scroll = m_tree->scrollPos(true);
     QVector<TreeNode*> nodes;

@@ -53,6 +53,8 @@ public:
     // A list report of the service; takes the records.
     void updateDownloadList(const QVector<QAttachmentDownload*>& records);
 
+    // List reports heard; the service sends the stored list once the window registers.
+    int reportCount() const { return m_reports; }
     const std::vector<u64>& listedIds() const { return m_listedIds; }
     int sessionType() const { return m_sessionType; }
     TreeWidget* tree() const { return m_tree; }
@@ -86,6 +88,7 @@ private:
     PushButton* m_deleteButton = nullptr;
     std::vector<u64> m_listedIds;
     int m_sessionType;
+    int m_reports = 0;
 };
 
 } // namespace vorq

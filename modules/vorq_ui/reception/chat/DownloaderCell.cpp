@@ -19,7 +19,10 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QSvgRenderer>
+#include <QtMath>
+#include <QApplication>
 
 #include <atomic>
 
@@ -48,10 +51,31 @@ QString thumbnailKey(const QString& path, int edge)
 
 // Decoded thumbnails of the process by path and size, so that cells rebound while the
 // list scrolls, and the next list report, decode none again (main thread only).
-QCache<QString, QImage>& decodedThumbnails()
+QCache<QString, QPixmap>& decodedThumbnails()
 {
-    static QCache<QString, QImage> cache(32 * 1024 * 1024);
+    static QCache<QString, QPixmap> cache(32 * 1024 * 1024);
     return cache;
+}
+
+// Rendered icons by path and size: an icon is parsed once, not at every row drawn.
+QPixmap renderedIcon(const QString& path, const QSize& size)
+{
+    static QHash<QString, QPixmap> icons;
+    const QString key = thumbnailKey(path, size.width()) + QLatin1Char('x') + QString::number(size.height());
+    auto it = icons.find(key);
+    if (it != icons.end())
+        return it.value();
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap icon(size * ratio);
+    icon.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    if (renderer.isValid()) {
+        QPainter painter(&icon);
+        renderer.render(&painter);
+    }
+    icon.setDevicePixelRatio(ratio);
+    icons.insert(key, icon);
+    return icon;
 }
 
 // Paths whose picture did not decode, by path and size.
@@ -63,9 +87,82 @@ QHash<QString, bool>& failedThumbnails()
 
 void drawSvg(QPainter* painter, const QString& path, const QRect& target)
 {
-    QSvgRenderer renderer(path);
-    if (renderer.isValid())
-        renderer.render(painter, QRectF(target));
+    painter->drawPixmap(target, renderedIcon(path, target.size()));
+}
+
+// The rows' font and its metrics, made again only when the scale changes: building a
+// font for every row drawn costs more than the row.
+struct RowFont
+{
+    int pixelSize = -1;
+    QFont font;
+    std::unique_ptr<QFontMetrics> metrics;
+};
+RowFont& rowFontFor()
+{
+    static RowFont cached;
+    const int pixelSize = DpiTool::scaleDefault(12);
+    if (cached.pixelSize != pixelSize) {
+        cached.pixelSize = pixelSize;
+        cached.font = UiUtils::getDefaultFont(12, 50);
+        cached.metrics = std::make_unique<QFontMetrics>(cached.font);
+    }
+    return cached;
+}
+const QFont& rowFont()
+{
+    return rowFontFor().font;
+}
+const QFontMetrics& rowMetrics()
+{
+    return *rowFontFor().metrics;
+}
+
+// Laid-out texts of the rows by font size and text, so that a row drawn again (hover,
+// progress, the next report, scrolling back) lays out none of its texts anew. Main thread.
+QStaticText& laidOut(const QString& text)
+{
+    static QHash<QString, QStaticText> texts;
+    static int pixelSize = -1;
+    const int size = DpiTool::scaleDefault(12);
+    if (size != pixelSize || texts.size() > 8000) {
+        texts.clear();
+        pixelSize = size;
+    }
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        it = texts.insert(text, QStaticText(text));
+        it->setTextFormat(Qt::PlainText);
+        it->prepare(QTransform(), rowFont());
+    }
+    return it.value();
+}
+
+int advanceOf(const QString& text)
+{
+    return qCeil(laidOut(text).size().width());
+}
+
+// The text cut to the width with "…", remembered by text, width and mode.
+QString elided(const QString& text, Qt::TextElideMode mode, int width)
+{
+    static QHash<QString, QString> cut;
+    if (cut.size() > 8000)
+        cut.clear();
+    const QString key = QString::number(DpiTool::scaleDefault(12)) + QLatin1Char(':') + QString::number(width) +
+                        QLatin1Char(':') + QString::number(int(mode)) + QLatin1Char(':') + text;
+    auto it = cut.find(key);
+    if (it == cut.end())
+        it = cut.insert(key, rowMetrics().elidedText(text, mode, width));
+    return it.value();
+}
+
+// One line of text, vertically centred in the rectangle, at its left or centred.
+void drawLine(QPainter* painter, const QRect& rect, const QString& text, bool centred = false)
+{
+    const QStaticText& line = laidOut(text);
+    const int x = centred ? rect.x() + (rect.width() - qCeil(line.size().width())) / 2 : rect.x();
+    painter->drawStaticText(QPoint(x, rect.y() + (rect.height() - rowMetrics().height()) / 2), line);
 }
 
 // A picture narrower than the box keeps its width at the full height; else one lower than
@@ -152,6 +249,12 @@ QString DownloaderCell::iconPath(int contentType, const QString& suffix)
     return QStringLiteral(":/svg/download/file.svg");
 }
 
+QHash<QString, std::vector<DownloaderCell::ThumbnailWaiter>>& DownloaderCell::thumbnailWaiters()
+{
+    static QHash<QString, std::vector<ThumbnailWaiter>> waiters;
+    return waiters;
+}
+
 int DownloaderCell::thumbnailDecodes()
 {
     return s_decodes.load();
@@ -224,10 +327,11 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(row, kRowColour);
-    const QColor background = option.hovered ? kHoverColour : option.selected ? kSelectedColour : kRowColour;
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(row), DpiTool::scaleDefault(4), DpiTool::scaleDefault(4));
-    painter->fillPath(rounded, background);
+    if (option.hovered || option.selected) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(row), DpiTool::scaleDefault(4), DpiTool::scaleDefault(4));
+        painter->fillPath(rounded, option.hovered ? kHoverColour : kSelectedColour);
+    }
 
     const int rowHeight = row.height();
     const QRect check(row.x() + DpiTool::scaleDefault(12), row.y() + (rowHeight - DpiTool::scaleDefault(16)) / 2, DpiTool::scaleDefault(16), DpiTool::scaleDefault(16));
@@ -239,9 +343,8 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     const QRect box(row.x() + DpiTool::scaleDefault(40), row.y() + (rowHeight - DpiTool::scaleDefault(48)) / 2, DpiTool::scaleDefault(48), DpiTool::scaleDefault(48));
     drawFileIcon(painter, *record, box);
 
-    const QFont font = UiUtils::getDefaultFont(DpiTool::scaleDefault(12), 50);
+    const QFont& font = rowFont();
     painter->setFont(font);
-    const QFontMetrics metrics(font);
     const int line = DpiTool::scaleDefault(20);
     const int gap = DpiTool::scaleDefault(4);
     const bool downloading = record->state == 1;
@@ -277,18 +380,17 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
         buttonIcon = QStringLiteral(":/svg/download/retry.svg");
         buttonText = QCoreApplication::translate("DownloaderCell", "retry");
     }
-    const int labelWidth = metrics.horizontalAdvance(buttonText) + DpiTool::scaleDefault(4);
+    const int labelWidth = advanceOf(buttonText) + DpiTool::scaleDefault(4);
     const QRect label(right - labelWidth, top + (line - DpiTool::scaleDefault(18)) / 2, labelWidth, DpiTool::scaleDefault(18));
     const QRect buttonIconRect(label.left() - iconSide, top + (line - iconSide) / 2, iconSide, iconSide);
     painter->setPen(buttonColour);
-    painter->drawText(label, Qt::AlignCenter, buttonText);
+    drawLine(painter, label, buttonText, true);
     drawSvg(painter, buttonIcon, buttonIconRect);
     m_areas[area - 1] = QRect(buttonIconRect.left(), top, iconSide + labelWidth, line);
 
     const int titleWidth = std::max(0, buttonIconRect.left() - DpiTool::scaleDefault(8) - textLeft);
     painter->setPen(kTitleColour);
-    painter->drawText(QRect(textLeft, top, titleWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(record->fileName, Qt::ElideMiddle, titleWidth));
+    drawLine(painter, QRect(textLeft, top, titleWidth, line), elided(record->fileName, Qt::ElideMiddle, titleWidth));
 
     int lastTop = firstLine.bottom() + 1 + gap;
     if (downloading) {
@@ -308,9 +410,9 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     const QString state = stateText(record->state);
     int x = textLeft;
     if (!state.isEmpty()) {
-        const int stateWidth = metrics.horizontalAdvance(state) + DpiTool::scaleDefault(8);
+        const int stateWidth = advanceOf(state) + DpiTool::scaleDefault(8);
         painter->setPen(stateColor(record->state));
-        painter->drawText(QRect(x, lastTop, stateWidth, line), Qt::AlignLeft | Qt::AlignVCenter, state);
+        drawLine(painter, QRect(x, lastTop, stateWidth, line), state);
         x += stateWidth;
     }
     QString detail = record->fileSize;
@@ -322,8 +424,7 @@ int DownloaderCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOp
     if (!detail.isEmpty()) {
         const int detailWidth = std::max(0, textLeft + textWidth - x);
         painter->setPen(kGreyText);
-        painter->drawText(QRect(x, lastTop, detailWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(detail, Qt::ElideRight, detailWidth));
+        drawLine(painter, QRect(x, lastTop, detailWidth, line), elided(detail, Qt::ElideRight, detailWidth));
     }
     painter->restore();
     return 0;
@@ -362,36 +463,46 @@ void DownloaderCell::loadThumbnail(const QString& path, const QRect& box)
     m_thumb->picture = QPixmap();
     m_thumb->loadState = 0;
     m_thumb->target = box;
-    const int edge = box.width();
-    const QString key = thumbnailKey(path, edge);
-    auto taken = [this, box](const QImage& image) {
-        m_thumb->loadState = image.isNull() ? 2 : 1;
-        m_thumb->picture = QPixmap::fromImage(image);
-        m_thumb->target = image.isNull() ? box : fittedTarget(image.size(), box);
-    };
-    if (QImage* decoded = decodedThumbnails().object(key)) {
-        taken(*decoded);
+    const QString key = thumbnailKey(path, box.width());
+    if (QPixmap* decoded = decodedThumbnails().object(key)) {
+        takeThumbnail(*decoded);
         return;
     }
     if (failedThumbnails().contains(key)) {
-        taken(QImage());
+        takeThumbnail(QPixmap());
         return;
     }
-    std::weak_ptr<WeakFlag> alive = m_alive;
-    ConcurrentQueue::defaultQueue()->dispatchAsync([this, alive, path, edge, key, taken] {
+    // Cells that want a picture already on its way wait for it with the first one.
+    std::vector<ThumbnailWaiter>& waiting = thumbnailWaiters()[key];
+    const bool started = !waiting.empty();
+    waiting.push_back({m_alive, this});
+    if (started)
+        return;
+    const int edge = box.width();
+    ConcurrentQueue::defaultQueue()->dispatchAsync([path, edge, key] {
         ++s_decodes;
         QImage image = ImageUtils::readImage(path, edge);
-        MainQueue::asyncDispatch([this, alive, path, key, taken, image] {
-            if (image.isNull())
+        MainQueue::asyncDispatch([path, key, image] {
+            const QPixmap picture = QPixmap::fromImage(image);
+            if (picture.isNull())
                 failedThumbnails().insert(key, true);
             else
-                decodedThumbnails().insert(key, new QImage(image), int(image.sizeInBytes()));
-            if (alive.expired() || !m_thumb || m_thumb->path != path)
-                return;
-            taken(image);
-            emit currentChanged();
+                decodedThumbnails().insert(key, new QPixmap(picture), int(image.sizeInBytes()));
+            const std::vector<ThumbnailWaiter> waiters = thumbnailWaiters().take(key);
+            for (const ThumbnailWaiter& waiter : waiters) {
+                if (waiter.alive.expired() || !waiter.cell->m_thumb || waiter.cell->m_thumb->path != path)
+                    continue;
+                waiter.cell->takeThumbnail(picture);
+                emit waiter.cell->currentChanged();
+            }
         });
     });
+}
+
+void DownloaderCell::takeThumbnail(const QPixmap& picture)
+{
+    m_thumb->loadState = picture.isNull() ? 2 : 1;
+    m_thumb->picture = picture;
 }
 
 int DownloaderCell::hitTest(TreeNode* node, const QPoint& pos, const QRect&)

@@ -4,11 +4,13 @@
 #include "vorq_ui_export.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QAttachmentDownload;
 class QAttachmentDownloadObserver;
@@ -71,6 +73,15 @@ private:
     void recordChanged(const QAttachmentDownload& current);
     void drawFileIcon(QPainter* painter, const QAttachmentDownload& record, const QRect& box);
     void loadThumbnail(const QString& path, const QRect& box);
+    void takeThumbnail(const QPixmap& picture);
+
+    // A cell waiting for a picture another cell asked for.
+    struct ThumbnailWaiter
+    {
+        std::weak_ptr<WeakFlag> alive;
+        DownloaderCell* cell;
+    };
+    static QHash<QString, std::vector<ThumbnailWaiter>>& thumbnailWaiters();
 
     std::shared_ptr<WeakFlag> m_alive;
     QRect m_areas[4];

@@ -728,9 +728,7 @@ void ReceptionEditBoxWidget::slotDiscount()
 {
     if (!checkCurrentSession())
         return;
-    // The receiver owns and frees the record.
-    auto* record = new std::array<std::string, 3>{"mainTab-004", std::string(), std::string()};
-    emit sigOpenCAPluginDiscount(QStringLiteral("101"), record);
+    emit sigOpenCAPluginDiscount(QStringLiteral("101"), {"mainTab-004", std::string(), std::string()});
 }
 
 void ReceptionEditBoxWidget::slotUpdateWebPageBtnUrl(const QString&, const QString& param)

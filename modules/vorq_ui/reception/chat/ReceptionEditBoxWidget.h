@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,9 +102,8 @@ public:
 
 signals:
     void sigSendRedPackDialog();
-    // param: a new std::array<std::string, 3> (the tab, two empty texts), the receiver's
-    // to free.
-    void sigOpenCAPluginDiscount(const QString& pluginId, void* param);
+    // param: the tab and two empty texts, by value: nobody has to free it.
+    void sigOpenCAPluginDiscount(const QString& pluginId, const std::array<std::string, 3>& param);
     void sigOpenMaterialSpace(const QString& category);
     void sigChangeQuickReplyShow();
     void sigChangeHistoryRecordShow();

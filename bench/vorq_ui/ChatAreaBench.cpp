@@ -1,0 +1,200 @@
+// A chat of 1,000 messages loaded into the message area's reception page (the reception
+// frame's first page, through the web bridge), beside the same 1,000 messages pushed by
+// runJavaScript into the same page in a bare QWebEngineView, in turns within one run: from
+// the push to the last row laid out. Goal: the area within 1.5 times the bare view.
+// Run alone, as it starts the engine with the workbench:
+//   bin/vorq_ui_bench --benchmark_filter=ChatArea
+#include "UiHarness.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
+#include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kChatMessages = 1000;
+
+// The title tells when the list holds n rows, laid out.
+const char kChatWatch[] = R"((() => {
+    const list = document.getElementById('list');
+    window.__laid = window.__laid || 0;
+    if (window.__watch) window.__watch.disconnect();
+    window.__watch = new MutationObserver(() => {
+        if (list.querySelectorAll('.row').length >= %1 && list.scrollHeight > 0)
+            document.title = 'laid ' + (++window.__laid);
+    });
+    window.__watch.observe(list, {childList: true});
+    return true;
+})())";
+
+Json::Value chatOfMessages()
+{
+    Json::Value messages(Json::arrayValue);
+    const unsigned long long start = 1772443800000ull;
+    for (int i = 0; i < kChatMessages; ++i) {
+        Json::Value m(Json::objectValue);
+        const bool customer = i % 2 == 0;
+        m["id"] = "area-bench-" + std::to_string(i);
+        m["mid"] = 1000 + i;
+        m["type"] = "chat_message";
+        m["timestamp"] = Json::UInt64(start + unsigned(i) * 45000ull);
+        m["from"]["pin"] = customer ? "bench-customer" : "agent01";
+        m["from"]["app"] = customer ? "im.customer" : "vi.ridiru";
+        m["b_status"] = 1;
+        Json::Value& body = m["body"];
+        if (i % 10 == 3) {
+            body["type"] = "file";
+            body["name"] = "invoice-" + std::to_string(i) + ".pdf";
+            body["size"] = 40960;
+        } else {
+            body["type"] = "text";
+            body["content"] = "Message " + std::to_string(i) + " about the order"
+                              + (i % 4 == 0 ? " and a longer sentence that wraps onto a second line" : "");
+        }
+        messages.append(m);
+    }
+    return messages;
+}
+
+struct ChatAreaRig
+{
+    std::string error;
+    std::unique_ptr<vorq::ReceptionChatAreaWidget> area;
+    std::unique_ptr<QWebEngineView> bare;
+    std::shared_ptr<QString> areaTitle = std::make_shared<QString>();
+    std::shared_ptr<QString> bareTitle = std::make_shared<QString>();
+    Json::Value messages;
+    // The first-page push as the bare view gets it.
+    QString push;
+};
+
+ChatAreaRig& chatAreaRig()
+{
+    static std::unique_ptr<ChatAreaRig> made;
+    if (made)
+        return *made;
+    made.reset(new ChatAreaRig);
+    ChatAreaRig& r = *made;
+    r.error = uiharness::startWorkbench();
+    if (!r.error.empty())
+        return r;
+    r.messages = chatOfMessages();
+    Json::Value envelope(Json::objectValue);
+    envelope["type"] = "first_page_msg";
+    envelope["id"] = "";
+    envelope["body"]["messages"] = r.messages;
+    r.push = QStringLiteral("onMasterMessage(%1); true").arg(QString::fromStdString(JSONUtils::stringFromJSON(envelope)));
+
+    r.area.reset(new vorq::ReceptionChatAreaWidget);
+    r.area->resize(520, 640);
+    r.area->show();
+    QWebEnginePage* page = nullptr;
+    if (!testsupport::pumpUntil(
+            [&] {
+                page = uiharness::pageOf(r.area->webWidget());
+                return page && uiharness::evaluate(page, "typeof window.Workbench").toString() == "object";
+            },
+            120000)) {
+        r.error = "the reception page did not load";
+        return r;
+    }
+    auto areaTitle = r.areaTitle;
+    QObject::connect(page, &QWebEnginePage::titleChanged, r.area.get(),
+                     [areaTitle](const QString& text) { *areaTitle = text; });
+    uiharness::evaluate(page, QString::fromLatin1(kChatWatch).arg(kChatMessages));
+
+    r.bare.reset(new QWebEngineView);
+    r.bare->resize(520, 640);
+    r.bare->show();
+    auto loaded = std::make_shared<int>(0);
+    QObject::connect(r.bare.get(), &QWebEngineView::loadFinished, r.bare.get(),
+                     [loaded](bool ok) { *loaded = ok ? 1 : -1; });
+    auto bareTitle = r.bareTitle;
+    QObject::connect(r.bare.get(), &QWebEngineView::titleChanged, r.bare.get(),
+                     [bareTitle](const QString& text) { *bareTitle = text; });
+    r.bare->load(QUrl::fromLocalFile(vorq::UiUtils::getReceptionHtmlDir() + QStringLiteral("/index.html")));
+    if (!testsupport::pumpUntil([loaded] { return *loaded != 0; }, 60000) || *loaded != 1) {
+        r.error = "the bare page did not load";
+        return r;
+    }
+    uiharness::evaluate(r.bare->page(), QString::fromLatin1(kChatWatch).arg(kChatMessages));
+    return r;
+}
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each iteration: the chat pushed into the area's page (the reception frame's first page),
+// then the same messages into the bare view.
+void BM_ChatAreaBesideBareView(benchmark::State& state)
+{
+    ChatAreaRig& r = chatAreaRig();
+    if (!r.error.empty()) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
+    QWebEnginePage* page = uiharness::pageOf(r.area->webWidget());
+    std::vector<double> area, bare;
+    for (auto _ : state) {
+        response->ReceptFrameCleanMsg();
+        testsupport::pumpUntil(
+            [&] { return uiharness::evaluate(page, "document.querySelectorAll('#list .row').length").toInt() == 0; });
+        r.areaTitle->clear();
+        QElapsedTimer timer;
+        timer.start();
+        response->FirstPageMsgToRecept(r.messages, Json::Value(Json::arrayValue), 0);
+        if (!testsupport::pumpUntil([&] { return r.areaTitle->startsWith("laid "); }, 60000)) {
+            state.SkipWithError("the area's list was not laid out");
+            return;
+        }
+        area.push_back(timer.nsecsElapsed() / 1e6);
+
+        r.bare->page()->runJavaScript(QStringLiteral("onMasterMessage({type: 'clean_msg', id: '', body: {}}); true"));
+        testsupport::pumpUntil([&] {
+            return uiharness::evaluate(r.bare->page(), "document.querySelectorAll('#list .row').length").toInt() == 0;
+        });
+        r.bareTitle->clear();
+        timer.restart();
+        r.bare->page()->runJavaScript(r.push);
+        if (!testsupport::pumpUntil([&] { return r.bareTitle->startsWith("laid "); }, 60000)) {
+            state.SkipWithError("the bare list was not laid out");
+            return;
+        }
+        bare.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["area_ms"] = medianOf(area);
+    state.counters["bare_ms"] = medianOf(bare);
+    state.counters["area_over_bare"] = medianOf(area) / std::max(0.001, medianOf(bare));
+}
+BENCHMARK(BM_ChatAreaBesideBareView)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// The views go while the engine lives: before the main's end stops it.
+void BM_ChatAreaTearDown(benchmark::State& state)
+{
+    for (auto _ : state) {
+        chatAreaRig().area.reset();
+        chatAreaRig().bare.reset();
+    }
+}
+BENCHMARK(BM_ChatAreaTearDown)->Iterations(1);
+
+} // namespace

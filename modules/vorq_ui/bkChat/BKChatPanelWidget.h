@@ -1,0 +1,79 @@
+#pragma once
+
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_export.h"
+
+#include <QVector>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ChatService;
+class QAttachment;
+class QHBoxLayout;
+class QLoginObserver;
+class QVBoxLayout;
+class WeakFlag;
+
+namespace media {
+class MediaFile;
+}
+
+namespace vorq {
+
+class DialogChat;
+class ICefWebWidget;
+class InfoTipWidget;
+
+// The "Chat" page: the agent's one-to-one and group conversations in the chat-dialog
+// page (one engine view registered as "dialog_frame_webview"), with a tip line over it
+// while the connection is lost. The page's conversation requests are worked by a
+// DialogChat; the panel adds the save dialog and the media viewer.
+class VORQ_UI_EXPORT BKChatPanelWidget : public BaseWidget, public IDpiAdapter
+{
+    Q_OBJECT
+public:
+    explicit BKChatPanelWidget(QWidget* parent = nullptr);
+    ~BKChatPanelWidget() override;
+
+    void init();
+    void adjustForDpi() override;
+
+    ICefWebWidget* webWidget() const { return m_webWidget; }
+    InfoTipWidget* offlineTip() const { return m_offlineTip; }
+    // The open conversation: null before init.
+    const DialogChat* dialogChat() const { return m_dialogChat; }
+
+    // The viewer's list for the clicked message: the attachments from the last to the
+    // first, and the clicked one's place in it (-1 when it is not among them).
+    static std::vector<media::MediaFile> mediaList(const QVector<QAttachment>& attachments,
+                                                   const QString& clickedId, int& clickedIndex);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void initUi();
+    void initForDpi();
+    void initConnectSignals();
+    void addObservers();
+    void loginStateChanged(const std::string& pin, int state);
+    void slotOpenOutSideUrl(const QString& url);
+    void slotDialogOpenAttachFile(const QString& messageId, const QString& serverUrl, int type);
+    // Where the agent saves a file the page names: asked with the save dialog, the
+    // suggestion cut to a safe file name; "" when cancelled.
+    std::string askSavePath(const std::string& suggestedName);
+
+    QVBoxLayout* m_pageLayout = nullptr;
+    QHBoxLayout* m_webRow = nullptr;
+    std::shared_ptr<WeakFlag> m_alive;
+    std::shared_ptr<ChatService> m_chatService;
+    InfoTipWidget* m_offlineTip = nullptr;
+    ICefWebWidget* m_webWidget = nullptr;
+    DialogChat* m_dialogChat = nullptr;
+    QLoginObserver* m_loginObserver = nullptr;
+};
+
+} // namespace vorq

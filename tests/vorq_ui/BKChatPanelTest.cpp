@@ -1,0 +1,477 @@
+// The "Chat" page as the agent uses it: the panel with the workbench's own packaged
+// chat-dialog page in a real engine view, over the core logged in on the stand-in. The
+// page's requests come from the page itself; what it shows is read back from its DOM.
+#include "WorkbenchTest.h"
+
+#include "UiHarness.h"
+#include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
+#include "common/BrowserEngine.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/dialog/DialogChat.h"
+#include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
+#include "vorq_core/AttachmentTypes.h"
+#include "vorq_media/MediaFile.h"
+#include "vorq_media/MediaViewer.h"
+#include "vorq_ui/bkChat/BKChatPanelWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Named: the cases share unity batches with the other tests of the program.
+namespace bkchatpaneltest {
+
+const u64 kMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
+
+// A colleague's message in a group of the agent.
+Json::Value groupMessage(const std::string& gid, const std::string& id, const std::string& kind,
+                         const std::string& content, u64 timestamp, const std::string& url = std::string())
+{
+    Json::Value packet = agent::customerMessage("colleague01", id, kind, content, timestamp, url);
+    packet["gid"] = gid;
+    packet["from"]["app"] = "vi.ridiru";
+    packet["from"]["clientType"] = "pc";
+    packet["body"].removeMember("chatinfo");
+    return packet;
+}
+
+// What the save dialogs that come up showed, answered by accepting each suggestion as it
+// stands; kept in shared state, as the timer may outlive the case's wait.
+struct SaveDialogs
+{
+    std::vector<QString> suggested;
+    bool stop = false;
+};
+
+std::shared_ptr<SaveDialogs> acceptSaveDialogs()
+{
+    auto seen = std::make_shared<SaveDialogs>();
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [seen, timer] {
+        if (seen->stop) {
+            timer->deleteLater();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        seen->suggested.push_back(dialog->selectedFiles().value(0));
+        QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); },
+                                  Qt::QueuedConnection);
+    });
+    timer->start(10);
+    return seen;
+}
+
+class BKChatPanelTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       return testsupport::startBrowserEngine(made,
+                                                                              QLatin1String(uiharness::homeDomain));
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        panel = new vorq::BKChatPanelWidget;
+        panel->init();
+        panel->resize(560, 640);
+        panel->show();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [this] {
+                return uiharness::evaluate(page(), QStringLiteral("typeof window.Workbench")).toString() == "object";
+            },
+            90000))
+            << "the chat page did not load";
+        // The test counts the pushes by type, with their ids, as they pass into the page.
+        uiharness::evaluate(page(), R"(window.__pushes = []; (() => { const real = window.onMasterMessage;
+            window.onMasterMessage = (e) => { const m = typeof e === 'string' ? JSON.parse(e) : e;
+                window.__pushes.push({type: m.type, ids: ((m.body || {}).messages || []).map(x => String(x.id))});
+                real(e); }; })(); true)");
+    }
+    void TearDown() override
+    {
+        if (media::MediaViewer::viewer())
+            media::MediaViewer::closeViewer();
+        delete panel;
+        panel = nullptr;
+    }
+    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
+
+    QWebEnginePage* page() const { return uiharness::pageOf(panel->webWidget()); }
+
+    static void push(const std::vector<Json::Value>& messages)
+    {
+        Json::Value script(Json::objectValue);
+        script["push"] = true;
+        for (const Json::Value& message : messages)
+            script["messages"].append(message);
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(script);
+        Json::Value answer;
+        JSONUtils::parseJSON(standIn().answerAs("/chat/script", exchange).body, answer);
+        EXPECT_EQ(int(messages.size()), answer["kept"].asInt());
+    }
+    // Waits until the chat store holds every one of the ids.
+    bool stored(const std::vector<std::string>& ids)
+    {
+        const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 2);
+        return testsupport::pumpUntil(
+            [&] {
+                std::vector<agent::StoredMessage> rows;
+                std::string error;
+                agent::readStoredMessages(db, rows, error);
+                std::size_t found = 0;
+                for (const agent::StoredMessage& row : rows)
+                    found += std::count(ids.begin(), ids.end(), row.msgID);
+                return found == ids.size();
+            },
+            30000);
+    }
+
+    // The desktop shows the group: the page asks for it ("check_session") and then for its
+    // newest page ("pull_msg").
+    void openGroup(const std::string& gid)
+    {
+        const int before = pushesOf("pull_msg");
+        vorq::VORQCefBusiness::Instance()->GetDialogResponse()->SelectSession(gid, "", "", "", "", "");
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return panel->dialogChat()->kind() == 2 && pushesOf("pull_msg") > before; }, 30000))
+            << "the page did not open " << gid;
+    }
+    int pushesOf(const char* type) const
+    {
+        return uiharness::evaluate(page(), QStringLiteral("(window.__pushes || []).filter(p => p.type === '%1')"
+                                                          ".length")
+                                               .arg(QLatin1String(type)))
+            .toInt();
+    }
+    // The ids every push of the type carried, in order.
+    std::string idsPushed(const char* type) const
+    {
+        return uiharness::evaluate(page(), QStringLiteral("(window.__pushes || []).filter(p => p.type === '%1')"
+                                                          ".map(p => p.ids.join(',')).join('|')")
+                                               .arg(QLatin1String(type)))
+            .toString()
+            .toStdString();
+    }
+    std::vector<uiharness::ListRow> rows() const { return uiharness::listRows(page()); }
+    uiharness::ListRow awaitRow(const std::string& id) const
+    {
+        return uiharness::awaitListRow(page(), id, [](const uiharness::ListRow&) { return true; });
+    }
+    bool click(const QString& selector) const { return uiharness::clickElement(panel->webWidget(), selector); }
+    static QString rowSelector(const std::string& id, const char* inside)
+    {
+        return QStringLiteral(".row[data-id=\"%1\"] %2").arg(QString::fromStdString(id), QString::fromLatin1(inside));
+    }
+
+    vorq::BKChatPanelWidget* panel = nullptr;
+};
+
+TEST_F(BKChatPanelTest, ThePageIsTheDialogFrameAndItsConversationRequestsReachTheChatService)
+{
+    EXPECT_EQ(vorq::VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("dialog_frame_webview")),
+              panel->webWidget());
+    const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string gid = "bk1-" + stamp;
+    std::vector<Json::Value> messages;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 25; ++i) {
+        ids.push_back(gid + "-" + std::to_string(i));
+        messages.push_back(groupMessage(gid, ids.back(), "text", (i % 10 == 4 ? "Stocktaking " : "Note ")
+                                                                     + std::to_string(i), kMorning + u64(i) * 60000));
+    }
+    push(messages);
+    ASSERT_TRUE(stored(ids));
+
+    // "check_session" opens a group (type 2), "pull_msg" of type 1 brings the newest 20.
+    openGroup(gid);
+    EXPECT_FALSE(panel->dialogChat()->chatId().empty());
+    ASSERT_EQ(awaitRow(ids.back()).id, ids.back());
+    EXPECT_EQ(rows().size(), 20u);
+    // Scrolled to the top: the older page, up to the oldest shown second (in milliseconds
+    // at the store).
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            if (rows().size() == 25u)
+                return true;
+            uiharness::evaluate(page(), "document.getElementById('list').scrollTop = 0; true");
+            testsupport::pumpFor(100);
+            return false;
+        },
+        30000));
+    EXPECT_EQ(rows().front().id, ids.front());
+
+    // A keyword: a search of at most 100, answered into the page's found list.
+    ASSERT_TRUE(click(QStringLiteral("#keyword")));
+    QTest::keyClicks(uiharness::inputOf(panel->webWidget()), QStringLiteral("Stocktaking"));
+    QTest::keyClick(uiharness::inputOf(panel->webWidget()), Qt::Key_Return);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return uiharness::evaluate(page(), "Array.from(document.querySelectorAll('#found .hit'))"
+                                               ".map(h => h.dataset.id).sort().join(',')")
+                       .toString()
+                       .toStdString()
+                   == ids[14] + "," + ids[24] + "," + ids[4];
+        },
+        20000))
+        << uiharness::evaluate(page(), "document.getElementById('found').textContent").toString().toStdString();
+
+    QTest::keyClick(uiharness::inputOf(panel->webWidget()), Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return uiharness::evaluate(page(), "document.getElementById('found').hidden").toBool(); }, 10000));
+
+    // "revoke_msg" from the menu of the agent's own text: the server is asked.
+    ASSERT_TRUE(click(QStringLiteral("#editor")));
+    QTest::keyClicks(uiharness::inputOf(panel->webWidget()), QStringLiteral("Counted by noon"));
+    QTest::keyClick(uiharness::inputOf(panel->webWidget()), Qt::Key_Return);
+    const std::string sent = uiharness::awaitOwnRow(page(), "Counted by noon");
+    ASSERT_FALSE(sent.empty());
+    ASSERT_EQ(uiharness::awaitListRow(page(), sent, [](const uiharness::ListRow& r) { return r.state == "sent"; })
+                  .state,
+              "sent");
+    const std::size_t revokes = uiharness::receivedOf("revoke_message").size();
+    // The page's own menu (the view's native one is not the page's).
+    uiharness::evaluate(page(), QStringLiteral("document.querySelector(%1).dispatchEvent(new MouseEvent('contextmenu', "
+                                               "{bubbles: true, cancelable: true, clientX: 40, clientY: 40})); true")
+                                    .arg(uiharness::jsText(rowSelector(sent, ".bubble"))));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return uiharness::evaluate(page(), "!!document.querySelector('.menu-item[data-menu=\"revoke\"]')")
+                  .toBool(); },
+        10000));
+    ASSERT_TRUE(click(QStringLiteral(".menu-item[data-menu=\"revoke\"]")));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return uiharness::receivedOf("revoke_message").size() > revokes; }, 20000));
+    EXPECT_EQ(uiharness::receivedOf("revoke_message").back()["body"]["uuid"].asString(), sent);
+
+    // "check_session" from the page: a colleague's name opens the one-to-one chat (type 1).
+    ASSERT_TRUE(click(rowSelector(ids.back(), ".name")));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel->dialogChat()->kind() == 1; }, 20000));
+}
+
+TEST_F(BKChatPanelTest, AFileIsSavedUnderItsLastNameInTheChosenFolderWhateverThePageNamesIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The agent's last save was into the folder: the dialog suggests it again.
+    {
+        auto seed = std::make_shared<QString>(folder.path() + "/first.txt");
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, timer, [seed, timer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(*seed);
+            static_cast<QDialog*>(dialog)->accept();
+            timer->deleteLater();
+        });
+        timer->start(10);
+        ASSERT_EQ(vorq::UiUtils::saveFilePath(QStringLiteral("first.txt"), panel), folder.path() + "/first.txt");
+    }
+
+    const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string gid = "bk2-" + stamp;
+    const std::string files = standIn().httpBase() + "/files/";
+    standIn().putFile("bk/report.pdf", "%PDF report");
+    struct Case
+    {
+        const char* name;
+        // "open" asks where the file lies first ("file_path"), then saves it as it was
+        // never saved; "download" saves at once.
+        const char* action;
+        // The file the save lands in, inside the folder; empty: a new name of its own.
+        const char* savedAs;
+    };
+    const std::vector<Case> cases = {
+        {"report.pdf", "open", "report.pdf"},
+        {"../../escape.pdf", "download", "escape.pdf"},
+        {"/etc/absolute.pdf", "download", "absolute.pdf"},
+        {".", "download", ""},
+        {"..", "open", ""},
+    };
+    std::vector<Json::Value> messages;
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ids.push_back(gid + "-" + std::to_string(i));
+        messages.push_back(groupMessage(gid, ids.back(), "file", cases[i].name, kMorning + i * 1000,
+                                        files + "bk/report.pdf"));
+    }
+    push(messages);
+    ASSERT_TRUE(stored(ids));
+    openGroup(gid);
+    ASSERT_EQ(awaitRow(ids.back()).id, ids.back());
+
+    auto dialogs = acceptSaveDialogs();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::size_t asked = dialogs->suggested.size();
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        ASSERT_TRUE(click(rowSelector(ids[i], ".action[data-action=\"%1\"]").arg(QLatin1String(cases[i].action))));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return dialogs->suggested.size() > asked; }, 20000));
+        const QFileInfo suggested(dialogs->suggested.back());
+        EXPECT_EQ(suggested.absolutePath(), QFileInfo(folder.path()).absoluteFilePath()) << "inside the folder";
+        if (*cases[i].savedAs) {
+            EXPECT_EQ(suggested.fileName(), QLatin1String(cases[i].savedAs));
+        } else {
+            EXPECT_FALSE(suggested.fileName().startsWith('.')) << suggested.fileName().toStdString();
+        }
+        // The file arrives there, and nowhere else.
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                QFile file(suggested.absoluteFilePath());
+                return file.open(QIODevice::ReadOnly) && file.readAll() == "%PDF report";
+            },
+            30000));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), before.size() + 1);
+    }
+    dialogs->stop = true;
+    EXPECT_FALSE(QFile::exists(QFileInfo(folder.path()).absolutePath() + "/escape.pdf"));
+}
+
+TEST_F(BKChatPanelTest, AClickedPictureOpensTheViewerAtItsPlaceInTheReversedList)
+{
+    const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string gid = "bk3-" + stamp;
+    const std::string files = standIn().httpBase() + "/files/";
+    std::vector<Json::Value> messages;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.push_back(gid + "-img" + std::to_string(i));
+        messages.push_back(groupMessage(gid, ids.back(), "image", "", kMorning + u64(i) * 60000,
+                                        files + "bk/pic" + std::to_string(i) + ".png"));
+    }
+    push(messages);
+    ASSERT_TRUE(stored(ids));
+    openGroup(gid);
+    ASSERT_EQ(awaitRow(ids.back()).id, ids.back());
+
+    // The store lists the newest first: the oldest picture is the first of the reversed list.
+    ASSERT_TRUE(click(rowSelector(ids[0], ".thumb")));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return media::MediaViewer::viewer() != nullptr; }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return media::MediaViewer::viewer()->files().size() == 3u; }, 20000));
+    const std::vector<media::MediaFile>& shown = media::MediaViewer::viewer()->files();
+    EXPECT_EQ(shown[0].id.toStdString(), ids[0]);
+    EXPECT_EQ(shown[2].id.toStdString(), ids[2]);
+    EXPECT_EQ(media::MediaViewer::viewer()->currentIndex(), 0);
+}
+
+TEST(BKChatPanelMediaList, TheClickedAttachmentIsFoundInTheReversedList)
+{
+    QVector<QAttachment> attachments(3);
+    for (int i = 0; i < 3; ++i) {
+        attachments[i].msgID = QStringLiteral("m%1").arg(i);
+        attachments[i].contentType = i == 1 ? media::MediaFile::TypeVideo : media::MediaFile::TypePicture;
+        attachments[i].extraStr0 = QStringLiteral("http://files.example.test/%1").arg(i);
+        attachments[i].localName = QStringLiteral("/tmp/%1").arg(i);
+    }
+    struct Case
+    {
+        const char* clicked;
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{{"m0", 2}, {"m1", 1}, {"m2", 0}, {"other", -1}, {"", -1}}) {
+        SCOPED_TRACE(c.clicked);
+        int index = 7;
+        const std::vector<media::MediaFile> files =
+            vorq::BKChatPanelWidget::mediaList(attachments, QLatin1String(c.clicked), index);
+        EXPECT_EQ(index, c.index);
+        ASSERT_EQ(files.size(), 3u);
+        EXPECT_EQ(files[0].id, QStringLiteral("m2"));
+        EXPECT_EQ(files[1].type, media::MediaFile::TypeVideo);
+        EXPECT_EQ(files[2].url, QStringLiteral("http://files.example.test/0"));
+        EXPECT_EQ(files[2].localPath, QStringLiteral("/tmp/0"));
+    }
+}
+
+TEST_F(BKChatPanelTest, AHistoryAnswerForAConversationNoLongerOpenNeverReachesThePage)
+{
+    const std::string stamp = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string first = "bk4a-" + stamp;
+    const std::string second = "bk4b-" + stamp;
+    std::vector<Json::Value> messages;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.push_back(first + "-" + std::to_string(i));
+        messages.push_back(groupMessage(first, ids.back(), "text", "Shift " + std::to_string(i),
+                                        kMorning + u64(i) * 60000));
+    }
+    const std::string other = second + "-0";
+    messages.push_back(groupMessage(second, other, "text", "Other group", kMorning));
+    push(messages);
+    ASSERT_TRUE(stored({ids[0], ids[1], ids[2], other}));
+    openGroup(first);
+    ASSERT_EQ(awaitRow(ids.back()).id, ids.back());
+    const int pullsBefore = pushesOf("pull_msg");
+
+    // The first group's page is asked, and before its answer is back the conversation
+    // changes: the answer belongs to a chat no longer open.
+    auto pull = std::make_shared<vorq::DialogPullMsg>();
+    pull->id = "late-pull";
+    pull->gid = first;
+    pull->type = 1;
+    pull->count = 20;
+    pull->desc = 1;
+    auto change = std::make_shared<vorq::DialogSessionMsg>();
+    change->gid = second;
+    emit vorq::VORQCefBusiness::Instance()->SigDialogPullDownRefresh(pull);
+    emit vorq::VORQCefBusiness::Instance()->SigDialogChangeSession(change);
+    // The page follows to the second group and asks its newest page: that answer comes
+    // after the late one would have.
+    vorq::VORQCefBusiness::Instance()->GetDialogResponse()->SelectSession(second, "", "", "", "", "");
+    ASSERT_EQ(awaitRow(other).id, other);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(pushesOf("pull_msg"), pullsBefore + 1) << idsPushed("pull_msg");
+    std::vector<std::string> shown;
+    for (const uiharness::ListRow& row : rows())
+        shown.push_back(row.id);
+    EXPECT_EQ(shown, std::vector<std::string>{other});
+}
+
+TEST_F(BKChatPanelTest, TheTipLineTellsOfALostConnectionAndGoesOnceItIsBack)
+{
+    ASSERT_FALSE(panel->offlineTip()->isVisible());
+    auto texts = [this] {
+        QStringList shown;
+        for (QPushButton* button : panel->offlineTip()->findChildren<QPushButton*>())
+            if (button->isVisible() && !button->text().isEmpty())
+                shown << button->text();
+        return shown.join('|');
+    };
+    {
+        OfflineClient offline(standIn());
+        ASSERT_TRUE(offline.offline());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->offlineTip()->isVisible(); }, 20000));
+        EXPECT_EQ(texts(), QStringLiteral("The current account is offline. Please check the network."));
+        EXPECT_EQ(panel->offlineTip()->height(), vorq::DpiTool::scaleDefault(38));
+    }
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !panel->offlineTip()->isVisible(); }, 30000)) << texts().toStdString();
+}
+
+} // namespace bkchatpaneltest
