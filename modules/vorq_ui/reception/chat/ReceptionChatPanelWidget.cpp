@@ -148,13 +148,7 @@ ReceptionChatPanelWidget::ReceptionChatPanelWidget(ChatPanelViewDelegate viewDel
     connect(VORQBrowser::Instance(), &VORQBrowser::SigWebKeyEvent, this, &P::slotWebKeyEvent);
     connect(this, &QSplitter::splitterMoved, this, &P::slotSplitterMoved);
     connect(d->m_head, &ReceptionChatAreaHeadWidget::sigCreateTodo, this, &P::slotCreateTodoFun);
-    // The input box hands over a record of its own; the panel passes it on as a value.
-    connect(d->m_editBox, &ReceptionEditBoxWidget::sigOpenCAPluginDiscount, this,
-            [this](const QString& pluginId, void* param) {
-                std::unique_ptr<CAPluginTab> tab(static_cast<CAPluginTab*>(param));
-                if (tab)
-                    emit sigOpenCAPluginDiscount(pluginId, *tab);
-            });
+    connect(d->m_editBox, &ReceptionEditBoxWidget::sigOpenCAPluginDiscount, this, &P::sigOpenCAPluginDiscount);
     SignalCenter* center = SignalCenter::instance();
     connect(center, &SignalCenter::sigResend, this, &P::slotReceptReSendRiskMsg);
     connect(center, &SignalCenter::sigEdit, d->m_editBox, &ReceptionEditBoxWidget::slotReceptReEditMsg);
