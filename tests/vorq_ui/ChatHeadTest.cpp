@@ -130,11 +130,18 @@ protected:
                 texts << label->text();
         return texts.join('|');
     }
-    // Chooses "tip off" in the menu of the head's tip-off button.
-    void startTipOff()
+    // Chooses "tip off" in the menu of the head's tip-off button; answers the menu's entries.
+    QStringList startTipOff()
     {
-        popupsteps::whenMenu([](QMenu* menu) { popupsteps::choose(menu, QStringLiteral("tip off")); });
+        auto entries = std::make_shared<QStringList>();
+        popupsteps::whenMenu([entries](QMenu* menu) {
+            if (menu)
+                for (QAction* action : menu->actions())
+                    *entries << action->text();
+            popupsteps::choose(menu, QStringLiteral("tip off"));
+        });
         QTest::mouseClick(button("TipOffBtn"), Qt::LeftButton);
+        return *entries;
     }
 
     std::unique_ptr<ReceptionChatAreaHeadWidget> head;
@@ -232,7 +239,8 @@ TEST_F(ChatHeadTest, TipOffFromTheHeadFollowsTheCheckCodes)
                 },
                 kWaitMs);
         }
-        startTipOff();
+        // The stand-in's shop may not blacklist: the report alone.
+        EXPECT_EQ(startTipOff(), QStringList{QStringLiteral("tip off")}) << c.name;
         ASSERT_TRUE(testsupport::pumpUntil([&] { return checks->count() == 1; }, kWaitMs)) << c.name;
         EXPECT_EQ(checks->last()["customer"].asString(), "tip-buyer") << c.name;
         EXPECT_EQ(checks->last()["type"].asInt(), 2) << c.name;
