@@ -71,7 +71,7 @@ QVector<QSearchInfo*> groupResults()
     return list;
 }
 
-void pump(int ms)
+void pumpSearchEvents(int ms)
 {
     QElapsedTimer timer;
     timer.start();
@@ -103,7 +103,7 @@ std::unique_ptr<vorq::SearchPopupWidget> popupOnTab(int kind)
     popup->show();
     popup->tabBar()->setChecked(kind);
     popup->slotSearchTextChanged(QStringLiteral("kw"));
-    pump(300);
+    pumpSearchEvents(300);
     return popup;
 }
 
@@ -140,7 +140,7 @@ void runPopup(benchmark::State& state, int kind, const std::function<QVector<QSe
         popup->resultTree()->viewport()->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         longest = std::max(longest, scrollFrames(*popup->resultTree(), vorq::DpiTool::scaleDefault(60)));
-        pump(200);
+        pumpSearchEvents(200);
     }
     state.counters["max_frame_ms"] = longest;
     if (kind == 4) {
@@ -200,7 +200,7 @@ void BM_SearchBareListView(benchmark::State& state)
         view.setItemDelegate(&delegate);
         view.setUniformItemSizes(true);
         view.show();
-        pump(50);
+        pumpSearchEvents(50);
         QElapsedTimer timer;
         timer.start();
         QStandardItemModel model;

@@ -105,6 +105,8 @@ public:
                                                        QCustomerObserver* observer, bool useCache);
     // Removes and deletes the observer wherever it is registered.
     void removeCustomerObserver(const QString& appID, const QString& pin, QCustomerObserver* observer);
+    // How many observers are registered under the customer.
+    int customerObserverCount(const QString& appID, const QString& pin) const;
     // The customer's language as last answered is exactly "en_US".
     bool customerUseEnApp(const QString& appID, const QString& pin) const;
 

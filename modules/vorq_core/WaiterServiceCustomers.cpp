@@ -28,6 +28,11 @@ void WaiterService::removeCustomerObserver(const QString&, const QString&, QCust
         d->removeCustomerObserver(observer);
 }
 
+int WaiterService::customerObserverCount(const QString& appID, const QString& pin) const
+{
+    return d ? int(d->customerObserverCount(appID.toStdString(), pin.toStdString())) : 0;
+}
+
 bool WaiterService::customerUseEnApp(const QString& appID, const QString& pin) const
 {
     return d && d->customerUseEnApp(appID.toStdString(), pin.toStdString());

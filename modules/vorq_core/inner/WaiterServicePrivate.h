@@ -60,6 +60,7 @@ public:
                                                        QCustomerObserver* observer, bool useCache);
     // Deletes the observer wherever it is held.
     void removeCustomerObserver(QCustomerObserver* observer);
+    std::size_t customerObserverCount(const std::string& appID, const std::string& pin);
     bool customerUseEnApp(const std::string& appID, const std::string& pin) const;
     // Asked unless known for less than a minute.
     void queryCustomerLang(const std::string& appID, const std::string& pin);

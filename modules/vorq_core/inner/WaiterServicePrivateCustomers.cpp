@@ -100,6 +100,13 @@ void WaiterServicePrivate::removeCustomerObserver(QCustomerObserver* observer)
     }
 }
 
+std::size_t WaiterServicePrivate::customerObserverCount(const std::string& appID, const std::string& pin)
+{
+    std::lock_guard<std::mutex> lock(customerMutex);
+    const auto found = customerObservers.find(TextUtils::mergeString(pin, appID, ":"));
+    return found == customerObservers.end() ? 0 : found->second.size();
+}
+
 void WaiterServicePrivate::queryCustomerInfo(const std::string& appID, const std::string& pin,
                                              std::function<void(const QCustomerInfo&)> callback)
 {

@@ -1,0 +1,324 @@
+// The chat panel answers the plug-in pages: sends into the open chat, dialogs and toasts,
+// the assistant's data, transfers, to-dos, and the pages' loading and activation. A
+// plug-in speaks only for itself and only about the customer of the open chat.
+#include "ReceptionChatPanelWidgetPrivate.h"
+
+#include "vorq_base/JSONUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_cef_business/reception/HistoryResponse.h"
+#include "vorq_core/BuryingPointService.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_media/MediaViewer.h"
+#include "vorq_ui/reception/TodoEditDialog.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <json/value.h>
+
+namespace vorq {
+
+namespace {
+
+QString pluginText(const char* key, const Json::Value& json, const QString& fallback = QString())
+{
+    const std::string value = JSONUtils::optString(key, json);
+    return value.empty() ? fallback : QString::fromStdString(value);
+}
+
+// A page's own source tag, else the plug-in's default: a page may not speak for another.
+std::string pluginSourceTag(const QString& pluginId, const QString& given, const char* suffix)
+{
+    if (!given.isEmpty() && given.startsWith(pluginId + QLatin1Char('_')))
+        return chatpanel::utf8(given);
+    return chatpanel::utf8(pluginId) + suffix;
+}
+
+void recordPluginSend(const char* detail, const QString& pluginId)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (const auto points = core ? core->buryingPoint() : nullptr)
+        points->performanceSessionId("INFO", "plugin send msg", detail, chatpanel::utf8(pluginId), std::string());
+}
+
+} // namespace
+
+void ReceptionChatPanelWidget::slotPluginFrameSendTextMsg(const QString& pluginId, const QString& param)
+{
+    Json::Value request;
+    QString pin, app, message, isShow, venderId, givenSource;
+    QString isCallWaiter = QStringLiteral("false");
+    if (JSONUtils::parseJSON(chatpanel::utf8(param), request) && request.isObject()) {
+        pin = QString::fromStdString(JSONUtils::optLowerString("pin", request));
+        app = pluginText("appid", request, pluginText("appId", request));
+        message = pluginText("msg", request, pluginText("url", request));
+        isShow = pluginText("isShow", request);
+        isCallWaiter = pluginText("isCallWaiter", request, QStringLiteral("false"));
+        venderId = pluginText("venderId", request);
+        givenSource = pluginText("source", request);
+        LOG_DEBUG("RequestSendMsg receive pin: " << chatpanel::utf8(pin) << ", appId: " << chatpanel::utf8(app)
+                                                 << ", current select pin: " << chatpanel::utf8(d->m_currentSession.pin));
+    } else {
+        message = param;
+    }
+    LOG_DEBUG("send msg is: " << chatpanel::utf8(message));
+    recordPluginSend("RequestSendMsg", pluginId);
+    if (message.isEmpty() || !d->m_chatService)
+        return;
+    Json::Value part(Json::objectValue);
+    part["type"] = "text";
+    part["content"] = chatpanel::utf8(message);
+    Json::Value parts(Json::arrayValue);
+    parts.append(part);
+    Json::Value extra(Json::objectValue);
+    extra["source"] = pluginSourceTag(pluginId, givenSource, "_RequestSendMsg");
+    if (pluginId == kAssistant)
+        isCallWaiter.clear();
+    auto failed = d->guarded([this](int code) { d->m_editBox->showSendFailed(code); });
+    if (pin.isEmpty() || app.isEmpty()) {
+        d->m_chatService->sendMessageByJson(d->m_chatId, std::string(), parts, chatpanel::utf8(isCallWaiter),
+                                            JSONUtils::stringFromJSON(extra), failed);
+        return;
+    }
+    const bool sameShop = venderId.isEmpty() || venderId == d->m_currentSession.venderID;
+    if (!d->isCurrentCustomer(app, pin) || !sameShop) {
+        LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " send refused: not the open customer " << chatpanel::utf8(pin));
+        d->toast(1, tr("A plug-in can send only to the customer of the open chat; nothing was sent"));
+        return;
+    }
+    LOG_DEBUG("RequestSendMsg sendMessage in chatService");
+    d->m_chatService->sendMessageByPin(chatpanel::utf8(pin), chatpanel::utf8(app), chatpanel::utf8(venderId), parts, chatpanel::utf8(isCallWaiter),
+                                       JSONUtils::stringFromJSON(extra), failed);
+}
+
+void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId, const QString& param)
+{
+    Json::Value request;
+    std::string message = chatpanel::utf8(param);
+    std::string isCallWaiter = "false";
+    std::string venderId;
+    QString givenSource;
+    if (JSONUtils::parseJSON(chatpanel::utf8(param), request) && request.isObject()) {
+        LOG_DEBUG("this is json object");
+        message = JSONUtils::optString("msg", request, chatpanel::utf8(param));
+        isCallWaiter = JSONUtils::optString("isCallWaiter", request, "false");
+        if (JSONUtils::optString("askType", request) == "o2o")
+            venderId = JSONUtils::optString("venderId", request);
+        givenSource = pluginText("source", request);
+    } else {
+        LOG_DEBUG("this is not object");
+        isCallWaiter.clear();
+    }
+    LOG_INFO("send raw msg is: " << message);
+    recordPluginSend("RequestSendRawMsg", pluginId);
+    if (message.empty() || !d->m_chatService)
+        return;
+    // The raw message names its customer; it goes out only to the one of the open chat.
+    Json::Value raw;
+    const Json::Value target = JSONUtils::parseJSON(message, raw) && raw.isObject()
+                                   ? JSONUtils::optObject("to", raw)
+                                   : Json::Value();
+    const QString toPin = target.isObject() ? QString::fromStdString(JSONUtils::optString("pin", target)) : QString();
+    const QString toApp = target.isObject() ? QString::fromStdString(JSONUtils::optString("app", target)) : QString();
+    if (!d->isCurrentCustomer(toApp, toPin)) {
+        LOG_WARN("plug-in " << chatpanel::utf8(pluginId) << " raw send refused: not the open customer " << chatpanel::utf8(toPin));
+        d->toast(1, tr("A plug-in can send only to the customer of the open chat; nothing was sent"));
+        return;
+    }
+    if (pluginId == kAssistant)
+        isCallWaiter.clear();
+    const std::string source = request.isObject() ? pluginSourceTag(pluginId, givenSource, "_RequestSendRawMsg")
+                                                  : std::string();
+    d->m_chatService->sendMessage(message, 512, isCallWaiter, venderId, source, nullptr);
+}
+
+void ReceptionChatPanelWidget::slotPluginFrameShowDialog(const QString& pluginId, const QString& param)
+{
+    Json::Value request;
+    if (!JSONUtils::parseJSON(chatpanel::utf8(param), request) || !request.isObject()) {
+        LOG_DEBUG("this is not object");
+        return;
+    }
+    const QString showType = pluginText("showType", request);
+    const QString message = pluginText("msg", request);
+    if (showType == QLatin1String("toast")) {
+        const QString level = pluginText("toastLevel", request);
+        const int toastLevel = level == QLatin1String("warn") ? 1 : level == QLatin1String("error") ? 2 : 0;
+        Toast::show(toastLevel, message, this, false, JSONUtils::optInt("toastShowTime", request, 2000));
+        return;
+    }
+    if (showType != QLatin1String("dialog"))
+        return;
+    const int action = JSONUtils::optInt("action", request, 0);
+    const bool needResult = pluginText("needResult", request) == QLatin1String("true");
+    const QString method = pluginText("method", request);
+    const QString uuid = pluginText("uuid", request);
+    CommonTipDialog dialog(ConfirmCancelButtons, nullptr);
+    dialog.setFixedSize(DpiTool::scaleDefault(QSize(440, 220)));
+    dialog.setTitleName(pluginText("title", request), 14);
+    // A page's words, never links or markup that would open elsewhere.
+    dialog.setTipInfo(message, Qt::PlainText);
+    dialog.setBottomBtnTxt(tr("cancel"), tr("confirm"));
+    dialog.setBottomBtnWidth(60, 80);
+    if (action == 2)
+        dialog.setBottomBtnVisible(false, true);
+    else if (action == 3)
+        dialog.setBottomBtnVisible(true, false);
+    else if (action == 4)
+        dialog.setBottomBtnVisible(false, false);
+    if (needResult) {
+        PluginResponse* plugins = d->m_pluginResponse;
+        connect(&dialog, &CommonTipDialog::sigConfirm, this,
+                [plugins, pluginId, method, uuid] {
+                    plugins->SendDialogResultToPlugin(pluginId, method, uuid, QStringLiteral("ok"));
+                }, Qt::QueuedConnection);
+        connect(&dialog, &CommonTipDialog::sigCancel, this,
+                [plugins, pluginId, method, uuid] {
+                    plugins->SendDialogResultToPlugin(pluginId, method, uuid, QStringLiteral("cancel"));
+                }, Qt::QueuedConnection);
+    }
+    dialog.exec();
+}
+
+void ReceptionChatPanelWidget::slotPluginFrameVELMORAnswerData(const QString& pluginId, const QString&)
+{
+    if (d->m_currentSession.sessionType != QSessionInfo::TypeConsultation) {
+        LOG_ERROR("VELMORAnswerData current session type is not customer");
+        return;
+    }
+    if (!d->m_chatService)
+        return;
+    LOG_DEBUG("get velmor answer source data");
+    d->m_chatService->getLastRecommendData(d->m_chatId, chatpanel::utf8(d->m_currentSession.appID),
+                                           chatpanel::utf8(d->m_currentSession.pin),
+                                           d->guarded([this, pluginId](const Json::Value& data) {
+                                               d->m_pluginResponse->SendVELMORSourceParamToPlugin(pluginId, data);
+                                           }));
+}
+
+void ReceptionChatPanelWidget::slotPluginShowImage(const QString& param)
+{
+    if (param.isEmpty())
+        return;
+    if (media::MediaViewer* viewer = media::MediaViewer::createViewer())
+        viewer->showViewer(chatpanel::utf8(param));
+}
+
+void ReceptionChatPanelWidget::slotPlugDidMount(const QString& page)
+{
+    if (page == QLatin1String("reception_frame_webview")) {
+        if (d->m_chatId.empty()) {
+            d->updateReceptWaiterInfo();
+            return;
+        }
+        d->updateReceptSession();
+        if (d->m_chatService)
+            d->m_chatService->loadFirstPage(d->m_chatId, std::string(), 0, std::string());
+    } else if (page == chatpanel::kHistoryView) {
+        if (d->m_historyResponse)
+            d->m_historyResponse->clearHistoryContext();
+        updateHistorySession();
+        addHistoryObserver();
+    }
+}
+
+void ReceptionChatPanelWidget::setPluginTabActive(const QString& name)
+{
+    VORQBrowser* browsers = VORQBrowser::Instance();
+    const QString previous = browsers->SetLastSelectPlugin(d->m_currentSession.sessionID, name);
+    if (name == chatpanel::kHistoryView) {
+        if (d->m_historyChatId.empty())
+            addHistoryObserver();
+        return;
+    }
+    if (previous != chatpanel::kHistoryView || !d->m_historyResponse)
+        return;
+    if (browsers->GetCefViewFromMap(chatpanel::kHistoryView))
+        d->m_historyResponse->requestHistoryContext(chatpanel::utf8(d->m_currentSession.sessionID));
+    else
+        d->m_historyResponse->clearHistoryContext();
+}
+
+void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QString& param)
+{
+    Json::Value request;
+    if (!JSONUtils::parseJSON(chatpanel::utf8(param), request) || !request.isObject() || !d->m_chatService)
+        return;
+    const std::string toApp = JSONUtils::optString("toAppId", request);
+    const std::string toVender = JSONUtils::optString("toVenderId", request);
+    const u64 groupId = JSONUtils::optUInt64("groupId", request);
+    if (toApp.empty() || toVender.empty() || groupId == 0 || d->m_chatId.empty())
+        return;
+    // Handing the customer to another shop is the agent's decision, not the page's.
+    CommonTipDialog confirm(ConfirmCancelButtons, this);
+    confirm.setTitleName(tr("Transfer"), 14);
+    confirm.setTipInfo(tr("Transfer this customer to the shop %1?").arg(QString::fromStdString(toVender)),
+                       Qt::PlainText);
+    bool accepted = false;
+    connect(&confirm, &CommonTipDialog::sigConfirm, this, [&accepted] { accepted = true; });
+    confirm.exec();
+    if (!accepted)
+        return;
+    d->m_chatService->transferGroup(d->m_chatId, toApp, toVender, groupId, std::string(),
+                                    JSONUtils::optString("pid", request), JSONUtils::optString("orderId", request),
+                                    d->guarded([this](int code, std::string message) {
+                                        if (code != 1)
+                                            d->toast(1, message.empty() ? tr("Transfer failed")
+                                                                        : QString::fromStdString(message));
+                                    }));
+}
+
+void ReceptionChatPanelWidget::slotMagicianSubmit(const QString& msgID, const QString& capp, const QString& cpin,
+                                                  const QString& data)
+{
+    if (!d->m_chatService)
+        return;
+    d->m_chatService->requestMagicianChange(msgID, capp, cpin, data, d->guarded([this](int code, std::string message) {
+        if (code != 1)
+            d->toast(1, message.empty() ? tr("message card operation failed, please try again later")
+                                        : QString::fromStdString(message));
+    }));
+}
+
+void ReceptionChatPanelWidget::slotCreateTodo(const QString& app, const QString& pin, const QString&,
+                                              const QString&, const QString& content)
+{
+    if (app != d->m_currentSession.appID || pin != d->m_currentSession.pin) {
+        LOG_WARN("customer mismatch " << chatpanel::utf8(pin));
+        return;
+    }
+    TodoEditDialog::showDialog(d->m_currentSession, content, this, QString());
+}
+
+void ReceptionChatPanelWidget::slotCreateTodoFun()
+{
+    TodoEditDialog::showDialog(d->m_currentSession, QString(), this, d->m_sid);
+}
+
+void ReceptionChatPanelWidget::slotDeleteNoticeAssistant(const QString& param)
+{
+    if (d->m_chatService)
+        d->m_chatService->deleteNoticeAssistant(chatpanel::utf8(param));
+}
+
+void ReceptionChatPanelWidget::slotReceptCallServerSendMsg(const QString& api, const QString& data)
+{
+    if (!d->m_chatService)
+        return;
+    d->m_chatService->sendMessageByApi(d->m_chatId, api, data, d->guarded([this](int code, std::string message) {
+        if (code == 1)
+            return;
+        QString shown = QString::fromStdString(message);
+        if (shown.isEmpty())
+            shown = code == -1001 ? tr("Send message failed, Please try again online or after suspending")
+                                  : tr("Send message failed, please try again later");
+        d->toast(2, shown, true);
+    }));
+}
+
+} // namespace vorq

@@ -1,0 +1,451 @@
+// The requests the plug-in pages and the message page send the chat panel, as the web
+// bridge raises them: sends into the open chat (and only to its customer), dialogs and
+// toasts, transfers, and the message page's image-to-emoji and repeated sends.
+#include "ReceptionChatPanelTest.h"
+
+#include "../vorq_browser/RecordingWindow.h"
+#include "agent/AgentChat.h"
+#include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptMessage.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/face/ImageAddEmojiWidget.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace vorq;
+
+namespace chatpanelrequeststest {
+
+// What a modal dialog showed while it was open; written by a timer the dialog's own loop
+// runs, read once the request returned.
+struct SeenDialog
+{
+    bool shown = false;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList visibleButtons;
+};
+
+// Looks at the modal dialog that opens next and cancels it.
+std::shared_ptr<SeenDialog> watchNextDialog()
+{
+    auto seen = std::make_shared<SeenDialog>();
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [seen, look] {
+        auto* dialog = qobject_cast<CommonTipDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, *look);
+            return;
+        }
+        seen->shown = true;
+        for (Label* label : dialog->findChildren<Label*>())
+            if (label->wordWrap()) {
+                seen->text = label->text();
+                seen->format = label->textFormat();
+            }
+        for (PushButton* button : dialog->findChildren<PushButton*>())
+            if (button->isVisible() && !button->text().isEmpty())
+                seen->visibleButtons << button->text();
+        seen->visibleButtons.sort();
+        dialog->reject();
+        *look = nullptr;
+    };
+    QTimer::singleShot(10, *look);
+    return seen;
+}
+
+class ReceptionChatPanelRequestsTest : public ReceptionChatPanelTest
+{
+protected:
+    ReceptionChatPanelWidget* openCustomer(const std::string& pin)
+    {
+        ReceptionChatPanelWidget* panel = makePanel();
+        panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
+        return panel;
+    }
+    // The chat messages the stand-in took whose body holds the text.
+    static std::vector<Json::Value> sentWith(const std::string& content)
+    {
+        std::vector<Json::Value> found;
+        for (const Json::Value& packet : chatMessagesSent())
+            if (packet["body"].toStyledString().find(content) != std::string::npos)
+                found.push_back(packet);
+        return found;
+    }
+    static QString json(const Json::Value& value) { return QString::fromStdString(JSONUtils::stringFromJSON(value)); }
+};
+
+// Sends of plug-in pages: the key fallbacks, the default source, and only the customer of
+// the open chat.
+TEST_F(ReceptionChatPanelRequestsTest, PluginSendsGoOnlyToTheOpenCustomer)
+{
+    openCustomer("plugcur");
+    struct Case
+    {
+        const char* name;
+        const char* pluginId;
+        const char* request;
+        const char* content;
+        bool sent;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"into the open chat", "p1", R"({"msg":"pt-plain"})", "pt-plain", true, "p1_RequestSendMsg"},
+        {"a text that is no JSON", "p1", "pt-bare", "pt-bare", true, "p1_RequestSendMsg"},
+        {"appid and msg", "p1", R"({"appid":"im.customer","pin":"PlugCur","msg":"pt-keys"})", "pt-keys", true,
+         "p1_RequestSendMsg"},
+        {"appId and url", "p1", R"({"appId":"im.customer","pin":"plugcur","url":"pt-fallback"})", "pt-fallback",
+         true, "p1_RequestSendMsg"},
+        {"a source of its own", "p1", R"({"msg":"pt-own","source":"p1_card"})", "pt-own", true, "p1_card"},
+        {"a source of another plug-in", "p1", R"({"msg":"pt-other-source","source":"p2_RequestSendMsg"})",
+         "pt-other-source", true, "p1_RequestSendMsg"},
+        {"another customer", "p1", R"({"appid":"im.customer","pin":"someoneelse","msg":"pt-elsewhere"})",
+         "pt-elsewhere", false, ""},
+        {"another shop", "p1", R"({"appid":"im.customer","pin":"plugcur","venderId":"v9","msg":"pt-shop"})",
+         "pt-shop", false, ""},
+        {"an empty text", "p1", R"({"msg":""})", "", false, ""},
+    };
+    for (const Case& c : cases)
+        emit VORQCefBusiness::Instance()->SigPluginFrameSendMsg(QString::fromLatin1(c.pluginId),
+                                                                QString::fromUtf8(c.request));
+    // The last accepted one arrives after the ones before it.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-other-source").empty(); }, 15000));
+    testsupport::pumpFor(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!*c.content)
+            continue;
+        const std::vector<Json::Value> sent = sentWith(c.content);
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+        if (!c.sent)
+            continue;
+        EXPECT_EQ(sent[0]["to"]["pin"].asString(), "plugcur");
+        EXPECT_EQ(sent[0]["body"]["chatinfo"]["source"].asString(), c.source);
+    }
+    EXPECT_TRUE(toastShows(m_panel.get(),
+                           QStringLiteral("A plug-in can send only to the customer of the open chat; nothing was sent")));
+}
+
+// Raw messages name their customer: only the open one's go out.
+TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheOpenCustomer)
+{
+    openCustomer("rawcur");
+    const auto raw = [](const char* pin, const char* content) {
+        Json::Value message(Json::objectValue);
+        message["type"] = "chat_message";
+        message["to"]["app"] = "im.customer";
+        message["to"]["pin"] = pin;
+        message["body"]["type"] = "text";
+        message["body"]["content"] = content;
+        Json::Value request(Json::objectValue);
+        request["msg"] = JSONUtils::stringFromJSON(message);
+        return QString::fromStdString(JSONUtils::stringFromJSON(request));
+    };
+    emit VORQCefBusiness::Instance()->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawother", "pt-raw-other"));
+    emit VORQCefBusiness::Instance()->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawcur", "pt-raw-cur"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-raw-cur").empty(); }, 15000));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(sentWith("pt-raw-cur").at(0)["to"]["pin"].asString(), "rawcur");
+    EXPECT_TRUE(sentWith("pt-raw-other").empty());
+}
+
+// The dialog's buttons by "action", and its text as plain text whatever it holds.
+TEST_F(ReceptionChatPanelRequestsTest, PluginDialogsShowTheirButtonsAndPlainText)
+{
+    openCustomer("dialogcur");
+    struct Case
+    {
+        int action;
+        QStringList buttons;
+    };
+    const QString cancel = QStringLiteral("cancel");
+    const QString confirm = QStringLiteral("confirm");
+    const Case cases[] = {{1, {cancel, confirm}}, {2, {confirm}}, {3, {cancel}}, {4, {}}, {7, {cancel, confirm}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Json::Value request(Json::objectValue);
+        request["showType"] = "dialog";
+        request["title"] = "Plug-in question";
+        request["msg"] = "See <a href=\"https://elsewhere.example/\">this</a> <img src=x onerror=alert(1)>";
+        request["action"] = c.action;
+        const std::shared_ptr<SeenDialog> seen = watchNextDialog();
+        emit VORQCefBusiness::Instance()->SigPluginFrameShowDialog(QStringLiteral("p1"), json(request));
+        ASSERT_TRUE(seen->shown);
+        EXPECT_EQ(seen->visibleButtons, c.buttons);
+        EXPECT_EQ(seen->format, Qt::PlainText);
+        EXPECT_EQ(seen->text, QString::fromStdString(request["msg"].asString()));
+    }
+}
+
+// Toasts by "toastLevel": info, warn and error, anything else as info.
+TEST_F(ReceptionChatPanelRequestsTest, PluginToastsShowTheirLevel)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("toastcur");
+    struct Case
+    {
+        const char* level;
+        const char* icon;
+    };
+    const Case cases[] = {{"info", ":/svg/toast/toast_success_big.svg"},
+                          {"warn", ":/svg/toast/toast_warn_big.svg"},
+                          {"error", ":/svg/toast/toast_error_big.svg"},
+                          {"debug", ":/svg/toast/toast_success_big.svg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const QString text = QStringLiteral("toast at level %1").arg(QLatin1String(c.level));
+        Json::Value request(Json::objectValue);
+        request["showType"] = "toast";
+        request["toastLevel"] = c.level;
+        request["msg"] = text.toStdString();
+        emit VORQCefBusiness::Instance()->SigPluginFrameShowDialog(QStringLiteral("p1"), json(request));
+        ASSERT_TRUE(toastShows(panel, text));
+        const QImage wanted = QPixmap(QLatin1String(c.icon)).toImage();
+        bool iconFound = false;
+        for (Toast* toast : panel->findChildren<Toast*>()) {
+            bool holdsText = false;
+            for (QLabel* label : toast->findChildren<QLabel*>())
+                holdsText = holdsText || label->text() == text;
+            if (!holdsText)
+                continue;
+            for (QLabel* label : toast->findChildren<QLabel*>())
+                iconFound = iconFound || (!label->pixmap(Qt::ReturnByValue).isNull()
+                                          && label->pixmap(Qt::ReturnByValue).toImage() == wanted);
+        }
+        EXPECT_TRUE(iconFound);
+    }
+}
+
+// A transfer to another shop needs the agent's yes; without a group nothing is asked.
+TEST_F(ReceptionChatPanelRequestsTest, ATransferToAnotherShopIsAskedAndOneWithoutGroupIsDropped)
+{
+    openCustomer("transfercur");
+    const std::size_t before = standIn().received().size();
+    Json::Value request(Json::objectValue);
+    request["toAppId"] = "im.other";
+    request["toVenderId"] = "v9";
+    request["groupId"] = 0;
+    std::shared_ptr<SeenDialog> seen = watchNextDialog();
+    emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
+    EXPECT_FALSE(seen->shown);
+
+    request["groupId"] = 77;
+    emit VORQCefBusiness::Instance()->SigOverShopTransfer(QStringLiteral("p1"), json(request));
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(seen->format, Qt::PlainText);
+    EXPECT_TRUE(seen->text.contains(QStringLiteral("v9")));
+    // Cancelled: nothing went to the server.
+    testsupport::pumpFor(300);
+    for (std::size_t i = before; i < standIn().received().size(); ++i)
+        EXPECT_EQ(standIn().received()[i].toStyledString().find("v9"), std::string::npos);
+}
+
+// The message page offers a picture as an emoji: only one of the chat's own pictures opens
+// the dialog.
+TEST_F(ReceptionChatPanelRequestsTest, OnlyPicturesOfTheChatBecomeEmojis)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("emojicur");
+    const QString userFolder = QString::fromStdString(VORQCore::shareInstance()->loginUserPath());
+    ASSERT_FALSE(userFolder.isEmpty());
+    const QString images = QDir(userFolder).filePath(QStringLiteral("chat/chat_4/images"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString inside = QDir(images).filePath(QStringLiteral("emoji-offer.png"));
+    ASSERT_TRUE(picture.save(inside));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("private.png"));
+    ASSERT_TRUE(picture.save(outside));
+    // A way out of the folder with a name that begins inside it.
+    const QString escaping = QDir(images).filePath(QStringLiteral("../../../") + QDir(userFolder).relativeFilePath(outside));
+    struct Case
+    {
+        const char* name;
+        QString path;
+        bool opens;
+    };
+    const Case cases[] = {{"outside", outside, false}, {"through ..", escaping, false}, {"missing", images + "/none.png", false},
+                          {"inside", inside, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emit VORQCefBusiness::Instance()->SigReceptInsertEmoji(c.path, QStringLiteral("no-such-message"));
+        if (c.opens) {
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !panel->findChildren<ImageAddEmojiWidget*>().isEmpty(); }));
+        } else {
+            testsupport::pumpFor(300);
+            EXPECT_TRUE(panel->findChildren<ImageAddEmojiWidget*>().isEmpty());
+        }
+    }
+    qDeleteAll(panel->findChildren<ImageAddEmojiWidget*>());
+    QFile::remove(inside);
+}
+
+// The same text sent twice from the message page: the chat refuses it and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, ARefusedSendFromThePageIsReported)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("repeatcur");
+    for (int i = 0; i < 2; ++i)
+        emit VORQCefBusiness::Instance()->SigReceptSendMsg(QStringLiteral("the same words again"),
+                                                           QStringLiteral("text"), QStringLiteral("{}"));
+    EXPECT_TRUE(toastShows(panel, QStringLiteral("It is not recommended to send the same script, please modify it "
+                                                 "and send it")));
+}
+
+// A customer's video opens in the desktop's player only when its content is a video: a
+// script that came as a video is refused.
+TEST_F(ReceptionChatPanelRequestsTest, AVideoOpensOnlyWhenItsContentIsAVideo)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("videocur");
+    UrlCatcher opened({QStringLiteral("file")});
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        bool opens;
+    };
+    // The head of an MP4 file: its first box names the kind.
+    static const char kMp4Head[] = "\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom";
+    const std::string mp4 = std::string(kMp4Head, sizeof kMp4Head - 1) + std::string(64, '\0');
+    const Case cases[] = {{"script.mp4", "#!/bin/sh\necho run\n", false}, {"clip.mp4", mp4, true}};
+    const QString refused = QStringLiteral("The file is not a video and was not opened");
+    u64 now = u64(QDateTime::currentMSecsSinceEpoch());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn().putFile(c.name, c.content);
+        const std::string id = std::string("video-") + c.name;
+        standIn().push(agent::customerMessage("videocur", id, "video", "", ++now, standIn().fileUrl(c.name)));
+        const int openedBefore = opened.opened.size();
+        // The first asks start the download; an answer comes once the file is there.
+        const bool answered = testsupport::pumpUntil(
+            [&] {
+                emit VORQCefBusiness::Instance()->SigOpenAttachFile(QString::fromStdString(id), 2);
+                testsupport::pumpFor(200);
+                return opened.opened.size() > openedBefore || toasts(panel).contains(refused);
+            },
+            20000);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(opened.opened.size() > openedBefore, c.opens);
+        EXPECT_EQ(toasts(panel).contains(refused), !c.opens);
+        // The next case starts without this one's toast.
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !toasts(panel).contains(refused); }, 5000));
+    }
+}
+
+// The plug-in panel with a history tab that is, or is not, the visible one.
+class HistoryTabWindow : public browsertest::RecordingWindow
+{
+public:
+    bool IsPluginTabActive(BrowserType, const QString& pluginId) override
+    {
+        return historyShown && pluginId == QLatin1String("history_frame_webview");
+    }
+    bool ActivatePluginTab(BrowserType, const QString&) override { return false; }
+    bool historyShown = false;
+};
+
+// The history page gets a chat of its own only while its tab is shown; its requests pull,
+// search or query that chat by their keyword.
+TEST_F(ReceptionChatPanelRequestsTest, TheHistoryPageFollowsTheSessionWhileItsTabIsShown)
+{
+    VORQBrowser* browsers = VORQBrowser::Instance();
+    HistoryTabWindow pluginPanel;
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), &pluginPanel);
+    browsers->SetCefViewMap(QStringLiteral("history_frame_webview"), &m_historyPage);
+    ReceptionChatPanelWidget* panel = openCustomer("historycur");
+    EXPECT_TRUE(panel->historyChatId().empty());
+
+    pluginPanel.historyShown = true;
+    panel->setPluginTabActive(QStringLiteral("history_frame_webview"));
+    ASSERT_FALSE(panel->historyChatId().empty());
+    EXPECT_NE(panel->historyChatId(), panel->chatId());
+    std::vector<std::string> types;
+    for (const Json::Value& push : m_historyPage.pushes())
+        types.push_back(push["type"].asString());
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[0], "clean_msg");
+    EXPECT_EQ(types[1], "change_session");
+    const Json::Value change = m_historyPage.pushes()[1]["body"];
+    EXPECT_EQ(change["pin"].asString(), "historycur");
+    EXPECT_EQ(change["gid"].asString(), "");
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        for (const Json::Value& push : m_historyPage.pushes())
+            if (push["type"].asString() == "first_page_msg")
+                return true;
+        return false;
+    }, 10000));
+
+    // A search by keyword answers into the history page.
+    const std::size_t before = m_historyPage.pushes().size();
+    auto pull = std::make_shared<ReceptPullMsg>();
+    pull->page = "history_frame_webview";
+    pull->keyword = "hello";
+    pull->type = 1;
+    pull->count = 30;
+    emit VORQCefBusiness::Instance()->SigReceptPullDownRefresh(pull);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return m_historyPage.pushes().size() > before; }, 10000));
+
+    // The tab hidden again: the next switch leaves the history page unbound.
+    pluginPanel.historyShown = false;
+    advance(1000);
+    panel->doSwitchSession(agent::consultationInfo("historynext"), QString(), 0, QString());
+    EXPECT_TRUE(panel->historyChatId().empty());
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
+}
+
+// The page names the file it saves: only its last part is offered, "." and ".." nothing.
+TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
+{
+    openCustomer("savecur");
+    struct Case
+    {
+        const char* name;
+        const char* offered; // null: no dialog
+    };
+    const Case cases[] = {{"../../outside.txt", "outside.txt"}, {"/etc/passwd", "passwd"}, {"report.pdf", "report.pdf"},
+                          {".", nullptr}, {"..", nullptr}, {"folder/..", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto offered = std::make_shared<QString>();
+        auto shown = std::make_shared<bool>(false);
+        auto look = std::make_shared<std::function<void()>>();
+        auto tries = std::make_shared<int>(0);
+        *look = [offered, shown, look, tries] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++*tries < 50)
+                    QTimer::singleShot(10, *look);
+                else
+                    *look = nullptr;
+                return;
+            }
+            *shown = true;
+            const QStringList selected = dialog->selectedFiles();
+            *offered = selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
+            dialog->reject();
+            *look = nullptr;
+        };
+        QTimer::singleShot(10, *look);
+        emit VORQCefBusiness::Instance()->SigReceptSaveFile(QStringLiteral("save-message"), QString::fromUtf8(c.name));
+        EXPECT_EQ(*shown, c.offered != nullptr);
+        if (c.offered) {
+            EXPECT_EQ(*offered, QString::fromUtf8(c.offered));
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 2000));
+    }
+}
+
+} // namespace chatpanelrequeststest

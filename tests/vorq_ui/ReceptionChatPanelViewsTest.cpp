@@ -1,0 +1,105 @@
+// The chat panel as the agent sees it (head, page area and input box) for a consultation
+// and a group chat at 96 and 144 DPI, and the history record popup's size and its hold on
+// the history view's registration.
+#include "ReceptionChatPanelTest.h"
+
+#include "agent/AgentChat.h"
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_ui/reception/chat/ReceptionHistoryWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QImage>
+
+using namespace vorq;
+
+namespace chatpanelviewstest {
+
+const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const QString kSkin = QStringLiteral("geekblue");
+
+class ReceptionChatPanelGoldensTest : public ReceptionChatPanelTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        ReceptionChatPanelTest::SetUp();
+        if (!HasFatalFailure())
+            testsupport::useDpiAndSkin(GetParam(), kSkin);
+    }
+    void TearDown() override
+    {
+        testsupport::pumpFor(50);
+        testsupport::useDpiAndSkin(96, kSkin);
+        ReceptionChatPanelTest::TearDown();
+    }
+
+    // The panel over the session, once two grabs a while apart agree.
+    void expectPanel(const QString& name, const QSessionInfo& session)
+    {
+        ReceptionChatPanelWidget* panel = makePanel();
+        panel->setFixedSize(DpiTool::scaleDefault(QSize(560, 640)));
+        panel->doSwitchSession(session, QString(), 0, QString());
+        QImage picture;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                testsupport::pumpFor(300);
+                const QImage now = panel->grab().toImage();
+                const bool settled = now == picture;
+                picture = now;
+                return settled;
+            },
+            10000));
+        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
+    }
+};
+
+TEST_P(ReceptionChatPanelGoldensTest, AConsultation)
+{
+    expectPanel(QStringLiteral("chat_panel_consultation"), agent::consultationInfo("goldencustomer"));
+}
+
+TEST_P(ReceptionChatPanelGoldensTest, AGroupChat)
+{
+    QSessionInfo group;
+    group.sessionType = 2;
+    group.ownerType = 2;
+    group.sessionID = QStringLiteral("group-golden");
+    group.appID = QStringLiteral("vi.ridiru");
+    group.pin = QStringLiteral("golden-group");
+    expectPanel(QStringLiteral("chat_panel_group"), group);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionChatPanelGoldensTest, ::testing::Values(96, 144));
+
+using ReceptionHistoryPopupTest = WorkbenchTest;
+
+// The popup leaves the history view's name to whoever holds it now: the plug-in panel's
+// view registered after it stays registered when the popup goes.
+TEST_F(ReceptionHistoryPopupTest, UnregistersOnlyItsOwnView)
+{
+    const QString name = QStringLiteral("history_frame_webview");
+    VORQBrowser* browsers = VORQBrowser::Instance();
+    {
+        ReceptionHistoryWidget popup(500, 400);
+        ASSERT_NE(popup.webWidget(), nullptr);
+        EXPECT_EQ(browsers->GetCefViewFromMap(name), popup.webWidget());
+        popup.reSize(600, 450);
+        EXPECT_EQ(popup.width(), 600 - DpiTool::scaleDefault(20));
+        EXPECT_EQ(popup.height(), 450);
+    }
+    EXPECT_EQ(browsers->GetCefViewFromMap(name), nullptr);
+
+    testsupport::RecordingWebWidget pluginPanelView;
+    {
+        ReceptionHistoryWidget popup(500, 400);
+        browsers->SetCefViewMap(name, &pluginPanelView);
+    }
+    EXPECT_EQ(browsers->GetCefViewFromMap(name), &pluginPanelView);
+    browsers->SetCefViewMap(name, nullptr);
+}
+
+} // namespace chatpanelviewstest
