@@ -94,11 +94,12 @@ void pickInNextMenu(QWidget* owner, const QString& text, std::shared_ptr<QString
 }
 
 // The first press goes out and gets no answer; a second press of the same content,
-// right after it, adds nothing. Once the chat took the first (its resend answered),
+// right after it, adds nothing (the customer wrote last, so the chat's own repeat rule
+// would let it through). Once the chat took the first (its resend answered),
 // the same content is a new message again.
 TEST_F(ReceptionEditBoxTest, ASecondPressOfTheSameContentOnItsWaySendsNothing)
 {
-    ReceptionEditBoxWidget* box = makeBox(open("twice1"));
+    ReceptionEditBoxWidget* box = makeBox(open("twice1", true));
     Json::Value silence(Json::objectValue);
     silence["silenceSends"] = 1;
     chatScript(standIn(), silence);
