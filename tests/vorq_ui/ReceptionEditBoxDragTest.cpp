@@ -11,7 +11,13 @@
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QDrag>
+#include <QGraphicsView>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -165,6 +171,66 @@ TEST_F(RealWindowsEditBoxDragTest, AToolRowDraggedOntoAnotherSwapsThem)
     drag(rowCentre(3), rowCentre(0));
     EXPECT_EQ(QStringList({"invite_order_setting", "calc_setting", "red_packet_setting", "font_setting"}), listed());
     dialog->close();
+}
+
+// The screenshot tool itself (no stand-in for it): the agent drags a selection and takes
+// it with Return. One of 20 x 20 pixels goes into the text as a picture, one of 19 x 19 is
+// refused with its toast.
+TEST_F(RealWindowsEditBoxDragTest, TheScreenshotToolsSelectionGoesIntoTheTextOrIsTooSmall)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("realshot1"));
+    box->move(300, 300);
+    const auto takeSelection = [](QSize size) {
+        auto taken = std::make_shared<bool>(false);
+        QTimer::singleShot(0, qApp, [size, taken] {
+            // The tool's dialog, known by its class (the tool is linked into the library only).
+            QPointer<QDialog> dialog;
+            testsupport::pumpUntil(
+                [&] {
+                    for (QWidget* widget : QApplication::topLevelWidgets())
+                        if (auto* shown = qobject_cast<QDialog*>(widget))
+                            if (shown->inherits("ZorvanScreenShotDialog") && shown->isVisible()
+                                && shown->windowHandle() && shown->windowHandle()->isExposed()
+                                && QApplication::activeWindow() == shown)
+                                dialog = shown;
+                    return !dialog.isNull();
+                },
+                kWaitMs);
+            if (!dialog)
+                return;
+            // The view over the whole desktop.
+            auto* graphics = dialog->findChild<QGraphicsView*>();
+            if (!graphics)
+                return;
+            // The hand ends one pixel right of its target.
+            const QPoint from = graphics->viewport()->mapToGlobal(QPoint(100, 100));
+            drag(from, from + QPoint(size.width() - 1, size.height()));
+            QTest::keyClick(graphics, Qt::Key_Return);
+            *taken = true;
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        return taken;
+    };
+    const auto hasPicture = [box] {
+        Json::Value content;
+        bool image = false;
+        box->textEdit()->content2Json(content, image);
+        return image;
+    };
+
+    std::shared_ptr<bool> taken = takeSelection(QSize(19, 19));
+    QTest::mouseClick(box->toolButton("ScreenShot"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *taken; }, kWaitMs));
+    EXPECT_TRUE(toastShows(box, QStringLiteral("Screenshot too small")));
+    EXPECT_FALSE(hasPicture());
+
+    taken = takeSelection(QSize(20, 20));
+    QTest::mouseClick(box->toolButton("ScreenShot"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *taken; }, kWaitMs));
+    EXPECT_TRUE(testsupport::pumpUntil(hasPicture, kWaitMs));
+    EXPECT_EQ(QSize(20, 20), QGuiApplication::clipboard()->image().size());
+    box->textEdit()->clearText();
 }
 
 } // namespace editboxdragtest
