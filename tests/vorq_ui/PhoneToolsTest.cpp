@@ -577,6 +577,28 @@ TEST_F(PhoneToolsTest, AnIdleDialogIsRebuiltForTheNextCustomerAndARechargeOpensO
         EXPECT_NE(opened.scheme(), "file");
 }
 
+// The replaced dialog goes after its successor registered for the results: the successor
+// still hears its call's result.
+TEST_F(PhoneToolsTest, AReplacedDialogLeavesItsSuccessorTheResults)
+{
+    PhoneDialog::showDialog("im.customer", "replaced-buyer", phoneAccounts({{30, 1}}), nullptr, {});
+    QPointer<PhoneDialog> first = PhoneDialog::instance();
+    PhoneDialog* second = openDialog(phoneAccounts({{30, 1}}));
+    ASSERT_NE(second, first.data());
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !first;
+        },
+        kWaitMs));
+    click(button(second, "confirmBtn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->of("call").size() == 1; }, kWaitMs));
+    testsupport::pumpFor(200);
+    pushDial(0, "", "M-1");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return stateText(second) == "Connected"; }, kWaitMs))
+        << stateText(second).toStdString();
+}
+
 TEST_F(PhoneToolsTest, ABusinessAccountGoesBackToTheOpener)
 {
     auto told = std::make_shared<QStringList>();

@@ -1,0 +1,261 @@
+// The reception input box, further cases: a double press while a send is on its way, the
+// marking key, and the image and video menus of the shops that have a material space.
+#include "ReceptionEditBoxTest.h"
+
+#include "GatewayCalls.h"
+
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/TextEdit.h"
+#include "vorq_ui_base/Toast.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <mutex>
+#include <set>
+
+using namespace vorq;
+
+namespace editboxgapstest {
+
+const int kWaitMs = 20000;
+
+// The ids of the text messages with the content the stand-in received (resends of one
+// message share its id).
+std::set<std::string> idsOfText(devserver::DevServer& server, const std::string& content)
+{
+    std::set<std::string> ids;
+    for (const Json::Value& packet : server.received())
+        if (packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == "text"
+            && packet["body"]["content"].asString() == content)
+            ids.insert(packet["id"].asString());
+    return ids;
+}
+
+int messagesOfType(devserver::DevServer& server, const char* type)
+{
+    int count = 0;
+    for (const Json::Value& packet : server.received())
+        if (packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == type)
+            ++count;
+    return count;
+}
+
+QStringList topToasts()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Toast*>(widget) && widget->isVisible())
+            for (QLabel* label : widget->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+    return texts;
+}
+
+// The stand-in's chat script (POST /chat/script).
+void chatScript(devserver::DevServer& server, const Json::Value& script)
+{
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(server.answerAs("/chat/script", request).status, 200);
+}
+
+// The next menu to open: its action texts are written to the shared list and the action
+// with the text is triggered.
+void pickInNextMenu(QWidget* owner, const QString& text, std::shared_ptr<QStringList> offered)
+{
+    QTimer::singleShot(0, owner, [text, offered] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            *offered << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                action->trigger();
+        menu->close();
+    });
+}
+
+// The first press goes out and gets no answer; a second press of the same content,
+// right after it, adds nothing (the customer wrote last, so the chat's own repeat rule
+// would let it through). Once the chat took the first (its resend answered),
+// the same content is a new message again.
+TEST_F(ReceptionEditBoxTest, ASecondPressOfTheSameContentOnItsWaySendsNothing)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("twice1", true));
+    Json::Value silence(Json::objectValue);
+    silence["silenceSends"] = 1;
+    chatScript(standIn(), silence);
+
+    const std::string said = "said once please";
+    type(box, QString::fromStdString(said));
+    QTest::mouseClick(box->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !idsOfText(standIn(), said).empty(); }, kWaitMs));
+    ASSERT_EQ(QString::fromStdString(said), plainText(box)); // unanswered: the text stays
+    QTest::mouseClick(box->sendButton(), Qt::LeftButton);
+    QTest::keyClick(box->textEdit(), Qt::Key_Enter);
+
+    // The resend at the chat's deadline is answered and the box empties.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 60000));
+    // The session sends in order: once a later text arrived, nothing earlier is queued.
+    type(box, QStringLiteral("a later text"));
+    QTest::keyClick(box->textEdit(), Qt::Key_Enter);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !idsOfText(standIn(), "a later text").empty(); }, kWaitMs));
+    EXPECT_EQ(1u, idsOfText(standIn(), said).size());
+
+    type(box, QString::fromStdString(said));
+    QTest::keyClick(box->textEdit(), Qt::Key_Enter);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return idsOfText(standIn(), said).size() == 2; }, kWaitMs));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, kWaitMs));
+}
+
+// Ctrl+Q steps the star of the consultation's customer; a refusal toasts; a session
+// without a customer asks for nothing.
+TEST_F(ReceptionEditBoxTest, TheMarkingKeyStarsTheConsultationsCustomer)
+{
+    const auto seen = std::make_shared<GatewayCalls>();
+    standIn().handle("set_customer_starred_flag", [seen](const Json::Value& request) {
+        std::lock_guard<std::mutex> lock(seen->mutex);
+        seen->bodies.push_back(request["body"]);
+        return devserver::Reply::body(request["body"]);
+    });
+    OpenChat& chat = open("marking1");
+    makeBox(chat);
+    ASSERT_TRUE(AppSetting::instance()->handleShortcutKey(Qt::Key_Q, Qt::ControlModifier));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen->count() == 1; }, kWaitMs));
+    EXPECT_EQ(chat.info.pin.toStdString(), seen->last()["pin"].asString());
+    EXPECT_EQ(1, seen->last()["status"].asInt()); // unstarred: the first kind
+
+    QSessionInfo noCustomer = chat.info;
+    noCustomer.pin.clear();
+    m_box->switchSession(chat.chatId, noCustomer);
+    AppSetting::instance()->handleShortcutKey(Qt::Key_Q, Qt::ControlModifier);
+    testsupport::pumpFor(500);
+    EXPECT_EQ(1u, seen->count());
+
+    m_box->switchSession(chat.chatId, chat.info);
+    standIn().fail("set_customer_starred_flag", 2, "refused");
+    AppSetting::instance()->handleShortcutKey(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::pumpUntil([] { return topToasts().contains(QStringLiteral("Marking failed!")); },
+                                       kWaitMs));
+    standIn().handle("set_customer_starred_flag", devserver::PacketHandler());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Toast*>(widget))
+            delete widget;
+}
+
+// A shop with a material space: the image and video buttons offer the local file or the
+// space; the local image goes out as a picture, the space is asked for by kind.
+TEST_F(ReceptionEditBoxTest, TheImageAndVideoMenusOfferTheLocalFileOrTheMaterialSpace)
+{
+    const int mall = VORQCore::shareInstance()->waiterService()->mallType();
+    ASSERT_TRUE(mall == 33 || mall == 44) << mall;
+    ReceptionEditBoxWidget* box = makeBox(open("menus1"));
+    QSignalSpy space(box, &ReceptionEditBoxWidget::sigOpenMaterialSpace);
+
+    const struct
+    {
+        const char* button;
+        const char* local;
+        const char* kind;
+    } rows[] = {{"SendImage", "Local Image", "image"}, {"SendVideo", "Local Video", "video"}};
+    for (const auto& row : rows) {
+        auto offered = std::make_shared<QStringList>();
+        pickInNextMenu(box, QStringLiteral("Material Space"), offered);
+        QTest::mouseClick(box->toolButton(row.button), Qt::LeftButton);
+        EXPECT_EQ((QStringList{QString::fromLatin1(row.local), QStringLiteral("Material Space")}), *offered)
+            << row.button;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !space.isEmpty(); }, kWaitMs)) << row.button;
+        EXPECT_EQ(QString::fromLatin1(row.kind), space.takeFirst().at(0).toString());
+    }
+
+    QTemporaryDir folder;
+    QImage picture(48, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = folder.filePath("local.png");
+    ASSERT_TRUE(picture.save(path));
+    const int imagesBefore = messagesOfType(standIn(), "image");
+    auto offered = std::make_shared<QStringList>();
+    pickInNextMenu(box, QStringLiteral("Local Image"), offered);
+    QTest::mouseClick(box->toolButton("SendImage"), Qt::LeftButton);
+    QPointer<QFileDialog> dialog;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return (dialog = box->findChild<QFileDialog*>(QStringLiteral("EditBoxFileDialog"))) != nullptr; },
+        kWaitMs));
+    EXPECT_TRUE(dialog->nameFilters().join(QLatin1Char(';')).contains(QLatin1String("*.png")));
+    // The agent types the picture's path into the dialog's name field.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, path);
+    QSignalSpy chosen(dialog.data(), &QFileDialog::filesSelected);
+    static_cast<QDialog*>(dialog.data())->accept(); // the file dialog takes the selection
+    ASSERT_EQ(1, chosen.count()) << dialog->selectedFiles().join(',').toStdString();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return messagesOfType(standIn(), "image") == imagesBefore + 1; },
+                                       kWaitMs));
+    EXPECT_TRUE(space.isEmpty());
+}
+
+// The shop has closed the evaluation invitation: the server's settings say so at login.
+class ClosedEvaluationEditBoxTest : public ReceptionEditBoxTest
+{
+protected:
+    void SetUp() override
+    {
+        bool closed = false;
+        const std::string& error = startWorkbench([&closed](testsupport::UiWorkbench& made) {
+                                       Json::Value entry(Json::objectValue);
+                                       entry["settingCode"] = "closeInviteEvaluate";
+                                       entry["settings"]["isShow"] = false;
+                                       Json::Value entries(Json::arrayValue);
+                                       entries.append(entry);
+                                       made.server.answerFunction("talloGetWaiterSettings", entries);
+                                       closed = true;
+                                       return std::string();
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!closed)
+            GTEST_SKIP() << "the workbench of this process logged in before the setting was made";
+        ReceptionEditBoxTest::SetUp();
+    }
+};
+
+// The closed invitation hides the evaluation button of a consultation, and neither the
+// button's key nor the tool sends an invitation.
+TEST_F(ClosedEvaluationEditBoxTest, AClosedInvitationHidesTheEvaluationTool)
+{
+    ReceptionEditBoxWidget* box = makeBox(open("closedeval1"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return box->toolButton("AckEvaluate")->isHidden(); }, kWaitMs));
+    const auto invitations = [] {
+        int count = 0;
+        for (const Json::Value& packet : standIn().received())
+            count += packet["type"].asString() == "chat_invite_evaluate" ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(AppSetting::instance()->handleShortcutKey(Qt::Key_E, Qt::ControlModifier));
+    box->slotSendAckEvaluate();
+    // A text sent after them arrives after anything they would have sent.
+    type(box, QStringLiteral("after the invitations"));
+    QTest::keyClick(box->textEdit(), Qt::Key_Enter);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !idsOfText(standIn(), "after the invitations").empty(); },
+                                       kWaitMs));
+    EXPECT_EQ(0, invitations());
+}
+
+} // namespace editboxgapstest
