@@ -1,6 +1,7 @@
 // The settings page, each beside a baseline doing the same bare work in the same run:
 //   vorq_ui_bench --benchmark_filter='Settings'
 // Goal: opening (init to first paint) and a navigation click each within 2x of its baseline.
+#include "WorkbenchBench.h"
 #include "common/Goldens.h"
 #include "common/UiWorkbench.h"
 #include "vorq_core/SettingService.h"
@@ -23,24 +24,10 @@
 #include <chrono>
 #include <memory>
 
+using workbenchbench::paint;
+using workbenchbench::workbenchReady;
+
 namespace {
-
-bool workbenchReady(benchmark::State& state)
-{
-    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
-    if (!workbench.error.empty()) {
-        state.SkipWithError(workbench.error.c_str());
-        return false;
-    }
-    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
-    return true;
-}
-
-void paint(QWidget& widget)
-{
-    widget.resize(1280, 720);
-    benchmark::DoNotOptimize(widget.grab());
-}
 
 void BM_SettingsPanelOpens(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 // Goals: import and crop within 1.3x of a bare decode, copy and save (peak memory of both
 // reported as peakMiB, the process's high-water mark over its resident size before the
 // run); opening the tab within 2x of a bare scroll area of the same rows.
+#include "WorkbenchBench.h"
 #include "common/Goldens.h"
 #include "common/UiWorkbench.h"
 #include "vorq_core/VORQCore.h"
@@ -30,18 +31,10 @@
 #include <memory>
 #include <string>
 
-namespace {
+using workbenchbench::paint;
+using workbenchbench::workbenchReady;
 
-bool workbenchReady(benchmark::State& state)
-{
-    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
-    if (!workbench.error.empty()) {
-        state.SkipWithError(workbench.error.c_str());
-        return false;
-    }
-    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
-    return true;
-}
+namespace {
 
 // kB of a line of /proc/self/status ("VmHWM:", "VmRSS:").
 long statusKiB(const char* name)
@@ -118,12 +111,6 @@ void BM_AvatarBareReadCopySave(benchmark::State& state)
     state.counters["peakMiB"] = double(statusKiB("VmHWM:") - before) / 1024;
 }
 BENCHMARK(BM_AvatarBareReadCopySave)->Unit(benchmark::kMillisecond);
-
-void paint(QWidget& widget)
-{
-    widget.resize(1280, 720);
-    benchmark::DoNotOptimize(widget.grab());
-}
 
 void BM_BaseSettingsOpens(benchmark::State& state)
 {

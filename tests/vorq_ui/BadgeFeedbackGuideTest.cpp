@@ -519,7 +519,7 @@ TEST_F(NativeCardsTest, TheBoardsJumpOpensTheCustomersConsultation)
     std::shared_ptr<SessionService> sessions = VORQCore::shareInstance()->sessionService();
     sessions->addSwitchObserver(observer);
     auto consulting = std::make_shared<QStringList>();
-    sessions->addSessionListListener(1, [consulting](std::vector<QSessionInfo> list, int, int) {
+    const u64 listening = sessions->addSessionListListener(1, [consulting](std::vector<QSessionInfo> list, int, int) {
         consulting->clear();
         for (const QSessionInfo& info : list)
             consulting->append(info.pin);
@@ -542,7 +542,7 @@ TEST_F(NativeCardsTest, TheBoardsJumpOpensTheCustomersConsultation)
     EXPECT_TRUE(testsupport::pumpUntil(
         [consulting] { return consulting->contains(QStringLiteral("todo-jump-buyer")); }, 15000))
         << "the customer is in the consulting list: " << consulting->join('|').toStdString();
-    sessions->removeSessionListListener(1);
+    sessions->removeSessionListListener(1, listening);
     sessions->remvoeSwitchObserver(observer);
 }
 

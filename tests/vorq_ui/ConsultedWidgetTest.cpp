@@ -8,6 +8,7 @@
 #include "vorq_ui/reception/session/ConsultedWidget.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"

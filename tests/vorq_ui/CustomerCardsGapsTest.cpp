@@ -3,6 +3,7 @@
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"

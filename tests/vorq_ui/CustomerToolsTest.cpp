@@ -19,6 +19,7 @@
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiTimings.h"
 #include "vorq_ui_base/UiUtils.h"
+#include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>

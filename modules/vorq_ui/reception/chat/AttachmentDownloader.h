@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vorq_core/AttachmentTypes.h"
-#include "vorq_ui_base/BaseWidget.h"
-#include "vorq_ui_base/FramelessWindow.h"
+// The frameless window class as the media library compiles it once for its users.
+#include "vorq_media/FramelessBaseWidget.h"
 #include "vorq_ui_export.h"
 
 #include <QString>
