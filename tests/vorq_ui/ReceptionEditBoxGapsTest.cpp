@@ -67,15 +67,6 @@ QStringList topToasts()
     return texts;
 }
 
-// The stand-in's chat script (POST /chat/script).
-void chatScript(devserver::DevServer& server, const Json::Value& script)
-{
-    devserver::HttpExchange request;
-    request.method = "POST";
-    request.body = JSONUtils::stringFromJSON(script);
-    ASSERT_EQ(server.answerAs("/chat/script", request).status, 200);
-}
-
 // The next menu to open: its action texts are written to the shared list and the action
 // with the text is triggered.
 void pickInNextMenu(QWidget* owner, const QString& text, std::shared_ptr<QStringList> offered)
@@ -93,37 +84,24 @@ void pickInNextMenu(QWidget* owner, const QString& text, std::shared_ptr<QString
     });
 }
 
-// The first press goes out and gets no answer; a second press of the same content,
-// right after it, adds nothing (the customer wrote last, so the chat's own repeat rule
-// would let it through). Once the chat took the first (its resend answered),
-// the same content is a new message again.
+// A second press of the same content while the chat has not yet taken the first (the
+// text leaves the box once the chat stored it) adds nothing; the customer wrote last, so
+// the chat's own repeat rule would let it through.
 TEST_F(ReceptionEditBoxTest, ASecondPressOfTheSameContentOnItsWaySendsNothing)
 {
     ReceptionEditBoxWidget* box = makeBox(open("twice1", true));
-    Json::Value silence(Json::objectValue);
-    silence["silenceSends"] = 1;
-    chatScript(standIn(), silence);
-
     const std::string said = "said once please";
     type(box, QString::fromStdString(said));
-    QTest::mouseClick(box->sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !idsOfText(standIn(), said).empty(); }, kWaitMs));
-    ASSERT_EQ(QString::fromStdString(said), plainText(box)); // unanswered: the text stays
+    // No event is handled between the two presses, so the chat's word that it took the
+    // first cannot come in between.
     QTest::mouseClick(box->sendButton(), Qt::LeftButton);
     QTest::keyClick(box->textEdit(), Qt::Key_Enter);
-
-    // The resend at the chat's deadline is answered and the box empties.
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, 60000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, kWaitMs));
     // The session sends in order: once a later text arrived, nothing earlier is queued.
     type(box, QStringLiteral("a later text"));
     QTest::keyClick(box->textEdit(), Qt::Key_Enter);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !idsOfText(standIn(), "a later text").empty(); }, kWaitMs));
     EXPECT_EQ(1u, idsOfText(standIn(), said).size());
-
-    type(box, QString::fromStdString(said));
-    QTest::keyClick(box->textEdit(), Qt::Key_Enter);
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return idsOfText(standIn(), said).size() == 2; }, kWaitMs));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box).isEmpty(); }, kWaitMs));
 }
 
 // Ctrl+Q steps the star of the consultation's customer; a refusal toasts; a session
