@@ -31,15 +31,6 @@
 
 namespace vorq {
 
-namespace {
-
-QString keyText(QKeySequence sequence)
-{
-    return ShortcutKeyInfo::shortcutKeyString(uint(sequence[0]), QKeySequence::NativeText);
-}
-
-} // namespace
-
 ServiceSettings::ServiceSettings(QWidget* parent)
     : QWidget(parent)
     , m_life(std::make_shared<WeakFlag>())
@@ -149,90 +140,12 @@ QVBoxLayout* ServiceSettings::hotKeyArea(SettingsFunctionApi& api)
     header->addWidget(explain);
     header->addStretch();
 
-    QCheckBox* screen = api.createDefaultCheckBox(tr("Screenshot"));
-    HotkeyLineEdit* screenKey = m_handle.createHotkeyLineEdit(1);
-    QCheckBox* window = api.createDefaultCheckBox(tr("Extract message to open the Tallo window"));
-    HotkeyLineEdit* windowKey = m_handle.createHotkeyLineEdit(2);
-    HotkeyLineEdit* msgBoxKey = m_handle.createHotkeyLineEdit(3);
-
-    auto* form = new QFormLayout;
-    form->setContentsMargins(DpiTool::scaleDefault(28), 0, 0, 0);
-    form->setVerticalSpacing(DpiTool::scaleDefault(2));
-    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto label = [](const QString& text) {
-        auto* l = new QLabel(text);
-        l->setFont(SettingsFunctionApi::defaultFont());
-        return l;
-    };
-    auto value = [&api](const QString& text) { return api.createStrechTxtLabel(text, SettingsFunctionApi::defaultFont(), QString()); };
-    auto spacer = [form] {
-        auto* empty = new QLabel;
-        empty->setFixedHeight(DpiTool::scaleDefault(21));
-        form->addRow(QString(), empty);
-    };
-    const QString orText = tr(" or ");
-    if (host) {
+    if (host)
         explain->hide();
-        for (QWidget* widget : std::initializer_list<QWidget*>{screen, window, screenKey, windowKey, msgBoxKey}) {
-            widget->setParent(this);
-            widget->hide();
-        }
-        auto* open = new PushButton(tr("Hotkey Setting"));
-        open->setObjectName(QStringLiteral("confirmBtn"));
-        open->setFont(UiUtils::getDefaultFont(14, 50));
-        open->setFixedSize(DpiTool::scaleDefault(QSize(96, 32)));
-        connect(open, &PushButton::clicked, this, [] {
-            if (ParvuChannelManager* channel = ParvuChannelManager::sharedInstance())
-                channel->openSetting("hotkey");
-        });
-        form->addRow(label(tr("Redivadev HotKey Setting")), open);
-    } else {
-        form->addRow(screen, screenKey);
-        form->addRow(window, windowKey);
-        form->addRow(label(tr("Open the message box")), msgBoxKey);
-    }
-    form->addRow(label(tr("Close the Tallo workbench")), value(keyText(Qt::ALT + Qt::Key_C)));
-    form->addRow(label(tr("Send message")), value(keyText(Qt::Key_Enter) + orText + keyText(Qt::CTRL + Qt::Key_Enter) +
-                                                  orText + keyText(Qt::ALT + Qt::Key_S)));
-    spacer();
-    if (!host) {
-        form->addRow(label(tr("Switch to the user with the longest waiting time of the current account")),
-                     m_handle.createHotkeyLineEdit(4));
-        form->addRow(label(tr("Switch to the latest incoming user of the current account")),
-                     m_handle.createHotkeyLineEdit(5));
-    }
-    form->addRow(label(tr("Switching workbench sessions")),
-                 value(QStringLiteral("\u2191") + orText + QStringLiteral("\u2193")));
-    form->addRow(label(tr("Recommended response send")), value(QStringLiteral("F1")));
-    form->addRow(label(tr("Recommended response close")), value(QStringLiteral("F2")));
-    form->addRow(label(tr("Transfer user")), value(keyText(Qt::CTRL + Qt::Key_R)));
-    form->addRow(label(tr("Invitation evaluation")), value(keyText(Qt::CTRL + Qt::Key_E)));
-    form->addRow(label(tr("Customer Marking")), value(keyText(Qt::CTRL + Qt::Key_Q)));
-    form->addRow(label(tr("Delete the currently selected session")), value(QStringLiteral("Esc")));
-    form->addRow(label(tr("Reload chat box (this key can be used for chat box exceptions)")),
-                 value(keyText(Qt::Key_F5) + orText + keyText(Qt::CTRL + Qt::Key_F5)));
-    spacer();
-    form->addRow(label(tr("The multi account workbench switches to the next account with a new message")),
-                 value(keyText(Qt::CTRL + Qt::Key_D)));
-    form->addRow(label(tr("Switch the multi account workbench to the corresponding account number)")),
-                 value(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText) +
-                       tr("number 1 to 9")));
-
-    const auto core = VORQCore::shareInstance();
-    if (core && core->settingService()) {
-        const std::pair<QCheckBox*, HotkeyLineEdit*> switches[] = {{screen, screenKey}, {window, windowKey}};
-        for (const auto& pair : switches) {
-            api.initCheckBoxState(pair.second->keyInfo().use() ? 1 : 0, pair.first);
-            QCheckBox* box = pair.first;
-            HotkeyLineEdit* edit = pair.second;
-            std::weak_ptr<WeakFlag> life = m_life;
-            connect(box, &QCheckBox::stateChanged, box, [this, life, edit, box](int state) {
-                if (!life.expired())
-                    m_handle.hotKeyCheckBoxChanged(edit, box, state);
-            });
-        }
-    }
+    QFormLayout* form = m_handle.createShortcutForm(this, host, api.createDefaultCheckBox(tr("Screenshot")),
+                                                    api.createDefaultCheckBox(tr("Extract message to open the Tallo window")),
+                                                    QStringLiteral("confirmBtn"), true);
+    form->setContentsMargins(DpiTool::scaleDefault(28), 0, 0, 0);
     auto* area = SettingsFunctionApi::createColumn(12);
     area->addLayout(header);
     area->addLayout(form);

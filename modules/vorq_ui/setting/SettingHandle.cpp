@@ -21,6 +21,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/HotkeyLineEdit.h"
@@ -39,6 +40,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -843,6 +845,88 @@ void SettingHandle::hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, 
         service->setScreenHotKey(key.toJsonString(), nullptr);
     else if (type == 2)
         service->setOpenTALLOHotKey(key.toJsonString(), nullptr);
+}
+
+QFormLayout* SettingHandle::createShortcutForm(QWidget* owner, bool host, QCheckBox* screen, QCheckBox* window,
+                                               const QString& hostButtonName, bool inviteRow)
+{
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    HotkeyLineEdit* screenKey = createHotkeyLineEdit(1);
+    HotkeyLineEdit* windowKey = createHotkeyLineEdit(2);
+    HotkeyLineEdit* msgBoxKey = createHotkeyLineEdit(3);
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setVerticalSpacing(DpiTool::scaleDefault(2));
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto value = [font](const QString& text) { return createAdapterTxtLabel(text, font, QString()); };
+    auto label = [font](const QString& text) {
+        auto* l = new QLabel(text);
+        l->setFont(font);
+        return l;
+    };
+    auto key = [](QKeySequence sequence) {
+        return ShortcutKeyInfo::shortcutKeyString(uint(sequence[0]), QKeySequence::NativeText);
+    };
+    const QString orText = tr(" or ");
+    auto spacer = [form] {
+        auto* empty = new QLabel;
+        empty->setFixedHeight(DpiTool::scaleDefault(21));
+        form->addRow(QString(), empty);
+    };
+    if (host) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{screen, window, screenKey, windowKey, msgBoxKey}) {
+            widget->setParent(owner);
+            widget->hide();
+        }
+        auto* open = new PushButton(tr("Hotkey Setting"));
+        open->setObjectName(hostButtonName);
+        open->setFont(UiUtils::getDefaultFont(14, 50));
+        open->setFixedSize(DpiTool::scaleDefault(QSize(96, 32)));
+        QObject::connect(open, &PushButton::clicked, open, [] {
+            if (ParvuChannelManager* channel = ParvuChannelManager::sharedInstance())
+                channel->openSetting("hotkey");
+        });
+        form->addRow(label(tr("Redivadev HotKey Setting")), open);
+    } else {
+        form->addRow(screen, screenKey);
+        form->addRow(window, windowKey);
+        form->addRow(label(tr("Open the message box")), msgBoxKey);
+    }
+    form->addRow(label(tr("Close the Tallo workbench")), value(key(Qt::ALT + Qt::Key_C)));
+    form->addRow(label(tr("Send message")), value(key(Qt::Key_Enter) + orText + key(Qt::CTRL + Qt::Key_Enter) + orText +
+                                                  key(Qt::ALT + Qt::Key_S)));
+    spacer();
+    const std::pair<QCheckBox*, HotkeyLineEdit*> switches[] = {{screen, screenKey}, {window, windowKey}};
+    for (const auto& pair : switches) {
+        initCheckBoxState(pair.second->keyInfo().use() ? 1 : 0, pair.first);
+        QCheckBox* box = pair.first;
+        HotkeyLineEdit* edit = pair.second;
+        QObject::connect(box, &QCheckBox::stateChanged, box,
+                         [this, edit, box](int state) { hotKeyCheckBoxChanged(edit, box, state); });
+    }
+    if (!host) {
+        form->addRow(label(tr("Switch to the user with the longest waiting time of the current account")),
+                     createHotkeyLineEdit(4));
+        form->addRow(label(tr("Switch to the latest incoming user of the current account")), createHotkeyLineEdit(5));
+    }
+    form->addRow(label(tr("Switching workbench sessions")), value(QStringLiteral("\u2191") + orText + QStringLiteral("\u2193")));
+    form->addRow(label(tr("Recommended response send")), value(QStringLiteral("F1")));
+    form->addRow(label(tr("Recommended response close")), value(QStringLiteral("F2")));
+    form->addRow(label(tr("Transfer user")), value(key(Qt::CTRL + Qt::Key_R)));
+    if (inviteRow)
+        form->addRow(label(tr("Invitation evaluation")), value(key(Qt::CTRL + Qt::Key_E)));
+    form->addRow(label(tr("Customer Marking")), value(key(Qt::CTRL + Qt::Key_Q)));
+    form->addRow(label(tr("Delete the currently selected session")), value(QStringLiteral("Esc")));
+    form->addRow(label(tr("Reload chat box (this key can be used for chat box exceptions)")),
+                 value(key(Qt::Key_F5) + orText + key(Qt::CTRL + Qt::Key_F5)));
+    spacer();
+    form->addRow(label(tr("The multi account workbench switches to the next account with a new message")),
+                 value(key(Qt::CTRL + Qt::Key_D)));
+    form->addRow(label(tr("Switch the multi account workbench to the corresponding account number)")),
+                 value(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText) +
+                       tr("number 1 to 9")));
+    return form;
 }
 
 void SettingHandle::slotHotKeyChanged()

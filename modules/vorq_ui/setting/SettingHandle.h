@@ -13,6 +13,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QFont;
+class QFormLayout;
 class QHBoxLayout;
 class QLabel;
 class QRadioButton;
@@ -118,6 +119,13 @@ public:
     // The in-use box of a system-wide key: registers or lets go the key the field holds and
     // stores it; a key that cannot be registered unchecks the box again.
     void hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, int state);
+    // The rows of the shortcut list: the screenshot and window keys with their in-use boxes,
+    // the message-box and the two session-switch keys as editors, the fixed keys as texts
+    // (the invitation's only with inviteRow). With the host channel one button (named
+    // hostButtonName) opens the host's own setting instead, and the editors are hidden
+    // under owner. The boxes show and switch their keys' use.
+    QFormLayout* createShortcutForm(QWidget* owner, bool host, QCheckBox* screen, QCheckBox* window,
+                                    const QString& hostButtonName, bool inviteRow);
     // The group holds the way options under the ids of the ways they store.
     void initReminderMode(int kind, QButtonGroup* group);
     void initRingtone(int kind, QButtonGroup* playGroup, QButtonGroup* toneGroup);

@@ -969,88 +969,12 @@ QVBoxLayout* SettingsPanel::createShortcutLayout()
     header->addWidget(explain);
     header->addStretch();
 
-    QCheckBox* screen = SettingHandle::createDefaultCheckBox(tr("Screenshot"));
-    HotkeyLineEdit* screenKey = m_settingHandle.createHotkeyLineEdit(1);
-    QCheckBox* window = SettingHandle::createDefaultCheckBox(tr("Extract message to open the Tallo window"));
-    HotkeyLineEdit* windowKey = m_settingHandle.createHotkeyLineEdit(2);
-    HotkeyLineEdit* msgBoxKey = m_settingHandle.createHotkeyLineEdit(3);
-
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setVerticalSpacing(DpiTool::scaleDefault(2));
-    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto value = [](const QString& text) {
-        return SettingHandle::createAdapterTxtLabel(text, font12(), QString());
-    };
-    auto label = [](const QString& text) {
-        auto* l = new QLabel(text);
-        l->setFont(font12());
-        return l;
-    };
-    auto key = [](QKeySequence sequence) {
-        return ShortcutKeyInfo::shortcutKeyString(uint(sequence[0]), QKeySequence::NativeText);
-    };
-    const QString orText = tr(" or ");
-    auto spacer = [form] {
-        auto* empty = new QLabel;
-        empty->setFixedHeight(DpiTool::scaleDefault(21));
-        form->addRow(QString(), empty);
-    };
-    if (host) {
+    if (host)
         explain->hide();
-        for (QWidget* widget : std::initializer_list<QWidget*>{screen, window, screenKey, windowKey, msgBoxKey}) {
-            widget->setParent(this);
-            widget->hide();
-        }
-        auto* open = new PushButton(tr("Hotkey Setting"));
-        open->setObjectName(QStringLiteral("borderBtn"));
-        open->setFont(UiUtils::getDefaultFont(14, 50));
-        open->setFixedSize(DpiTool::scaleDefault(QSize(96, 32)));
-        connect(open, &PushButton::clicked, this, [] {
-            if (ParvuChannelManager* channel = ParvuChannelManager::sharedInstance())
-                channel->openSetting("hotkey");
-        });
-        form->addRow(label(tr("Redivadev HotKey Setting")), open);
-    } else {
-        form->addRow(screen, screenKey);
-        form->addRow(window, windowKey);
-        form->addRow(label(tr("Open the message box")), msgBoxKey);
-    }
-    form->addRow(label(tr("Close the Tallo workbench")), value(key(Qt::ALT + Qt::Key_C)));
-    form->addRow(label(tr("Send message")), value(key(Qt::Key_Enter) + orText + key(Qt::CTRL + Qt::Key_Enter) + orText +
-                                                  key(Qt::ALT + Qt::Key_S)));
-    spacer();
-    const std::pair<QCheckBox*, HotkeyLineEdit*> switches[] = {{screen, screenKey}, {window, windowKey}};
-    for (const auto& pair : switches) {
-        pair.first->setChecked(pair.second->keyInfo().use());
-        QCheckBox* box = pair.first;
-        HotkeyLineEdit* edit = pair.second;
-        connect(box, &QCheckBox::stateChanged, box,
-                [this, edit, box](int state) { m_settingHandle.hotKeyCheckBoxChanged(edit, box, state); });
-    }
-    if (!host) {
-        form->addRow(label(tr("Switch to the user with the longest waiting time of the current account")),
-                     m_settingHandle.createHotkeyLineEdit(4));
-        form->addRow(label(tr("Switch to the latest incoming user of the current account")),
-                     m_settingHandle.createHotkeyLineEdit(5));
-    }
-    form->addRow(label(tr("Switching workbench sessions")), value(QStringLiteral("\u2191") + orText + QStringLiteral("\u2193")));
-    form->addRow(label(tr("Recommended response send")), value(QStringLiteral("F1")));
-    form->addRow(label(tr("Recommended response close")), value(QStringLiteral("F2")));
-    form->addRow(label(tr("Transfer user")), value(key(Qt::CTRL + Qt::Key_R)));
-    if (SettingHandle::isInviteEvaluateOpen())
-        form->addRow(label(tr("Invitation evaluation")), value(key(Qt::CTRL + Qt::Key_E)));
-    form->addRow(label(tr("Customer Marking")), value(key(Qt::CTRL + Qt::Key_Q)));
-    form->addRow(label(tr("Delete the currently selected session")), value(QStringLiteral("Esc")));
-    form->addRow(label(tr("Reload chat box (this key can be used for chat box exceptions)")),
-                 value(key(Qt::Key_F5) + orText + key(Qt::CTRL + Qt::Key_F5)));
-    spacer();
-    form->addRow(label(tr("The multi account workbench switches to the next account with a new message")),
-                 value(key(Qt::CTRL + Qt::Key_D)));
-    form->addRow(label(tr("Switch the multi account workbench to the corresponding account number)")),
-                 value(ShortcutKeyInfo::shortcutKeyString(uint(Qt::CTRL), QKeySequence::NativeText) +
-                       tr("number 1 to 9")));
+    QFormLayout* form = m_settingHandle.createShortcutForm(
+        this, host, SettingHandle::createDefaultCheckBox(tr("Screenshot")),
+        SettingHandle::createDefaultCheckBox(tr("Extract message to open the Tallo window")), QStringLiteral("borderBtn"),
+        SettingHandle::isInviteEvaluateOpen());
     auto* layout = column(12);
     layout->addLayout(header);
     layout->addLayout(form);
