@@ -51,8 +51,9 @@ VORQWebCefWidget::VORQWebCefWidget(QWeakPointer<ICefWebViewDelegate> delegate, b
     , m_type(type)
     , m_toolsHandler(handler)
 {
+    // No native window of its own: the engine view draws through the top-level window, and a
+    // native child here would make its ancestors and siblings native too, slowing every show and switch.
     setAttribute(Qt::WA_MouseTracking);
-    setAttribute(Qt::WA_NativeWindow);
     connect(this, &VORQWebCefWidget::SigJsDialogShown, this, &VORQWebCefWidget::SlotAcceptJsDialog);
     SetUpShortcuts();
     if (m_attachMode)

@@ -396,10 +396,10 @@ int VORQCore::badgeWearFlag(const QString& name) const
     return m_context ? m_context->badgeWearFlag(name.toStdString()) : 0;
 }
 
-void VORQCore::saveBadgeWearFlag(const QString& name, int flag)
+void VORQCore::saveBadgeWearFlag(const QString& name, int flag, bool refresh)
 {
     if (m_context)
-        m_context->saveBadgeWearFlag(name, flag);
+        m_context->saveBadgeWearFlag(name, flag, refresh);
 }
 
 int VORQCore::getGuideVersion() const

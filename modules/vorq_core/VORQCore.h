@@ -101,7 +101,8 @@ public:
     void setBadgeName(const QString& name);
     // The flag kept for that badge; -1 for another badge or none.
     int badgeWearFlag(const QString& name) const;
-    void saveBadgeWearFlag(const QString& name, int flag);
+    // Refresh: the waiter module reloads the badge it shows (a choice the agent made).
+    void saveBadgeWearFlag(const QString& name, int flag, bool refresh);
     int getGuideVersion() const;
     void setGuideVersion(int version);
     // The avatar copy of a remembered account; "" when it cannot be had.

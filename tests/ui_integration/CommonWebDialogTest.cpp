@@ -163,6 +163,10 @@ TEST_F(CommonWebDialogTest, ASingleInstanceComesForwardWithTheSecondCallsParamet
     CommonWebDialog* first = open(bridgePage(), options({{"pageName", "orders_page"}, {"singleInstance", true},
                                                          {"title", "Orders"}, {"updateParam", "first"}}));
     ASSERT_TRUE(loaded(first));
+    // The page draws through the dialog's window: a native window inside it would make its
+    // ancestors and siblings native too and slow every show.
+    for (const QWidget* inside : first->findChildren<QWidget*>())
+        EXPECT_EQ(inside->internalWinId(), WId(0)) << inside->metaObject()->className();
     ASSERT_TRUE(testsupport::pumpUntil([first] { return paramsPushed(first).size() == 1; }, 10000));
     EXPECT_EQ(paramsPushed(first), std::vector<std::string>{"first"});
     const QSize size = first->size();

@@ -670,7 +670,7 @@ TEST_F(CoreContextTest, BadgesAndGuide)
 {
     auto context = start();
     EXPECT_EQ(context->badgeWearFlag("gold"), -1);
-    context->saveBadgeWearFlag(QStringLiteral("gold"), 1);
+    context->saveBadgeWearFlag(QStringLiteral("gold"), 1, false);
     EXPECT_EQ(context->badgeWearFlag("gold"), 1);
     EXPECT_EQ(context->badgeWearFlag("silver"), -1);
     EXPECT_EQ(context->badgeWearFlag(""), -1);

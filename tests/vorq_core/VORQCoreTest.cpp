@@ -87,7 +87,7 @@ TEST(VORQCoreTest, CopiesShareOneContext)
     VORQCore copy(core);
     copy.setBadgeName(QStringLiteral("gold \xE2\x98\x85"));
     EXPECT_EQ(core.badgeName(), QStringLiteral("gold \xE2\x98\x85"));
-    copy.saveBadgeWearFlag(QStringLiteral("gold"), 1);
+    copy.saveBadgeWearFlag(QStringLiteral("gold"), 1, false);
     EXPECT_EQ(core.badgeWearFlag(QStringLiteral("gold")), 1);
     EXPECT_EQ(core.getCoreConfig().allUserPath, root.path("All Users"));
     EXPECT_EQ(core.getUserAvatarPath("a.png"), root.path("All Users/Avatars/a.png"));

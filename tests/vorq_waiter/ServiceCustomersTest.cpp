@@ -21,6 +21,7 @@
 #include "vorq_waiter/inner/WaiterStorage.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <atomic>
 
@@ -549,7 +550,7 @@ TEST_F(CustomersTest, TheStoredBadgesAnimationIsNotShownAgainButAQueryDeliversIt
     config["animation"]["desc"] = "For speed";
     // The badge the agent was last shown, and wears.
     context->setBadgeName("Gold");
-    context->saveBadgeWearFlag(QStringLiteral("Gold"), 1);
+    context->saveBadgeWearFlag(QStringLiteral("Gold"), 1, false);
     auto told = std::make_shared<Inbox<std::string>>();
     const auto into = [told](const char* kind) {
         return [told, kind](const QString& first, const QString& second, const QString& third, const QString& fourth,
@@ -588,6 +589,60 @@ TEST_F(CustomersTest, TheStoredBadgesAnimationIsNotShownAgainButAQueryDeliversIt
     EXPECT_EQ(query.substr(rest), "|Gold|Well done|For speed");
     // The animation's image as downloaded.
     EXPECT_EQ(testsupport::readFile(query.substr(prefix.size(), rest - prefix.size())), "animation");
+}
+
+// Saving the agent's own choice has the waiter fetch the badge again: the stand-in sees the
+// missing picture asked for once more; a choice made for the agent (quitting) asks nothing.
+TEST_F(CustomersTest, AWearChoiceOfTheAgentHasTheWaiterFetchTheBadgeAgain)
+{
+    server->putFile("worn.png", "worn badge");
+    const std::string url = server->httpBase() + "/file/download?name=worn.png";
+    Json::Value config(Json::objectValue);
+    config["badgeName"] = "Gold";
+    config["badge"] = url;
+    context->saveBadgeWearFlag(QStringLiteral("Gold"), 1, false); // worn: the observer is shown the picture
+    onWaiterQueue([&] {
+        module->run([config](waiter::WaiterModulePrivate& p) {
+            waiter::BadgeConfig parsed;
+            ASSERT_TRUE(waiter::WaiterSerializer::badgeConfig(config, parsed));
+            p.storage->updateValueWithKey("BADGE_INFO_CFG", waiter::WaiterSerializer::badgeConfigString(parsed));
+        });
+    });
+    auto told = std::make_shared<Inbox<std::string>>();
+    facade.addBadgeInfoObserver([told](const std::string& name, const std::string& picture, const std::string&) {
+        told->add(name + "|" + picture);
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return told->size() > 0 && told->all().back().rfind("Gold|", 0) == 0; }))
+        << testing::PrintToString(told->all());
+    settle();
+    const std::string picture = told->all().back().substr(5);
+    ASSERT_EQ(testsupport::readFile(picture), "worn badge");
+    const auto asked = [&] {
+        std::size_t count = 0;
+        for (const devserver::HttpExchange& exchange : server->httpRequests())
+            count += exchange.path == "/file/download" && exchange.query.find("name=worn.png") != std::string::npos;
+        return count;
+    };
+    const std::size_t fetched = asked();
+    ASSERT_GE(fetched, 1u);
+
+    // Not the agent's choice: stored, and the waiter is not asked (a refresh would tell the
+    // observer "not worn" at once, the picture being on disk).
+    const std::size_t shown = told->size();
+    context->saveBadgeWearFlag(QStringLiteral("Gold"), 0, false);
+    onWaiterQueue([] {});
+    settle();
+    EXPECT_EQ(context->badgeWearFlag("Gold"), 0);
+    EXPECT_EQ(told->size(), shown);
+
+    // The agent wears it, the picture having gone from the cache: fetched again and shown.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(picture)));
+    context->saveBadgeWearFlag(QStringLiteral("Gold"), 1, true);
+    EXPECT_EQ(context->badgeWearFlag("Gold"), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return asked() == fetched + 1; })) << asked();
+    ASSERT_TRUE(told->waitFor(shown + 1));
+    EXPECT_EQ(told->at(shown), "Gold|" + picture);
+    EXPECT_EQ(testsupport::readFile(picture), "worn badge");
 }
 
 TEST_F(CustomersTest, BlacklistAndItsCheckAnswerOnTheMainThread)

@@ -210,7 +210,7 @@ TEST_F(StateTest, TheBadgeIsShownOnlyWhenWornAndAnUnknownWearStateAsksAgain)
     std::size_t n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.wornName) + " " + std::to_string(c.flag));
-        context->saveBadgeWearFlag(QString::fromUtf8(c.wornName), c.flag);
+        context->saveBadgeWearFlag(QString::fromUtf8(c.wornName), c.flag, false);
         onWaiterQueue([&] { info("gold", "/b/gold.png", "/f/gold.png"); });
         ASSERT_TRUE(testsupport::pumpUntil([&] { return told->size() == n + 1; }));
         EXPECT_EQ(told->at(n++), c.shown);

@@ -276,7 +276,7 @@ public:
     void setBadgeName(const std::string& name);
     // The flag kept for that badge; -1 for another or none.
     int badgeWearFlag(const std::string& name);
-    void saveBadgeWearFlag(const QString& name, int flag);
+    void saveBadgeWearFlag(const QString& name, int flag, bool notify);
     // True while the wear state of the current badge is unknown: the next badge
     // refresh asks the waiter module again. Set and cleared from any thread.
     std::atomic<bool> badgeRefreshPending{false};

@@ -6,6 +6,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_core/storage/SharedStorage.h"
+#include "vorq_waiter/WaiterModule.h"
 
 #include <cstdio>
 
@@ -218,12 +219,16 @@ int CoreContext::badgeWearFlag(const std::string& name)
     return JSONUtils::optInt("flag", stored, 0);
 }
 
-void CoreContext::saveBadgeWearFlag(const QString& name, int flag)
+void CoreContext::saveBadgeWearFlag(const QString& name, int flag, bool notify)
 {
     Json::Value record;
     JSONUtils::put("name", name.toStdString(), record);
     JSONUtils::put("flag", flag, record);
     m_sharedStorage->setStringValue(kBadgeWearKey, JSONUtils::stringFromJSON(record));
+    if (notify) {
+        if (std::shared_ptr<waiter::WaiterModule> waiter = waiterModule())
+            waiter->refreshWaiterBadge();
+    }
 }
 
 int CoreContext::guideVersion()

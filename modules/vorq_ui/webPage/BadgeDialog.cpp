@@ -49,7 +49,7 @@ void BadgeDialog::showBadgeDialog(bool wear, const QString& badgeName, const QSt
         return;
     core->setBadgeName(badgeName);
     if (BadgeDialog* shown = shownCard())
-        shown->closeBadge(false);
+        shown->closeBadge(false, false);
     auto* card = new BadgeDialog(wear, badgeName, tip, picturePath, title, subtitle, owner);
     shownCard() = card;
     card->setAttribute(Qt::WA_DeleteOnClose);
@@ -63,7 +63,7 @@ void BadgeDialog::showBadgeDialog(bool wear, const QString& badgeName, const QSt
 void BadgeDialog::closeBadgeDialog()
 {
     if (BadgeDialog* shown = shownCard())
-        shown->closeBadge(false);
+        shown->closeBadge(false, false);
 }
 
 bool BadgeDialog::hasBadgeDialog()
@@ -105,7 +105,7 @@ BadgeDialog::~BadgeDialog()
     shownCard() = nullptr;
     if (m_wear) {
         VORQCore::epPoint("badgeClose_click", std::string(), std::string());
-        saveWearFlag(false);
+        saveWearFlag(false, false);
     }
 }
 
@@ -229,39 +229,39 @@ void BadgeDialog::updatePosition()
 void BadgeDialog::slotClose()
 {
     if (!m_wear) {
-        closeBadge(false);
+        closeBadge(false, true);
         return;
     }
     auto* confirm = new CommonTipDialog(ConfirmCancelButtons, this);
     confirm->setObjectName(QStringLiteral("badgeDeclineConfirm"));
     confirm->setAttribute(Qt::WA_DeleteOnClose);
     confirm->setTipInfo(tr("After closing, it cannot be worn again. Are you sure not to wear the badge?"));
-    connect(confirm, &CommonTipDialog::sigConfirm, this, [this] { closeBadge(false); });
+    connect(confirm, &CommonTipDialog::sigConfirm, this, [this] { closeBadge(false, true); });
     confirm->open();
 }
 
 void BadgeDialog::slotWear()
 {
-    closeBadge(true);
+    closeBadge(true, true);
 }
 
-void BadgeDialog::closeBadge(bool got)
+void BadgeDialog::closeBadge(bool got, bool byUser)
 {
     if (shownCard() != this)
         return;
     shownCard() = nullptr;
     if (m_wear) {
-        saveWearFlag(got);
+        saveWearFlag(got, byUser);
         VORQCore::epPoint(got ? "badgeGet_click" : "badgeClose_click", std::string(), std::string());
     }
     close();
 }
 
-void BadgeDialog::saveWearFlag(bool got)
+void BadgeDialog::saveWearFlag(bool got, bool byUser)
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (core && !m_badgeName.isEmpty() && m_wear)
-        core->saveBadgeWearFlag(m_badgeName, got ? 1 : 0);
+        core->saveBadgeWearFlag(m_badgeName, got ? 1 : 0, byUser);
 }
 
 } // namespace vorq

@@ -43,8 +43,9 @@ private slots:
 
 private:
     void initUi(const QString& tip, const QString& picturePath, const QString& title, const QString& subtitle);
-    void closeBadge(bool got);
-    void saveWearFlag(bool got);
+    // By user: the agent chose, and the waiter refreshes the badge it shows.
+    void closeBadge(bool got, bool byUser);
+    void saveWearFlag(bool got, bool byUser);
     void updatePosition();
 
     bool m_wear = false;
