@@ -1,6 +1,7 @@
 // Custom emojis under the real pointer, under a virtual X server: xdotool moves, presses and
 // releases as the agent's hand does, so hovering sends real enter events and a drag runs its
 // own loop over real drag-and-drop events between the page and itself, and another page.
+#include "RealPointer.h"
 #include "EmojiStandInTest.h"
 
 #include "common/StandIn.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
@@ -76,39 +76,6 @@ protected:
     static CustomizeEmojiWidget* page(EmojiMainWidget* picker)
     {
         return qobject_cast<CustomizeEmojiWidget*>(picker->currentPage());
-    }
-
-    // Presses at `from`, moves in steps to `to` and releases there, all in global
-    // coordinates; the event loop runs meanwhile (the drag's own loop among it).
-    static void drag(const QPoint& from, const QPoint& to)
-    {
-        QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                         QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"),
-                         QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + (to - from) * step / 4;
-            args << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
-                 << QStringLiteral("sleep") << QStringLiteral("0.15");
-        }
-        args << QStringLiteral("mousemove") << QString::number(to.x() + 1) << QString::number(to.y())
-             << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-        QProcess hand;
-        hand.start(QStringLiteral("xdotool"), args);
-        ASSERT_TRUE(hand.waitForStarted(5000));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return hand.state() == QProcess::NotRunning; }, 20000));
-        EXPECT_EQ(hand.exitCode(), 0) << hand.readAllStandardError().toStdString();
-        testsupport::pumpFor(300);
-    }
-
-    // Moves the pointer there, the event loop running meanwhile.
-    static void hover(const QPoint& at)
-    {
-        QProcess hand;
-        hand.start(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        ASSERT_TRUE(hand.waitForStarted(5000));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return hand.state() == QProcess::NotRunning; }, 20000));
-        testsupport::pumpFor(300);
     }
 
     static QPoint centre(QWidget* widget)
@@ -181,7 +148,7 @@ TEST_F(RealWindowsEmojiDragTest, OnlyADropOnAnotherEmojiOfTheSamePageReorders)
         QSignalSpy moved(shown.data(), &CustomizeEmojiWidget::sigMoveEmoji);
         QSignalSpy otherMoved(&other, &CustomizeEmojiWidget::sigMoveEmoji);
         const int before = reorders(standIn());
-        drag(centre(source), to);
+        uitest::drag(centre(source), to);
         EXPECT_EQ(otherMoved.count(), 0) << c.name;
         ASSERT_EQ(moved.count(), c.moves) << c.name;
         if (c.moves == 1) {
@@ -216,7 +183,7 @@ TEST_F(RealWindowsEmojiDragTest, ReportsDuringADragRebuildThePageAfterTheDrop)
     });
     timer->start();
     // Dropped onto itself: no reorder, so only the postponed reports rebuild the page.
-    drag(centre(shown->items()[1]), centre(shown->items()[1]) + QPoint(3, 3));
+    uitest::drag(centre(shown->items()[1]), centre(shown->items()[1]) + QPoint(3, 3));
     ASSERT_EQ(during->size(), 1u) << "the reports came while the drag ran";
     EXPECT_TRUE(during->front()) << "the page lives while its drag runs";
     EXPECT_TRUE(testsupport::pumpUntil([&] { return picker->currentPage() && picker->currentPage() != shown; }, 5000))
@@ -244,8 +211,8 @@ TEST_F(RealWindowsEmojiDragTest, ThePreviewShowsOnTheOtherSideOfTheHoveredCell)
     CustomizeEmojiWidget* shown = page(picker);
     vorq::EmojiItem* left = shown->items()[1];
     ASSERT_LT(left->mapTo(picker, left->rect().center()).x(), picker->width() / 2);
-    hover(picker->frameGeometry().bottomRight() + QPoint(40, 40));
-    hover(centre(left));
+    uitest::hover(picker->frameGeometry().bottomRight() + QPoint(40, 40));
+    uitest::hover(centre(left));
     auto* preview = picker->findChild<vorq::EmojiPreview*>();
     ASSERT_NE(preview, nullptr) << "no preview on hover";
     EXPECT_TRUE(preview->isVisible());
@@ -257,8 +224,8 @@ TEST_F(RealWindowsEmojiDragTest, ThePreviewShowsOnTheOtherSideOfTheHoveredCell)
     if (!right)
         GTEST_SKIP() << "no cell right of the middle";
     // Out of the picker first: the cell is entered afresh.
-    hover(picker->frameGeometry().bottomRight() + QPoint(40, 40));
-    hover(centre(right));
+    uitest::hover(picker->frameGeometry().bottomRight() + QPoint(40, 40));
+    uitest::hover(centre(right));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return preview->isVisible(); }, 5000))
         << right->filePath().toStdString();
     EXPECT_EQ(preview->pos(), QPoint(margin, margin)) << "a cell on the right: the preview on the left";

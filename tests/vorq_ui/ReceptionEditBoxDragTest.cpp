@@ -1,6 +1,7 @@
 // The reception input box under the real pointer, under a virtual X server: xdotool
 // presses, moves and releases as the agent's hand does, so drags run their own loop over
 // real drag-and-drop events.
+#include "RealPointer.h"
 #include "ReceptionEditBoxTest.h"
 
 #include "common/TestSupport.h"
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,28 +75,6 @@ protected:
         ReceptionEditBoxTest::SetUp();
     }
 
-    // Presses at `from`, moves in steps to `to` and releases there, in global coordinates;
-    // the event loop runs meanwhile (the drag's own loop among it).
-    static void drag(const QPoint& from, const QPoint& to)
-    {
-        QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                         QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"),
-                         QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + (to - from) * step / 4;
-            args << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
-                 << QStringLiteral("sleep") << QStringLiteral("0.15");
-        }
-        args << QStringLiteral("mousemove") << QString::number(to.x() + 1) << QString::number(to.y())
-             << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-        QProcess hand;
-        hand.start(QStringLiteral("xdotool"), args);
-        ASSERT_TRUE(hand.waitForStarted(5000));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return hand.state() == QProcess::NotRunning; }, kWaitMs));
-        EXPECT_EQ(hand.exitCode(), 0) << hand.readAllStandardError().toStdString();
-        testsupport::pumpFor(300);
-    }
-
     static QPoint centre(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
     static int messagesOfType(const char* type)
@@ -138,7 +116,7 @@ TEST_F(RealWindowsEditBoxDragTest, AFileDroppedOnTheTextGoesOutByItsKind)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&source));
         testsupport::pumpFor(200);
         const int before = messagesOfType(row.type);
-        drag(centre(&source), centre(box->textEdit()));
+        uitest::drag(centre(&source), centre(box->textEdit()));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return messagesOfType(row.type) == before + 1; }, kWaitMs))
             << row.type;
         EXPECT_FALSE(plainText(box).contains(QLatin1String("file:"))) << row.type;
@@ -168,7 +146,7 @@ TEST_F(RealWindowsEditBoxDragTest, AToolRowDraggedOntoAnotherSwapsThem)
     const auto rowCentre = [&](int row) {
         return tree->viewport()->mapToGlobal(tree->visualRect(tree->model()->index(row, 0)).center());
     };
-    drag(rowCentre(3), rowCentre(0));
+    uitest::drag(rowCentre(3), rowCentre(0));
     EXPECT_EQ(QStringList({"invite_order_setting", "calc_setting", "red_packet_setting", "font_setting"}), listed());
     dialog->close();
 }
@@ -204,7 +182,7 @@ TEST_F(RealWindowsEditBoxDragTest, TheScreenshotToolsSelectionGoesIntoTheTextOrI
                 return;
             // The hand ends one pixel right of its target.
             const QPoint from = graphics->viewport()->mapToGlobal(QPoint(100, 100));
-            drag(from, from + QPoint(size.width() - 1, size.height()));
+            uitest::drag(from, from + QPoint(size.width() - 1, size.height()));
             QTest::keyClick(graphics, Qt::Key_Return);
             *taken = true;
             if (dialog && dialog->isVisible())
