@@ -13,6 +13,8 @@
 #include "vorq_cef_business/reception/ReceptMessage.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
+#include "vorq_ui/webPage/MaterialSpaceDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QPointer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -446,6 +449,36 @@ TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
         }
         ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 2000));
     }
+}
+
+// The input box's material space opens on the panel's chat; the same customer again keeps
+// it on that chat, another customer closes it.
+TEST_F(ReceptionChatPanelRequestsTest, TheMaterialSpaceOpensOnThePanelsChatAndGoesWithItsCustomer)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("space-buyer");
+    ASSERT_TRUE(testsupport::pumpUntil([panel] { return !panel->chatId().empty(); }, 15000));
+    const std::string chat = panel->chatId();
+    auto* box = panel->findChild<ReceptionEditBoxWidget*>();
+    ASSERT_NE(box, nullptr);
+    emit box->sigOpenMaterialSpace(QStringLiteral("image"));
+    QPointer<MaterialSpaceDialog> dialog = MaterialSpaceDialog::current();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->chatId(), chat);
+
+    advance(1000);
+    panel->doSwitchSession(agent::consultationInfo("space-buyer"), QString(), 0, QString());
+    testsupport::pumpFor(300);
+    EXPECT_EQ(MaterialSpaceDialog::current(), dialog.data());
+    EXPECT_EQ(dialog->chatId(), chat);
+
+    advance(1000);
+    panel->doSwitchSession(agent::consultationInfo("space-other"), QString(), 0, QString());
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&dialog] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return MaterialSpaceDialog::current() == nullptr && dialog.isNull();
+        },
+        15000));
 }
 
 } // namespace chatpanelrequeststest

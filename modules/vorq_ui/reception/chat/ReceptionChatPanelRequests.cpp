@@ -22,6 +22,7 @@
 #include "vorq_ui/reception/UrgeOrderDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/webPage/MaterialSpaceDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <json/value.h>
@@ -392,6 +393,14 @@ void ReceptionChatPanelWidget::slotSendRedPackDialog()
 {
     if (d->m_head)
         d->m_head->showRedPacketDialog(QString(), true);
+}
+
+void ReceptionChatPanelWidget::slotOpenMaterialSpace(const QString& category)
+{
+    if (d->m_chatId.empty())
+        MaterialSpaceDialog::closeDialog();
+    else
+        MaterialSpaceDialog::showDialog(this, d->m_chatId, category);
 }
 
 void ReceptionChatPanelWidget::slotShowGroupDetail()

@@ -28,6 +28,7 @@
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/ResMgrService.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/webPage/MaterialSpaceDialog.h"
 #include "vorq_ui_base/DpiTool.h"
 
 #include <json/value.h>
@@ -292,8 +293,14 @@ void ReceptionChatPanelWidget::Private::activeLastSelectPlugin(const QSessionInf
 
 void ReceptionChatPanelWidget::Private::checkCWDOpen(const QSessionInfo& session, const QSessionInfo& previous)
 {
-    if (session.sessionType != QSessionInfo::TypeConsultation || samePanelCustomer(session, previous))
+    if (session.sessionType != QSessionInfo::TypeConsultation)
         return;
+    // The same customer keeps the material space, on the chat shown until now.
+    if (samePanelCustomer(session, previous)) {
+        MaterialSpaceDialog::updateChatId(m_chatId);
+        return;
+    }
+    MaterialSpaceDialog::closeDialog();
     CommonWebDialog::closeAllDialogs("invite_order_page");
 }
 

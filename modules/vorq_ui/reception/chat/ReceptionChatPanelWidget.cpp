@@ -111,6 +111,8 @@ ReceptionChatPanelWidget::ReceptionChatPanelWidget(ChatPanelViewDelegate viewDel
             &ReceptionChatPanelWidget::sigChangeHistoryRecordShow);
     connect(d->m_editBox, &ReceptionEditBoxWidget::sigSendRedPackDialog, this,
             &ReceptionChatPanelWidget::slotSendRedPackDialog);
+    connect(d->m_editBox, &ReceptionEditBoxWidget::sigOpenMaterialSpace, this,
+            &ReceptionChatPanelWidget::slotOpenMaterialSpace);
     using B = VORQCefBusiness;
     using P = ReceptionChatPanelWidget;
     connect(business, &B::SigReceptPullDownRefresh, this, &P::slotReceptPullDownRefresh);

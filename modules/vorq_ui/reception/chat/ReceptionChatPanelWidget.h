@@ -129,6 +129,9 @@ public slots:
     void slotUserSettings(const QString& settingCode);
     void slotHistorySearchGoto(const QString& messageId, uint64_t timeStamp, const QString& searchKey);
     void slotSendRedPackDialog();
+    // The input box asks for the material space of one kind ("image", "video"): a new
+    // dialog on the panel's chat, closing an open one.
+    void slotOpenMaterialSpace(const QString& category);
     void slotShowGroupDetail();
     void slotShowGroupNotice();
     // Requests of the plug-in pages.
