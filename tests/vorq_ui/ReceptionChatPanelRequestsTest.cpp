@@ -14,6 +14,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
+#include "vorq_ui/webPage/FunFeedbackDialog.h"
 #include "vorq_ui/webPage/MaterialSpaceDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/Label.h"
@@ -479,6 +480,19 @@ TEST_F(ReceptionChatPanelRequestsTest, TheMaterialSpaceOpensOnThePanelsChatAndGo
             return MaterialSpaceDialog::current() == nullptr && dialog.isNull();
         },
         15000));
+}
+
+// The message page's feedback request opens the reasons dialog over the panel, once per
+// request.
+TEST_F(ReceptionChatPanelRequestsTest, TheFeedbackRequestOpensTheReasonsOverThePanel)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("feedback-buyer");
+    ASSERT_TRUE(panel->findChildren<FunFeedbackDialog*>().isEmpty());
+    emit VORQCefBusiness::Instance()->SigOpenFeedback(QStringLiteral("recommend"), QStringLiteral("{}"));
+    const QList<FunFeedbackDialog*> shown = panel->findChildren<FunFeedbackDialog*>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front()->isVisible());
+    shown.front()->close();
 }
 
 } // namespace chatpanelrequeststest

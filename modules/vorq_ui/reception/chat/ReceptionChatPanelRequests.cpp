@@ -22,6 +22,7 @@
 #include "vorq_ui/reception/UrgeOrderDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
+#include "vorq_ui/webPage/FunFeedbackDialog.h"
 #include "vorq_ui/webPage/MaterialSpaceDialog.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -401,6 +402,11 @@ void ReceptionChatPanelWidget::slotOpenMaterialSpace(const QString& category)
         MaterialSpaceDialog::closeDialog();
     else
         MaterialSpaceDialog::showDialog(this, d->m_chatId, category);
+}
+
+void ReceptionChatPanelWidget::slotOpenFeedback(const QString& type, const QString& data)
+{
+    FunFeedbackDialog::showFeedbackDialog(type, data, this);
 }
 
 void ReceptionChatPanelWidget::slotShowGroupDetail()

@@ -147,6 +147,7 @@ ReceptionChatPanelWidget::ReceptionChatPanelWidget(ChatPanelViewDelegate viewDel
     connect(business, &B::SigRecommendOperate, this, &P::slotRecommendOperate);
     connect(business, &B::SigMagicianSubmit, this, &P::slotMagicianSubmit);
     connect(business, &B::SigCreateTodoMsg, this, &P::slotCreateTodo);
+    connect(business, &B::SigOpenFeedback, this, &P::slotOpenFeedback);
     connect(VORQBrowser::Instance(), &VORQBrowser::SigWebKeyEvent, this, &P::slotWebKeyEvent);
     connect(this, &QSplitter::splitterMoved, this, &P::slotSplitterMoved);
     connect(d->m_head, &ReceptionChatAreaHeadWidget::sigCreateTodo, this, &P::slotCreateTodoFun);

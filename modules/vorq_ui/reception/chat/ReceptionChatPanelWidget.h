@@ -132,6 +132,8 @@ public slots:
     // The input box asks for the material space of one kind ("image", "video"): a new
     // dialog on the panel's chat, closing an open one.
     void slotOpenMaterialSpace(const QString& category);
+    // The message page asks the agent why a feature disappointed: the reasons dialog.
+    void slotOpenFeedback(const QString& type, const QString& data);
     void slotShowGroupDetail();
     void slotShowGroupNotice();
     // Requests of the plug-in pages.
