@@ -146,13 +146,22 @@ TEST_F(ContactsApplyTest, OpeningTheTabDropsTheUnreadCount)
     auto* page = dynamic_cast<ApplyRosterWidget*>(panel.currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(testsupport::pumpUntil([page] { return page->tree()->nodeCount() == 3; }, 10000));
-    int unread = -1;
-    VORQCore::shareInstance()->userService()->queryApplyRosters(
-        false, [&unread](const QVector<QApplyRoster*>& applies, int count) {
-            qDeleteAll(applies);
-            unread = count;
-        });
-    EXPECT_TRUE(testsupport::pumpUntil([&unread] { return unread == 0; }, 10000)) << unread;
+    // The count drops once the read mark is stored: ask again until it has.
+    auto unread = std::make_shared<int>(-1);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [unread] {
+            auto answer = std::make_shared<int>(-2);
+            VORQCore::shareInstance()->userService()->queryApplyRosters(
+                false, [answer](const QVector<QApplyRoster*>& applies, int count) {
+                    qDeleteAll(applies);
+                    *answer = count;
+                });
+            testsupport::pumpUntil([answer] { return *answer != -2; }, 2000);
+            *unread = *answer;
+            return *unread == 0;
+        },
+        10000))
+        << *unread;
 }
 
 } // namespace
