@@ -24,7 +24,7 @@ SecuritySettings::SecuritySettings(QWidget* parent)
 QWidget* SecuritySettings::indexBtnsInit()
 {
     SettingsFunctionApi api(this);
-    // The two areas fit the page: the buttons only mark them.
+    // Unlike the other tabs, its buttons scroll nothing.
     VerticalNavBar* bar = createNavBar();
     bar->addButton(api.createLocationBtn(tr("Password")), 1);
     bar->addButton(api.createLocationBtn(tr("Account security")), 2);
