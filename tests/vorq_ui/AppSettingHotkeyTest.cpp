@@ -1,5 +1,5 @@
 // The system-wide keys of the application settings, under a virtual X server.
-#include "WorkbenchTest.h"
+#include "SettingsPanelFixture.h"
 
 #include "common/TestSupport.h"
 #include "common/X11Clients.h"
@@ -160,53 +160,15 @@ protected:
         testsupport::pumpFor(50);
     }
 
-    vorq::HotkeyLineEdit* field(int type) const
-    {
-        for (vorq::HotkeyLineEdit* edit : panel->findChildren<vorq::HotkeyLineEdit*>())
-            if (edit->getTypeId() == type)
-                return edit;
-        return nullptr;
-    }
+    vorq::HotkeyLineEdit* field(int type) const { return hotkeyField(panel.get(), type); }
+    QCheckBox* screenBox() const { return screenshotBox(panel.get()); }
 
-    QCheckBox* screenBox() const
-    {
-        for (QCheckBox* box : panel->findChildren<QCheckBox*>())
-            if (box->text() == "Screenshot")
-                return box;
-        return nullptr;
-    }
+    QStringList toasts() const { return toastTexts(panel.get()); }
+    void dropToasts() const { ::dropToasts(panel.get()); }
 
-    QStringList toasts() const
-    {
-        QStringList texts;
-        for (vorq::Toast* toast : panel->findChildren<vorq::Toast*>())
-            for (QLabel* label : toast->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-        return texts;
-    }
+    ShortcutKeyInfo stored(int type) const { return storedHotkey(*settings, type); }
 
-    void dropToasts() const
-    {
-        for (vorq::Toast* toast : panel->findChildren<vorq::Toast*>())
-            delete toast;
-    }
-
-    ShortcutKeyInfo stored(int type) const
-    {
-        ShortcutKeyInfo key;
-        key.fromJsonString(type == 1 ? settings->getScreenHotKey() : settings->getOpenMsgBoxKey(), 0, 0);
-        return key;
-    }
-
-    void storeScreenKey(bool use, uint key, uint modifiers)
-    {
-        ShortcutKeyInfo info;
-        info.setKey(use, key, modifiers);
-        auto written = std::make_shared<int>(0);
-        settings->setScreenHotKey(info.toJsonString(), [written](int code) { *written = code; });
-        ASSERT_TRUE(testsupport::pumpUntil([written] { return *written != 0; }, 15000));
-    }
+    void storeScreenKey(bool use, uint key, uint modifiers) { ::storeScreenKey(*settings, use, key, modifiers); }
 
     std::unique_ptr<vorq::SettingsPanel> panel;
 };

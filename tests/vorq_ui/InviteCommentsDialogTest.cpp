@@ -1,3 +1,4 @@
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
@@ -26,32 +27,7 @@ using vorq::InviteCommentsDialog;
 
 namespace {
 
-// Closes the tip dialogs that the dialog runs modally, keeping their texts.
-class TipCatcher
-{
-public:
-    TipCatcher()
-    {
-        auto texts = m_texts;
-        QObject::connect(&m_timer, &QTimer::timeout, [texts] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* tip = qobject_cast<vorq::CommonTipDialog*>(w);
-                if (!tip || !tip->isVisible())
-                    continue;
-                for (QLabel* label : tip->findChildren<QLabel*>())
-                    if (!label->text().isEmpty() && label->isVisible())
-                        *texts << label->text();
-                tip->cancelAction();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList texts() const { return *m_texts; }
-
-private:
-    std::shared_ptr<QStringList> m_texts = std::make_shared<QStringList>();
-    QTimer m_timer;
-};
+using uitest::TipCatcher;
 
 class InviteCommentsDialogTest : public WorkbenchTest
 {

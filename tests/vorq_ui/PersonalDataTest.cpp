@@ -1,3 +1,4 @@
+#include "Questions.h"
 #include "SettingsPanelFixture.h"
 
 #include "common/Goldens.h"
@@ -38,32 +39,7 @@ using vorq::PersonalDataDialog;
 
 namespace {
 
-// Closes the tip dialogs run modally while it lives, keeping their texts.
-class TipCatcher
-{
-public:
-    TipCatcher()
-    {
-        auto texts = m_texts;
-        QObject::connect(&m_timer, &QTimer::timeout, [texts] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* tip = qobject_cast<vorq::CommonTipDialog*>(w);
-                if (!tip || !tip->isVisible())
-                    continue;
-                for (QLabel* label : tip->findChildren<QLabel*>())
-                    if (!label->text().isEmpty() && label->isVisible())
-                        *texts << label->text();
-                tip->cancelAction();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList texts() const { return *m_texts; }
-
-private:
-    std::shared_ptr<QStringList> m_texts = std::make_shared<QStringList>();
-    QTimer m_timer;
-};
+using uitest::TipCatcher;
 
 QByteArray pngBytes(int width, int height)
 {

@@ -64,28 +64,10 @@ protected:
         testsupport::pumpFor(50);
     }
 
-    vorq::HotkeyLineEdit* field(int type) const
-    {
-        for (vorq::HotkeyLineEdit* edit : tab->findChildren<vorq::HotkeyLineEdit*>())
-            if (edit->getTypeId() == type)
-                return edit;
-        return nullptr;
-    }
+    vorq::HotkeyLineEdit* field(int type) const { return hotkeyField(tab.get(), type); }
+    QCheckBox* screenBox() const { return screenshotBox(tab.get()); }
 
-    QCheckBox* screenBox() const
-    {
-        for (QCheckBox* box : tab->findChildren<QCheckBox*>())
-            if (box->text() == "Screenshot")
-                return box;
-        return nullptr;
-    }
-
-    ShortcutKeyInfo stored(int type) const
-    {
-        ShortcutKeyInfo key;
-        key.fromJsonString(type == 1 ? settings->getScreenHotKey() : settings->getOpenMsgBoxKey(), 0, 0);
-        return key;
-    }
+    ShortcutKeyInfo stored(int type) const { return storedHotkey(*settings, type); }
 
     std::vector<std::string> storedKeys() const
     {
@@ -93,14 +75,7 @@ protected:
                 settings->getSwitchLongestTimeHotKey(), settings->getSwitchLatestUserHotKey()};
     }
 
-    void storeScreenKey(bool use, uint key, uint modifiers)
-    {
-        ShortcutKeyInfo info;
-        info.setKey(use, key, modifiers);
-        auto written = std::make_shared<int>(0);
-        settings->setScreenHotKey(info.toJsonString(), [written](int code) { *written = code; });
-        ASSERT_TRUE(testsupport::pumpUntil([written] { return *written != 0; }, 15000));
-    }
+    void storeScreenKey(bool use, uint key, uint modifiers) { ::storeScreenKey(*settings, use, key, modifiers); }
 
     std::shared_ptr<SettingService> settings;
     std::unique_ptr<ServiceSettings> tab;

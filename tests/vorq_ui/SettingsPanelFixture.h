@@ -8,7 +8,9 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui_base/HotkeyLineEdit.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,6 +34,41 @@ inline void dropToasts(QWidget* parent)
 {
     for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
         delete toast;
+}
+
+// The hot-key field of a type on a settings page or tab; null when there is none.
+inline vorq::HotkeyLineEdit* hotkeyField(QWidget* page, int type)
+{
+    for (vorq::HotkeyLineEdit* edit : page->findChildren<vorq::HotkeyLineEdit*>())
+        if (edit->getTypeId() == type)
+            return edit;
+    return nullptr;
+}
+
+inline QCheckBox* screenshotBox(QWidget* page)
+{
+    for (QCheckBox* box : page->findChildren<QCheckBox*>())
+        if (box->text() == "Screenshot")
+            return box;
+    return nullptr;
+}
+
+// The screenshot (1) or message-box (3) key as stored.
+inline ShortcutKeyInfo storedHotkey(SettingService& settings, int type)
+{
+    ShortcutKeyInfo key;
+    key.fromJsonString(type == 1 ? settings.getScreenHotKey() : settings.getOpenMsgBoxKey(), 0, 0);
+    return key;
+}
+
+// Stores the screenshot key and waits for the service's answer.
+inline void storeScreenKey(SettingService& settings, bool use, uint key, uint modifiers)
+{
+    ShortcutKeyInfo info;
+    info.setKey(use, key, modifiers);
+    auto written = std::make_shared<int>(0);
+    settings.setScreenHotKey(info.toJsonString(), [written](int code) { *written = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([written] { return *written != 0; }, 15000));
 }
 
 class SettingsPanelTest : public WorkbenchTest

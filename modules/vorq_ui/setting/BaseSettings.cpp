@@ -4,8 +4,6 @@
 #include "SettingsFunctionApi.h"
 
 #include "vorq_core/VORQCore.h"
-#include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -18,58 +16,23 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorq {
 
 BaseSettings::BaseSettings(QWidget* parent)
-    : QWidget(parent)
-    , lifeToken(std::make_shared<WeakFlag>())
+    : SettingsTab(parent)
 {
-}
-
-BaseSettings::~BaseSettings()
-{
-    lifeToken.reset();
-    m_handle.releaseLifeToken();
-}
-
-bool BaseSettings::hostChannel() const
-{
-    if (m_hostChannel)
-        return m_hostChannel();
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    return channel && channel->isSupported();
-}
-
-void BaseSettings::init()
-{
-    if (m_built)
-        return;
-    m_built = true;
-    m_handle.initHandle(this);
-    QWidget* bar = indexBtnsInit();
-    QWidget* areas = settingsAreaInit();
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(DpiTool::scaleDefault(32), 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(areas);
 }
 
 QWidget* BaseSettings::indexBtnsInit()
 {
     SettingsFunctionApi api(this);
-    m_navBar = new VerticalNavBar(this);
-    m_navBar->setFixedWidth(DpiTool::scaleDefault(80));
+    VerticalNavBar* bar = createNavBar();
     const bool host = hostChannel();
     const std::pair<int, const char*> buttons[] = {
         {1, QT_TR_NOOP("login")},          {2, QT_TR_NOOP("skin")},           {4, QT_TR_NOOP("main panel")},
@@ -80,28 +43,15 @@ QWidget* BaseSettings::indexBtnsInit()
     for (const auto& button : buttons) {
         if (host && (button.first == 1 || button.first == 4))
             continue;
-        m_navBar->addButton(api.createLocationBtn(tr(button.second)), button.first);
+        bar->addButton(api.createLocationBtn(tr(button.second)), button.first);
     }
-    m_navBar->addVStretch();
-    m_navBar->setChecked(1);
-    connect(m_navBar, &VerticalNavBar::sigButtonClicked, this, &BaseSettings::slotChangeScrollBarPos);
-    return m_navBar;
+    return finishNavBar();
 }
 
 QWidget* BaseSettings::settingsAreaInit()
 {
-    m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setWidgetResizable(true);
-    auto* contents = new BaseWidget;
-    contents->setObjectName(QStringLiteral("ScrollAreaWidgetContents"));
-    contents->setGeometry(0, 0, DpiTool::scaleDefault(1342), DpiTool::scaleDefault(683));
-    auto* layout = new QVBoxLayout(contents);
-    layout->setSpacing(DpiTool::scaleDefault(24));
-    layout->setContentsMargins(DpiTool::scaleDefault(24), DpiTool::scaleDefault(24), 0, DpiTool::scaleDefault(32));
     QVBoxLayout* skin = createSkinLayout();
-    std::vector<QVBoxLayout*> areas;
+    std::vector<QLayout*> areas;
     if (!hostChannel())
         areas = {createLoginConfig(), skin, createMainPanelLayout()};
     else
@@ -110,13 +60,7 @@ QWidget* BaseSettings::settingsAreaInit()
                               createMsgRemindWidget(2), createVideoWidget(), createFileMgrLayout(),
                               createLanguageLayout(), createClearCacheLayout(), createWebviewLayout()})
         areas.push_back(area);
-    for (QVBoxLayout* area : areas) {
-        if (area)
-            layout->addLayout(area);
-    }
-    layout->addStretch();
-    m_scrollArea->setWidget(contents);
-    return m_scrollArea;
+    return createScrollArea(areas);
 }
 
 bool BaseSettings::getAutoRun() const
@@ -133,7 +77,7 @@ QVBoxLayout* BaseSettings::createLoginConfig()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("login"));
-    areaTitles.insert(1, title);
+    m_areaTitles.insert(1, title);
     QCheckBox* autoRun = api.createDefaultCheckBox(tr("It starts automatically when it is turned on"));
     QCheckBox* autoLogin = api.createDefaultCheckBox(tr("Automatic login at startup"));
     QCheckBox* merge =
@@ -172,7 +116,7 @@ QVBoxLayout* BaseSettings::createSkinLayout()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("skin"));
-    areaTitles.insert(2, title);
+    m_areaTitles.insert(2, title);
     auto* group = new QButtonGroup(this);
     // Six skins here: the black one is the settings page's alone.
     const char* const names[] = {QT_TR_NOOP("dominant hue"), QT_TR_NOOP("orange"),    QT_TR_NOOP("green"),
@@ -200,7 +144,7 @@ QVBoxLayout* BaseSettings::createMainPanelLayout()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("main panel"));
-    areaTitles.insert(4, title);
+    m_areaTitles.insert(4, title);
     QCheckBox* confirm =
         api.createDefaultCheckBox(tr("Do not show the reminder box when clicking the close button on the main panel"));
     QLabel* text = api.createAdapterTxtLabel(tr("Click the close button on the main panel"), SettingsFunctionApi::defaultFont(), QString());
@@ -228,7 +172,7 @@ QVBoxLayout* BaseSettings::createScaleLayout()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("scale (take effect for all accounts after restart)"));
-    areaTitles.insert(3, title);
+    m_areaTitles.insert(3, title);
     auto* preview = new BaseWidget;
     auto* previewLayout = new QHBoxLayout(preview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
@@ -275,7 +219,7 @@ QVBoxLayout* BaseSettings::waiterStateLayout()
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("state"));
     QLabel* text = api.createAdapterTxtLabel(tr("The status after login is"), SettingsFunctionApi::defaultFont(), QString());
-    areaTitles.insert(5, text);
+    m_areaTitles.insert(5, text);
     auto* state = new StateSwitchWidget(false);
     state->setObjectName(QStringLiteral("LoginStateSwitch"));
     state->changState(QStringLiteral("online"));
@@ -306,7 +250,7 @@ QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)
     const bool reception = kind == 1;
     QLabel* title = api.createSubTitleLabel(reception ? tr("Reception message reminder") : tr("Chat message reminder"));
     if (reception)
-        areaTitles.insert(6, title);
+        m_areaTitles.insert(6, title);
     auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(title);
     header->addWidget(api.createStrechTxtLabel(reception
@@ -377,7 +321,7 @@ QVBoxLayout* BaseSettings::checkBoxArea(int id, const QString& title, QCheckBox*
 {
     SettingsFunctionApi api(this);
     QLabel* heading = api.createSubTitleLabel(title);
-    areaTitles.insert(id, heading);
+    m_areaTitles.insert(id, heading);
     auto* line = SettingsFunctionApi::createRow(24, 28);
     line->addWidget(box);
     line->addStretch();
@@ -415,7 +359,7 @@ QVBoxLayout* BaseSettings::createFileMgrLayout()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("file manager"));
-    areaTitles.insert(8, title);
+    m_areaTitles.insert(8, title);
     auto* header = SettingsFunctionApi::createRow(10);
     header->addWidget(title);
     header->addWidget(api.createStrechTxtLabel(
@@ -456,7 +400,7 @@ QVBoxLayout* BaseSettings::createLanguageLayout()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("language"));
-    areaTitles.insert(9, title);
+    m_areaTitles.insert(9, title);
     auto* languages = new ComboBoxWidget;
     languages->setFixedSize(DpiTool::scaleDefault(QSize(324, 32)));
     languages->addItem(tr("Simplified Chinese"));
@@ -481,7 +425,7 @@ QVBoxLayout* BaseSettings::createClearCacheLayout()
 {
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("clear cache"));
-    areaTitles.insert(10, title);
+    m_areaTitles.insert(10, title);
     auto* clear = new PushButton(tr("clear cache"));
     clear->setObjectName(QStringLiteral("confirmBtn"));
     clear->setFont(UiUtils::getDefaultFont(14, 50));
@@ -501,34 +445,10 @@ void BaseSettings::slotOpenClearCache()
     CacheCleanupDialog::showDialog(0, this);
 }
 
-void BaseSettings::slotChangeScrollBarPos(int typeId)
-{
-    QWidget* marker = areaTitles.value(typeId);
-    int position = 0;
-    if (marker && m_scrollArea && m_scrollArea->widget())
-        position = marker->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y();
-    if (m_scrollArea)
-        m_scrollArea->verticalScrollBar()->setSliderPosition(position);
-}
-
 void BaseSettings::scrollToNavID(int id)
 {
-    if (!m_navBar || id != 8)
-        return;
-    QPointer<VerticalNavBar> bar(m_navBar);
-    std::weak_ptr<WeakFlag> life = lifeToken;
-    QTimer::singleShot(200, this, [bar, life, id] {
-        if (!life.expired() && bar)
-            bar->setChecked(id);
-    });
-}
-
-void BaseSettings::changeEvent(QEvent* event)
-{
-    // The texts keep the language the tab was built in.
-    if (event->type() == QEvent::LanguageChange)
-        return;
-    QWidget::changeEvent(event);
+    if (id == 8)
+        checkNavButtonLater(id);
 }
 
 } // namespace vorq

@@ -3,14 +3,12 @@
 #include "SettingsFunctionApi.h"
 
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -19,42 +17,15 @@
 namespace vorq {
 
 SecuritySettings::SecuritySettings(QWidget* parent)
-    : QWidget(parent)
-    , m_life(std::make_shared<WeakFlag>())
+    : SettingsTab(parent)
 {
-}
-
-SecuritySettings::~SecuritySettings()
-{
-    m_life.reset();
-    m_handle.releaseLifeToken();
-}
-
-void SecuritySettings::init()
-{
-    initUi();
-}
-
-void SecuritySettings::initUi()
-{
-    if (m_built)
-        return;
-    m_built = true;
-    m_handle.initHandle(this);
-    QWidget* bar = indexBtnsInit();
-    QWidget* areas = settingsAreaInit();
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(DpiTool::scaleDefault(32), 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(areas);
 }
 
 QWidget* SecuritySettings::indexBtnsInit()
 {
     SettingsFunctionApi api(this);
-    auto* bar = new VerticalNavBar(this);
-    bar->setFixedWidth(DpiTool::scaleDefault(80));
+    // Unlike the other tabs, its buttons scroll nothing.
+    VerticalNavBar* bar = createNavBar();
     bar->addButton(api.createLocationBtn(tr("Password")), 1);
     bar->addButton(api.createLocationBtn(tr("Account security")), 2);
     bar->addVStretch();
@@ -121,28 +92,7 @@ QWidget* SecuritySettings::settingsAreaInit()
     sections->setContentsMargins(0, 0, 0, 0);
     sections->addLayout(password);
     sections->addLayout(security);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollArea"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    auto* contents = new BaseWidget;
-    contents->setObjectName(QStringLiteral("ScrollAreaWidgetContents"));
-    contents->setGeometry(0, 0, DpiTool::scaleDefault(1342), DpiTool::scaleDefault(683));
-    auto* layout = new QVBoxLayout(contents);
-    layout->setSpacing(DpiTool::scaleDefault(24));
-    layout->setContentsMargins(DpiTool::scaleDefault(24), DpiTool::scaleDefault(24), 0, DpiTool::scaleDefault(32));
-    layout->addLayout(sections);
-    layout->addStretch();
-    scroll->setWidget(contents);
-    return scroll;
-}
-
-void SecuritySettings::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        return;
-    QWidget::changeEvent(event);
+    return createScrollArea({sections});
 }
 
 } // namespace vorq

@@ -2,21 +2,13 @@
 
 #include "vorq_ui_export.h"
 
-#include "SettingHandle.h"
-
-#include "vorq_ui_base/DpiAdapterManager.h"
-
-#include <QWidget>
-
-#include <memory>
-
-class WeakFlag;
+#include "SettingsTab.h"
 
 namespace vorq {
 
 // The older security tab: the account's remember-password switch, and the account-security
 // site's change-password and security-centre pages.
-class VORQ_UI_EXPORT SecuritySettings : public QWidget, public IDpiAdapter
+class VORQ_UI_EXPORT SecuritySettings : public SettingsTab
 {
     Q_OBJECT
 public:
@@ -24,22 +16,10 @@ public:
     static constexpr const char* kSecuritySite = "https://passport.zorvan.com";
 
     explicit SecuritySettings(QWidget* parent = nullptr);
-    ~SecuritySettings() override;
-
-    void init();
-    void adjustForDpi() override {}
-
-protected:
-    void initUi();
-    void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* indexBtnsInit();
-    QWidget* settingsAreaInit();
-
-    std::shared_ptr<WeakFlag> m_life;
-    SettingHandle m_handle;
-    bool m_built = false;
+    QWidget* indexBtnsInit() override;
+    QWidget* settingsAreaInit() override;
 };
 
 } // namespace vorq

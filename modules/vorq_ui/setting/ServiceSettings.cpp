@@ -5,7 +5,6 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
-#include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/HotkeyLineEdit.h"
@@ -17,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -25,53 +23,19 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorq {
 
 ServiceSettings::ServiceSettings(QWidget* parent)
-    : QWidget(parent)
-    , m_life(std::make_shared<WeakFlag>())
+    : SettingsTab(parent)
 {
-}
-
-ServiceSettings::~ServiceSettings()
-{
-    m_life.reset();
-    m_handle.releaseLifeToken();
-}
-
-bool ServiceSettings::hostChannel() const
-{
-    if (m_hostChannel)
-        return m_hostChannel();
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    return channel && channel->isSupported();
-}
-
-void ServiceSettings::init()
-{
-    if (m_built)
-        return;
-    m_built = true;
-    // The handle keeps the reserved workbench keys.
-    m_handle.initHandle(this);
-    QWidget* bar = indexBtnsInit();
-    QWidget* areas = settingsAreaInit();
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(DpiTool::scaleDefault(32), 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(areas);
 }
 
 QWidget* ServiceSettings::indexBtnsInit()
 {
     SettingsFunctionApi api(this);
-    m_navBar = new VerticalNavBar(this);
-    m_navBar->setFixedWidth(DpiTool::scaleDefault(80));
+    VerticalNavBar* bar = createNavBar();
     const std::pair<int, const char*> buttons[] = {
         {1, QT_TR_NOOP("service workbench")},      {2, QT_TR_NOOP("Online consulting")},
         {3, QT_TR_NOOP("Invite comments settings")}, {5, QT_TR_NOOP("CA settings")},
@@ -79,16 +43,13 @@ QWidget* ServiceSettings::indexBtnsInit()
     };
     for (const auto& button : buttons) {
         PushButton* location = api.createLocationBtn(tr(button.second));
-        m_navBar->addButton(location, button.first);
+        bar->addButton(location, button.first);
         if (button.first == 6) {
             m_aiButton = location;
             location->hide();
         }
     }
-    m_navBar->addVStretch();
-    m_navBar->setChecked(1);
-    connect(m_navBar, &VerticalNavBar::sigButtonClicked, this, &ServiceSettings::slotChangeScrollBarPos);
-    return m_navBar;
+    return finishNavBar();
 }
 
 QWidget* ServiceSettings::settingsAreaInit()
@@ -111,28 +72,14 @@ QWidget* ServiceSettings::settingsAreaInit()
     areas->addLayout(initCustomerAssistantSetting(api));
     areas->addWidget(aiAssistanceSettings(api));
     areas->addLayout(initQRAutoMatchingSetting(api));
-
-    m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setWidgetResizable(true);
-    auto* contents = new BaseWidget;
-    contents->setObjectName(QStringLiteral("ScrollAreaWidgetContents"));
-    contents->setGeometry(0, 0, DpiTool::scaleDefault(1342), DpiTool::scaleDefault(683));
-    auto* layout = new QVBoxLayout(contents);
-    layout->setSpacing(DpiTool::scaleDefault(24));
-    layout->setContentsMargins(DpiTool::scaleDefault(24), DpiTool::scaleDefault(24), 0, DpiTool::scaleDefault(32));
-    layout->addLayout(areas);
-    layout->addStretch();
-    m_scrollArea->setWidget(contents);
-    return m_scrollArea;
+    return createScrollArea({areas});
 }
 
 QVBoxLayout* ServiceSettings::hotKeyArea(SettingsFunctionApi& api)
 {
     const bool host = hostChannel();
     QLabel* title = api.createSubTitleLabel(tr("Service workbench"));
-    m_areas.insert(1, title);
+    m_areaTitles.insert(1, title);
     QLabel* explain = api.createAdapterTxtLabel(tr("You can change the shortcut key by entering A~Z (case insensitive)"),
                                                 SettingsFunctionApi::defaultFont(), QStringLiteral("ExplainLabel"));
     auto* header = SettingsFunctionApi::createRow(10);
@@ -155,7 +102,7 @@ QVBoxLayout* ServiceSettings::hotKeyArea(SettingsFunctionApi& api)
 QVBoxLayout* ServiceSettings::initOnlineConsultationSetting(SettingsFunctionApi& api)
 {
     QLabel* title = api.createSubTitleLabel(tr("Online Consultation"));
-    m_areas.insert(2, title);
+    m_areaTitles.insert(2, title);
     auto* repeat = new PushButton(this);
     repeat->setObjectName(QStringLiteral("RepeatIcon"));
     repeat->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
@@ -194,7 +141,7 @@ QVBoxLayout* ServiceSettings::initOnlineConsultationSetting(SettingsFunctionApi&
 QVBoxLayout* ServiceSettings::inviteArea(SettingsFunctionApi& api)
 {
     QLabel* title = api.createSubTitleLabel(tr("Invite comments settings"));
-    m_areas.insert(3, title);
+    m_areaTitles.insert(3, title);
     auto* edit = new LineEdit;
     edit->setObjectName(QStringLiteral("InviteMessageEdit"));
     edit->setFixedSize(DpiTool::scaleDefault(QSize(450, 32)));
@@ -221,7 +168,7 @@ QVBoxLayout* ServiceSettings::inviteArea(SettingsFunctionApi& api)
 QVBoxLayout* ServiceSettings::initCustomerAssistantSetting(SettingsFunctionApi& api)
 {
     QLabel* title = api.createSubTitleLabel(tr("CA setting"));
-    m_areas.insert(5, title);
+    m_areaTitles.insert(5, title);
     QCheckBox* freeLogin = api.createDefaultCheckBox(tr("customer assistant free login"));
     QCheckBox* backup = api.createDefaultCheckBox(tr("customer assistant enable backup url"));
     auto* line = SettingsFunctionApi::createRow(24, 28);
@@ -239,7 +186,7 @@ QWidget* ServiceSettings::aiAssistanceSettings(SettingsFunctionApi& api)
 {
     m_aiArea = new BaseWidget(this);
     m_aiArea->hide();
-    m_areas.insert(6, m_aiArea);
+    m_areaTitles.insert(6, m_aiArea);
     QCheckBox* box = api.createDefaultCheckBox(tr("Intelligent Script And Operation Recommendation"));
     auto* line = SettingsFunctionApi::createRow(10);
     line->addWidget(box);
@@ -294,7 +241,7 @@ QWidget* ServiceSettings::aiAssistanceSettings(SettingsFunctionApi& api)
 QVBoxLayout* ServiceSettings::initQRAutoMatchingSetting(SettingsFunctionApi& api)
 {
     QLabel* title = api.createSubTitleLabel(tr("Quick Reply"));
-    m_areas.insert(7, title);
+    m_areaTitles.insert(7, title);
     QCheckBox* box = api.createDefaultCheckBox(tr("Automatically associate shortcut phrases during input"));
     auto* line = SettingsFunctionApi::createRow(24, 28);
     line->addWidget(box);
@@ -309,33 +256,10 @@ QVBoxLayout* ServiceSettings::initQRAutoMatchingSetting(SettingsFunctionApi& api
     return area;
 }
 
-void ServiceSettings::slotChangeScrollBarPos(int typeId)
-{
-    QWidget* marker = m_areas.value(typeId);
-    int position = 0;
-    if (marker && m_scrollArea && m_scrollArea->widget())
-        position = marker->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y();
-    if (m_scrollArea)
-        m_scrollArea->verticalScrollBar()->setSliderPosition(position);
-}
-
 void ServiceSettings::scrollToNavID(int id)
 {
-    if (!m_navBar || (id != 6 && id != 7))
-        return;
-    QPointer<VerticalNavBar> bar(m_navBar);
-    std::weak_ptr<WeakFlag> life = m_life;
-    QTimer::singleShot(200, this, [bar, life, id] {
-        if (!life.expired() && bar)
-            bar->setChecked(id);
-    });
-}
-
-void ServiceSettings::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        return;
-    QWidget::changeEvent(event);
+    if (id == 6 || id == 7)
+        checkNavButtonLater(id);
 }
 
 } // namespace vorq

@@ -2,6 +2,7 @@
 
 #include "AppSetting.h"
 #include "CacheCleanupDialog.h"
+#include "SettingsTab.h"
 
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/JSONUtils.h"
@@ -11,7 +12,6 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
-#include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/HotkeyLineEdit.h"
@@ -123,10 +123,7 @@ void SettingsPanel::init()
 
 bool SettingsPanel::hostChannel() const
 {
-    if (m_hostChannel)
-        return m_hostChannel();
-    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
-    return channel && channel->isSupported();
+    return SettingsTab::hostChannelInUse(m_hostChannel);
 }
 
 void SettingsPanel::initUi()

@@ -2,7 +2,6 @@
 
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
-#include "vorq_browser/IBrowserWidget.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_core/CoreConfig.h"
@@ -14,15 +13,12 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/reception/TodoEditDialog.h"
 #include "vorq_ui/reception/TodoSendDialog.h"
-#include "vorq_ui/webPage/LeftbarCommonPanel.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <json/value.h>
 
@@ -75,14 +71,8 @@ QTodoTask taskOf(const Json::Value& request)
 const char TodoPanelWidget::kViewName[] = "todo_frame_browser";
 
 TodoPanelWidget::TodoPanelWidget(QWidget* parent)
-    : BaseWidget(parent)
-    , m_alive(std::make_shared<WeakFlag>())
+    : LeftbarCommonPanel(QString::fromLatin1(kViewName), parent)
 {
-}
-
-TodoPanelWidget::~TodoPanelWidget()
-{
-    LeftbarCommonPanel::releaseViewName(m_browser, QString::fromLatin1(kViewName));
 }
 
 QString TodoPanelWidget::pageUrl(const CoreConfig& config)
@@ -104,27 +94,12 @@ std::string TodoPanelWidget::pointParam(uint64_t todoId)
 void TodoPanelWidget::init(bool passportLogin)
 {
     LOG_INFO("vorq::TodoPanelWidget::init enter");
-    initUi(passportLogin);
-}
-
-void TodoPanelWidget::initUi(bool passportLogin)
-{
-    m_mainLayout = new QVBoxLayout(this);
-    m_mainLayout->setSpacing(0);
-    const int margin = DpiTool::scaleDefault(1);
-    m_mainLayout->setContentsMargins(margin, margin, margin, margin);
-    m_pageLayout = new QHBoxLayout;
-    m_pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_browser = LeftbarCommonPanel::createBarePage(this);
-    if (!m_browser)
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    LeftbarCommonPanel::init(passportLogin, pageUrl(core ? core->getCoreConfig() : CoreConfig()));
+    if (!browser())
         return;
     connect(VORQCefBusiness::Instance(), &VORQCefBusiness::SigTodoPageRequest, this,
             &TodoPanelWidget::slotTodoPageRequest);
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    const QString url = pageUrl(core ? core->getCoreConfig() : CoreConfig());
-    LeftbarCommonPanel::openBarePage(m_browser, url, QString::fromLatin1(kViewName), passportLogin, m_alive);
-    m_pageLayout->addWidget(m_browser);
-    m_mainLayout->addLayout(m_pageLayout);
 }
 
 void TodoPanelWidget::slotTodoPageRequest(const QString& pluginId, const QString& param)
@@ -176,7 +151,7 @@ void TodoPanelWidget::cancelTodo(const QTodoTask& task)
     confirm->setTipInfo(tr("Do you want to cancel this task?"));
     confirm->setBottomBtnTxt(tr("No"), tr("Yes"));
     confirm->setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(90));
-    const std::weak_ptr<WeakFlag> alive = m_alive;
+    const std::weak_ptr<WeakFlag> alive = aliveFlag();
     connect(confirm, &CommonTipDialog::sigConfirm, this, [this, alive, task] {
         std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
         std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;

@@ -15,7 +15,7 @@ class IBrowserWidget;
 
 // The page of a configurable left-bar entry: one bare browser page under the entry's
 // name, opened through the passport's free login when the entry asks for it. The data
-// and to-do panels open their pages the same way, through the statics below.
+// and to-do panels are such pages under their own names.
 class VORQ_UI_EXPORT LeftbarCommonPanel : public BaseWidget
 {
     Q_OBJECT
@@ -38,6 +38,10 @@ public:
                              const std::weak_ptr<WeakFlag>& owner);
     // Drops the view name's registration while one of the browser's tabs still holds it.
     static void releaseViewName(IBrowserWidget* browser, const QString& viewName);
+
+protected:
+    // Expires with the panel: callbacks that may outlive it check it first.
+    const std::shared_ptr<WeakFlag>& aliveFlag() const { return m_alive; }
 
 private:
     std::shared_ptr<WeakFlag> m_alive;

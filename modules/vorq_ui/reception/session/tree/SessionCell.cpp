@@ -240,6 +240,55 @@ void SessionBaseCell::takeCustomer(const QCustomerInfo& customer)
         emit currentChanged();
 }
 
+QString SessionBaseCell::nameOr(const QString& pin) const
+{
+    if (!m_info || m_info->name.isEmpty())
+        return pin;
+    return m_info->name;
+}
+
+void SessionBaseCell::startInfo(const QString& app, const QString& pin)
+{
+    m_info = std::make_unique<SessionCellInfo>();
+    m_info->name = m_info->pin = pin;
+    m_info->app = app;
+}
+
+void SessionBaseCell::observeUser(UserService& users, std::function<void(const QUserInfo&)> changed)
+{
+    auto* observer = new QUserObserver;
+    observer->userInfoChanged = std::move(changed);
+    m_userObserver = observer;
+    if (auto known = users.addUserObserver(m_info->app, m_info->pin, observer, true, false))
+        m_info->applyUser(*known);
+}
+
+void SessionBaseCell::observeCustomer(WaiterService& waiter, QCustomerObserver* observer)
+{
+    m_customerObserver = observer;
+    // The cached record answers at once; the service asks only for a customer it lacks.
+    if (auto known = waiter.addCustomerObserver(m_info->app, m_info->pin, observer, true))
+        m_info->applyCustomer(*known);
+}
+
+void SessionBaseCell::removeObservers()
+{
+    auto core = VORQCore::shareInstance();
+    const QString app = m_info ? m_info->app : QString();
+    const QString pin = m_info ? m_info->pin : QString();
+    if (m_userObserver) {
+        if (auto users = core ? core->userService() : nullptr)
+            users->removeUserObserver(app, pin, m_userObserver);
+        m_userObserver = nullptr;
+    }
+    if (m_customerObserver) {
+        if (auto waiter = core ? core->waiterService() : nullptr)
+            waiter->removeCustomerObserver(app, pin, m_customerObserver);
+        m_customerObserver = nullptr;
+    }
+    m_info.reset();
+}
+
 QRect SessionBaseCell::absolute(const TreeCellOption& option, const QRect& rect) const
 {
     return rect.translated(option.rect.topLeft());
@@ -406,11 +455,7 @@ QString SessionCell::bindingOf(TreeNode* node) const
 QString SessionCell::customerName() const
 {
     const QSessionInfo* session = sessionOfRow(boundNode);
-    if (!session)
-        return QString();
-    if (!m_info || m_info->name.isEmpty())
-        return session->pin;
-    return m_info->name;
+    return session ? nameOr(session->pin) : QString();
 }
 
 void SessionCell::addObservers(TreeNode* node)
@@ -418,21 +463,15 @@ void SessionCell::addObservers(TreeNode* node)
     const QSessionInfo* session = sessionOfRow(node);
     if (!session)
         return;
-    m_info = std::make_unique<SessionCellInfo>();
-    m_info->name = m_info->pin = session->pin;
-    m_info->app = session->appID;
+    startInfo(session->appID, session->pin);
     auto core = VORQCore::shareInstance();
     std::weak_ptr<SessionCell> weak = weak_from_this();
     auto users = core ? core->userService() : nullptr;
     if ((session->sessionType == 1 || session->sessionType == 4) && users) {
-        auto* observer = new QUserObserver;
-        observer->userInfoChanged = [weak](const QUserInfo& user) {
+        observeUser(*users, [weak](const QUserInfo& user) {
             if (auto cell = weak.lock())
                 cell->refreshUserInfo(user);
-        };
-        m_userObserver = observer;
-        if (auto known = users->addUserObserver(session->appID, session->pin, observer, true, false))
-            m_info->applyUser(*known);
+        });
     }
     auto waiter = core ? core->waiterService() : nullptr;
     if (session->sessionType == 4 && waiter) {
@@ -462,30 +501,9 @@ void SessionCell::addObservers(TreeNode* node)
             cell->m_info->bizTags = tags;
             emit cell->currentChanged();
         };
-        m_customerObserver = observer;
-        // The cached record answers at once; the service asks only for a customer it lacks.
-        if (auto known = waiter->addCustomerObserver(session->appID, session->pin, observer, true))
-            m_info->applyCustomer(*known);
+        observeCustomer(*waiter, observer);
         m_info->designerIcon = MessageUtil::designerChatIcon(session->venderID);
     }
-}
-
-void SessionCell::removeObservers()
-{
-    auto core = VORQCore::shareInstance();
-    const QString app = m_info ? m_info->app : QString();
-    const QString pin = m_info ? m_info->pin : QString();
-    if (m_userObserver) {
-        if (auto users = core ? core->userService() : nullptr)
-            users->removeUserObserver(app, pin, m_userObserver);
-        m_userObserver = nullptr;
-    }
-    if (m_customerObserver) {
-        if (auto waiter = core ? core->waiterService() : nullptr)
-            waiter->removeCustomerObserver(app, pin, m_customerObserver);
-        m_customerObserver = nullptr;
-    }
-    m_info.reset();
 }
 
 void SessionCell::setBizTags(const QVector<QCustomerBizTag>& tags)
@@ -857,11 +875,7 @@ QString CustomerCell::bindingOf(TreeNode* node) const
 QString CustomerCell::customerName() const
 {
     const QCustomerInfo* customer = customerOfRow(boundNode);
-    if (!customer)
-        return QString();
-    if (!m_info || m_info->name.isEmpty())
-        return customer->pin;
-    return m_info->name;
+    return customer ? nameOr(customer->pin) : QString();
 }
 
 void CustomerCell::addObservers(TreeNode* node)
@@ -869,20 +883,14 @@ void CustomerCell::addObservers(TreeNode* node)
     const QCustomerInfo* customer = customerOfRow(node);
     if (!customer)
         return;
-    m_info = std::make_unique<SessionCellInfo>();
-    m_info->name = m_info->pin = customer->pin;
-    m_info->app = customer->appID;
+    startInfo(customer->appID, customer->pin);
     auto core = VORQCore::shareInstance();
     std::weak_ptr<CustomerCell> weak = weak_from_this();
     if (auto users = core ? core->userService() : nullptr) {
-        auto* observer = new QUserObserver;
-        observer->userInfoChanged = [weak](const QUserInfo& user) {
+        observeUser(*users, [weak](const QUserInfo& user) {
             if (auto cell = weak.lock())
                 cell->takeUser(user);
-        };
-        m_userObserver = observer;
-        if (auto known = users->addUserObserver(customer->appID, customer->pin, observer, true, false))
-            m_info->applyUser(*known);
+        });
     }
     if (auto waiter = core ? core->waiterService() : nullptr) {
         auto* observer = new QCustomerObserver;
@@ -890,9 +898,7 @@ void CustomerCell::addObservers(TreeNode* node)
             if (auto cell = weak.lock())
                 cell->takeCustomer(info);
         };
-        m_customerObserver = observer;
-        if (auto known = waiter->addCustomerObserver(customer->appID, customer->pin, observer, true))
-            m_info->applyCustomer(*known);
+        observeCustomer(*waiter, observer);
     }
     auto sessions = core ? core->sessionService() : nullptr;
     if (sessions && m_customerObserver) {
@@ -915,25 +921,14 @@ void CustomerCell::removeObservers()
 {
     m_lastMessage.clear();
     m_lastTime = 0;
-    auto core = VORQCore::shareInstance();
-    const QString app = m_info ? m_info->app : QString();
-    const QString pin = m_info ? m_info->pin : QString();
-    if (m_userObserver) {
-        if (auto users = core ? core->userService() : nullptr)
-            users->removeUserObserver(app, pin, m_userObserver);
-        m_userObserver = nullptr;
-    }
-    if (m_customerObserver) {
-        if (auto waiter = core ? core->waiterService() : nullptr)
-            waiter->removeCustomerObserver(app, pin, m_customerObserver);
-        m_customerObserver = nullptr;
-    }
     if (m_sessionObserver) {
+        auto core = VORQCore::shareInstance();
         if (auto sessions = core ? core->sessionService() : nullptr)
-            sessions->removeSessionObserver(4, app, pin, true, m_sessionObserver);
+            sessions->removeSessionObserver(4, m_info ? m_info->app : QString(), m_info ? m_info->pin : QString(),
+                                            true, m_sessionObserver);
         m_sessionObserver = nullptr;
     }
-    m_info.reset();
+    SessionBaseCell::removeObservers();
 }
 
 void CustomerCell::drawRow(TreeNode* node, CustomPainter& painter, const TreeCellOption& option)

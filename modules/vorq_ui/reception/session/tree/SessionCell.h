@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ class QSessionInfo;
 class QSessionObserver;
 class QUserInfo;
 class QUserObserver;
+class UserService;
+class WaiterService;
 
 namespace vorq {
 
@@ -100,12 +103,20 @@ protected:
     // What the registrations for a node follow; empty for a node without a row's data.
     virtual QString bindingOf(TreeNode* node) const = 0;
     virtual void addObservers(TreeNode* node) = 0;
-    virtual void removeObservers() = 0;
+    // Drops the user and customer registrations and the record.
+    virtual void removeObservers();
     virtual void drawRow(TreeNode* node, CustomPainter& painter, const TreeCellOption& option) = 0;
 
     // Repaints when the record took the news.
     void takeUser(const QUserInfo& user);
     void takeCustomer(const QCustomerInfo& customer);
+    // The record's name, else the pin.
+    QString nameOr(const QString& pin) const;
+    // A new record for the customer, then the registrations for it; what the services
+    // know already fills the record at once.
+    void startInfo(const QString& app, const QString& pin);
+    void observeUser(UserService& users, std::function<void(const QUserInfo&)> changed);
+    void observeCustomer(WaiterService& waiter, QCustomerObserver* observer);
 
     void drawAvatar(CustomPainter& painter, const TreeCellOption& option);
     // Returns the x after the name.
@@ -121,6 +132,8 @@ protected:
     QString m_binding;
     std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     std::shared_ptr<bool> m_alive;
+    QUserObserver* m_userObserver = nullptr;
+    QCustomerObserver* m_customerObserver = nullptr;
     QPoint m_cursor;
     QRect m_markRect;
     QRect m_nameRect;
@@ -156,7 +169,6 @@ public slots:
 protected:
     QString bindingOf(TreeNode* node) const override;
     void addObservers(TreeNode* node) override;
-    void removeObservers() override;
     void drawRow(TreeNode* node, CustomPainter& painter, const TreeCellOption& option) override;
 
 private:
@@ -168,8 +180,6 @@ private:
     int m_listKind = 1;
     int m_aiMarkKind = 0;
     bool m_repeatMark = false;
-    QUserObserver* m_userObserver = nullptr;
-    QCustomerObserver* m_customerObserver = nullptr;
     QRect m_riskWarnRect;
     QRect m_aiReplyRect;
     QRect m_repeatRect;
@@ -197,8 +207,6 @@ protected:
     void drawRow(TreeNode* node, CustomPainter& painter, const TreeCellOption& option) override;
 
 private:
-    QUserObserver* m_userObserver = nullptr;
-    QCustomerObserver* m_customerObserver = nullptr;
     QSessionObserver* m_sessionObserver = nullptr;
     std::string m_lastMessage;
     quint64 m_lastTime = 0;
