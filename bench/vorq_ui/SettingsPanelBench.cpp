@@ -67,20 +67,8 @@ void BM_SettingsBareScrollArea(benchmark::State& state)
         radios = panel.findChildren<QRadioButton*>().size();
         labels = panel.findChildren<QLabel*>().size();
     }
-    for (auto _ : state) {
-        QScrollArea area;
-        auto* content = new QWidget;
-        auto* layout = new QVBoxLayout(content);
-        for (int i = 0; i < checks; ++i)
-            layout->addWidget(vorq::SettingHandle::createDefaultCheckBox(QStringLiteral("check %1").arg(i)));
-        for (int i = 0; i < radios; ++i)
-            layout->addWidget(vorq::SettingHandle::createDefaultRadio(QStringLiteral("radio %1").arg(i)));
-        for (int i = 0; i < labels; ++i)
-            layout->addWidget(new QLabel(QStringLiteral("label %1").arg(i)));
-        area.setWidget(content);
-        area.setWidgetResizable(true);
-        paint(area);
-    }
+    for (auto _ : state)
+        workbenchbench::paintBareSettingRows(checks, radios, labels, 0);
 }
 BENCHMARK(BM_SettingsBareScrollArea)->Unit(benchmark::kMillisecond);
 

@@ -143,22 +143,8 @@ void BM_BaseSettingsBareScrollArea(benchmark::State& state)
         labels = tab.findChildren<QLabel*>().size();
         buttons = tab.findChildren<QPushButton*>().size();
     }
-    for (auto _ : state) {
-        QScrollArea area;
-        auto* content = new QWidget;
-        auto* layout = new QVBoxLayout(content);
-        for (int i = 0; i < checks; ++i)
-            layout->addWidget(vorq::SettingHandle::createDefaultCheckBox(QStringLiteral("check %1").arg(i)));
-        for (int i = 0; i < radios; ++i)
-            layout->addWidget(vorq::SettingHandle::createDefaultRadio(QStringLiteral("radio %1").arg(i)));
-        for (int i = 0; i < labels; ++i)
-            layout->addWidget(new QLabel(QStringLiteral("label %1").arg(i)));
-        for (int i = 0; i < buttons; ++i)
-            layout->addWidget(new QPushButton(QStringLiteral("button %1").arg(i)));
-        area.setWidget(content);
-        area.setWidgetResizable(true);
-        paint(area);
-    }
+    for (auto _ : state)
+        workbenchbench::paintBareSettingRows(checks, radios, labels, buttons);
     state.counters["checkBoxes"] = checks;
     state.counters["radios"] = radios;
     state.counters["labels"] = labels;
