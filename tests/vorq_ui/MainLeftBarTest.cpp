@@ -6,11 +6,14 @@
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/windows/MainLeftBar.h"
@@ -363,17 +366,42 @@ TEST_F(MainLeftBarTest, TheColumnKeepsItsStateAcrossRebuilds)
     EXPECT_EQ(announced.pages->back(), QStringLiteral("App LeftbarApp"));
 }
 
-// A bar destroyed while its item lists and counts are on their way: nothing reaches it,
-// and a bar made after it gets its own lists.
-TEST_F(MainLeftBarTest, ABarDestroyedWhileDeliveriesAreOnTheirWay)
+// A bar destroyed while its item lists and counts are on their way hears nothing; the
+// services' one to-do observer stays the newer bar's when an older bar goes after it, so
+// a new to-do task puts the dot on the newer bar.
+TEST_F(MainLeftBarTest, AnOlderBarGoingLeavesTheNewerBarsObservers)
 {
     showBar();
-    delete m_bar;
-    testsupport::pumpFor(1000);
+    MainLeftBar* older = m_bar;
+    testsupport::pumpFor(200);
     Announcements announced;
-    showBar();
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return !announced.pages->empty(); }, 20000));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return idsOf(m_bar->centerWidget(), true).size() >= 4; }, 20000));
+    auto* newer = new MainLeftBar(QWeakPointer<IWidgetViewDelegate>(), m_window.get());
+    newer->setGeometry(80, 0, 64, 900);
+    newer->init();
+    newer->show();
+    delete older;
+    m_bar = newer;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(newer->centerWidget(), "LeftbarTodo") != nullptr; }, 20000));
+    EXPECT_FALSE(announced.pages->empty());
+
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    QTodoTask task;
+    task.todoType = QStringLiteral("Refund");
+    task.todoTypeCode = QStringLiteral("T11");
+    task.processTemplate = QStringLiteral("template 1.1");
+    task.deadlineTime = TimeCorrector::currentTimestamp() + 86400000ULL;
+    task.assigneePin = core->currentUser().pin;
+    task.assigneeApp = core->currentUser().app;
+    task.venderId = QString::fromStdString(core->getVenderId());
+    task.cPin = QStringLiteral("lb-todo-cust");
+    task.cApp = QStringLiteral("im.customer");
+    auto created = std::make_shared<int>(-10000);
+    core->waiterService()->submitTodo("lb-sid-1", task, false,
+                                      [created](int code, const std::string&) { *created = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *created != -10000; }, 20000));
+    ASSERT_EQ(*created, 1);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return buttonOf(newer->centerWidget(), "LeftbarTodo")->unreadCount() == 1; }, 20000));
 }
 
 // The fitting at each column height: which buttons show (tools go first, from the last
