@@ -353,11 +353,13 @@ void MainLeftBar::slotSearchBtn()
             d->searchPopup->setSearchText(keyword);
     };
     callbacks->joinGroup = [this, alive](QGroupInfo* group) {
-        if (!alive.lock()) {
-            delete group;
+        // Held until the dialog takes it, or freed with the timer's job when the bar goes first.
+        std::shared_ptr<QGroupInfo> held(group);
+        if (!alive.lock())
             return;
-        }
-        QTimer::singleShot(100, this, [this, group] { GroupInDialog::openDialog(group, QString(), parentWidget()); });
+        QTimer::singleShot(100, this, [this, held] {
+            GroupInDialog::openDialog(new QGroupInfo(*held), QString(), parentWidget());
+        });
     };
     callbacks->itemClicked = [this, alive] {
         if (alive.lock())
