@@ -34,150 +34,169 @@ constexpr int kClearCacheSection = 5;
 constexpr int kAiAssistanceSection = 7;
 
 // Each showing of a page is recorded by the name the tracking knows it by.
-void recordShown(const char *page) {
-  const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-  const std::shared_ptr<BuryingPointService> points =
-      core ? core->buryingPoint() : nullptr;
-  if (points)
-    points->performanceInfo(std::string(page) + " click",
-                            std::string("main left stack ") + page + " click");
+void recordShown(const char* page)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr;
+    if (points)
+        points->performanceInfo(std::string(page) + " click", std::string("main left stack ") + page + " click");
 }
 
 } // namespace
 
-MainRightStack::MainRightStack(
-    const QWeakPointer<IWidgetViewDelegate> &viewDelegate, QWidget *parent)
-    : QStackedWidget(parent), m_viewDelegate(viewDelegate) {}
+MainRightStack::MainRightStack(const QWeakPointer<IWidgetViewDelegate>& viewDelegate, QWidget* parent)
+    : QStackedWidget(parent)
+    , m_viewDelegate(viewDelegate)
+{
+}
 
 MainRightStack::~MainRightStack() = default;
 
-void MainRightStack::init() {
-  LOG_INFO("vorq::MainRightStack::init enter");
-  setContentsMargins(0, 0, 1, 1);
-  m_toolsPage = new ToolsPanelWidget(this);
-  addWidget(m_toolsPage);
-  m_toolsPage->init();
-  if (SignalCenter *center = SignalCenter::instance())
-    connect(center, &SignalCenter::sigLeftbarOpen, this,
-            &MainRightStack::slotOpenWidget);
-  LOG_INFO("vorq::MainRightStack::init leave");
+void MainRightStack::init()
+{
+    LOG_INFO("vorq::MainRightStack::init enter");
+    setContentsMargins(0, 0, 1, 1);
+    m_toolsPage = new ToolsPanelWidget(this);
+    addWidget(m_toolsPage);
+    m_toolsPage->init();
+    if (SignalCenter* center = SignalCenter::instance())
+        connect(center, &SignalCenter::sigLeftbarOpen, this, &MainRightStack::slotOpenWidget);
+    LOG_INFO("vorq::MainRightStack::init leave");
 }
 
-bool MainRightStack::isCurrentReceptionWidget() const { return false; }
-
-void MainRightStack::slotSwitchCurWidget(QString strWidgetName) {
-  slotOpenWidget(strWidgetName, QString(), QString());
+bool MainRightStack::isCurrentReceptionWidget() const
+{
+    return false;
 }
 
-void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID,
-                                    QString url) {
-  if (strWidgetName == kCommonPage && url.isEmpty()) {
-    LOG_WARN("open url is empty, " << pluginID.toStdString());
-    return;
-  }
-  dropTransientPage();
+void MainRightStack::slotSwitchCurWidget(QString strWidgetName)
+{
+    slotOpenWidget(strWidgetName, QString(), QString());
+}
 
-  if (strWidgetName == kChat) {
-    if (!m_chatPage) {
-      m_chatPage = new BKChatPanelWidget(this);
-      addWidget(m_chatPage);
-      m_chatPage->init();
+void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QString url)
+{
+    if (strWidgetName == kCommonPage && url.isEmpty()) {
+        LOG_WARN("open url is empty, " << pluginID.toStdString());
+        return;
     }
-    setCurrentWidget(m_chatPage);
-    recordShown("Chat");
-    VobDialog::showDialog(this, QLatin1String(VobDialog::kChatEntry));
-  } else if (strWidgetName == kContacts) {
-    auto *page = new ContactsPanel(this);
-    addWidget(page);
-    page->init();
-    showTransientPage(page);
-    recordShown("Contacts");
-  } else if (strWidgetName == kApp) {
-    setCurrentWidget(m_toolsPage);
-    if (!m_toolsRelayed) {
-      connect(m_toolsPage, &ToolsPanelWidget::sigToolsSwitchWidget, this,
-              &MainRightStack::sigToolsSwitchWidget);
-      m_toolsRelayed = true;
+    dropTransientPage();
+
+    if (strWidgetName == kChat) {
+        if (!m_chatPage) {
+            m_chatPage = new BKChatPanelWidget(this);
+            addWidget(m_chatPage);
+            m_chatPage->init();
+        }
+        setCurrentWidget(m_chatPage);
+        recordShown("Chat");
+        VobDialog::showDialog(this, QLatin1String(VobDialog::kChatEntry));
+    } else if (strWidgetName == kContacts) {
+        auto* page = new ContactsPanel(this);
+        addWidget(page);
+        page->init();
+        showTransientPage(page);
+        recordShown("Contacts");
+    } else if (strWidgetName == kApp) {
+        setCurrentWidget(m_toolsPage);
+        if (!m_toolsRelayed) {
+            connect(m_toolsPage, &ToolsPanelWidget::sigToolsSwitchWidget, this, &MainRightStack::sigToolsSwitchWidget);
+            m_toolsRelayed = true;
+        }
+        recordShown("Tools");
+    } else if (strWidgetName == kData || strWidgetName == kTodo) {
+        LeftbarCommonPanel* page = nullptr;
+        if (strWidgetName == kData) {
+            auto* data = new DataPanelWidget(this);
+            addWidget(data);
+            data->init(m_firstWebPage);
+            page = data;
+        } else {
+            auto* todo = new TodoPanelWidget(this);
+            addWidget(todo);
+            todo->init(m_firstWebPage);
+            page = todo;
+        }
+        m_firstWebPage = false;
+        showTransientPage(page);
+        recordShown(strWidgetName == kData ? "Data" : "Todo");
+    } else if (strWidgetName == kSettings) {
+        auto* page = new SettingsPanel(this);
+        addWidget(page);
+        page->init();
+        showTransientPage(page);
+        recordShown("Settings");
+    } else if (strWidgetName == kCommonPage) {
+        auto* page = new LeftbarCommonPanel(pluginID, this);
+        addWidget(page);
+        page->init(m_firstWebPage, url);
+        m_firstWebPage = false;
+        showTransientPage(page);
     }
-    recordShown("Tools");
-  } else if (strWidgetName == kData || strWidgetName == kTodo) {
-    LeftbarCommonPanel *page = nullptr;
-    if (strWidgetName == kData) {
-      auto *data = new DataPanelWidget(this);
-      addWidget(data);
-      data->init(m_firstWebPage);
-      page = data;
-    } else {
-      auto *todo = new TodoPanelWidget(this);
-      addWidget(todo);
-      todo->init(m_firstWebPage);
-      page = todo;
-    }
-    m_firstWebPage = false;
-    showTransientPage(page);
-    recordShown(strWidgetName == kData ? "Data" : "Todo");
-  } else if (strWidgetName == kSettings) {
-    auto *page = new SettingsPanel(this);
-    addWidget(page);
-    page->init();
-    showTransientPage(page);
-    recordShown("Settings");
-  } else if (strWidgetName == kCommonPage) {
-    auto *page = new LeftbarCommonPanel(pluginID, this);
-    addWidget(page);
-    page->init(m_firstWebPage, url);
-    m_firstWebPage = false;
-    showTransientPage(page);
-  }
 }
 
-void MainRightStack::dropTransientPage() {
-  if (!m_transientPage)
-    return;
-  removeWidget(m_transientPage);
-  m_transientPage->deleteLater();
-  m_transientPage = nullptr;
+void MainRightStack::dropTransientPage()
+{
+    if (!m_transientPage)
+        return;
+    removeWidget(m_transientPage);
+    m_transientPage->deleteLater();
+    m_transientPage = nullptr;
 }
 
-void MainRightStack::showTransientPage(QWidget *page) {
-  m_transientPage = page;
-  setCurrentWidget(page);
+void MainRightStack::showTransientPage(QWidget* page)
+{
+    m_transientPage = page;
+    setCurrentWidget(page);
 }
 
-void MainRightStack::openSettings(int navID) {
-  slotSwitchCurWidget(kSettings);
-  emit sigNoNavWidgetChecked();
-  auto *settings = qobject_cast<SettingsPanel *>(m_transientPage);
-  if (settings && navID >= 0)
-    settings->scrollToNavID(navID);
+void MainRightStack::openSettings(int navID)
+{
+    slotSwitchCurWidget(kSettings);
+    emit sigNoNavWidgetChecked();
+    auto* settings = qobject_cast<SettingsPanel*>(m_transientPage);
+    if (settings && navID >= 0)
+        settings->scrollToNavID(navID);
 }
 
-void MainRightStack::slotSwitchSettingWidget() { openSettings(-1); }
-
-void MainRightStack::slotJumpSetting(int navID) { openSettings(navID); }
-
-void MainRightStack::slotLoginSetting() { openSettings(kLoginSection); }
-
-void MainRightStack::slotSwitchWaiterSetting(int) {
-  openSettings(kWaiterSection);
+void MainRightStack::slotSwitchSettingWidget()
+{
+    openSettings(-1);
 }
 
-void MainRightStack::slotSwitchAiAssistanceSetting() {
-  openSettings(kAiAssistanceSection);
+void MainRightStack::slotJumpSetting(int navID)
+{
+    openSettings(navID);
 }
 
-void MainRightStack::slotOpenClearCacheSetting() {
-  openSettings(kClearCacheSection);
+void MainRightStack::slotLoginSetting()
+{
+    openSettings(kLoginSection);
 }
 
-void MainRightStack::slotUpdateReceptionLayoutConfig(
-    QReceptionWindowLayout layout) {
-  emit sigUpdateReceptionLayoutConfig(layout);
+void MainRightStack::slotSwitchWaiterSetting(int)
+{
+    openSettings(kWaiterSection);
 }
 
-void MainRightStack::slotUpdateReceptionChatLayoutConfig(
-    QReceptionChatLayout layout) {
-  emit sigUpdateReceptionChatLayoutConfig(layout);
+void MainRightStack::slotSwitchAiAssistanceSetting()
+{
+    openSettings(kAiAssistanceSection);
+}
+
+void MainRightStack::slotOpenClearCacheSetting()
+{
+    openSettings(kClearCacheSection);
+}
+
+void MainRightStack::slotUpdateReceptionLayoutConfig(QReceptionWindowLayout layout)
+{
+    emit sigUpdateReceptionLayoutConfig(layout);
+}
+
+void MainRightStack::slotUpdateReceptionChatLayoutConfig(QReceptionChatLayout layout)
+{
+    emit sigUpdateReceptionChatLayoutConfig(layout);
 }
 
 } // namespace vorq
