@@ -41,7 +41,8 @@ StatusConfirmDialog::StatusConfirmDialog(QWidget* parent)
     content->setContentsMargins(
         DpiTool::scaleDefault(15), DpiTool::scaleDefault(15), DpiTool::scaleDefault(15), DpiTool::scaleDefault(15));
     auto* notice = new QLabel(tr("Detected that you are offline, please reset the customer service status"), this);
-    notice->setFixedHeight(DpiTool::scaleDefault(28));
+    // Wrapped, the notice needs two lines at this width: the row height is its least.
+    notice->setMinimumHeight(DpiTool::scaleDefault(28));
     notice->setWordWrap(true);
     notice->setFont(UiUtils::getDefaultFont(14, 50));
     content->addWidget(notice);
