@@ -1,6 +1,7 @@
 // The new-feature notices beside the left bar, over the core logged in on the stand-in:
 // paging, sizes and placement, pictures decoded off the main thread, the idle countdown and
 // the read mark the waiter service keeps.
+#include "RealPointer.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -273,6 +274,29 @@ TEST_F(NewFeaturesTest, ItsOwnClosesMarkTheNoticesReadAndAReplacementDoesNot)
         << browser.opened.first().toString().toStdString();
     EXPECT_TRUE(closed(second));
     EXPECT_TRUE(unread().isEmpty()) << "shown once";
+}
+
+// Under the virtual X server: the pointer moved by a hand, its crossings reported by the
+// window system.
+using RealWindowsNewFeaturesTest = NewFeaturesTest;
+
+TEST_F(RealWindowsNewFeaturesTest, TheRealPointerOverTheWindowHoldsTheCountdown)
+{
+    NewFeaturesDialog::tickMs = 100;
+    uitest::hover(QPoint(1500, 100));
+    QPointer<NewFeaturesDialog> dialog = open({notice("Title", "Description")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->height() == 142; }, 3000));
+    QLabel* countdown = label(dialog, "countdownLbl");
+    uitest::hover(dialog->frameGeometry().center());
+    EXPECT_FALSE(countdown->isVisible());
+    testsupport::pumpFor(100 * 20);
+    ASSERT_FALSE(closed(dialog)) << "20 ticks with the pointer over it";
+    EXPECT_FALSE(countdown->isVisible());
+
+    uitest::hover(QPoint(1500, 100));
+    EXPECT_TRUE(countdown->isVisible()) << "counting again from leaving";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return closed(dialog); }, 5000));
 }
 
 class NewFeaturesGoldenTest : public NewFeaturesTest, public ::testing::WithParamInterface<int>
