@@ -199,7 +199,7 @@ TEST_F(NewFeaturesTest, TheHeightFollowsTheNoticeAndGrowsUpwardsPastTheAnchoredH
     }
 }
 
-TEST_F(NewFeaturesTest, PagingOnBeforeAPictureIsDecodedNeverShowsItOnTheWrongNotice)
+TEST_F(NewFeaturesTest, APictureDecodedTooLateForItsNoticeOrItsWindowIsDropped)
 {
     const QString big = picture("big.png", QSize(4000, 3000));
     QPointer<NewFeaturesDialog> dialog = open({notice("Pictured", {}, {}, big), notice("Plain")});
@@ -207,6 +207,12 @@ TEST_F(NewFeaturesTest, PagingOnBeforeAPictureIsDecodedNeverShowsItOnTheWrongNot
     testsupport::pumpFor(1500);
     EXPECT_FALSE(label(dialog, "imgLbl")->isVisible());
     EXPECT_LT(dialog->height(), 200) << "the 240 by 180 picture would have grown it past 200";
+
+    // A window gone while its picture decodes: the picture goes nowhere.
+    delete open({notice("Pictured", {}, {}, big)});
+    delete open({notice("Pictured again", {}, {}, big)});
+    testsupport::pumpFor(1500);
+    EXPECT_EQ(NewFeaturesDialog::current(), nullptr);
 }
 
 TEST_F(NewFeaturesTest, TheCountdownRunsOnlyWhileTheCursorIsOutside)

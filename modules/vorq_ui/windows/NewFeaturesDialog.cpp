@@ -35,6 +35,14 @@ constexpr int kGap = 10;
 constexpr int kResizeDelayMs = 100;
 constexpr int kIdleTicksToClose = 10;
 
+// One queue for the pictures of every window: a window that goes while one decodes never
+// waits for it, and the jobs of a window that has gone are skipped.
+std::shared_ptr<SerialQueue> pictureQueue()
+{
+    static const std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("NewFeaturesPictures");
+    return queue;
+}
+
 PushButton* pagingButton(const QString& objectName, const QString& text, int width, QWidget* parent)
 {
     auto* button = new PushButton(text, parent);
@@ -61,7 +69,6 @@ NewFeaturesDialog* NewFeaturesDialog::m_openDialog = nullptr;
 NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
     : BaseWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_weakFlag(std::make_shared<WeakFlag>())
-    , m_pictureQueue(std::make_shared<SerialQueue>("NewFeaturesDialog"))
     , m_timer(new QTimer(this))
     , m_anchor(anchor)
 {
@@ -205,7 +212,10 @@ void NewFeaturesDialog::decodePicture(const QString& path)
         return;
     const int edge = DpiTool::scaleDefault(kPictureEdge);
     std::weak_ptr<WeakFlag> alive = m_weakFlag;
-    m_pictureQueue->dispatch([this, alive, request, path, edge] {
+    // Only the main thread holds the token, so its expiry there means the window has gone.
+    pictureQueue()->dispatch([this, alive, request, path, edge] {
+        if (alive.expired())
+            return;
         const QImage picture = ImageUtils::readImage(path, edge);
         if (picture.isNull())
             LOG_WARN("new features picture unreadable, " << path.toStdString());

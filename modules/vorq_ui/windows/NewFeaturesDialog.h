@@ -11,7 +11,6 @@
 #include <memory>
 
 class QTimer;
-class SerialQueue;
 class WeakFlag;
 
 namespace vorq {
@@ -65,7 +64,6 @@ private:
     void place(int width, int height);
 
     std::shared_ptr<WeakFlag> m_weakFlag;
-    std::shared_ptr<SerialQueue> m_pictureQueue;
     ElidedLabelEx* m_titleLabel = nullptr;
     Label* m_countdownLabel = nullptr;
     Label* m_descLabel = nullptr;
