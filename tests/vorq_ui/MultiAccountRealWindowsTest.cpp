@@ -14,6 +14,7 @@
 #include "vorq_ui_base/BubbleNumWidget.h"
 
 #include <QCoreApplication>
+#include <QChildEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -92,6 +93,8 @@ struct WindowLog
     int hides = 0;
     int controlDigits = 0;
     qint64 hiddenAt = -1;
+    // When the bar made its last timer.
+    qint64 timerAt = -1;
     QElapsedTimer clock;
 };
 
@@ -104,9 +107,15 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide) {
+        const bool bar = qobject_cast<MultiAccountTabBar*>(watched) != nullptr;
+        if (bar) {
+            // The one object the bar makes without a widget is its hide timer, still being
+            // made when it is told.
+            if (event->type() == QEvent::ChildAdded && !static_cast<QChildEvent*>(event)->child()->isWidgetType())
+                m_log->timerAt = m_log->clock.elapsed();
+        } else if (event->type() == QEvent::Hide) {
             ++m_log->hides;
             m_log->hiddenAt = m_log->clock.elapsed();
         } else if (event->type() == QEvent::KeyPress) {
@@ -171,7 +180,10 @@ protected:
         auto* body = new QWidget(m_window.get());
         body->setStyleSheet(QStringLiteral("background: #C62828;"));
         m_window->setCentralWidget(body);
-        m_window->installEventFilter(new WindowWatcher(m_log));
+        auto* watcher = new WindowWatcher(m_log);
+        watcher->setParent(m_window.get());
+        m_window->installEventFilter(watcher);
+        m_bar->installEventFilter(watcher);
         m_window->resize(kPlaceA.size());
         MAManager::Instance()->changeMergeMode(1, false);
         m_window->initMAManager(std::string(), std::string());
@@ -242,29 +254,12 @@ protected:
         return r.size() == 5 ? QRect(int(r[1]), int(r[2]), int(r[3]), int(r[4])) : QRect();
     }
 
-    // The bar's hide timer, while one runs.
-    QTimer* hideTimer() const
-    {
-        for (QTimer* timer : m_bar->findChildren<QTimer*>()) {
-            if (timer->isActive() && timer->interval() == 300)
-                return timer;
-        }
-        return nullptr;
-    }
-
-    // Waits for the hide of this process's window and tells how long after the bar's timer
-    // started it came.
+    // Waits for the hide of this process's window and tells how long after the bar made
+    // its hide timer it came.
     qint64 hideDelay()
     {
-        qint64 started = -1;
-        testsupport::pumpUntil(
-            [&] {
-                if (started < 0 && hideTimer())
-                    started = m_log->clock.elapsed();
-                return m_log->hiddenAt >= 0;
-            },
-            10000);
-        return started < 0 || m_log->hiddenAt < 0 ? -1 : m_log->hiddenAt - started;
+        testsupport::pumpUntil([&] { return m_log->hiddenAt >= 0; }, 10000);
+        return m_log->timerAt < 0 || m_log->hiddenAt < 0 ? -1 : m_log->hiddenAt - m_log->timerAt;
     }
 
     static QString dotOf(MATabItem* tab)
@@ -288,7 +283,7 @@ TEST_F(RealWindowsMultiAccount, TheWindowGoesOverBetweenTwoProcessesAtTheRecorde
     // The newcomer shows at the place the merged window had, and this one hides 300 ms
     // after it was told.
     const qint64 delay = hideDelay();
-    EXPECT_GE(delay, 290);
+    EXPECT_GE(delay, 299);
     EXPECT_LT(delay, 2000);
     const WId bWindow = windowOf(*b);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return xWindow(bWindow).viewable; }));

@@ -270,6 +270,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
     case 2:
         if (!m_hideTimer) {
             m_hideTimer = new QTimer(this);
+            // A coarse timer may fire early; the other window shows for the whole delay.
+            m_hideTimer->setTimerType(Qt::PreciseTimer);
             m_hideTimer->setSingleShot(true);
             connect(m_hideTimer, &QTimer::timeout, this, &MultiAccountTabBar::onHideTimer);
             m_hideTimer->start(kHideDelayMs);
