@@ -33,9 +33,10 @@ using vorq::MultiAccountTabBar;
 
 namespace multiaccountrealwindowstest {
 
-const QRect kPlaceA(60, 80, 900, 500);
-const QRect kPlaceB(700, 300, 800, 450);
-const QRect kMovedB(120, 140, 960, 540);
+// Above the main window's smallest size, apart from each other.
+const QRect kPlaceA(40, 40, 1300, 720);
+const QRect kPlaceB(560, 300, 1280, 710);
+const QRect kMovedB(100, 120, 1320, 740);
 
 QString run(const QString& program, const QStringList& arguments)
 {
@@ -173,13 +174,11 @@ protected:
         QCoreApplication::setApplicationName(m_group);
         m_log->clock.start();
 
+        // The case's own bar across the window's top, over whatever the window shows.
         m_window.reset(new vorq::MainWindow(true));
         m_bar = new MultiAccountTabBar(m_window.get());
-        m_bar->setFixedHeight(40);
-        m_window->setMenuWidget(m_bar);
-        auto* body = new QWidget(m_window.get());
-        body->setStyleSheet(QStringLiteral("background: #C62828;"));
-        m_window->setCentralWidget(body);
+        m_bar->setGeometry(0, 0, kPlaceA.width(), 40);
+        m_bar->raise();
         auto* watcher = new WindowWatcher(m_log);
         watcher->setParent(m_window.get());
         m_window->installEventFilter(watcher);
@@ -218,7 +217,7 @@ protected:
                                                              + QStringLiteral("/vorq_ui_tabs_account")));
         testsupport::LineProcess* child = m_children.back().get();
         std::ostringstream line;
-        line << "join " << m_group.toStdString() << " " << user << " #1565C0 " << place.x() << " " << place.y() << " "
+        line << "join " << m_group.toStdString() << " " << user << " " << place.x() << " " << place.y() << " "
              << place.width() << " " << place.height();
         child->command(line.str());
         if (!child->waitLine("joined 1", 1, 60000) || !child->waitLine("shown", 1, 20000)) {

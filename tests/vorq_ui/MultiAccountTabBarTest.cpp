@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 
@@ -76,17 +77,17 @@ protected:
     }
 };
 
-// A main window with the bar across its top, as the window holds it.
+// A main window with a bar of the case's own across its top, over whatever the window
+// shows itself.
 struct BarWindow
 {
-    BarWindow()
+    explicit BarWindow(int width = 900)
         : window(new vorq::MainWindow(true))
         , bar(new MultiAccountTabBar(window.get()))
     {
-        window->setMenuWidget(bar);
-        window->setCentralWidget(new QWidget(window.get()));
-        window->resize(900, 300);
-        bar->setFixedHeight(vorq::DpiTool::scaleDefault(40));
+        window->resize(std::max(width, window->width()), std::max(300, window->height()));
+        bar->setGeometry(0, 0, width, vorq::DpiTool::scaleDefault(40));
+        bar->raise();
     }
 
     void tell(int code, const std::list<MAAccountInfo>& accounts, const std::string& selectedPin)
@@ -372,14 +373,14 @@ class MultiAccountTabBarGoldensTest : public WorkbenchTest, public ::testing::Wi
 TEST_P(MultiAccountTabBarGoldensTest, TheBarWithThreeTabs)
 {
     const QString name = QStringLiteral("account_tabs_three_%1").arg(GetParam());
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), "blue", [] {
-        auto* made = new BarWindow;
-        made->window->setFixedSize(vorq::DpiTool::scaleDefault(QSize(640, 40)));
-        made->tell(3, {account("agent-a", 1), account("agent-b", 3, 7, 1), account("agent-c", 6)}, "agent-a");
-        vorq::MainWindow* window = made->window.release();
-        delete made;
-        return window;
-    });
+    testsupport::useDpiAndSkin(GetParam(), QStringLiteral("blue"));
+    BarWindow made(vorq::DpiTool::scaleDefault(640));
+    made.tell(3, {account("agent-a", 1), account("agent-b", 3, 7, 1), account("agent-c", 6)}, "agent-a");
+    made.window->setAttribute(Qt::WA_ShowWithoutActivating);
+    made.window->show();
+    QCoreApplication::processEvents();
+    const testsupport::GoldenResult result =
+        testsupport::matchesGoldenImage(kGoldens, name, made.bar->grab().toImage());
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 

@@ -2,7 +2,7 @@
 // stand-in of its own as another agent, its main window with the account tab bar, joined
 // to the group of the test. One command a line on standard input; what happens is printed
 // a line each:
-//   join <group> <user> <#rrggbb> <x> <y> <width> <height>
+//   join <group> <user> <x> <y> <width> <height>
 //        -> "window <id>", "joined 1|0"; then "shown <x> <y> <width> <height>" and "hidden"
 //           as the window shows and hides, "presence <code>" for each presence the core
 //           asked the stand-in for, "logout" for a logout
@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSocketNotifier>
-#include <QVBoxLayout>
 
 #include <iostream>
 #include <memory>
@@ -82,9 +81,9 @@ struct Account
 
 void join(std::istringstream& words, std::unique_ptr<Account>& account)
 {
-    std::string group, user, colour;
+    std::string group, user;
     int x = 0, y = 0, width = 0, height = 0;
-    words >> group >> user >> colour >> x >> y >> width >> height;
+    words >> group >> user >> x >> y >> width >> height;
     if (!words || width <= 0 || height <= 0) {
         say("joined 0");
         return;
@@ -111,17 +110,12 @@ void join(std::istringstream& words, std::unique_ptr<Account>& account)
     account.reset(new Account);
     account->window.reset(new vorq::MainWindow(true));
     vorq::MainWindow* window = account->window.get();
-    auto* body = new QWidget(window);
-    body->setAutoFillBackground(true);
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::Window, QColor(QString::fromStdString(colour)));
-    body->setPalette(palette);
+    // A bar of this program's own across the window's top, over whatever the window shows.
     account->bar = new vorq::MultiAccountTabBar(window);
-    account->bar->setFixedHeight(40);
+    account->bar->setGeometry(0, 0, width, 40);
+    account->bar->raise();
     // The web layout: its bar reports the reception page's count itself.
     account->bar->setNewUIMode(true);
-    window->setMenuWidget(account->bar);
-    window->setCentralWidget(body);
     window->installEventFilter(new MapReporter(account->bar, window));
     window->setGeometry(x, y, width, height);
     MAManager::Instance()->changeMergeMode(1, false);
