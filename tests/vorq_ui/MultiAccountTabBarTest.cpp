@@ -16,6 +16,7 @@
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/InfoTipWidget.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <vector>
 
 using vorq::MATabItem;
 using vorq::MultiAccountTabBar;
@@ -221,6 +223,76 @@ TEST_F(MultiAccountTabBarTest, ThreeTabsSetTheCheckedOneApartWithArcsAndSeparato
     EXPECT_TRUE(made.bar->accountTab(1)->findChild<QWidget*>(QStringLiteral("RightArc"))->isHidden());
 }
 
+// More tabs than fit: arrows at either end, a dot on an arrow where unread tabs are out of
+// sight, the add-account button 10 right of the last thing shown.
+TEST_F(MultiAccountTabBarTest, TabsThatDoNotFitScrollBehindArrows)
+{
+    BarWindow made(900);
+    made.window->show();
+    auto* left = made.bar->findChild<QWidget*>(QStringLiteral("LeftArrow"));
+    auto* right = made.bar->findChild<QWidget*>(QStringLiteral("RightArrow"));
+    auto* add = made.bar->findChild<QWidget*>(QStringLiteral("AddAccount"));
+    const auto lastShownRight = [&] {
+        int edge = 0;
+        for (int i = 0; i < made.bar->itemCount(); ++i) {
+            if (!made.bar->accountTab(i)->isHidden())
+                edge = made.bar->accountTab(i)->geometry().right() + 1;
+        }
+        return edge;
+    };
+    const auto dots = [&] {
+        int shown = 0;
+        for (QWidget* child : made.bar->findChildren<vorq::InfoAlertDot*>())
+            shown += child->isHidden() ? 0 : 1;
+        return shown;
+    };
+
+    made.tell(3, {account("agent-a"), account("agent-b"), account("agent-c")}, "agent-a");
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_TRUE(right->isHidden());
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 0);
+    EXPECT_EQ(add->x(), lastShownRight() + 10);
+    EXPECT_FALSE(add->isHidden());
+
+    // Twenty accounts, the first and the last with unread messages.
+    std::list<MAAccountInfo> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(account("agent-" + std::to_string(i), 1, i == 0 || i == 19 ? 3 : 0));
+    made.tell(3, many, "agent-0");
+    int shown = 0;
+    for (int i = 0; i < 20; ++i)
+        shown += made.bar->accountTab(i)->isHidden() ? 0 : 1;
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 20);
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_FALSE(right->isHidden());
+    EXPECT_EQ(right->x(), lastShownRight() + 10);
+    EXPECT_EQ(add->x(), right->geometry().right() + 1 + 10);
+    EXPECT_EQ(dots(), 1); // the last tab, out of sight on the right
+
+    made.bar->slotRightMove();
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 1);
+    EXPECT_FALSE(left->isHidden());
+    EXPECT_EQ(made.bar->accountTab(1)->x(), 20);
+    EXPECT_EQ(dots(), 2); // the first tab is out of sight on the left now
+    for (int i = 0; i < 30; ++i)
+        made.bar->slotRightMove();
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 20 - shown);
+    EXPECT_TRUE(right->isHidden());
+    EXPECT_FALSE(made.bar->accountTab(19)->isHidden());
+    EXPECT_EQ(add->x(), lastShownRight() + 10);
+
+    // Room for all: back to the start, no arrows.
+    made.window->resize(3000, made.window->height());
+    made.bar->setGeometry(0, 0, 3000, made.bar->height());
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 0);
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_TRUE(right->isHidden());
+    EXPECT_EQ(dots(), 0);
+    made.bar->slotLeftMove();
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 0);
+}
+
 // Ctrl+1 to Ctrl+9 switch in the bar and end there: the window's own key table would
 // switch a second time.
 TEST_F(MultiAccountTabBarTest, ControlDigitsSwitchInTheBarAndGoNoFurther)
@@ -269,6 +341,54 @@ TEST_F(MultiAccountTabBarTest, ARefusedSwitchRestoresTheTabsLook)
     EXPECT_TRUE(made.bar->accountTab(0)->itemChecked());
     EXPECT_EQ(confirmed.count(), 0);
     EXPECT_TRUE(MAManager::Instance()->isSelectedAccount());
+}
+
+// Fast switching asks the next tab with unread messages after this account's, else the
+// first with unread, else the one after this account's. The manager refuses the accounts
+// here (they have no process), so the tab asked is the one that falls back to its look.
+TEST_F(MultiAccountTabBarTest, FastSwitchingPicksTheNextTabThatNeedsTheAgent)
+{
+    BarWindow made;
+    joinGroup(*made.window);
+    made.window->show();
+    const std::string own = ownPin().toStdString();
+    struct Case
+    {
+        std::list<MAAccountInfo> accounts;
+        int asked;
+    };
+    const Case cases[] = {
+        {{account("agent-x"), account("agent-y"), account(own)}, 0},
+        {{account("agent-x"), account("agent-y"), account("agent-z")}, 0},
+        {{account(own), account("agent-x"), account("agent-y")}, 1},
+        {{account("agent-x"), account("agent-y", 1, 2), account(own), account("agent-z")}, 1},
+        {{account("agent-x", 1, 0, 1), account(own), account("agent-y"), account("agent-z", 1, 5)}, 3},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        made.tell(3, cases[n].accounts, own);
+        const int count = made.bar->itemCount();
+        std::vector<QString> before;
+        for (int i = 0; i < count; ++i) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(made.bar->accountTab(i), &enter);
+            before.push_back(made.bar->accountTab(i)->itemState());
+        }
+        // Ctrl+D, as the key table of a web page hands it on.
+        if (n % 2 == 0)
+            made.bar->slotSwitchTab();
+        else
+            made.bar->slotSwitchAccountIndex(-1);
+        std::vector<int> asked;
+        for (int i = 0; i < count; ++i) {
+            if (made.bar->accountTab(i)->itemState() != before[std::size_t(i)])
+                asked.push_back(i);
+        }
+        EXPECT_EQ(asked, std::vector<int>{cases[n].asked}) << "case " << n;
+        for (int i = 0; i < count; ++i) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(made.bar->accountTab(i), &leave);
+        }
+    }
 }
 
 class MultiAccountTabBarEventsTest : public MultiAccountTabBarTest
