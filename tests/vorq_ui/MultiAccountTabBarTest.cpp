@@ -18,9 +18,13 @@
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -389,6 +393,62 @@ TEST_F(MultiAccountTabBarTest, FastSwitchingPicksTheNextTabThatNeedsTheAgent)
             QCoreApplication::sendEvent(made.bar->accountTab(i), &leave);
         }
     }
+}
+
+// The settings menu's entries in their order; "set" asks the window for its settings page.
+TEST_F(MultiAccountTabBarTest, TheSettingsMenuOffersItsEntriesAndSetAsksForSettings)
+{
+    BarWindow made;
+    made.window->show();
+    QSignalSpy settings(made.bar, &MultiAccountTabBar::sigSettings);
+    auto seen = std::make_shared<QStringList>();
+    // The menu runs modally: read and answer it from inside.
+    QTimer::singleShot(0, [seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            *seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("set"))
+                action->trigger();
+        }
+        menu->close();
+    });
+    made.bar->slotSettingClicked();
+    EXPECT_EQ(*seen, (QStringList{QStringLiteral("set"), QStringLiteral("change skin"),
+                                  QStringLiteral("Performance Testing"), QStringLiteral("-"),
+                                  QStringLiteral("feedback"), QStringLiteral("about"),
+                                  QStringLiteral("exit current Account")}));
+    EXPECT_EQ(settings.count(), 1);
+}
+
+TEST_F(MultiAccountTabBarTest, TheWindowButtonsActOnTheWindow)
+{
+    BarWindow made;
+    made.window->show();
+    QSignalSpy close(made.bar, &MultiAccountTabBar::sigCloseWindow);
+    const auto button = [&](const char* name) { return made.bar->findChild<QPushButton*>(QLatin1String(name)); };
+    ASSERT_TRUE(button("RestoreBtn")->isHidden());
+
+    QTest::mouseClick(button("MaxBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return made.window->isMaximized(); }));
+    made.bar->windowStateChanged(made.window->windowState());
+    EXPECT_TRUE(button("MaxBtn")->isHidden());
+    EXPECT_FALSE(button("RestoreBtn")->isHidden());
+
+    QTest::mouseClick(button("RestoreBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !made.window->isMaximized(); }));
+    made.bar->windowStateChanged(made.window->windowState());
+    EXPECT_FALSE(button("MaxBtn")->isHidden());
+    EXPECT_TRUE(button("RestoreBtn")->isHidden());
+
+    QTest::mouseClick(button("MinBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return made.window->isMinimized(); }));
+    // Closing is the window's: the bar only asks.
+    QTest::mouseClick(button("CloseBtn"), Qt::LeftButton);
+    EXPECT_EQ(close.count(), 1);
+    EXPECT_FALSE(made.window->isHidden());
 }
 
 class MultiAccountTabBarEventsTest : public MultiAccountTabBarTest
