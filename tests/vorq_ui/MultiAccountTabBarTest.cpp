@@ -8,10 +8,12 @@
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/multiAccount/NewUIInnerShadowWidget.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -225,6 +227,41 @@ TEST_F(MultiAccountTabBarTest, ThreeTabsSetTheCheckedOneApartWithArcsAndSeparato
     made.tell(3, {account("agent-a"), account("agent-b"), account("agent-c")}, "agent-b");
     EXPECT_TRUE(made.bar->accountTab(1)->findChild<QWidget*>(QStringLiteral("LeftArc"))->isHidden());
     EXPECT_TRUE(made.bar->accountTab(1)->findChild<QWidget*>(QStringLiteral("RightArc"))->isHidden());
+}
+
+// The reception page's count reaches the other accounts through the bar only in the web
+// layout; in the classic one the left bar reports it.
+TEST_F(MultiAccountTabBarTest, TheReceptionCountGoesToTheManagerInTheWebLayoutOnly)
+{
+    BarWindow made;
+    joinGroup(*made.window);
+    made.window->show();
+    ASSERT_TRUE(MAManager::Instance()->switchToCurrentPin());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return made.bar->itemCount() == 1; }));
+    auto* bubble = made.bar->accountTab(0)->findChild<vorq::BubbleNumWidget*>();
+
+    emit vorq::VORQCefBusiness::Instance()->SigMainReceptionUnreadChanged(5);
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(bubble->isHidden());
+
+    made.bar->setNewUIMode(true);
+    emit vorq::VORQCefBusiness::Instance()->SigMainReceptionUnreadChanged(5);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !bubble->isHidden(); }));
+    // The shown account's own count sets no mark.
+    EXPECT_EQ(made.bar->accountTab(0)->itemState(), QStringLiteral("press"));
+
+    // The web layout's look: the pressed tab's own colours, the shadow along the bottom.
+    EXPECT_TRUE(made.bar->accountTab(0)->findChild<QWidget*>(QStringLiteral("MATabItemContent"))
+                    ->styleSheet()
+                    .contains(QLatin1String("#f1f2f5")));
+    auto* shadow = made.bar->findChild<vorq::NewUIInnerShadowWidget*>();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_EQ(shadow->geometry(), QRect(0, made.bar->height() - vorq::DpiTool::scaleDefault(15), made.bar->width(),
+                                        vorq::DpiTool::scaleDefault(15)));
+    made.bar->setNewUIMode(false);
+    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_TRUE(made.bar->accountTab(0)->findChild<QWidget*>(QStringLiteral("MATabItemContent"))->styleSheet().isEmpty());
 }
 
 // More tabs than fit: arrows at either end, a dot on an arrow where unread tabs are out of
