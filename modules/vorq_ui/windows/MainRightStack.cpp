@@ -18,7 +18,7 @@ namespace vorq {
 
 namespace {
 
-const QString kReception = QStringLiteral("Reception");
+const QString kReceptionPage = QStringLiteral("Reception");
 const QString kChat = QStringLiteral("Chat");
 const QString kContacts = QStringLiteral("Contacts");
 const QString kApp = QStringLiteral("App");
@@ -89,7 +89,7 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
     }
     dropTransientPage();
 
-    if (strWidgetName == kReception) {
+    if (strWidgetName == kReceptionPage) {
         setCurrentWidget(m_receptionPage);
         recordShown("Reception");
     } else if (strWidgetName == kChat) {
