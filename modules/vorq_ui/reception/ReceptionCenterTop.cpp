@@ -62,6 +62,11 @@ ReceptionCenterTop::~ReceptionCenterTop()
         delete m_searchPopup.data();
 }
 
+SearchPopupWidget* ReceptionCenterTop::searchPopup() const
+{
+    return m_searchPopup.data();
+}
+
 void ReceptionCenterTop::init()
 {
     LOG_INFO("vorq::ReceptionCenterTop::init" << " enter");

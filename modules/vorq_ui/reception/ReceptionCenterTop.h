@@ -56,7 +56,7 @@ public:
     // the focus.
     InfoAlertDot* alertDot() const { return m_alertDot; }
     MainDataWidget* dataPanel() const { return m_dataPanel; }
-    SearchPopupWidget* searchPopup() const { return m_searchPopup; }
+    SearchPopupWidget* searchPopup() const;
 
 protected:
     void changeEvent(QEvent* event) override;
