@@ -15,6 +15,7 @@
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui_base/BroadcastWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -247,15 +248,18 @@ void ReceptionSessionPanel::changePanelWidget(int type)
             d->group->switchCurSession();
         break;
     case 7:
+    case 8: {
         d->top->changeCurNavWidget(kConsulted);
-        if (d->consulted)
+        // The page's title click toggles: a group already open for an earlier request stays open.
+        const ConsultedWidget::Group group = type == 7 ? ConsultedWidget::NoOrder : ConsultedWidget::NoPay;
+        if (!d->consulted || d->consulted->title(group)->getExpandState())
+            break;
+        if (type == 7)
             d->consulted->setNoOrderExpandState();
-        break;
-    case 8:
-        d->top->changeCurNavWidget(kConsulted);
-        if (d->consulted)
+        else
             d->consulted->setNoPayExpandState();
         break;
+    }
     default:
         break;
     }
