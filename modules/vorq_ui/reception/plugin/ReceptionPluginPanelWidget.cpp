@@ -415,9 +415,9 @@ void ReceptionPluginPanelWidget::slotPluginFrameReadCache(const QString& pluginI
     std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
     if (!plugins)
         return;
-    // A page reads its own plug-in's caches only, whatever id the request names.
-    LOG_INFO("PluginFrameReadCache receive request: " << sessionId.toStdString()
-                                                      << " pluginId: " << pluginId.toStdString());
+    // A page reads its own plug-in's caches only, whatever id the request names. The
+    // session id holds the customer's pin: it stays out of the log.
+    LOG_INFO("PluginFrameReadCache receive request, pluginId: " << pluginId.toStdString());
     const std::weak_ptr<WeakFlag> alive = m_alive;
     plugins->queryPluginCache(kCacheType, sessionId, pluginId, [alive, pluginId](const QPluginCache& cache) {
         if (alive.expired() || cache.content.isEmpty())
