@@ -16,21 +16,25 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_browser/browser/ToolsClickProcess.h"
 #include "vorq_browser/browser/WebContainer.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/utils/PluginListWebConfig.h"
+#include "vorq_ui_base/Toast.h"
 
 #include <json/value.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +108,17 @@ void receptionMessage(ICefWebWidget* widget, const char* type, const Json::Value
                         QStringLiteral("master('%1', '%2', JSON.parse(%3)); true;")
                             .arg(QLatin1String(kReceptionView), QLatin1String(type),
                                  uiharness::jsText(QString::fromStdString(json(body)))));
+}
+
+// The texts of the toasts shown over the widget.
+QStringList toastTexts(QWidget* widget)
+{
+    QStringList texts;
+    for (vorq::Toast* toast : widget->findChildren<vorq::Toast*>())
+        for (QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts;
 }
 
 class ReceptionPluginPanelTest : public WorkbenchTest
@@ -252,6 +267,38 @@ TEST_F(ReceptionPluginPanelTest, ThePluginsOfTheLastRunReopenAfterFiveSeconds)
                                        kAnswerMs));
 }
 
+TEST_F(ReceptionPluginPanelTest, TheAssistantAddressIsFetchedAtMostOnceInThirtySecondsAfterASuccess)
+{
+    // The first fetch is refused, which starts no wait: the next request fetches again.
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    standIn().handleFunction("getAssistantVersionAbConfig", [asked](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        if ((*asked)++ == 0) {
+            answer["code"] = "1";
+            answer["msg"] = "busy";
+            return devserver::HttpAnswer::json(answer);
+        }
+        answer["code"] = "0";
+        answer["msg"] = "ok";
+        answer["data"]["value"] = "https://assistant.standin/v3";
+        return devserver::HttpAnswer::json(answer);
+    });
+    std::shared_ptr<SettingService> settings = VORQCore::shareInstance()->settingService();
+    build();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return asked->load() == 1; }, kAnswerMs)) << "fetched after the start";
+    testsupport::pumpFor(300);
+    EXPECT_NE(settings->getPluginCAABConfigUrl(), "https://assistant.standin/v3");
+
+    emit vorq::VORQCefBusiness::Instance()->SigWaiterAidUpdatePlugin();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return asked->load() == 2; }, kAnswerMs)) << "fetched after a failure";
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return settings->getPluginCAABConfigUrl() == "https://assistant.standin/v3"; }, kAnswerMs));
+
+    emit vorq::VORQCefBusiness::Instance()->SigWaiterAidUpdatePlugin();
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(asked->load(), 2) << "fetched again within the gap";
+}
+
 TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
 {
     build();
@@ -347,6 +394,18 @@ TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
         EXPECT_EQ(call[2].asString(), data);
     }
     EXPECT_TRUE(uiharness::evaluate(uiharness::pageOf(plugin), QStringLiteral("window.injected === undefined")).toBool());
+
+    // Data for a plug-in that is not open asks the agent to open it.
+    Json::Value closed(Json::objectValue);
+    closed["pluginId"] = "closed-plugin";
+    closed["pluginName"] = "Order board";
+    closed["data"] = "{}";
+    receptionMessage(reception, "send_plugin_data", closed);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return toastTexts(panel).contains(QStringLiteral("Please manually open the plugin: Order board")); },
+        kAnswerMs))
+        << toastTexts(panel).join('|').toStdString();
+    EXPECT_FALSE(panel->browser()->HasPluginTab(PluginPage, QStringLiteral("closed-plugin")));
     EXPECT_TRUE(
         uiharness::evaluate(uiharness::pageOf(reception), QStringLiteral("window.injected === undefined")).toBool());
 }
@@ -437,9 +496,21 @@ TEST_F(ReceptionPluginPanelTest, MalformedRequestsGetNoAnswerAndThePanelKeepsWor
 TEST_F(ReceptionPluginPanelTest, OrderQueriesReachTheOrderPluginOnlyAtTwelveToSixteenCharacters)
 {
     build();
-    ICefWebWidget* orders = openPluginPage(QLatin1String(ReceptionPluginPanelWidget::kQxrPluginId));
     ICefWebWidget* reception = receptionPage();
-    ASSERT_TRUE(orders && reception);
+    ASSERT_TRUE(reception);
+    // Without the order plug-in the agent is told where the query works.
+    Json::Value early(Json::objectValue);
+    early["customerPin"] = "buyer";
+    early["orderNum"] = "123456789012";
+    receptionMessage(reception, "query_order", early);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return toastTexts(panel).contains(
+                QStringLiteral("The function is only applicable to QXR plugins. Please log in and try again."));
+        },
+        kAnswerMs));
+    ICefWebWidget* orders = openPluginPage(QLatin1String(ReceptionPluginPanelWidget::kQxrPluginId));
+    ASSERT_TRUE(orders);
     const struct
     {
         std::string order;
