@@ -20,6 +20,7 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/utils/PluginListWebConfig.h"
 #include "vorq_ui_base/Toast.h"
@@ -325,6 +326,10 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return browser->IsPluginTabActive(PluginPage, QStringLiteral("opened")); }, kAnswerMs));
     EXPECT_EQ(browser->GetTabCount().GetInt(), before + 1) << "activated, not opened twice";
+    // The workbench's own request for an open plug-in activates it too.
+    emit vorq::SignalCenter::instance()->sigOpenRightPlugin(2, QStringLiteral("asking"));
+    EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, QStringLiteral("asking")));
+    EXPECT_EQ(browser->GetTabCount().GetInt(), before + 1);
 
     // Addresses that are not web pages open nothing; an expired plug-in without id opens
     // in the tab kept for expired pages.
@@ -352,13 +357,17 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
     Json::Value tab(Json::objectValue);
     tab["mainTab"] = "mainTab-004";
     tab["actionCode"] = "coupon-7";
-    tab["param"] = "{\"sku\":\"1\"}";
+    // The object pushed with the tab holds the parameter as it came.
+    const std::string param = "{\"sku\":\"1\"} \\ \xE2\x80\xA8 </script><script>window.injected=1</script>";
+    tab["param"] = param;
     receptionMessage(reception, "open_ca_plugin", tab);
     const Json::Value told = awaitCall(assistant, "setCATabInfo");
     ASSERT_TRUE(told.isArray()) << "the assistant was told its tab";
     EXPECT_EQ(told[0]["mainTab"].asString(), "mainTab-004");
     EXPECT_EQ(told[0]["actionCode"].asString(), "coupon-7");
-    EXPECT_EQ(told[0]["param"].asString(), "{\"sku\":\"1\"}");
+    EXPECT_EQ(told[0]["param"].asString(), param);
+    EXPECT_TRUE(
+        uiharness::evaluate(uiharness::pageOf(assistant), QStringLiteral("window.injected === undefined")).toBool());
     EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kAssistantId)));
 
     receptionMessage(reception, "open_velmor_source_plugin", Json::Value(Json::objectValue));
