@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "UsageEvents.h"
+#include "common/LineProcess.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/OSUtils.h"
@@ -11,7 +12,9 @@
 #include "vorq_core/LoginService.h"
 #include "vorq_core/PerformanceMonitor.h"
 #include "vorq_core/SettingService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
@@ -445,6 +448,43 @@ TEST_F(ReceptionBannerTest, ThePerformanceBannerTellsOfTheDataDisk)
     EXPECT_EQ(viewOf(banner).state, "yellow");
     monitor->databasePerformance(0);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !banner->isVisible(); }, 10000));
+}
+
+// Another account's window is the one shown in the merged window: the low disk turns the
+// banner yellow without the tip.
+TEST_F(ReceptionBannerTest, TheLowDiskTipOpensOnlyInTheSelectedAccountsWindow)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vorq-reception-accounts-")
+                                         + QString::number(QCoreApplication::applicationPid()));
+    const QUserInfo user = VORQCore::shareInstance()->currentUser();
+    auto manager = MAManager::Instance();
+    ASSERT_TRUE(manager->initManager(user.app.toStdString(), user.pin.toStdString(), "", "agent01-workbench", 0));
+    testsupport::LineProcess other(QCoreApplication::applicationDirPath() + QStringLiteral("/vorq_ipc_account"),
+                                   {QCoreApplication::applicationName(), QStringLiteral("agent02"),
+                                    QStringLiteral("agent02-workbench")});
+    ASSERT_TRUE(other.waitLine("joined 1", 1, 30000)) << other.last("joined");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->loginAccountCount() == 2; }));
+    // The other account takes the merged window.
+    for (int index : {0, 1}) {
+        if (!manager->isSelectedAccount())
+            break;
+        other.command("switch-index " + std::to_string(index));
+        testsupport::pumpUntil([&] { return !manager->isSelectedAccount(); }, 3000);
+    }
+    ASSERT_FALSE(manager->isSelectedAccount());
+
+    VORQCore::shareInstance()->performanceMonitor()->setCallback({});
+    OSUtils::setDiskSpaceProbe([](const QString&) { return 0.9; });
+    ReceptionContainerWidget* container = makeContainer();
+    InfoTipWidget* banner = container->performanceBanner();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible(); }, 10000));
+    EXPECT_EQ(viewOf(banner).state, "yellow");
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(container->findChildren<CommonTipDialog*>().isEmpty());
+
+    other.command("quit");
+    EXPECT_TRUE(other.waitFinished(5000));
+    manager->quitCurrentAccount();
 }
 
 // While the connection is lost only the offline banner shows; the disk message waiting
