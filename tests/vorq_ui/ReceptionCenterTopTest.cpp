@@ -4,13 +4,17 @@
 #include "WorkbenchTest.h"
 
 #include "UsageEvents.h"
+#include "agent/AgentChat.h"
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
+#include "vorq_ui/search/SearchAllWidget.h"
 #include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/title/MainDataWidget.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
@@ -18,6 +22,7 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/UiTimings.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <json/value.h>
 
@@ -25,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -274,6 +280,56 @@ TEST_F(RealWindowsReceptionSearchTest, ThePopupLivesWhileTheBoxHasTheFocus)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchPopup() != nullptr; }));
     EXPECT_TRUE(strip->searchPopup()->isVisible());
     strip->setFocus(Qt::OtherFocusReason);
+}
+
+// A found chat record chosen in the popup stores the box's word, without the spaces
+// around it, in the search history, and clears the box.
+TEST_F(RealWindowsReceptionSearchTest, AChosenResultStoresTheTrimmedWord)
+{
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage("strip-buyer", "m-strip-quokka", "text",
+                                                     "Has my quokka shipped?", 0));
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(standIn().answerAs("/chat/script", exchange).status, 200);
+
+    ReceptionCenterTop* strip = makeStrip();
+    m_host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    auto* edit = strip->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchPopup() != nullptr; }));
+    QTest::keyClicks(edit, QStringLiteral("  quokka "));
+    SearchPopupWidget* popup = strip->searchPopup();
+    SearchAllWidget* page = popup->allResults();
+    // The message is searchable once it has been stored: search until it is found.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            popup->slotSearchTextChanged(QStringLiteral("quokka"));
+            return testsupport::pumpUntil([&] { return page->section(2) && page->section(2)->isVisible(); }, 500);
+        },
+        20000));
+    testsupport::pumpFor(300);
+    TreeWidget* chats = page->section(2)->resultTree();
+    page->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->ensureWidgetVisible(chats);
+    QCoreApplication::processEvents();
+    chats->viewport()->repaint();
+    QTest::mouseClick(chats->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchFrame()->getSearchText().isEmpty(); }));
+    auto keys = std::make_shared<QVector<QString>>();
+    auto answered = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->allSearchKey([keys, answered](const QVector<QString>& list) {
+        *keys = list;
+        *answered = true;
+    });
+    ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 10000));
+    ASSERT_FALSE(keys->isEmpty());
+    EXPECT_EQ(keys->front().toStdString(), "quokka");
+    VORQCore::shareInstance()->clearSearchKey();
 }
 
 } // namespace receptioncentertoptest

@@ -14,11 +14,15 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui/reception/session/ReceptionSessionPanel.h"
+#include "vorq_ui/title/MainDataWidget.h"
+#include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/InfoTipWidget.h"
@@ -290,6 +294,29 @@ TEST_F(ReceptionContainerTest, ChatLayoutsPassAndTheQuickRepliesFollowTheirButto
     }
     emit quick->sigQuickReplyFold();
     EXPECT_FALSE(quick->isVisible());
+}
+
+// The strip's figures of customers without an order or payment turn the session column to
+// the consulted customers.
+TEST_F(ReceptionContainerTest, TheStripsJumpsTurnTheSessionColumn)
+{
+    auto sorted = std::make_shared<int>(0);
+    VORQCore::shareInstance()->waiterService()->sortWaiterReceptionData(
+        R"(["consultNoOrder","orderNoPay","consultNum","orderNum"])", [sorted](int code) { *sorted = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([sorted] { return *sorted == 1; }, 10000));
+    for (int label : {0, 1}) {
+        ReceptionContainerWidget* container = makeContainer(1400);
+        const QList<DataLabel*>& labels = container->centerTop()->dataLabels();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return labels[1]->dataKey() == QStringLiteral("orderNoPay"); }, 15000));
+        const auto page = [container] {
+            QWidget* shown = container->sessionPanel()->currentPage();
+            return shown ? shown->objectName().toStdString() : std::string();
+        };
+        EXPECT_EQ(page(), "Consulting");
+        QTest::mouseClick(labels[label], Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return page() == "Consulted"; }, 5000)) << label << ": " << page();
+        m_container.reset();
+    }
 }
 
 class ReceptionBannerTest : public ReceptionContainerTest
