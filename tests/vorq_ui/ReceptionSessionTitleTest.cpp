@@ -140,13 +140,9 @@ TEST_F(ReceptionSessionTitleTest, TheShopStatusFromTheServerShowsItsBadgeAndItsE
         Json::Value changes(Json::objectValue);
         changes["status"] = c.status;
         changes["statusStrate"] = c.explanation;
-        // Every other case the strip is built after the login, from the stored record.
-        const bool before = (&c - cases) % 2 == 0;
-        if (before)
-            open();
+        // The status comes with the agent's record at each login (the stored record keeps none).
+        open();
         relogWithWaiterInfo(changes);
-        if (!before)
-            open();
         PushButton* badge = title->mallStatusButton();
         const bool shown = *c.text != '\0';
         EXPECT_TRUE(testsupport::pumpUntil(
@@ -339,12 +335,12 @@ TEST_P(ReceptionSessionTitleGoldenTest, TitleWithAShopStatusBadge)
     Json::Value changes(Json::objectValue);
     changes["status"] = 2;
     changes["statusStrate"] = "Suspended from Monday";
-    relogWithWaiterInfo(changes);
     const QString name = QStringLiteral("session_title_mall_status_%1").arg(GetParam());
     const testsupport::GoldenResult result = testsupport::matchesGolden(
-        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam(), "geekblue", [] {
+        QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, GetParam(), "geekblue", [changes] {
             auto* strip = new ReceptionSessionTitle;
             strip->init();
+            relogWithWaiterInfo(changes);
             strip->setFixedSize(DpiTool::scaleDefault(QSize(280, 60)));
             testsupport::pumpUntil([strip] { return strip->mallStatusButton()->isVisibleTo(strip); }, 10000);
             testsupport::pumpUntil([strip] { return !strip->accountLabel()->text().isEmpty(); }, 10000);

@@ -91,9 +91,6 @@ std::string WaiterSerializer::waiterInfoString(const WaiterInfo& info)
     JSONUtils::put("waiterAuth", info.waiterAuth, json);
     JSONUtils::put("venderId", info.venderId, json);
     JSONUtils::put("realType", info.realType, json);
-    // The shop's status too: an observer registered after the login hears it from this record.
-    JSONUtils::put("status", info.status, json);
-    JSONUtils::put("statusStrate", info.statusStrate, json);
     return JSONUtils::stringFromJSON(json);
 }
 
