@@ -212,6 +212,31 @@ TEST_F(ReceptionSessionTitleTest, AnEncouragementPlaysOnceAndARepeatDuringItIsIg
     EXPECT_FALSE(gif->isVisible());
 }
 
+TEST_F(ReceptionSessionTitleTest, AnUnreadNoticeDotsTheMessageCentreButton)
+{
+    open();
+    QWidget* dot = title->unreadDot();
+    EXPECT_FALSE(dot->isVisible());
+    Json::Value push(Json::objectValue);
+    push["type"] = "unified_notice_message";
+    push["id"] = "title-notice-1";
+    push["mid"] = Json::UInt64(1);
+    push["from"]["app"] = "notice";
+    push["from"]["pin"] = "platform";
+    push["body"]["title"] = "Rules";
+    push["body"]["content"] = "New rules apply";
+    push["body"]["time"] = Json::UInt64(1766140000000ULL);
+    push["body"]["noticeId"] = Json::UInt64(1);
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(push);
+    ASSERT_EQ(server().answerAs("/notice/push", exchange).status, 200);
+    ASSERT_TRUE(testsupport::pumpUntil([dot] { return dot->isVisible(); }, 10000));
+    EXPECT_EQ(dot->size(), DpiTool::scaleDefault(QSize(6, 6)));
+    const QPoint button = title->messageCentreButton()->mapTo(title, QPoint(0, 0));
+    EXPECT_EQ(dot->pos(), button + QPoint(DpiTool::scaleDefault(6), 0));
+}
+
 // The presence popup opens under the indicator: a window system places it.
 class RealWindowsReceptionSessionTitleTest : public ReceptionSessionTitleTest
 {
@@ -296,6 +321,23 @@ TEST_F(RealWindowsReceptionSessionTitleTest, APresenceChosenInThePopupComesBackF
         EXPECT_TRUE(testsupport::pumpUntil([&] { return asked.isNull(); }, 5000)) << "the closed popup goes";
         EXPECT_EQ(title->presencePopup(), nullptr);
     }
+
+    // The suspend reasons the agent opened are open in the next popup.
+    UserStateSwitchWidget* expanding = openPopup();
+    ASSERT_NE(expanding, nullptr);
+    const bool expanded = expanding->getSubStateExpandFlag();
+    for (UserStateItemWidget* row : expanding->findChildren<UserStateItemWidget*>())
+        if (row->stateValue() == 3)
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->getExpandRect().center());
+    ASSERT_NE(expanding->getSubStateExpandFlag(), expanded);
+    QPointer<UserStateSwitchWidget> closing = expanding;
+    emit expanding->sigHide();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return closing.isNull(); }, 5000));
+    UserStateSwitchWidget* next = openPopup();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getSubStateExpandFlag(), !expanded);
+    next->hide();
+    emit next->sigHide();
 
     // A refused change: the request went, the indicator stays as the server has it.
     refuseSwitches();
