@@ -212,6 +212,34 @@ TEST_F(ReceptionSessionTitleTest, AnEncouragementPlaysOnceAndARepeatDuringItIsIg
     EXPECT_FALSE(gif->isVisible());
 }
 
+// The server moves the agent's presence by itself (a timed suspend, its end): the indicator
+// follows; a value that is no presence changes nothing.
+TEST_F(ReceptionSessionTitleTest, APresenceTheServerSwitchesShowsInTheIndicator)
+{
+    open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+    const struct
+    {
+        int pushed;
+        const char* shown;
+    } steps[] = {{3, "suspend"}, {2, "suspend"}, {1, "online"}};
+    for (const auto& step : steps) {
+        static int sent = 0;
+        Json::Value packet(Json::objectValue);
+        packet["type"] = "event_message";
+        packet["id"] = "auto-switch-" + std::to_string(++sent);
+        packet["body"]["type"] = "multiple_ct_status";
+        packet["body"]["subType"] = "auto_switch_status";
+        packet["body"]["autoSwitchStatus"] = step.pushed;
+        packet["body"]["hint"] = "";
+        server().push(packet);
+        if (step.pushed == 2)
+            testsupport::pumpFor(1000);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == step.shown; }, 10000))
+            << step.pushed << ": " << presenceShown(title).toStdString();
+    }
+}
+
 TEST_F(ReceptionSessionTitleTest, AnUnreadNoticeDotsTheMessageCentreButton)
 {
     open();
