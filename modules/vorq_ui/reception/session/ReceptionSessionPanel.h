@@ -55,7 +55,6 @@ protected:
     void removeObservers();
     void changePanelWidget(int type);
     void getBroadcastResources();
-    void adjustForLanguage() {}
 
 protected slots:
     void slotSwitchWidget(QString strWidgetName);

@@ -284,11 +284,6 @@ void ReceptionSessionTitle::changeEvent(QEvent* event)
         adjustForLanguage();
 }
 
-void ReceptionSessionTitle::mousePressEvent(QMouseEvent* event)
-{
-    BaseWidget::mousePressEvent(event);
-}
-
 void ReceptionSessionTitle::initConnectSignals()
 {
     connect(d->presence, &StateSwitchWidget::clicked, this, &ReceptionSessionTitle::slotExpandStateSwitchWidget);

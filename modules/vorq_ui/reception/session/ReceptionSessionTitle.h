@@ -54,7 +54,6 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 protected slots:
     void slotModifyPersonalData();
