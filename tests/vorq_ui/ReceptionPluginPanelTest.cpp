@@ -375,6 +375,56 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
     EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kSourcePluginId)));
 }
 
+TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNamesTheTabToChoose)
+{
+    build();
+    ICefWebWidget* reception = receptionPage();
+    ASSERT_TRUE(reception);
+    vorq::IBrowserWidget* browser = panel->browser();
+    const QString assistant = QLatin1String(ReceptionPluginPanelWidget::kAssistantId);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, assistant); }, kAnswerMs));
+    // Closes the assistant's tabs, each the current one once activated; a tab goes once
+    // its page has let it.
+    const auto closeAssistant = [&] {
+        return testsupport::pumpUntil(
+            [&] {
+                if (browser->ActivatePluginTab(PluginPage, assistant))
+                    browser->CloseTab(browser->GetCurrentTabId().GetString());
+                return !browser->HasPluginTab(PluginPage, assistant);
+            },
+            kAnswerMs);
+    };
+    const struct
+    {
+        const char* mainTab;
+        const char* name;
+    } cases[] = {
+        {"mainTab-004", "[coupon]"}, {"mainTab-001", "[firstPage]"}, {"mainTab-999", ""}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainTab);
+        ASSERT_TRUE(closeAssistant());
+        qDeleteAll(panel->findChildren<vorq::Toast*>());
+        Json::Value tab(Json::objectValue);
+        tab["mainTab"] = c.mainTab;
+        receptionMessage(reception, "open_ca_plugin", tab);
+        const QString expected = QStringLiteral("Please manually open the %1 tab").arg(QLatin1String(c.name));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel).contains(expected); }, kAnswerMs))
+            << toastTexts(panel).join('|').toStdString();
+        EXPECT_TRUE(browser->HasPluginTab(PluginPage, assistant));
+    }
+
+    // The discount button of the input box, with the assistant open: its page is told.
+    ICefWebWidget* page = openPluginPage(assistant);
+    ASSERT_TRUE(page);
+    qDeleteAll(panel->findChildren<vorq::Toast*>());
+    panel->slotReceptOpenDiscount(QString(), {"mainTab-004", "", ""});
+    const Json::Value told = awaitCall(page, "setCATabInfo");
+    ASSERT_TRUE(told.isArray());
+    EXPECT_EQ(told[0]["mainTab"].asString(), "mainTab-004");
+    EXPECT_TRUE(toastTexts(panel).isEmpty());
+}
+
 TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
 {
     build();
