@@ -500,6 +500,13 @@ TEST_F(ReceptionPluginPanelTest, ACacheIsReadByItsOwnPluginOnlyAndNeverLogged)
     EXPECT_EQ(answer[0]["content"].asString(), secret);
     EXPECT_EQ(answer[0]["pluginId"].asString(), "cache-owner");
     EXPECT_FALSE(answer[0]["sessionId"].asString().empty());
+    // A report naming the customer is recorded, its log line without the pin.
+    Json::Value report(Json::objectValue);
+    report["pin"] = pin;
+    report["msg"] = "rendered";
+    pluginCall(keeper, "RequestInfoReport", json(report));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return log.text().find("plugin info report") != std::string::npos; },
+                                       kAnswerMs));
     testsupport::pumpFor(500);
     EXPECT_EQ(calls(other, "ReceiveWebPageCache").size(), 0u);
     EXPECT_EQ(calls(keeper, "ReceiveWebPageCache").size(), 1u);
