@@ -17,6 +17,7 @@
 #include "vorq_browser/browser/ToolsClickProcess.h"
 #include "vorq_browser/browser/WebContainer.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -261,7 +262,7 @@ TEST_F(ReceptionPluginPanelTest, ThePluginsOfTheLastRunReopenAfterFiveSeconds)
     VORQCore::shareInstance()->settingService()->setPluginOpenInfo("{\"PluginOpenInfo\": [");
     build();
     ASSERT_TRUE(panel->browser());
-    const QString assistant = QLatin1String(ReceptionPluginPanelWidget::kAssistantId);
+    const QString assistant = vorq::kAssistant;
     testsupport::pumpFor(3000);
     EXPECT_FALSE(panel->browser()->HasPluginTab(PluginPage, assistant)) << "opened before its time";
     EXPECT_TRUE(testsupport::pumpUntil([&] { return panel->browser()->HasPluginTab(PluginPage, assistant); },
@@ -306,7 +307,7 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
     // The start's reopening of the assistant first, so that it replaces none of the
     // pages below.
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return panel->browser()->HasPluginTab(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kAssistantId)); },
+        [&] { return panel->browser()->HasPluginTab(PluginPage, vorq::kAssistant); },
         kAnswerMs));
     ICefWebWidget* asking = openPluginPage(QStringLiteral("asking"));
     ASSERT_TRUE(asking);
@@ -350,7 +351,7 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
 
     // The reception page's assistant requests: an open assistant is made current and told
     // the tab; the source request reaches the source plug-in's page.
-    ICefWebWidget* assistant = openPluginPage(QLatin1String(ReceptionPluginPanelWidget::kAssistantId));
+    ICefWebWidget* assistant = openPluginPage(vorq::kAssistant);
     ICefWebWidget* source = openPluginPage(QLatin1String(ReceptionPluginPanelWidget::kSourcePluginId));
     ICefWebWidget* reception = receptionPage();
     ASSERT_TRUE(assistant && source && reception);
@@ -368,7 +369,7 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
     EXPECT_EQ(told[0]["param"].asString(), param);
     EXPECT_TRUE(
         uiharness::evaluate(uiharness::pageOf(assistant), QStringLiteral("window.injected === undefined")).toBool());
-    EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kAssistantId)));
+    EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, vorq::kAssistant));
 
     receptionMessage(reception, "open_velmor_source_plugin", Json::Value(Json::objectValue));
     EXPECT_TRUE(awaitCall(source, "SetVELMORSourceClick").isArray());
@@ -381,7 +382,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
     ICefWebWidget* reception = receptionPage();
     ASSERT_TRUE(reception);
     vorq::IBrowserWidget* browser = panel->browser();
-    const QString assistant = QLatin1String(ReceptionPluginPanelWidget::kAssistantId);
+    const QString assistant = vorq::kAssistant;
     ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, assistant); }, kAnswerMs));
     // Closes the assistant's tabs, each the current one once activated; a tab goes once
     // its page has let it.
