@@ -258,15 +258,36 @@ TEST_F(ReceptionPluginPanelTest, TheListTabFollowsTheConfiguration)
 
 TEST_F(ReceptionPluginPanelTest, ThePluginsOfTheLastRunReopenAfterFiveSeconds)
 {
-    // A saved list that does not parse reopens the customer assistant alone.
-    VORQCore::shareInstance()->settingService()->setPluginOpenInfo("{\"PluginOpenInfo\": [");
-    build();
-    ASSERT_TRUE(panel->browser());
-    const QString assistant = vorq::kAssistant;
-    testsupport::pumpFor(3000);
-    EXPECT_FALSE(panel->browser()->HasPluginTab(PluginPage, assistant)) << "opened before its time";
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel->browser()->HasPluginTab(PluginPage, assistant); },
-                                       kAnswerMs));
+    // A saved list that does not parse reopens the customer assistant alone; a known
+    // plug-in reopens with the assistant after it.
+    const struct
+    {
+        const char* saved;
+        QStringList reopened;
+    } cases[] = {
+        {"{\"PluginOpenInfo\": [", {vorq::kAssistant}},
+        {"{\"PluginOpenInfo\": [\"host-delivery\"]}", {QStringLiteral("host-delivery"), vorq::kAssistant}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        delete panel;
+        VORQCore::shareInstance()->settingService()->setPluginOpenInfo(c.saved);
+        build();
+        ASSERT_TRUE(panel->browser());
+        vorq::IBrowserWidget* browser = panel->browser();
+        testsupport::pumpFor(3000);
+        for (const QString& id : c.reopened)
+            EXPECT_FALSE(browser->HasPluginTab(PluginPage, id)) << "opened before its time: " << id.toStdString();
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                for (const QString& id : c.reopened) {
+                    if (!browser->HasPluginTab(PluginPage, id))
+                        return false;
+                }
+                return true;
+            },
+            kAnswerMs));
+    }
 }
 
 TEST_F(ReceptionPluginPanelTest, TheAssistantAddressIsFetchedAtMostOnceInThirtySecondsAfterASuccess)
