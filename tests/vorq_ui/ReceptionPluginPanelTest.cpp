@@ -17,6 +17,7 @@
 #include "vorq_browser/browser/ToolsClickProcess.h"
 #include "vorq_browser/browser/WebContainer.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -257,15 +258,36 @@ TEST_F(ReceptionPluginPanelTest, TheListTabFollowsTheConfiguration)
 
 TEST_F(ReceptionPluginPanelTest, ThePluginsOfTheLastRunReopenAfterFiveSeconds)
 {
-    // A saved list that does not parse reopens the customer assistant alone.
-    VORQCore::shareInstance()->settingService()->setPluginOpenInfo("{\"PluginOpenInfo\": [");
-    build();
-    ASSERT_TRUE(panel->browser());
-    const QString assistant = QLatin1String(ReceptionPluginPanelWidget::kAssistantId);
-    testsupport::pumpFor(3000);
-    EXPECT_FALSE(panel->browser()->HasPluginTab(PluginPage, assistant)) << "opened before its time";
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel->browser()->HasPluginTab(PluginPage, assistant); },
-                                       kAnswerMs));
+    // A saved list that does not parse reopens the customer assistant alone; a known
+    // plug-in reopens with the assistant after it.
+    const struct
+    {
+        const char* saved;
+        QStringList reopened;
+    } cases[] = {
+        {"{\"PluginOpenInfo\": [", {vorq::kAssistant}},
+        {"{\"PluginOpenInfo\": [\"host-delivery\"]}", {QStringLiteral("host-delivery"), vorq::kAssistant}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        delete panel;
+        VORQCore::shareInstance()->settingService()->setPluginOpenInfo(c.saved);
+        build();
+        ASSERT_TRUE(panel->browser());
+        vorq::IBrowserWidget* browser = panel->browser();
+        testsupport::pumpFor(3000);
+        for (const QString& id : c.reopened)
+            EXPECT_FALSE(browser->HasPluginTab(PluginPage, id)) << "opened before its time: " << id.toStdString();
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] {
+                for (const QString& id : c.reopened) {
+                    if (!browser->HasPluginTab(PluginPage, id))
+                        return false;
+                }
+                return true;
+            },
+            kAnswerMs));
+    }
 }
 
 TEST_F(ReceptionPluginPanelTest, TheAssistantAddressIsFetchedAtMostOnceInThirtySecondsAfterASuccess)
@@ -306,7 +328,7 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
     // The start's reopening of the assistant first, so that it replaces none of the
     // pages below.
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return panel->browser()->HasPluginTab(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kAssistantId)); },
+        [&] { return panel->browser()->HasPluginTab(PluginPage, vorq::kAssistant); },
         kAnswerMs));
     ICefWebWidget* asking = openPluginPage(QStringLiteral("asking"));
     ASSERT_TRUE(asking);
@@ -350,7 +372,7 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
 
     // The reception page's assistant requests: an open assistant is made current and told
     // the tab; the source request reaches the source plug-in's page.
-    ICefWebWidget* assistant = openPluginPage(QLatin1String(ReceptionPluginPanelWidget::kAssistantId));
+    ICefWebWidget* assistant = openPluginPage(vorq::kAssistant);
     ICefWebWidget* source = openPluginPage(QLatin1String(ReceptionPluginPanelWidget::kSourcePluginId));
     ICefWebWidget* reception = receptionPage();
     ASSERT_TRUE(assistant && source && reception);
@@ -368,11 +390,61 @@ TEST_F(ReceptionPluginPanelTest, PagesOpenAndActivatePlugins)
     EXPECT_EQ(told[0]["param"].asString(), param);
     EXPECT_TRUE(
         uiharness::evaluate(uiharness::pageOf(assistant), QStringLiteral("window.injected === undefined")).toBool());
-    EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kAssistantId)));
+    EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, vorq::kAssistant));
 
     receptionMessage(reception, "open_velmor_source_plugin", Json::Value(Json::objectValue));
     EXPECT_TRUE(awaitCall(source, "SetVELMORSourceClick").isArray());
     EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kSourcePluginId)));
+}
+
+TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNamesTheTabToChoose)
+{
+    build();
+    ICefWebWidget* reception = receptionPage();
+    ASSERT_TRUE(reception);
+    vorq::IBrowserWidget* browser = panel->browser();
+    const QString assistant = vorq::kAssistant;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, assistant); }, kAnswerMs));
+    // Closes the assistant's tabs, each the current one once activated; a tab goes once
+    // its page has let it.
+    const auto closeAssistant = [&] {
+        return testsupport::pumpUntil(
+            [&] {
+                if (browser->ActivatePluginTab(PluginPage, assistant))
+                    browser->CloseTab(browser->GetCurrentTabId().GetString());
+                return !browser->HasPluginTab(PluginPage, assistant);
+            },
+            kAnswerMs);
+    };
+    const struct
+    {
+        const char* mainTab;
+        const char* name;
+    } cases[] = {
+        {"mainTab-004", "[coupon]"}, {"mainTab-001", "[firstPage]"}, {"mainTab-999", ""}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainTab);
+        ASSERT_TRUE(closeAssistant());
+        qDeleteAll(panel->findChildren<vorq::Toast*>());
+        Json::Value tab(Json::objectValue);
+        tab["mainTab"] = c.mainTab;
+        receptionMessage(reception, "open_ca_plugin", tab);
+        const QString expected = QStringLiteral("Please manually open the %1 tab").arg(QLatin1String(c.name));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel).contains(expected); }, kAnswerMs))
+            << toastTexts(panel).join('|').toStdString();
+        EXPECT_TRUE(browser->HasPluginTab(PluginPage, assistant));
+    }
+
+    // The discount button of the input box, with the assistant open: its page is told.
+    ICefWebWidget* page = openPluginPage(assistant);
+    ASSERT_TRUE(page);
+    qDeleteAll(panel->findChildren<vorq::Toast*>());
+    panel->slotReceptOpenDiscount(QString(), {"mainTab-004", "", ""});
+    const Json::Value told = awaitCall(page, "setCATabInfo");
+    ASSERT_TRUE(told.isArray());
+    EXPECT_EQ(told[0]["mainTab"].asString(), "mainTab-004");
+    EXPECT_TRUE(toastTexts(panel).isEmpty());
 }
 
 TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
@@ -450,6 +522,13 @@ TEST_F(ReceptionPluginPanelTest, ACacheIsReadByItsOwnPluginOnlyAndNeverLogged)
     EXPECT_EQ(answer[0]["content"].asString(), secret);
     EXPECT_EQ(answer[0]["pluginId"].asString(), "cache-owner");
     EXPECT_FALSE(answer[0]["sessionId"].asString().empty());
+    // A report naming the customer is recorded, its log line without the pin.
+    Json::Value report(Json::objectValue);
+    report["pin"] = pin;
+    report["msg"] = "rendered";
+    pluginCall(keeper, "RequestInfoReport", json(report));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return log.text().find("plugin info report") != std::string::npos; },
+                                       kAnswerMs));
     testsupport::pumpFor(500);
     EXPECT_EQ(calls(other, "ReceiveWebPageCache").size(), 0u);
     EXPECT_EQ(calls(keeper, "ReceiveWebPageCache").size(), 1u);

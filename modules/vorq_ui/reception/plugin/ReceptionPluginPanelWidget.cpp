@@ -36,10 +36,10 @@
 namespace vorq {
 
 const char ReceptionPluginPanelWidget::kBrowserName[] = "plugin_browser";
-const char ReceptionPluginPanelWidget::kAssistantId[] = "101";
 const char ReceptionPluginPanelWidget::kSourcePluginId[] = "06c02e60-21e1-4767-9167-6f1c2f068f51";
 const char ReceptionPluginPanelWidget::kQxrPluginId[] = "a39d585e-9092-5f57-bf59-c78e5591a429";
 const char ReceptionPluginPanelWidget::kQxrTestPluginId[] = "951ded9e-3a4d-49c1-93c1-8cae33d3d5e1";
+const char ReceptionPluginPanelWidget::kAssistantHelperId[] = "4ef41628-aa0f-4542-b39d-93aad15bdbcf";
 const char ReceptionPluginPanelWidget::kExpiredPageId[] = "plugin_expire_page";
 
 namespace {
@@ -198,7 +198,7 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
         if (!settings || QString::fromStdString(settings->getPluginCAABConfigUrl()) == url)
             return;
         settings->setPluginCAABConfigUrl(url.toStdString(), nullptr);
-        VORQBrowser::Instance()->ReOpenPlugin(latin(kAssistantId));
+        VORQBrowser::Instance()->ReOpenPlugin(kAssistant);
     });
 }
 
@@ -214,7 +214,7 @@ void ReceptionPluginPanelWidget::openDefaultUrl()
         if (JSONUtils::parseJSON(saved, info))
             JSONUtils::optStringArray("PluginOpenInfo", info, plugins);
         if (plugins.empty())
-            plugins.emplace_back(kAssistantId);
+            plugins.push_back(kAssistant.toStdString());
     }
     if (!plugins.empty() && m_tools) {
         m_tools->openSavedPlugin(plugins);
@@ -287,7 +287,7 @@ void ReceptionPluginPanelWidget::openAssistantTab(const QString& requested, cons
     QString pluginId = requested;
     if (pluginId.isEmpty()) {
         LOG_INFO("ReceptOpenCAPlugin get plugin id is empty");
-        pluginId = latin(kAssistantId);
+        pluginId = kAssistant;
     }
     if (!m_browser)
         return;

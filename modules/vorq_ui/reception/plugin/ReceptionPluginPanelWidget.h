@@ -31,10 +31,13 @@ class VORQ_UI_EXPORT ReceptionPluginPanelWidget : public BaseWidget, public IDpi
     Q_OBJECT
 public:
     static const char kBrowserName[];
-    static const char kAssistantId[];
+    // The customer assistant is vorq::kAssistant; these are the other plug-ins the
+    // workbench addresses by id: the AI assistant's source, the order plug-in (and its
+    // test build) and the assistant's helper, and the tab of expired plug-in pages.
     static const char kSourcePluginId[];
     static const char kQxrPluginId[];
     static const char kQxrTestPluginId[];
+    static const char kAssistantHelperId[];
     static const char kExpiredPageId[];
     // The reopening of the last run's plug-ins and the assistant address's first fetch
     // wait this long after the start; a fetch within the refresh gap of a successful one
