@@ -16,6 +16,7 @@
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/search/SearchAllWidget.h"
 #include "vorq_ui/search/SearchPopupWidget.h"
+#include "vorq_ui/title/DataSortDialog.h"
 #include "vorq_ui/title/MainDataWidget.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/InfoTipWidget.h"
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -41,7 +43,8 @@ using namespace vorq;
 
 namespace receptioncentertoptest {
 
-class NoWindow : public IWidgetViewDelegate
+// The main window's side: the pages the strip asked it to show.
+class RecordingWindow : public IWidgetViewDelegate
 {
 public:
     bool isFullScreen() override { return false; }
@@ -49,7 +52,9 @@ public:
     void minimizeMainWindow() override {}
     void showMainWindow() override {}
     void panelSplitterDrag(int, int) override {}
-    void changePanelWidget(const QString&) override {}
+    void changePanelWidget(const QString& name) override { pages << name; }
+
+    QStringList pages;
 };
 
 // The reception screen's panel switches the session service announces: their kinds.
@@ -155,7 +160,7 @@ protected:
     }
 
     QWidget m_host;
-    QSharedPointer<NoWindow> m_window = QSharedPointer<NoWindow>::create();
+    QSharedPointer<RecordingWindow> m_window = QSharedPointer<RecordingWindow>::create();
     QPointer<ReceptionCenterTop> m_strip;
 };
 
@@ -228,6 +233,17 @@ TEST_F(ReceptionCenterTopTest, FigureClicksJumpToTheirCustomersOrOpenThePanel)
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] { return standIn().gatewayCalls("getWaiterReceptionRealTimeData") > asked; }, 10000));
     EXPECT_EQ(switches.kinds().size(), 2u);
+
+    // The panel's "more" asks the window for the data page; its sort button closes it for
+    // the sort dialog.
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("SeeMoreBtn")), Qt::LeftButton);
+    EXPECT_EQ(m_window->pages, QStringList{"Data"});
+    strip->expandButton()->click();
+    ASSERT_TRUE(panel->isVisible());
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("SortBtn")), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->findChild<DataSortDialog*>() != nullptr; }));
+    strip->findChild<DataSortDialog*>()->close();
 }
 
 // The figures are asked for again at every poll of the strip, never more often.

@@ -19,6 +19,7 @@
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/session/ReceptionSessionPanel.h"
 #include "vorq_ui/title/MainDataWidget.h"
@@ -27,8 +28,12 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/TextEdit.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -294,6 +299,18 @@ TEST_F(ReceptionContainerTest, ChatLayoutsPassAndTheQuickRepliesFollowTheirButto
     }
     emit quick->sigQuickReplyFold();
     EXPECT_FALSE(quick->isVisible());
+
+    // A chosen phrase goes into the input box; one without a text, even with a picture,
+    // is dropped.
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("reply.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    auto* text = container->chatPanel()->editBox()->textEdit();
+    emit quick->sigSelectedQuickReply(1, 7, 8, QString(), QString(), picture);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_FALSE(text->toHtml().contains(QStringLiteral("<img")));
+    emit quick->sigSelectedQuickReply(1, 7, 9, QStringLiteral("Thanks for waiting"), QString(), QString());
+    EXPECT_EQ(text->toPlainText().trimmed().toStdString(), "Thanks for waiting");
 }
 
 // The strip's figures of customers without an order or payment turn the session column to
