@@ -4,7 +4,8 @@
 // rows, a QWebEngineView loading the same list page and a QTreeView. Each turn runs from
 // construction to the list page's load end with the screen drawn once. Goal: the
 // reception screen within 2x of the bare one. The screen's run with argument 0 leaves the
-// list page out (its columns filled and drawn only), to tell the page's part.
+// list page out (its columns filled and drawn only), and the plug-in column's run loads the
+// list page in that column alone, to tell the page's part.
 // Run alone, as it starts the engine with the workbench:
 //   bin/vorq_ui_bench --benchmark_filter=ReceptionScreen
 #include "UiHarness.h"
@@ -87,6 +88,19 @@ bool populated(benchmark::State& state)
     return true;
 }
 
+// The list page opened as the column's list tab.
+vorq::ICefWebWidget* openList(vorq::ReceptionPluginPanelWidget* column)
+{
+    vorq::IBrowserWidget* browser = column->browser();
+    if (!browser)
+        return nullptr;
+    const vorq::BrowserResult opened =
+        browser->OpenUrl(listPage(), true, -1, QLatin1String(vorq::PluginListWebConfig::kListPluginId), PluginPage,
+                         column->toolsProcess()->getToolsHandler(), false);
+    vorq::TabContainer* tab = opened.GetSuccess() ? browser->GetWebContainer(opened.GetString()) : nullptr;
+    return tab ? tab->GetWebKernal() : nullptr;
+}
+
 bool pageLoaded(vorq::ICefWebWidget* page)
 {
     if (!page || !page->GetCefWebView())
@@ -109,16 +123,8 @@ void BM_ReceptionScreenContainer(benchmark::State& state)
         screen->show();
         vorq::TreeWidget* sessions = screen->sessionPanel()->consultingPage()->onlineTree();
         VORQCore::shareInstance()->sessionService()->switchSession(false, open);
-        vorq::IBrowserWidget* browser = screen->pluginPanel()->browser();
-        vorq::ICefWebWidget* list = nullptr;
         const bool withPage = state.range(0) == 1;
-        if (browser && withPage) {
-            const vorq::BrowserResult opened =
-                browser->OpenUrl(listPage(), true, -1, QLatin1String(vorq::PluginListWebConfig::kListPluginId),
-                                 PluginPage, screen->pluginPanel()->toolsProcess()->getToolsHandler(), false);
-            vorq::TabContainer* tab = opened.GetSuccess() ? browser->GetWebContainer(opened.GetString()) : nullptr;
-            list = tab ? tab->GetWebKernal() : nullptr;
-        }
+        vorq::ICefWebWidget* list = withPage ? openList(screen->pluginPanel()) : nullptr;
         if ((withPage && !pageLoaded(list))
             || !testsupport::pumpUntil(
                 [&] {
@@ -138,6 +144,28 @@ void BM_ReceptionScreenContainer(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReceptionScreenContainer)->Arg(1)->Arg(0)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReceptionScreenPluginColumn(benchmark::State& state)
+{
+    if (!populated(state))
+        return;
+    for (auto _ : state) {
+        auto column = std::make_unique<vorq::ReceptionPluginPanelWidget>();
+        column->resize(360, 720);
+        column->show();
+        if (!pageLoaded(openList(column.get()))) {
+            state.SkipWithError("the list page did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(column->grab());
+        state.PauseTiming();
+        column.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::pumpFor(20);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReceptionScreenPluginColumn)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The bare screen: the same columns of plain views, the same page.
 void BM_ReceptionScreenBare(benchmark::State& state)
