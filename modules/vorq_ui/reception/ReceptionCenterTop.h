@@ -44,6 +44,8 @@ public:
     ~ReceptionCenterTop() override;
 
     void init();
+    // The widgets, once; init runs it.
+    void initUi();
     void adjustForDpi() override;
     // The waiter service's observer hands every new list of figures (and the new-figure
     // dot) to it.
@@ -60,7 +62,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 protected slots:
@@ -73,7 +74,6 @@ protected slots:
     void slotJoinGroup(QGroupInfo* info);
 
 private:
-    void initUi();
     void initForDpi();
     void initConnectSignals();
     void adjustForLanguage();

@@ -84,6 +84,7 @@ public:
     QuickReplyPanel* quickReplyPanel = nullptr;
     ReceptionPluginPanelWidget* pluginPanel = nullptr;
     bool built = false;
+    bool started = false;
 
     // The records the chat panel's children ask the main window through: each call
     // locks the window's delegate and does nothing once the window dropped it.
@@ -125,7 +126,9 @@ ReceptionContainerWidget::~ReceptionContainerWidget()
 void ReceptionContainerWidget::init()
 {
     LOG_INFO("vorq::ReceptionContainerWidget::init" << " enter");
-    if (!d->built) {
+    // Once: a second call would register a second login observer.
+    if (!d->started) {
+        d->started = true;
         initUi();
         initForDpi();
         initReceptionLayout();
