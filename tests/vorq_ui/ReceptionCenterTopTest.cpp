@@ -246,6 +246,29 @@ TEST_F(ReceptionCenterTopTest, FigureClicksJumpToTheirCustomersOrOpenThePanel)
     strip->findChild<DataSortDialog*>()->close();
 }
 
+// With the analytics collector listening from the start.
+class ReceptionCenterTopEventsTest : public ReceptionCenterTopTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        ReceptionCenterTopTest::SetUp();
+    }
+};
+
+// Opening the data panel is recorded.
+TEST_F(ReceptionCenterTopEventsTest, OpeningTheDataPanelIsRecorded)
+{
+    serveFigures(false);
+    ReceptionCenterTop* strip = makeStrip();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->expandButton()->isVisible(); }, 15000));
+    EXPECT_FALSE(UsageEvents::clicks().contains(QStringLiteral("Tallo_Data_Details ")));
+    QTest::mouseClick(strip->expandButton(), Qt::LeftButton);
+    ASSERT_NE(strip->dataPanel(), nullptr);
+    EXPECT_TRUE(UsageEvents::arrived(QStringLiteral("Tallo_Data_Details "))) << UsageEvents::received();
+}
+
 // The figures are asked for again at every poll of the strip, never more often.
 TEST_F(ReceptionCenterTopTest, TheFiguresArePolled)
 {
