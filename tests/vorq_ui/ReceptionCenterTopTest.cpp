@@ -279,10 +279,11 @@ TEST_F(ReceptionCenterTopTest, TheFiguresArePolled)
     makeStrip();
     testsupport::pumpFor(200);
     const int before = standIn().gatewayCalls("getWaiterReceptionRealTimeData");
-    QTest::qWait(1000);
+    QTest::qWait(1500);
+    // Five ticks at most, and the core's own pull after the login may fall in between.
     const int polls = standIn().gatewayCalls("getWaiterReceptionRealTimeData") - before;
     EXPECT_GE(polls, 2);
-    EXPECT_LE(polls, 4);
+    EXPECT_LE(polls, 6);
     WorkbenchTimings::set(WorkbenchTimings());
 }
 
