@@ -47,9 +47,6 @@ namespace vorq {
 
 namespace {
 
-// The merchant avatar the host workbench shows when neither the user nor the shop has one.
-const char kDefaultVenderAvatarUrl[] = "https://static.zorvan.com/vender/default_avatar.png";
-
 constexpr int kOnline = 1;
 constexpr int kSuspended = 3;
 constexpr int kOffline = 6;
@@ -549,14 +546,14 @@ void ReceptionSessionTitle::refreshParvuAvatar()
     ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
     if (!host)
         return;
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     std::string url = d->channelAvatarUrl.toStdString();
     if (url.empty()) {
-        const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
         if (const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr)
             url = waiter->venderAvatarUrl();
     }
-    if (url.empty())
-        url = kDefaultVenderAvatarUrl;
+    if (url.empty() && core)
+        url = core->getCoreConfig().defaultVenderAvatarUrl;
     host->baseInfoChanged(url);
 }
 
