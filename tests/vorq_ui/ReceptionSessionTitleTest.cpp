@@ -388,22 +388,32 @@ TEST_F(ReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)
     server().push(assistance);
     auto* robotText = title->robotSwitch()->findChild<Label*>(QStringLiteral("StateText"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return title->robotSwitch()->isVisible(); }, 15000));
-    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("normal"));
-    QSignalSpy offline(AppSetting::instance(), &AppSetting::sigSwitchOffline);
-    choose(openPopup(), 6);
-    presence = "offline";
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return offline.count() == 1; }, 15000));
-    EXPECT_EQ(offline.at(0).at(0).toInt(), 1);
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "offline"; }, 10000));
-    EXPECT_TRUE(testsupport::pumpUntil([] { return !authenticated(); }, 10000));
-    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("disable"));
+    EXPECT_EQ(robotText->property("state").toString().toStdString(), "normal");
+    const devserver::PacketHandler out = server().handlerOf("out");
+    // The logout's answer: the agent offline, or held offline by the server.
+    for (const int held : {0, 2}) {
+        server().handle("out", [held](const Json::Value&) {
+            Json::Value body(Json::objectValue);
+            body["sysOfflineStatus"] = held;
+            return devserver::Reply::body(body, "out_result");
+        });
+        QSignalSpy offline(AppSetting::instance(), &AppSetting::sigSwitchOffline);
+        choose(openPopup(), 6);
+        presence = "offline";
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return offline.count() == 1; }, 15000)) << held;
+        EXPECT_EQ(offline.at(0).at(0).toInt(), held == 2 ? -48 : 1);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "offline"; }, 10000)) << held;
+        EXPECT_TRUE(testsupport::pumpUntil([] { return !authenticated(); }, 10000)) << held;
+        EXPECT_EQ(robotText->property("state").toString().toStdString(), "disable") << held;
 
-    choose(openPopup(), 1);
-    EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
-    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("normal"));
-    presence = presenceShown(title).toStdString();
-    EXPECT_EQ(offline.count(), 1) << "going online tells no offline code";
+        choose(openPopup(), 1);
+        EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000)) << held;
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000)) << held;
+        EXPECT_EQ(robotText->property("state").toString().toStdString(), "normal") << held;
+        presence = presenceShown(title).toStdString();
+        EXPECT_EQ(offline.count(), 1) << "going online tells no offline code";
+    }
+    server().handle("out", out);
 }
 
 class ReceptionSessionTitleGoldenTest : public ReceptionSessionTitleTest, public ::testing::WithParamInterface<int>

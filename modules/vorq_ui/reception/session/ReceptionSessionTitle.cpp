@@ -50,6 +50,7 @@ namespace {
 constexpr int kOnline = 1;
 constexpr int kSuspended = 3;
 constexpr int kOffline = 6;
+constexpr int kHeldOffline = -48;
 
 struct MallBadge
 {
@@ -426,13 +427,16 @@ void ReceptionSessionTitle::slotSwitchUserState(int iMainStateValue, int iSubSta
             if (AppSetting* settings = AppSetting::instance())
                 emit settings->sigSwitchOffline(code);
         }
-        // A refused switch leaves the assistance switch as the presence it still has.
-        if (code != 1)
-            return;
+        // The login service answers a logout with 1, or with kHeldOffline when the server keeps
+        // the agent offline; a switch to online or suspended with 0 once the server took it and
+        // 1 when it waits for the next login (or was refused while connected, so not offline).
+        // Anything else failed: the assistance switch and the store's offer stay as they are.
         if (requested == kOffline) {
+            if (code != 1 && code != kHeldOffline)
+                return;
             d->robot->setOfflineState(true);
             VobDialog::showDialog(this, QString::fromLatin1(VobDialog::kReceptionEntry));
-        } else if (requested == kOnline || requested == kSuspended) {
+        } else if ((requested == kOnline || requested == kSuspended) && code >= 0) {
             d->robot->setOfflineState(false);
         }
     });
