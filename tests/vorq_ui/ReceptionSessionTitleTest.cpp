@@ -9,10 +9,12 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/NetworkService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/reception/session/ReceptionSessionTitle.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/title/PersonalDataDialog.h"
 #include "vorq_ui/title/RobotSwitchWidget.h"
 #include "vorq_ui/title/UserStateItemWidget.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
@@ -21,6 +23,7 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/UserHeadWidget.h"
 
 #include <json/json.h>
 
@@ -306,6 +309,23 @@ TEST_F(ReceptionSessionTitleTest, AnUnreadNoticeDotsTheMessageCentreButton)
     EXPECT_EQ(dot->size(), DpiTool::scaleDefault(QSize(6, 6)));
     const QPoint button = title->messageCentreButton()->mapTo(title, QPoint(0, 0));
     EXPECT_EQ(dot->pos(), button + QPoint(DpiTool::scaleDefault(6), 0));
+}
+
+TEST_F(ReceptionSessionTitleTest, TheAvatarAndTheEncouragementButtonOpenThePersonalData)
+{
+    open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !title->accountLabel()->text().isEmpty(); }, 10000));
+    const QUserInfo me = VORQCore::shareInstance()->currentUser();
+    EXPECT_EQ(title->accountLabel()->text(), me.pin);
+    for (QWidget* control : {static_cast<QWidget*>(title->avatar()), static_cast<QWidget*>(title->encourageButton())}) {
+        QTest::mouseClick(control, Qt::LeftButton);
+        QList<PersonalDataDialog*> dialogs = title->findChildren<PersonalDataDialog*>();
+        ASSERT_EQ(dialogs.size(), 1) << control->metaObject()->className();
+        auto* count = dialogs[0]->findChild<QLabel*>(QStringLiteral("CountLabel"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_TRUE(count->text().contains(QString::number(quint16(me.encourage)))) << count->text().toStdString();
+        delete dialogs[0];
+    }
 }
 
 // The presence popup opens under the indicator: a window system places it.

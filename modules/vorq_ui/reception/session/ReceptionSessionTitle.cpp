@@ -96,7 +96,8 @@ struct ReceptionSessionTitle::Private
     QString appId;
     QString channelAvatarUrl;
     QString avatarPath;
-    quint16 userFlags = 0;
+    // The agent's encouragement count as the user record stores it.
+    quint16 encourageCount = 0;
     QLoginObserver* loginObserver = nullptr;
     int mallStatusValue = -1;
     QString mallStatusText;
@@ -539,7 +540,7 @@ void ReceptionSessionTitle::updateUserPin(const QUserInfo& user, const QString& 
     d->appId = user.app;
     d->channelAvatarUrl = avatarUrl;
     d->avatarPath = user.avatar;
-    d->userFlags = quint16(user.extraFlag);
+    d->encourageCount = quint16(user.encourage);
     d->account->setText(user.pin);
     d->avatar->updateLogo(d->avatarPath, d->appId);
     refreshParvuAvatar();
@@ -582,7 +583,7 @@ void ReceptionSessionTitle::showEncourageGifLabel(int)
 
 void ReceptionSessionTitle::openPersonalData(const char* clickId)
 {
-    auto* dialog = new PersonalDataDialog(d->appId, d->account->text(), d->avatarPath, d->userFlags, this);
+    auto* dialog = new PersonalDataDialog(d->appId, d->account->text(), d->avatarPath, d->encourageCount, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     VORQCore::clickBuryingPoint(clickId);
