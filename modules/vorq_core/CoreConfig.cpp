@@ -107,6 +107,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "TestUrlCfg/analyticsUrl", config.analyticsUrl);
     keep(settings, "TestUrlCfg/analyticsPolicyUrl", config.analyticsPolicyUrl);
     keep(settings, "TestUrlCfg/upgradeUrl", config.upgradeUrl);
+    keep(settings, "TestUrlCfg/defaultVenderAvatarUrl", config.defaultVenderAvatarUrl);
     keep(settings, "TestUrlCfg/publicAddressUrl", config.publicAddressUrl);
     keep(settings, "TestUrlCfg/pluginHostUrl", config.pluginHostUrl);
     keep(settings, "TestUrlCfg/pluginLogUrl", config.pluginLogUrl);

@@ -65,6 +65,8 @@ public:
     std::string upgradeUrl = "https://upgrade.zorvan.com";
     // The product's web site, where an agent can fetch an installer by hand.
     std::string websiteUrl = "https://tallo.zorvan.com";
+    // The merchant avatar the host workbench shows when neither the user nor the shop has one.
+    std::string defaultVenderAvatarUrl = "https://static.zorvan.com/vender/default_avatar.png";
     // The maker's account-security site, where an agent recovers a forgotten password.
     std::string accountSecurityUrl = "https://safe.zorvan.com";
     std::string publicAddressUrl = "https://ip.zorvan.com/";

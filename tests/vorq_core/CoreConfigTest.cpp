@@ -151,6 +151,7 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
                     "assistantUrl=http://127.0.0.1:9\nsummaryUrl=http://127.0.0.1:10\n"
                     "pluginLogUrl=http://127.0.0.1:11\npassportUrl=http://127.0.0.1:12\n"
                     "eidUrl=http://127.0.0.1:13\neidTestUrl=http://127.0.0.1:14\n"
+                    "defaultVenderAvatarUrl=http://127.0.0.1:15/avatar.png\n"
                     "[CipherCfg]\nPinKey=Ab3-Xy9z\nCipherKey=00112233445566778899AABBCCDDEEFF\n"
                     "DefaultConnectKey=FFEEDDCCBBAA99887766554433221100\nPassportSignKey=0123456789abcdef\n"
                     "EidKey=abcdefgh12345678\nEidChainingValue=1111222233334444\n"
@@ -162,6 +163,7 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     EXPECT_EQ(config.analyticsUrl, "http://127.0.0.1:4/log");
     EXPECT_EQ(config.analyticsPolicyUrl, "http://127.0.0.1:4/policy");
     EXPECT_EQ(config.upgradeUrl, "http://127.0.0.1:5");
+    EXPECT_EQ(config.defaultVenderAvatarUrl, "http://127.0.0.1:15/avatar.png");
     EXPECT_EQ(config.publicAddressUrl, "http://127.0.0.1:6/");
     EXPECT_EQ(config.pluginHostUrl, "http://127.0.0.1:7");
     EXPECT_EQ(config.locateUrl, "http://127.0.0.1:8/locate");
@@ -212,6 +214,7 @@ TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
     ASSERT_TRUE(empty.apply(kept, version));
     const CoreConfig defaults;
     EXPECT_EQ(kept.upgradeUrl, defaults.upgradeUrl);
+    EXPECT_EQ(kept.defaultVenderAvatarUrl, defaults.defaultVenderAvatarUrl);
     EXPECT_EQ(kept.locateUrl, defaults.locateUrl);
     EXPECT_EQ(kept.cipherKey, defaults.cipherKey);
     EXPECT_EQ(kept.defaultConnectKey, defaults.defaultConnectKey);

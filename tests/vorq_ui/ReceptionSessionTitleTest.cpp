@@ -9,10 +9,12 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/NetworkService.h"
+#include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/reception/session/ReceptionSessionTitle.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/title/PersonalDataDialog.h"
 #include "vorq_ui/title/RobotSwitchWidget.h"
 #include "vorq_ui/title/UserStateItemWidget.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
@@ -21,6 +23,7 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/UserHeadWidget.h"
 
 #include <json/json.h>
 
@@ -308,6 +311,23 @@ TEST_F(ReceptionSessionTitleTest, AnUnreadNoticeDotsTheMessageCentreButton)
     EXPECT_EQ(dot->pos(), button + QPoint(DpiTool::scaleDefault(6), 0));
 }
 
+TEST_F(ReceptionSessionTitleTest, TheAvatarAndTheEncouragementButtonOpenThePersonalData)
+{
+    open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !title->accountLabel()->text().isEmpty(); }, 10000));
+    const QUserInfo me = VORQCore::shareInstance()->currentUser();
+    EXPECT_EQ(title->accountLabel()->text(), me.pin);
+    for (QWidget* control : {static_cast<QWidget*>(title->avatar()), static_cast<QWidget*>(title->encourageButton())}) {
+        QTest::mouseClick(control, Qt::LeftButton);
+        QList<PersonalDataDialog*> dialogs = title->findChildren<PersonalDataDialog*>();
+        ASSERT_EQ(dialogs.size(), 1) << control->metaObject()->className();
+        auto* count = dialogs[0]->findChild<QLabel*>(QStringLiteral("CountLabel"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_TRUE(count->text().contains(QString::number(quint16(me.encourage)))) << count->text().toStdString();
+        delete dialogs[0];
+    }
+}
+
 // The presence popup opens under the indicator: a window system places it.
 class RealWindowsReceptionSessionTitleTest : public ReceptionSessionTitleTest
 {
@@ -388,22 +408,32 @@ TEST_F(ReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)
     server().push(assistance);
     auto* robotText = title->robotSwitch()->findChild<Label*>(QStringLiteral("StateText"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return title->robotSwitch()->isVisible(); }, 15000));
-    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("normal"));
-    QSignalSpy offline(AppSetting::instance(), &AppSetting::sigSwitchOffline);
-    choose(openPopup(), 6);
-    presence = "offline";
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return offline.count() == 1; }, 15000));
-    EXPECT_EQ(offline.at(0).at(0).toInt(), 1);
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "offline"; }, 10000));
-    EXPECT_TRUE(testsupport::pumpUntil([] { return !authenticated(); }, 10000));
-    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("disable"));
+    EXPECT_EQ(robotText->property("state").toString().toStdString(), "normal");
+    const devserver::PacketHandler out = server().handlerOf("out");
+    // The logout's answer: the agent offline, or held offline by the server.
+    for (const int held : {0, 2}) {
+        server().handle("out", [held](const Json::Value&) {
+            Json::Value body(Json::objectValue);
+            body["sysOfflineStatus"] = held;
+            return devserver::Reply::body(body, "out_result");
+        });
+        QSignalSpy offline(AppSetting::instance(), &AppSetting::sigSwitchOffline);
+        choose(openPopup(), 6);
+        presence = "offline";
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return offline.count() == 1; }, 15000)) << held;
+        EXPECT_EQ(offline.at(0).at(0).toInt(), held == 2 ? -48 : 1);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "offline"; }, 10000)) << held;
+        EXPECT_TRUE(testsupport::pumpUntil([] { return !authenticated(); }, 10000)) << held;
+        EXPECT_EQ(robotText->property("state").toString().toStdString(), "disable") << held;
 
-    choose(openPopup(), 1);
-    EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
-    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("normal"));
-    presence = presenceShown(title).toStdString();
-    EXPECT_EQ(offline.count(), 1) << "going online tells no offline code";
+        choose(openPopup(), 1);
+        EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000)) << held;
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000)) << held;
+        EXPECT_EQ(robotText->property("state").toString().toStdString(), "normal") << held;
+        presence = presenceShown(title).toStdString();
+        EXPECT_EQ(offline.count(), 1) << "going online tells no offline code";
+    }
+    server().handle("out", out);
 }
 
 class ReceptionSessionTitleGoldenTest : public ReceptionSessionTitleTest, public ::testing::WithParamInterface<int>

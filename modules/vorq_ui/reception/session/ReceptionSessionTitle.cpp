@@ -47,12 +47,10 @@ namespace vorq {
 
 namespace {
 
-// The merchant avatar the host workbench shows when neither the user nor the shop has one.
-const char kDefaultVenderAvatarUrl[] = "https://static.zorvan.com/vender/default_avatar.png";
-
 constexpr int kOnline = 1;
 constexpr int kSuspended = 3;
 constexpr int kOffline = 6;
+constexpr int kHeldOffline = -48;
 
 struct MallBadge
 {
@@ -98,7 +96,8 @@ struct ReceptionSessionTitle::Private
     QString appId;
     QString channelAvatarUrl;
     QString avatarPath;
-    quint16 userFlags = 0;
+    // The agent's encouragement count as the user record stores it.
+    quint16 encourageCount = 0;
     QLoginObserver* loginObserver = nullptr;
     int mallStatusValue = -1;
     QString mallStatusText;
@@ -429,13 +428,16 @@ void ReceptionSessionTitle::slotSwitchUserState(int iMainStateValue, int iSubSta
             if (AppSetting* settings = AppSetting::instance())
                 emit settings->sigSwitchOffline(code);
         }
-        // A refused switch leaves the assistance switch as the presence it still has.
-        if (code != 1)
-            return;
+        // The login service answers a logout with 1, or with kHeldOffline when the server keeps
+        // the agent offline; a switch to online or suspended with 0 once the server took it and
+        // 1 when it waits for the next login (or was refused while connected, so not offline).
+        // Anything else failed: the assistance switch and the store's offer stay as they are.
         if (requested == kOffline) {
+            if (code != 1 && code != kHeldOffline)
+                return;
             d->robot->setOfflineState(true);
             VobDialog::showDialog(this, QString::fromLatin1(VobDialog::kReceptionEntry));
-        } else if (requested == kOnline || requested == kSuspended) {
+        } else if ((requested == kOnline || requested == kSuspended) && code >= 0) {
             d->robot->setOfflineState(false);
         }
     });
@@ -538,7 +540,7 @@ void ReceptionSessionTitle::updateUserPin(const QUserInfo& user, const QString& 
     d->appId = user.app;
     d->channelAvatarUrl = avatarUrl;
     d->avatarPath = user.avatar;
-    d->userFlags = quint16(user.extraFlag);
+    d->encourageCount = quint16(user.encourage);
     d->account->setText(user.pin);
     d->avatar->updateLogo(d->avatarPath, d->appId);
     refreshParvuAvatar();
@@ -549,14 +551,14 @@ void ReceptionSessionTitle::refreshParvuAvatar()
     ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
     if (!host)
         return;
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     std::string url = d->channelAvatarUrl.toStdString();
     if (url.empty()) {
-        const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
         if (const std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr)
             url = waiter->venderAvatarUrl();
     }
-    if (url.empty())
-        url = kDefaultVenderAvatarUrl;
+    if (url.empty() && core)
+        url = core->getCoreConfig().defaultVenderAvatarUrl;
     host->baseInfoChanged(url);
 }
 
@@ -581,7 +583,7 @@ void ReceptionSessionTitle::showEncourageGifLabel(int)
 
 void ReceptionSessionTitle::openPersonalData(const char* clickId)
 {
-    auto* dialog = new PersonalDataDialog(d->appId, d->account->text(), d->avatarPath, d->userFlags, this);
+    auto* dialog = new PersonalDataDialog(d->appId, d->account->text(), d->avatarPath, d->encourageCount, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     VORQCore::clickBuryingPoint(clickId);
