@@ -62,6 +62,8 @@ public:
     void PanelSplitterDrag(int sessionWidth, int chatWidth);
     // Selects that page in the left bar (classic layout only).
     void changePanelWidget(const QString& name);
+    // Stores the size shown (the last normal one while maximised) with the reception layout.
+    void saveWindowSize();
     // With replace the record becomes the window's; then the geometry is set from it.
     void changeWindowSize(bool replace, const QWindowSize& size);
 
@@ -146,7 +148,7 @@ private:
     void doSwitchOldUI();
     void checkWindowState();
     void readWindowSize();
-    void saveWindowSize();
+
     void setDefaultSize();
     void quitResult(int code);
     void doQuitApp();

@@ -1,0 +1,286 @@
+// The main window over the logged-in core: its layout switches, keys, close choices and
+// what it shows for the login service's failures.
+#include "WorkbenchTest.h"
+
+#include "common/TestSupport.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/windows/MainWebContainer.h"
+#include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/Label.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QMoveEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace mainwindowtest {
+
+std::shared_ptr<SettingService> settings()
+{
+    return VORQCore::shareInstance()->settingService();
+}
+
+void storeUIMode(int mode)
+{
+    auto stored = std::make_shared<bool>(false);
+    settings()->setUIMode(mode, [stored](int) { *stored = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+}
+
+void storeCloseChoice(int showConfirm, int action)
+{
+    auto stored = std::make_shared<bool>(false);
+    settings()->setMainClose(showConfirm, action, [stored](int) { *stored = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+}
+
+QString textsOf(QWidget* widget)
+{
+    QStringList texts;
+    for (QLabel* label : widget->findChildren<QLabel*>())
+        texts << label->text();
+    for (QPushButton* button : widget->findChildren<QPushButton*>())
+        texts << button->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+// Counts the timers that fire: the window's state check, and one-off timers of anyone.
+class TimerCounter : public QObject
+{
+public:
+    TimerCounter() { qApp->installEventFilter(this); }
+    ~TimerCounter() override { qApp->removeEventFilter(this); }
+
+    int stateChecks = 0;
+    int singleShots = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            if (watched->objectName() == QLatin1String("windowStateTimer"))
+                ++stateChecks;
+            else if (qstrcmp(watched->metaObject()->className(), "QSingleShotTimer") == 0)
+                ++singleShots;
+        }
+        return false;
+    }
+};
+
+class MainWindowTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        storeUIMode(0);
+    }
+    void TearDown() override { storeUIMode(0); }
+};
+
+TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_FALSE(window.isNewUI());
+    const QWeakPointer<IWidgetViewDelegate> delegate = window.GetWidgetViewDelegate();
+    QPointer<QWidget> classic = window.centralWidget();
+
+    // From the bridge: nothing changes before the request's own event is over.
+    emit VORQCefBusiness::Instance()->SigSwitchMainUI(true, QString());
+    EXPECT_FALSE(window.isNewUI());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
+    ASSERT_NE(window.webContainer(), nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return classic.isNull(); })) << "the classic layout stays";
+    EXPECT_EQ(settings()->getUIMode(), 1);
+    EXPECT_EQ(window.GetWidgetViewDelegate(), delegate);
+
+    // A switch asked from inside the layout that goes away: it is still whole afterwards.
+    auto* button = new QPushButton(QStringLiteral("classic"), window.webContainer());
+    QPointer<QPushButton> asker = button;
+    QObject::connect(button, &QPushButton::clicked, button, [button] {
+        emit VORQCefBusiness::Instance()->SigSwitchMainUI(false, QString());
+        button->setText(QStringLiteral("asked"));
+    });
+    button->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !window.isNewUI(); }));
+    EXPECT_EQ(window.webContainer(), nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return asker.isNull(); })) << "the web layout stays";
+    EXPECT_EQ(settings()->getUIMode(), 0);
+
+    // Two requests before either ran: the last one holds, a repeated one does nothing.
+    window.switchNewUI();
+    window.switchOldUI();
+    window.switchOldUI();
+    testsupport::pumpFor(50);
+    EXPECT_FALSE(window.isNewUI());
+    EXPECT_EQ(settings()->getUIMode(), 0);
+
+    // The window's own actions outlive the switches, once each.
+    EXPECT_EQ(window.actions().size(), 3);
+}
+
+TEST_F(MainWindowTest, ADragOf500MovesRunsOneStateCheck)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::pumpFor(100);
+    TimerCounter timers;
+    const QPoint start = window.pos();
+    for (int i = 1; i <= 500; ++i) {
+        QMoveEvent move(start + QPoint(i, i / 2), start + QPoint(i - 1, (i - 1) / 2));
+        QApplication::sendEvent(&window, &move);
+    }
+    testsupport::pumpFor(300);
+    EXPECT_EQ(timers.stateChecks, 1);
+    // Other parts of the workbench may start a few of their own meanwhile.
+    EXPECT_LT(timers.singleShots, 50) << "each move started a timer";
+}
+
+TEST_F(MainWindowTest, StoredWebModeBuildsTheWebLayout)
+{
+    storeUIMode(1);
+    MainWindow web(false);
+    EXPECT_TRUE(web.isNewUI());
+    EXPECT_NE(web.webContainer(), nullptr);
+    storeUIMode(2);
+    MainWindow other(false);
+    EXPECT_FALSE(other.isNewUI());
+    EXPECT_EQ(other.webContainer(), nullptr);
+}
+
+TEST_F(MainWindowTest, KeysReachTheirActionsAndTheSettingsKeyTable)
+{
+    MainWindow window(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy marking(AppSetting::instance(), &AppSetting::sigCustomerMarking);
+    QSignalSpy closing(AppSetting::instance(), &AppSetting::sigClosMainWindow);
+
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(marking.count(), 1);
+    EXPECT_TRUE(window.isVisible()) << "Ctrl+Q quit";
+
+    // A configured key switches the session; a second one replaces it.
+    auto* latest = window.findChild<QAction*>(QStringLiteral("latestUserAction"));
+    ASSERT_NE(latest, nullptr);
+    emit AppSetting::instance()->sigSwitchLatestUserTime(QStringLiteral("Ctrl+Shift+L"));
+    EXPECT_EQ(latest->shortcut(), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_L));
+    QSignalSpy switched(latest, &QAction::triggered);
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(switched.count(), 1);
+    emit AppSetting::instance()->sigSwitchLatestUserTime(QStringLiteral("Alt+K"));
+    EXPECT_EQ(latest->shortcut(), QKeySequence(Qt::ALT + Qt::Key_K));
+    emit AppSetting::instance()->sigSwitchLatestUserTime(QStringLiteral("not a key"));
+    EXPECT_TRUE(latest->shortcut().isEmpty());
+
+    // Keys the window does not take go on to the settings' table: Alt+C asks to close.
+    storeCloseChoice(1, 0);
+    QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden() || window.isMinimized(); }));
+}
+
+TEST_F(MainWindowTest, GlobalHotKeyPressesWithin200msSwitchOnce)
+{
+    MainWindow window(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    emit AppSetting::instance()->sigPickMsg();
+    emit AppSetting::instance()->sigPickMsg();
+    EXPECT_TRUE(window.isVisible()) << "the switch waits its 200 ms";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isHidden(); }));
+    // The second press only logged: the window stays hidden.
+    testsupport::pumpFor(400);
+    EXPECT_TRUE(window.isHidden());
+}
+
+TEST_F(MainWindowTest, CloseFollowsTheStoredChoice)
+{
+    struct Case
+    {
+        int showConfirm;
+        int action;
+        bool hidden;
+    };
+    // Confirm 1 with action 1 quits the workbench: run in the quit cases' own process.
+    const Case cases[] = {{1, 0, true}, {1, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.showConfirm << "/" << c.action);
+        storeCloseChoice(c.showConfirm, c.action);
+        MainWindow window(false);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_FALSE(window.close()) << "a close before quitting is refused";
+        // Hidden only where the tray can bring it back.
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden(); }));
+        } else {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isMinimized(); }));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, LoginFailuresShowTheirPrompt)
+{
+    struct Case
+    {
+        i64 code;
+        QString needle;
+    };
+    const Case cases[] = {
+        {4, QStringLiteral("The version you are using is too old.")},
+        {5, QStringLiteral("Your account is logged in on another PC.")},
+        {88, QStringLiteral("Your account is logged in on another PC.")},
+        {2030003, QStringLiteral("The account is at risk. Please log out and log in again")},
+        {7, QStringLiteral("Please log out and log in again. Error code:7")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        MainWindow window(false);
+        window.show();
+        window.loginFailure("pin", c.code, "reason");
+        CommonTipDialog* shown = nullptr;
+        for (CommonTipDialog* dialog : window.findChildren<CommonTipDialog*>())
+            if (dialog->isVisible())
+                shown = dialog;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(textsOf(shown).contains(c.needle)) << textsOf(shown).toStdString();
+        if (c.code == 5 || c.code == 88) {
+            EXPECT_TRUE(textsOf(shown).contains(QStringLiteral("login again")));
+        }
+        shown->close();
+    }
+}
+
+TEST_F(MainWindowTest, NoticesShowOnlyWithText)
+{
+    MainWindow window(false);
+    window.show();
+    window.showLoginPrompt(std::string());
+    EXPECT_TRUE(window.findChildren<CommonTipDialog*>().isEmpty());
+    window.showLoginPrompt("The server restarts at noon.");
+    const QList<CommonTipDialog*> dialogs = window.findChildren<CommonTipDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("The server restarts at noon.")));
+    EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login Prompt")));
+}
+
+} // namespace mainwindowtest
