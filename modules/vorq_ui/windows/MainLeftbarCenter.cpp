@@ -136,6 +136,7 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
 
     d->layout = new QVBoxLayout(this);
     d->layout->setContentsMargins(0, 0, 0, 0);
+    d->layout->setSizeConstraint(QLayout::SetNoConstraint);
     d->buttonGroup = new QButtonGroup(this);
     d->buttonGroup->setExclusive(true);
     d->spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
@@ -166,6 +167,11 @@ void MainLeftbarCenter::Private::initForDpi()
     layout->setSpacing(spacing);
     q->setFixedWidth(DpiTool::scaleDefault(64));
     moreButton->setFixedSize(DpiTool::scaleDefault(QSize(20, 20)));
+}
+
+QSize MainLeftbarCenter::minimumSizeHint() const
+{
+    return QSize(width(), 0);
 }
 
 void MainLeftbarCenter::adjustForDpi()

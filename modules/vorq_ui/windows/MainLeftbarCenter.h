@@ -49,6 +49,8 @@ public:
     // Global position of the point beside the column's lower end for a popup that high.
     QPoint popupPoint(int height) const;
     void adjustForDpi() override;
+    // Any height: the fitting hides the buttons that do not fit.
+    QSize minimumSizeHint() const override;
 
 public slots:
     // A page without a navigation button is shown: no button stays checked.
