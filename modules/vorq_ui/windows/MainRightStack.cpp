@@ -7,12 +7,12 @@
 #include "vorq_ui/bkChat/BKChatPanelWidget.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
 #include "vorq_ui/data/DataPanelWidget.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui/todo/TodoPanelWidget.h"
 #include "vorq_ui/tools/ToolsPanelWidget.h"
 #include "vorq_ui/webPage/LeftbarCommonPanel.h"
 #include "vorq_ui/webPage/VobDialog.h"
-#include "vorq_ui/windows/IWidgetViewDelegate.h"
 
 namespace vorq {
 
@@ -56,8 +56,15 @@ void MainRightStack::init()
 {
     LOG_INFO("vorq::MainRightStack::init enter");
     setContentsMargins(0, 0, 1, 1);
+    m_receptionPage = new ReceptionContainerWidget(m_viewDelegate, this);
+    connect(m_receptionPage, &ReceptionContainerWidget::sigUpdateReceptionLayoutConfig, this,
+        &MainRightStack::slotUpdateReceptionLayoutConfig);
+    connect(m_receptionPage, &ReceptionContainerWidget::sigUpdateReceptionChatLayoutConfig, this,
+        &MainRightStack::slotUpdateReceptionChatLayoutConfig);
     m_toolsPage = new ToolsPanelWidget(this);
+    addWidget(m_receptionPage);
     addWidget(m_toolsPage);
+    m_receptionPage->init();
     m_toolsPage->init();
     if (SignalCenter* center = SignalCenter::instance())
         connect(center, &SignalCenter::sigLeftbarOpen, this, &MainRightStack::slotOpenWidget);
@@ -66,7 +73,7 @@ void MainRightStack::init()
 
 bool MainRightStack::isCurrentReceptionWidget() const
 {
-    return false;
+    return m_receptionPage && currentWidget() == m_receptionPage;
 }
 
 void MainRightStack::slotSwitchCurWidget(QString strWidgetName)
@@ -82,7 +89,10 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
     }
     dropTransientPage();
 
-    if (strWidgetName == kChat) {
+    if (strWidgetName == kReception) {
+        setCurrentWidget(m_receptionPage);
+        recordShown("Reception");
+    } else if (strWidgetName == kChat) {
         if (!m_chatPage) {
             m_chatPage = new BKChatPanelWidget(this);
             addWidget(m_chatPage);

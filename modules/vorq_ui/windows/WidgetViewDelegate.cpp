@@ -16,16 +16,16 @@ bool WidgetViewDelegate::isFullScreen()
     return m_mainWindow && m_mainWindow->isFullScreen();
 }
 
-void WidgetViewDelegate::hideMainWindow(bool)
+void WidgetViewDelegate::hideMainWindow(bool flag)
 {
     if (m_mainWindow)
-        m_mainWindow->hide();
+        m_mainWindow->hideMainWindow(flag);
 }
 
 void WidgetViewDelegate::minimizeMainWindow()
 {
     if (m_mainWindow)
-        m_mainWindow->showMinimized();
+        m_mainWindow->minimizeMainWindow();
 }
 
 void WidgetViewDelegate::showMainWindow()
@@ -34,8 +34,16 @@ void WidgetViewDelegate::showMainWindow()
         m_mainWindow->showMainWindow();
 }
 
-void WidgetViewDelegate::panelSplitterDrag(int, int) { }
+void WidgetViewDelegate::panelSplitterDrag(int sessionWidth, int chatWidth)
+{
+    if (m_mainWindow)
+        m_mainWindow->PanelSplitterDrag(sessionWidth, chatWidth);
+}
 
-void WidgetViewDelegate::changePanelWidget(const QString&) { }
+void WidgetViewDelegate::changePanelWidget(const QString& name)
+{
+    if (m_mainWindow)
+        m_mainWindow->changePanelWidget(name);
+}
 
 } // namespace vorq
