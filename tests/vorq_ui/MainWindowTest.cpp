@@ -6,7 +6,10 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/windows/MainRightStack.h"
 #include "vorq_ui/windows/MainWebContainer.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -95,19 +98,33 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     MainWindow window(false);
     window.show();
     ASSERT_FALSE(window.isNewUI());
+    MultiAccountTabBar* const tabBar = window.tabBar();
+    ASSERT_NE(tabBar, nullptr);
     const QWeakPointer<IWidgetViewDelegate> delegate = window.GetWidgetViewDelegate();
-    QPointer<QWidget> classic = window.centralWidget();
+    ASSERT_FALSE(delegate.isNull());
+    QPointer<MainLeftBar> leftBar = window.leftBar();
+    QPointer<MainRightStack> stack = window.rightStack();
+    ASSERT_FALSE(leftBar.isNull());
+    ASSERT_FALSE(stack.isNull());
 
-    // From the bridge: nothing changes before the request's own event is over.
-    emit VORQCefBusiness::Instance()->SigSwitchMainUI(true, QString());
+    // The AI entry of the left bar asks: the bar is still whole once its signal returns.
+    emit leftBar->sigSwitchNewUI();
     EXPECT_FALSE(window.isNewUI());
+    ASSERT_FALSE(leftBar.isNull());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
-    ASSERT_NE(window.webContainer(), nullptr);
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return classic.isNull(); })) << "the classic layout stays";
-    EXPECT_EQ(settings()->getUIMode(), 1);
+    EXPECT_NE(window.webContainer(), nullptr);
+    EXPECT_EQ(window.leftBar(), nullptr);
+    EXPECT_EQ(window.rightStack(), nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return leftBar.isNull() && stack.isNull(); }))
+        << "the classic layout stays";
+    EXPECT_EQ(window.tabBar(), tabBar);
     EXPECT_EQ(window.GetWidgetViewDelegate(), delegate);
+    EXPECT_EQ(settings()->getUIMode(), 1);
+    // Settings requests find no page stack in this layout.
+    emit AppSetting::instance()->sigLoginSetting();
+    testsupport::pumpFor(50);
 
-    // A switch asked from inside the layout that goes away: it is still whole afterwards.
+    // A bridge request from inside the layout that goes away: still whole afterwards.
     auto* button = new QPushButton(QStringLiteral("classic"), window.webContainer());
     QPointer<QPushButton> asker = button;
     QObject::connect(button, &QPushButton::clicked, button, [button] {
@@ -119,15 +136,29 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !window.isNewUI(); }));
     EXPECT_EQ(window.webContainer(), nullptr);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return asker.isNull(); })) << "the web layout stays";
+    EXPECT_EQ(window.tabBar(), tabBar);
+    EXPECT_EQ(window.GetWidgetViewDelegate(), delegate);
     EXPECT_EQ(settings()->getUIMode(), 0);
+    ASSERT_NE(window.leftBar(), nullptr);
+    ASSERT_NE(window.rightStack(), nullptr);
+
+    // The settings' requests reach the new page stack once each.
+    QSignalSpy opened(window.rightStack(), &MainRightStack::sigNoNavWidgetChecked);
+    emit AppSetting::instance()->sigLoginSetting();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return opened.count() >= 1; }));
+    testsupport::pumpFor(50);
+    EXPECT_EQ(opened.count(), 1);
 
     // Two requests before either ran: the last one holds, a repeated one does nothing.
-    window.switchNewUI();
-    window.switchOldUI();
+    emit tabBar->sigSwitchNewUI();
+    emit tabBar->sigSwitchOldUI();
     window.switchOldUI();
     testsupport::pumpFor(50);
     EXPECT_FALSE(window.isNewUI());
     EXPECT_EQ(settings()->getUIMode(), 0);
+    emit tabBar->sigSwitchNewUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
+    EXPECT_EQ(settings()->getUIMode(), 1);
 
     // The window's own actions outlive the switches, once each.
     EXPECT_EQ(window.actions().size(), 3);
@@ -170,7 +201,7 @@ TEST_F(MainWindowTest, KeysReachTheirActionsAndTheSettingsKeyTable)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QSignalSpy marking(AppSetting::instance(), &AppSetting::sigCustomerMarking);
-    QSignalSpy closing(AppSetting::instance(), &AppSetting::sigClosMainWindow);
+    QSignalSpy transfer(AppSetting::instance(), &AppSetting::sigTransferDlgShow);
 
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(marking.count(), 1);
@@ -189,10 +220,12 @@ TEST_F(MainWindowTest, KeysReachTheirActionsAndTheSettingsKeyTable)
     emit AppSetting::instance()->sigSwitchLatestUserTime(QStringLiteral("not a key"));
     EXPECT_TRUE(latest->shortcut().isEmpty());
 
-    // Keys the window does not take go on to the settings' table: Alt+C asks to close.
+    // Keys the window does not take go on to the settings' table.
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(transfer.count(), 1);
+    // Alt+C closes as the stored choice says (minimise here).
     storeCloseChoice(1, 0);
     QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
-    EXPECT_EQ(closing.count(), 1);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden() || window.isMinimized(); }));
 }
 

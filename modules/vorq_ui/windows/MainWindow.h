@@ -135,6 +135,7 @@ private:
     void init();
     void initUi();
     void beginLayout();
+    void createTabBar();
     void buildClassicLayout();
     void connectClassic();
     void connectSettingsToStack();

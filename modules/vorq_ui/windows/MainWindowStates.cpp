@@ -1,6 +1,8 @@
 // The main window's size, its state changes, and the ways it is shown, hidden and raised.
 #include "MainWindow.h"
 
+#include "MainRightStack.h"
+
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/BuryingPointService.h"
@@ -10,6 +12,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -124,6 +127,8 @@ void MainWindow::checkWindowState()
         LOG_WARN("window size error " << width() << "," << height());
         resize(minimum);
     }
+    if (m_tabBar)
+        m_tabBar->windowStateChanged(windowState());
     if (isHidden() || isMinimized())
         tellChatActive(false);
 }
@@ -177,7 +182,12 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    Q_UNUSED(event);
+    // Files go to the reception page's input box only while it is shown.
+    if (event->mimeData()->hasUrls() && m_rightStack && m_rightStack->isCurrentReceptionWidget()) {
+        emit AppSetting::instance()->sigDropFile(event->mimeData());
+        return;
+    }
+    event->ignore();
 }
 
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, long* result)
@@ -267,7 +277,8 @@ void MainWindow::slotSwitchMainWindowState()
 void MainWindow::multiAccountBarVisible(bool visible)
 {
     LOG_DEBUG("ma title bar visible " << visible);
-    Q_UNUSED(visible);
+    if (m_tabBar)
+        m_tabBar->setVisible(visible);
 }
 
 void MainWindow::showTrayMessageList(bool show, const QRect&)
