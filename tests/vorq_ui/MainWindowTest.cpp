@@ -177,7 +177,9 @@ TEST_F(MainWindowTest, ADragOf500MovesRunsOneStateCheck)
         QApplication::sendEvent(&window, &move);
     }
     testsupport::pumpFor(300);
-    EXPECT_EQ(timers.stateChecks, 1);
+    // The one timer fires, and once more when it woke before the drag had rested 50 ms.
+    EXPECT_GE(timers.stateChecks, 1);
+    EXPECT_LE(timers.stateChecks, 2);
     // Other parts of the workbench may start a few of their own meanwhile.
     EXPECT_LT(timers.singleShots, 50) << "each move started a timer";
 }

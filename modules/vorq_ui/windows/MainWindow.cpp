@@ -45,8 +45,7 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
         setAttribute(Qt::WA_DeleteOnClose);
     m_stateTimer->setObjectName(QStringLiteral("windowStateTimer"));
     m_stateTimer->setSingleShot(true);
-    m_stateTimer->setInterval(50);
-    connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::checkWindowState);
+    connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::stateTimerFired);
 
     AppSetting* settings = AppSetting::instance();
     connect(settings, &AppSetting::sigSwitchOffline, this, &MainWindow::slotSwitchOffline);

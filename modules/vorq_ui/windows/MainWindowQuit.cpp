@@ -96,7 +96,8 @@ void MainWindow::quitResult(int code)
         prompt->setTitle(tr("Mobile end not offline prompt"));
         prompt->setTipInfo(tr("The mobile end is still online and keeps receiving customers."), Qt::PlainText);
         prompt->setBottomBtnTxt(QString(), tr("Got it"));
-        connect(prompt, &CommonTipDialog::sigConfirm, this, &MainWindow::doQuitApp);
+        // Once the prompt has closed: closing the last window must not end the loop early.
+        connect(prompt, &CommonTipDialog::sigConfirm, this, &MainWindow::doQuitApp, Qt::QueuedConnection);
         prompt->open();
         return;
     }
