@@ -1,5 +1,7 @@
 #include "common/UiWorkbench.h"
 #include "devserver/DevServer.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/CommonDialogs.h"
 
@@ -47,9 +49,18 @@ TEST(MainWindowQuitChild, DISABLED_Quits)
         workbench.server.handle("out",
                                 [held](const Json::Value&) { return devserver::Reply::body(held, "out_result"); });
     }
+    // "closed": the agent closes the window with exiting chosen for good.
+    const bool closed = logout == QLatin1String("closed");
+    if (closed)
+        VORQCore::shareInstance()->settingService()->setMainClose(1, 1);
     vorq::MainWindow window(false);
     window.show();
-    QTimer::singleShot(0, &window, [&window] {
+    QTimer::singleShot(0, &window, [&window, closed] {
+        if (closed) {
+            window.close();
+            window.close();
+            return;
+        }
         window.quitApp();
         window.quitApp();
     });
@@ -127,6 +138,7 @@ TEST(MainWindowQuitTest, QuitLogsOutOnceAndEndsTheEventLoopAlsoWithoutAnAnswer)
     const long long timeout = vorq::MainWindow::quitTimeoutMs();
     const Case cases[] = {
         {"answered", 0, closing * 9 / 10, timeout},
+        {"closed", 0, closing * 9 / 10, timeout},
         // The time-out's timer may fire up to 5 % early.
         {"silent", 0, (timeout + closing) * 9 / 10, timeout * 3},
         // Asked once, the process ends only once the agent has confirmed.

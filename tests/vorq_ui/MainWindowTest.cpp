@@ -10,6 +10,8 @@
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainRightStack.h"
+#include "vorq_ui/windows/QuitConfirmDialog.h"
+#include "vorq_ui/windows/StatusConfirmDialog.h"
 #include "vorq_ui/windows/MainWebContainer.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -20,9 +22,12 @@
 #include <QPointer>
 #include <QMoveEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+
+#include <json/value.h>
 
 #include <memory>
 
@@ -270,6 +275,59 @@ TEST_F(MainWindowTest, CloseFollowsTheStoredChoice)
             EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isMinimized(); }));
         }
     }
+}
+
+TEST_F(MainWindowTest, CloseWithoutAStoredChoiceAsksWithTheStoredActionPreselected)
+{
+    for (int action : {0, 1}) {
+        SCOPED_TRACE(action);
+        storeCloseChoice(0, action);
+        MainWindow window(false);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_FALSE(window.close());
+        QuitConfirmDialog* dialog = window.findChild<QuitConfirmDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        QRadioButton* checked = nullptr;
+        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+            if (radio->isChecked())
+                checked = radio;
+        ASSERT_NE(checked, nullptr);
+        EXPECT_EQ(checked->text(), action == 1 ? QStringLiteral("Exit program")
+                                               : QStringLiteral("Minimize the tray area without exiting"));
+        EXPECT_TRUE(window.isVisible() && !window.isMinimized()) << "closed before the answer";
+        // Minimising is confirmed; exiting is the quit cases' own process.
+        if (action == 0) {
+            auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+            ASSERT_NE(confirm, nullptr);
+            QTest::mouseClick(confirm, Qt::LeftButton);
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden() || window.isMinimized(); }));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, BeingSetOfflineAsksForThePresenceAndSwitchesIt)
+{
+    MainWindow window(false);
+    window.show();
+    window.loginFailure("pin", -49, std::string());
+    auto* dialog = window.findChild<StatusConfirmDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(window.findChildren<CommonTipDialog*>().isEmpty());
+    auto* online = dialog->findChild<QWidget*>(QStringLiteral("UserOnline"));
+    ASSERT_NE(online, nullptr);
+    const auto switches = [] {
+        int n = 0;
+        for (const Json::Value& packet : standIn().received())
+            n += packet["type"].asString() == "waiter_status_switch";
+        return n;
+    };
+    const int before = switches();
+    QTest::mouseClick(online, Qt::LeftButton, {}, QPoint(online->width() / 4, online->height() / 2));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return switches() > before; }, 10000)) << "no presence switch sent";
 }
 
 TEST_F(MainWindowTest, LoginFailuresShowTheirPrompt)
