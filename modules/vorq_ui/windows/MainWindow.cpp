@@ -335,7 +335,10 @@ void MainWindow::switchWebPage(const std::string& page)
 void MainWindow::initForDpi()
 {
     LOG_INFO("vorq::MainWindow::initForDpi enter");
-    QApplication::setFont(UiUtils::getDefaultFont(12, 50));
+    // A new application font re-polishes every widget: only when it changes.
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
     setDefaultSize();
     if (m_tabBar)
         m_tabBar->setFixedHeight(DpiTool::scaleDefault(m_newUI ? 40 : 36));
