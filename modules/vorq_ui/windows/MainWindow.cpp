@@ -75,6 +75,9 @@ bool MainWindow::hostChannelRuns()
 MainWindow::~MainWindow()
 {
     m_weakFlag.reset();
+    auto core = VORQCore::shareInstance();
+    if (auto login = core ? core->loginService() : nullptr)
+        login->removeLoginObserver(m_loginObserver);
     if (m_trayIcon)
         m_trayIcon->deleteLater();
 }
