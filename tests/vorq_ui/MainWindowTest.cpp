@@ -2,6 +2,7 @@
 // what it shows for the login service's failures.
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
@@ -374,6 +375,22 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("The server restarts at noon.")));
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login Prompt")));
+}
+
+TEST_F(MainWindowTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_classic_%1").arg(dpi), dpi,
+            QStringLiteral("geekblue"), [] {
+                auto* window = new MainWindow(false);
+                // The pages' first answers from the stand-in are in.
+                testsupport::pumpFor(300);
+                return window;
+            });
+        EXPECT_TRUE(result.matched) << result.message;
+    }
 }
 
 } // namespace mainwindowtest
