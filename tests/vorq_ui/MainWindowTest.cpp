@@ -21,12 +21,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QMimeData>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QUrl>
 
 #include <json/value.h>
 
@@ -375,6 +377,37 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("The server restarts at noon.")));
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login Prompt")));
+}
+
+TEST_F(MainWindowTest, DroppedFilesReachTheReceptionPageOnly)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy dropped(AppSetting::instance(), &AppSetting::sigDropFile);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/order.pdf"))});
+    const auto drop = [&] {
+        const QPoint at(window.width() / 2, window.height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent event(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+        return enter.isAccepted();
+    };
+    ASSERT_TRUE(window.rightStack()->isCurrentReceptionWidget());
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(dropped.count(), 1);
+
+    window.rightStack()->slotSwitchCurWidget(QStringLiteral("Data"));
+    ASSERT_FALSE(window.rightStack()->isCurrentReceptionWidget());
+    drop();
+    EXPECT_EQ(dropped.count(), 1) << "a drop beside the reception page went on";
+
+    window.switchNewUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
+    drop();
+    EXPECT_EQ(dropped.count(), 1) << "a drop in the web layout went on";
 }
 
 TEST_F(MainWindowTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
