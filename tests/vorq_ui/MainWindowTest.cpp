@@ -4,6 +4,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
@@ -377,6 +378,23 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("The server restarts at noon.")));
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login Prompt")));
+    dialogs.front()->close();
+
+    // Set offline from another computer: when, in the merchant's time, and what to watch.
+    const u64 at = 1766140000000ULL;
+    window.synchronizeOffline("agent01", i64(at));
+    CommonTipDialog* notice = nullptr;
+    for (CommonTipDialog* dialog : window.findChildren<CommonTipDialog*>())
+        if (dialog->isVisible())
+            notice = dialog;
+    ASSERT_NE(notice, nullptr);
+    const QString expected =
+        QStringLiteral("Account [agent01] on the computer has been set to [offline] status on %1.Please pay "
+                       "attention in a timely manner!")
+            .arg(TextUtils::merchantDateTime(at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_TRUE(textsOf(notice).contains(expected)) << textsOf(notice).toStdString();
+    EXPECT_TRUE(textsOf(notice).contains(QStringLiteral("Status Change Notice")));
+    EXPECT_EQ(notice->size(), QSize(440, 220));
 }
 
 TEST_F(MainWindowTest, DroppedFilesReachTheReceptionPageOnly)
