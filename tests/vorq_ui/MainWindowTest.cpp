@@ -10,6 +10,8 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/tray/TrayIcon.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainRightStack.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
@@ -115,6 +117,7 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     QPointer<MainRightStack> stack = window.rightStack();
     ASSERT_FALSE(leftBar.isNull());
     ASSERT_FALSE(stack.isNull());
+    EXPECT_EQ(tabBar->height(), 36);
 
     // The AI entry of the left bar asks: the bar is still whole once its signal returns.
     emit leftBar->sigSwitchNewUI();
@@ -129,6 +132,7 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     EXPECT_EQ(window.tabBar(), tabBar);
     EXPECT_EQ(window.GetWidgetViewDelegate(), delegate);
     EXPECT_EQ(settings()->getUIMode(), 1);
+    EXPECT_EQ(tabBar->height(), 40);
     // Settings requests find no page stack in this layout.
     emit AppSetting::instance()->sigLoginSetting();
     testsupport::pumpFor(50);
@@ -150,6 +154,8 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     EXPECT_EQ(settings()->getUIMode(), 0);
     ASSERT_NE(window.leftBar(), nullptr);
     ASSERT_NE(window.rightStack(), nullptr);
+    EXPECT_EQ(tabBar->height(), 36);
+    EXPECT_EQ(tabBar->parentWidget(), window.centralWidget());
 
     // The settings' requests reach the new page stack once each.
     QSignalSpy opened(window.rightStack(), &MainRightStack::sigNoNavWidgetChecked);
@@ -395,6 +401,26 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
     EXPECT_TRUE(textsOf(notice).contains(expected)) << textsOf(notice).toStdString();
     EXPECT_TRUE(textsOf(notice).contains(QStringLiteral("Status Change Notice")));
     EXPECT_EQ(notice->size(), QSize(440, 220));
+}
+
+TEST_F(MainWindowTest, PresenceChangesReachTheTray)
+{
+    MainWindow window(false);
+    struct Case
+    {
+        int state;
+        const char* shown;
+    };
+    // Any state other than suspended and offline reads online.
+    const Case cases[] = {{3, "Suspend"}, {6, "Offline"}, {2, "Online"}, {1, "Online"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        window.loginStateChanged("agent01", 2, c.state, "aid-agent01");
+        ASSERT_NE(window.trayIcon()->trayIcon(), nullptr);
+        EXPECT_EQ(window.trayIcon()->presence(), c.state);
+        EXPECT_TRUE(window.trayIcon()->trayIcon()->shownToolTip().endsWith(QLatin1String(c.shown)))
+            << window.trayIcon()->trayIcon()->shownToolTip().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, DroppedFilesReachTheReceptionPageOnly)
