@@ -6,6 +6,7 @@
 
 #include "common/LineProcess.h"
 #include "common/TestSupport.h"
+#include "common/X11Clients.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
@@ -324,6 +325,12 @@ TEST_F(RealWindowsMultiAccount, AnotherAccountsCountAndPresenceShowOnItsTab)
     ASSERT_EQ(tab->pin(), QStringLiteral("agent02"));
     auto* bubble = tab->findChild<vorq::BubbleNumWidget*>();
 
+    // The agent works in another window: a rise draws attention to this one.
+    QWidget elsewhere;
+    elsewhere.setGeometry(1500, 800, 200, 120);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return elsewhere.isActiveWindow(); }));
     for (int unread : {7, 150, 0}) {
         b->command("unread " + std::to_string(unread));
         vorq::BubbleNumWidget alone;
@@ -332,8 +339,10 @@ TEST_F(RealWindowsMultiAccount, AnotherAccountsCountAndPresenceShowOnItsTab)
             return unread == 0 ? bubble->isHidden() : !bubble->isHidden() && bubble->getCurWidth() == alone.getCurWidth();
         })) << unread;
     }
-    // Counts came, so the tab keeps its mark.
+    // Counts came, so the tab keeps its mark, and the shown window asked for attention
+    // when they rose.
     EXPECT_EQ(tab->itemState(), QStringLiteral("remind"));
+    EXPECT_TRUE(x11clients::hasUrgencyHint(m_window->winId()));
 
     b->command("state 3");
     EXPECT_TRUE(testsupport::pumpUntil([&] { return dotOf(tab).contains(QLatin1String("suspend_dot")); }));
