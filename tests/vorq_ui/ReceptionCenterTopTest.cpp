@@ -246,6 +246,29 @@ TEST_F(ReceptionCenterTopTest, FigureClicksJumpToTheirCustomersOrOpenThePanel)
     strip->findChild<DataSortDialog*>()->close();
 }
 
+// With the analytics collector listening from the start.
+class ReceptionCenterTopEventsTest : public ReceptionCenterTopTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        ReceptionCenterTopTest::SetUp();
+    }
+};
+
+// Opening the data panel is recorded.
+TEST_F(ReceptionCenterTopEventsTest, OpeningTheDataPanelIsRecorded)
+{
+    serveFigures(false);
+    ReceptionCenterTop* strip = makeStrip();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->expandButton()->isVisible(); }, 15000));
+    EXPECT_FALSE(UsageEvents::clicks().contains(QStringLiteral("Tallo_Data_Details ")));
+    QTest::mouseClick(strip->expandButton(), Qt::LeftButton);
+    ASSERT_NE(strip->dataPanel(), nullptr);
+    EXPECT_TRUE(UsageEvents::arrived(QStringLiteral("Tallo_Data_Details "))) << UsageEvents::received();
+}
+
 // The figures are asked for again at every poll of the strip, never more often.
 TEST_F(ReceptionCenterTopTest, TheFiguresArePolled)
 {
@@ -256,10 +279,11 @@ TEST_F(ReceptionCenterTopTest, TheFiguresArePolled)
     makeStrip();
     testsupport::pumpFor(200);
     const int before = standIn().gatewayCalls("getWaiterReceptionRealTimeData");
-    QTest::qWait(1000);
+    QTest::qWait(1500);
+    // Five ticks at most, and the core's own pull after the login may fall in between.
     const int polls = standIn().gatewayCalls("getWaiterReceptionRealTimeData") - before;
     EXPECT_GE(polls, 2);
-    EXPECT_LE(polls, 4);
+    EXPECT_LE(polls, 6);
     WorkbenchTimings::set(WorkbenchTimings());
 }
 
@@ -299,9 +323,13 @@ TEST_F(RealWindowsReceptionSearchTest, ThePopupLivesWhileTheBoxHasTheFocus)
 }
 
 // A found chat record chosen in the popup stores the box's word, without the spaces
-// around it, in the search history, and clears the box.
+// around it, in the search history, and clears the box; a box of spaces stores nothing.
+// The popup is asked for the record itself: the box's own reports wait past the case.
 TEST_F(RealWindowsReceptionSearchTest, AChosenResultStoresTheTrimmedWord)
 {
+    UiTimings timings = UiTimings::current();
+    timings.searchDelay = 600000;
+    UiTimings::set(timings);
     Json::Value script(Json::objectValue);
     script["push"] = true;
     script["messages"].append(agent::customerMessage("strip-buyer", "m-strip-quokka", "text",
@@ -310,42 +338,55 @@ TEST_F(RealWindowsReceptionSearchTest, AChosenResultStoresTheTrimmedWord)
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(script);
     ASSERT_EQ(standIn().answerAs("/chat/script", exchange).status, 200);
-
-    ReceptionCenterTop* strip = makeStrip();
-    m_host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
-    auto* edit = strip->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
-    ASSERT_NE(edit, nullptr);
-    QTest::mouseClick(edit, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchPopup() != nullptr; }));
-    QTest::keyClicks(edit, QStringLiteral("  quokka "));
-    SearchPopupWidget* popup = strip->searchPopup();
-    SearchAllWidget* page = popup->allResults();
-    // The message is searchable once it has been stored: search until it is found.
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] {
-            popup->slotSearchTextChanged(QStringLiteral("quokka"));
-            return testsupport::pumpUntil([&] { return page->section(2) && page->section(2)->isVisible(); }, 500);
-        },
-        20000));
-    testsupport::pumpFor(300);
-    TreeWidget* chats = page->section(2)->resultTree();
-    page->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->ensureWidgetVisible(chats);
-    QCoreApplication::processEvents();
-    chats->viewport()->repaint();
-    QTest::mouseClick(chats->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
-
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchFrame()->getSearchText().isEmpty(); }));
-    auto keys = std::make_shared<QVector<QString>>();
-    auto answered = std::make_shared<bool>(false);
-    VORQCore::shareInstance()->allSearchKey([keys, answered](const QVector<QString>& list) {
-        *keys = list;
-        *answered = true;
-    });
-    ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 10000));
-    ASSERT_FALSE(keys->isEmpty());
-    EXPECT_EQ(keys->front().toStdString(), "quokka");
     VORQCore::shareInstance()->clearSearchKey();
+
+    struct Case
+    {
+        QString typed;
+        std::vector<std::string> stored;
+    };
+    for (const Case& c : {Case{QStringLiteral("  quokka "), {"quokka"}}, Case{QStringLiteral("   "), {}}}) {
+        ReceptionCenterTop* strip = makeStrip();
+        m_host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+        auto* edit = strip->searchFrame()->findChild<QLineEdit*>(QStringLiteral("InputLineEdit"));
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchPopup() != nullptr; }));
+        QTest::keyClicks(edit, c.typed);
+        SearchPopupWidget* popup = strip->searchPopup();
+        SearchAllWidget* page = popup->allResults();
+        // The message is searchable once it has been stored: search until it is found.
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                popup->slotSearchTextChanged(QStringLiteral("quokka"));
+                return testsupport::pumpUntil([&] { return page->section(2) && page->section(2)->isVisible(); },
+                                              500);
+            },
+            20000));
+        testsupport::pumpFor(300);
+        TreeWidget* chats = page->section(2)->resultTree();
+        page->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->ensureWidgetVisible(chats);
+        QCoreApplication::processEvents();
+        chats->viewport()->repaint();
+        QTest::mouseClick(chats->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->searchFrame()->getSearchText().isEmpty(); }))
+            << c.typed.toStdString();
+        auto keys = std::make_shared<std::vector<std::string>>();
+        auto answered = std::make_shared<bool>(false);
+        VORQCore::shareInstance()->allSearchKey([keys, answered](const QVector<QString>& list) {
+            for (const QString& key : list)
+                keys->push_back(key.toStdString());
+            *answered = true;
+        });
+        ASSERT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, 10000));
+        EXPECT_EQ(*keys, c.stored) << "typed \"" << c.typed.toStdString() << "\"";
+        VORQCore::shareInstance()->clearSearchKey();
+        delete m_strip.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    UiTimings::set(UiTimings());
 }
 
 } // namespace receptioncentertoptest

@@ -10,15 +10,19 @@
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/ReceptionSessionPanel.h"
+#include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -66,6 +70,16 @@ protected:
         m_container->init();
         m_container->setFixedSize(DpiTool::scaleDefault(QSize(1300, 720)));
         m_container->show();
+        // The stand-in's figures, before the core's own pull after the login brings them
+        // in the middle of a picture.
+        VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
+        DataLabel* first = m_container->centerTop()->dataLabels().value(0);
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [first] {
+                auto* number = first ? first->findChild<QLabel*>(QStringLiteral("DataNumber")) : nullptr;
+                return number && number->text() == QStringLiteral("12");
+            },
+            15000));
         return m_container.get();
     }
 

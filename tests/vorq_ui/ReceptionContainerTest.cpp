@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "UsageEvents.h"
+#include "common/Goldens.h"
 #include "common/LineProcess.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -216,6 +217,35 @@ TEST_F(ReceptionContainerTest, StoredWidthsAreHeldToTheColumnLimits)
             << c.name << ": " << ::testing::PrintToString(widths());
         m_container.reset();
     }
+}
+
+// At 144 DPI the limits are half as wide again; stored widths are the screen's pixels.
+TEST_F(ReceptionContainerTest, TheLimitsFollowTheScale)
+{
+    testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
+    struct Case
+    {
+        const char* name;
+        std::string record;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"below the limits", layoutRecord(R"({"session":300,"chat":750,"quick_replay":100,"plugin":500})"),
+         {405, 750, 198, 540}},
+        {"above the limits", layoutRecord(R"({"session":900,"chat":900,"quick_replay":900,"plugin":800})"),
+         {420, 900, 420, 800}},
+    };
+    for (const Case& c : cases) {
+        storeWindowSize(c.record);
+        int width = 6;
+        for (int w : c.expected)
+            width += w;
+        makeContainer(width, 1100);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return near(widths(), c.expected); }, 5000))
+            << c.name << ": " << ::testing::PrintToString(widths());
+        m_container.reset();
+    }
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
 }
 
 // A record that is no layout lays the screen out as the default widths do, missing widths

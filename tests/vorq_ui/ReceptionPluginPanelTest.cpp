@@ -216,6 +216,9 @@ TEST_F(ReceptionPluginPanelTest, TheListTabFollowsTheConfiguration)
     build();
     ASSERT_TRUE(panel->browser());
     EXPECT_EQ(vorq::VORQBrowser::Instance()->GetBrowserFromMap(QStringLiteral("plugin_browser")), panel->browser());
+    QSignalSpy resized(panel.data(), &ReceptionPluginPanelWidget::sigPluginResize);
+    owner.resize(700, 600);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !resized.isEmpty(); }));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().heldAnswers("plugin-list-config") == 1; }, kAnswerMs));
     auto* newTab = panel->browser()->findChild<QPushButton*>(QStringLiteral("TabBarNewTabButton"));
     ASSERT_TRUE(newTab);
@@ -270,7 +273,11 @@ TEST_F(ReceptionPluginPanelTest, ThePluginsOfTheLastRunReopenAfterFiveSeconds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved);
-        delete panel;
+        if (panel) {
+            delete panel;
+            EXPECT_EQ(vorq::VORQBrowser::Instance()->GetBrowserFromMap(QStringLiteral("plugin_browser")), nullptr)
+                << "a gone panel's browser stays registered";
+        }
         VORQCore::shareInstance()->settingService()->setPluginOpenInfo(c.saved);
         build();
         ASSERT_TRUE(panel->browser());

@@ -24,6 +24,7 @@
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiTimings.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -31,6 +32,8 @@
 #include <json/json.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -355,10 +358,11 @@ TEST_F(ReceptionSessionPanelTest, TheEndOfABatchClearingOfMarksIsToldOverTheColu
     {
         const char* refused; // the batches the server refuses
         const char* toast;
+        const char* icon;
     } cases[] = {
-        {"[2]", "Failed to clear part of the mark, please try again"},
-        {"[1]", "Mark cleaning failed, please try again"},
-        {"[]", "Mark cleared successfully"},
+        {"[2]", "Failed to clear part of the mark, please try again", ":/svg/toast/toast_error_big.svg"},
+        {"[1]", "Mark cleaning failed, please try again", ":/svg/toast/toast_error_big.svg"},
+        {"[]", "Mark cleared successfully", ":/svg/toast/toast_success_big.svg"},
     };
     for (const auto& c : cases) {
         Json::Value script = testsupport::parsed(std::string(R"({"clear":true,"refuseBatches":)") + c.refused + "}");
@@ -367,9 +371,41 @@ TEST_F(ReceptionSessionPanelTest, TheEndOfABatchClearingOfMarksIsToldOverTheColu
         waiter->clearCustomerStarred(0);
         EXPECT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(panel).isEmpty(); }, 20000)) << c.toast;
         EXPECT_EQ(toastTexts(panel).join('|').toStdString(), c.toast);
+        bool levelIcon = false;
+        for (Toast* toast : panel->findChildren<Toast*>())
+            for (QLabel* label : toast->findChildren<QLabel*>())
+                levelIcon = levelIcon
+                    || (!label->pixmap(Qt::ReturnByValue).isNull()
+                        && label->pixmap(Qt::ReturnByValue).toImage() == QPixmap(c.icon).toImage());
+        EXPECT_TRUE(levelIcon) << c.toast;
         EXPECT_TRUE(panel->consultedPage()->markClearButton()->isEnabled()) << "the page heard the end";
     }
     dropToasts(panel);
+}
+
+// A clearing still running when the agent opens the consulted page: the new page shows it.
+TEST_F(ReceptionSessionPanelTest, AConsultedPageBuiltDuringABatchClearingShowsItRunning)
+{
+    open();
+    const std::shared_ptr<WaiterService> waiter = VORQCore::shareInstance()->waiterService();
+    auto starred = std::make_shared<int>(0);
+    waiter->modifyCustomerStarredFlag("im.customer", QStringLiteral("running-mark"), 1,
+                                      [starred](int code, int) { *starred = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([starred] { return *starred == 1; }, 20000));
+    post("/waiter/script", testsupport::parsed(R"({"clear":true,"silent":["batch_set_customer_starred_flags"]})"));
+    waiter->clearCustomerStarred(0);
+    const auto batchSent = [] {
+        for (const Json::Value& packet : testsupport::startUiWorkbench().server.received())
+            if (packet["type"].asString() == "batch_set_customer_starred_flags")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(batchSent, 20000));
+    testsupport::pumpFor(300);
+    choose("Consulted");
+    EXPECT_FALSE(panel->consultedPage()->markClearButton()->isEnabled());
+    EXPECT_TRUE(toastTexts(panel).isEmpty());
+    post("/waiter/script", testsupport::parsed(R"({"clear":true})"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/reception/session/ReceptionSessionTitle.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/title/RobotSwitchWidget.h"
 #include "vorq_ui/title/UserStateItemWidget.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/CommonDialogs.h"
@@ -85,6 +86,12 @@ class ReceptionSessionTitleTest : public WorkbenchTest
 protected:
     void TearDown() override
     {
+        if (!m_refusal.empty())
+            server().handle("waiter_status_switch", m_switchHandler);
+        // Whatever a failed case left: the agent online again.
+        if (!authenticated() || presence != "online")
+            VORQCore::shareInstance()->loginService()->switchPresence(1, 0, nullptr);
+        testsupport::pumpUntil(authenticated, 60000);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         WorkbenchTest::TearDown();
@@ -116,8 +123,44 @@ protected:
             delete tip;
     }
 
+    UserStateSwitchWidget* openPopup()
+    {
+        QTest::mouseClick(title->presenceIndicator(), Qt::LeftButton);
+        UserStateSwitchWidget* popup = title->presencePopup();
+        if (popup)
+            testsupport::pumpUntil([popup] { return popup->isVisible(); }, 5000);
+        return popup;
+    }
+    // The popup's row of a presence, clicked as the agent does.
+    static void choose(UserStateSwitchWidget* popup, int value)
+    {
+        for (UserStateItemWidget* row : popup->findChildren<UserStateItemWidget*>())
+            if (row->stateValue() == value)
+                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 4, row->height() / 2));
+    }
+    int switchRequests(int presence) const
+    {
+        int count = 0;
+        for (const Json::Value& packet : server().received())
+            if (packet["type"].asString() == "waiter_status_switch" && packet["body"]["s"].asInt() == presence)
+                ++count;
+        return count;
+    }
+    void refuseSwitches()
+    {
+        m_switchHandler = server().handlerOf("waiter_status_switch");
+        m_refusal = "refused";
+        server().fail("waiter_status_switch", 500, "not now");
+    }
+
     std::unique_ptr<QWidget> window;
     ReceptionSessionTitle* title = nullptr;
+    // The presence the case left the agent in.
+    std::string presence = "online";
+
+private:
+    devserver::PacketHandler m_switchHandler;
+    std::string m_refusal;
 };
 
 TEST_F(ReceptionSessionTitleTest, TheShopStatusFromTheServerShowsItsBadgeAndItsExplanation)
@@ -268,52 +311,6 @@ TEST_F(ReceptionSessionTitleTest, AnUnreadNoticeDotsTheMessageCentreButton)
 // The presence popup opens under the indicator: a window system places it.
 class RealWindowsReceptionSessionTitleTest : public ReceptionSessionTitleTest
 {
-protected:
-    void TearDown() override
-    {
-        if (!m_refusal.empty())
-            server().handle("waiter_status_switch", m_switchHandler);
-        // Whatever a failed case left: the agent online again.
-        if (!authenticated() || presence != "online")
-            VORQCore::shareInstance()->loginService()->switchPresence(1, 0, nullptr);
-        testsupport::pumpUntil(authenticated, 60000);
-        ReceptionSessionTitleTest::TearDown();
-    }
-    UserStateSwitchWidget* openPopup()
-    {
-        QTest::mouseClick(title->presenceIndicator(), Qt::LeftButton);
-        UserStateSwitchWidget* popup = title->presencePopup();
-        if (popup)
-            testsupport::pumpUntil([popup] { return popup->isVisible(); }, 5000);
-        return popup;
-    }
-    // The popup's row of a presence, clicked as the agent does.
-    static void choose(UserStateSwitchWidget* popup, int value)
-    {
-        for (UserStateItemWidget* row : popup->findChildren<UserStateItemWidget*>())
-            if (row->stateValue() == value)
-                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 4, row->height() / 2));
-    }
-    int switchRequests(int presence) const
-    {
-        int count = 0;
-        for (const Json::Value& packet : server().received())
-            if (packet["type"].asString() == "waiter_status_switch" && packet["body"]["s"].asInt() == presence)
-                ++count;
-        return count;
-    }
-    void refuseSwitches()
-    {
-        m_switchHandler = server().handlerOf("waiter_status_switch");
-        m_refusal = "refused";
-        server().fail("waiter_status_switch", 500, "not now");
-    }
-
-    std::string presence = "online";
-
-private:
-    devserver::PacketHandler m_switchHandler;
-    std::string m_refusal;
 };
 
 TEST_F(RealWindowsReceptionSessionTitleTest, APresenceChosenInThePopupComesBackFromTheServer)
@@ -376,11 +373,22 @@ TEST_F(RealWindowsReceptionSessionTitleTest, APresenceChosenInThePopupComesBackF
     EXPECT_EQ(presenceShown(title), "online");
 }
 
-TEST_F(RealWindowsReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)
+// Going offline logs the agent out and greys the assistance switch; online logs in again.
+TEST_F(ReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)
 {
     open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+    Json::Value assistance(Json::objectValue);
+    assistance["type"] = "event_message";
+    assistance["id"] = "title-assistance";
+    assistance["body"]["type"] = "tallo_set_waiter_settings";
+    assistance["body"]["subType"] = "tallo_set_waiter_settings_result";
+    assistance["body"]["data"]["settingCode"] = "manualAssistance";
+    assistance["body"]["data"]["settings"] = testsupport::parsed(R"({"statusCode":5,"isShow":true,"newQvlStyle":true})");
+    server().push(assistance);
+    auto* robotText = title->robotSwitch()->findChild<Label*>(QStringLiteral("StateText"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return title->robotSwitch()->isVisible(); }, 15000));
+    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("normal"));
     QSignalSpy offline(AppSetting::instance(), &AppSetting::sigSwitchOffline);
     choose(openPopup(), 6);
     presence = "offline";
@@ -388,10 +396,12 @@ TEST_F(RealWindowsReceptionSessionTitleTest, OfflineLogsOutAndOnlineLogsInAgain)
     EXPECT_EQ(offline.at(0).at(0).toInt(), 1);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "offline"; }, 10000));
     EXPECT_TRUE(testsupport::pumpUntil([] { return !authenticated(); }, 10000));
+    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("disable"));
 
     choose(openPopup(), 1);
     EXPECT_TRUE(testsupport::pumpUntil(authenticated, 60000));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return presenceShown(title) == "online"; }, 10000));
+    EXPECT_EQ(robotText->property("state").toString(), QStringLiteral("normal"));
     presence = presenceShown(title).toStdString();
     EXPECT_EQ(offline.count(), 1) << "going online tells no offline code";
 }

@@ -62,8 +62,8 @@ public:
     void initUi();
     void adjustForDpi() override;
 
-    // Widths a stored layout gives the columns once each is held to its limits (design
-    // pixels at scale 1, scaled by the caller's DPI otherwise); the defaults without one.
+    // The on-screen widths a stored layout gives the columns once each is held to its
+    // limits at the current scale; the default widths when nothing usable is stored.
     static QReceptionWindowLayout columnWidths(bool found, const QReceptionWindowLayout& stored);
 
     InfoTipWidget* offlineBanner() const;

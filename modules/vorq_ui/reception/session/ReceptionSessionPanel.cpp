@@ -70,6 +70,8 @@ ReceptionSessionPanel::~ReceptionSessionPanel()
 
 void ReceptionSessionPanel::init()
 {
+    if (d->layout)
+        return;
     LOG_INFO("vorq::ReceptionSessionPanel::init enter");
     initUi();
     initForDpi();

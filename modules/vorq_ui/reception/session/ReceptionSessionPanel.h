@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-
 namespace vorq {
 
 class BroadcastWidget;
@@ -32,6 +31,7 @@ public:
     explicit ReceptionSessionPanel(QWidget* parent = nullptr);
     ~ReceptionSessionPanel() override;
 
+    // Both run once: the constructor has run them.
     void init();
     void initUi();
     void adjustForDpi() override;

@@ -120,6 +120,8 @@ ReceptionSessionTitle::~ReceptionSessionTitle()
 
 void ReceptionSessionTitle::init()
 {
+    if (d->background)
+        return;
     LOG_INFO("vorq::ReceptionSessionTitle::init enter");
     const u64 start = TimeCorrector::tickCount();
     initUi();

@@ -32,7 +32,7 @@ public:
     explicit ReceptionSessionTitle(QWidget* parent = nullptr);
     ~ReceptionSessionTitle() override;
 
-    // Builds the strip and registers its observers; once.
+    // Builds the strip and registers its observers; a second call does nothing.
     void init();
     void adjustForDpi() override;
 
