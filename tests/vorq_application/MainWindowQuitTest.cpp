@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
 #include "devserver/DevServer.h"
 #include "vorq_core/SettingService.h"
@@ -44,6 +45,8 @@ TEST(MainWindowQuitChild, DISABLED_Quits)
     if (logout == QLatin1String("silent"))
         workbench.server.silence("out");
     if (logout == QLatin1String("held")) {
+        // The gray switches come after the login.
+        ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->offlineSyncGray(); }, 15000));
         Json::Value held(Json::objectValue);
         held["sysOfflineStatus"] = 2;
         workbench.server.handle("out",

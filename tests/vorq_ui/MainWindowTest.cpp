@@ -403,6 +403,63 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
     EXPECT_EQ(notice->size(), QSize(440, 220));
 }
 
+// A shop whose agents' presence follows the phone (the gray switch on before the login).
+class MainWindowOfflineSyncTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool switched = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            made.server.handleFunction("getTalloWorkbenchGrayConfig",
+                                       [](const Json::Value&, const devserver::HttpExchange&) {
+                                           Json::Value answer(Json::objectValue);
+                                           answer["code"] = "0";
+                                           answer["subCode"] = "0";
+                                           answer["msg"] = "success";
+                                           answer["data"]["OFFLINE_PRESENCE_SYS"] = true;
+                                           return devserver::HttpAnswer::json(answer);
+                                       });
+            switched = true;
+            return std::string();
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!switched)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        MainWindowTest::SetUp();
+    }
+};
+
+TEST_F(MainWindowOfflineSyncTest, AFailedPhoneSyncOnGoingOfflineIsTold)
+{
+    // The gray switches come after the login.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->offlineSyncGray(); }, 15000));
+    MainWindow window(false);
+    window.show();
+    const auto prompts = [&] {
+        int shown = 0;
+        for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt")))
+            shown += prompt->isVisible();
+        return shown;
+    };
+    emit AppSetting::instance()->sigSwitchOffline(-47);
+    EXPECT_EQ(prompts(), 0);
+    emit AppSetting::instance()->sigSwitchOffline(-48);
+    EXPECT_EQ(prompts(), 1);
+    for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt")))
+        EXPECT_TRUE(textsOf(prompt).contains(QStringLiteral("Got it")));
+}
+
+TEST_F(MainWindowTest, APageAskingForAnAuthorisationCodeMinimisesTheWindow)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    emit VORQCefBusiness::Instance()->SigDismissMainWindowForAuthCode();
+    EXPECT_FALSE(window.isMinimized()) << "queued";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isMinimized(); }));
+}
+
 TEST_F(MainWindowTest, PresenceChangesReachTheTray)
 {
     MainWindow window(false);
