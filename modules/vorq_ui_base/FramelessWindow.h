@@ -128,11 +128,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
         if (m_dragging && !m_systemMove && (event->buttons() & Qt::LeftButton)) {
-            // The window follows the pointer; from the first move on the window manager
-            // moves it where it can (asked at a move, not the press, so that a double
-            // click still reaches the window).
-            this->move(event->globalPos() - m_dragOffset);
+            // The window manager moves the window from the first move on where it can,
+            // else the window follows the pointer. Asked at a move, not the press, so
+            // that a double click still reaches the window.
             m_systemMove = this->windowHandle() && this->windowHandle()->startSystemMove();
+            if (!m_systemMove)
+                this->move(event->globalPos() - m_dragOffset);
         }
         T::mouseMoveEvent(event);
     }
