@@ -31,8 +31,9 @@ namespace mainwindowbench {
 
 const int kMoves = 500;
 
-// Counts the timers that fire for the window or its children, and the one-off timers of
-// anyone (QTimer::singleShot's, which have no parent).
+// Counts the timers a move may start that fire: the window's state check and the one-off
+// timers of anyone (QTimer::singleShot's, which have no parent). The pages' own timers (a
+// blinking caret, a poll) are not the moves'.
 class TimerCounter : public QObject
 {
 public:
@@ -49,15 +50,9 @@ protected:
     {
         if (event->type() != QEvent::Timer)
             return false;
-        if (qstrcmp(watched->metaObject()->className(), "QSingleShotTimer") == 0) {
+        if (qstrcmp(watched->metaObject()->className(), "QSingleShotTimer") == 0
+            || (watched->parent() == m_window && watched->objectName() == QLatin1String("windowStateTimer")))
             ++fired;
-            return false;
-        }
-        for (QObject* object = watched; object; object = object->parent())
-            if (object == m_window) {
-                ++fired;
-                break;
-            }
         return false;
     }
 
