@@ -189,7 +189,12 @@ protected:
         m_window->initMAManager(std::string(), std::string());
         ASSERT_TRUE(MAManager::Instance()->isInit());
         m_window->centerShow(kPlaceA);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return xWindow(m_window->winId()).viewable; }));
+        // The first placement takes the stored size; the case's window stands where it says.
+        m_window->setGeometry(kPlaceA);
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            const auto shown = xWindow(m_window->winId());
+            return shown.viewable && shown.place == kPlaceA;
+        }));
         // As the main window reports its state.
         m_bar->windowStateChanged(m_window->windowState());
         ASSERT_TRUE(testsupport::pumpUntil([&] { return m_bar->itemCount() == 1; }));

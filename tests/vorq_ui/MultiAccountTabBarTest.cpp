@@ -592,6 +592,9 @@ TEST_P(MultiAccountTabBarGoldensTest, TheBarWithThreeTabs)
     const QString name = QStringLiteral("account_tabs_three_%1").arg(GetParam());
     testsupport::useDpiAndSkin(GetParam(), QStringLiteral("blue"));
     BarWindow made(vorq::DpiTool::scaleDefault(640));
+    // The main window applies the stored skin as it is built: the picture's skin goes on
+    // after it.
+    vorq::GlobalSkinManager::Instance()->init(QStringLiteral("blue"));
     made.tell(3, {account("agent-a", 1), account("agent-b", 3, 7, 1), account("agent-c", 6)}, "agent-a");
     made.window->setAttribute(Qt::WA_ShowWithoutActivating);
     made.window->show();
