@@ -6,6 +6,7 @@
 
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -14,11 +15,17 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/CoreConfig.h"
+#include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui/windows/MainWebContainer.h"
+#include "vorq_ui/windows/MainWindow.h"
 
 #include <json/value.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStackedWidget>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -59,6 +66,13 @@ std::vector<std::string> dremValues(ICefWebWidget* widget)
     return values;
 }
 
+
+void storeUIMode(int mode)
+{
+    auto stored = std::make_shared<bool>(false);
+    VORQCore::shareInstance()->settingService()->setUIMode(mode, [stored](int) { *stored = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+}
 
 class MainWebContainerTest : public WorkbenchTest
 {
@@ -252,6 +266,57 @@ TEST_F(MainWebContainerTest, APageSwitchGoesToTheMainPageAsOneMasterMessage)
     EXPECT_EQ(message["page"].asString(), kMainView);
     EXPECT_EQ(message["body"]["path"].asString(), "orders/list");
     EXPECT_FALSE(message["id"].asString().empty());
+}
+
+TEST_F(MainWebContainerTest, TheSettingsPageIsBuiltAnewEachTimeAndGivesWayToThePage)
+{
+    MainWebContainer* made = makeContainer();
+    auto* stack = made->findChild<QStackedWidget*>();
+    ASSERT_NE(stack, nullptr);
+    made->slotSwitchSettingWidget();
+    QPointer<vorq::SettingsPanel> first = made->settingsPanel();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(stack->currentWidget(), first.data());
+    made->slotSwitchSettingWidget();
+    QPointer<vorq::SettingsPanel> second = made->settingsPanel();
+    EXPECT_NE(second.data(), first.data());
+    EXPECT_EQ(stack->currentWidget(), second.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the first page stays";
+    made->switchMainWebFrame();
+    EXPECT_EQ(made->settingsPanel(), nullptr);
+    EXPECT_EQ(stack->currentWidget(), made->GetCefWebWidget()->GetWidget());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(MainWebContainerTest, TheWebLayoutWithTheMainPageLooksAsItsGolden)
+{
+    owner.hide();
+    storeUIMode(1);
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        vorq::MainWindow window(false);
+        ASSERT_TRUE(window.isNewUI());
+        window.show();
+        MainWebContainer* web = window.webContainer();
+        ASSERT_NE(web, nullptr);
+        ASSERT_TRUE(testsupport::pumpUntil([web] { return web->pageReady(); }, kPageMs));
+        // The page's first frame reaches the widget after the load's end.
+        const QColor strip(0x2d, 0x6c, 0xdf);
+        QImage shown;
+        testsupport::pumpUntil(
+            [&] {
+                shown = window.grab().toImage();
+                return uiharness::colourShare(shown, strip) > 0.03;
+            },
+            kPageMs);
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+            VORQ_UI_TESTS_DIR "/goldens", QStringLiteral("main_web_layout_%1").arg(dpi), shown);
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+    storeUIMode(0);
 }
 
 } // namespace mainwebcontainertest
