@@ -17,6 +17,7 @@
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/setting/SettingsPanel.h"
 #include "vorq_ui/windows/MainWebContainer.h"
 #include "vorq_ui/windows/MainWindow.h"
@@ -266,6 +267,24 @@ TEST_F(MainWebContainerTest, APageSwitchGoesToTheMainPageAsOneMasterMessage)
     EXPECT_EQ(message["page"].asString(), kMainView);
     EXPECT_EQ(message["body"]["path"].asString(), "orders/list");
     EXPECT_FALSE(message["id"].asString().empty());
+}
+
+TEST_F(MainWebContainerTest, TheMainPagesDownloadRequestsOpenTheDownloadManager)
+{
+    MainWebContainer* made = makeContainer();
+    ICefWebWidget* web = made->GetCefWebWidget();
+    ASSERT_TRUE(awaitReady());
+    ASSERT_EQ(vorq::AttachmentDownloader::instance(), nullptr);
+    for (int n = 0; n < 2; ++n)
+        uiharness::evaluate(uiharness::pageOf(web), QStringLiteral("local('local.download.open_manager', {}); true;"));
+    ASSERT_TRUE(testsupport::pumpUntil([web] { return calls(web, "onTcpReply").size() >= 2; }, kPageMs));
+    for (const Json::Value& reply : calls(web, "onTcpReply"))
+        EXPECT_EQ(reply["value"]["code"].asInt(), 1) << js(reply);
+    vorq::AttachmentDownloader* shown = vorq::AttachmentDownloader::instance();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainWebContainerTest, TheSettingsPageIsBuiltAnewEachTimeAndGivesWayToThePage)
