@@ -98,11 +98,20 @@ void MainWebContainer::initUi()
     m_webWidget = VORQBrowser::Instance()->CreateBrowserInside(this, MainWebPage);
     if (m_webWidget) {
         m_stack->addWidget(m_webWidget->GetWidget());
-        m_webWidget->SetLoadStartedCallback([this] { m_pageReady = false; });
+        m_webWidget->SetLoadStartedCallback([this] {
+            m_pageReady = false;
+            ++m_loadsStarted;
+        });
         m_webWidget->SetLoadFinishedCallback([this](bool ok) {
-            // The page's own scripts run first; a container gone by then drops the call.
-            if (ok)
-                QTimer::singleShot(0, this, &MainWebContainer::releasePendingScripts);
+            if (!ok)
+                return;
+            // The page's own scripts run first; a container gone by then drops the call,
+            // and a load started meanwhile holds the scripts for itself.
+            const int load = m_loadsStarted;
+            QTimer::singleShot(0, this, [this, load] {
+                if (load == m_loadsStarted)
+                    releasePendingScripts();
+            });
         });
     }
     m_splitter->addWidget(m_stack);

@@ -67,6 +67,7 @@ private:
     WebBridgetPanel* m_bridgePanel = nullptr;
     QStringList m_pendingScripts;
     bool m_pageReady = false;
+    int m_loadsStarted = 0;
 };
 
 } // namespace vorq
