@@ -121,15 +121,19 @@ protected:
         if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos()) && !this->isMaximized()) {
             m_dragging = true;
             m_dragOffset = event->globalPos() - this->frameGeometry().topLeft();
-            // The window manager moves the window itself where it can; else it follows.
-            m_systemMove = this->windowHandle() && this->windowHandle()->startSystemMove();
+            m_systemMove = false;
         }
         T::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (m_dragging && !m_systemMove && (event->buttons() & Qt::LeftButton))
+        if (m_dragging && !m_systemMove && (event->buttons() & Qt::LeftButton)) {
+            // The window follows the pointer; from the first move on the window manager
+            // moves it where it can (asked at a move, not the press, so that a double
+            // click still reaches the window).
             this->move(event->globalPos() - m_dragOffset);
+            m_systemMove = this->windowHandle() && this->windowHandle()->startSystemMove();
+        }
         T::mouseMoveEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override

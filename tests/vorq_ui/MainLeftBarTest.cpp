@@ -6,12 +6,16 @@
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/WaiterToolTypes.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainLeftbarCenter.h"
 #include "vorq_ui/windows/MainLeftbarMore.h"
@@ -266,48 +270,138 @@ TEST_F(MainLeftBarTest, UnreadCountsFromPushedMessagesAndTheChatPage)
     EXPECT_EQ(buttonOf(column, "LeftbarReception")->unreadCount(), 6);
 }
 
-// A page's request by xid is looked up with every kind of dash turned into a plain hyphen
-// (the stand-in answers the pin "buyer-" + the xid it was asked for), and that customer's
-// session is switched to; requests that are no JSON object, or have an empty xid, switch
-// nothing.
-TEST_F(MainLeftBarTest, AnXidWithAnyDashSwitchesToItsCustomer)
+// A web page's requests to open a customer's session: by pin (type 1 or 2), or by xid,
+// looked up with every kind of dash turned into a plain hyphen (the stand-in answers the
+// pin "buyer-" + the xid it was asked for, and the request's own pin is ignored).
+// Requests that are no JSON object, or have an empty xid, switch nothing.
+TEST_F(MainLeftBarTest, APagesRequestSwitchesToTheCustomer)
 {
     showBar();
     Switches switches;
-    const ushort dashes[] = {0x002D, 0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015, 0x2212, 0xFE63, 0xFF0D};
-    int index = 0;
-    for (ushort dash : dashes) {
-        const QString tail = QStringLiteral("x%1").arg(index++);
+    auto byXid = [](ushort dash, const QString& tail) {
         Json::Value request(Json::objectValue);
         request["isXid"] = true;
         request["xid"] = (QStringLiteral("lb") + QChar(dash) + tail).toStdString();
         request["appKey"] = "lb-app";
         request["pin"] = "ignored-pin";
-        emit VORQCefBusiness::Instance()->SigPluginFrameSwitchSession(
-            QString::fromStdString(JSONUtils::stringFromJSON(request)));
-        const QString expected = QStringLiteral("buyer-lb-") + tail;
+        return QString::fromStdString(JSONUtils::stringFromJSON(request));
+    };
+    std::vector<std::pair<QString, QString>> cases{
+        {R"({"pin": "lb-direct2", "type": 2})", "lb-direct2"},
+        {R"({"isXid": false, "pin": "lb-direct1"})", "lb-direct1"},
+    };
+    const ushort dashes[] = {0x002D, 0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015, 0x2212, 0xFE63, 0xFF0D};
+    for (ushort dash : dashes) {
+        const QString tail = QStringLiteral("x%1").arg(dash, 4, 16, QLatin1Char('0'));
+        cases.emplace_back(byXid(dash, tail), QStringLiteral("buyer-lb-") + tail);
+    }
+    for (const auto& c : cases) {
+        emit VORQCefBusiness::Instance()->SigPluginFrameSwitchSession(c.first);
         EXPECT_TRUE(testsupport::pumpUntil(
-            [&] { return !switches.pins->empty() && switches.pins->back() == expected; }, 20000))
-            << "dash U+" << std::hex << dash;
+            [&] { return !switches.pins->empty() && switches.pins->back() == c.second; }, 20000))
+            << c.first.toStdString();
     }
     const std::size_t switched = switches.pins->size();
-    for (const char* request : {"[1, 2]", "not json", R"({"isXid": true, "xid": "", "appKey": "lb-app", "pin": "p"})"})
+    for (const char* request : {"[1, 2]", "not json", R"({"isXid": true, "xid": "", "appKey": "lb-app", "pin": "p"})",
+                                R"({"pin": "lb-direct3", "type": 3})"})
         emit VORQCefBusiness::Instance()->SigPluginFrameSwitchSession(QString::fromLatin1(request));
     testsupport::pumpFor(500);
     EXPECT_EQ(switches.pins->size(), switched);
 }
 
-// A bar destroyed while its item lists and counts are on their way: nothing reaches it,
-// and a bar made after it gets its own lists.
-TEST_F(MainLeftBarTest, ABarDestroyedWhileDeliveriesAreOnTheirWay)
+// The search button opens one popup, however often it is pressed.
+TEST_F(MainLeftBarTest, TheSearchButtonLeavesOnePopup)
 {
     showBar();
-    delete m_bar;
-    testsupport::pumpFor(1000);
+    auto* search = m_bar->findChild<PushButton*>(QStringLiteral("LeftBarSearch"));
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::mouseClick(search, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_window->findChildren<SearchPopupWidget*>().size(), 1);
+}
+
+// Badges and the checked page survive a rebuild; a page shown from outside checks its
+// button (announced), one without a button unchecks all (not announced); real type 22 has
+// no support-centre tool, before and after a rebuild.
+TEST_F(MainLeftBarTest, TheColumnKeepsItsStateAcrossRebuilds)
+{
     Announcements announced;
+    QWidget window;
+    window.resize(200, 800);
+    auto* column = new MainLeftbarCenter(&window);
+    column->setGeometry(0, 0, column->width(), 700);
+    column->updateLeftbarItems(QStringLiteral("blue"), {}, {});
+    window.show();
+    ASSERT_TRUE(buttonOf(column, "LeftbarZorvanWaiter"));
+    column->changeSupportCenter(22);
+    EXPECT_EQ(buttonOf(column, "LeftbarZorvanWaiter"), nullptr);
+
+    column->setUnreadCount(QStringLiteral("LeftbarTodo"), 3);
+    column->setUnreadCount(QStringLiteral("LeftbarChat"), -2);
+    column->setUnreadCount(QStringLiteral("LeftbarData"), -1);
+    column->changePanelWidget(QStringLiteral("Contacts"));
+    EXPECT_EQ(announced.pages->back(), QStringLiteral("Contacts LeftbarContacts"));
+    column->changePanelWidget(QStringLiteral("contacts"));
+    EXPECT_EQ(announced.pages->back(), QStringLiteral("Contacts LeftbarContacts")) << "names are compared exactly";
+
+    column->updateLeftbarItems(QStringLiteral("blue"), {}, {});
+    EXPECT_EQ(buttonOf(column, "LeftbarZorvanWaiter"), nullptr);
+    EXPECT_EQ(buttonOf(column, "LeftbarTodo")->unreadCount(), 3);
+    EXPECT_EQ(buttonOf(column, "LeftbarChat")->unreadCount(), 0) << "a negative count for a new id is not kept";
+    EXPECT_TRUE(buttonOf(column, "LeftbarContacts")->isChecked());
+    EXPECT_EQ(announced.pages->back(), QStringLiteral("Contacts LeftbarContacts")) << "announced again";
+    column->setUnreadCount(QStringLiteral("LeftbarTodo"), 0);
+    column->updateLeftbarItems(QStringLiteral("blue"), {}, {});
+    EXPECT_EQ(buttonOf(column, "LeftbarTodo")->unreadCount(), 0);
+
+    const std::size_t before = announced.pages->size();
+    column->slotNoNavWidgetChecked();
+    for (LeftbarButton* button : column->findChildren<LeftbarButton*>())
+        EXPECT_FALSE(button->isChecked()) << button->getItemID().toStdString();
+    EXPECT_EQ(announced.pages->size(), before);
+    emit SignalCenter::instance()->sigSelectLeftbar(QStringLiteral("lb-unknown"), QString());
+    EXPECT_EQ(announced.pages->size(), before);
+    emit SignalCenter::instance()->sigSelectLeftbar(QStringLiteral("LeftbarApp"), QString());
+    EXPECT_EQ(announced.pages->back(), QStringLiteral("App LeftbarApp"));
+}
+
+// A bar destroyed while its item lists and counts are on their way hears nothing; the
+// services' one to-do observer stays the newer bar's when an older bar goes after it, so
+// a new to-do task puts the dot on the newer bar.
+TEST_F(MainLeftBarTest, AnOlderBarGoingLeavesTheNewerBarsObservers)
+{
     showBar();
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return !announced.pages->empty(); }, 20000));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return idsOf(m_bar->centerWidget(), true).size() >= 4; }, 20000));
+    MainLeftBar* older = m_bar;
+    testsupport::pumpFor(200);
+    Announcements announced;
+    auto* newer = new MainLeftBar(QWeakPointer<IWidgetViewDelegate>(), m_window.get());
+    newer->setGeometry(80, 0, 64, 900);
+    newer->init();
+    newer->show();
+    delete older;
+    m_bar = newer;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(newer->centerWidget(), "LeftbarTodo") != nullptr; }, 20000));
+    EXPECT_FALSE(announced.pages->empty());
+
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    QTodoTask task;
+    task.todoType = QStringLiteral("Refund");
+    task.todoTypeCode = QStringLiteral("T11");
+    task.processTemplate = QStringLiteral("template 1.1");
+    task.deadlineTime = TimeCorrector::currentTimestamp() + 86400000ULL;
+    task.assigneePin = core->currentUser().pin;
+    task.assigneeApp = core->currentUser().app;
+    task.venderId = QString::fromStdString(core->getVenderId());
+    task.cPin = QStringLiteral("lb-todo-cust");
+    task.cApp = QStringLiteral("im.customer");
+    auto created = std::make_shared<int>(-10000);
+    core->waiterService()->submitTodo("lb-sid-1", task, false,
+                                      [created](int code, const std::string&) { *created = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *created != -10000; }, 20000));
+    ASSERT_EQ(*created, 1);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return buttonOf(newer->centerWidget(), "LeftbarTodo")->unreadCount() == 1; }, 20000));
 }
 
 // The fitting at each column height: which buttons show (tools go first, from the last

@@ -1,7 +1,9 @@
 // The classic layout's page stack, opened by page name as the left bar opens it, over the core
 // logged in on the stand-in; and the view delegate the pages act on the window through.
+#include "UiHarness.h"
 #include "WorkbenchTest.h"
 
+#include "common/BrowserEngine.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -42,6 +44,8 @@ using namespace vorq;
 namespace mainrightstacktest {
 
 const QString kPageUrl = QStringLiteral("https://tallo.example.com/plugin/page");
+// A host the passport signs the agent in for.
+const QString kPassportPageUrl = QStringLiteral("https://sz.zorvan.com/plugin/page");
 
 class MainRightStackTest : public WorkbenchTest
 {
@@ -284,6 +288,60 @@ TEST_F(MainRightStackTest, TheStackRelaysTheToolsAndLayoutSignalsOnce)
     chat.chatMsg = 611;
     emit reception->sigUpdateReceptionChatLayoutConfig(chat);
     EXPECT_EQ(*relayed, (std::vector<int> {233, 611}));
+}
+
+// The web pages over the engine, their pages fetched through the stand-in.
+class MainRightStackWebTest : public MainRightStackTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            return testsupport::startBrowserEngine(made, QLatin1String(uiharness::homeDomain));
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        MainRightStackTest::SetUp();
+    }
+    static void TearDownTestSuite() { testsupport::stopBrowserEngine(); }
+
+    static int tokenRequests()
+    {
+        int requests = 0;
+        for (const Json::Value& packet : standIn().received())
+            requests += packet["type"].asString() == "get_login_token";
+        return requests;
+    }
+};
+
+TEST_F(MainRightStackWebTest, OnlyTheFirstWebPageOfAStacksLifeLogsInThroughThePassport)
+{
+    const struct
+    {
+        const char* name;
+        QString url;
+        int tokenRequests; // after the opening, counted from the first stack's
+    } openings[] = {
+        {"Settings", {}, 0},
+        {"CommonPage", kPassportPageUrl, 1},
+        {"Data", {}, 1},
+        {"CommonPage", kPassportPageUrl, 1},
+        {"Todo", {}, 1},
+    };
+    const int before = tokenRequests();
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.name);
+        open(QLatin1String(o.name), QStringLiteral("plugin-7"), o.url);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return tokenRequests() - before >= o.tokenRequests; }, 10000));
+        testsupport::pumpFor(500);
+        EXPECT_EQ(tokenRequests() - before, o.tokenRequests);
+    }
+    // A new window's stack starts over.
+    m_stack = std::make_unique<MainRightStack>(m_delegate.toWeakRef());
+    m_stack->init();
+    open("Data");
+    EXPECT_TRUE(testsupport::pumpUntil([before] { return tokenRequests() - before == 2; }, 10000));
+    testsupport::pumpFor(500);
+    EXPECT_EQ(tokenRequests() - before, 2);
 }
 
 using ViewDelegateTest = WorkbenchTest;

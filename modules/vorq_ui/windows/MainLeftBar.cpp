@@ -41,6 +41,10 @@ namespace {
 
 using AliveToken = std::weak_ptr<char>;
 
+// The services hold one to-do, one new-feature count and one new-version observer: those
+// of the bar that registered last. A bar going after a newer one leaves the newer's alone.
+const void* waiterObserversOwner = nullptr;
+
 QString currentTheme()
 {
     GlobalSkinManager* skins = GlobalSkinManager::Instance();
@@ -97,8 +101,6 @@ struct MainLeftBar::Private
     QRosterListObserver* rosterObserver = nullptr;
     SearchPopupWidget* searchPopup = nullptr;
     QLeftbarObserver* leftbarObserver = nullptr;
-    // Whether the to-do, new-feature and new-version observers are this bar's.
-    bool waiterObservers = false;
     QString theme;
 
     // Skins whose left-bar items draw dark show a light bar.
@@ -151,11 +153,12 @@ MainLeftBar::~MainLeftBar()
     std::shared_ptr<PluginService> plugins = core->pluginService();
     if (d->leftbarObserver && plugins)
         plugins->removeLeftbarObserver(d->leftbarObserver);
-    if (d->waiterObservers && waiter) {
-        waiter->removeTodoCountObserver();
-        waiter->removeNewFeaturesReddotObserver();
-    }
-    if (d->waiterObservers) {
+    if (waiterObserversOwner == this) {
+        waiterObserversOwner = nullptr;
+        if (waiter) {
+            waiter->removeTodoCountObserver();
+            waiter->removeNewFeaturesReddotObserver();
+        }
         if (std::shared_ptr<UpgradeService> upgrades = core->upgradeService())
             upgrades->removeNewVersionCallback();
     }
@@ -239,7 +242,7 @@ void MainLeftBar::init()
             d->center->changeSupportCenter(realType);
     };
     waiter->addWaiterRealTypeObserver(d->waiterTypeObserver);
-    d->waiterObservers = true;
+    waiterObserversOwner = this;
     waiter->addNewFeaturesReddotObserver([this, alive](int count) {
         if (alive.lock())
             d->center->setUnreadCount(QStringLiteral("LeftbarNewFeatures"), count);
@@ -350,11 +353,13 @@ void MainLeftBar::slotSearchBtn()
             d->searchPopup->setSearchText(keyword);
     };
     callbacks->joinGroup = [this, alive](QGroupInfo* group) {
-        if (!alive.lock()) {
-            delete group;
+        // Held until the dialog takes it, or freed with the timer's job when the bar goes first.
+        std::shared_ptr<QGroupInfo> held(group);
+        if (!alive.lock())
             return;
-        }
-        QTimer::singleShot(100, this, [this, group] { GroupInDialog::openDialog(group, QString(), parentWidget()); });
+        QTimer::singleShot(100, this, [this, held] {
+            GroupInDialog::openDialog(new QGroupInfo(*held), QString(), parentWidget());
+        });
     };
     callbacks->itemClicked = [this, alive] {
         if (alive.lock())

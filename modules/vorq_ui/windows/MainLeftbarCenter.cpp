@@ -177,6 +177,10 @@ QSize MainLeftbarCenter::minimumSizeHint() const
 void MainLeftbarCenter::adjustForDpi()
 {
     d->initForDpi();
+    for (LeftbarButton* button : d->navButtons)
+        button->setFixedSize(DpiTool::scaleDefault(QSize(50, 52)));
+    for (LeftbarButton* button : d->toolButtons)
+        button->setFixedSize(DpiTool::scaleDefault(QSize(22, 22)));
     d->fit();
 }
 

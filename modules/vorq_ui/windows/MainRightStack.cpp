@@ -115,20 +115,17 @@ void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QSt
         }
         recordShown("Tools");
     } else if (strWidgetName == kData || strWidgetName == kTodo) {
-        LeftbarCommonPanel* page = nullptr;
-        if (strWidgetName == kData) {
-            auto* data = new DataPanelWidget(this);
-            addWidget(data);
-            data->init(m_firstWebPage);
-            page = data;
-        } else {
-            auto* todo = new TodoPanelWidget(this);
-            addWidget(todo);
-            todo->init(m_firstWebPage);
-            page = todo;
-        }
-        m_firstWebPage = false;
-        showTransientPage(page);
+        // The first web page of the window logs in through the passport.
+        const auto openWebPage = [this](auto* page) {
+            addWidget(page);
+            page->init(m_firstWebPage);
+            m_firstWebPage = false;
+            showTransientPage(page);
+        };
+        if (strWidgetName == kData)
+            openWebPage(new DataPanelWidget(this));
+        else
+            openWebPage(new TodoPanelWidget(this));
         recordShown(strWidgetName == kData ? "Data" : "Todo");
     } else if (strWidgetName == kSettings) {
         auto* page = new SettingsPanel(this);

@@ -18,7 +18,9 @@
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/MultiAccount/MARecords.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_media/MediaViewer.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
@@ -45,8 +47,7 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
         setAttribute(Qt::WA_DeleteOnClose);
     m_stateTimer->setObjectName(QStringLiteral("windowStateTimer"));
     m_stateTimer->setSingleShot(true);
-    m_stateTimer->setInterval(50);
-    connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::checkWindowState);
+    connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::stateTimerFired);
 
     AppSetting* settings = AppSetting::instance();
     connect(settings, &AppSetting::sigSwitchOffline, this, &MainWindow::slotSwitchOffline);
@@ -57,6 +58,10 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
     addLoginObserver();
     m_private->init();
     setDoubleClickMaximize(true);
+    // A picture the viewer offers as a custom emoji opens the adding prompt beside it.
+    media::MediaViewer::initCallback([](const QString& imagePath, media::MediaViewer* viewer) {
+        ImageAddEmojiWidget::showWidget(imagePath, viewer);
+    });
     if (VORQCore::shareInstance() || hostChannelRuns()) {
         if (hostChannelRuns()) {
             const QRect screen = UiUtils::screenRect(this);
@@ -76,6 +81,9 @@ bool MainWindow::hostChannelRuns()
 MainWindow::~MainWindow()
 {
     m_weakFlag.reset();
+    auto core = VORQCore::shareInstance();
+    if (auto login = core ? core->loginService() : nullptr)
+        login->removeLoginObserver(m_loginObserver);
     if (m_trayIcon)
         m_trayIcon->deleteLater();
 }
@@ -336,7 +344,10 @@ void MainWindow::switchWebPage(const std::string& page)
 void MainWindow::initForDpi()
 {
     LOG_INFO("vorq::MainWindow::initForDpi enter");
-    QApplication::setFont(UiUtils::getDefaultFont(12, 50));
+    // A new application font re-polishes every widget: only when it changes.
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
     setDefaultSize();
     if (m_tabBar)
         m_tabBar->setFixedHeight(DpiTool::scaleDefault(m_newUI ? 40 : 36));

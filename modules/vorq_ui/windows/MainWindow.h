@@ -6,6 +6,7 @@
 #include "vorq_ui_base/FramelessWindow.h"
 #include "vorq_ui_export.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSharedPointer>
 #include <QWeakPointer>
@@ -147,6 +148,7 @@ private:
     void applyLayoutRequest();
     void doSwitchNewUI();
     void doSwitchOldUI();
+    void stateTimerFired();
     void checkWindowState();
     void readWindowSize();
 
@@ -173,8 +175,9 @@ private:
     QAction* m_waitLongestAction = nullptr;
     QAction* m_latestUserAction = nullptr;
     QAction* m_customerMarkAction = nullptr;
-    // One restartable state check for every move and resize.
+    // One state check for every burst of moves and resizes: 50 ms after the last one.
     QTimer* m_stateTimer = nullptr;
+    QElapsedTimer m_sinceStateChange;
     MainWebContainer* m_webContainer = nullptr;
     // The layout asked for last (0 classic, 1 web) while a switch is queued, else -1.
     int m_layoutRequest = -1;

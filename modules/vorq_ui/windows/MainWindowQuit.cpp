@@ -96,7 +96,8 @@ void MainWindow::quitResult(int code)
         prompt->setTitle(tr("Mobile end not offline prompt"));
         prompt->setTipInfo(tr("The mobile end is still online and keeps receiving customers."), Qt::PlainText);
         prompt->setBottomBtnTxt(QString(), tr("Got it"));
-        connect(prompt, &CommonTipDialog::sigConfirm, this, &MainWindow::doQuitApp);
+        // Once the prompt has closed: closing the last window must not end the loop early.
+        connect(prompt, &CommonTipDialog::sigConfirm, this, &MainWindow::doQuitApp, Qt::QueuedConnection);
         prompt->open();
         return;
     }
@@ -259,7 +260,8 @@ void MainWindow::loginStateChanged(std::string name, int, int state, std::string
 
 void MainWindow::synchronizeOffline(std::string account, i64 timestamp)
 {
-    if (!MAManager::Instance()->isInit() || !MAManager::Instance()->isSelectedAccount())
+    // Outside a merged window the account counts as the selected one.
+    if (!MAManager::Instance()->isSelectedAccount())
         return;
     VORQCore::epPoint("Tallo_PCOffline_Exposure", std::string(), std::string());
     const QString time = TextUtils::timestampToString(u64(timestamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -275,7 +277,7 @@ void MainWindow::slotSwitchOffline(int code)
 {
     if (code != -48 || !offlineSyncOn())
         return;
-    if (MAManager::Instance()->isInit() && !MAManager::Instance()->isSelectedAccount())
+    if (!MAManager::Instance()->isSelectedAccount())
         return;
     VORQCore::epPoint("Tallo_AppFail_Exposure", std::string(), std::string());
     auto* prompt = new CommonTipDialog(ConfirmButton, this);

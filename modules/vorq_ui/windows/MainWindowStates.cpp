@@ -28,6 +28,8 @@ namespace vorq {
 
 namespace {
 
+const int kStateCheckDelayMs = 50;
+
 void tellChatActive(bool active)
 {
     auto core = VORQCore::shareInstance();
@@ -115,8 +117,22 @@ void MainWindow::slotUpdateReceptionChatLayoutConfig(QReceptionChatLayout layout
 
 void MainWindow::slotWindowStateChanged()
 {
-    // A drag moves the window hundreds of times: the check runs once it rests.
-    m_stateTimer->start();
+    // A drag moves the window hundreds of times: the check runs once it rests. The timer
+    // is not restarted by each move (that costs more than the move itself): when it fires
+    // early it waits for the rest.
+    m_sinceStateChange.start();
+    if (!m_stateTimer->isActive())
+        m_stateTimer->start(kStateCheckDelayMs);
+}
+
+void MainWindow::stateTimerFired()
+{
+    const qint64 rested = m_sinceStateChange.elapsed();
+    if (rested < kStateCheckDelayMs) {
+        m_stateTimer->start(int(kStateCheckDelayMs - rested));
+        return;
+    }
+    checkWindowState();
 }
 
 void MainWindow::checkWindowState()
@@ -199,8 +215,8 @@ void MainWindow::showMainWindow()
 {
     LOG_INFO("vorq::MainWindow::showMainWindow enter");
     const u64 start = TimeCorrector::tickCount();
-    // Outside a merged window nobody shows this one for it.
-    if (!MAManager::Instance()->switchToCurrentPin()) {
+    // Outside the machine's account group nobody shows this window for it.
+    if (!MAManager::Instance()->isInit() || !MAManager::Instance()->switchToCurrentPin()) {
         showNormal();
         raise();
         activateWindow();
