@@ -3,12 +3,14 @@
 // loading the same page in a QMainWindow, made and destroyed. Each reports the time per
 // round and the process's resident memory after the first and the last round. Goals:
 // within 1.5x of the bare rounds' time; after 20 switches within 10% of after the first.
+// The container alone, made and destroyed as often, tells its share of a web switch.
 // Run: bin/vorq_ui_bench --benchmark_filter='LayoutSwitch'
 
 #include "common/BrowserEngine.h"
 #include "../common/ResidentMemory.h"
 #include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
+#include "vorq_browser/ICefWebWidget.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/windows/MainWebContainer.h"
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QWebEngineView>
 
@@ -65,8 +68,14 @@ void BM_LayoutSwitchClassicAndWeb(benchmark::State& state)
     double first = 0;
     double last = 0;
     int round = 0;
+    // Each kind's share, to tell the web layout's cost from the classic one's.
+    double webMs = 0;
+    double classicMs = 0;
     for (auto _ : state) {
-        if (!window.isNewUI()) {
+        QElapsedTimer took;
+        took.start();
+        const bool toWeb = !window.isNewUI();
+        if (toWeb) {
             window.switchNewUI();
             const bool ready = testsupport::pumpUntil(
                 [&window] { return window.webContainer() && window.webContainer()->pageReady(); }, kLoadMs);
@@ -79,6 +88,7 @@ void BM_LayoutSwitchClassicAndWeb(benchmark::State& state)
             testsupport::pumpUntil([&window] { return !window.isNewUI(); }, kLoadMs);
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        (toWeb ? webMs : classicMs) += double(took.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         testsupport::pumpFor(20);
         last = residentMiB(QApplication::applicationPid());
@@ -87,6 +97,8 @@ void BM_LayoutSwitchClassicAndWeb(benchmark::State& state)
         state.ResumeTiming();
     }
     report(state, first, last);
+    state.counters["web_switch_ms"] = webMs / (kRounds / 2);
+    state.counters["classic_switch_ms"] = classicMs / (kRounds / 2);
     storeUIMode(0);
 }
 BENCHMARK(BM_LayoutSwitchClassicAndWeb)->Iterations(kRounds)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -123,5 +135,33 @@ void BM_LayoutSwitchBareViewRounds(benchmark::State& state)
     report(state, first, last);
 }
 BENCHMARK(BM_LayoutSwitchBareViewRounds)->Iterations(kRounds)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The web layout's container alone in a QMainWindow, made, loaded and destroyed, which
+// tells the container's share of a web switch from the window's.
+void BM_LayoutSwitchContainerRounds(benchmark::State& state)
+{
+    if (!startEngine(state))
+        return;
+    for (auto _ : state) {
+        auto window = std::make_unique<QMainWindow>();
+        window->resize(1280, 800);
+        auto* container = new vorq::MainWebContainer(window.get());
+        window->setCentralWidget(container);
+        container->init();
+        window->show();
+        if (!testsupport::pumpUntil([container] { return container->pageReady(); }, kLoadMs)) {
+            state.SkipWithError("the main page did not load");
+            break;
+        }
+        if (vorq::ICefWebWidget* web = container->GetCefWebWidget())
+            web->CloseBrowser(true);
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.PauseTiming();
+        testsupport::pumpFor(20);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LayoutSwitchContainerRounds)->Iterations(kRounds)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace layoutswitchbench
