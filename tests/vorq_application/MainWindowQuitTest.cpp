@@ -22,7 +22,7 @@ TEST(MainWindowQuitChild, DISABLED_Quits)
     ASSERT_TRUE(workbench.error.empty()) << workbench.error;
     if (qEnvironmentVariable("VORQ_SILENT_LOGOUT") == QLatin1String("1"))
         workbench.server.silence("out");
-    vorq::MainWindow window(true);
+    vorq::MainWindow window(false);
     window.show();
     QTimer::singleShot(0, &window, [&window] {
         window.quitApp();

@@ -1,39 +1,306 @@
 #include "MainWindow.h"
 
+#include "MainWebContainer.h"
+#include "MainWindowPrivate.h"
+
 #include "vorq_base/Logger.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/MultiAccount/MARecords.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 namespace vorq {
 
-MainWindow::MainWindow(bool frameless, QWidget* parent)
-    : QMainWindow(parent)
-    , m_life(std::make_shared<WeakFlag>())
+MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
+    : FramelessWindow<QMainWindow>(false, parent, true)
+    , m_weakFlag(std::make_shared<WeakFlag>())
+    , m_private(std::make_unique<MainWindowPrivate>())
+    , m_stateTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    if (frameless)
-        setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Window);
-    setWindowTitle(QCoreApplication::applicationName());
-    resize(DpiTool::scaleDefault(QSize(1564, 820)));
+    m_trayIcon = new SystemTrayIcon(this, this);
+    if (deleteOnClose)
+        setAttribute(Qt::WA_DeleteOnClose);
+    m_stateTimer->setObjectName(QStringLiteral("windowStateTimer"));
+    m_stateTimer->setSingleShot(true);
+    m_stateTimer->setInterval(50);
+    connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::checkWindowState);
+
+    AppSetting* settings = AppSetting::instance();
+    connect(settings, &AppSetting::sigSwitchOffline, this, &MainWindow::slotSwitchOffline);
+    settings->init();
+
+    init();
+    m_trayIcon->init(!hostChannelRuns());
+    addLoginObserver();
+    m_private->init();
+    setDoubleClickMaximize(true);
+    if (VORQCore::shareInstance() || hostChannelRuns()) {
+        if (hostChannelRuns()) {
+            const QRect screen = UiUtils::screenRect(this);
+            move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+        } else if (auto login = VORQCore::shareInstance()->loginService()) {
+            login->enterMainUI();
+        }
+    }
+}
+
+bool MainWindow::hostChannelRuns()
+{
+    auto* channel = ParvuChannelManager::sharedInstance();
+    return channel && channel->isSupported();
 }
 
 MainWindow::~MainWindow()
 {
-    m_life.reset();
+    m_weakFlag.reset();
+    if (m_trayIcon)
+        m_trayIcon->deleteLater();
 }
 
-int MainWindow::quitTimeoutMs()
+void MainWindow::init()
 {
-    return 5000;
+    LOG_INFO("vorq::MainWindow::init enter");
+    auto core = VORQCore::shareInstance();
+    auto settings = core ? core->settingService() : nullptr;
+    const int mode = settings ? settings->getUIMode() : 0;
+    if (mode == 1)
+        initNewUI();
+    else
+        initUi();
+    initForDpi();
+    initGlobalHotKey();
+    setAcceptDrops(true);
+    initConnectSignals();
+    LOG_INFO("vorq::MainWindow::init leave");
+}
+
+void MainWindow::beginLayout()
+{
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    QToolTip::setFont(UiUtils::getDefaultFont(12, 50));
+    setCentralWidget(new QWidget(this));
+}
+
+void MainWindow::initUi()
+{
+    beginLayout();
+    buildClassicLayout();
+    initShortcuts();
+}
+
+void MainWindow::buildClassicLayout()
+{
+    auto* row = new QHBoxLayout(centralWidget());
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 1);
+    row->addLayout(column);
+    QVector<QWidget*> titlebar;
+    setTitlebar(titlebar);
+}
+
+void MainWindow::connectClassic() {}
+
+void MainWindow::connectSettingsToStack() {}
+
+void MainWindow::disconnectClassic() {}
+
+void MainWindow::initNewUI()
+{
+    beginLayout();
+    auto* column = new QVBoxLayout(centralWidget());
+    column->setContentsMargins(0, 0, 4, 4);
+    column->setSpacing(0);
+    buildWebContainer(column);
+    m_newUI = true;
+    setNativeResizeable(false);
+    setDoubleClickMaximize(true);
+    setMouseTrackingDone(false);
+    m_trayIcon->setNewUIMode(true);
+    initShortcuts();
+}
+
+void MainWindow::buildWebContainer(QLayout* layout)
+{
+    m_webContainer = new MainWebContainer(this);
+    layout->addWidget(m_webContainer);
+    m_webContainer->init();
+}
+
+void MainWindow::switchNewUI()
+{
+    const bool queued = m_layoutRequest >= 0;
+    m_layoutRequest = 1;
+    if (!queued)
+        QMetaObject::invokeMethod(this, &MainWindow::applyLayoutRequest, Qt::QueuedConnection);
+}
+
+void MainWindow::switchOldUI()
+{
+    const bool queued = m_layoutRequest >= 0;
+    m_layoutRequest = 0;
+    if (!queued)
+        QMetaObject::invokeMethod(this, &MainWindow::applyLayoutRequest, Qt::QueuedConnection);
+}
+
+void MainWindow::applyLayoutRequest()
+{
+    const int request = m_layoutRequest;
+    m_layoutRequest = -1;
+    if (request == 1)
+        doSwitchNewUI();
+    else if (request == 0)
+        doSwitchOldUI();
+}
+
+void MainWindow::doSwitchNewUI()
+{
+    if (m_newUI)
+        return;
+    LOG_INFO("vorq::MainWindow::switchNewUI enter");
+    m_trayIcon->setNewUIMode(true);
+    disconnectClassic();
+    // The old layout may be the one that asked: it goes once its event is done.
+    QWidget* old = takeCentralWidget();
+    setCentralWidget(new QWidget(this));
+    auto* column = new QVBoxLayout(centralWidget());
+    column->setContentsMargins(0, 0, 4, 4);
+    column->setSpacing(0);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    if (auto core = VORQCore::shareInstance())
+        if (auto settings = core->settingService())
+            settings->setUIMode(1, [](int) {});
+    buildWebContainer(column);
+    m_newUI = true;
+    setNativeResizeable(false);
+    setDoubleClickMaximize(true);
+    setMouseTrackingDone(false);
+    initForDpi();
+    LOG_INFO("vorq::MainWindow::switchNewUI leave");
+}
+
+void MainWindow::doSwitchOldUI()
+{
+    if (!m_newUI)
+        return;
+    LOG_INFO("vorq::MainWindow::switchOldUI enter");
+    setNativeResizeable(false);
+    setDoubleClickMaximize(true);
+    setMouseTrackingDone(false);
+    if (auto core = VORQCore::shareInstance())
+        if (auto settings = core->settingService())
+            settings->setUIMode(0, [](int) {});
+    m_trayIcon->setNewUIMode(false);
+    if (auto* business = VORQCefBusiness::Instance())
+        if (auto* plugin = business->GetPluginResponse())
+            plugin->ClearConsultObserver();
+    // The web views go through the browser library before their widgets do.
+    if (m_webContainer) {
+        for (QWidget* child : m_webContainer->findChildren<QWidget*>())
+            if (auto* web = dynamic_cast<ICefWebWidget*>(child))
+                web->CloseBrowser(true);
+    }
+    QWidget* old = takeCentralWidget();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_webContainer = nullptr;
+    beginLayout();
+    buildClassicLayout();
+    connectClassic();
+    connectSettingsToStack();
+    m_newUI = false;
+    initForDpi();
+    LOG_INFO("vorq::MainWindow::switchOldUI leave");
+}
+
+void MainWindow::switchWebPage(const std::string& page)
+{
+    if (!m_webContainer) {
+        if (auto* business = VORQCefBusiness::Instance())
+            if (auto* recept = business->GetReceptResponse())
+                recept->SwitchMainWebPage(page);
+        return;
+    }
+    Q_UNUSED(page);
+}
+
+void MainWindow::initForDpi()
+{
+    LOG_INFO("vorq::MainWindow::initForDpi enter");
+    QApplication::setFont(UiUtils::getDefaultFont(12, 50));
+    setDefaultSize();
+    LOG_INFO("vorq::MainWindow::initForDpi leave");
+}
+
+void MainWindow::adjustForDpi()
+{
+    initForDpi();
+}
+
+void MainWindow::initConnectSignals()
+{
+    auto* business = VORQCefBusiness::Instance();
+    if (!business)
+        return;
+    connect(business, &VORQCefBusiness::SigQuitCurrentAccount, this, &MainWindow::quitApp, Qt::QueuedConnection);
+    connect(business, &VORQCefBusiness::SigSwitchMainUI, this, [this](bool isNew, const QString& page) {
+        if (!isNew) {
+            switchOldUI();
+            return;
+        }
+        switchNewUI();
+        if (!page.isEmpty()) {
+            LOG_WARN("Switch New UI, switch to page " << page.toStdString());
+            switchWebPage(page.toStdString());
+        }
+    });
+    connect(business, &VORQCefBusiness::SigDismissMainWindowForAuthCode, this,
+            &MainWindow::dismissMainWindowForAuthCode, Qt::QueuedConnection);
+}
+
+QWeakPointer<IWidgetViewDelegate> MainWindow::GetWidgetViewDelegate() const
+{
+    return m_viewDelegate.toWeakRef();
+}
+
+void MainWindow::PanelSplitterDrag(int, int) {}
+
+void MainWindow::setDockIconVisible(bool) {}
+
+void MainWindow::changePanelWidget(const QString& name)
+{
+    Q_UNUSED(name);
+}
+
+void MainWindow::slotChangePanel(QString strWidgetName)
+{
+    changePanelWidget(strWidgetName);
 }
 
 void MainWindow::initMAManager(std::string app, std::string pin)
@@ -59,82 +326,15 @@ void MainWindow::centerShow(const QRect& screen)
     if (MAManager::Instance()->selectedAccount(selected) && selected.w > 0) {
         LOG_DEBUG("setGeometry " << selected.w << ", h " << selected.h);
         setGeometry(selected.x, selected.y, selected.w, selected.h);
+        showNormal();
     } else {
         move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+        showNormal();
+        slotWindowStateChanged();
+        readWindowSize();
     }
-    showNormal();
     MAManager::Instance()->switchToCurrentPin();
     LOG_INFO("vorq::MainWindow::centerShow leave");
-}
-
-void MainWindow::showMainWindow()
-{
-    LOG_INFO("vorq::MainWindow::showMainWindow enter");
-    if (!MAManager::Instance()->switchToCurrentPin()) {
-        showNormal();
-        raise();
-        activateWindow();
-    }
-}
-
-void MainWindow::popupMainWindow(bool show)
-{
-    LOG_INFO("vorq::MainWindow::popupMainWindow enter");
-    MAManager::Instance()->popupMainWindow(show);
-}
-
-void MainWindow::quitApp()
-{
-    LOG_INFO("vorq::MainWindow::quitApp enter");
-    if (m_quitting)
-        return;
-    m_quitting = true;
-    auto core = VORQCore::shareInstance();
-    auto login = core ? core->loginService() : nullptr;
-    if (!login) {
-        doQuitApp();
-        return;
-    }
-    std::weak_ptr<WeakFlag> life = m_life;
-    login->quitLogin([this, life](int code) {
-        if (life.expired())
-            return;
-        LOG_INFO("vorq::MainWindow::quitApp logout answered " << code);
-        doQuitApp();
-    });
-    // A logout that never answers still ends the workbench.
-    QTimer::singleShot(quitTimeoutMs(), this, [this] {
-        if (!m_quitDone)
-            LOG_WARN("vorq::MainWindow::quitApp no logout answer, quitting");
-        doQuitApp();
-    });
-    LOG_INFO("vorq::MainWindow::quitApp leave");
-}
-
-void MainWindow::doQuitApp()
-{
-    if (m_quitDone)
-        return;
-    m_quitDone = true;
-    LOG_INFO("vorq::MainWindow::doQuitApp enter");
-    hide();
-    if (MAManager::Instance()->isInit())
-        MAManager::Instance()->quitCurrentAccount();
-    if (auto core = VORQCore::shareInstance())
-        core->quitApp();
-    close();
-    QCoreApplication::quit();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_quitDone) {
-        event->accept();
-        return;
-    }
-    // Closing the window is quitting the workbench here.
-    event->ignore();
-    quitApp();
 }
 
 } // namespace vorq
