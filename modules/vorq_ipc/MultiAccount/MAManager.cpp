@@ -292,6 +292,12 @@ void MAManager::removeObserver()
     d->observer.reset();
 }
 
+void MAManager::removeObserver(const MAObserver* observer)
+{
+    if (observer && d->observer.get() == observer)
+        d->observer.reset();
+}
+
 bool MAManagerPrivate::postProcessMessage(const std::string& className, const std::string& title,
                                           unsigned long long wParam, long long lParam)
 {

@@ -1,7 +1,10 @@
 #include "MainWindow.h"
 
+#include "MainLeftBar.h"
+#include "MainRightStack.h"
 #include "MainWebContainer.h"
 #include "MainWindowPrivate.h"
+#include "WidgetViewDelegate.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
@@ -16,6 +19,7 @@
 #include "vorq_ipc/MultiAccount/MARecords.h"
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -41,8 +45,7 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
         setAttribute(Qt::WA_DeleteOnClose);
     m_stateTimer->setObjectName(QStringLiteral("windowStateTimer"));
     m_stateTimer->setSingleShot(true);
-    m_stateTimer->setInterval(50);
-    connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::checkWindowState);
+    connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::stateTimerFired);
 
     AppSetting* settings = AppSetting::instance();
     connect(settings, &AppSetting::sigSwitchOffline, this, &MainWindow::slotSwitchOffline);
@@ -97,13 +100,31 @@ void MainWindow::beginLayout()
 {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     QToolTip::setFont(UiUtils::getDefaultFont(12, 50));
+    // One delegate for the window's life: the pages' weak pointers stay good across switches.
+    if (!m_viewDelegate) {
+        auto delegate = QSharedPointer<WidgetViewDelegate>::create();
+        delegate->setMainWindow(this);
+        m_viewDelegate = delegate;
+    }
     setCentralWidget(new QWidget(this));
+}
+
+void MainWindow::createTabBar()
+{
+    if (m_tabBar)
+        return;
+    m_tabBar = new MultiAccountTabBar(this);
+    connect(m_tabBar, &MultiAccountTabBar::sigCloseWindow, this, &MainWindow::slotCloseMainWindow);
+    connect(m_tabBar, &MultiAccountTabBar::sigQuitApp, this, &MainWindow::quitApp);
+    connect(m_tabBar, &MultiAccountTabBar::sigSwitchOldUI, this, &MainWindow::switchOldUI);
+    connect(m_tabBar, &MultiAccountTabBar::sigSwitchNewUI, this, &MainWindow::switchNewUI);
 }
 
 void MainWindow::initUi()
 {
     beginLayout();
     buildClassicLayout();
+    connectClassic();
     initShortcuts();
 }
 
@@ -112,19 +133,69 @@ void MainWindow::buildClassicLayout()
     auto* row = new QHBoxLayout(centralWidget());
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    m_leftBar = new MainLeftBar(m_viewDelegate.toWeakRef(), this);
+    row->addWidget(m_leftBar);
+    m_leftBar->init();
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 1);
     row->addLayout(column);
+    createTabBar();
+    column->addWidget(m_tabBar);
+    m_rightStack = new MainRightStack(m_viewDelegate.toWeakRef(), this);
+    column->addWidget(m_rightStack);
+    m_rightStack->init();
     QVector<QWidget*> titlebar;
+    if (QWidget* buttons = m_leftBar->centerWidget())
+        titlebar << buttons;
+    titlebar << m_leftBar << m_tabBar;
     setTitlebar(titlebar);
 }
 
-void MainWindow::connectClassic() {}
+void MainWindow::connectClassic()
+{
+    connect(m_tabBar, &MultiAccountTabBar::sigSettings, m_rightStack, &MainRightStack::slotSwitchSettingWidget);
+    connect(m_leftBar, &MainLeftBar::sigSwitchNewUI, this, &MainWindow::switchNewUI);
+    connect(m_leftBar, &MainLeftBar::sigCurWidgetChanged, m_rightStack, &MainRightStack::slotSwitchCurWidget);
+    connect(m_rightStack, &MainRightStack::sigToolsSwitchWidget, this, &MainWindow::slotChangePanel);
+    connect(m_rightStack, &MainRightStack::sigUpdateReceptionLayoutConfig, this,
+            &MainWindow::slotUpdateReceptionLayoutConfig);
+    connect(m_rightStack, &MainRightStack::sigUpdateReceptionChatLayoutConfig, this,
+            &MainWindow::slotUpdateReceptionChatLayoutConfig);
+    connect(m_rightStack, &MainRightStack::sigNoNavWidgetChecked, m_leftBar, &MainLeftBar::slotNoNavWidgetChecked);
+}
 
-void MainWindow::connectSettingsToStack() {}
+void MainWindow::connectSettingsToStack()
+{
+    if (!m_rightStack)
+        return;
+    AppSetting* settings = AppSetting::instance();
+    connect(settings, &AppSetting::sigAiAssistanceSetting, m_rightStack, &MainRightStack::slotSwitchAiAssistanceSetting);
+    connect(settings, &AppSetting::sigOpenClearCacheSetting, m_rightStack, &MainRightStack::slotOpenClearCacheSetting);
+    connect(settings, &AppSetting::sigWaiterSettings, m_rightStack, &MainRightStack::slotSwitchWaiterSetting,
+            Qt::QueuedConnection);
+    connect(settings, &AppSetting::sigLoginSetting, m_rightStack, &MainRightStack::slotLoginSetting,
+            Qt::QueuedConnection);
+    connect(settings, &AppSetting::sigJumpSetting, m_rightStack, &MainRightStack::slotJumpSetting,
+            Qt::QueuedConnection);
+}
 
-void MainWindow::disconnectClassic() {}
+void MainWindow::disconnectClassic()
+{
+    // The left bar and the page stack only wait for their deletion from here on.
+    if (m_rightStack) {
+        disconnect(m_tabBar, nullptr, m_rightStack, nullptr);
+        disconnect(AppSetting::instance(), nullptr, m_rightStack, nullptr);
+        disconnect(m_rightStack, nullptr, this, nullptr);
+        disconnect(m_rightStack, nullptr, m_leftBar, nullptr);
+    }
+    if (m_leftBar) {
+        disconnect(m_leftBar, nullptr, this, nullptr);
+        disconnect(m_leftBar, nullptr, m_rightStack, nullptr);
+    }
+    m_leftBar = nullptr;
+    m_rightStack = nullptr;
+}
 
 void MainWindow::initNewUI()
 {
@@ -132,12 +203,16 @@ void MainWindow::initNewUI()
     auto* column = new QVBoxLayout(centralWidget());
     column->setContentsMargins(0, 0, 4, 4);
     column->setSpacing(0);
+    createTabBar();
+    column->addWidget(m_tabBar);
+    m_tabBar->setSettingVisable(false);
     buildWebContainer(column);
     m_newUI = true;
     setNativeResizeable(false);
     setDoubleClickMaximize(true);
     setMouseTrackingDone(false);
     m_trayIcon->setNewUIMode(true);
+    m_tabBar->setNewUIMode(true);
     initShortcuts();
 }
 
@@ -146,6 +221,7 @@ void MainWindow::buildWebContainer(QLayout* layout)
     m_webContainer = new MainWebContainer(this);
     layout->addWidget(m_webContainer);
     m_webContainer->init();
+    setTitlebar({m_tabBar});
 }
 
 void MainWindow::switchNewUI()
@@ -180,6 +256,7 @@ void MainWindow::doSwitchNewUI()
         return;
     LOG_INFO("vorq::MainWindow::switchNewUI enter");
     m_trayIcon->setNewUIMode(true);
+    m_tabBar->setSettingVisable(false);
     disconnectClassic();
     // The old layout may be the one that asked: it goes once its event is done.
     QWidget* old = takeCentralWidget();
@@ -187,6 +264,7 @@ void MainWindow::doSwitchNewUI()
     auto* column = new QVBoxLayout(centralWidget());
     column->setContentsMargins(0, 0, 4, 4);
     column->setSpacing(0);
+    column->addWidget(m_tabBar);
     if (old) {
         old->hide();
         old->deleteLater();
@@ -199,6 +277,7 @@ void MainWindow::doSwitchNewUI()
     setNativeResizeable(false);
     setDoubleClickMaximize(true);
     setMouseTrackingDone(false);
+    m_tabBar->setNewUIMode(true);
     initForDpi();
     LOG_INFO("vorq::MainWindow::switchNewUI leave");
 }
@@ -224,17 +303,20 @@ void MainWindow::doSwitchOldUI()
             if (auto* web = dynamic_cast<ICefWebWidget*>(child))
                 web->CloseBrowser(true);
     }
+    m_tabBar->setSettingVisable(true);
     QWidget* old = takeCentralWidget();
+    m_webContainer = nullptr;
+    beginLayout();
+    // The tab bar moves into the new layout before the old one goes.
+    buildClassicLayout();
     if (old) {
         old->hide();
         old->deleteLater();
     }
-    m_webContainer = nullptr;
-    beginLayout();
-    buildClassicLayout();
     connectClassic();
     connectSettingsToStack();
     m_newUI = false;
+    m_tabBar->setNewUIMode(false);
     initForDpi();
     LOG_INFO("vorq::MainWindow::switchOldUI leave");
 }
@@ -253,8 +335,13 @@ void MainWindow::switchWebPage(const std::string& page)
 void MainWindow::initForDpi()
 {
     LOG_INFO("vorq::MainWindow::initForDpi enter");
-    QApplication::setFont(UiUtils::getDefaultFont(12, 50));
+    // A new application font re-polishes every widget: only when it changes.
+    const QFont font = UiUtils::getDefaultFont(12, 50);
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
     setDefaultSize();
+    if (m_tabBar)
+        m_tabBar->setFixedHeight(DpiTool::scaleDefault(m_newUI ? 40 : 36));
     LOG_INFO("vorq::MainWindow::initForDpi leave");
 }
 
@@ -295,7 +382,8 @@ void MainWindow::setDockIconVisible(bool) {}
 
 void MainWindow::changePanelWidget(const QString& name)
 {
-    Q_UNUSED(name);
+    if (m_leftBar)
+        m_leftBar->changePanelWidget(name);
 }
 
 void MainWindow::slotChangePanel(QString strWidgetName)

@@ -6,6 +6,7 @@
 #include "vorq_ui_base/FramelessWindow.h"
 #include "vorq_ui_export.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSharedPointer>
 #include <QWeakPointer>
@@ -62,6 +63,8 @@ public:
     void PanelSplitterDrag(int sessionWidth, int chatWidth);
     // Selects that page in the left bar (classic layout only).
     void changePanelWidget(const QString& name);
+    // Stores the size shown (the last normal one while maximised) with the reception layout.
+    void saveWindowSize();
     // With replace the record becomes the window's; then the geometry is set from it.
     void changeWindowSize(bool replace, const QWindowSize& size);
 
@@ -133,6 +136,7 @@ private:
     void init();
     void initUi();
     void beginLayout();
+    void createTabBar();
     void buildClassicLayout();
     void connectClassic();
     void connectSettingsToStack();
@@ -144,9 +148,10 @@ private:
     void applyLayoutRequest();
     void doSwitchNewUI();
     void doSwitchOldUI();
+    void stateTimerFired();
     void checkWindowState();
     void readWindowSize();
-    void saveWindowSize();
+
     void setDefaultSize();
     void quitResult(int code);
     void doQuitApp();
@@ -170,8 +175,9 @@ private:
     QAction* m_waitLongestAction = nullptr;
     QAction* m_latestUserAction = nullptr;
     QAction* m_customerMarkAction = nullptr;
-    // One restartable state check for every move and resize.
+    // One state check for every burst of moves and resizes: 50 ms after the last one.
     QTimer* m_stateTimer = nullptr;
+    QElapsedTimer m_sinceStateChange;
     MainWebContainer* m_webContainer = nullptr;
     // The layout asked for last (0 classic, 1 web) while a switch is queued, else -1.
     int m_layoutRequest = -1;

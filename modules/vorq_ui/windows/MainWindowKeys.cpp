@@ -15,9 +15,14 @@ namespace vorq {
 
 namespace {
 
+// A text that does not parse leaves the action without a key.
 void setActionKey(QAction* action, const QString& text)
 {
-    action->setShortcut(QKeySequence::fromString(text, QKeySequence::NativeText));
+    QKeySequence key = QKeySequence::fromString(text, QKeySequence::NativeText);
+    for (int i = 0; i < key.count(); ++i)
+        if ((key[i] & ~Qt::KeyboardModifierMask) == Qt::Key_unknown)
+            key = QKeySequence();
+    action->setShortcut(key);
 }
 
 } // namespace

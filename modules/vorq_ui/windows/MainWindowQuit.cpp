@@ -2,7 +2,10 @@
 // when the login service reports failures, presence changes and notices.
 #include "MainWindow.h"
 
+#include "MainLeftBar.h"
 #include "MainWindowPrivate.h"
+#include "QuitConfirmDialog.h"
+#include "StatusConfirmDialog.h"
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
@@ -93,7 +96,8 @@ void MainWindow::quitResult(int code)
         prompt->setTitle(tr("Mobile end not offline prompt"));
         prompt->setTipInfo(tr("The mobile end is still online and keeps receiving customers."), Qt::PlainText);
         prompt->setBottomBtnTxt(QString(), tr("Got it"));
-        connect(prompt, &CommonTipDialog::sigConfirm, this, &MainWindow::doQuitApp);
+        // Once the prompt has closed: closing the last window must not end the loop early.
+        connect(prompt, &CommonTipDialog::sigConfirm, this, &MainWindow::doQuitApp, Qt::QueuedConnection);
         prompt->open();
         return;
     }
@@ -155,7 +159,10 @@ void MainWindow::slotCloseMainWindow()
         slotCloseConfirm(action);
         return;
     }
-    Q_UNUSED(action);
+    auto* dialog = new QuitConfirmDialog(action, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QuitConfirmDialog::sigConfirm, this, &MainWindow::slotCloseConfirm);
+    dialog->open();
 }
 
 void MainWindow::slotCloseConfirm(int opt)
@@ -222,6 +229,9 @@ void MainWindow::loginFailure(std::string pin, i64 code, std::string description
     }
     if (code == -49) {
         VORQCore::epPoint("Tallo_Auto_Exposure", std::string(), std::string());
+        auto* dialog = new StatusConfirmDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
         return;
     }
     auto* dialog = new CommonTipDialog(ConfirmButton, this);
@@ -244,6 +254,8 @@ void MainWindow::loginStateChanged(std::string name, int, int state, std::string
     m_trayIcon->setUserStatus(QString::fromStdString(name), state);
     if (MAManager::Instance()->isInit())
         MAManager::Instance()->changeLoginState(state, account);
+    if (m_leftBar)
+        m_leftBar->onUserStatusChanged(state);
 }
 
 void MainWindow::synchronizeOffline(std::string account, i64 timestamp)

@@ -1,6 +1,8 @@
 // The main window's size, its state changes, and the ways it is shown, hidden and raised.
 #include "MainWindow.h"
 
+#include "MainRightStack.h"
+
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/BuryingPointService.h"
@@ -10,6 +12,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -24,6 +27,8 @@
 namespace vorq {
 
 namespace {
+
+const int kStateCheckDelayMs = 50;
 
 void tellChatActive(bool active)
 {
@@ -112,8 +117,22 @@ void MainWindow::slotUpdateReceptionChatLayoutConfig(QReceptionChatLayout layout
 
 void MainWindow::slotWindowStateChanged()
 {
-    // A drag moves the window hundreds of times: the check runs once it rests.
-    m_stateTimer->start();
+    // A drag moves the window hundreds of times: the check runs once it rests. The timer
+    // is not restarted by each move (that costs more than the move itself): when it fires
+    // early it waits for the rest.
+    m_sinceStateChange.start();
+    if (!m_stateTimer->isActive())
+        m_stateTimer->start(kStateCheckDelayMs);
+}
+
+void MainWindow::stateTimerFired()
+{
+    const qint64 rested = m_sinceStateChange.elapsed();
+    if (rested < kStateCheckDelayMs) {
+        m_stateTimer->start(int(kStateCheckDelayMs - rested));
+        return;
+    }
+    checkWindowState();
 }
 
 void MainWindow::checkWindowState()
@@ -124,6 +143,8 @@ void MainWindow::checkWindowState()
         LOG_WARN("window size error " << width() << "," << height());
         resize(minimum);
     }
+    if (m_tabBar)
+        m_tabBar->windowStateChanged(windowState());
     if (isHidden() || isMinimized())
         tellChatActive(false);
 }
@@ -177,7 +198,12 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    Q_UNUSED(event);
+    // Files go to the reception page's input box only while it is shown.
+    if (event->mimeData()->hasUrls() && m_rightStack && m_rightStack->isCurrentReceptionWidget()) {
+        emit AppSetting::instance()->sigDropFile(event->mimeData());
+        return;
+    }
+    event->ignore();
 }
 
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, long* result)
@@ -267,7 +293,8 @@ void MainWindow::slotSwitchMainWindowState()
 void MainWindow::multiAccountBarVisible(bool visible)
 {
     LOG_DEBUG("ma title bar visible " << visible);
-    Q_UNUSED(visible);
+    if (m_tabBar)
+        m_tabBar->setVisible(visible);
 }
 
 void MainWindow::showTrayMessageList(bool show, const QRect&)
