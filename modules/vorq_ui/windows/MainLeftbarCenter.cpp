@@ -205,7 +205,6 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
     d->velmorButton->setText(tr("Upgrade 6.0"));
     d->velmorButton->setIcon(QIcon(QStringLiteral(":/svg/tools/upgrade_velmor6.svg")));
     d->velmorButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    d->velmorButton->setFont(UiUtils::getDefaultFont(10, 50));
     d->velmorButton->setCursor(Qt::PointingHandCursor);
     entryLayout->addWidget(d->velmorButton);
     d->velmorEntry->hide();
@@ -237,6 +236,12 @@ void MainLeftbarCenter::Private::initForDpi()
     velmorEntry->setFixedSize(DpiTool::scaleDefault(QSize(60, 20)));
     velmorButton->setFixedSize(DpiTool::scaleDefault(QSize(60, 20)));
     velmorButton->setIconSize(DpiTool::scaleDefault(QSize(10, 10)));
+    // The text beside the icon is not cut: a longer translation takes a smaller font.
+    const int room = DpiTool::scaleDefault(60 - 10 - 4 - 2);
+    int size = 10;
+    while (size > 8 && UiUtils::getTextWidth(velmorButton->text(), UiUtils::getDefaultFont(size, 50)) > room)
+        --size;
+    velmorButton->setFont(UiUtils::getDefaultFont(size, 50));
 }
 
 QSize MainLeftbarCenter::minimumSizeHint() const
