@@ -382,7 +382,11 @@ TEST_F(VelmorEntryTest, WithoutAVenderIdFiveRetriesThenSilence)
             ASSERT_EQ(reads->at.size(), 6u) << "the first read and five retries";
             EXPECT_EQ(statusCalls->count(), before);
         } else {
-            ASSERT_EQ(reads->at.size(), 4u) << "found by the third retry";
+            // Found by the first try after its arrival (the third retry, unless timers slip).
+            ASSERT_GE(reads->at.size(), 2u);
+            EXPECT_LE(reads->at.size(), 6u);
+            EXPECT_GE(reads->at.back(), 2500);
+            EXPECT_LT(reads->at[reads->at.size() - 2], 2500);
             EXPECT_EQ(statusCalls->count(), before + 1);
         }
         for (std::size_t i = 1; i < reads->at.size(); ++i)
