@@ -60,16 +60,19 @@ struct SceneCalls
         return params.empty() ? Json::Value() : params.back();
     }
 
+    // The reply waits delayMs before it is sent.
     static std::shared_ptr<SceneCalls> answer(devserver::DevServer& server, const std::string& scene,
-                                              const Json::Value& reply)
+                                              const Json::Value& reply, int delayMs = 0)
     {
         auto calls = std::make_shared<SceneCalls>();
-        server.handleScene(scene, [calls, reply](const Json::Value& body, const devserver::HttpExchange&) {
+        server.handleScene(scene, [calls, reply, delayMs](const Json::Value& body, const devserver::HttpExchange&) {
             {
                 std::lock_guard<std::mutex> lock(calls->mutex);
                 calls->params.push_back(body["params"]);
             }
-            return devserver::HttpAnswer::json(reply);
+            devserver::HttpAnswer http = devserver::HttpAnswer::json(reply);
+            http.delayMs = delayMs;
+            return http;
         });
         return calls;
     }
@@ -432,6 +435,24 @@ TEST_F(VelmorEntryTest, PluginItemsStayWhileTheEntryComesAndGoes)
     EXPECT_FALSE(entryOf(column)->isVisible());
     EXPECT_EQ(navIdsOf(column), navIds);
     EXPECT_EQ(statusCalls->count(), 1u);
+}
+
+// A status answer still on its way when the agent logs out shows nothing: the entry is
+// never offered to a logged-out agent.
+TEST_F(VelmorEntryTest, AnAnswerAfterTheLogoutShowsNothing)
+{
+    auto statusCalls = SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", kRunning, 1500);
+    MainLeftbarCenter* column = showBar();
+    m_bar->onUserStatusChanged(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return statusCalls->count() == 1; }, 20000));
+    m_bar->onUserStatusChanged(6);
+    testsupport::pumpFor(3000);
+    EXPECT_FALSE(entryOf(column)->isVisible());
+
+    // The next login asks again and shows it.
+    m_bar->onUserStatusChanged(3);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return entryOf(column)->isVisible(); }, 20000));
+    EXPECT_EQ(statusCalls->count(), 2u);
 }
 
 // A click that asks for the web layout while the entry's own click is being handled: the
