@@ -21,6 +21,8 @@ struct VORQ_UI_EXPORT WorkbenchTimings
     int smsResultWait = 30000;
     // The reception strip asks for fresh figures this often; pushes come in between.
     int receptionDataPoll = 180000;
+    // The session title's encouragement animation plays this long.
+    int encourageAnimation = 5000;
 
     static const WorkbenchTimings& current();
     static void set(const WorkbenchTimings& timings);

@@ -121,15 +121,20 @@ protected:
         if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos()) && !this->isMaximized()) {
             m_dragging = true;
             m_dragOffset = event->globalPos() - this->frameGeometry().topLeft();
-            // The window manager moves the window itself where it can; else it follows.
-            m_systemMove = this->windowHandle() && this->windowHandle()->startSystemMove();
+            m_systemMove = false;
         }
         T::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (m_dragging && !m_systemMove && (event->buttons() & Qt::LeftButton))
-            this->move(event->globalPos() - m_dragOffset);
+        if (m_dragging && !m_systemMove && (event->buttons() & Qt::LeftButton)) {
+            // The window manager moves the window from the first move on where it can,
+            // else the window follows the pointer. Asked at a move, not the press, so
+            // that a double click still reaches the window.
+            m_systemMove = this->windowHandle() && this->windowHandle()->startSystemMove();
+            if (!m_systemMove)
+                this->move(event->globalPos() - m_dragOffset);
+        }
         T::mouseMoveEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override

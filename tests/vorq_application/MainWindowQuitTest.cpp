@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
 #include "devserver/DevServer.h"
 #include "vorq_core/SettingService.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A program of its own (this one, run by the cases below): the logged-in agent's main
 // window quits twice; says how long the event loop ran, how many logouts were sent and
-// how many times it asked about the phone that stays online (confirmed after 300 ms).
+// how many times it asked about the phone that stays online (confirmed after 1500 ms).
 TEST(MainWindowQuitChild, DISABLED_Quits)
 {
     const QString logout = qEnvironmentVariable("VORQ_LOGOUT");
@@ -44,6 +45,8 @@ TEST(MainWindowQuitChild, DISABLED_Quits)
     if (logout == QLatin1String("silent"))
         workbench.server.silence("out");
     if (logout == QLatin1String("held")) {
+        // The gray switches come after the login.
+        ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->offlineSyncGray(); }, 15000));
         Json::Value held(Json::objectValue);
         held["sysOfflineStatus"] = 2;
         workbench.server.handle("out",
@@ -72,7 +75,7 @@ TEST(MainWindowQuitChild, DISABLED_Quits)
                 continue;
             ++prompts;
             prompt->setProperty("seen", true);
-            QTimer::singleShot(300, prompt, [prompt] { prompt->confirmAction(); });
+            QTimer::singleShot(1500, prompt, [prompt] { prompt->confirmAction(); });
         }
     });
     watch.start(20);
@@ -130,7 +133,8 @@ TEST(MainWindowQuitTest, QuitLogsOutOnceAndEndsTheEventLoopAlsoWithoutAnAnswer)
     {
         const char* logout;
         int prompts;
-        // Bounds of the event loop's run: the final step closes the window 2 s after it ran.
+        // Bounds of the event loop's run: the final step closes the window 2 s after it ran
+        // (timers may fire up to 5 % early).
         long long atLeastMs;
         long long belowMs;
     };
@@ -139,10 +143,9 @@ TEST(MainWindowQuitTest, QuitLogsOutOnceAndEndsTheEventLoopAlsoWithoutAnAnswer)
     const Case cases[] = {
         {"answered", 0, closing * 9 / 10, timeout},
         {"closed", 0, closing * 9 / 10, timeout},
-        // The time-out's timer may fire up to 5 % early.
         {"silent", 0, (timeout + closing) * 9 / 10, timeout * 3},
         // Asked once, the process ends only once the agent has confirmed.
-        {"held", 1, closing + 300, timeout},
+        {"held", 1, (closing + 1500) * 9 / 10, timeout + closing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logout);

@@ -1,10 +1,12 @@
 // The main window's stored size on a 1920 by 1080 screen with a window manager: what it
-// shows for each stored record, and what it stores.
+// shows for each stored record and what it stores; the drag and maximise by its tab bar.
+#include "RealPointer.h"
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -127,6 +129,33 @@ TEST_F(RealWindowsMainWindowSize, AWindowMadeTooSmallGrowsToTheMinimum)
     window->resize(900, 500);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return window->size() == QSize(1275, 700); }))
         << window->width() << "x" << window->height();
+}
+
+TEST_F(RealWindowsMainWindowSize, TheTabBarDragsTheWindowAndItsDoubleClickMaximises)
+{
+    window->changeWindowSize(true, record(1400, 750));
+    ASSERT_TRUE(shows(centred(1400, 750)));
+    MultiAccountTabBar* bar = window->tabBar();
+    ASSERT_NE(bar, nullptr);
+    // A free point of the bar, left of its window buttons.
+    const QPoint grip = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+    const QPoint start = window->pos();
+    uitest::drag(grip, grip + QPoint(120, 80));
+    // The window manager takes over at the first of the hand's four steps (30, 20) and
+    // moves the window with the rest; the hand ends one pixel further right.
+    const auto movedBy = [&] { return window->pos() - start; };
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return movedBy().x() >= 60 && movedBy().x() <= 121 && movedBy().y() >= 40 && movedBy().y() <= 80;
+    })) << movedBy().x() << "," << movedBy().y();
+
+    const QPoint moved = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+    uitest::runHand({QStringLiteral("mousemove"), QString::number(moved.x()), QString::number(moved.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window->isMaximized(); }));
+    const QPoint top = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+    uitest::runHand({QStringLiteral("mousemove"), QString::number(top.x()), QString::number(top.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !window->isMaximized(); }));
 }
 
 } // namespace mainwindowsizetest

@@ -2,12 +2,16 @@
 // what it shows for the login service's failures.
 #include "WorkbenchTest.h"
 
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/tray/TrayIcon.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainRightStack.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
@@ -20,12 +24,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QMimeData>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QUrl>
 
 #include <json/value.h>
 
@@ -111,6 +117,7 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     QPointer<MainRightStack> stack = window.rightStack();
     ASSERT_FALSE(leftBar.isNull());
     ASSERT_FALSE(stack.isNull());
+    EXPECT_EQ(tabBar->height(), 36);
 
     // The AI entry of the left bar asks: the bar is still whole once its signal returns.
     emit leftBar->sigSwitchNewUI();
@@ -125,6 +132,7 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     EXPECT_EQ(window.tabBar(), tabBar);
     EXPECT_EQ(window.GetWidgetViewDelegate(), delegate);
     EXPECT_EQ(settings()->getUIMode(), 1);
+    EXPECT_EQ(tabBar->height(), 40);
     // Settings requests find no page stack in this layout.
     emit AppSetting::instance()->sigLoginSetting();
     testsupport::pumpFor(50);
@@ -146,6 +154,8 @@ TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
     EXPECT_EQ(settings()->getUIMode(), 0);
     ASSERT_NE(window.leftBar(), nullptr);
     ASSERT_NE(window.rightStack(), nullptr);
+    EXPECT_EQ(tabBar->height(), 36);
+    EXPECT_EQ(tabBar->parentWidget(), window.centralWidget());
 
     // The settings' requests reach the new page stack once each.
     QSignalSpy opened(window.rightStack(), &MainRightStack::sigNoNavWidgetChecked);
@@ -374,6 +384,147 @@ TEST_F(MainWindowTest, NoticesShowOnlyWithText)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("The server restarts at noon.")));
     EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login Prompt")));
+    dialogs.front()->close();
+
+    // Set offline from another computer: when, in the merchant's time, and what to watch.
+    const u64 at = 1766140000000ULL;
+    window.synchronizeOffline("agent01", i64(at));
+    CommonTipDialog* notice = nullptr;
+    for (CommonTipDialog* dialog : window.findChildren<CommonTipDialog*>())
+        if (dialog->isVisible())
+            notice = dialog;
+    ASSERT_NE(notice, nullptr);
+    const QString expected =
+        QStringLiteral("Account [agent01] on the computer has been set to [offline] status on %1.Please pay "
+                       "attention in a timely manner!")
+            .arg(TextUtils::merchantDateTime(at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_TRUE(textsOf(notice).contains(expected)) << textsOf(notice).toStdString();
+    EXPECT_TRUE(textsOf(notice).contains(QStringLiteral("Status Change Notice")));
+    EXPECT_EQ(notice->size(), QSize(440, 220));
+}
+
+// A shop whose agents' presence follows the phone (the gray switch on before the login).
+class MainWindowOfflineSyncTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        static bool switched = false;
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+            made.server.handleFunction("getTalloWorkbenchGrayConfig",
+                                       [](const Json::Value&, const devserver::HttpExchange&) {
+                                           Json::Value answer(Json::objectValue);
+                                           answer["code"] = "0";
+                                           answer["subCode"] = "0";
+                                           answer["msg"] = "success";
+                                           answer["data"]["OFFLINE_PRESENCE_SYS"] = true;
+                                           return devserver::HttpAnswer::json(answer);
+                                       });
+            switched = true;
+            return std::string();
+        }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        if (!switched)
+            GTEST_SKIP() << "another case started this process's workbench; run this one alone";
+        MainWindowTest::SetUp();
+    }
+};
+
+TEST_F(MainWindowOfflineSyncTest, AFailedPhoneSyncOnGoingOfflineIsTold)
+{
+    // The gray switches come after the login.
+    ASSERT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->offlineSyncGray(); }, 15000));
+    MainWindow window(false);
+    window.show();
+    const auto prompts = [&] {
+        int shown = 0;
+        for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt")))
+            shown += prompt->isVisible();
+        return shown;
+    };
+    emit AppSetting::instance()->sigSwitchOffline(-47);
+    EXPECT_EQ(prompts(), 0);
+    emit AppSetting::instance()->sigSwitchOffline(-48);
+    EXPECT_EQ(prompts(), 1);
+    for (auto* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt")))
+        EXPECT_TRUE(textsOf(prompt).contains(QStringLiteral("Got it")));
+}
+
+TEST_F(MainWindowTest, APageAskingForAnAuthorisationCodeMinimisesTheWindow)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    emit VORQCefBusiness::Instance()->SigDismissMainWindowForAuthCode();
+    EXPECT_FALSE(window.isMinimized()) << "queued";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isMinimized(); }));
+}
+
+TEST_F(MainWindowTest, PresenceChangesReachTheTray)
+{
+    MainWindow window(false);
+    struct Case
+    {
+        int state;
+        const char* shown;
+    };
+    // Any state other than suspended and offline reads online.
+    const Case cases[] = {{3, "Suspend"}, {6, "Offline"}, {2, "Online"}, {1, "Online"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        window.loginStateChanged("agent01", 2, c.state, "aid-agent01");
+        ASSERT_NE(window.trayIcon()->trayIcon(), nullptr);
+        EXPECT_EQ(window.trayIcon()->presence(), c.state);
+        EXPECT_TRUE(window.trayIcon()->trayIcon()->shownToolTip().endsWith(QLatin1String(c.shown)))
+            << window.trayIcon()->trayIcon()->shownToolTip().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, DroppedFilesReachTheReceptionPageOnly)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy dropped(AppSetting::instance(), &AppSetting::sigDropFile);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/order.pdf"))});
+    const auto drop = [&] {
+        const QPoint at(window.width() / 2, window.height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent event(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+        return enter.isAccepted();
+    };
+    ASSERT_TRUE(window.rightStack()->isCurrentReceptionWidget());
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(dropped.count(), 1);
+
+    window.rightStack()->slotSwitchCurWidget(QStringLiteral("Data"));
+    ASSERT_FALSE(window.rightStack()->isCurrentReceptionWidget());
+    drop();
+    EXPECT_EQ(dropped.count(), 1) << "a drop beside the reception page went on";
+
+    window.switchNewUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
+    drop();
+    EXPECT_EQ(dropped.count(), 1) << "a drop in the web layout went on";
+}
+
+TEST_F(MainWindowTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_classic_%1").arg(dpi), dpi,
+            QStringLiteral("geekblue"), [] {
+                auto* window = new MainWindow(false);
+                // The pages' first answers from the stand-in are in.
+                testsupport::pumpFor(300);
+                return window;
+            });
+        EXPECT_TRUE(result.matched) << result.message;
+    }
 }
 
 } // namespace mainwindowtest

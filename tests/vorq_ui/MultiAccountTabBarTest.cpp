@@ -8,25 +8,35 @@
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/multiAccount/NewUIInnerShadowWidget.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/InfoTipWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <list>
 #include <memory>
+#include <vector>
 
 using vorq::MATabItem;
 using vorq::MultiAccountTabBar;
@@ -75,17 +85,17 @@ protected:
     }
 };
 
-// A main window with the bar across its top, as the window holds it.
+// A main window with a bar of the case's own across its top, over whatever the window
+// shows itself.
 struct BarWindow
 {
-    BarWindow()
+    explicit BarWindow(int width = 900)
         : window(new vorq::MainWindow(true))
         , bar(new MultiAccountTabBar(window.get()))
     {
-        window->setMenuWidget(bar);
-        window->setCentralWidget(new QWidget(window.get()));
-        window->resize(900, 300);
-        bar->setFixedHeight(vorq::DpiTool::scaleDefault(40));
+        window->resize(std::max(width, window->width()), std::max(300, window->height()));
+        bar->setGeometry(0, 0, width, vorq::DpiTool::scaleDefault(40));
+        bar->raise();
     }
 
     void tell(int code, const std::list<MAAccountInfo>& accounts, const std::string& selectedPin)
@@ -219,6 +229,111 @@ TEST_F(MultiAccountTabBarTest, ThreeTabsSetTheCheckedOneApartWithArcsAndSeparato
     EXPECT_TRUE(made.bar->accountTab(1)->findChild<QWidget*>(QStringLiteral("RightArc"))->isHidden());
 }
 
+// The reception page's count reaches the other accounts through the bar only in the web
+// layout; in the classic one the left bar reports it.
+TEST_F(MultiAccountTabBarTest, TheReceptionCountGoesToTheManagerInTheWebLayoutOnly)
+{
+    BarWindow made;
+    joinGroup(*made.window);
+    made.window->show();
+    ASSERT_TRUE(MAManager::Instance()->switchToCurrentPin());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return made.bar->itemCount() == 1; }));
+    auto* bubble = made.bar->accountTab(0)->findChild<vorq::BubbleNumWidget*>();
+
+    emit vorq::VORQCefBusiness::Instance()->SigMainReceptionUnreadChanged(5);
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(bubble->isHidden());
+
+    made.bar->setNewUIMode(true);
+    emit vorq::VORQCefBusiness::Instance()->SigMainReceptionUnreadChanged(5);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !bubble->isHidden(); }));
+    // The shown account's own count sets no mark.
+    EXPECT_EQ(made.bar->accountTab(0)->itemState(), QStringLiteral("press"));
+
+    // The web layout's look: the pressed tab's own colours, the shadow along the bottom.
+    EXPECT_TRUE(made.bar->accountTab(0)->findChild<QWidget*>(QStringLiteral("MATabItemContent"))
+                    ->styleSheet()
+                    .contains(QLatin1String("#f1f2f5")));
+    auto* shadow = made.bar->findChild<vorq::NewUIInnerShadowWidget*>();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_EQ(shadow->geometry(), QRect(0, made.bar->height() - vorq::DpiTool::scaleDefault(15), made.bar->width(),
+                                        vorq::DpiTool::scaleDefault(15)));
+    made.bar->setNewUIMode(false);
+    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_TRUE(made.bar->accountTab(0)->findChild<QWidget*>(QStringLiteral("MATabItemContent"))->styleSheet().isEmpty());
+}
+
+// More tabs than fit: arrows at either end, a dot on an arrow where unread tabs are out of
+// sight, the add-account button 10 right of the last thing shown.
+TEST_F(MultiAccountTabBarTest, TabsThatDoNotFitScrollBehindArrows)
+{
+    BarWindow made(900);
+    made.window->show();
+    auto* left = made.bar->findChild<QWidget*>(QStringLiteral("LeftArrow"));
+    auto* right = made.bar->findChild<QWidget*>(QStringLiteral("RightArrow"));
+    auto* add = made.bar->findChild<QWidget*>(QStringLiteral("AddAccount"));
+    const auto lastShownRight = [&] {
+        int edge = 0;
+        for (int i = 0; i < made.bar->itemCount(); ++i) {
+            if (!made.bar->accountTab(i)->isHidden())
+                edge = made.bar->accountTab(i)->geometry().right() + 1;
+        }
+        return edge;
+    };
+    const auto dots = [&] {
+        int shown = 0;
+        for (QWidget* child : made.bar->findChildren<vorq::InfoAlertDot*>())
+            shown += child->isHidden() ? 0 : 1;
+        return shown;
+    };
+
+    made.tell(3, {account("agent-a"), account("agent-b"), account("agent-c")}, "agent-a");
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_TRUE(right->isHidden());
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 0);
+    EXPECT_EQ(add->x(), lastShownRight() + 10);
+    EXPECT_FALSE(add->isHidden());
+
+    // Twenty accounts, the first and the last with unread messages.
+    std::list<MAAccountInfo> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(account("agent-" + std::to_string(i), 1, i == 0 || i == 19 ? 3 : 0));
+    made.tell(3, many, "agent-0");
+    int shown = 0;
+    for (int i = 0; i < 20; ++i)
+        shown += made.bar->accountTab(i)->isHidden() ? 0 : 1;
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 20);
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_FALSE(right->isHidden());
+    EXPECT_EQ(right->x(), lastShownRight() + 10);
+    EXPECT_EQ(add->x(), right->geometry().right() + 1 + 10);
+    EXPECT_EQ(dots(), 1); // the last tab, out of sight on the right
+
+    made.bar->slotRightMove();
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 1);
+    EXPECT_FALSE(left->isHidden());
+    EXPECT_EQ(made.bar->accountTab(1)->x(), 20);
+    EXPECT_EQ(dots(), 2); // the first tab is out of sight on the left now
+    for (int i = 0; i < 30; ++i)
+        made.bar->slotRightMove();
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 20 - shown);
+    EXPECT_TRUE(right->isHidden());
+    EXPECT_FALSE(made.bar->accountTab(19)->isHidden());
+    EXPECT_EQ(add->x(), lastShownRight() + 10);
+
+    // Room for all: back to the start, no arrows.
+    made.window->resize(3000, made.window->height());
+    made.bar->setGeometry(0, 0, 3000, made.bar->height());
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 0);
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_TRUE(right->isHidden());
+    EXPECT_EQ(dots(), 0);
+    made.bar->slotLeftMove();
+    EXPECT_EQ(made.bar->firstVisibleIndex(), 0);
+}
+
 // Ctrl+1 to Ctrl+9 switch in the bar and end there: the window's own key table would
 // switch a second time.
 TEST_F(MultiAccountTabBarTest, ControlDigitsSwitchInTheBarAndGoNoFurther)
@@ -267,6 +382,110 @@ TEST_F(MultiAccountTabBarTest, ARefusedSwitchRestoresTheTabsLook)
     EXPECT_TRUE(made.bar->accountTab(0)->itemChecked());
     EXPECT_EQ(confirmed.count(), 0);
     EXPECT_TRUE(MAManager::Instance()->isSelectedAccount());
+}
+
+// Fast switching asks the next tab with unread messages after this account's, else the
+// first with unread, else the one after this account's. The manager refuses the accounts
+// here (they have no process), so the tab asked is the one that falls back to its look.
+TEST_F(MultiAccountTabBarTest, FastSwitchingPicksTheNextTabThatNeedsTheAgent)
+{
+    BarWindow made;
+    joinGroup(*made.window);
+    made.window->show();
+    const std::string own = ownPin().toStdString();
+    struct Case
+    {
+        std::list<MAAccountInfo> accounts;
+        int asked;
+    };
+    const Case cases[] = {
+        {{account("agent-x"), account("agent-y"), account(own)}, 0},
+        {{account("agent-x"), account("agent-y"), account("agent-z")}, 0},
+        {{account(own), account("agent-x"), account("agent-y")}, 1},
+        {{account("agent-x"), account("agent-y", 1, 2), account(own), account("agent-z")}, 1},
+        {{account("agent-x", 1, 0, 1), account(own), account("agent-y"), account("agent-z", 1, 5)}, 3},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        made.tell(3, cases[n].accounts, own);
+        const int count = made.bar->itemCount();
+        std::vector<QString> before;
+        for (int i = 0; i < count; ++i) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(made.bar->accountTab(i), &enter);
+            before.push_back(made.bar->accountTab(i)->itemState());
+        }
+        // Ctrl+D, as the key table of a web page hands it on.
+        if (n % 2 == 0)
+            made.bar->slotSwitchTab();
+        else
+            made.bar->slotSwitchAccountIndex(-1);
+        std::vector<int> asked;
+        for (int i = 0; i < count; ++i) {
+            if (made.bar->accountTab(i)->itemState() != before[std::size_t(i)])
+                asked.push_back(i);
+        }
+        EXPECT_EQ(asked, std::vector<int>{cases[n].asked}) << "case " << n;
+        for (int i = 0; i < count; ++i) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(made.bar->accountTab(i), &leave);
+        }
+    }
+}
+
+// The settings menu's entries in their order; "set" asks the window for its settings page.
+TEST_F(MultiAccountTabBarTest, TheSettingsMenuOffersItsEntriesAndSetAsksForSettings)
+{
+    BarWindow made;
+    made.window->show();
+    QSignalSpy settings(made.bar, &MultiAccountTabBar::sigSettings);
+    auto seen = std::make_shared<QStringList>();
+    // The menu runs modally: read and answer it from inside.
+    QTimer::singleShot(0, [seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            *seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("set"))
+                action->trigger();
+        }
+        menu->close();
+    });
+    made.bar->slotSettingClicked();
+    EXPECT_EQ(*seen, (QStringList{QStringLiteral("set"), QStringLiteral("change skin"),
+                                  QStringLiteral("Performance Testing"), QStringLiteral("-"),
+                                  QStringLiteral("feedback"), QStringLiteral("about"),
+                                  QStringLiteral("exit current Account")}));
+    EXPECT_EQ(settings.count(), 1);
+}
+
+TEST_F(MultiAccountTabBarTest, TheWindowButtonsActOnTheWindow)
+{
+    BarWindow made;
+    made.window->show();
+    QSignalSpy close(made.bar, &MultiAccountTabBar::sigCloseWindow);
+    const auto button = [&](const char* name) { return made.bar->findChild<QPushButton*>(QLatin1String(name)); };
+    ASSERT_TRUE(button("RestoreBtn")->isHidden());
+
+    QTest::mouseClick(button("MaxBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return made.window->isMaximized(); }));
+    made.bar->windowStateChanged(made.window->windowState());
+    EXPECT_TRUE(button("MaxBtn")->isHidden());
+    EXPECT_FALSE(button("RestoreBtn")->isHidden());
+
+    QTest::mouseClick(button("RestoreBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !made.window->isMaximized(); }));
+    made.bar->windowStateChanged(made.window->windowState());
+    EXPECT_FALSE(button("MaxBtn")->isHidden());
+    EXPECT_TRUE(button("RestoreBtn")->isHidden());
+
+    QTest::mouseClick(button("MinBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return made.window->isMinimized(); }));
+    // Closing is the window's: the bar only asks.
+    QTest::mouseClick(button("CloseBtn"), Qt::LeftButton);
+    EXPECT_EQ(close.count(), 1);
+    EXPECT_FALSE(made.window->isHidden());
 }
 
 class MultiAccountTabBarEventsTest : public MultiAccountTabBarTest
@@ -371,14 +590,14 @@ class MultiAccountTabBarGoldensTest : public WorkbenchTest, public ::testing::Wi
 TEST_P(MultiAccountTabBarGoldensTest, TheBarWithThreeTabs)
 {
     const QString name = QStringLiteral("account_tabs_three_%1").arg(GetParam());
-    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), "blue", [] {
-        auto* made = new BarWindow;
-        made->window->setFixedSize(vorq::DpiTool::scaleDefault(QSize(640, 40)));
-        made->tell(3, {account("agent-a", 1), account("agent-b", 3, 7, 1), account("agent-c", 6)}, "agent-a");
-        vorq::MainWindow* window = made->window.release();
-        delete made;
-        return window;
-    });
+    testsupport::useDpiAndSkin(GetParam(), QStringLiteral("blue"));
+    BarWindow made(vorq::DpiTool::scaleDefault(640));
+    made.tell(3, {account("agent-a", 1), account("agent-b", 3, 7, 1), account("agent-c", 6)}, "agent-a");
+    made.window->setAttribute(Qt::WA_ShowWithoutActivating);
+    made.window->show();
+    QCoreApplication::processEvents();
+    const testsupport::GoldenResult result =
+        testsupport::matchesGoldenImage(kGoldens, name, made.bar->grab().toImage());
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
 }
 

@@ -138,7 +138,7 @@ void MATabItem::setAccountInfo(const MAAccountInfo& account, bool checked)
     setUserState(QString::fromStdString(account.pin), account.loginState, account.unread);
     setItemChecked(checked);
     refreshState();
-    repaint();
+    update();
 }
 
 QString MATabItem::userStateIcon(int loginState)
@@ -152,9 +152,14 @@ QString MATabItem::userStateIcon(int loginState)
 
 void MATabItem::setUserState(const QString& pin, int loginState, int unread)
 {
-    m_userState->setStyleSheet(QStringLiteral("border-style:none;image:url(%1);").arg(userStateIcon(loginState)));
-    m_userState->update();
-    m_pinLabel->setText(pin);
+    // The counts change many times a second; a style sheet is parsed again on each set.
+    const QString dot = QStringLiteral("border-style:none;image:url(%1);").arg(userStateIcon(loginState));
+    if (m_userState->styleSheet() != dot) {
+        m_userState->setStyleSheet(dot);
+        m_userState->update();
+    }
+    if (m_pinLabel->text() != pin)
+        m_pinLabel->setText(pin);
     m_bubble->setCurNum(unread);
 }
 
@@ -187,7 +192,11 @@ void MATabItem::refreshState()
 
 void MATabItem::setItemState(const QString& state)
 {
+    // Polishing again is the costly part of a refresh: only a new look is applied.
+    if (state == m_state && m_newUI == m_stateInNewUI)
+        return;
     m_state = state;
+    m_stateInNewUI = m_newUI;
     const bool pressed = state == QLatin1String(kPressed);
     if (m_newUI && pressed) {
         m_content->setStyleSheet(QStringLiteral("background-color: #f1f2f5;border-radius:4px;"));

@@ -66,6 +66,8 @@ private:
     Label* m_pinLabel = nullptr;
     BubbleNumWidget* m_bubble = nullptr;
     QString m_state;
+    // The layout m_state was applied in.
+    bool m_stateInNewUI = false;
     bool m_newUI = false;
 };
 

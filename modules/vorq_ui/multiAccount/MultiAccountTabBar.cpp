@@ -270,6 +270,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
     case 2:
         if (!m_hideTimer) {
             m_hideTimer = new QTimer(this);
+            // A coarse timer may fire early; the other window shows for the whole delay.
+            m_hideTimer->setTimerType(Qt::PreciseTimer);
             m_hideTimer->setSingleShot(true);
             connect(m_hideTimer, &QTimer::timeout, this, &MultiAccountTabBar::onHideTimer);
             m_hideTimer->start(kHideDelayMs);
@@ -368,7 +370,9 @@ void MultiAccountTabBar::updateAccount(MATabItem* item, const MAAccountInfo& acc
     if (!item)
         return;
     item->setAccountInfo(account, account.pin == selected.pin);
-    item->setToolTip(tabToolTip(QString::fromStdString(account.pin)));
+    const QString tip = tabToolTip(QString::fromStdString(account.pin));
+    if (item->toolTip() != tip)
+        item->setToolTip(tip);
 }
 
 void MultiAccountTabBar::maSwitchShow(const MASelectedAccount& selected)
@@ -435,6 +439,13 @@ void MultiAccountTabBar::computeStartShow()
     const int count = itemCount();
     if (count == 0)
         return;
+    // The tabs are laid out already: again only when the range or the margin moves.
+    const int firstBefore = m_firstShownIndex;
+    const int marginBefore = tabMarginLeft();
+    const auto relayout = [&] {
+        if (m_firstShownIndex != firstBefore || tabMarginLeft() != marginBefore)
+            resizeItems();
+    };
     const int fit = computeItemWidth(width());
     const int y = (height() - m_leftArrow->height()) / 2;
     if (fit >= count) {
@@ -444,7 +455,7 @@ void MultiAccountTabBar::computeStartShow()
         m_leftDot->hide();
         m_rightDot->hide();
         setTabRawMarginLeft(0);
-        resizeItems();
+        relayout();
     } else {
         if (m_firstShownIndex > 0) {
             setTabRawMarginLeft(kArrowLeftRoom);
@@ -467,9 +478,9 @@ void MultiAccountTabBar::computeStartShow()
                 m_leftArrow->hide();
                 m_leftDot->hide();
             }
-            resizeItems();
+            relayout();
         } else {
-            resizeItems();
+            relayout();
             m_rightArrow->move(visibleItemsRightX() + DpiTool::scaleDefault(kGap), y);
             m_rightArrow->show();
             m_rightDot->setVisible(hasUnreadItem(false));

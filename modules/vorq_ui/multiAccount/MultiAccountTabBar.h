@@ -10,6 +10,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 
 class MAAccountInfo;
 class MASelectedAccount;

@@ -62,20 +62,30 @@ ReceptionCenterTop::~ReceptionCenterTop()
         delete m_searchPopup.data();
 }
 
+SearchPopupWidget* ReceptionCenterTop::searchPopup() const
+{
+    return m_searchPopup.data();
+}
+
 void ReceptionCenterTop::init()
 {
     LOG_INFO("vorq::ReceptionCenterTop::init" << " enter");
-    initUi();
-    initForDpi();
-    m_searchFrame->setPlaceholderText(tr("search"));
-    initConnectSignals();
-    initReceptionDataObserver();
-    startReceptionDataTimer();
+    // Once: the feed and the poll are started by the first call.
+    if (!m_pollTimer) {
+        initUi();
+        initForDpi();
+        m_searchFrame->setPlaceholderText(tr("search"));
+        initConnectSignals();
+        initReceptionDataObserver();
+        startReceptionDataTimer();
+    }
     LOG_INFO("vorq::ReceptionCenterTop::init" << " leave");
 }
 
 void ReceptionCenterTop::initUi()
 {
+    if (m_stripLayout)
+        return;
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     setObjectName(QStringLiteral("MainReceptionCenterTop"));
@@ -128,11 +138,6 @@ void ReceptionCenterTop::changeEvent(QEvent* event)
         return;
     }
     BaseWidget::changeEvent(event);
-}
-
-void ReceptionCenterTop::mousePressEvent(QMouseEvent* event)
-{
-    BaseWidget::mousePressEvent(event);
 }
 
 void ReceptionCenterTop::resizeEvent(QResizeEvent* event)

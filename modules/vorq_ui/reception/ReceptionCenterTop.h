@@ -44,6 +44,8 @@ public:
     ~ReceptionCenterTop() override;
 
     void init();
+    // The widgets, once; init runs it.
+    void initUi();
     void adjustForDpi() override;
     // The waiter service's observer hands every new list of figures (and the new-figure
     // dot) to it.
@@ -56,11 +58,10 @@ public:
     // the focus.
     InfoAlertDot* alertDot() const { return m_alertDot; }
     MainDataWidget* dataPanel() const { return m_dataPanel; }
-    SearchPopupWidget* searchPopup() const { return m_searchPopup; }
+    SearchPopupWidget* searchPopup() const;
 
 protected:
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 protected slots:
@@ -73,7 +74,6 @@ protected slots:
     void slotJoinGroup(QGroupInfo* info);
 
 private:
-    void initUi();
     void initForDpi();
     void initConnectSignals();
     void adjustForLanguage();

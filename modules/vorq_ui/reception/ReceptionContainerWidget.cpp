@@ -12,7 +12,9 @@
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
+#include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
+#include "vorq_ui/reception/session/ReceptionSessionPanel.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -75,15 +77,14 @@ public:
     InfoTipWidget* performanceBanner = nullptr;
     QSplitter* mainSplitter = nullptr;
     ReceptionSessionPanel* sessionPanel = nullptr;
-    QWidget* sessionColumn = nullptr;
     QWidget* centerColumn = nullptr;
     ReceptionCenterTop* centerTop = nullptr;
     QSplitter* centerSplitter = nullptr;
     ReceptionChatPanelWidget* chatPanel = nullptr;
     QuickReplyPanel* quickReplyPanel = nullptr;
     ReceptionPluginPanelWidget* pluginPanel = nullptr;
-    QWidget* pluginColumn = nullptr;
     bool built = false;
+    bool started = false;
 
     // The records the chat panel's children ask the main window through: each call
     // locks the window's delegate and does nothing once the window dropped it.
@@ -125,7 +126,9 @@ ReceptionContainerWidget::~ReceptionContainerWidget()
 void ReceptionContainerWidget::init()
 {
     LOG_INFO("vorq::ReceptionContainerWidget::init" << " enter");
-    if (!d->built) {
+    // Once: a second call would register a second login observer.
+    if (!d->started) {
+        d->started = true;
         initUi();
         initForDpi();
         initReceptionLayout();
@@ -157,7 +160,7 @@ void ReceptionContainerWidget::initUi()
     d->mainSplitter = new QSplitter(Qt::Horizontal, this);
     box->addWidget(d->mainSplitter);
 
-    d->sessionColumn = new BaseWidget(d->mainSplitter);
+    d->sessionPanel = new ReceptionSessionPanel(d->mainSplitter);
 
     d->centerColumn = new BaseWidget(d->mainSplitter);
     auto* centerBox = new QVBoxLayout(d->centerColumn);
@@ -183,12 +186,16 @@ void ReceptionContainerWidget::initUi()
     d->centerSplitter->addWidget(d->chatPanel);
     d->centerSplitter->addWidget(d->quickReplyPanel);
 
-    d->pluginColumn = new BaseWidget(d->mainSplitter);
+    d->pluginPanel = new ReceptionPluginPanelWidget(d->mainSplitter);
     connect(d->chatPanel, &ReceptionChatPanelWidget::sigResize, this, &ReceptionContainerWidget::slotChatPanelResize);
+    connect(d->pluginPanel, &ReceptionPluginPanelWidget::SigTabChangeActive, this,
+            &ReceptionContainerWidget::slotPluginTabActive);
+    connect(d->chatPanel, &ReceptionChatPanelWidget::sigOpenCAPluginDiscount, d->pluginPanel,
+            &ReceptionPluginPanelWidget::slotReceptOpenDiscount);
 
-    d->mainSplitter->addWidget(d->sessionColumn);
+    d->mainSplitter->addWidget(d->sessionPanel);
     d->mainSplitter->addWidget(d->centerColumn);
-    d->mainSplitter->addWidget(d->pluginColumn);
+    d->mainSplitter->addWidget(d->pluginPanel);
     for (QSplitter* splitter : {d->mainSplitter, d->centerSplitter}) {
         splitter->setHandleWidth(kHandleWidth);
         splitter->setChildrenCollapsible(false);
@@ -202,12 +209,12 @@ void ReceptionContainerWidget::initForDpi()
         return;
     d->offlineBanner->setFixedHeight(DpiTool::scaleDefault(BannerHeight));
     d->performanceBanner->setFixedHeight(DpiTool::scaleDefault(BannerHeight));
-    d->sessionColumn->setMinimumWidth(DpiTool::scaleDefault(MinSessionWidth));
-    d->sessionColumn->setMaximumWidth(DpiTool::scaleDefault(MaxSessionWidth));
+    d->sessionPanel->setMinimumWidth(DpiTool::scaleDefault(MinSessionWidth));
+    d->sessionPanel->setMaximumWidth(DpiTool::scaleDefault(MaxSessionWidth));
     d->chatPanel->setMinimumWidth(DpiTool::scaleDefault(MinChatWidth));
     d->quickReplyPanel->setMinimumWidth(DpiTool::scaleDefault(MinQuickReplyWidth));
     d->quickReplyPanel->setMaximumWidth(DpiTool::scaleDefault(MaxQuickReplyWidth));
-    d->pluginColumn->setMinimumWidth(DpiTool::scaleDefault(MinPluginWidth));
+    d->pluginPanel->setMinimumWidth(DpiTool::scaleDefault(MinPluginWidth));
 }
 
 void ReceptionContainerWidget::adjustForDpi()
@@ -379,8 +386,8 @@ void ReceptionContainerWidget::slotChangeShowQuickReplyPanel()
 void ReceptionContainerWidget::slotChatPanelResize(const QSize&, const QSize&)
 {
     QSharedPointer<IWidgetViewDelegate> window = d->viewDelegate.toStrongRef();
-    if (window && d->sessionColumn && d->chatPanel)
-        window->panelSplitterDrag(d->sessionColumn->width(), d->chatPanel->width());
+    if (window && d->sessionPanel && d->chatPanel)
+        window->panelSplitterDrag(d->sessionPanel->width(), d->chatPanel->width());
 }
 
 void ReceptionContainerWidget::slotPluginTabActive(const QString& pluginId)

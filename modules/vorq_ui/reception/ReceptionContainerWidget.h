@@ -58,10 +58,12 @@ public:
     // Builds the screen once, asks for the stored widths and follows the login state and
     // the performance monitor.
     void init();
+    // The widgets and their connections, once; init runs it.
+    void initUi();
     void adjustForDpi() override;
 
-    // Widths a stored layout gives the columns once each is held to its limits (design
-    // pixels at scale 1, scaled by the caller's DPI otherwise); the defaults without one.
+    // The on-screen widths a stored layout gives the columns once each is held to its
+    // limits at the current scale; the default widths when nothing usable is stored.
     static QReceptionWindowLayout columnWidths(bool found, const QReceptionWindowLayout& stored);
 
     InfoTipWidget* offlineBanner() const;
@@ -94,7 +96,6 @@ protected slots:
     void slotOpenOutSideUrl(const QString& url);
 
 private:
-    void initUi();
     void initReceptionLayout();
     void changePanelSizes(bool found, const QWindowSize& size);
     void addObservers();

@@ -18,7 +18,9 @@
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/MultiAccount/MARecords.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_media/MediaViewer.h"
 #include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
@@ -56,6 +58,10 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
     addLoginObserver();
     m_private->init();
     setDoubleClickMaximize(true);
+    // A picture the viewer offers as a custom emoji opens the adding prompt beside it.
+    media::MediaViewer::initCallback([](const QString& imagePath, media::MediaViewer* viewer) {
+        ImageAddEmojiWidget::showWidget(imagePath, viewer);
+    });
     if (VORQCore::shareInstance() || hostChannelRuns()) {
         if (hostChannelRuns()) {
             const QRect screen = UiUtils::screenRect(this);
@@ -75,6 +81,9 @@ bool MainWindow::hostChannelRuns()
 MainWindow::~MainWindow()
 {
     m_weakFlag.reset();
+    auto core = VORQCore::shareInstance();
+    if (auto login = core ? core->loginService() : nullptr)
+        login->removeLoginObserver(m_loginObserver);
     if (m_trayIcon)
         m_trayIcon->deleteLater();
 }

@@ -260,7 +260,8 @@ void MainWindow::loginStateChanged(std::string name, int, int state, std::string
 
 void MainWindow::synchronizeOffline(std::string account, i64 timestamp)
 {
-    if (!MAManager::Instance()->isInit() || !MAManager::Instance()->isSelectedAccount())
+    // Outside a merged window the account counts as the selected one.
+    if (!MAManager::Instance()->isSelectedAccount())
         return;
     VORQCore::epPoint("Tallo_PCOffline_Exposure", std::string(), std::string());
     const QString time = TextUtils::timestampToString(u64(timestamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -276,7 +277,7 @@ void MainWindow::slotSwitchOffline(int code)
 {
     if (code != -48 || !offlineSyncOn())
         return;
-    if (MAManager::Instance()->isInit() && !MAManager::Instance()->isSelectedAccount())
+    if (!MAManager::Instance()->isSelectedAccount())
         return;
     VORQCore::epPoint("Tallo_AppFail_Exposure", std::string(), std::string());
     auto* prompt = new CommonTipDialog(ConfirmButton, this);

@@ -215,8 +215,8 @@ void MainWindow::showMainWindow()
 {
     LOG_INFO("vorq::MainWindow::showMainWindow enter");
     const u64 start = TimeCorrector::tickCount();
-    // Outside a merged window nobody shows this one for it.
-    if (!MAManager::Instance()->switchToCurrentPin()) {
+    // Outside the machine's account group nobody shows this window for it.
+    if (!MAManager::Instance()->isInit() || !MAManager::Instance()->switchToCurrentPin()) {
         showNormal();
         raise();
         activateWindow();

@@ -2,9 +2,11 @@
 // stand-in of its own as another agent, its main window with the account tab bar, joined
 // to the group of the test. One command a line on standard input; what happens is printed
 // a line each:
-//   join <group> <user> <#rrggbb> <x> <y> <width> <height>
-//        -> "joined 1|0"; then "shown <x> <y> <width> <height>" and "hidden" as the window
-//           maps and unmaps, "presence <code>" for each presence the core was asked to take
+//   join <group> <user> <x> <y> <width> <height>
+//        -> "window <id>", "joined 1|0"; then "shown <x> <y> <width> <height>" and "hidden"
+//           as the window shows and hides, "presence <code>" for each presence the core
+//           asked the stand-in for, "logout" for a logout
+//   move <x> <y> <width> <height> -> the window there, its state reported
 //   unread <count> -> the reception page's count in the web layout
 //   state <code>   -> the account's own presence for the others' tabs
 //   ask <code>     -> asks every other account to take the presence
@@ -24,7 +26,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSocketNotifier>
-#include <QVBoxLayout>
 
 #include <iostream>
 #include <memory>
@@ -42,11 +43,16 @@ void say(const std::string& line)
     std::cout << line << std::endl;
 }
 
-// Tells the test each time the window maps or unmaps, with where it is.
+// Tells the test each time the window shows or hides, with where it is, and reports the
+// window's state to the bar as the main window does.
 class MapReporter : public QObject
 {
 public:
-    using QObject::QObject;
+    MapReporter(vorq::MultiAccountTabBar* bar, QObject* parent)
+        : QObject(parent)
+        , m_bar(bar)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -56,11 +62,15 @@ protected:
             const QRect g = window->geometry();
             say("shown " + std::to_string(g.x()) + " " + std::to_string(g.y()) + " " + std::to_string(g.width()) + " "
                 + std::to_string(g.height()));
+            m_bar->windowStateChanged(window->windowState());
         } else if (event->type() == QEvent::Hide) {
             say("hidden");
         }
         return false;
     }
+
+private:
+    vorq::MultiAccountTabBar* m_bar;
 };
 
 struct Account
@@ -71,9 +81,9 @@ struct Account
 
 void join(std::istringstream& words, std::unique_ptr<Account>& account)
 {
-    std::string group, user, colour;
+    std::string group, user;
     int x = 0, y = 0, width = 0, height = 0;
-    words >> group >> user >> colour >> x >> y >> width >> height;
+    words >> group >> user >> x >> y >> width >> height;
     if (!words || width <= 0 || height <= 0) {
         say("joined 0");
         return;
@@ -90,24 +100,27 @@ void join(std::istringstream& words, std::unique_ptr<Account>& account)
         body["s"] = request["body"]["s"];
         return devserver::Reply::body(body);
     });
+    workbench.server.handle("out", [](const Json::Value&) {
+        say("logout");
+        Json::Value body(Json::objectValue);
+        body["sysOfflineStatus"] = 0;
+        return devserver::Reply::body(body, "out_result");
+    });
     QCoreApplication::setApplicationName(QString::fromStdString(group));
     account.reset(new Account);
     account->window.reset(new vorq::MainWindow(true));
     vorq::MainWindow* window = account->window.get();
-    auto* body = new QWidget(window);
-    body->setAutoFillBackground(true);
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::Window, QColor(QString::fromStdString(colour)));
-    body->setPalette(palette);
+    // A bar of this program's own across the window's top, over whatever the window shows.
     account->bar = new vorq::MultiAccountTabBar(window);
-    account->bar->setFixedHeight(40);
+    account->bar->setGeometry(0, 0, width, 40);
+    account->bar->raise();
     // The web layout: its bar reports the reception page's count itself.
     account->bar->setNewUIMode(true);
-    window->setMenuWidget(account->bar);
-    window->setCentralWidget(body);
-    window->installEventFilter(new MapReporter(window));
+    window->installEventFilter(new MapReporter(account->bar, window));
     window->setGeometry(x, y, width, height);
+    MAManager::Instance()->changeMergeMode(1, false);
     window->initMAManager(std::string(), std::string());
+    say("window " + std::to_string(window->winId()));
     say(std::string("joined ") + (MAManager::Instance()->isInit() ? "1" : "0"));
     window->centerShow(QRect(x, y, width, height));
 }
@@ -129,6 +142,12 @@ void run(const std::string& line, std::unique_ptr<Account>& account)
         say("no account");
     } else if (verb == "unread" && words >> value) {
         emit vorq::VORQCefBusiness::Instance()->SigMainReceptionUnreadChanged(value);
+    } else if (verb == "move") {
+        int x = 0, y = 0, width = 0, height = 0;
+        if (words >> x >> y >> width >> height) {
+            account->window->setGeometry(x, y, width, height);
+            account->bar->windowStateChanged(account->window->windowState());
+        }
     } else if (verb == "state" && words >> value) {
         MAManager::Instance()->changeLoginState(value, VORQCore::shareInstance()->getAid());
     } else if (verb == "ask" && words >> value) {
