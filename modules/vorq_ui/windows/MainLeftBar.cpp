@@ -24,6 +24,7 @@
 #include "vorq_ui/search/SearchPopupCallbacks.h"
 #include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/setting/AboutDialog.h"
+#include "vorq_ui/windows/NewFeaturesDialog.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/Label.h"
@@ -35,6 +36,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <QVector>
+
+#include <functional>
 
 namespace vorq {
 
@@ -102,7 +106,11 @@ struct MainLeftBar::Private
     QRosterListObserver* rosterObserver = nullptr;
     SearchPopupWidget* searchPopup = nullptr;
     QLeftbarObserver* leftbarObserver = nullptr;
+    // Shows the notices the waiter service delivers; set at the first request to show them.
+    std::function<void(const QVector<QNewFeatureInfo>&)> newFeaturesCallback;
     QString theme;
+
+    QPoint newFeaturesAnchor() const { return center ? center->popupPoint(200) : QPoint(); }
 
     // Skins whose left-bar items draw dark show a light bar.
     void applyTone(MainLeftBar* bar)
@@ -202,8 +210,11 @@ void MainLeftBar::init()
     }
     connect(d->upgradeButton, &QPushButton::clicked, this, &MainLeftBar::slotCheckUpdate);
     connect(d->center, &MainLeftbarCenter::sigSwitchNewUI, this, &MainLeftBar::sigSwitchNewUI);
-    if (SignalCenter* hub = SignalCenter::instance())
+    if (SignalCenter* hub = SignalCenter::instance()) {
+        connect(hub, &SignalCenter::sigShowNewFeatures, this, &MainLeftBar::slotShowNewFeatures);
+        connect(hub, &SignalCenter::sigMainWindowMoved, this, &MainLeftBar::slotMainWindowMoved);
         connect(hub, &SignalCenter::sigSwitchLeftBar, this, &MainLeftBar::changePanelWidget);
+    }
 
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (!core) {
@@ -449,6 +460,26 @@ void MainLeftBar::slotPluginFrameSwitchSession(const QString& request)
         if (std::shared_ptr<SessionService> service = current ? current->sessionService() : nullptr)
             switchToCustomer(service, found, appId, type);
     });
+}
+
+void MainLeftBar::slotShowNewFeatures()
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (d->newFeaturesCallback || !core)
+        return;
+    const AliveToken alive = d->aliveToken;
+    d->newFeaturesCallback = [this, alive](const QVector<QNewFeatureInfo>& notices) {
+        if (alive.expired() || notices.isEmpty())
+            return;
+        NewFeaturesDialog::showDialog(this, d->newFeaturesAnchor(), notices);
+    };
+    if (std::shared_ptr<WaiterService> waiter = core->waiterService())
+        waiter->addNewFeaturesObserver(d->newFeaturesCallback);
+}
+
+void MainLeftBar::slotMainWindowMoved()
+{
+    NewFeaturesDialog::updatePos(d->newFeaturesAnchor());
 }
 
 void MainLeftBar::slotCheckUpdate()

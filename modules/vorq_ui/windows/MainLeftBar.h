@@ -58,6 +58,11 @@ protected slots:
     // {"isXid": true, "xid", "appKey"}.
     void slotPluginFrameSwitchSession(const QString& request);
     void slotCheckUpdate();
+    // The first request registers for the waiter service's notices, which open the
+    // new-features window beside the column; later ones change nothing.
+    void slotShowNewFeatures();
+    // An open new-features window follows the column.
+    void slotMainWindowMoved();
     void slotVersionLabelClick();
 
 protected:

@@ -6,6 +6,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/ParvuChannelManager.h"
@@ -13,6 +14,7 @@
 #include "vorq_ui/data/DataPanelWidget.h"
 #include "vorq_ui/reception/chat/AttachmentDownloader.h"
 #include "vorq_ui/todo/TodoPanelWidget.h"
+#include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LeftbarButton.h"
 #include "vorq_ui_base/PushButton.h"
@@ -22,15 +24,22 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSpacerItem>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <json/json.h>
 
 namespace vorq {
 
 namespace {
 
-const char kReception[] = "LeftbarReception";
+const char kReceptionItem[] = "LeftbarReception";
 const char kVelmorUpgrade[] = "LeftbarVelmor6Upgrade";
 const char kDarkTheme[] = "geekblue";
+// Waiting for the vender id after a login: this many tries, this far apart.
+const int kVendorRetries = 5;
+const int kVendorRetryMs = 1000;
 
 // The page stack's name of each navigation item; every other item opens "CommonPage".
 struct PageOfItem
@@ -94,6 +103,16 @@ bool withoutSupportCenter(int realType)
     return realType == 2 || realType == 3 || realType == 22;
 }
 
+// The waiter service's name of the agent's kind of store.
+std::string vendorTypeOf(int realType)
+{
+    if (realType == 22)
+        return "SUPPLIER";
+    if (realType == 2 || realType == 3)
+        return "SHOP";
+    return "KIV_VENDER";
+}
+
 } // namespace
 
 struct MainLeftbarCenter::Private
@@ -111,8 +130,27 @@ struct MainLeftbarCenter::Private
     QString theme;
     QString checkedItem;
     QMap<QString, int> unreadCounts;
+    // The plug-in service's last lists: every rebuild starts from them.
+    QVector<QLeftbarItem> deliveredNav;
+    QVector<QLeftbarItem> deliveredTools;
+
+    // The AI assistant's entry and what the waiter service said of the assistant.
+    BaseWidget* velmorEntry = nullptr;
+    QToolButton* velmorButton = nullptr;
+    bool offerOpen = false;
+    bool velmorOpen = false;
+    bool offerSwitchOn = false;
+    bool statusQueryAllowed = false;
+    int vendorRetries = 0;
+    QString velmorUrl;
+    bool velmorUrlIsHome = false;
+    // Counts login states: retries and answers of an earlier one are dropped.
+    int statusRound = 0;
+    std::function<std::string()> readVenderId;
+
     std::shared_ptr<char> aliveToken = std::make_shared<char>(0);
 
+    void rebuild();
     void defaultLists(QVector<QLeftbarItem*>& nav, QVector<QLeftbarItem*>& tools) const;
     bool fill(LeftbarButton* button, const QLeftbarItem& item, bool checkable) const;
     void fit();
@@ -123,6 +161,18 @@ struct MainLeftbarCenter::Private
     void onSelectLeftbar(const QString& itemId, const QString& url);
     void showMoreMenu();
     void initForDpi();
+
+    bool entryOffered() const { return offerOpen || velmorOpen || offerSwitchOn; }
+    void clearVelmorState();
+    std::string venderId() const;
+    void queryStatus();
+    void doQueryVelmor6OpenStatus(const std::string& venderId, const std::string& vendorType);
+    void checkPermission(const std::string& venderId, const std::string& vendorType, bool velmor6Open,
+                         bool talloOpen, const std::string& serviceCode, bool isGray);
+    void applyVelmor6StatusResult(bool velmor6Open, bool talloOpen, const std::string& serviceCode, bool isGray);
+    void onVelmor6UpgradeClicked();
+    // A callback of this round of status queries that runs only while it is the current one.
+    std::function<bool()> currentRound() const;
 };
 
 MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
@@ -145,6 +195,22 @@ MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
     d->moreButton->setToolTip(tr("more tools"));
     d->moreButton->hide();
     connect(d->moreButton, &QPushButton::clicked, this, [this] { d->showMoreMenu(); });
+
+    d->velmorEntry = new BaseWidget(this);
+    d->velmorEntry->setObjectName(QStringLiteral("wrapUpgradeBtn"));
+    auto* entryLayout = new QVBoxLayout(d->velmorEntry);
+    entryLayout->setContentsMargins(0, 0, 0, 0);
+    d->velmorButton = new QToolButton(d->velmorEntry);
+    d->velmorButton->setObjectName(QStringLiteral("LeftbarVelmor6UpgradeBtn"));
+    d->velmorButton->setText(tr("Upgrade 6.0"));
+    d->velmorButton->setIcon(QIcon(QStringLiteral(":/svg/tools/upgrade_velmor6.svg")));
+    d->velmorButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    d->velmorButton->setCursor(Qt::PointingHandCursor);
+    entryLayout->addWidget(d->velmorButton);
+    d->velmorEntry->hide();
+    connect(d->velmorButton, &QToolButton::clicked, this, [this] {
+        d->onItemClicked(QLatin1String(kVelmorUpgrade), 1, QString(), QStringLiteral("Tallo_LeftBar_Velmor6Upgrade"));
+    });
     d->initForDpi();
 
     if (SignalCenter* hub = SignalCenter::instance()) {
@@ -167,6 +233,15 @@ void MainLeftbarCenter::Private::initForDpi()
     layout->setSpacing(spacing);
     q->setFixedWidth(DpiTool::scaleDefault(64));
     moreButton->setFixedSize(DpiTool::scaleDefault(QSize(20, 20)));
+    velmorEntry->setFixedSize(DpiTool::scaleDefault(QSize(60, 20)));
+    velmorButton->setFixedSize(DpiTool::scaleDefault(QSize(60, 20)));
+    velmorButton->setIconSize(DpiTool::scaleDefault(QSize(10, 10)));
+    // The text beside the icon is not cut: a longer translation takes a smaller font.
+    const int room = DpiTool::scaleDefault(60 - 10 - 4 - 2);
+    int size = 10;
+    while (size > 8 && UiUtils::getTextWidth(velmorButton->text(), UiUtils::getDefaultFont(size, 50)) > room)
+        --size;
+    velmorButton->setFont(UiUtils::getDefaultFont(size, 50));
 }
 
 QSize MainLeftbarCenter::minimumSizeHint() const
@@ -188,7 +263,7 @@ void MainLeftbarCenter::Private::defaultLists(QVector<QLeftbarItem*>& nav, QVect
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const CoreConfig config = core ? core->getCoreConfig() : CoreConfig();
-    nav << newItem(kReception, tr("reception"), 1) << newItem("LeftbarChat", tr("chat"), 2)
+    nav << newItem(kReceptionItem, tr("reception"), 1) << newItem("LeftbarChat", tr("chat"), 2)
         << newItem("LeftbarContacts", tr("contacts"), 1) << newItem("LeftbarApp", tr("application"), 1)
         << newItem("LeftbarData", tr("data"), 2, DataPanelWidget::pageUrl(config))
         << newItem("LeftbarTodo", tr("todo"), 2, TodoPanelWidget::pageUrl(config));
@@ -264,92 +339,114 @@ void MainLeftbarCenter::updateLeftbarItems(const QString& theme, const QVector<Q
                                            const QVector<QLeftbarItem*>& toolItems)
 {
     d->theme = theme;
-    QVector<QLeftbarItem*> nav;
-    QVector<QLeftbarItem*> tools;
+    d->deliveredNav.clear();
+    d->deliveredTools.clear();
+    // Without navigation items the built-in lists are shown, whatever the tools are.
     if (!navItems.isEmpty()) {
-        QVector<QLeftbarItem*> defaults;
-        d->defaultLists(nav, defaults);
-        qDeleteAll(nav.begin() + 3, nav.end());
-        nav.resize(3);
-        qDeleteAll(defaults);
         for (QLeftbarItem* item : navItems) {
             if (item)
-                nav << item;
+                d->deliveredNav << *item;
         }
         for (QLeftbarItem* item : toolItems) {
             if (item)
-                tools << item;
+                d->deliveredTools << *item;
         }
-    } else {
-        qDeleteAll(toolItems);
-        d->defaultLists(nav, tools);
     }
+    qDeleteAll(navItems);
+    qDeleteAll(toolItems);
+    d->rebuild();
+}
+
+void MainLeftbarCenter::Private::rebuild()
+{
+    QVector<QLeftbarItem*> nav;
+    QVector<QLeftbarItem*> tools;
+    if (!deliveredNav.isEmpty()) {
+        QVector<QLeftbarItem*> defaults;
+        defaultLists(nav, defaults);
+        qDeleteAll(nav.begin() + 3, nav.end());
+        nav.resize(3);
+        qDeleteAll(defaults);
+        for (const QLeftbarItem& item : deliveredNav)
+            nav << new QLeftbarItem(item);
+        for (const QLeftbarItem& item : deliveredTools)
+            tools << new QLeftbarItem(item);
+    } else {
+        defaultLists(nav, tools);
+    }
+    MainLeftbarCenter* const self = q;
 
     // The layout again from the pool: every button, the stretch after the navigation
     // group, the more button last.
-    while (QLayoutItem* entry = d->layout->takeAt(0)) {
+    while (QLayoutItem* entry = layout->takeAt(0)) {
         if (QWidget* widget = entry->widget())
             widget->hide();
-        if (entry != d->spacer)
+        if (entry != spacer)
             delete entry;
     }
-    d->moreButton->hide();
-    d->navButtons.clear();
-    d->toolButtons.clear();
-    while (d->buttons.size() < static_cast<size_t>(nav.size() + tools.size())) {
-        auto* button = new LeftbarButton(this);
+    moreButton->hide();
+    velmorEntry->hide();
+    navButtons.clear();
+    toolButtons.clear();
+    while (buttons.size() < static_cast<size_t>(nav.size() + tools.size())) {
+        auto* button = new LeftbarButton(self);
         button->hide();
-        connect(button, &LeftbarButton::sigClicked, this, [this](LeftbarButton* b) { d->onButtonClicked(b); });
-        d->buttons.push_back(button);
+        QObject::connect(button, &LeftbarButton::sigClicked, self, [this](LeftbarButton* b) { onButtonClicked(b); });
+        buttons.push_back(button);
     }
-    for (size_t i = 0; i < d->buttons.size(); ++i) {
-        LeftbarButton* button = d->buttons[i];
+    if (entryOffered()) {
+        layout->addWidget(velmorEntry, 0, Qt::AlignHCenter);
+        velmorEntry->show();
+        layout->addSpacing(DpiTool::scaleDefault(5));
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        LeftbarButton* button = buttons[i];
         button->clearData();
-        d->buttonGroup->removeButton(button);
-        d->layout->addWidget(button, 0, Qt::AlignHCenter);
+        buttonGroup->removeButton(button);
+        layout->addWidget(button, 0, Qt::AlignHCenter);
         if (i + 1 == static_cast<size_t>(nav.size()))
-            d->layout->addItem(d->spacer);
+            layout->addItem(spacer);
     }
-    d->layout->addWidget(d->moreButton, 0, Qt::AlignHCenter);
+    layout->addWidget(moreButton, 0, Qt::AlignHCenter);
 
     size_t next = 0;
     for (QLeftbarItem* item : nav) {
-        if (next >= d->buttons.size())
+        if (next >= buttons.size())
             break;
-        LeftbarButton* button = d->buttons[next];
-        if (!d->fill(button, *item, true))
+        LeftbarButton* button = buttons[next];
+        if (!fill(button, *item, true))
             continue;
         ++next;
         button->show();
         button->setFixedSize(DpiTool::scaleDefault(QSize(50, 52)));
-        d->navButtons.push_back(button);
-        d->buttonGroup->addButton(button);
+        navButtons.push_back(button);
+        buttonGroup->addButton(button);
     }
     for (QLeftbarItem* item : tools) {
-        if (next >= d->buttons.size())
+        if (next >= buttons.size())
             break;
-        LeftbarButton* button = d->buttons[next];
+        LeftbarButton* button = buttons[next];
         if (item->itemID == QLatin1String(kVelmorUpgrade)) {
             ++next;
             button->hide();
             continue;
         }
-        if (!d->fill(button, *item, false))
+        if (!fill(button, *item, false))
             continue;
         ++next;
         button->show();
         button->setFixedSize(DpiTool::scaleDefault(QSize(22, 22)));
-        d->toolButtons.push_back(button);
+        toolButtons.push_back(button);
     }
-    d->fit();
+    fit();
 
-    if (LeftbarButton* checked = d->buttonOf(d->checkedItem.isEmpty() ? QString(kReception) : d->checkedItem)) {
+    if (LeftbarButton* checked = buttonOf(checkedItem.isEmpty() ? QString(kReceptionItem) : checkedItem)) {
         if (checked->isCheckable())
             checked->setChecked(true);
     }
-    for (auto it = d->unreadCounts.cbegin(); it != d->unreadCounts.cend(); ++it) {
-        if (LeftbarButton* button = d->buttonOf(it.key()))
-            d->applyBadge(button, it.value());
+    for (auto it = unreadCounts.cbegin(); it != unreadCounts.cend(); ++it) {
+        if (LeftbarButton* button = buttonOf(it.key()))
+            applyBadge(button, it.value());
     }
     qDeleteAll(nav);
     qDeleteAll(tools);
@@ -361,6 +458,12 @@ void MainLeftbarCenter::updateLeftbarItem(const QString& theme, const QLeftbarIt
         return;
     if (LeftbarButton* button = d->buttonOf(item.itemID))
         d->fill(button, item, button->isCheckable());
+    for (QVector<QLeftbarItem>* list : {&d->deliveredNav, &d->deliveredTools}) {
+        for (QLeftbarItem& delivered : *list) {
+            if (delivered.itemID == item.itemID)
+                delivered = item;
+        }
+    }
 }
 
 void MainLeftbarCenter::Private::fit()
@@ -394,7 +497,10 @@ void MainLeftbarCenter::Private::fit()
     }
     const int navHeight = navButtons.empty() ? 0 : navButtons.front()->height();
     const int toolHeight = toolButtons.empty() ? 0 : toolButtons.front()->height();
-    const int needed = navCount * navHeight + toolCount * toolHeight + (shown - 1) * spacing;
+    int needed = navCount * navHeight + toolCount * toolHeight + (shown - 1) * spacing;
+    // The assistant's entry above the buttons, with its gap and the layout's spacing.
+    if (!velmorEntry->isHidden())
+        needed += velmorEntry->height() + 2 * spacing;
     if (height >= needed)
         return;
     // Once anything is hidden the more button takes a place of its own below the tools.
@@ -436,7 +542,7 @@ LeftbarButton* MainLeftbarCenter::Private::buttonOf(const QString& itemId) const
 void MainLeftbarCenter::Private::applyBadge(LeftbarButton* button, int count) const
 {
     const QString id = button->getItemID();
-    const bool counted = id == QLatin1String(kReception) || id == QLatin1String("LeftbarChat") ||
+    const bool counted = id == QLatin1String(kReceptionItem) || id == QLatin1String("LeftbarChat") ||
                          id == QLatin1String("LeftbarContacts");
     button->setUnreadStyle(counted ? 1 : 2);
     button->setUnreadCount(count);
@@ -468,7 +574,7 @@ void MainLeftbarCenter::Private::onItemClicked(const QString& itemId, int jumpTy
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (itemId == QLatin1String(kVelmorUpgrade)) {
-        // The assistant's entry handles its own clicks.
+        onVelmor6UpgradeClicked();
     } else if (jumpType == 1 || jumpType == 2) {
         if (itemId == QLatin1String("LeftbarDownloadManager")) {
             AttachmentDownloader::showDownloader(4);
@@ -557,7 +663,215 @@ void MainLeftbarCenter::changeSupportCenter(int realType)
         d->fit();
 }
 
-void MainLeftbarCenter::onUserStatusChanged(int) {}
+void MainLeftbarCenter::onUserStatusChanged(int state)
+{
+    if (state == 1 || state == 3) {
+        ++d->statusRound;
+        d->statusQueryAllowed = true;
+        d->vendorRetries = 0;
+        d->velmorEntry->hide();
+        d->clearVelmorState();
+        d->queryStatus();
+    } else if (state == 6) {
+        ++d->statusRound;
+        d->statusQueryAllowed = false;
+        d->vendorRetries = 0;
+        const bool offered = d->entryOffered();
+        d->clearVelmorState();
+        if (offered)
+            d->rebuild();
+    }
+}
+
+void MainLeftbarCenter::setVenderIdReader(std::function<std::string()> reader)
+{
+    d->readVenderId = std::move(reader);
+}
+
+void MainLeftbarCenter::Private::clearVelmorState()
+{
+    offerOpen = false;
+    velmorOpen = false;
+    offerSwitchOn = false;
+    velmorUrl.clear();
+    velmorUrlIsHome = false;
+}
+
+std::string MainLeftbarCenter::Private::venderId() const
+{
+    if (readVenderId)
+        return readVenderId();
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    return core ? core->getVenderId() : std::string();
+}
+
+std::function<bool()> MainLeftbarCenter::Private::currentRound() const
+{
+    std::weak_ptr<char> alive = aliveToken;
+    const int round = statusRound;
+    const Private* self = this;
+    return [alive, round, self] { return !alive.expired() && self->statusRound == round; };
+}
+
+void MainLeftbarCenter::Private::queryStatus()
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (!core)
+        return;
+    const std::string id = venderId();
+    if (!id.empty()) {
+        vendorRetries = 0;
+        doQueryVelmor6OpenStatus(id, vendorTypeOf(core->getRealType()));
+        return;
+    }
+    if (!statusQueryAllowed || vendorRetries >= kVendorRetries)
+        return;
+    ++vendorRetries;
+    std::function<bool()> current = currentRound();
+    QTimer::singleShot(kVendorRetryMs, q, [this, current] {
+        if (current() && statusQueryAllowed)
+            queryStatus();
+    });
+}
+
+void MainLeftbarCenter::Private::doQueryVelmor6OpenStatus(const std::string& venderId, const std::string& vendorType)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    if (!waiter)
+        return;
+    const std::string pin = core->currentUser().pin.toStdString();
+    if (venderId.empty() || pin.empty())
+        return;
+    std::function<bool()> current = currentRound();
+    waiter->checkVelmor6OpenStatus(
+        venderId, "velmor6OpenStatusConfig", pin,
+        [this, current, venderId, vendorType](int code, bool talloOpen, const std::string& serviceCode, bool isGray,
+                                              bool velmor6Open, bool velmor6OpenStatus) {
+            if (!current())
+                return;
+            if (code != 0) {
+                LOG_WARN("checkVelmor6OpenStatus code = " << code);
+                clearVelmorState();
+                velmorEntry->hide();
+                return;
+            }
+            if (velmor6Open && velmor6OpenStatus) {
+                if (!velmorOpen) {
+                    velmorOpen = true;
+                    offerOpen = false;
+                    offerSwitchOn = false;
+                    rebuild();
+                }
+                return;
+            }
+            checkPermission(venderId, vendorType, velmor6Open, talloOpen, serviceCode, isGray);
+        });
+}
+
+void MainLeftbarCenter::Private::checkPermission(const std::string& venderId, const std::string& vendorType,
+                                                 bool velmor6Open, bool talloOpen, const std::string& serviceCode,
+                                                 bool isGray)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+    if (!waiter || venderId.empty())
+        return;
+    const std::string pin = core->currentUser().pin.toStdString();
+    std::function<bool()> current = currentRound();
+    if (vendorType != "KIV_VENDER") {
+        waiter->checkWaiterTalloopen(pin, [this, current, velmor6Open, talloOpen, serviceCode, isGray](
+                                              int code, bool hasPermission, const std::string& hitCode) {
+            if (current() && code == 0 && hasPermission && (hitCode == "zy_talloopen" || hitCode == "vender_talloopen"))
+                applyVelmor6StatusResult(velmor6Open, talloOpen, serviceCode, isGray);
+        });
+        return;
+    }
+    // At a vendor's own store only its master account may open the assistant.
+    waiter->queryMasterAccount(venderId, [this, current, pin, velmor6Open, talloOpen, serviceCode,
+                                          isGray](int code, const std::string& masterPin) {
+        if (current() && code == 0 && !pin.empty() && masterPin == pin)
+            applyVelmor6StatusResult(velmor6Open, talloOpen, serviceCode, isGray);
+    });
+}
+
+void MainLeftbarCenter::Private::applyVelmor6StatusResult(bool velmor6Open, bool talloOpen,
+                                                          const std::string& serviceCode, bool isGray)
+{
+    bool& flag = velmor6Open ? offerSwitchOn : offerOpen;
+    const bool other = velmor6Open ? offerOpen : offerSwitchOn;
+    if (velmorOpen || other) {
+        offerOpen = false;
+        velmorOpen = false;
+        offerSwitchOn = false;
+        rebuild();
+    }
+    if (talloOpen && isGray) {
+        if (!flag) {
+            flag = true;
+            rebuild();
+        }
+        std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+        const CoreConfig config = core ? core->getCoreConfig() : CoreConfig();
+        velmorUrlIsHome = serviceCode.empty();
+        velmorUrl = homeHostUrl(config, "velmor",
+                                velmorUrlIsHome ? "/#/velmorOpenPage/home" : "/#/velmorOpenPage/merchantHome");
+        return;
+    }
+    if (!talloOpen)
+        LOG_WARN("applyVelmor6StatusResult talloOpen false, closed = " << (velmor6Open ? 1 : 0));
+    if (flag) {
+        flag = false;
+        rebuild();
+    }
+    velmorUrl.clear();
+    velmorUrlIsHome = false;
+}
+
+void MainLeftbarCenter::Private::onVelmor6UpgradeClicked()
+{
+    if (velmorOpen) {
+        emit q->sigSwitchNewUI();
+        return;
+    }
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (offerSwitchOn) {
+        std::shared_ptr<WaiterService> waiter = core ? core->waiterService() : nullptr;
+        const std::string id = venderId();
+        const std::string pin = core ? core->currentUser().pin.toStdString() : std::string();
+        if (waiter && !id.empty() && !pin.empty()) {
+            waiter->updateVelmor6OpenStatus(id, pin, 1, [](int code, const std::string& message) {
+                LOG_WARN("updateVelmor6OpenStatus result, code=" << code << ", msg=" << message);
+            });
+        }
+        // The receiver may switch the layout: nothing of the column is touched after it.
+        emit q->sigSwitchNewUI();
+        return;
+    }
+    if (velmorUrl.isEmpty())
+        return;
+    if (!velmorUrlIsHome) {
+        Json::Value options(Json::objectValue);
+        options["width"] = 756;
+        options["height"] = 460;
+        options["hideClose"] = "true";
+        options["showOverlay"] = "true";
+        options["borderRadius"] = 8;
+        options["fixedSize"] = "true";
+        options["pageName"] = "velmorSmartOpen";
+        options["hideTitleWind"] = "true";
+        CommonWebDialog::openCommonWebDialog(q->parentWidget(), velmorUrl, options);
+        return;
+    }
+    ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
+    if (host && host->isSupported()) {
+        host->openUrl(velmorUrl.toStdString(), true);
+    } else if (std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr) {
+        plugins->OpenOutSideUrl(velmorUrl);
+    } else {
+        UiUtils::openUrl(velmorUrl);
+    }
+}
 
 QPoint MainLeftbarCenter::popupPoint(int height) const
 {

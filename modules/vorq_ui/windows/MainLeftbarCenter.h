@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class QButtonGroup;
 class QLeftbarItem;
@@ -25,7 +27,9 @@ class PushButton;
 // of the page stack) above a stretch, tool buttons below it. Item lists come from the
 // plug-in service (built-in defaults when it has none); when the column is too short the
 // last buttons of each group go into the "more" menu. Buttons are pooled and reused by
-// every rebuild; badges and the checked item survive rebuilds.
+// every rebuild; badges, the checked item and the last delivered lists survive rebuilds.
+// Above the buttons, the AI assistant's entry shows while the waiter service says the
+// assistant may be opened, switched on or switched to.
 class VORQ_UI_EXPORT MainLeftbarCenter : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -44,8 +48,12 @@ public:
     void changePanelWidget(const QString& name);
     // The agent's real type: 2, 3 and 22 have no customer-service support button.
     void changeSupportCenter(int realType);
-    // The login state (1 or 3 logged in, 6 logged out).
+    // The login state (1 or 3 logged in, 6 logged out): the assistant's state is asked
+    // again, or forgotten.
     void onUserStatusChanged(int state);
+    // Where the vender id is read while the assistant's state is asked; the core's when
+    // empty.
+    void setVenderIdReader(std::function<std::string()> reader);
     // Global position of the point beside the column's lower end for a popup that high.
     QPoint popupPoint(int height) const;
     void adjustForDpi() override;
