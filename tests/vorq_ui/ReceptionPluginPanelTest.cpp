@@ -5,6 +5,7 @@
 
 #include "WorkbenchTest.h"
 
+#include "Questions.h"
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
 #include "common/TestSupport.h"
@@ -110,17 +111,6 @@ void receptionMessage(ICefWebWidget* widget, const char* type, const Json::Value
                         QStringLiteral("master('%1', '%2', JSON.parse(%3)); true;")
                             .arg(QLatin1String(kReceptionView), QLatin1String(type),
                                  uiharness::jsText(QString::fromStdString(json(body)))));
-}
-
-// The texts of the toasts shown over the widget.
-QStringList toastTexts(QWidget* widget)
-{
-    QStringList texts;
-    for (vorq::Toast* toast : widget->findChildren<vorq::Toast*>())
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    return texts;
 }
 
 class ReceptionPluginPanelTest : public WorkbenchTest
@@ -438,8 +428,8 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
         tab["mainTab"] = c.mainTab;
         receptionMessage(reception, "open_ca_plugin", tab);
         const QString expected = QStringLiteral("Please manually open the %1 tab").arg(QLatin1String(c.name));
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel).contains(expected); }, kAnswerMs))
-            << toastTexts(panel).join('|').toStdString();
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return uitest::toastTexts(panel).contains(expected); }, kAnswerMs))
+            << uitest::toastTexts(panel).join('|').toStdString();
         EXPECT_TRUE(browser->HasPluginTab(PluginPage, assistant));
     }
 
@@ -451,7 +441,7 @@ TEST_F(ReceptionPluginPanelTest, AnAssistantRequestOpensAClosedAssistantAndNames
     const Json::Value told = awaitCall(page, "setCATabInfo");
     ASSERT_TRUE(told.isArray());
     EXPECT_EQ(told[0]["mainTab"].asString(), "mainTab-004");
-    EXPECT_TRUE(toastTexts(panel).isEmpty());
+    EXPECT_TRUE(uitest::toastTexts(panel).isEmpty());
 }
 
 TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
@@ -490,9 +480,9 @@ TEST_F(ReceptionPluginPanelTest, PageDataReachesThePluginAsItCameAndRunsNothing)
     closed["data"] = "{}";
     receptionMessage(reception, "send_plugin_data", closed);
     EXPECT_TRUE(testsupport::pumpUntil(
-        [&] { return toastTexts(panel).contains(QStringLiteral("Please manually open the plugin: Order board")); },
+        [&] { return uitest::toastTexts(panel).contains(QStringLiteral("Please manually open the plugin: Order board")); },
         kAnswerMs))
-        << toastTexts(panel).join('|').toStdString();
+        << uitest::toastTexts(panel).join('|').toStdString();
     EXPECT_FALSE(panel->browser()->HasPluginTab(PluginPage, QStringLiteral("closed-plugin")));
     EXPECT_TRUE(
         uiharness::evaluate(uiharness::pageOf(reception), QStringLiteral("window.injected === undefined")).toBool());
@@ -600,7 +590,7 @@ TEST_F(ReceptionPluginPanelTest, OrderQueriesReachTheOrderPluginOnlyAtTwelveToSi
     receptionMessage(reception, "query_order", early);
     EXPECT_TRUE(testsupport::pumpUntil(
         [&] {
-            return toastTexts(panel).contains(
+            return uitest::toastTexts(panel).contains(
                 QStringLiteral("The function is only applicable to QXR plugins. Please log in and try again."));
         },
         kAnswerMs));

@@ -1,6 +1,7 @@
 #pragma once
 
 // The settings page's cases: the page over the logged-in core, its toasts and controls.
+#include "Questions.h"
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
@@ -20,21 +21,8 @@
 #include <functional>
 #include <memory>
 
-inline QStringList toastTexts(QWidget* parent)
-{
-    QStringList texts;
-    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
-        for (QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    return texts;
-}
-
-inline void dropToasts(QWidget* parent)
-{
-    for (vorq::Toast* toast : parent->findChildren<vorq::Toast*>())
-        delete toast;
-}
+using uitest::dropToasts;
+using uitest::toastTexts;
 
 // The hot-key field of a type on a settings page or tab; null when there is none.
 inline vorq::HotkeyLineEdit* hotkeyField(QWidget* page, int type)
