@@ -196,6 +196,54 @@ html, body { margin: 0; height: 100%; background: #d9412f; font: 16px sans-serif
 .open { width: 96px; height: 96px; margin: -48px auto 0; border-radius: 50%; background: #f6c35a; }
 </style><div class="top"><p>Red packet</p></div><div class="open"></div>)";
 
+// The main web page of the web layout: a title strip over a column and a content area
+// drawn the same at every load, for pictures of the layout. Every call the workbench
+// makes into it ("onDremMessage", "onMasterMessage", "onTcpReply") lands in its list,
+// read back with answers(kind) as on the dialog pages, each as {type, value}; an alert
+// is noted too. master(type, body[, page]) sends a "sendToMaster" request speaking for
+// the main page (or the view named), local(msgType, body) a "local." request.
+const char mainWebScript[] = R"(<style>
+html, body { margin: 0; height: 100%; background: #f3f5f8; overflow: hidden; }
+.strip { height: 48px; background: #2d6cdf; }
+.column { position: absolute; left: 0; top: 48px; bottom: 0; width: 180px; background: #ffffff;
+          border-right: 1px solid #dde3ec; }
+.row { height: 28px; margin: 14px 16px; background: #e6ecf5; border-radius: 4px; }
+.row.on { background: #cfdcf6; }
+.content { position: absolute; left: 197px; top: 64px; right: 16px; bottom: 16px; background: #ffffff;
+           border-radius: 6px; }
+.card { height: 96px; margin: 16px; background: #eef2f8; border-radius: 6px; }
+#answers { display: none; }
+</style><div class="strip"></div><div class="column"><div class="row on"></div><div class="row"></div>
+<div class="row"></div><div class="row"></div></div><div class="content"><div class="card"></div>
+<div class="card"></div></div><ol id="answers"></ol><script>
+function record(kind, value) {
+    var item = document.createElement('li');
+    item.setAttribute('data-kind', kind);
+    item.textContent = JSON.stringify({type: typeof value, value: value});
+    document.getElementById('answers').appendChild(item);
+}
+['onDremMessage', 'onMasterMessage', 'onTcpReply', 'alert'].forEach(function (name) {
+    window[name] = function (message) { record(name, message); };
+});
+function answers(kind) {
+    var items = document.querySelectorAll('#answers li');
+    var found = [];
+    for (var i = 0; i < items.length; ++i) {
+        if (!kind || items[i].getAttribute('data-kind') === kind)
+            found.push(items[i].textContent);
+    }
+    return JSON.stringify(found);
+}
+var sent = 0;
+function master(type, body, page) {
+    ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: type, id: 'M-' + (++sent),
+        page: page || 'main_web_frame_webview', body: body}));
+}
+function local(msgType, body) {
+    ZorvanOnlineClientApp.tcpRequest(JSON.stringify({reqId: ++sent, msgType: msgType, body: body}));
+}
+</script>)";
+
 HttpAnswer dialogPage(const HttpExchange& request)
 {
     return html("dialog " + request.host, dialogPageScript);
@@ -225,7 +273,8 @@ std::string framesOf(const HttpExchange& request)
 // they carry) and what its frames post up; /web/plugin.html?id=&method=&param=&answer= is a
 // plug-in page that calls once; /web/master.html?type=&page= sends one "sendToMaster";
 // /web/listen.html is a frame that listens for the bridge's token.
-// /ui/webdialog.html and /ui/pluginpage.html on any host, /ui/redpacket.html (a card filling its window), and
+// /ui/webdialog.html and /ui/pluginpage.html on any host, /ui/mainweb.html (the main web page
+// of the web layout), /ui/redpacket.html (a card filling its window), and
 // the hosts of the workbench's dialogs in the window tests: feedback.example.test/ (the
 // feedback page), phone.example.test/ (the call page, which reports its load),
 // tipoff.example.test/ and vob.example.test/pages/vob.html.
@@ -234,6 +283,7 @@ void installWebPageHandlers(DevServer& server)
     server.route("GET", "/ui/webdialog.html", dialogPage);
     server.route("GET", "/ui/pluginpage.html",
                  [](const HttpExchange& request) { return html("plugin " + request.host, pluginPageScript); });
+    server.route("GET", "/ui/mainweb.html", [](const HttpExchange&) { return html("main web", mainWebScript); });
     server.route("GET", "/ui/redpacket.html", [](const HttpExchange&) { return html("red packet", redPacketCard); });
     server.routeHost("GET", "feedback.example.test", "/", dialogPage);
     server.routeHost("GET", "tipoff.example.test", "/", dialogPage);

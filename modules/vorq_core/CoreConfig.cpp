@@ -176,6 +176,8 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "StoreCfg/RetryMs", config.storeRetryMs);
 
     keep(settings, "WebCfg/HomeDomain", config.homeDomain);
+    keep(settings, "WebCfg/MainWebDefaultUrl", config.mainWebDefaultUrl);
+    keep(settings, "ToolsCfg/Calculator", config.calculatorProgram);
     keep(settings, "WebCfg/GatewayHosts", config.gatewayHosts);
     keep(settings, "WebCfg/GatewayOrigin", config.gatewayOrigin);
     keep(settings, "WebCfg/TargetCookieHost", config.targetCookieHost);

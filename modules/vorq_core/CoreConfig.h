@@ -206,6 +206,12 @@ public:
     std::string vobTestUrl = "https://vob-test.zorvan.com";
     // The marketplace's help centre, whose rule pages the reception banners link to.
     std::string helpCenterUrl = "https://help.zorvan.com";
+    // The main web page of the web layout when mainWebUrl names none: the merchant
+    // workbench's web host, at its root.
+    std::string mainWebDefaultUrl = "https://work.zorvan.com/";
+    // The calculator the web layout's pages may open; empty takes the first of the
+    // desktops' usual calculators found on PATH.
+    std::string calculatorProgram;
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

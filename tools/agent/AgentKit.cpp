@@ -145,6 +145,7 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "phonePageUrl=http://phone.example.test\n"
         << "tipOffPageUrl=http://tipoff.example.test\n"
         << "vobPageUrl=http://vob.example.test\n"
+        << "mainWebUrl=http://www.example.test/ui/mainweb.html\n"
         << "[LoginTimingCfg]\n"
         << "FirstHeartbeatMs=" << timings.firstHeartbeatMs << "\n"
         << "HeartbeatIntervalMs=" << timings.heartbeatIntervalMs << "\n"

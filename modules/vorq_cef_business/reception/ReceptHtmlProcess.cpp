@@ -152,6 +152,7 @@ void ReceptHtmlProcess::CefRequestFunc(const CEF_REQUEST_INFO& request)
     m_id = msg.GetId();
     m_page = msg.GetPage();
     m_viewName = caller.viewName;
+    m_callerUrl = caller.topUrl;
     auto found = m_handlers.find(m_type);
     if (found != m_handlers.end())
         (this->*found->second)(msg.GetBody());
@@ -589,7 +590,17 @@ void ReceptHtmlProcess::msgParseOpenFeedback(const Json::Value& body)
 
 void ReceptHtmlProcess::msgParseFreeLogin(const Json::Value& body)
 {
-    emit SigFreeLogin(compact(body));
+    // A login ticket goes only to the workbench's own views showing a page of the home
+    // domain, and only back to the view that asked.
+    if (!PageTrust::IsWorkbenchView(m_viewName) || !PageTrust::IsHomeUrl(m_callerUrl)) {
+        LOG_WARN("free_login_url refused: view " << m_viewName.toStdString() << " on "
+                                                 << m_callerUrl.host().toStdString());
+        return;
+    }
+    Json::Value request(Json::objectValue);
+    request["page"] = m_viewName.toStdString();
+    request["body"] = body;
+    emit SigFreeLogin(compact(request));
 }
 
 } // namespace vorq

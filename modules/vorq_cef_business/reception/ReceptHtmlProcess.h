@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <map>
 #include <string>
@@ -152,6 +153,8 @@ private:
     std::string m_page;
     // The registered name of the view whose request is being handled.
     QString m_viewName;
+    // What that view's top frame showed when the request came.
+    QUrl m_callerUrl;
     ReceptResponse* m_response = nullptr;
     HistoryResponse* m_history = nullptr;
 };
