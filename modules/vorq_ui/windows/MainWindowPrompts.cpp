@@ -36,6 +36,11 @@
 
 #include <json/value.h>
 
+#include <QLayout>
+#include <QPushButton>
+
+#include <algorithm>
+
 namespace vorq {
 
 namespace {
@@ -210,8 +215,6 @@ void MainWindow::popupCleanCache(int kind)
 {
     auto* dialog = new CommonTipDialog(ConfirmCancelButtons, this);
     dialog->setObjectName(QStringLiteral("cleanCachePrompt"));
-    dialog->setFixedSize(DpiTool::scaleDefault(QSize(440, 220)));
-    dialog->setBottomBtnWidth(DpiTool::scaleDefault(80), DpiTool::scaleDefault(80));
     dialog->setBottomBtnTxt(tr("Remind later"), tr("Clean up"));
     dialog->setIconTips(QStringLiteral("warn"), QString());
     dialog->setTipInfo(
@@ -220,6 +223,19 @@ void MainWindow::popupCleanCache(int kind)
            "clean up as soon as possible after the reception work is completed! (Cache cleaning takes some time and "
            "cannot be received normally during this period)"),
         Qt::PlainText);
+    // 440 x 220 with buttons 80 wide, grown where the warning or a button text would be cut.
+    auto widthFor = [dialog](const char* name) {
+        auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
+        return std::max(DpiTool::scaleDefault(80), button ? button->sizeHint().width() : 0);
+    };
+    dialog->setBottomBtnWidth(widthFor("cancleBtn"), widthFor("confirmBtn"));
+    dialog->setFixedWidth(DpiTool::scaleDefault(440));
+    dialog->setMinimumHeight(DpiTool::scaleDefault(220));
+    dialog->setMaximumHeight(QWIDGETSIZE_MAX);
+    const int height = dialog->layout() && dialog->layout()->hasHeightForWidth()
+        ? dialog->layout()->totalHeightForWidth(dialog->width())
+        : dialog->sizeHint().height();
+    dialog->setFixedHeight(std::max(DpiTool::scaleDefault(220), height));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &CommonTipDialog::sigConfirm, this, [this, kind] {
         auto core = VORQCore::shareInstance();
