@@ -13,6 +13,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/IpcTestSupport.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/search/GroupInDialog.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui/windows/MainWindowPrivate.h"
 
@@ -176,7 +177,24 @@ Json::Value designerChat(const char* pin)
     return array({workbenchCommand("JewelryDesigner1v1", params)});
 }
 
+void scriptGroups()
+{
+    Json::Value script(Json::objectValue);
+    script["groups"].append(parsed(R"({"gid":"g3001","name":"Members","flag":3})"));
+    script["groups"].append(parsed(R"({"gid":"g2001","name":"Open to join","flag":2})"));
+    script["groups"].append(parsed(R"({"gid":"g1001","name":"Dissolved","flag":1})"));
+    ASSERT_EQ(MainWindowPrivateHostTest::postTo("/group/script", script), 200);
+}
+
 const HostCase kHostCases[] = {
+    {"GroupOfTheAgent", "OpenTALLOGroup", [] { return array({"g3001", "normal"}); }, scriptGroups, "5 2  g3001",
+     QString(), false, ""},
+    {"GroupToJoin", "OpenTALLOGroup", [] { return array({"g2001", "office"}); }, scriptGroups, "", QString(),
+     false, ""},
+    {"GroupGone", "OpenTALLOGroup", [] { return array({"g1001", "normal"}); }, scriptGroups, "",
+     "No group information found.", false, ""},
+    {"GroupOfAnUnsupportedType", "OpenTALLOGroup", [] { return array({"g3001", "Office"}); }, scriptGroups, "",
+     "The group type is not supported", false, ""},
     {"Customer", "OpenTALLOWindow", [] { return array({"Buyer01", 1, "", ""}); }, {}, "1 4 im.customer buyer01",
      QString(), false, ""},
     {"ColleagueWithAnyApp", "OpenTALLOWindow", [] { return array({"Mate01", 2, "other.app", ""}); }, {},
@@ -216,6 +234,7 @@ protected:
         clear["clear"] = true;
         postTo("/waiter/gateway", clear);
         postTo("/user/script", clear);
+        postTo("/group/script", clear);
         MainWindowPrivateHostTest::TearDown();
     }
 
@@ -248,7 +267,10 @@ TEST_P(MainWindowPrivateHostCommand, ReachesItsChatPageOrPrompt)
     if (row.webLayout) {
         EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }, 4000));
     }
-    if (!row.logLine.empty()) {
+    if (std::string(row.label) == "GroupToJoin") {
+        EXPECT_TRUE(testsupport::pumpUntil([] { return GroupInDialog::currentDialog() != nullptr; }, 4000));
+        GroupInDialog::closeDialog();
+    } else if (!row.logLine.empty()) {
         EXPECT_TRUE(testsupport::pumpUntil([&] { return log->text().find(row.logLine) != std::string::npos; }, 4000))
             << log->text();
     }

@@ -378,16 +378,17 @@ void MainWindowPrivate::queryGroup(int kind, const std::string& groupId, const Q
     if (!groups)
         return;
     groups->groupInfo(kind, groupId,
-                      guarded(m_aliveToken, [this, kind, groupId, source](int status, const QGroupInfo& group) {
-                          if (status <= 1)
+                      guarded(m_aliveToken, [this, kind, groupId, source](int code, const QGroupInfo& group) {
+                          if (group.flag <= 1)
                               LOG_WARN("group not exist " << kind << ", " << groupId);
-                          handleGroupInfo(status, group, source);
+                          handleGroupInfo(code, group, source);
                       }));
 }
 
-void MainWindowPrivate::handleGroupInfo(int code, const QGroupInfo& group, const QString& source)
+void MainWindowPrivate::handleGroupInfo(int, const QGroupInfo& group, const QString& source)
 {
-    switch (code) {
+    // The group's status: 3 the agent is in it, 2 it may be joined, 1 it is gone.
+    switch (group.flag) {
     case 3:
         switchGroupSession(group.groupType, group.pin.toStdString());
         return;
