@@ -230,7 +230,6 @@ private:
 
     QCoreObserver* m_coreObserver = nullptr;           // owned by the core
     QSessionSwitchObserver* m_switchObserver = nullptr; // owned by the session service
-    bool m_hostUpgradeObserved = false;
     bool m_promptsBound = bindPrompts();
 };
 
