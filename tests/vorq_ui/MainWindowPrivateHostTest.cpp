@@ -312,6 +312,25 @@ TEST_F(MainWindowPrivateHostTest, AClosedPipeQuitsTheWorkbench)
         [&] { return log->text().find("vorq::MainWindow::quitApp enter") != std::string::npos; }, 10000));
 }
 
+TEST_F(MainWindowPrivateHostTest, CommandsAfterTheWindowIsGoneDoNothing)
+{
+    {
+        MainWindow window(false);
+        window.show();
+        host->sendMessage("OpenTALLOWindow", array({"Mate05", 2, "", ""}));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !switches->lines.empty(); }, 4000));
+    }
+    switches->lines.clear();
+    // The channel still holds the window's observer: its calls find the window gone.
+    host->sendMessage("OpenTALLOWindow", array({"Mate06", 2, "", ""}));
+    host->sendMessage("JsOpenTALLOWorkbench", array({R"({"api":"showOrder","params":{}})"}));
+    host->sendMessage("OpenTALLOWindow", array({"NEW_WEB_UI", 1, "", ""}));
+    host->sendMessage("settle-1", Json::Value(Json::arrayValue));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return log->text().find("Unprocessed settle-1") != std::string::npos; }));
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(switches->lines.empty()) << testing::PrintToString(switches->lines);
+}
+
 TEST(MainWindowPrivatePage, TheWebPageIsEverythingAfterThePrefix)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
