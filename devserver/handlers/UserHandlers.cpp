@@ -43,7 +43,7 @@ Json::Value rosterEntry(const std::string& labelId, const Json::Value& contact)
 //    "org": an "org_new" answer body,
 //    "applies": [friend applications as "get_apply_rosters" lists them], "applyVer": n,
 //    "appInfos": [{"customerAppId", "bizName", "icon"}] of the customer applications,
-//    "jumps": {"<toPin>": {"success": bool, "msg": text}} (a jump not named passes),
+//    "jumps": {"<toPin>": {"success": bool, "msg": text} or "unreadable"} (a jump not named passes),
 //    "cardDelayMs": n (how long "get_card" answers wait, until "clear")}
 class UserState
 {
@@ -127,6 +127,9 @@ public:
         Json::Value verdict(Json::objectValue);
         verdict["success"] = true;
         const Json::Value& scripted = m_jumps[textOf(body, "toPin")];
+        // A jump scripted as "unreadable" gets an answer that is not JSON.
+        if (scripted.isString() && scripted.asString() == "unreadable")
+            return HttpAnswer::text("gateway busy", 200);
         if (scripted.isObject())
             verdict = scripted;
         return HttpAnswer::json(gatewayAnswer("data", verdict));

@@ -210,6 +210,19 @@ std::string ParvuProcessMessage::textForLog(const QString& text)
         arguments[5] = LogMask::Mask;
     if (arguments.isArray() && message.name == "GetMeAuthCodeResult" && arguments.size() > 1)
         arguments[1] = LogMask::Mask;
+    // A chat jump's verification data: the extra text of an open-window command, and
+    // "verifyDta" inside a web command's JSON text.
+    if (arguments.isArray() && message.name == "OpenTALLOWindow" && arguments.size() > 3
+        && !JSONUtils::optString(3u, arguments).empty())
+        arguments[3] = LogMask::Mask;
+    if (arguments.isArray() && message.name == "JsOpenTALLOWorkbench" && arguments.size() > 0) {
+        Json::Value command;
+        if (JSONUtils::parseJSON(JSONUtils::optString(0u, arguments), command) && command.isObject()
+            && command["params"].isObject() && command["params"].isMember("verifyDta")) {
+            command["params"]["verifyDta"] = LogMask::Mask;
+            arguments[0] = JSONUtils::stringFromJSON(command);
+        }
+    }
     message.arguments = LogMask::json(arguments);
     return message.toString();
 }

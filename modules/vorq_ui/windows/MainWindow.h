@@ -13,10 +13,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class IWidgetViewDelegate;
 class QAction;
+class QCoreObserver;
+class QGroupInfo;
 class QLoginObserver;
+class QSessionInfo;
+class QSessionSwitchObserver;
 class QTimer;
 class WeakFlag;
 
@@ -27,6 +32,7 @@ class MainRightStack;
 class MainWebContainer;
 class MainWindowPrivate;
 class MultiAccountTabBar;
+struct SelectMsg;
 class SystemTrayIcon;
 
 // The one top-level window of a logged-in agent: frameless, in the classic layout (left
@@ -187,6 +193,44 @@ private:
     // Set by the final quit step: from then on a close is accepted.
     bool m_quitting = false;
     bool m_stateSwitchPending = false;
+
+    // The core's prompts (risk, inspection, negative service, training exam, cache
+    // overload, badges), the current-session switch and the host channel's binding.
+public:
+    // The host workbench's message for the main web page; false in the classic layout.
+    bool forwardDremMessageToWeb(const std::string& message);
+    // Follows a switch of the current session (kinds of QSessionSwitchObserver).
+    void changePanelWidget(int kind, const QSessionInfo& session);
+    void popupCleanCache(int kind);
+
+public slots:
+    void slotSettingInitialized();
+    void slotShowBadge(QString name);
+    void slotJoinGroup(QGroupInfo* info);
+    void slotExpandConsultNoOrder();
+    void slotExpandOrderNoPay();
+    void slotReceptSelectMore(std::vector<std::shared_ptr<const vorq::SelectMsg>> msgList, int type);
+
+private:
+    // Runs as the last member is built: binds m_private and registers the observers
+    // before the constructor's body asks the settings to initialise.
+    bool bindPrompts();
+    void addObserbers();
+    void removeObservers();
+    void popupRisk(const QString& tip, const QString& content, const QString& ruleUrl, const QString& examData,
+                   const QString& sid, int code, const QString& customerPin);
+    void popupInspection(const QString& msgId, const QString& content, const QString& tip, const QString& ruleText,
+                         const QString& ruleUrl, const QString& examData, const QString& sid,
+                         const QString& customerPin);
+    void popupNegativeService(const QString& msgId, const QString& defaultTip, const QString& defaultText,
+                              const QString& editText, const QString& title, const QString& content);
+    void popupTrainingExam(const std::string& json);
+    void showGuideWidget();
+    void addHostUpgradeObserver();
+
+    QCoreObserver* m_coreObserver = nullptr;           // owned by the core
+    QSessionSwitchObserver* m_switchObserver = nullptr; // owned by the session service
+    bool m_promptsBound = bindPrompts();
 };
 
 } // namespace vorq

@@ -78,7 +78,8 @@ void UserNetwork::p2pJumpVerification(const std::string& venderId, const std::st
     JSONUtils::parseJSON(data, request);
     // Without its source the jump cannot be checked, so it does not go ahead.
     if (!JSONUtils::isJSONObject(request) || JSONUtils::optString("source", request).empty()) {
-        LOG_WARN("p2p jump param invalid " << data);
+        // The data is the host's proof for the jump: its size only.
+        LOG_WARN("p2p jump param invalid, " << data.size() << " bytes");
         answerOnMain(callback, kJumpNotSent, std::string());
         return;
     }

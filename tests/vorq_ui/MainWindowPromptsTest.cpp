@@ -1,0 +1,125 @@
+// The main window's own prompts over the logged-in core: the cache-overload prompt and
+// the left-bar page that follows the session service's panel switches.
+#include "SettingsPanelFixture.h"
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LeftbarButton.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vorq;
+
+namespace promptstest {
+
+const QString kCleaned = QStringLiteral("It has been cleaned up and you can receive it quickly now");
+
+// The shown one: a prompt closed before may still wait for its deletion.
+CommonTipDialog* cachePrompt(QWidget& window)
+{
+    for (CommonTipDialog* prompt : window.findChildren<CommonTipDialog*>(QStringLiteral("cleanCachePrompt")))
+        if (prompt->isVisible())
+            return prompt;
+    return nullptr;
+}
+
+class MainWindowPromptsTest : public WorkbenchTest
+{
+};
+
+TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptCleansUpOrPutsOff)
+{
+    MainWindow window(false);
+    window.show();
+    for (const bool clean : {true, false}) {
+        SCOPED_TRACE(clean ? "Clean up" : "Remind later");
+        dropToasts(&window);
+        window.popupCleanCache(30);
+        QPointer<CommonTipDialog> prompt = cachePrompt(window);
+        ASSERT_FALSE(prompt.isNull());
+        EXPECT_TRUE(prompt->isVisible());
+        EXPECT_EQ(prompt->width(), DpiTool::scaleDefault(440));
+        EXPECT_GE(prompt->height(), DpiTool::scaleDefault(220));
+        auto* confirm = prompt->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+        auto* cancel = prompt->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(confirm->text(), QStringLiteral("Clean up"));
+        EXPECT_EQ(cancel->text(), QStringLiteral("Remind later"));
+        QTest::mouseClick(clean ? confirm : cancel, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return prompt.isNull() || !prompt->isVisible(); }))
+            << "the prompt stays";
+        if (clean) {
+            // The clean-up answers through the setting service, then the toast shows.
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&window).contains(kCleaned); }, 10000))
+                << toastTexts(&window).join("|").toStdString();
+        } else {
+            testsupport::pumpFor(300);
+            EXPECT_FALSE(toastTexts(&window).contains(kCleaned));
+        }
+    }
+}
+
+TEST_F(MainWindowPromptsTest, PanelSwitchesSelectTheirLeftBarPage)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_NE(window.leftBar(), nullptr);
+    // The left bar's items from the plug-in service are in (they are built anew with Reception).
+    testsupport::pumpFor(500);
+    auto checked = [&window](const char* itemId) {
+        for (LeftbarButton* button : window.leftBar()->findChildren<LeftbarButton*>())
+            if (button->getItemID() == QLatin1String(itemId))
+                return button->isChecked();
+        return false;
+    };
+    auto sessions = VORQCore::shareInstance()->sessionService();
+    QSessionInfo session;
+    session.sessionType = 1;
+    session.appID = QStringLiteral("vi.ridiru");
+    session.pin = QStringLiteral("mate01");
+    // Each switch starts from the other page; the service tells its observers before
+    // switchPanel returns, so a kind that selects nothing shows at once.
+    const std::vector<std::pair<int, const char*>> cases = {
+        {5, "LeftbarChat"}, {1, "LeftbarReception"}, {6, "LeftbarChat"}, {4, "LeftbarReception"},
+        {6, "LeftbarChat"}, {7, "LeftbarReception"}, {6, "LeftbarChat"}, {8, "LeftbarReception"},
+        {6, "LeftbarChat"}, {3, "LeftbarChat"}, {2, "LeftbarChat"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.first);
+        sessions->switchPanel(row.first, session, false);
+        testsupport::pumpFor(20);
+        EXPECT_TRUE(checked(row.second));
+        const bool chat = std::string(row.second) == "LeftbarChat";
+        EXPECT_FALSE(checked(chat ? "LeftbarReception" : "LeftbarChat"));
+    }
+}
+
+TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptMatchesItsGolden)
+{
+    MainWindow window(false);
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_clean_cache_%1").arg(dpi), dpi,
+            QStringLiteral("geekblue"), [&window]() -> QWidget* {
+                window.popupCleanCache(30);
+                CommonTipDialog* prompt = cachePrompt(window);
+                prompt->hide();
+                return prompt;
+            });
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+}
+
+} // namespace promptstest
