@@ -1,0 +1,241 @@
+// The real workbench program, started as an agent starts it against the stand-in of
+// this process and driven through the X server as a person drives it: each step waits
+// for what the screen and the stand-in show, takes a screenshot and checks its colours.
+#include "WorkbenchRun.h"
+
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const int kStepTimeoutMs = 30000;
+// The program's quit time-out (MainWindow::quitTimeoutMs) and a margin for the tear-down.
+const int kQuitTimeoutMs = 5000 + 10000;
+
+// The colours the steps look for, from the skin (modules/vorq_ui_base/resources): the
+// login window's left frame and right side (css/default/login.css, #leftFrame and
+// #rightFrame), the login button in the accent of the default skin, "geekblue"
+// (Resources.cmake; skin/login.css.in), and the login error's text
+// (css/default/login.css, QLabel#loginErrorLabel).
+const QColor kLoginFrame(0x2F, 0x54, 0xEB);
+const QColor kLoginSide(0xFF, 0xFF, 0xFF);
+const QColor kLoginButton(0x2F, 0x54, 0xEB);
+const QColor kLoginError(0xF5, 0x3F, 0x3F);
+// The sizes of the windows at 100 %; the program scales them by the screen's width.
+const QSize kLoginSize(770, 480);
+const QSize kMainSize(1564, 820);
+
+// Whether the size is the one at 100 % scaled by the factor, each side rounded apart.
+bool isScaled(const QSize& size, const QSize& base, double factor)
+{
+    return qAbs(size.width() - base.width() * factor) <= 1 && qAbs(size.height() - base.height() * factor) <= 1;
+}
+
+std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
+{
+    std::size_t count = 0;
+    for (const Json::Value& packet : standIn.received())
+        count += packet["type"].asString() == type;
+    return count;
+}
+
+class WorkbenchE2e : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_windowManager = std::make_unique<e2e::WindowManager>(); }
+    static void TearDownTestSuite() { s_windowManager.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
+        ASSERT_TRUE(standIn.start());
+        run = std::make_unique<e2e::WorkbenchRun>(standIn);
+        ASSERT_TRUE(run->error().empty()) << run->error();
+        ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            e2e::saveLog(*run, caseName() + "-failed");
+        run.reset();
+        standIn.stop();
+    }
+
+    static QString caseName()
+    {
+        return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+
+    // Waits for the step's condition; on a time-out the screen and the log are kept
+    // under the step's name and the step fails.
+    bool step(const QString& name, const std::function<bool()>& holds, int timeoutMs = kStepTimeoutMs)
+    {
+        if (testsupport::pumpUntil(holds, timeoutMs))
+            return true;
+        const QString failed = caseName() + "-" + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + "-failed";
+        e2e::saveShot(e2e::grabScreen(), failed);
+        e2e::saveLog(*run, failed);
+        ADD_FAILURE() << "step \"" << name.toStdString() << "\" did not get there; see " << failed.toStdString();
+        return false;
+    }
+
+    // A colour a screenshot must show: at least the share of the rectangle's pixels.
+    struct Colour
+    {
+        QRect rect;
+        QColor colour;
+        double share;
+    };
+
+    // The screenshot of the step, checked: each colour covers its share, and the window's
+    // rectangle is no flat colour (a blank, black or missing window).
+    void checkShot(const QString& name, const QRect& window, std::initializer_list<Colour> colours)
+    {
+        const QImage screen = e2e::grabScreen();
+        const QString path = e2e::saveShot(screen, caseName() + "-" + name);
+        ASSERT_FALSE(screen.isNull()) << "no capture of " << name.toStdString();
+        for (const Colour& colour : colours) {
+            EXPECT_TRUE(window.contains(colour.rect)) << path.toStdString();
+            EXPECT_GE(e2e::shareOf(screen, colour.rect, colour.colour), colour.share)
+                << colour.colour.name().toStdString() << " in " << path.toStdString();
+        }
+        EXPECT_LT(e2e::commonestShare(screen, window), 0.9) << "a flat capture: " << path.toStdString();
+    }
+
+    // Step 1: the login window mapped at its size, with the keyboard focus.
+    QRect loginWindowShown(const QString& shot)
+    {
+        QJsonObject login;
+        const bool shown = step("login window", [&] {
+            login = run->probe().window(QStringLiteral("LoginDlg"));
+            // Placed: where the X server has it is where the program has it too.
+            const QRect known(login.value(QStringLiteral("x")).toInt(), login.value(QStringLiteral("y")).toInt(),
+                              login.value(QStringLiteral("w")).toInt(), login.value(QStringLiteral("h")).toInt());
+            return !login.isEmpty() && login.value(QStringLiteral("active")).toBool() &&
+                   e2e::focusedWindow() == login.value(QStringLiteral("winId")).toString().toULong() &&
+                   e2e::rectOf(login) == known;
+        });
+        if (!shown)
+            return QRect();
+        const QRect rect = e2e::rectOf(login);
+        // The program's scale steps are quarters.
+        scale = qRound(rect.width() * 4.0 / kLoginSize.width()) / 4.0;
+        EXPECT_TRUE(isScaled(rect.size(), kLoginSize, scale)) << rect.width() << " x " << rect.height();
+        // The button the agent presses is in the skin's accent.
+        const QRect button = e2e::rectOf(run->probe().widget(QStringLiteral("loginButton")));
+        checkShot(shot, rect, {{rect, kLoginFrame, 0.35}, {rect, kLoginSide, 0.3}, {button, kLoginButton, 0.6}});
+        return rect;
+    }
+
+    // Types the account and a password into the login window's fields and presses Enter;
+    // as a person does, each field is typed into once it shows the cursor, and left once
+    // it shows what was typed.
+    bool logIn(const QString& account, const QString& password)
+    {
+        const std::pair<const char*, QString> fields[] = {{"usernameEdit", account}, {"passwordLineEdit", password}};
+        for (const auto& [field, text] : fields) {
+            const QString name = QLatin1String(field);
+            e2e::click(e2e::rectOf(run->probe().widget(name)).center());
+            const auto focused = [&] { return run->probe().widget(name).value(QStringLiteral("focus")).toBool(); };
+            if (!step(name + QStringLiteral(" focused"), focused, 10000))
+                return false;
+            // Whatever an earlier try left in the field goes.
+            e2e::pressKey(QStringLiteral("ctrl+a"));
+            e2e::typeText(text);
+            const auto typed = [&] {
+                return run->probe().widget(name).value(QStringLiteral("text")).toString() == text;
+            };
+            if (!step(name + QStringLiteral(" typed"), typed, 10000))
+                return false;
+        }
+        e2e::pressKey(QStringLiteral("Return"));
+        return true;
+    }
+
+    // Step 2: after the auth packet, the login window gone and the main window mapped.
+    QRect mainWindowShown(std::size_t auths)
+    {
+        if (!step("auth packet", [&] { return packetsOf(standIn, "auth") >= auths; }))
+            return QRect();
+        QJsonObject main;
+        const bool shown = step("main window", [&] {
+            main = run->probe().window(QStringLiteral("MainWindow"));
+            return run->probe().window(QStringLiteral("LoginDlg")).isEmpty() && !main.isEmpty();
+        });
+        return shown ? e2e::rectOf(main) : QRect();
+    }
+
+    devserver::DevServer standIn;
+    std::unique_ptr<e2e::WorkbenchRun> run;
+    // The program's scale of its windows, read from the login window.
+    double scale = 1;
+    static std::unique_ptr<e2e::WindowManager> s_windowManager;
+};
+
+std::unique_ptr<e2e::WindowManager> WorkbenchE2e::s_windowManager;
+
+TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
+{
+    const QRect login = loginWindowShown(QStringLiteral("1-login"));
+    ASSERT_FALSE(login.isEmpty());
+
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    const QRect main = mainWindowShown(1);
+    ASSERT_FALSE(main.isEmpty());
+    const Json::Value auth = [&] {
+        for (const Json::Value& packet : standIn.received())
+            if (packet["type"].asString() == "auth")
+                return packet;
+        return Json::Value();
+    }();
+    EXPECT_EQ(QStringLiteral("agent01"), QString::fromStdString(auth["from"]["pin"].asString()).toLower());
+    // At its default size.
+    EXPECT_TRUE(isScaled(main.size(), kMainSize, scale)) << main.width() << " x " << main.height();
+    e2e::saveShot(e2e::grabScreen(), caseName() + QStringLiteral("-2-main-window"));
+
+    // Step 7: the window closed as a window manager closes it; the logout leaves and the
+    // program ends by itself, leaving nothing behind.
+    e2e::pressKey(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == 1; }));
+    int exitCode = -1;
+    ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
+    EXPECT_EQ(0, exitCode);
+    EXPECT_TRUE(step("nothing left", [&] { return run->leftovers().empty(); }, 5000));
+}
+
+TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
+{
+    // The first login is refused with -87; the stand-in's own answer takes the next.
+    const devserver::PacketHandler accept = standIn.handlerOf("auth");
+    auto refusals = std::make_shared<std::atomic<int>>(0);
+    standIn.handle("auth", [accept, refusals](const Json::Value& request) {
+        if ((*refusals)++ == 0)
+            return devserver::Reply::failure(-87, "The login timed out, please try again", "auth_result");
+        return accept(request);
+    });
+    ASSERT_FALSE(loginWindowShown(QStringLiteral("refused-1-login")).isEmpty());
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("first-try")));
+    QJsonObject error;
+    ASSERT_TRUE(step("refusal shown", [&] {
+        error = run->probe().widget(QStringLiteral("loginErrorLabel"));
+        return error.value(QStringLiteral("visible")).toBool();
+    }));
+    EXPECT_EQ("The login timed out, please try again", error.value(QStringLiteral("text")).toString().toStdString());
+    const QRect login = e2e::rectOf(run->probe().window(QStringLiteral("LoginDlg")));
+    checkShot(QStringLiteral("refused-2-error"), login, {{e2e::rectOf(error), kLoginError, 0.01}});
+
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("second-try")));
+    EXPECT_FALSE(mainWindowShown(2).isEmpty());
+    EXPECT_EQ(2, *refusals);
+}
+
+} // namespace

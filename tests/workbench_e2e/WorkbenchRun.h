@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLocalSocket;
+
+namespace devserver {
+class DevServer;
+}
+
+// The real workbench program as an agent starts it, against a stand-in of the test's
+// process, on the X server of the test: driven through that server only (xdotool), seen
+// through the probe plug-in loaded into it and through screenshots.
+namespace e2e {
+
+// Runs xdotool with the arguments; its output, or a null string when it failed.
+QString xdotool(const QStringList& arguments);
+void click(const QPoint& at);
+void typeText(const QString& text);
+void pressKey(const QString& key);
+// The X window that has the keyboard focus; 0 when none or unknown.
+unsigned long focusedWindow();
+
+// openbox on the test's display, once it has taken the screen; stopped on destruction.
+class WindowManager
+{
+public:
+    WindowManager();
+    ~WindowManager();
+    bool running() const { return m_running; }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
+// The probe's answers (tests/workbench_e2e/probe).
+class Probe
+{
+public:
+    explicit Probe(QString socketName);
+    ~Probe();
+    // Connects once the program listens; false when it does not within the time.
+    bool connect(int timeoutMs);
+    // The answer to one request; an empty object when none came.
+    QJsonObject ask(const QJsonObject& request, int timeoutMs = 5000);
+    // The first visible widget with the object name (and text, when given).
+    QJsonObject widget(const QString& name, const QString& text = QString());
+    QJsonArray windows();
+    // The visible top-level window of the object name; empty when none.
+    QJsonObject window(const QString& name);
+
+private:
+    QString m_name;
+    std::unique_ptr<QLocalSocket> m_socket;
+};
+
+// Where the widget the probe described is on the screen: its place in its top-level
+// window, the window where the X server has it; empty when the server knows no window.
+QRect rectOf(const QJsonObject& widget);
+// The window's rectangle on the screen as the X server has it.
+QRect xGeometry(unsigned long window);
+
+// The prepared application folder, the stand-in's day and the program.
+class WorkbenchRun
+{
+public:
+    explicit WorkbenchRun(devserver::DevServer& standIn);
+    ~WorkbenchRun();
+    // What failed while preparing; empty when ready.
+    const std::string& error() const { return m_error; }
+
+    // Starts the program in a session of its own (its pid is the session's id) and
+    // connects the probe.
+    bool start(int timeoutMs = 60000);
+    Probe& probe() { return *m_probe; }
+    long long pid() const { return m_pid; }
+    bool waitExit(int timeoutMs, int& exitCode);
+    // Processes of the program's session still there (the web engine's helpers included).
+    std::vector<long long> leftovers() const;
+    QString logPath() const;
+    QString folder() const { return m_dir.path(); }
+
+private:
+    devserver::DevServer& m_standIn;
+    QTemporaryDir m_dir;
+    std::string m_error;
+    QProcess m_process;
+    long long m_pid = 0;
+    std::unique_ptr<Probe> m_probe;
+};
+
+// The whole screen, through the test's own connection to the X server.
+QImage grabScreen();
+// The share of the rectangle's pixels within the tolerance of the colour.
+double shareOf(const QImage& image, const QRect& rect, const QColor& colour, int tolerance = 6);
+// The share of the most frequent colour in the rectangle: near 1 for a flat capture.
+double commonestShare(const QImage& image, const QRect& rect);
+// Saves <screenshots>/<name>.png; its path.
+QString saveShot(const QImage& image, const QString& name);
+// Copies the program's log next to the screenshots as <name>.log.
+void saveLog(const WorkbenchRun& run, const QString& name);
+
+} // namespace e2e
