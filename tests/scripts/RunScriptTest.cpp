@@ -3,6 +3,7 @@
 // started is left running, whether the agent ends, a step fails or the script is
 // interrupted; without, the windowed program on the display (RunScriptWindows, under a
 // virtual X server) and what keeps it from starting.
+#include "WorkbenchRun.h"
 #include "agent/AgentKit.h"
 
 #include <gtest/gtest.h>
@@ -370,33 +371,6 @@ TEST_F(RunScript, AWindowedRunThatCannotStartSaysWhy)
     EXPECT_TRUE(contains(noDisplay.err, "scripts/run --headless")) << noDisplay.err;
 }
 
-// The processes of a session still there (not zombies).
-std::vector<pid_t> inSession(pid_t session)
-{
-    std::vector<pid_t> found;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 3 && fields[0] != "Z" && fields[3].toLongLong() == session)
-            found.push_back(static_cast<pid_t>(entry.toLongLong()));
-    }
-    return found;
-}
-
-// The process's login window if it is mapped; empty when not (or no xdotool).
-QString loginWindowOf(pid_t pid)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                   QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral("^LoginDlg")});
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
-
 // Under a virtual X server (the CTest entry vorq_scripts_windows).
 TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsEverything)
 {
@@ -432,15 +406,16 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         EXPECT_TRUE(contains(out, "/logs/log.log")) << out;
         QElapsedTimer clock;
         clock.start();
-        while (loginWindowOf(workbench).isEmpty() && clock.elapsed() < 60000)
+        const auto loginWindow = [workbench] { return e2e::mappedWindows(workbench, QStringLiteral("^LoginDlg")); };
+        while (loginWindow().isEmpty() && clock.elapsed() < 60000)
             QThread::msleep(200);
-        EXPECT_FALSE(loginWindowOf(workbench).isEmpty()) << "the login window was not mapped";
+        EXPECT_FALSE(loginWindow().isEmpty()) << "the login window was not mapped";
         // Read once the program runs: before its exec the child is a copy of the script.
         QFile environ(QStringLiteral("/proc/%1/environ").arg(workbench));
         ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
         EXPECT_EQ(c.xcb, environ.readAll().split('\0').contains("QT_QPA_PLATFORM=xcb"));
         // Its helpers (the web engine's) are in its session by now.
-        EXPECT_FALSE(inSession(workbench).empty());
+        EXPECT_FALSE(e2e::processesOfSession(workbench).empty());
 
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         const Outcome outcome = finish(process, out);
@@ -452,10 +427,10 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         ASSERT_GT(standIn, 0);
         EXPECT_TRUE(gone(standIn));
         EXPECT_TRUE(gone(workbench));
-        const std::vector<pid_t> left = inSession(workbench);
+        const std::vector<long long> left = e2e::processesOfSession(workbench);
         EXPECT_TRUE(left.empty()) << left.size() << " processes of the workbench left";
-        for (pid_t pid : left)
-            ::kill(pid, SIGKILL);
+        for (long long pid : left)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
         EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
         // The run's files are kept, the override file among them.
         const QStringList kept = inTmp(QStringLiteral("vorq-agent.*"));

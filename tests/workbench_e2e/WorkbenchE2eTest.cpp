@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QJsonDocument>
 
 #include <atomic>
 #include <functional>
@@ -81,11 +82,16 @@ protected:
     {
         if (testsupport::pumpUntil(holds, timeoutMs))
             return true;
+        failStep(name);
+        return false;
+    }
+
+    void failStep(const QString& name)
+    {
         const QString failed = caseName() + "-" + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + "-failed";
         e2e::saveShot(e2e::grabScreen(), failed);
         e2e::saveLog(*run, failed);
         ADD_FAILURE() << "step \"" << name.toStdString() << "\" did not get there; see " << failed.toStdString();
-        return false;
     }
 
     // A colour a screenshot must show: at least the share of the rectangle's pixels.
@@ -115,17 +121,24 @@ protected:
     QRect loginWindowShown(const QString& shot)
     {
         QJsonObject login;
+        unsigned long focused = 0;
+        QRect placed;
         const bool shown = step("login window", [&] {
             login = run->probe().window(QStringLiteral("LoginDlg"));
-            // Placed: where the X server has it is where the program has it too.
-            const QRect known(login.value(QStringLiteral("x")).toInt(), login.value(QStringLiteral("y")).toInt(),
-                              login.value(QStringLiteral("w")).toInt(), login.value(QStringLiteral("h")).toInt());
+            focused = e2e::focusedWindow();
+            // Placed by the window manager: the X server has it where it had it a moment ago.
+            // (The program's own idea of its place may lag behind; the test goes by the server.)
+            const QRect before = placed;
+            placed = e2e::rectOf(login);
             return !login.isEmpty() && login.value(QStringLiteral("active")).toBool() &&
-                   e2e::focusedWindow() == login.value(QStringLiteral("winId")).toString().toULong() &&
-                   e2e::rectOf(login) == known;
+                   focused == login.value(QStringLiteral("winId")).toString().toULong() && !placed.isEmpty() &&
+                   placed == before;
         });
-        if (!shown)
+        if (!shown) {
+            ADD_FAILURE() << "the window: " << QJsonDocument(login).toJson(QJsonDocument::Compact).toStdString()
+                          << "; focus on " << focused << "; placed at " << placed.x() << "," << placed.y();
             return QRect();
+        }
         const QRect rect = e2e::rectOf(login);
         // The program's scale steps are quarters.
         scale = qRound(rect.width() * 4.0 / kLoginSize.width()) / 4.0;
@@ -136,26 +149,14 @@ protected:
         return rect;
     }
 
-    // Types the account and a password into the login window's fields and presses Enter;
-    // as a person does, each field is typed into once it shows the cursor, and left once
-    // it shows what was typed.
+    // Logs in through the login window, Enter in the password field; a wait that fails
+    // fails the case, its screen and log kept under its name.
     bool logIn(const QString& account, const QString& password)
     {
-        const std::pair<const char*, QString> fields[] = {{"usernameEdit", account}, {"passwordLineEdit", password}};
-        for (const auto& [field, text] : fields) {
-            const QString name = QLatin1String(field);
-            e2e::click(e2e::rectOf(run->probe().widget(name)).center());
-            const auto focused = [&] { return run->probe().widget(name).value(QStringLiteral("focus")).toBool(); };
-            if (!step(name + QStringLiteral(" focused"), focused, 10000))
-                return false;
-            // Whatever an earlier try left in the field goes.
-            e2e::pressKey(QStringLiteral("ctrl+a"));
-            e2e::typeText(text);
-            const auto typed = [&] {
-                return run->probe().widget(name).value(QStringLiteral("text")).toString() == text;
-            };
-            if (!step(name + QStringLiteral(" typed"), typed, 10000))
-                return false;
+        const QString failed = run->typeLogin(account, password);
+        if (!failed.isEmpty()) {
+            failStep(failed);
+            return false;
         }
         e2e::pressKey(QStringLiteral("Return"));
         return true;
@@ -172,6 +173,18 @@ protected:
             return run->probe().window(QStringLiteral("LoginDlg")).isEmpty() && !main.isEmpty();
         });
         return shown ? e2e::rectOf(main) : QRect();
+    }
+
+    // Step 7: the main window closed as a window manager closes it; the logout leaves and
+    // the program ends by itself within its quit time, leaving nothing behind.
+    void quitFromTheMainWindow()
+    {
+        e2e::pressKey(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == 1; }));
+        int exitCode = -1;
+        ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
+        EXPECT_EQ(0, exitCode);
+        EXPECT_TRUE(step("nothing left", [&] { return run->leftovers().empty(); }, 5000));
     }
 
     devserver::DevServer standIn;
@@ -202,14 +215,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     EXPECT_TRUE(isScaled(main.size(), kMainSize, scale)) << main.width() << " x " << main.height();
     e2e::saveShot(e2e::grabScreen(), caseName() + QStringLiteral("-2-main-window"));
 
-    // Step 7: the window closed as a window manager closes it; the logout leaves and the
-    // program ends by itself, leaving nothing behind.
-    e2e::pressKey(QStringLiteral("alt+F4"));
-    ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == 1; }));
-    int exitCode = -1;
-    ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
-    EXPECT_EQ(0, exitCode);
-    EXPECT_TRUE(step("nothing left", [&] { return run->leftovers().empty(); }, 5000));
+    quitFromTheMainWindow();
 }
 
 TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
@@ -234,8 +240,9 @@ TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
     checkShot(QStringLiteral("refused-2-error"), login, {{e2e::rectOf(error), kLoginError, 0.01}});
 
     ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("second-try")));
-    EXPECT_FALSE(mainWindowShown(2).isEmpty());
+    ASSERT_FALSE(mainWindowShown(2).isEmpty());
     EXPECT_EQ(2, *refusals);
+    quitFromTheMainWindow();
 }
 
 } // namespace

@@ -82,6 +82,25 @@ unsigned long focusedWindow()
     return xdotool({QStringLiteral("getwindowfocus")}).trimmed().toULong();
 }
 
+QString mappedWindows(long long pid, const QString& namePattern)
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), namePattern})
+        .trimmed();
+}
+
+std::vector<long long> processesOfSession(long long session)
+{
+    std::vector<long long> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const long long pid = entry.toLongLong(&number);
+        if (number && sessionOf(entry) == session)
+            found.push_back(pid);
+    }
+    return found;
+}
+
 // --- WindowManager ----------------------------------------------------------------------------
 
 WindowManager::WindowManager()
@@ -203,10 +222,11 @@ WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn)
     : m_standIn(standIn)
 {
     const QString root = m_dir.path();
-    for (const char* folder : {"app", "config", "data"}) {
+    for (const char* folder : {"app", "config", "data", "tmp", "runtime"}) {
         if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder)))
             m_error = "no folder " + std::string(folder);
     }
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     agent::StandInPorts ports;
     ports.im = standIn.imPort();
     ports.http = standIn.httpPort();
@@ -239,12 +259,41 @@ WorkbenchRun::~WorkbenchRun()
 
 bool WorkbenchRun::start(int timeoutMs)
 {
+    return launch() && m_probe->connect(timeoutMs);
+}
+
+QString WorkbenchRun::typeLogin(const QString& account, const QString& password, int timeoutMs)
+{
+    const std::pair<const char*, QString> fields[] = {{"usernameEdit", account}, {"passwordLineEdit", password}};
+    for (const auto& [field, text] : fields) {
+        const QString name = QLatin1String(field);
+        click(rectOf(m_probe->widget(name)).center());
+        const auto focused = [&] { return m_probe->widget(name).value(QStringLiteral("focus")).toBool(); };
+        if (!testsupport::pumpUntil(focused, timeoutMs))
+            return name + QStringLiteral(" focused");
+        // Whatever an earlier try left in the field goes.
+        pressKey(QStringLiteral("ctrl+a"));
+        typeText(text);
+        const auto typed = [&] { return m_probe->widget(name).value(QStringLiteral("text")).toString() == text; };
+        if (!testsupport::pumpUntil(typed, timeoutMs))
+            return name + QStringLiteral(" typed");
+    }
+    return QString();
+}
+
+bool WorkbenchRun::launch()
+{
     const QString root = m_dir.path();
     const QString socket = root + QStringLiteral("/probe");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VORQ_APPLICATION_DIR"), root + QStringLiteral("/app"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    // The account processes of one machine find one another through shared memory keyed
+    // in the temporary folder and sockets in the runtime folder: runs side by side are
+    // machines of their own.
+    environment.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
@@ -259,7 +308,7 @@ bool WorkbenchRun::start(int timeoutMs)
         return false;
     m_pid = m_process.processId();
     m_probe = std::make_unique<Probe>(socket);
-    return m_probe->connect(timeoutMs);
+    return true;
 }
 
 bool WorkbenchRun::waitExit(int timeoutMs, int& exitCode)
@@ -274,16 +323,7 @@ bool WorkbenchRun::waitExit(int timeoutMs, int& exitCode)
 
 std::vector<long long> WorkbenchRun::leftovers() const
 {
-    std::vector<long long> left;
-    if (m_pid <= 0)
-        return left;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const long long pid = entry.toLongLong(&number);
-        if (number && sessionOf(entry) == m_pid)
-            left.push_back(pid);
-    }
-    return left;
+    return m_pid > 0 ? processesOfSession(m_pid) : std::vector<long long>();
 }
 
 QString WorkbenchRun::logPath() const
@@ -332,9 +372,15 @@ double commonestShare(const QImage& image, const QRect& rect)
     return double(most) / (qint64(inside.width()) * inside.height());
 }
 
+QString screenshotFolder()
+{
+    const QString chosen = qEnvironmentVariable("VORQ_E2E_SCREENSHOTS");
+    return chosen.isEmpty() ? QStringLiteral(VORQ_E2E_SCREENSHOT_DIR) : chosen;
+}
+
 QString saveShot(const QImage& image, const QString& name)
 {
-    const QString folder = QStringLiteral(VORQ_E2E_SCREENSHOT_DIR);
+    const QString folder = screenshotFolder();
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     image.save(path);
@@ -343,7 +389,7 @@ QString saveShot(const QImage& image, const QString& name)
 
 void saveLog(const WorkbenchRun& run, const QString& name)
 {
-    const QString folder = QStringLiteral(VORQ_E2E_SCREENSHOT_DIR);
+    const QString folder = screenshotFolder();
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".log");
     QFile::remove(path);

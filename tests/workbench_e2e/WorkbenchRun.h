@@ -30,6 +30,11 @@ void typeText(const QString& text);
 void pressKey(const QString& key);
 // The X window that has the keyboard focus; 0 when none or unknown.
 unsigned long focusedWindow();
+// The mapped X windows of the process whose names match the pattern (a regular
+// expression), one id a line; empty when none.
+QString mappedWindows(long long pid, const QString& namePattern);
+// The processes of the session still there, zombies not counted.
+std::vector<long long> processesOfSession(long long session);
 
 // openbox on the test's display, once it has taken the screen; stopped on destruction.
 class WindowManager
@@ -80,9 +85,14 @@ public:
     // What failed while preparing; empty when ready.
     const std::string& error() const { return m_error; }
 
-    // Starts the program in a session of its own (its pid is the session's id) and
-    // connects the probe.
+    // Starts the program in a session of its own (its pid is the session's id).
+    bool launch();
+    // Launches it and connects the probe.
     bool start(int timeoutMs = 60000);
+    // Types the account and the password into the login window's fields as a person
+    // does: a field is typed into once it has the focus and left once it shows what was
+    // typed. Empty when done, else the wait that failed.
+    QString typeLogin(const QString& account, const QString& password, int timeoutMs = 10000);
     Probe& probe() { return *m_probe; }
     long long pid() const { return m_pid; }
     bool waitExit(int timeoutMs, int& exitCode);
@@ -106,7 +116,8 @@ QImage grabScreen();
 double shareOf(const QImage& image, const QRect& rect, const QColor& colour, int tolerance = 6);
 // The share of the most frequent colour in the rectangle: near 1 for a flat capture.
 double commonestShare(const QImage& image, const QRect& rect);
-// Saves <screenshots>/<name>.png; its path.
+// Saves <screenshots>/<name>.png; its path. The folder is <build>/screenshots/workbench_e2e,
+// or VORQ_E2E_SCREENSHOTS for copies run side by side.
 QString saveShot(const QImage& image, const QString& name);
 // Copies the program's log next to the screenshots as <name>.log.
 void saveLog(const WorkbenchRun& run, const QString& name);
