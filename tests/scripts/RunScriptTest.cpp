@@ -99,13 +99,13 @@ protected:
 
     // A build folder of the case's own: each program the built one, missing, or a
     // shell script with the given body.
-    QString buildWith(const char* devserver, const char* agent)
+    QString buildWith(const char* devserver, const char* agent, const char* workbench = kBuiltProgram)
     {
         const QString build = m_dir.filePath(QStringLiteral("build%1").arg(++m_builds));
         const QString bin = build + QStringLiteral("/bin/");
         EXPECT_TRUE(QDir().mkpath(bin));
-        const std::pair<const char*, const char*> programs[] = {{"vorq_devserver", devserver},
-                                                                {"vorq_agent_demo", agent}};
+        const std::pair<const char*, const char*> programs[] = {
+            {"vorq_devserver", devserver}, {"vorq_agent_demo", agent}, {"kiv_tallo_workbench", workbench}};
         for (const auto& [name, body] : programs) {
             const QString path = bin + QLatin1String(name);
             if (body == kMissingProgram)
@@ -369,6 +369,38 @@ TEST_F(RunScript, AWindowedRunThatCannotStartSaysWhy)
     // The way out that the refusal names.
     const Outcome noDisplay = run({QStringLiteral("--no-build")}, kBuilt, cases[0].env, false);
     EXPECT_TRUE(contains(noDisplay.err, "scripts/run --headless")) << noDisplay.err;
+}
+
+TEST_F(RunScript, AWindowedRunEndsWithTheWorkbenchsStatusAndStopsTheStandIn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* agent;
+        const char* workbench;
+        int status;
+        std::string says;
+    };
+    // Under a display that is named but absent; the programs in the workbench's place
+    // need none.
+    const Case cases[] = {
+        {"a workbench that fails", kBuiltProgram, "exit 5", 5, "the workbench ended with status 5"},
+        {"a run that cannot be prepared", "exit 3", "exit 0", 1, "preparing the run failed (status 3)"},
+        {"a workbench not built", kBuiltProgram, kMissingProgram, 1, "bin/kiv_tallo_workbench is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run({QStringLiteral("--no-build")}, buildWith(kBuiltProgram, c.agent, c.workbench),
+                                    {QStringLiteral("DISPLAY=:97"), QStringLiteral("WAYLAND_DISPLAY=")}, false);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(QProcess::NormalExit, outcome.exitStatus);
+        EXPECT_EQ(c.status, outcome.exitCode);
+        EXPECT_TRUE(contains(outcome.out + outcome.err, c.says)) << outcome.out << outcome.err;
+        if (const pid_t standIn = pidOf(outcome.out, "stand-in")) {
+            EXPECT_TRUE(gone(standIn));
+        }
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+    }
 }
 
 // Under a virtual X server (the CTest entry vorq_scripts_windows).
