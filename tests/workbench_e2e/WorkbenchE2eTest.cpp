@@ -18,8 +18,8 @@
 namespace {
 
 const int kStepTimeoutMs = 30000;
-// The program's quit time-out (MainWindow::quitTimeoutMs) and a margin for the tear-down.
-const int kQuitTimeoutMs = 5000 + 10000;
+// The program's quit time-out (MainWindow::quitTimeoutMs) and 5 s for its tear-down (the web engine's end).
+const int kQuitTimeoutMs = 5000 + 5000;
 
 // The colours the steps look for, from the skin (modules/vorq_ui_base/resources): the
 // login window's left frame and right side (css/default/login.css, #leftFrame and

@@ -178,6 +178,11 @@ QJsonObject Probe::widget(const QString& name, const QString& text)
     return ask(request);
 }
 
+QJsonObject Probe::row(const QString& key)
+{
+    return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("row")}, {QStringLiteral("key"), key}});
+}
+
 QJsonArray Probe::windows()
 {
     const QJsonObject answer = ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}});

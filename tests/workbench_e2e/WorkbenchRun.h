@@ -62,6 +62,8 @@ public:
     // The first visible widget with the object name (and text, when given).
     QJsonObject widget(const QString& name, const QString& text = QString());
     QJsonArray windows();
+    // The row of an item view (a session list's) whose node key is given.
+    QJsonObject row(const QString& key);
     // The visible top-level window of the object name; empty when none.
     QJsonObject window(const QString& name);
 

@@ -6,7 +6,10 @@
 //   {"op": "widget", "name": n, "text": t, "class": c}
 //                                              the first visible widget that matches
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n
+//   {"op": "row", "key": k}                    the visible row of an item view whose
+//                                              Qt::UserRole data is k (the tree's node key)
 // Rectangles are in screen coordinates and in the top-level window's.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGenericPlugin>
 #include <QJsonArray>
@@ -58,6 +61,38 @@ QJsonObject describe(const QWidget* widget)
     answer[QStringLiteral("text")] = textOf(widget);
     answer[QStringLiteral("window")] = widget->window()->objectName();
     return answer;
+}
+
+// The row of a visible item view whose user data is the key, described as a widget of
+// the row's rectangle; empty when none shows it.
+QJsonObject rowOf(const QString& key)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        if (!view || !view->isVisible() || !view->model())
+            continue;
+        const QModelIndexList found =
+            view->model()->match(view->model()->index(0, 0), Qt::UserRole, key, 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            continue;
+        const QRect rect = view->visualRect(found.front());
+        if (!rect.isValid())
+            continue;
+        const QPoint inWindow = view->viewport()->mapTo(view->window(), rect.topLeft());
+        const QPoint onScreen = view->viewport()->mapToGlobal(rect.topLeft());
+        return QJsonObject{{QStringLiteral("found"), true},
+                           {QStringLiteral("view"), view->objectName()},
+                           {QStringLiteral("visible"), view->viewport()->rect().intersects(rect)},
+                           {QStringLiteral("x"), onScreen.x()},
+                           {QStringLiteral("y"), onScreen.y()},
+                           {QStringLiteral("w"), rect.width()},
+                           {QStringLiteral("h"), rect.height()},
+                           {QStringLiteral("wx"), inWindow.x()},
+                           {QStringLiteral("wy"), inWindow.y()},
+                           {QStringLiteral("winId"), QString::number(view->window()->winId())}};
+    }
+    return QJsonObject{{QStringLiteral("found"), false}};
 }
 
 // The first widget matching every given criterion, a visible one before a hidden one.
@@ -117,6 +152,10 @@ private:
                 windows.append(window);
             }
             reply(socket, QJsonObject{{QStringLiteral("windows"), windows}});
+            return;
+        }
+        if (op == QLatin1String("row")) {
+            reply(socket, rowOf(request.value(QStringLiteral("key")).toString()));
             return;
         }
         QWidget* widget = find(request);
