@@ -149,6 +149,44 @@ var asking = setInterval(function () {
 }, 50);
 </script>)";
 
+// A page of the plug-in column's tests: every call the workbench makes of the functions
+// named here lands in its list with all its arguments (calls(name) reads them back as a
+// JSON array of argument arrays); pluginCall sends a request of the plug-in table and
+// master a "sendToMaster" message of the named page; window.bridgeReady is set once the
+// workbench has answered one of its calls.
+const char pluginPageScript[] = R"(<ol id="calls"></ol><script>
+function record(name, args) {
+    var item = document.createElement('li');
+    item.setAttribute('data-name', name);
+    item.textContent = JSON.stringify(Array.prototype.slice.call(args));
+    document.getElementById('calls').appendChild(item);
+}
+['SetReceptData', 'QueryOrderIdOrShowCustomInfo', 'ReceiveWebPageCache', 'setCATabInfo', 'SetVELMORSourceClick',
+ 'WorkbenchVersion'].forEach(function (name) {
+    window[name] = function () { record(name, arguments); window.bridgeReady = true; };
+});
+function calls(name) {
+    var items = document.querySelectorAll('#calls li');
+    var found = [];
+    for (var i = 0; i < items.length; ++i) {
+        if (items[i].getAttribute('data-name') === name)
+            found.push(JSON.parse(items[i].textContent));
+    }
+    return JSON.stringify(found);
+}
+function text(param) { return typeof param === 'string' ? param : JSON.stringify(param); }
+function pluginCall(method, param) { ZorvanOnlineClientPluginApp.RequestDataByTypeEx('', method, text(param)); }
+function master(page, type, body) {
+    ZorvanOnlineClientApp.sendToMaster(JSON.stringify({type: type, id: 'T-1', page: page, body: body}));
+}
+var asking = setInterval(function () {
+    if (window.bridgeReady)
+        clearInterval(asking);
+    else if (typeof ZorvanOnlineClientPluginApp !== 'undefined')
+        pluginCall('GetWorkbenchVersion', '');
+}, 50);
+</script>)";
+
 // A red-packet card that fills its window, drawn the same at every load, for pictures of
 // the dialog around its page.
 const char redPacketCard[] = R"(<style>
@@ -188,13 +226,15 @@ std::string framesOf(const HttpExchange& request)
 // they carry) and what its frames post up; /web/plugin.html?id=&method=&param=&answer= is a
 // plug-in page that calls once; /web/master.html?type=&page= sends one "sendToMaster";
 // /web/listen.html is a frame that listens for the bridge's token.
-// /ui/webdialog.html on any host, /ui/redpacket.html (a card filling its window), and
+// /ui/webdialog.html and /ui/pluginpage.html on any host, /ui/redpacket.html (a card filling its window), and
 // the hosts of the workbench's dialogs in the window tests: feedback.example.test/ (the
 // feedback page), phone.example.test/ (the call page, which reports its load),
 // tipoff.example.test/ and vob.example.test/pages/vob.html.
 void installWebPageHandlers(DevServer& server)
 {
     server.route("GET", "/ui/webdialog.html", dialogPage);
+    server.route("GET", "/ui/pluginpage.html",
+                 [](const HttpExchange& request) { return html("plugin " + request.host, pluginPageScript); });
     server.route("GET", "/ui/redpacket.html", [](const HttpExchange&) { return html("red packet", redPacketCard); });
     server.routeHost("GET", "feedback.example.test", "/", dialogPage);
     server.routeHost("GET", "tipoff.example.test", "/", dialogPage);

@@ -204,6 +204,8 @@ public:
     std::string tipOffTestUrl = "https://risk-test.zorvan.com";
     std::string vobPageUrl = "https://vob.zorvan.com";
     std::string vobTestUrl = "https://vob-test.zorvan.com";
+    // The marketplace's help centre, whose rule pages the reception banners link to.
+    std::string helpCenterUrl = "https://help.zorvan.com";
 };
 
 // The optional test-override file "/config/vorq_tester.ini" under the application

@@ -118,6 +118,11 @@ void UpgradeService::addNewVersionCallback(std::function<void(bool)> callback)
     d->setNewVersionCallback(std::move(callback));
 }
 
+void UpgradeService::removeNewVersionCallback()
+{
+    d->setNewVersionCallback({});
+}
+
 bool UpgradeService::hasNewVersion() const
 {
     return d->hasNewVersion();

@@ -40,6 +40,7 @@ public:
     void addDremUpgradeObserver(QDremUpgradeObserver* observer);
     // Told the flag now when it is set, and whenever it is set later.
     void addNewVersionCallback(std::function<void(bool)> callback);
+    void removeNewVersionCallback();
     bool hasNewVersion() const;
     void parvuNewVersionReminder();
     // (-1, "", "", "", 0) when no answer can be had.

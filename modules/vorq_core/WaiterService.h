@@ -250,6 +250,8 @@ public:
     void updateCountdown(const QTodoTask& task);
     // Told when the pending count crosses zero (and at once when above it); one held.
     void addTodoCountObserver(std::function<void(int count)> observer);
+    // Drops the observer held (a count already on its way still reaches it).
+    void removeTodoCountObserver();
     void addTodoReminderObserver(std::function<void(int kind, const std::string& title,
                                                     const std::string& content)> observer);
     // The number of sessions with to-do tasks, at each list.
@@ -290,6 +292,7 @@ public:
     void addNewFeaturesObserver(std::function<void(const QVector<QNewFeatureInfo>& notices)> observer);
     // The unread count, at once and with each change; one observer held.
     void addNewFeaturesReddotObserver(std::function<void(int count)> observer);
+    void removeNewFeaturesReddotObserver();
     // Raises every notice below the state to it; a state never goes down.
     void changeNewFeaturesState(int state);
 

@@ -106,6 +106,11 @@ void WaiterService::addTodoCountObserver(std::function<void(int)> observer)
     waitercall::forward(d, [&](waiter::WaiterModule& module) { module.addTodoCountObserver(std::move(observer)); });
 }
 
+void WaiterService::removeTodoCountObserver()
+{
+    addTodoCountObserver({});
+}
+
 void WaiterService::addTodoReminderObserver(
     std::function<void(int, const std::string&, const std::string&)> observer)
 {

@@ -86,6 +86,11 @@ void WaiterService::addNewFeaturesReddotObserver(std::function<void(int)> observ
     waitercall::forward(d, [&](waiter::WaiterModule& module) { module.addNewFeaturesReddotObserver(std::move(observer)); });
 }
 
+void WaiterService::removeNewFeaturesReddotObserver()
+{
+    addNewFeaturesReddotObserver({});
+}
+
 void WaiterService::changeNewFeaturesState(int state)
 {
     waitercall::forward(d, [state](waiter::WaiterModule& module) { module.changeNewFeaturesState(state); });

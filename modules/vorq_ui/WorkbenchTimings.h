@@ -19,6 +19,10 @@ struct VORQ_UI_EXPORT WorkbenchTimings
     int dialTimeout = 90000;
     // The SMS dialog waits this long for the delivery report of an accepted message.
     int smsResultWait = 30000;
+    // The reception strip asks for fresh figures this often; pushes come in between.
+    int receptionDataPoll = 180000;
+    // The session title's encouragement animation plays this long.
+    int encourageAnimation = 5000;
 
     static const WorkbenchTimings& current();
     static void set(const WorkbenchTimings& timings);

@@ -47,6 +47,8 @@ void BroadcastWidget::initUi()
     m_newIcon = makeIcon("BroadcastNew");
     m_text = new Label(this);
     m_text->setObjectName("BroadcastLabel");
+    // Announcements are the server's text: shown as it is, never as markup.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(UiUtils::getDefaultFont(12, 50));
     m_text->installEventFilter(this);
     m_layout = new QHBoxLayout(this);

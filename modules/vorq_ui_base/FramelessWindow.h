@@ -13,8 +13,8 @@ namespace vorq {
 
 // A top-level window without the system frame over any widget class T: it is dragged by
 // its title bar widgets, whose double click maximises or restores it, and resized at its
-// edges through FramelessWindowHelper. A template cannot carry the meta-object macro:
-// what it adds needs no signals of its own.
+// edges through FramelessWindowHelper. Drags go to the window manager where it takes them.
+// A template cannot carry the meta-object macro: what it adds needs no signals of its own.
 template <class T> class FramelessWindow : public T
 {
 public:
@@ -51,6 +51,12 @@ public:
     // The window manager's edges, for windows whose own edges are not watched.
     void setNativeResizeable(bool resizeable) { setResizeable(resizeable); }
     bool windowMaximized() const { return this->isMaximized(); }
+    // Whether a double click on the title bar maximises or restores (on at first).
+    void setDoubleClickMaximize(bool on) { m_doubleClickMaximize = on; }
+    bool doubleClickMaximize() const { return m_doubleClickMaximize; }
+    // Cleared, the next paint turns mouse tracking on for every child again.
+    void setMouseTrackingDone(bool done) { m_mouseTrackingDone = done; }
+    bool mouseTrackingDone() const { return m_mouseTrackingDone; }
     // Mouse moves reach the edge watching also over the window's children.
     void setAllWidgetMouseTracking(QWidget* widget)
     {
@@ -62,6 +68,31 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (!m_mouseTrackingDone) {
+                m_mouseTrackingDone = true;
+                setAllWidgetMouseTracking(this);
+            }
+            break;
+        case QEvent::WinIdChange:
+            // A new native window: the helper watches that one from now on.
+            if (this->windowHandle()) {
+                m_helper->setWindow(this->windowHandle());
+                m_helper->updateWindowStyle();
+            }
+            break;
+        case QEvent::Show:
+            m_helper->updateWindowStyle();
+            break;
+        default:
+            break;
+        }
+        return T::event(event);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!isTitlebar(watched))
@@ -90,23 +121,30 @@ protected:
         if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos()) && !this->isMaximized()) {
             m_dragging = true;
             m_dragOffset = event->globalPos() - this->frameGeometry().topLeft();
+            m_systemMove = false;
         }
         T::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (m_dragging && (event->buttons() & Qt::LeftButton))
+        if (m_dragging && !m_systemMove && (event->buttons() & Qt::LeftButton)) {
+            // The window follows the pointer; from the first move on the window manager
+            // moves it where it can (asked at a move, not the press, so that a double
+            // click still reaches the window).
             this->move(event->globalPos() - m_dragOffset);
+            m_systemMove = this->windowHandle() && this->windowHandle()->startSystemMove();
+        }
         T::mouseMoveEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         m_dragging = false;
+        m_systemMove = false;
         T::mouseReleaseEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && underTitlebar(event->globalPos())) {
+        if (m_doubleClickMaximize && event->button() == Qt::LeftButton && underTitlebar(event->globalPos())) {
             m_dragging = false;
             if (this->isMaximized())
                 this->showNormal();
@@ -118,7 +156,10 @@ protected:
     }
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override
     {
-        return m_helper->nativeEventMsg(message, result) || T::nativeEvent(eventType, message, result);
+        // The helper takes X events only; other platforms' messages go straight on.
+        if (eventType == "xcb_generic_event_t" && m_helper->nativeEventMsg(message, result))
+            return true;
+        return T::nativeEvent(eventType, message, result);
     }
 
 private:
@@ -149,6 +190,9 @@ private:
     QVector<QWidget*> m_titlebar;
     bool m_resizeable = false;
     bool m_dragging = false;
+    bool m_systemMove = false;
+    bool m_doubleClickMaximize = true;
+    bool m_mouseTrackingDone = false;
     QPoint m_dragOffset;
 };
 

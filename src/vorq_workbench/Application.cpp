@@ -108,6 +108,11 @@ void Application::createMainWindow(const QRect& screen)
     m_mainWindow->centerShow(screen);
 }
 
+MainWindow* Application::mainWindow() const
+{
+    return m_mainWindow.data();
+}
+
 void Application::addUpgradeObserver()
 {
     auto core = VORQCore::shareInstance();

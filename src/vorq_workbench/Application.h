@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -34,7 +35,7 @@ public:
     void teardown();
 
     LoginDlg* loginDlg() const { return m_loginDlg; }
-    MainWindow* mainWindow() const { return m_mainWindow; }
+    MainWindow* mainWindow() const;
 
     // The whole life of the process; its exit code.
     static int run(int argc, char** argv);
@@ -49,7 +50,8 @@ protected:
 private:
     // Null once the login window closed; it is never made again.
     LoginDlg* m_loginDlg = nullptr;
-    MainWindow* m_mainWindow = nullptr;
+    // Deletes itself when the final quit closes it.
+    QPointer<MainWindow> m_mainWindow;
     bool m_loginDlgCreated = false;
 };
 

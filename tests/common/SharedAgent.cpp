@@ -41,8 +41,13 @@ std::string startSharedAgent(const devserver::DevServer& server, const std::stri
 
 std::string loginSharedAgent(agent::Agent& agent)
 {
+    return loginSharedAgent(agent, "Agent01");
+}
+
+std::string loginSharedAgent(agent::Agent& agent, const std::string& user)
+{
     auto code = std::make_shared<int>(0);
-    agent.login("Agent01", "secret-1", [code](int result) { *code = result; });
+    agent.login(user, "secret-1", [code](int result) { *code = result; });
     // The session's credentials are stored on the login's own queue, which may come just
     // after the success is told.
     const auto loggedIn = [code] {

@@ -19,6 +19,8 @@ std::string startSharedAgent(const devserver::DevServer& server, const std::stri
                              std::unique_ptr<agent::Agent>& agent, const devserver::DevServer* secure = nullptr);
 // Logs the started agent in as Agent01 and waits until its settings are read.
 std::string loginSharedAgent(agent::Agent& agent);
+// The same as another agent: the stand-in knows every account name.
+std::string loginSharedAgent(agent::Agent& agent, const std::string& user);
 // A new stand-in started, and the shared core on it logged in as Agent01.
 std::string startLoggedInAgent(std::unique_ptr<devserver::DevServer>& server, const std::string& root,
                                std::unique_ptr<agent::Agent>& agent);

@@ -16,7 +16,8 @@ namespace {
 
 std::atomic<UiWorkbench*> started{nullptr};
 
-std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench&)>& beforeLogin)
+std::string start(UiWorkbench& made, const std::string& user,
+                  const std::function<std::string(UiWorkbench&)>& beforeLogin)
 {
     if (!made.server.start() || !made.secure.start())
         return "the stand-in did not start";
@@ -33,7 +34,7 @@ std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench
     vorq::GlobalSkinManager::Instance()->init(QString());
     vorq::LanguageManager::Instance()->init(vorq::LANGUAGE_ENGLISH);
 
-    failed = loginSharedAgent(*made.agent);
+    failed = loginSharedAgent(*made.agent, user);
     if (!failed.empty())
         return failed;
     // As the program, which opens its main window only once the merchant is known: the
@@ -47,9 +48,14 @@ std::string start(UiWorkbench& made, const std::function<std::string(UiWorkbench
 
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin)
 {
+    return startUiWorkbenchAs("Agent01", beforeLogin);
+}
+
+UiWorkbench& startUiWorkbenchAs(const std::string& user, const std::function<std::string(UiWorkbench&)>& beforeLogin)
+{
     static UiWorkbench* const workbench = [&] {
         auto* made = new UiWorkbench;
-        made->error = start(*made, beforeLogin);
+        made->error = start(*made, user, beforeLogin);
         started = made;
         return made;
     }();

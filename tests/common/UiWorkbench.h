@@ -40,6 +40,10 @@ struct UiWorkbench
 // login and the merchant id. Later calls answer the first one's workbench; its error is
 // empty on success.
 UiWorkbench& startUiWorkbench(const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
+// The same logged in as another agent, for the programs that stand for a further account
+// of the machine.
+UiWorkbench& startUiWorkbenchAs(const std::string& user,
+                                const std::function<std::string(UiWorkbench&)>& beforeLogin = {});
 // As the program ends, while the application object lives: the agent's core stops, then
 // the stand-in, so that no queue or thread of theirs still works while the application
 // object and the process's statics go; its temporary folder is removed. Nothing when

@@ -1,6 +1,9 @@
 #include "common/UiWorkbench.h"
 #include "devserver/DevServer.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
 #include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui_base/CommonDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,33 +12,78 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include <cstdio>
 
 namespace {
 
 // A program of its own (this one, run by the cases below): the logged-in agent's main
-// window quits twice; says how long the event loop ran and how many logouts were sent.
+// window quits twice; says how long the event loop ran, how many logouts were sent and
+// how many times it asked about the phone that stays online (confirmed after 300 ms).
 TEST(MainWindowQuitChild, DISABLED_Quits)
 {
-    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench();
+    const QString logout = qEnvironmentVariable("VORQ_LOGOUT");
+    testsupport::UiWorkbench& workbench = testsupport::startUiWorkbench([&logout](testsupport::UiWorkbench& w) {
+        // The phone keeps the agent online on a logout, which the workbench then tells.
+        if (logout == QLatin1String("held")) {
+            for (devserver::DevServer* server : {&w.server, &w.secure})
+                server->handleFunction("getTalloWorkbenchGrayConfig",
+                                       [](const Json::Value&, const devserver::HttpExchange&) {
+                                           Json::Value answer(Json::objectValue);
+                                           answer["code"] = "0";
+                                           answer["subCode"] = "0";
+                                           answer["msg"] = "success";
+                                           answer["data"]["OFFLINE_PRESENCE_SYS"] = true;
+                                           return devserver::HttpAnswer::json(answer);
+                                       });
+        }
+        return std::string();
+    });
     ASSERT_TRUE(workbench.error.empty()) << workbench.error;
-    if (qEnvironmentVariable("VORQ_SILENT_LOGOUT") == QLatin1String("1"))
+    if (logout == QLatin1String("silent"))
         workbench.server.silence("out");
-    vorq::MainWindow window(true);
+    if (logout == QLatin1String("held")) {
+        Json::Value held(Json::objectValue);
+        held["sysOfflineStatus"] = 2;
+        workbench.server.handle("out",
+                                [held](const Json::Value&) { return devserver::Reply::body(held, "out_result"); });
+    }
+    // "closed": the agent closes the window with exiting chosen for good.
+    const bool closed = logout == QLatin1String("closed");
+    if (closed)
+        VORQCore::shareInstance()->settingService()->setMainClose(1, 1);
+    vorq::MainWindow window(false);
     window.show();
-    QTimer::singleShot(0, &window, [&window] {
+    QTimer::singleShot(0, &window, [&window, closed] {
+        if (closed) {
+            window.close();
+            window.close();
+            return;
+        }
         window.quitApp();
         window.quitApp();
     });
+    int prompts = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &window, [&window, &prompts] {
+        for (auto* prompt : window.findChildren<vorq::CommonTipDialog*>(QStringLiteral("mobileOfflinePrompt"))) {
+            if (!prompt->isVisible() || prompt->property("seen").toBool())
+                continue;
+            ++prompts;
+            prompt->setProperty("seen", true);
+            QTimer::singleShot(300, prompt, [prompt] { prompt->confirmAction(); });
+        }
+    });
+    watch.start(20);
     QElapsedTimer clock;
     clock.start();
     const int code = QApplication::exec();
     int logouts = 0;
     for (const Json::Value& packet : workbench.server.received())
         logouts += packet["type"].asString() == "out";
-    std::printf("loop ended after %lld ms with %d, %d logouts\n", static_cast<long long>(clock.elapsed()), code,
-                logouts);
+    std::printf("loop ended after %lld ms with %d, %d logouts, %d prompts\n", static_cast<long long>(clock.elapsed()),
+                code, logouts, prompts);
     std::fflush(stdout);
 }
 
@@ -45,13 +93,14 @@ struct Quit
     long long ms = -1;
     int code = -1;
     int logouts = -1;
+    int prompts = -1;
 };
 
-Quit quitChild(bool silentLogout)
+Quit quitChild(const QString& logout)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VORQ_SILENT_LOGOUT"), silentLogout ? "1" : "0");
+    environment.insert(QStringLiteral("VORQ_LOGOUT"), logout);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
@@ -63,31 +112,48 @@ Quit quitChild(bool silentLogout)
         return quit;
     }
     const QRegularExpressionMatch line =
-        QRegularExpression(QStringLiteral("loop ended after (\\d+) ms with (-?\\d+), (\\d+) logouts"))
+        QRegularExpression(QStringLiteral("loop ended after (\\d+) ms with (-?\\d+), (\\d+) logouts, (\\d+) prompts"))
             .match(QString::fromUtf8(child.readAllStandardOutput()));
     if (line.hasMatch()) {
         quit.ended = true;
         quit.ms = line.captured(1).toLongLong();
         quit.code = line.captured(2).toInt();
         quit.logouts = line.captured(3).toInt();
+        quit.prompts = line.captured(4).toInt();
     }
     return quit;
 }
 
 TEST(MainWindowQuitTest, QuitLogsOutOnceAndEndsTheEventLoopAlsoWithoutAnAnswer)
 {
-    const Quit answered = quitChild(false);
-    ASSERT_TRUE(answered.ended) << "the event loop never ended";
-    EXPECT_EQ(answered.code, 0);
-    EXPECT_EQ(answered.logouts, 1) << "a second quit logs out again";
-    EXPECT_LT(answered.ms, vorq::MainWindow::quitTimeoutMs()) << "the answer was not taken";
-
-    const Quit silent = quitChild(true);
-    ASSERT_TRUE(silent.ended) << "a logout without an answer kept the workbench up";
-    EXPECT_EQ(silent.code, 0);
-    EXPECT_EQ(silent.logouts, 1);
-    // The time-out's timer may fire up to 5 % early.
-    EXPECT_GE(silent.ms, vorq::MainWindow::quitTimeoutMs() * 9 / 10) << "it ended before the time-out";
+    struct Case
+    {
+        const char* logout;
+        int prompts;
+        // Bounds of the event loop's run: the final step closes the window 2 s after it ran.
+        long long atLeastMs;
+        long long belowMs;
+    };
+    const long long closing = vorq::MainWindow::quitCloseDelayMs();
+    const long long timeout = vorq::MainWindow::quitTimeoutMs();
+    const Case cases[] = {
+        {"answered", 0, closing * 9 / 10, timeout},
+        {"closed", 0, closing * 9 / 10, timeout},
+        // The time-out's timer may fire up to 5 % early.
+        {"silent", 0, (timeout + closing) * 9 / 10, timeout * 3},
+        // Asked once, the process ends only once the agent has confirmed.
+        {"held", 1, closing + 300, timeout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logout);
+        const Quit quit = quitChild(QString::fromLatin1(c.logout));
+        ASSERT_TRUE(quit.ended) << "the event loop never ended";
+        EXPECT_EQ(quit.code, 0);
+        EXPECT_EQ(quit.logouts, 1) << "a second quit logs out again";
+        EXPECT_EQ(quit.prompts, c.prompts);
+        EXPECT_GE(quit.ms, c.atLeastMs);
+        EXPECT_LT(quit.ms, c.belowMs);
+    }
 }
 
 } // namespace

@@ -60,6 +60,19 @@ TEST_F(AccountProcessesTest, AnotherProcessTakesTheWindowOverAndThisOneHides)
     EXPECT_TRUE(child.waitLine("event 2 agent01"));
 }
 
+// Every workbench window carries the program's title: the processes still reach each other.
+TEST_F(AccountProcessesTest, ProcessesWithTheSameWindowTitleHandTheWindowOver)
+{
+    ChildAccount child("c1", kTitle);
+    ASSERT_TRUE(showChild(child));
+    ASSERT_TRUE(waitEvent(2));
+    EXPECT_FALSE(manager->isSelectedAccount());
+    child.command("switch-index 0");
+    ASSERT_TRUE(child.waitLine("switched 1"));
+    ASSERT_TRUE(waitEvent(1));
+    EXPECT_TRUE(manager->isSelectedAccount());
+}
+
 TEST_F(AccountProcessesTest, AKilledProcessIsPrunedAndItsWindowTakenOver)
 {
     ChildAccount child("c1", "c1-workbench");

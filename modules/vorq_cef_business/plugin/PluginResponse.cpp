@@ -612,7 +612,13 @@ void PluginResponse::SendWebPageCache(const QString& sessionId, const QString& p
     object["sessionId"] = sessionId.toStdString();
     object["pluginId"] = pluginId.toStdString();
     object["content"] = content.toStdString();
-    sendObject(pluginId, object, QStringLiteral("ReceiveWebPageCache"));
+    // A page's cache may hold anything the customer said, and the session id names the
+    // customer: the script is not logged, only what it is for and its size.
+    const QString script = FormatJsMsg::BuildJsMsgForString(
+        QStringLiteral("ReceiveWebPageCache"), QString::fromStdString(JSONUtils::stringFromJSON(object)));
+    LOG_INFO("SendResponseToPlugin: ------ > ReceiveWebPageCache, pluginId: " << pluginId.toStdString()
+                                                                              << ", size: " << content.size());
+    DispatchToPlugin(pluginId, script);
 }
 
 void PluginResponse::NoticeWebPageSaveCache(const QString& pageId, const QString& status)

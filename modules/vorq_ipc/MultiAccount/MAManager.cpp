@@ -292,10 +292,17 @@ void MAManager::removeObserver()
     d->observer.reset();
 }
 
+void MAManager::removeObserver(const MAObserver* observer)
+{
+    if (observer && d->observer.get() == observer)
+        d->observer.reset();
+}
+
 bool MAManagerPrivate::postProcessMessage(const std::string& className, const std::string& title,
                                           unsigned long long wParam, long long lParam)
 {
-    if (!joined || title.empty() || title == current.title)
+    // Every workbench window has the program's title: a process is its socket.
+    if (!joined || className.empty() || className == current.className)
         return false;
     LOG_DEBUG("post process message, " << title << ", param" << wParam);
     int error = 0;

@@ -45,6 +45,8 @@ public:
     // Taken over; one registered before is deleted.
     void addObserver(MAObserver* observer);
     void removeObserver();
+    // Only when it is the one registered: a later observer stays.
+    void removeObserver(const MAObserver* observer);
     // True, the message consumed, for this group's message id.
     bool handleNativeEvent(unsigned int message, long wParam, long lParam);
 

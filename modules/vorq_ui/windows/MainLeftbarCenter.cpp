@@ -1,0 +1,603 @@
+#include "MainLeftbarCenter.h"
+
+#include "MainLeftbarMore.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_core/CoreConfig.h"
+#include "vorq_core/EmojiPluginTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/data/DataPanelWidget.h"
+#include "vorq_ui/reception/chat/AttachmentDownloader.h"
+#include "vorq_ui/todo/TodoPanelWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LeftbarButton.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QButtonGroup>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+const char kReception[] = "LeftbarReception";
+const char kVelmorUpgrade[] = "LeftbarVelmor6Upgrade";
+const char kDarkTheme[] = "geekblue";
+
+// The page stack's name of each navigation item; every other item opens "CommonPage".
+struct PageOfItem
+{
+    const char* itemId;
+    const char* page;
+    const char* icon; // the built-in pictures' stem below ":/svg/MainLeft/"
+};
+
+const PageOfItem kPages[] = {
+    {"LeftbarReception", "Reception", "nav_reception"}, {"LeftbarChat", "Chat", "nav_chat"},
+    {"LeftbarContacts", "Contacts", "nav_contacts"},    {"LeftbarApp", "App", "nav_app"},
+    {"LeftbarData", "Data", "nav_data"},                {"LeftbarTodo", "Todo", "nav_todo"},
+};
+
+const struct
+{
+    const char* itemId;
+    const char* icon;
+} kToolIcons[] = {
+    {"LeftbarNewFeatures", "new_features"},     {"LeftbarDownloadManager", "download_manage"},
+    {"LeftbarShopManager", "shop_manage"},      {"LeftbarWaiterManager", "shop_data"},
+    {"LeftbarZorvanWaiter", "support_center"},  {"LeftbarParvuStation", "parvu_station"},
+};
+
+QString picture(const QString& stem)
+{
+    return QStringLiteral(":/svg/MainLeft/") + stem + QStringLiteral(".svg");
+}
+
+QString pageOf(const QString& itemId)
+{
+    for (const PageOfItem& entry : kPages) {
+        if (itemId == QLatin1String(entry.itemId))
+            return QString::fromLatin1(entry.page);
+    }
+    return QStringLiteral("CommonPage");
+}
+
+QLeftbarItem* newItem(const QString& id, const QString& text, int jumpType, const QString& url = QString(),
+                      const QString& eventId = QString())
+{
+    auto* item = new QLeftbarItem;
+    item->itemID = id;
+    item->itemName = text;
+    item->jumpType = jumpType;
+    item->url = url;
+    item->clickEventID = eventId;
+    return item;
+}
+
+// A page on a host below the deployment's home domain.
+QString homeHostUrl(const CoreConfig& config, const char* host, const char* path)
+{
+    return QStringLiteral("https://") + QLatin1String(host) + QLatin1Char('.') +
+           QString::fromStdString(config.homeDomain) + QLatin1String(path);
+}
+
+bool withoutSupportCenter(int realType)
+{
+    return realType == 2 || realType == 3 || realType == 22;
+}
+
+} // namespace
+
+struct MainLeftbarCenter::Private
+{
+    MainLeftbarCenter* q;
+    int realType = 0;
+    QVBoxLayout* layout = nullptr;
+    QSpacerItem* spacer = nullptr;
+    int spacing = 5;
+    std::vector<LeftbarButton*> buttons;
+    std::vector<LeftbarButton*> navButtons;
+    std::vector<LeftbarButton*> toolButtons;
+    QButtonGroup* buttonGroup = nullptr;
+    PushButton* moreButton = nullptr;
+    QString theme;
+    QString checkedItem;
+    QMap<QString, int> unreadCounts;
+    std::shared_ptr<char> aliveToken = std::make_shared<char>(0);
+
+    void defaultLists(QVector<QLeftbarItem*>& nav, QVector<QLeftbarItem*>& tools) const;
+    bool fill(LeftbarButton* button, const QLeftbarItem& item, bool checkable) const;
+    void fit();
+    LeftbarButton* buttonOf(const QString& itemId) const;
+    void applyBadge(LeftbarButton* button, int count) const;
+    void onButtonClicked(LeftbarButton* button);
+    void onItemClicked(const QString& itemId, int jumpType, const QString& url, const QString& eventId);
+    void onSelectLeftbar(const QString& itemId, const QString& url);
+    void showMoreMenu();
+    void initForDpi();
+};
+
+MainLeftbarCenter::MainLeftbarCenter(QWidget* parent)
+    : BaseWidget(parent)
+    , d(std::make_unique<Private>())
+{
+    d->q = this;
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+
+    d->layout = new QVBoxLayout(this);
+    d->layout->setContentsMargins(0, 0, 0, 0);
+    d->layout->setSizeConstraint(QLayout::SetNoConstraint);
+    d->buttonGroup = new QButtonGroup(this);
+    d->buttonGroup->setExclusive(true);
+    d->spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    d->moreButton = new PushButton(this);
+    d->moreButton->setObjectName(QStringLiteral("LeftbarMore"));
+    d->moreButton->setToolTip(tr("more tools"));
+    d->moreButton->hide();
+    connect(d->moreButton, &QPushButton::clicked, this, [this] { d->showMoreMenu(); });
+    d->initForDpi();
+
+    if (SignalCenter* hub = SignalCenter::instance()) {
+        connect(hub, &SignalCenter::sigSelectLeftbar, this,
+                [this](const QString& itemId, const QString& url) { d->onSelectLeftbar(itemId, url); });
+    }
+}
+
+MainLeftbarCenter::~MainLeftbarCenter()
+{
+    d->aliveToken.reset();
+    // The spacer is the layout's only while it is in it.
+    if (d->layout->indexOf(d->spacer) < 0)
+        delete d->spacer;
+}
+
+void MainLeftbarCenter::Private::initForDpi()
+{
+    spacing = DpiTool::scaleDefault(5);
+    layout->setSpacing(spacing);
+    q->setFixedWidth(DpiTool::scaleDefault(64));
+    moreButton->setFixedSize(DpiTool::scaleDefault(QSize(20, 20)));
+}
+
+QSize MainLeftbarCenter::minimumSizeHint() const
+{
+    return QSize(width(), 0);
+}
+
+void MainLeftbarCenter::adjustForDpi()
+{
+    d->initForDpi();
+    for (LeftbarButton* button : d->navButtons)
+        button->setFixedSize(DpiTool::scaleDefault(QSize(50, 52)));
+    for (LeftbarButton* button : d->toolButtons)
+        button->setFixedSize(DpiTool::scaleDefault(QSize(22, 22)));
+    d->fit();
+}
+
+void MainLeftbarCenter::Private::defaultLists(QVector<QLeftbarItem*>& nav, QVector<QLeftbarItem*>& tools) const
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const CoreConfig config = core ? core->getCoreConfig() : CoreConfig();
+    nav << newItem(kReception, tr("reception"), 1) << newItem("LeftbarChat", tr("chat"), 2)
+        << newItem("LeftbarContacts", tr("contacts"), 1) << newItem("LeftbarApp", tr("application"), 1)
+        << newItem("LeftbarData", tr("data"), 2, DataPanelWidget::pageUrl(config))
+        << newItem("LeftbarTodo", tr("todo"), 2, TodoPanelWidget::pageUrl(config));
+    tools << newItem("LeftbarNewFeatures", tr("Function Update"), 3,
+                     homeHostUrl(config, "help", "/venderportal/index.html#/featureUpdates"),
+                     "Tallo_LeftBar_NewFeatures")
+          << newItem("LeftbarDownloadManager", tr("Download Manager"), 1, QString(), "Tallo_Download_Click")
+          << newItem("LeftbarShopManager", tr("Shop Manager"), 3, homeHostUrl(config, "shop", "/"),
+                     "Tallo_LeftBar_Shop")
+          << newItem("LeftbarWaiterManager", tr("Waiter Manager"), 3,
+                     homeHostUrl(config, "shop", "/drem/kefu/kf-manage-lite/#/DataAnalysis/RealTimeMonitor"),
+                     "Tallo_LeftBar_Sorvik");
+    if (!withoutSupportCenter(realType)) {
+        tools << newItem("LeftbarZorvanWaiter", tr("Zorvan customer service"), 3,
+                         homeHostUrl(config, "im", "/static/link.html"), "Tallo_LeftBar_ZorvanWaiter");
+    }
+    ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
+    if (host && host->isSupported())
+        tools << newItem("LeftbarParvuStation", tr("Parvu Station"), 1, QString(), "Tallo_LeftBar_Parvu");
+}
+
+bool MainLeftbarCenter::Private::fill(LeftbarButton* button, const QLeftbarItem& item, bool checkable) const
+{
+    if (item.itemID.isEmpty() || item.itemName.isEmpty())
+        return false;
+    button->setCheckable(checkable);
+    button->setCornerRadius(DpiTool::scaleDefault(8));
+    button->setTextFont(UiUtils::getDefaultFont(12, 50));
+    button->setItemID(item.itemID);
+    button->setImageWidth(DpiTool::scaleDefault(22));
+    if (checkable || item.itemID == QLatin1String(kVelmorUpgrade)) {
+        button->setText(item.itemName);
+        button->setToolTip(QString());
+    } else {
+        button->setText(QString());
+        button->setToolTip(item.itemName);
+    }
+    const bool dark = theme == QLatin1String(kDarkTheme);
+    if (dark) {
+        button->setOverlayZaved(QColor(45, 52, 70, 50));
+        button->setTextZaved(QColor(QStringLiteral("#242E4B")));
+    } else {
+        button->setOverlayZaved(QColor(255, 255, 255, 40));
+        button->setTextZaved(Qt::white);
+    }
+    QString normal = item.normalIcon;
+    QString checked = item.checkedIcon;
+    if (normal.isEmpty()) {
+        for (const PageOfItem& entry : kPages) {
+            if (item.itemID == QLatin1String(entry.itemId)) {
+                const QString stem = QLatin1String(entry.icon) + (dark ? QStringLiteral("_black") : QString());
+                normal = picture(stem);
+                checked = picture(stem + QStringLiteral("_check"));
+            }
+        }
+        // Tool pictures are drawn dark too, or they would vanish on the light bar.
+        for (const auto& entry : kToolIcons) {
+            if (item.itemID == QLatin1String(entry.itemId))
+                normal = picture(QLatin1String(entry.icon) + (dark ? QStringLiteral("_black") : QString()));
+        }
+        if (item.itemID == QLatin1String(kVelmorUpgrade))
+            normal = picture(dark ? QStringLiteral("nav_def_dark") : QStringLiteral("nav_def_light"));
+    }
+    button->setNormalImage(normal);
+    button->setCheckedImage(checked);
+    button->setClickEventID(item.clickEventID);
+    button->setUrl(item.url);
+    button->setJumpType(item.jumpType);
+    return true;
+}
+
+void MainLeftbarCenter::updateLeftbarItems(const QString& theme, const QVector<QLeftbarItem*>& navItems,
+                                           const QVector<QLeftbarItem*>& toolItems)
+{
+    d->theme = theme;
+    QVector<QLeftbarItem*> nav;
+    QVector<QLeftbarItem*> tools;
+    if (!navItems.isEmpty()) {
+        QVector<QLeftbarItem*> defaults;
+        d->defaultLists(nav, defaults);
+        qDeleteAll(nav.begin() + 3, nav.end());
+        nav.resize(3);
+        qDeleteAll(defaults);
+        for (QLeftbarItem* item : navItems) {
+            if (item)
+                nav << item;
+        }
+        for (QLeftbarItem* item : toolItems) {
+            if (item)
+                tools << item;
+        }
+    } else {
+        qDeleteAll(toolItems);
+        d->defaultLists(nav, tools);
+    }
+
+    // The layout again from the pool: every button, the stretch after the navigation
+    // group, the more button last.
+    while (QLayoutItem* entry = d->layout->takeAt(0)) {
+        if (QWidget* widget = entry->widget())
+            widget->hide();
+        if (entry != d->spacer)
+            delete entry;
+    }
+    d->moreButton->hide();
+    d->navButtons.clear();
+    d->toolButtons.clear();
+    while (d->buttons.size() < static_cast<size_t>(nav.size() + tools.size())) {
+        auto* button = new LeftbarButton(this);
+        button->hide();
+        connect(button, &LeftbarButton::sigClicked, this, [this](LeftbarButton* b) { d->onButtonClicked(b); });
+        d->buttons.push_back(button);
+    }
+    for (size_t i = 0; i < d->buttons.size(); ++i) {
+        LeftbarButton* button = d->buttons[i];
+        button->clearData();
+        d->buttonGroup->removeButton(button);
+        d->layout->addWidget(button, 0, Qt::AlignHCenter);
+        if (i + 1 == static_cast<size_t>(nav.size()))
+            d->layout->addItem(d->spacer);
+    }
+    d->layout->addWidget(d->moreButton, 0, Qt::AlignHCenter);
+
+    size_t next = 0;
+    for (QLeftbarItem* item : nav) {
+        if (next >= d->buttons.size())
+            break;
+        LeftbarButton* button = d->buttons[next];
+        if (!d->fill(button, *item, true))
+            continue;
+        ++next;
+        button->show();
+        button->setFixedSize(DpiTool::scaleDefault(QSize(50, 52)));
+        d->navButtons.push_back(button);
+        d->buttonGroup->addButton(button);
+    }
+    for (QLeftbarItem* item : tools) {
+        if (next >= d->buttons.size())
+            break;
+        LeftbarButton* button = d->buttons[next];
+        if (item->itemID == QLatin1String(kVelmorUpgrade)) {
+            ++next;
+            button->hide();
+            continue;
+        }
+        if (!d->fill(button, *item, false))
+            continue;
+        ++next;
+        button->show();
+        button->setFixedSize(DpiTool::scaleDefault(QSize(22, 22)));
+        d->toolButtons.push_back(button);
+    }
+    d->fit();
+
+    if (LeftbarButton* checked = d->buttonOf(d->checkedItem.isEmpty() ? QString(kReception) : d->checkedItem)) {
+        if (checked->isCheckable())
+            checked->setChecked(true);
+    }
+    for (auto it = d->unreadCounts.cbegin(); it != d->unreadCounts.cend(); ++it) {
+        if (LeftbarButton* button = d->buttonOf(it.key()))
+            d->applyBadge(button, it.value());
+    }
+    qDeleteAll(nav);
+    qDeleteAll(tools);
+}
+
+void MainLeftbarCenter::updateLeftbarItem(const QString& theme, const QLeftbarItem& item)
+{
+    if (theme != d->theme)
+        return;
+    if (LeftbarButton* button = d->buttonOf(item.itemID))
+        d->fill(button, item, button->isCheckable());
+}
+
+void MainLeftbarCenter::Private::fit()
+{
+    if (buttons.size() < 5)
+        return;
+    moreButton->hide();
+    const int height = q->height();
+    if (height < DpiTool::scaleDefault(100))
+        return;
+    int shown = 0;
+    for (LeftbarButton* button : buttons) {
+        if (!button->getItemID().isEmpty()) {
+            button->show();
+            ++shown;
+        }
+    }
+    int navCount = 0;
+    for (LeftbarButton* button : navButtons) {
+        if (!button->getItemID().isEmpty()) {
+            button->show();
+            ++navCount;
+        }
+    }
+    int toolCount = 0;
+    for (LeftbarButton* button : toolButtons) {
+        if (!button->getItemID().isEmpty()) {
+            button->show();
+            ++toolCount;
+        }
+    }
+    const int navHeight = navButtons.empty() ? 0 : navButtons.front()->height();
+    const int toolHeight = toolButtons.empty() ? 0 : toolButtons.front()->height();
+    const int needed = navCount * navHeight + toolCount * toolHeight + (shown - 1) * spacing;
+    if (height >= needed)
+        return;
+    // Once anything is hidden the more button takes a place of its own below the tools.
+    int excess = needed + spacing + moreButton->height() - height;
+    int hiddenTools = 0;
+    while (excess > 0 && hiddenTools < toolCount) {
+        ++hiddenTools;
+        excess -= spacing + toolHeight;
+    }
+    for (int i = 0; i < hiddenTools; ++i)
+        toolButtons[toolButtons.size() - 1 - i]->hide();
+    int hiddenNav = 0;
+    while (excess > 0 && hiddenNav < navCount) {
+        ++hiddenNav;
+        excess -= spacing + navHeight;
+    }
+    for (int i = 0; i < hiddenNav; ++i)
+        navButtons[navButtons.size() - 1 - i]->hide();
+    moreButton->setVisible(hiddenTools + hiddenNav > 0);
+}
+
+void MainLeftbarCenter::resizeEvent(QResizeEvent* event)
+{
+    BaseWidget::resizeEvent(event);
+    d->fit();
+}
+
+LeftbarButton* MainLeftbarCenter::Private::buttonOf(const QString& itemId) const
+{
+    if (itemId.isEmpty())
+        return nullptr;
+    for (LeftbarButton* button : buttons) {
+        if (button->getItemID() == itemId)
+            return button;
+    }
+    return nullptr;
+}
+
+void MainLeftbarCenter::Private::applyBadge(LeftbarButton* button, int count) const
+{
+    const QString id = button->getItemID();
+    const bool counted = id == QLatin1String(kReception) || id == QLatin1String("LeftbarChat") ||
+                         id == QLatin1String("LeftbarContacts");
+    button->setUnreadStyle(counted ? 1 : 2);
+    button->setUnreadCount(count);
+}
+
+void MainLeftbarCenter::setUnreadCount(const QString& itemId, int count)
+{
+    if (!d->unreadCounts.contains(itemId)) {
+        if (count > 0)
+            d->unreadCounts.insert(itemId, count);
+    } else if (count != 0) {
+        d->unreadCounts[itemId] = count;
+    } else {
+        d->unreadCounts.remove(itemId);
+    }
+    if (LeftbarButton* button = d->buttonOf(itemId))
+        d->applyBadge(button, count);
+}
+
+void MainLeftbarCenter::Private::onButtonClicked(LeftbarButton* button)
+{
+    if (button->isChecked())
+        checkedItem = button->getItemID();
+    onItemClicked(button->getItemID(), button->getJumpType(), button->getUrl(), button->getClickEventID());
+}
+
+void MainLeftbarCenter::Private::onItemClicked(const QString& itemId, int jumpType, const QString& url,
+                                               const QString& eventId)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (itemId == QLatin1String(kVelmorUpgrade)) {
+        // The assistant's entry handles its own clicks.
+    } else if (jumpType == 1 || jumpType == 2) {
+        if (itemId == QLatin1String("LeftbarDownloadManager")) {
+            AttachmentDownloader::showDownloader(4);
+        } else if (itemId == QLatin1String("LeftbarParvuStation")) {
+            if (ParvuChannelManager* host = ParvuChannelManager::sharedInstance())
+                host->activePlatform();
+        } else if (SignalCenter* hub = SignalCenter::instance()) {
+            emit hub->sigLeftbarOpen(pageOf(itemId), itemId, url);
+        }
+    } else if (jumpType == 3) {
+        if (VORQBrowser* browser = VORQBrowser::Instance())
+            browser->OpenOutSideUrl(url, true);
+        if (itemId == QLatin1String("LeftbarNewFeatures") && core) {
+            if (std::shared_ptr<WaiterService> waiter = core->waiterService())
+                waiter->changeNewFeaturesState(2);
+        }
+    }
+    if (!eventId.isEmpty())
+        VORQCore::cvPoint(eventId.toStdString(), std::string(), std::string());
+}
+
+void MainLeftbarCenter::Private::onSelectLeftbar(const QString& itemId, const QString& url)
+{
+    if (LeftbarButton* button = buttonOf(itemId)) {
+        if (button->isCheckable())
+            button->setChecked(true);
+        else
+            onButtonClicked(button);
+        return;
+    }
+    if (!url.isEmpty()) {
+        if (VORQBrowser* browser = VORQBrowser::Instance())
+            browser->OpenOutSideUrl(url, true);
+    }
+}
+
+void MainLeftbarCenter::changePanelWidget(const QString& name)
+{
+    for (const PageOfItem& entry : kPages) {
+        if (name == QLatin1String(entry.page)) {
+            if (LeftbarButton* button = d->buttonOf(QLatin1String(entry.itemId)))
+                button->setChecked(true);
+            return;
+        }
+    }
+    LOG_DEBUG("unknow panel name");
+}
+
+void MainLeftbarCenter::slotNoNavWidgetChecked()
+{
+    QAbstractButton* checked = d->buttonGroup->checkedButton();
+    if (!checked)
+        return;
+    d->buttonGroup->setExclusive(false);
+    // Unchecking announces nothing: the button reports only when it becomes checked.
+    checked->setChecked(false);
+    d->buttonGroup->setExclusive(true);
+    d->checkedItem.clear();
+}
+
+void MainLeftbarCenter::changeSupportCenter(int realType)
+{
+    d->realType = realType;
+    if (!withoutSupportCenter(realType))
+        return;
+    const QString id = QStringLiteral("LeftbarZorvanWaiter");
+    bool removed = false;
+    for (auto it = d->toolButtons.begin(); it != d->toolButtons.end(); ++it) {
+        if ((*it)->getItemID() == id) {
+            (*it)->clearData();
+            d->toolButtons.erase(it);
+            removed = true;
+            break;
+        }
+    }
+    if (!removed) {
+        for (auto it = d->navButtons.begin(); it != d->navButtons.end(); ++it) {
+            if ((*it)->getItemID() == id) {
+                d->navButtons.erase(it);
+                removed = true;
+                break;
+            }
+        }
+    }
+    if (removed)
+        d->fit();
+}
+
+void MainLeftbarCenter::onUserStatusChanged(int) {}
+
+QPoint MainLeftbarCenter::popupPoint(int height) const
+{
+    return mapToGlobal(QPoint(width() + DpiTool::scaleDefault(2),
+                              this->height() - DpiTool::scaleDefault(height) - DpiTool::scaleDefault(8)));
+}
+
+void MainLeftbarCenter::Private::showMoreMenu()
+{
+    QPointer<MainLeftbarMore> menu = new MainLeftbarMore(q->parentWidget());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu, &MainLeftbarMore::sigClicked, q,
+                     [this](const QString& itemId, int jumpType, const QString& url, const QString& eventId) {
+                         onItemClicked(itemId, jumpType, url, eventId);
+                     });
+    auto collect = [](const std::vector<LeftbarButton*>& group) {
+        QVector<QLeftbarItem*> items;
+        for (LeftbarButton* button : group) {
+            if (button->getItemID().isEmpty() || button->isVisible())
+                continue;
+            auto* item = new QLeftbarItem;
+            item->itemID = button->getItemID();
+            item->itemName = button->text();
+            item->jumpType = button->getJumpType();
+            item->url = button->getUrl();
+            item->normalIcon = button->normalImagePath();
+            item->clickEventID = button->getClickEventID();
+            items << item;
+        }
+        return items;
+    };
+    const QVector<QLeftbarItem*> nav = collect(navButtons);
+    const QVector<QLeftbarItem*> tools = collect(toolButtons);
+    menu->setItems(theme, nav, tools);
+    qDeleteAll(nav);
+    qDeleteAll(tools);
+    const QPoint at(moreButton->x() + q->width() - moreButton->width(),
+                    moreButton->y() + 2 * moreButton->height() - menu->height());
+    menu->move(q->mapToGlobal(at));
+    menu->show();
+}
+
+} // namespace vorq

@@ -1,0 +1,209 @@
+#include "MainRightStack.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_core/BuryingPointService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/SignalCenter.h"
+#include "vorq_ui/bkChat/BKChatPanelWidget.h"
+#include "vorq_ui/contacts/ContactsPanel.h"
+#include "vorq_ui/data/DataPanelWidget.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/setting/SettingsPanel.h"
+#include "vorq_ui/todo/TodoPanelWidget.h"
+#include "vorq_ui/tools/ToolsPanelWidget.h"
+#include "vorq_ui/webPage/LeftbarCommonPanel.h"
+#include "vorq_ui/webPage/VobDialog.h"
+
+namespace vorq {
+
+namespace {
+
+const QString kReception = QStringLiteral("Reception");
+const QString kChat = QStringLiteral("Chat");
+const QString kContacts = QStringLiteral("Contacts");
+const QString kApp = QStringLiteral("App");
+const QString kData = QStringLiteral("Data");
+const QString kTodo = QStringLiteral("Todo");
+const QString kSettings = QStringLiteral("Settings");
+const QString kCommonPage = QStringLiteral("CommonPage");
+
+// Settings sections the shortcuts scroll to.
+constexpr int kLoginSection = 1;
+constexpr int kWaiterSection = 4;
+constexpr int kClearCacheSection = 5;
+constexpr int kAiAssistanceSection = 7;
+
+// Each showing of a page is recorded by the name the tracking knows it by.
+void recordShown(const char* page)
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    const std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr;
+    if (points)
+        points->performanceInfo(std::string(page) + " click", std::string("main left stack ") + page + " click");
+}
+
+} // namespace
+
+MainRightStack::MainRightStack(const QWeakPointer<IWidgetViewDelegate>& viewDelegate, QWidget* parent)
+    : QStackedWidget(parent)
+    , m_viewDelegate(viewDelegate)
+{
+}
+
+MainRightStack::~MainRightStack() = default;
+
+void MainRightStack::init()
+{
+    LOG_INFO("vorq::MainRightStack::init enter");
+    setContentsMargins(0, 0, 1, 1);
+    m_receptionPage = new ReceptionContainerWidget(m_viewDelegate, this);
+    connect(m_receptionPage, &ReceptionContainerWidget::sigUpdateReceptionLayoutConfig, this,
+        &MainRightStack::slotUpdateReceptionLayoutConfig);
+    connect(m_receptionPage, &ReceptionContainerWidget::sigUpdateReceptionChatLayoutConfig, this,
+        &MainRightStack::slotUpdateReceptionChatLayoutConfig);
+    m_toolsPage = new ToolsPanelWidget(this);
+    addWidget(m_receptionPage);
+    addWidget(m_toolsPage);
+    m_receptionPage->init();
+    m_toolsPage->init();
+    if (SignalCenter* center = SignalCenter::instance())
+        connect(center, &SignalCenter::sigLeftbarOpen, this, &MainRightStack::slotOpenWidget);
+    LOG_INFO("vorq::MainRightStack::init leave");
+}
+
+bool MainRightStack::isCurrentReceptionWidget() const
+{
+    return m_receptionPage && currentWidget() == m_receptionPage;
+}
+
+void MainRightStack::slotSwitchCurWidget(QString strWidgetName)
+{
+    slotOpenWidget(strWidgetName, QString(), QString());
+}
+
+void MainRightStack::slotOpenWidget(QString strWidgetName, QString pluginID, QString url)
+{
+    if (strWidgetName == kCommonPage && url.isEmpty()) {
+        LOG_WARN("open url is empty, " << pluginID.toStdString());
+        return;
+    }
+    dropTransientPage();
+
+    if (strWidgetName == kReception) {
+        setCurrentWidget(m_receptionPage);
+        recordShown("Reception");
+    } else if (strWidgetName == kChat) {
+        if (!m_chatPage) {
+            m_chatPage = new BKChatPanelWidget(this);
+            addWidget(m_chatPage);
+            m_chatPage->init();
+        }
+        setCurrentWidget(m_chatPage);
+        recordShown("Chat");
+        VobDialog::showDialog(this, QLatin1String(VobDialog::kChatEntry));
+    } else if (strWidgetName == kContacts) {
+        auto* page = new ContactsPanel(this);
+        addWidget(page);
+        page->init();
+        showTransientPage(page);
+        recordShown("Contacts");
+    } else if (strWidgetName == kApp) {
+        setCurrentWidget(m_toolsPage);
+        if (!m_toolsRelayed) {
+            connect(m_toolsPage, &ToolsPanelWidget::sigToolsSwitchWidget, this, &MainRightStack::sigToolsSwitchWidget);
+            m_toolsRelayed = true;
+        }
+        recordShown("Tools");
+    } else if (strWidgetName == kData || strWidgetName == kTodo) {
+        // The first web page of the window logs in through the passport.
+        const auto openWebPage = [this](auto* page) {
+            addWidget(page);
+            page->init(m_firstWebPage);
+            m_firstWebPage = false;
+            showTransientPage(page);
+        };
+        if (strWidgetName == kData)
+            openWebPage(new DataPanelWidget(this));
+        else
+            openWebPage(new TodoPanelWidget(this));
+        recordShown(strWidgetName == kData ? "Data" : "Todo");
+    } else if (strWidgetName == kSettings) {
+        auto* page = new SettingsPanel(this);
+        addWidget(page);
+        page->init();
+        showTransientPage(page);
+        recordShown("Settings");
+    } else if (strWidgetName == kCommonPage) {
+        auto* page = new LeftbarCommonPanel(pluginID, this);
+        addWidget(page);
+        page->init(m_firstWebPage, url);
+        m_firstWebPage = false;
+        showTransientPage(page);
+    }
+}
+
+void MainRightStack::dropTransientPage()
+{
+    if (!m_transientPage)
+        return;
+    removeWidget(m_transientPage);
+    m_transientPage->deleteLater();
+    m_transientPage = nullptr;
+}
+
+void MainRightStack::showTransientPage(QWidget* page)
+{
+    m_transientPage = page;
+    setCurrentWidget(page);
+}
+
+void MainRightStack::openSettings(int navID)
+{
+    slotSwitchCurWidget(kSettings);
+    emit sigNoNavWidgetChecked();
+    auto* settings = qobject_cast<SettingsPanel*>(m_transientPage);
+    if (settings && navID >= 0)
+        settings->scrollToNavID(navID);
+}
+
+void MainRightStack::slotSwitchSettingWidget()
+{
+    openSettings(-1);
+}
+
+void MainRightStack::slotJumpSetting(int navID)
+{
+    openSettings(navID);
+}
+
+void MainRightStack::slotLoginSetting()
+{
+    openSettings(kLoginSection);
+}
+
+void MainRightStack::slotSwitchWaiterSetting(int)
+{
+    openSettings(kWaiterSection);
+}
+
+void MainRightStack::slotSwitchAiAssistanceSetting()
+{
+    openSettings(kAiAssistanceSection);
+}
+
+void MainRightStack::slotOpenClearCacheSetting()
+{
+    openSettings(kClearCacheSection);
+}
+
+void MainRightStack::slotUpdateReceptionLayoutConfig(QReceptionWindowLayout layout)
+{
+    emit sigUpdateReceptionLayoutConfig(layout);
+}
+
+void MainRightStack::slotUpdateReceptionChatLayoutConfig(QReceptionChatLayout layout)
+{
+    emit sigUpdateReceptionChatLayoutConfig(layout);
+}
+
+} // namespace vorq

@@ -1,0 +1,93 @@
+// The main window's keys: the global show/hide hot key, its own actions, and the keys it
+// hands on to the application settings' key table.
+#include "MainWindow.h"
+
+#include "vorq_base/Logger.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/setting/AppSetting.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace vorq {
+
+namespace {
+
+// A text that does not parse leaves the action without a key.
+void setActionKey(QAction* action, const QString& text)
+{
+    QKeySequence key = QKeySequence::fromString(text, QKeySequence::NativeText);
+    for (int i = 0; i < key.count(); ++i)
+        if ((key[i] & ~Qt::KeyboardModifierMask) == Qt::Key_unknown)
+            key = QKeySequence();
+    action->setShortcut(key);
+}
+
+} // namespace
+
+void MainWindow::initGlobalHotKey()
+{
+    connect(AppSetting::instance(), &AppSetting::sigPickMsg, this, &MainWindow::slotSwitchMainWindowState,
+            Qt::UniqueConnection);
+}
+
+void MainWindow::initShortcuts()
+{
+    // The actions belong to the window and outlive layout switches.
+    if (m_waitLongestAction)
+        return;
+    AppSetting* settings = AppSetting::instance();
+    m_waitLongestAction = new QAction(this);
+    m_waitLongestAction->setObjectName(QStringLiteral("waitLongestAction"));
+    m_latestUserAction = new QAction(this);
+    m_latestUserAction->setObjectName(QStringLiteral("latestUserAction"));
+    m_customerMarkAction = new QAction(this);
+    m_customerMarkAction->setObjectName(QStringLiteral("customerMarkAction"));
+    m_customerMarkAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
+    addAction(m_waitLongestAction);
+    addAction(m_latestUserAction);
+    addAction(m_customerMarkAction);
+    connect(m_waitLongestAction, &QAction::triggered, this, &MainWindow::slotSwitchWaitLongestTime);
+    connect(m_latestUserAction, &QAction::triggered, this, &MainWindow::slotSwitchLatestUser);
+    connect(settings, &AppSetting::sigClosMainWindow, this, &MainWindow::slotCloseMainWindow);
+    connect(settings, &AppSetting::sigSwitchLongestTime, this, &MainWindow::slotModifyLongestTimeHotKey);
+    connect(settings, &AppSetting::sigSwitchLatestUserTime, this, &MainWindow::slotModifyLatestUserHotKey);
+    connectSettingsToStack();
+    connect(m_customerMarkAction, &QAction::triggered, settings, &AppSetting::sigCustomerMarking);
+}
+
+void MainWindow::slotModifyLongestTimeHotKey(QString hotKey)
+{
+    LOG_DEBUG("modify longest user hot key " << hotKey.toStdString());
+    setActionKey(m_waitLongestAction, hotKey);
+}
+
+void MainWindow::slotModifyLatestUserHotKey(QString hotKey)
+{
+    LOG_DEBUG("modify latest user hot key " << hotKey.toStdString());
+    setActionKey(m_latestUserAction, hotKey);
+}
+
+void MainWindow::slotSwitchWaitLongestTime()
+{
+    auto core = VORQCore::shareInstance();
+    if (auto sessions = core ? core->sessionService() : nullptr)
+        sessions->switchLongestWaitSession(true);
+}
+
+void MainWindow::slotSwitchLatestUser()
+{
+    auto core = VORQCore::shareInstance();
+    if (auto sessions = core ? core->sessionService() : nullptr)
+        sessions->switchLatestIncomingSession(true);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    FramelessWindow<QMainWindow>::keyPressEvent(event);
+    AppSetting::instance()->handleShortcutKey(event->key(), int(event->modifiers()));
+}
+
+} // namespace vorq

@@ -1,0 +1,9 @@
+#include "MainWindowPrivate.h"
+
+namespace vorq {
+
+MainWindowPrivate::MainWindowPrivate() = default;
+
+void MainWindowPrivate::init() {}
+
+} // namespace vorq

@@ -1,0 +1,361 @@
+#include "NewFeaturesDialog.h"
+
+#include "vorq_base/ImageUtils.h"
+#include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ElidedLabelEx.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorq {
+
+namespace {
+
+constexpr int kWidth = 290;
+constexpr int kBaseHeight = 100;
+// Up to this height the window hangs from its anchor; beyond it grows upwards.
+constexpr int kAnchoredHeight = 200;
+constexpr int kPictureEdge = 240;
+constexpr int kDescHeight = 32;
+constexpr int kGap = 10;
+constexpr int kResizeDelayMs = 100;
+constexpr int kIdleTicksToClose = 10;
+
+// One queue for the pictures of every window: a window that goes while one decodes never
+// waits for it, and the jobs of a window that has gone are skipped.
+std::shared_ptr<SerialQueue> pictureQueue()
+{
+    static const std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("NewFeaturesPictures");
+    return queue;
+}
+
+PushButton* pagingButton(const QString& objectName, const QString& text, int width, QWidget* parent)
+{
+    auto* button = new PushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setFixedSize(DpiTool::scaleDefault(width), DpiTool::scaleDefault(28));
+    button->setFont(UiUtils::getDefaultFont(12, 50));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+Label* textLabel(const QString& objectName, QWidget* parent)
+{
+    auto* label = new Label(parent);
+    label->setObjectName(objectName);
+    label->setFont(UiUtils::getDefaultFont(12, 50));
+    return label;
+}
+
+} // namespace
+
+int NewFeaturesDialog::tickMs = 1000;
+NewFeaturesDialog* NewFeaturesDialog::m_openDialog = nullptr;
+
+NewFeaturesDialog::NewFeaturesDialog(QWidget* parent, const QPoint& anchor)
+    : BaseWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_weakFlag(std::make_shared<WeakFlag>())
+    , m_timer(new QTimer(this))
+    , m_anchor(anchor)
+{
+    setFixedWidth(DpiTool::scaleDefault(kWidth));
+    setFocusPolicy(Qt::NoFocus);
+    setWindowFlags(windowFlags() | Qt::Tool);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    const int shadow = DpiTool::scaleDefault(8);
+    outer->setContentsMargins(shadow, shadow, shadow, shadow);
+    auto* panel = new BaseWidget(this);
+    panel->setObjectName(QStringLiteral("DlgWidget"));
+    outer->addWidget(panel);
+    BorderUtils::setDefaultShandow(panel, 40, 10);
+
+    auto* content = new QVBoxLayout(panel);
+    content->setSpacing(DpiTool::scaleDefault(10));
+    const int margin = DpiTool::scaleDefault(15);
+    content->setContentsMargins(margin, margin, margin, margin);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(DpiTool::scaleDefault(8));
+    titleRow->setContentsMargins(0, DpiTool::scaleDefault(5), 0, 0);
+    m_titleLabel = new ElidedLabelEx(14, panel);
+    m_titleLabel->setObjectName(QStringLiteral("titleLbl"));
+    m_titleLabel->setFont(UiUtils::getDefaultFont(14, 57));
+    m_titleLabel->setMinimumWidth(DpiTool::scaleDefault(200));
+    titleRow->addWidget(m_titleLabel);
+    titleRow->addStretch();
+    m_countdownLabel = textLabel(QStringLiteral("countdownLbl"), panel);
+    m_countdownLabel->setAlignment(Qt::AlignCenter);
+    m_countdownLabel->setFixedSize(DpiTool::scaleDefault(QSize(20, 16)));
+    m_countdownLabel->hide();
+    titleRow->addWidget(m_countdownLabel);
+    auto* closeButton = new PushButton(panel);
+    closeButton->setObjectName(QStringLiteral("closeBtn"));
+    closeButton->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    titleRow->addWidget(closeButton);
+    content->addLayout(titleRow);
+
+    m_descLabel = textLabel(QStringLiteral("descLbl"), panel);
+    m_descLabel->setWordWrap(true);
+    m_descLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_descLabel->setOpenExternalLinks(false);
+    content->addWidget(m_descLabel);
+    m_imageLabel = textLabel(QStringLiteral("imgLbl"), panel);
+    content->addWidget(m_imageLabel);
+    content->addStretch();
+
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->setSpacing(DpiTool::scaleDefault(8));
+    bottomRow->setContentsMargins(0, DpiTool::scaleDefault(5), 0, 0);
+    m_indexLabel = textLabel(QStringLiteral("indexLbl"), panel);
+    m_indexLabel->setText(QStringLiteral("1/2"));
+    m_indexLabel->setFixedSize(DpiTool::scaleDefault(QSize(22, 18)));
+    bottomRow->addWidget(m_indexLabel);
+    bottomRow->addStretch();
+    m_prevButton = pagingButton(QStringLiteral("cancleBtn"), tr("Prev"), 55, panel);
+    bottomRow->addWidget(m_prevButton);
+    m_nextButton = pagingButton(QStringLiteral("cancleBtn"), tr("Next"), 55, panel);
+    bottomRow->addWidget(m_nextButton);
+    m_detailButton = pagingButton(QStringLiteral("confirmBtn"), tr("Detail"), 60, panel);
+    bottomRow->addWidget(m_detailButton);
+    content->addLayout(bottomRow);
+
+    connect(closeButton, &PushButton::clicked, this, &NewFeaturesDialog::slotCancel);
+    connect(m_prevButton, &PushButton::clicked, this, &NewFeaturesDialog::slotPrev);
+    connect(m_nextButton, &PushButton::clicked, this, &NewFeaturesDialog::slotNext);
+    connect(m_detailButton, &PushButton::clicked, this, &NewFeaturesDialog::slotDetail);
+    connect(m_timer, &QTimer::timeout, this, &NewFeaturesDialog::slotTimeout);
+}
+
+NewFeaturesDialog::~NewFeaturesDialog()
+{
+    m_weakFlag.reset();
+    m_timer->stop();
+    m_features.clear();
+    if (m_openDialog == this)
+        m_openDialog = nullptr;
+}
+
+void NewFeaturesDialog::showDialog(QWidget* parent, const QPoint& anchor, const QVector<QNewFeatureInfo>& features)
+{
+    if (NewFeaturesDialog* open = m_openDialog) {
+        m_openDialog = nullptr;
+        open->close();
+    }
+    auto* dialog = new NewFeaturesDialog(parent, anchor);
+    m_openDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->move(anchor);
+    dialog->show();
+    dialog->m_features = features;
+    dialog->m_index = 0;
+    dialog->showCurrent();
+    dialog->updatePaging();
+    dialog->restartCountdown();
+}
+
+void NewFeaturesDialog::updatePos(const QPoint& anchor)
+{
+    if (NewFeaturesDialog* open = m_openDialog) {
+        open->m_anchor = anchor;
+        open->place(open->width(), open->height());
+    }
+}
+
+NewFeaturesDialog* NewFeaturesDialog::current()
+{
+    return m_openDialog;
+}
+
+void NewFeaturesDialog::showCurrent()
+{
+    if (m_features.isEmpty())
+        return;
+    m_index = qBound(0, m_index, m_features.size() - 1);
+    const QNewFeatureInfo& notice = m_features.at(m_index);
+    m_detailUrl = notice.url;
+    m_titleLabel->setLabelText(notice.title, QString());
+    m_titleLabel->setVisible(!notice.title.isEmpty());
+    m_descLabel->setText(notice.content);
+    if (!notice.content.isEmpty())
+        m_descLabel->setFixedHeight(DpiTool::scaleDefault(kDescHeight));
+    m_descLabel->setVisible(!notice.content.isEmpty());
+    // The picture shows once decoded; until then its place stays empty.
+    m_imageLabel->setPixmap(QPixmap());
+    m_imageLabel->setFixedHeight(1);
+    m_imageLabel->hide();
+    decodePicture(notice.localPath);
+    m_detailButton->setVisible(!m_detailUrl.isEmpty());
+    scheduleResize();
+}
+
+void NewFeaturesDialog::decodePicture(const QString& path)
+{
+    const int request = ++m_pictureRequest;
+    if (path.isEmpty())
+        return;
+    const int edge = DpiTool::scaleDefault(kPictureEdge);
+    std::weak_ptr<WeakFlag> alive = m_weakFlag;
+    // Only the main thread holds the token, so its expiry there means the window has gone.
+    pictureQueue()->dispatch([this, alive, request, path, edge] {
+        if (alive.expired())
+            return;
+        const QImage picture = ImageUtils::readImage(path, edge);
+        if (picture.isNull())
+            LOG_WARN("new features picture unreadable, " << path.toStdString());
+        MainQueue::asyncDispatch([this, alive, request, picture] {
+            if (!alive.expired())
+                showPicture(request, picture);
+        });
+    });
+}
+
+void NewFeaturesDialog::showPicture(int request, const QImage& picture)
+{
+    if (request != m_pictureRequest || picture.isNull())
+        return;
+    const QPixmap pixmap = QPixmap::fromImage(picture);
+    m_imageLabel->setPixmap(pixmap);
+    m_imageLabel->setFixedSize(pixmap.size());
+    m_imageLabel->show();
+    place(DpiTool::scaleDefault(kWidth), noticeHeight());
+}
+
+int NewFeaturesDialog::noticeHeight() const
+{
+    int height = DpiTool::scaleDefault(kBaseHeight);
+    // Fixed heights: the layout may not have applied them yet.
+    if (!m_descLabel->isHidden())
+        height += m_descLabel->maximumHeight() + DpiTool::scaleDefault(kGap);
+    if (!m_imageLabel->isHidden())
+        height += DpiTool::scaleDefault(kGap) + m_imageLabel->maximumHeight();
+    return height;
+}
+
+void NewFeaturesDialog::scheduleResize()
+{
+    std::weak_ptr<WeakFlag> alive = m_weakFlag;
+    QTimer::singleShot(kResizeDelayMs, this, [this, alive] {
+        if (!alive.expired())
+            place(DpiTool::scaleDefault(kWidth), noticeHeight());
+    });
+}
+
+void NewFeaturesDialog::place(int width, int height)
+{
+    resize(width, height);
+    QPoint at = m_anchor;
+    const int anchored = DpiTool::scaleDefault(kAnchoredHeight);
+    if (height > anchored)
+        at.ry() -= height - anchored;
+    move(at);
+}
+
+void NewFeaturesDialog::updatePaging()
+{
+    const int count = m_features.size();
+    if (count <= 1) {
+        m_indexLabel->hide();
+        m_prevButton->hide();
+        m_nextButton->hide();
+        return;
+    }
+    m_indexLabel->setText(QStringLiteral("%1/%2").arg(m_index + 1).arg(count));
+    m_indexLabel->show();
+    m_prevButton->show();
+    m_nextButton->show();
+    m_prevButton->setEnabled(m_index > 0);
+    m_nextButton->setEnabled(m_index < count - 1);
+}
+
+void NewFeaturesDialog::slotPrev()
+{
+    m_index = qMax(0, m_index - 1);
+    showCurrent();
+    updatePaging();
+}
+
+void NewFeaturesDialog::slotNext()
+{
+    m_index = qMin(m_features.size() - 1, m_index + 1);
+    showCurrent();
+    updatePaging();
+}
+
+void NewFeaturesDialog::slotDetail()
+{
+    if (!m_detailUrl.isEmpty())
+        VORQBrowser::Instance()->OpenOutSideUrl(m_detailUrl, true);
+    slotCancel();
+}
+
+void NewFeaturesDialog::slotCancel()
+{
+    const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    if (!core)
+        return;
+    if (const std::shared_ptr<WaiterService> waiter = core->waiterService())
+        waiter->changeNewFeaturesState(1);
+    if (m_openDialog == this)
+        m_openDialog = nullptr;
+    close();
+}
+
+void NewFeaturesDialog::updateCountdown()
+{
+    if (m_idleTicks >= kIdleTicksToClose)
+        return;
+    m_countdownLabel->setText(QStringLiteral("%1s").arg(kIdleTicksToClose - m_idleTicks));
+    m_countdownLabel->show();
+}
+
+void NewFeaturesDialog::restartCountdown()
+{
+    m_idleTicks = 0;
+    m_timer->stop();
+    updateCountdown();
+    m_timer->start(tickMs);
+}
+
+void NewFeaturesDialog::slotTimeout()
+{
+    if (frameGeometry().contains(QCursor::pos())) {
+        m_idleTicks = 0;
+        m_countdownLabel->hide();
+    } else {
+        ++m_idleTicks;
+    }
+    if (m_idleTicks >= kIdleTicksToClose) {
+        m_timer->stop();
+        slotCancel();
+    } else if (m_idleTicks > 0) {
+        updateCountdown();
+    }
+}
+
+bool NewFeaturesDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        restartCountdown();
+    else if (event->type() == QEvent::Enter)
+        slotTimeout();
+    return BaseWidget::event(event);
+}
+
+} // namespace vorq

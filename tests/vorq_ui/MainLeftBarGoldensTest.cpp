@@ -1,0 +1,127 @@
+// The left bar as the agent sees it, at 96 and 144 DPI: too short for all its buttons, with
+// the reception count from a pushed message, the chat page's count and the to-do dot, and
+// the more menu that lists the hidden page and tools.
+#include "WorkbenchTest.h"
+
+#include "agent/AgentChat.h"
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/windows/MainLeftbarCenter.h"
+#include "vorq_ui/windows/MainLeftbarMore.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/LeftbarButton.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
+#include <QPointer>
+#include <QTest>
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+using namespace vorq;
+
+// Named: the cases share one unity build with the other programs' files.
+namespace mainleftbargoldenstest {
+
+const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const QString kSkin = QStringLiteral("blue");
+
+class MainLeftBarGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        testsupport::useDpiAndSkin(GetParam(), kSkin);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        testsupport::pumpFor(50);
+        testsupport::useDpiAndSkin(96, kSkin);
+        WorkbenchTest::TearDown();
+    }
+
+    void post(const std::string& path, const Json::Value& body)
+    {
+        devserver::HttpExchange request;
+        request.method = "POST";
+        request.body = JSONUtils::stringFromJSON(body);
+        ASSERT_EQ(standIn().answerAs(path, request).status, 200) << path;
+    }
+
+    void expectPicture(const QString& name, const QImage& picture)
+    {
+        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
+    }
+
+    LeftbarButton* buttonOf(QWidget* parent, const QString& itemId) const
+    {
+        for (LeftbarButton* button : parent->findChildren<LeftbarButton*>()) {
+            if (button->getItemID() == itemId)
+                return button;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<QWidget> m_window;
+};
+
+TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.1.0"));
+    Json::Value script(Json::objectValue);
+    script["leftbar"] = Json::Value(Json::arrayValue);
+    post("/plugin/script", script);
+
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(DpiTool::scaleDefault(QSize(300, 600)));
+    auto* bar = new MainLeftBar(QWeakPointer<IWidgetViewDelegate>(), m_window.get());
+    bar->init();
+    bar->setGeometry(QRect(QPoint(0, 0), DpiTool::scaleDefault(QSize(64, 530))));
+    m_window->show();
+    QWidget* column = bar->centerWidget();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return standIn().gatewayCalls("workbenchWebInfo") > 0; }, 20000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarTodo") != nullptr; }, 20000));
+
+    Json::Value messages(Json::objectValue);
+    messages["push"] = true;
+    messages["messages"].append(agent::customerMessage("lb-golden", "lb-golden-m1", "text", "Hello", 0));
+    post("/chat/script", messages);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarReception")->unreadCount() == 1; }, 20000));
+    emit VORQCefBusiness::Instance()->SigDialogFrameUnRead(4);
+    bar->center()->setUnreadCount(QStringLiteral("LeftbarTodo"), 2);
+    testsupport::pumpFor(300);
+
+    auto* more = column->findChild<PushButton*>(QStringLiteral("LeftbarMore"));
+    ASSERT_TRUE(more && !more->isHidden()) << "the bar is too short for every button";
+    expectPicture(QStringLiteral("leftbar"), bar->grab().toImage());
+
+    // Shorter still: the to-do page goes into the menu beside the tools.
+    bar->resize(DpiTool::scaleDefault(QSize(64, 470)));
+    testsupport::pumpUntil([&] { return buttonOf(column, "LeftbarTodo")->isHidden(); });
+    QTest::mouseClick(more, Qt::LeftButton);
+    QPointer<MainLeftbarMore> menu;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        menu = m_window->findChild<MainLeftbarMore*>();
+        return menu && menu->isVisible();
+    }));
+    testsupport::pumpFor(300);
+    expectPicture(QStringLiteral("leftbar_more_menu"), menu->grab().toImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainLeftBarGoldensTest, ::testing::Values(96, 144));
+
+} // namespace mainleftbargoldenstest

@@ -1,0 +1,473 @@
+// The main window over the logged-in core: its layout switches, keys, close choices and
+// what it shows for the login service's failures.
+#include "WorkbenchTest.h"
+
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/tray/TrayIcon.h"
+#include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/windows/MainRightStack.h"
+#include "vorq_ui/windows/QuitConfirmDialog.h"
+#include "vorq_ui/windows/StatusConfirmDialog.h"
+#include "vorq_ui/windows/MainWebContainer.h"
+#include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/Label.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QUrl>
+
+#include <json/value.h>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace mainwindowtest {
+
+std::shared_ptr<SettingService> settings()
+{
+    return VORQCore::shareInstance()->settingService();
+}
+
+void storeUIMode(int mode)
+{
+    auto stored = std::make_shared<bool>(false);
+    settings()->setUIMode(mode, [stored](int) { *stored = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+}
+
+void storeCloseChoice(int showConfirm, int action)
+{
+    auto stored = std::make_shared<bool>(false);
+    settings()->setMainClose(showConfirm, action, [stored](int) { *stored = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+}
+
+QString textsOf(QWidget* widget)
+{
+    QStringList texts;
+    for (QLabel* label : widget->findChildren<QLabel*>())
+        texts << label->text();
+    for (QPushButton* button : widget->findChildren<QPushButton*>())
+        texts << button->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+// Counts the timers that fire: the window's state check, and one-off timers of anyone.
+class TimerCounter : public QObject
+{
+public:
+    TimerCounter() { qApp->installEventFilter(this); }
+    ~TimerCounter() override { qApp->removeEventFilter(this); }
+
+    int stateChecks = 0;
+    int singleShots = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            if (watched->objectName() == QLatin1String("windowStateTimer"))
+                ++stateChecks;
+            else if (qstrcmp(watched->metaObject()->className(), "QSingleShotTimer") == 0)
+                ++singleShots;
+        }
+        return false;
+    }
+};
+
+class MainWindowTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        storeUIMode(0);
+    }
+    void TearDown() override { storeUIMode(0); }
+};
+
+TEST_F(MainWindowTest, LayoutSwitchesAreQueuedAndStored)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_FALSE(window.isNewUI());
+    MultiAccountTabBar* const tabBar = window.tabBar();
+    ASSERT_NE(tabBar, nullptr);
+    const QWeakPointer<IWidgetViewDelegate> delegate = window.GetWidgetViewDelegate();
+    ASSERT_FALSE(delegate.isNull());
+    QPointer<MainLeftBar> leftBar = window.leftBar();
+    QPointer<MainRightStack> stack = window.rightStack();
+    ASSERT_FALSE(leftBar.isNull());
+    ASSERT_FALSE(stack.isNull());
+    EXPECT_EQ(tabBar->height(), 36);
+
+    // The AI entry of the left bar asks: the bar is still whole once its signal returns.
+    emit leftBar->sigSwitchNewUI();
+    EXPECT_FALSE(window.isNewUI());
+    ASSERT_FALSE(leftBar.isNull());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
+    EXPECT_NE(window.webContainer(), nullptr);
+    EXPECT_EQ(window.leftBar(), nullptr);
+    EXPECT_EQ(window.rightStack(), nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return leftBar.isNull() && stack.isNull(); }))
+        << "the classic layout stays";
+    EXPECT_EQ(window.tabBar(), tabBar);
+    EXPECT_EQ(window.GetWidgetViewDelegate(), delegate);
+    EXPECT_EQ(settings()->getUIMode(), 1);
+    EXPECT_EQ(tabBar->height(), 40);
+    // Settings requests find no page stack in this layout.
+    emit AppSetting::instance()->sigLoginSetting();
+    testsupport::pumpFor(50);
+
+    // A bridge request from inside the layout that goes away: still whole afterwards.
+    auto* button = new QPushButton(QStringLiteral("classic"), window.webContainer());
+    QPointer<QPushButton> asker = button;
+    QObject::connect(button, &QPushButton::clicked, button, [button] {
+        emit VORQCefBusiness::Instance()->SigSwitchMainUI(false, QString());
+        button->setText(QStringLiteral("asked"));
+    });
+    button->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !window.isNewUI(); }));
+    EXPECT_EQ(window.webContainer(), nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return asker.isNull(); })) << "the web layout stays";
+    EXPECT_EQ(window.tabBar(), tabBar);
+    EXPECT_EQ(window.GetWidgetViewDelegate(), delegate);
+    EXPECT_EQ(settings()->getUIMode(), 0);
+    ASSERT_NE(window.leftBar(), nullptr);
+    ASSERT_NE(window.rightStack(), nullptr);
+    EXPECT_EQ(tabBar->height(), 36);
+    EXPECT_EQ(tabBar->parentWidget(), window.centralWidget());
+
+    // The settings' requests reach the new page stack once each.
+    QSignalSpy opened(window.rightStack(), &MainRightStack::sigNoNavWidgetChecked);
+    emit AppSetting::instance()->sigLoginSetting();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return opened.count() >= 1; }));
+    testsupport::pumpFor(50);
+    EXPECT_EQ(opened.count(), 1);
+
+    // Two requests before either ran: the last one holds, a repeated one does nothing.
+    emit tabBar->sigSwitchNewUI();
+    emit tabBar->sigSwitchOldUI();
+    window.switchOldUI();
+    testsupport::pumpFor(50);
+    EXPECT_FALSE(window.isNewUI());
+    EXPECT_EQ(settings()->getUIMode(), 0);
+    emit tabBar->sigSwitchNewUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
+    EXPECT_EQ(settings()->getUIMode(), 1);
+
+    // The window's own actions outlive the switches, once each.
+    EXPECT_EQ(window.actions().size(), 3);
+}
+
+TEST_F(MainWindowTest, ADragOf500MovesRunsOneStateCheck)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::pumpFor(100);
+    TimerCounter timers;
+    const QPoint start = window.pos();
+    for (int i = 1; i <= 500; ++i) {
+        QMoveEvent move(start + QPoint(i, i / 2), start + QPoint(i - 1, (i - 1) / 2));
+        QApplication::sendEvent(&window, &move);
+    }
+    testsupport::pumpFor(300);
+    // The one timer fires, and once more when it woke before the drag had rested 50 ms.
+    EXPECT_GE(timers.stateChecks, 1);
+    EXPECT_LE(timers.stateChecks, 2);
+    // Other parts of the workbench may start a few of their own meanwhile.
+    EXPECT_LT(timers.singleShots, 50) << "each move started a timer";
+}
+
+TEST_F(MainWindowTest, StoredWebModeBuildsTheWebLayout)
+{
+    storeUIMode(1);
+    MainWindow web(false);
+    EXPECT_TRUE(web.isNewUI());
+    EXPECT_NE(web.webContainer(), nullptr);
+    storeUIMode(2);
+    MainWindow other(false);
+    EXPECT_FALSE(other.isNewUI());
+    EXPECT_EQ(other.webContainer(), nullptr);
+}
+
+TEST_F(MainWindowTest, KeysReachTheirActionsAndTheSettingsKeyTable)
+{
+    MainWindow window(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy marking(AppSetting::instance(), &AppSetting::sigCustomerMarking);
+    QSignalSpy transfer(AppSetting::instance(), &AppSetting::sigTransferDlgShow);
+
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(marking.count(), 1);
+    EXPECT_TRUE(window.isVisible()) << "Ctrl+Q quit";
+
+    // A configured key switches the session; a second one replaces it.
+    auto* latest = window.findChild<QAction*>(QStringLiteral("latestUserAction"));
+    ASSERT_NE(latest, nullptr);
+    emit AppSetting::instance()->sigSwitchLatestUserTime(QStringLiteral("Ctrl+Shift+L"));
+    EXPECT_EQ(latest->shortcut(), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_L));
+    QSignalSpy switched(latest, &QAction::triggered);
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(switched.count(), 1);
+    emit AppSetting::instance()->sigSwitchLatestUserTime(QStringLiteral("Alt+K"));
+    EXPECT_EQ(latest->shortcut(), QKeySequence(Qt::ALT + Qt::Key_K));
+    emit AppSetting::instance()->sigSwitchLatestUserTime(QStringLiteral("not a key"));
+    EXPECT_TRUE(latest->shortcut().isEmpty());
+
+    // Keys the window does not take go on to the settings' table.
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(transfer.count(), 1);
+    // Alt+C closes as the stored choice says (minimise here).
+    storeCloseChoice(1, 0);
+    QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden() || window.isMinimized(); }));
+}
+
+TEST_F(MainWindowTest, GlobalHotKeyPressesWithin200msSwitchOnce)
+{
+    MainWindow window(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    emit AppSetting::instance()->sigPickMsg();
+    emit AppSetting::instance()->sigPickMsg();
+    EXPECT_TRUE(window.isVisible()) << "the switch waits its 200 ms";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isHidden(); }));
+    // The second press only logged: the window stays hidden.
+    testsupport::pumpFor(400);
+    EXPECT_TRUE(window.isHidden());
+}
+
+TEST_F(MainWindowTest, CloseFollowsTheStoredChoice)
+{
+    struct Case
+    {
+        int showConfirm;
+        int action;
+        bool hidden;
+    };
+    // Confirm 1 with action 1 quits the workbench: run in the quit cases' own process.
+    const Case cases[] = {{1, 0, true}, {1, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.showConfirm << "/" << c.action);
+        storeCloseChoice(c.showConfirm, c.action);
+        MainWindow window(false);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_FALSE(window.close()) << "a close before quitting is refused";
+        // Hidden only where the tray can bring it back.
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden(); }));
+        } else {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isMinimized(); }));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, CloseWithoutAStoredChoiceAsksWithTheStoredActionPreselected)
+{
+    for (int action : {0, 1}) {
+        SCOPED_TRACE(action);
+        storeCloseChoice(0, action);
+        MainWindow window(false);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_FALSE(window.close());
+        QuitConfirmDialog* dialog = window.findChild<QuitConfirmDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        QRadioButton* checked = nullptr;
+        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+            if (radio->isChecked())
+                checked = radio;
+        ASSERT_NE(checked, nullptr);
+        EXPECT_EQ(checked->text(), action == 1 ? QStringLiteral("Exit program")
+                                               : QStringLiteral("Minimize the tray area without exiting"));
+        EXPECT_TRUE(window.isVisible() && !window.isMinimized()) << "closed before the answer";
+        // Minimising is confirmed; exiting is the quit cases' own process.
+        if (action == 0) {
+            auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+            ASSERT_NE(confirm, nullptr);
+            QTest::mouseClick(confirm, Qt::LeftButton);
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return window.isHidden() || window.isMinimized(); }));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, BeingSetOfflineAsksForThePresenceAndSwitchesIt)
+{
+    MainWindow window(false);
+    window.show();
+    window.loginFailure("pin", -49, std::string());
+    auto* dialog = window.findChild<StatusConfirmDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(window.findChildren<CommonTipDialog*>().isEmpty());
+    auto* online = dialog->findChild<QWidget*>(QStringLiteral("UserOnline"));
+    ASSERT_NE(online, nullptr);
+    const auto switches = [] {
+        int n = 0;
+        for (const Json::Value& packet : standIn().received())
+            n += packet["type"].asString() == "waiter_status_switch";
+        return n;
+    };
+    const int before = switches();
+    QTest::mouseClick(online, Qt::LeftButton, {}, QPoint(online->width() / 4, online->height() / 2));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return switches() > before; }, 10000)) << "no presence switch sent";
+}
+
+TEST_F(MainWindowTest, LoginFailuresShowTheirPrompt)
+{
+    struct Case
+    {
+        i64 code;
+        QString needle;
+    };
+    const Case cases[] = {
+        {4, QStringLiteral("The version you are using is too old.")},
+        {5, QStringLiteral("Your account is logged in on another PC.")},
+        {88, QStringLiteral("Your account is logged in on another PC.")},
+        {2030003, QStringLiteral("The account is at risk. Please log out and log in again")},
+        {7, QStringLiteral("Please log out and log in again. Error code:7")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        MainWindow window(false);
+        window.show();
+        window.loginFailure("pin", c.code, "reason");
+        CommonTipDialog* shown = nullptr;
+        for (CommonTipDialog* dialog : window.findChildren<CommonTipDialog*>())
+            if (dialog->isVisible())
+                shown = dialog;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(textsOf(shown).contains(c.needle)) << textsOf(shown).toStdString();
+        if (c.code == 5 || c.code == 88) {
+            EXPECT_TRUE(textsOf(shown).contains(QStringLiteral("login again")));
+        }
+        shown->close();
+    }
+}
+
+TEST_F(MainWindowTest, NoticesShowOnlyWithText)
+{
+    MainWindow window(false);
+    window.show();
+    window.showLoginPrompt(std::string());
+    EXPECT_TRUE(window.findChildren<CommonTipDialog*>().isEmpty());
+    window.showLoginPrompt("The server restarts at noon.");
+    const QList<CommonTipDialog*> dialogs = window.findChildren<CommonTipDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("The server restarts at noon.")));
+    EXPECT_TRUE(textsOf(dialogs.front()).contains(QStringLiteral("Login Prompt")));
+    dialogs.front()->close();
+
+    // Set offline from another computer: when, in the merchant's time, and what to watch.
+    const u64 at = 1766140000000ULL;
+    window.synchronizeOffline("agent01", i64(at));
+    CommonTipDialog* notice = nullptr;
+    for (CommonTipDialog* dialog : window.findChildren<CommonTipDialog*>())
+        if (dialog->isVisible())
+            notice = dialog;
+    ASSERT_NE(notice, nullptr);
+    const QString expected =
+        QStringLiteral("Account [agent01] on the computer has been set to [offline] status on %1.Please pay "
+                       "attention in a timely manner!")
+            .arg(TextUtils::merchantDateTime(at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_TRUE(textsOf(notice).contains(expected)) << textsOf(notice).toStdString();
+    EXPECT_TRUE(textsOf(notice).contains(QStringLiteral("Status Change Notice")));
+    EXPECT_EQ(notice->size(), QSize(440, 220));
+}
+
+TEST_F(MainWindowTest, PresenceChangesReachTheTray)
+{
+    MainWindow window(false);
+    struct Case
+    {
+        int state;
+        const char* shown;
+    };
+    // Any state other than suspended and offline reads online.
+    const Case cases[] = {{3, "Suspend"}, {6, "Offline"}, {2, "Online"}, {1, "Online"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        window.loginStateChanged("agent01", 2, c.state, "aid-agent01");
+        ASSERT_NE(window.trayIcon()->trayIcon(), nullptr);
+        EXPECT_EQ(window.trayIcon()->presence(), c.state);
+        EXPECT_TRUE(window.trayIcon()->trayIcon()->shownToolTip().endsWith(QLatin1String(c.shown)))
+            << window.trayIcon()->trayIcon()->shownToolTip().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, DroppedFilesReachTheReceptionPageOnly)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy dropped(AppSetting::instance(), &AppSetting::sigDropFile);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/order.pdf"))});
+    const auto drop = [&] {
+        const QPoint at(window.width() / 2, window.height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent event(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+        return enter.isAccepted();
+    };
+    ASSERT_TRUE(window.rightStack()->isCurrentReceptionWidget());
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(dropped.count(), 1);
+
+    window.rightStack()->slotSwitchCurWidget(QStringLiteral("Data"));
+    ASSERT_FALSE(window.rightStack()->isCurrentReceptionWidget());
+    drop();
+    EXPECT_EQ(dropped.count(), 1) << "a drop beside the reception page went on";
+
+    window.switchNewUI();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.isNewUI(); }));
+    drop();
+    EXPECT_EQ(dropped.count(), 1) << "a drop in the web layout went on";
+}
+
+TEST_F(MainWindowTest, TheClassicWindowWithTheReceptionPageMatchesItsGolden)
+{
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const testsupport::GoldenResult result = testsupport::matchesGolden(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("main_window_classic_%1").arg(dpi), dpi,
+            QStringLiteral("geekblue"), [] {
+                auto* window = new MainWindow(false);
+                // The pages' first answers from the stand-in are in.
+                testsupport::pumpFor(300);
+                return window;
+            });
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+}
+
+} // namespace mainwindowtest

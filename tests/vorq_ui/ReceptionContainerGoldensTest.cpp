@@ -1,0 +1,138 @@
+// The reception screen as the agent sees it at 96 and 144 DPI: the session list with a
+// consultation open in the chat, the data strip, the quick replies and the plug-in column;
+// and the screen while the connection is lost.
+#include "WorkbenchTest.h"
+
+#include "agent/AgentChat.h"
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/SessionService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ui/reception/ReceptionCenterTop.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
+#include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui/reception/session/ReceptionSessionPanel.h"
+#include "vorq_ui_base/BubbleNumWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorq;
+
+namespace receptioncontainergoldenstest {
+
+const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
+const QString kSkin = QStringLiteral("geekblue");
+// A fixed time of day, so that the rows' times are the same at every run.
+const u64 kOpened = 1797670800000; // 2026-12-19 09:00 UTC
+
+class NoWindow : public IWidgetViewDelegate
+{
+public:
+    bool isFullScreen() override { return false; }
+    void hideMainWindow(bool) override {}
+    void minimizeMainWindow() override {}
+    void showMainWindow() override {}
+    void panelSplitterDrag(int, int) override {}
+    void changePanelWidget(const QString&) override {}
+};
+
+class ReceptionContainerGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (!HasFatalFailure())
+            testsupport::useDpiAndSkin(GetParam(), kSkin);
+    }
+    void TearDown() override
+    {
+        m_container.reset();
+        testsupport::pumpFor(50);
+        testsupport::useDpiAndSkin(96, kSkin);
+    }
+
+    ReceptionContainerWidget* makeScreen()
+    {
+        m_container = std::make_unique<ReceptionContainerWidget>(m_window.toWeakRef());
+        m_container->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_container->init();
+        m_container->setFixedSize(DpiTool::scaleDefault(QSize(1300, 720)));
+        m_container->show();
+        // The stand-in's figures, before the core's own pull after the login brings them
+        // in the middle of a picture.
+        VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
+        DataLabel* first = m_container->centerTop()->dataLabels().value(0);
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [first] {
+                auto* number = first ? first->findChild<QLabel*>(QStringLiteral("DataNumber")) : nullptr;
+                return number && number->text() == QStringLiteral("12");
+            },
+            15000));
+        return m_container.get();
+    }
+
+    // The screen once two grabs a while apart agree.
+    void expectScreen(const QString& name)
+    {
+        QImage picture;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                testsupport::pumpFor(300);
+                const QImage now = m_container->grab().toImage();
+                const bool settled = now == picture;
+                picture = now;
+                return settled;
+            },
+            15000));
+        const QString full = name + QStringLiteral("_%1").arg(GetParam());
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(kGoldens, full, picture);
+        EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
+    }
+
+    QSharedPointer<NoWindow> m_window = QSharedPointer<NoWindow>::create();
+    std::unique_ptr<ReceptionContainerWidget> m_container;
+};
+
+TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)
+{
+    standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
+                                              kOpened),
+                       agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",
+                                              kOpened + 60000)});
+    ReceptionContainerWidget* screen = makeScreen();
+    ConsultingWidget* consulting = screen->sessionPanel()->consultingPage();
+    ASSERT_NE(consulting, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return consulting->onlineTree()->nodeCount() >= 2; }, 15000));
+    VORQCore::shareInstance()->sessionService()->switchSession(false, agent::consultationInfo("golden.first"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return screen->chatPanel()->currentSession().pin == QStringLiteral("golden.first"); }, 15000));
+    expectScreen(QStringLiteral("reception_screen_consultation"));
+}
+
+// Offline by the agent's choice: the banner offers to go online again.
+TEST_P(ReceptionContainerGoldensTest, TheOfflineBanner)
+{
+    ReceptionContainerWidget* screen = makeScreen();
+    const auto login = VORQCore::shareInstance()->loginService();
+    login->switchPresence(6, 0, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->offlineBanner()->isVisible(); }, 20000));
+    expectScreen(QStringLiteral("reception_screen_offline"));
+    login->switchPresence(1, 0, nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([] { return VORQCore::shareInstance()->isLogged(); }, 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ReceptionContainerGoldensTest, ::testing::Values(96, 144));
+
+} // namespace receptioncontainergoldenstest
