@@ -3,6 +3,7 @@
 // for what the screen and the stand-in show, takes a screenshot and checks its colours.
 #include "WorkbenchRun.h"
 
+#include "agent/AgentKit.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 
@@ -30,9 +31,16 @@ const QColor kLoginFrame(0x2F, 0x54, 0xEB);
 const QColor kLoginSide(0xFF, 0xFF, 0xFF);
 const QColor kLoginButton(0x2F, 0x54, 0xEB);
 const QColor kLoginError(0xF5, 0x3F, 0x3F);
+// The main window's left bar: the light tint of the default skin behind its dark
+// pictures (Resources.cmake, "geekblue"; skin/leftbar.css.in, darkText).
+const QColor kLeftBar(0xF0, 0xF5, 0xFF);
+// The pill of a consultation waiting less than a minute for its first answer
+// (modules/vorq_ui/tray/NoReplyBadge.cpp).
+const QColor kWaitingPill(0xF3, 0x3B, 0x50);
 // The sizes of the windows at 100 %; the program scales them by the screen's width.
 const QSize kLoginSize(770, 480);
 const QSize kMainSize(1564, 820);
+const QSize kMainMinimum(1275, 700);
 
 // Whether the size is the one at 100 % scaled by the factor, each side rounded apart.
 bool isScaled(const QSize& size, const QSize& base, double factor)
@@ -175,11 +183,36 @@ protected:
         return shown ? e2e::rectOf(main) : QRect();
     }
 
-    // Step 7: the main window closed as a window manager closes it; the logout leaves and
-    // the program ends by itself within its quit time, leaving nothing behind.
+    // Clicks the widget once the probe finds it visible; false (the step failed) when it does not.
+    bool clickWhenShown(const QString& stepName, const QString& name, const QString& text = QString(),
+                        const QString& className = QString())
+    {
+        QJsonObject widget;
+        if (!step(stepName, [&] {
+                widget = run->probe().widget(name, text, className);
+                return widget.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(widget).isEmpty();
+            }))
+            return false;
+        e2e::click(e2e::rectOf(widget).center());
+        return true;
+    }
+
+    // Step 7: the main window closed as a window manager closes it and "exit" chosen in the
+    // quit dialog; the logout leaves and the program ends by itself within its quit time,
+    // leaving nothing behind.
     void quitFromTheMainWindow()
     {
         e2e::pressKey(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(clickWhenShown("quit dialog", QString(), QStringLiteral("Exit program"),
+                                   QStringLiteral("QRadioButton")));
+        ASSERT_TRUE(step("exit chosen", [&] {
+            return run->probe()
+                .widget(QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton"))
+                .value(QStringLiteral("checked"))
+                .toBool();
+        }));
+        e2e::saveShot(e2e::grabScreen(), caseName() + QStringLiteral("-7-quit-dialog"));
+        ASSERT_TRUE(clickWhenShown("quit confirmed", QStringLiteral("confirmBtn")));
         ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == 1; }));
         int exitCode = -1;
         ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
@@ -211,9 +244,32 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return Json::Value();
     }();
     EXPECT_EQ(QStringLiteral("agent01"), QString::fromStdString(auth["from"]["pin"].asString()).toLower());
-    // At its default size.
-    EXPECT_TRUE(isScaled(main.size(), kMainSize, scale)) << main.width() << " x " << main.height();
-    e2e::saveShot(e2e::grabScreen(), caseName() + QStringLiteral("-2-main-window"));
+    // At its default size, each side falling to the minimum where the screen is smaller.
+    const QSize screen = e2e::grabScreen().size();
+    const QSize preferred(qRound(kMainSize.width() * scale), qRound(kMainSize.height() * scale));
+    const QSize expected(preferred.width() > screen.width() ? kMainMinimum.width() : kMainSize.width(),
+                         preferred.height() > screen.height() ? kMainMinimum.height() : kMainSize.height());
+    EXPECT_TRUE(isScaled(main.size(), expected, scale)) << main.width() << " x " << main.height();
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(main)) << "the main window leaves the screen";
+    // The day's three consultations waiting in the session list, once the login's sync
+    // brought them.
+    QRect rows[3];
+    ASSERT_TRUE(step("consultations listed", [&] {
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject row =
+                run->probe().row(QString::fromStdString(agent::consultationID("cust" + std::to_string(i + 1))));
+            rows[i] = row.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(row) : QRect();
+            if (rows[i].isEmpty())
+                return false;
+        }
+        return true;
+    }));
+    const QRect leftBar = e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")));
+    checkShot(QStringLiteral("2-main-window"), main,
+              {{leftBar, kLeftBar, 0.5},
+               {rows[0], kWaitingPill, 0.015},
+               {rows[1], kWaitingPill, 0.015},
+               {rows[2], kWaitingPill, 0.015}});
 
     quitFromTheMainWindow();
 }

@@ -170,11 +170,13 @@ QJsonObject Probe::ask(const QJsonObject& request, int timeoutMs)
     return QJsonDocument::fromJson(m_socket->readLine()).object();
 }
 
-QJsonObject Probe::widget(const QString& name, const QString& text)
+QJsonObject Probe::widget(const QString& name, const QString& text, const QString& className)
 {
     QJsonObject request{{QStringLiteral("op"), QStringLiteral("widget")}, {QStringLiteral("name"), name}};
     if (!text.isEmpty())
         request[QStringLiteral("text")] = text;
+    if (!className.isEmpty())
+        request[QStringLiteral("class")] = className;
     return ask(request);
 }
 

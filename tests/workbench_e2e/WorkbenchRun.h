@@ -59,8 +59,8 @@ public:
     bool connect(int timeoutMs);
     // The answer to one request; an empty object when none came.
     QJsonObject ask(const QJsonObject& request, int timeoutMs = 5000);
-    // The first visible widget with the object name (and text, when given).
-    QJsonObject widget(const QString& name, const QString& text = QString());
+    // The first visible widget with the object name (and text and class, when given).
+    QJsonObject widget(const QString& name, const QString& text = QString(), const QString& className = QString());
     QJsonArray windows();
     // The row of an item view (a session list's) whose node key is given.
     QJsonObject row(const QString& key);

@@ -58,6 +58,7 @@ QJsonObject describe(const QWidget* widget)
     answer[QStringLiteral("class")] = QString::fromLatin1(widget->metaObject()->className());
     answer[QStringLiteral("visible")] = widget->isVisible();
     answer[QStringLiteral("focus")] = widget->hasFocus();
+    answer[QStringLiteral("checked")] = widget->property("checked").toBool();
     answer[QStringLiteral("text")] = textOf(widget);
     answer[QStringLiteral("window")] = widget->window()->objectName();
     return answer;
