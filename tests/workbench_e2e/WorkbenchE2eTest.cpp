@@ -37,6 +37,8 @@ const QColor kLeftBar(0xF0, 0xF5, 0xFF);
 // The pill of a consultation waiting less than a minute for its first answer
 // (modules/vorq_ui/tray/NoReplyBadge.cpp).
 const QColor kWaitingPill(0xF3, 0x3B, 0x50);
+// The session list's selected row (modules/vorq_ui/reception/session/tree/SessionCell.cpp).
+const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
 // The sizes of the windows at 100 %; the program scales them by the screen's width.
 const QSize kLoginSize(770, 480);
 const QSize kMainSize(1564, 820);
@@ -270,6 +272,19 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                {rows[0], kWaitingPill, 0.015},
                {rows[1], kWaitingPill, 0.015},
                {rows[2], kWaitingPill, 0.015}});
+
+    // Step 3: cust1's row clicked, its chat opens: the chat head names cust1, and the row,
+    // the pointer gone from it, is the selected one.
+    e2e::click(rows[0].center());
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
+    QJsonObject head;
+    ASSERT_TRUE(step("chat head", [&] {
+        head = run->probe().widget(QString(), QStringLiteral("cust1"), QStringLiteral("QLabel"));
+        return head.value(QStringLiteral("visible")).toBool() &&
+               head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
+    }));
+    EXPECT_GT(e2e::rectOf(head).left(), rows[0].right()) << "the name is not in the chat beside the list";
+    checkShot(QStringLiteral("3-chat"), main, {{rows[0], kSelectedRow, 0.5}});
 
     quitFromTheMainWindow();
 }
