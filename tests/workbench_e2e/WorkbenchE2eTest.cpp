@@ -39,6 +39,8 @@ const QColor kLeftBar(0xF0, 0xF5, 0xFF);
 const QColor kWaitingPill(0xF3, 0x3B, 0x50);
 // The session list's selected row (modules/vorq_ui/reception/session/tree/SessionCell.cpp).
 const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
+// The message area's page, the program's reception package (webpages/common/chat.css, body).
+const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
 // The sizes of the windows at 100 %; the program scales them by the screen's width.
 const QSize kLoginSize(770, 480);
 const QSize kMainSize(1564, 820);
@@ -284,7 +286,15 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
     }));
     EXPECT_GT(e2e::rectOf(head).left(), rows[0].right()) << "the name is not in the chat beside the list";
-    checkShot(QStringLiteral("3-chat"), main, {{rows[0], kSelectedRow, 0.5}});
+    // The message area shows the reception page of the program's own package.
+    QJsonObject page;
+    ASSERT_TRUE(step("reception page", [&] {
+        page = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                            {QStringLiteral("script"), QStringLiteral("location.href")}});
+        return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String("/receptionHtml/index.html"));
+    }));
+    checkShot(QStringLiteral("3-chat"), main, {{rows[0], kSelectedRow, 0.5}, {e2e::rectOf(page), kReceptionPage, 0.5}});
 
     quitFromTheMainWindow();
 }

@@ -5,7 +5,9 @@
 //   {"op": "windows"}                          the visible top-level widgets
 //   {"op": "widget", "name": n, "text": t, "class": c}
 //                                              the first visible widget that matches
-//   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n
+//   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
+//                                              the first one, with "class"), the view
+//                                              described with the script's "result"
 //   {"op": "row", "key": k}                    the visible row of an item view whose
 //                                              Qt::UserRole data is k (the tree's node key)
 // Rectangles are in screen coordinates and in the top-level window's.
@@ -173,12 +175,12 @@ private:
                 return;
             }
             QPointer<QLocalSocket> asker = socket;
+            QJsonObject answer = describe(view);
             view->page()->runJavaScript(request.value(QStringLiteral("script")).toString(),
-                                        [asker](const QVariant& result) {
+                                        [asker, answer](const QVariant& result) mutable {
+                                            answer[QStringLiteral("result")] = QJsonValue::fromVariant(result);
                                             if (asker)
-                                                reply(asker, QJsonObject{{QStringLiteral("found"), true},
-                                                                         {QStringLiteral("result"),
-                                                                          QJsonValue::fromVariant(result)}});
+                                                reply(asker, answer);
                                         });
             return;
         }
