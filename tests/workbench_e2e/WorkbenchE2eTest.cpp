@@ -3,9 +3,11 @@
 // for what the screen and the stand-in show, takes a screenshot and checks its colours.
 #include "WorkbenchRun.h"
 
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,8 @@ const QColor kWaitingPill(0xF3, 0x3B, 0x50);
 const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
 // The message area's page, the program's reception package (webpages/common/chat.css, body).
 const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
+// A customer's message bubble on it (webpages/common/chat.css, .bubble).
+const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
 // The sizes of the windows at 100 %; the program scales them by the screen's width.
 const QSize kLoginSize(770, 480);
 const QSize kMainSize(1564, 820);
@@ -294,7 +298,27 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                                             {QStringLiteral("script"), QStringLiteral("location.href")}});
         return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String("/receptionHtml/index.html"));
     }));
-    checkShot(QStringLiteral("3-chat"), main, {{rows[0], kSelectedRow, 0.5}, {e2e::rectOf(page), kReceptionPage, 0.5}});
+    // The customer writes; the page shows the message.
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage("cust1", "cust1-parcel", "text", "Where is my parcel?", 0));
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(200, standIn.answerAs("/chat/script", exchange).status);
+    ASSERT_TRUE(step("customer message shown", [&] {
+        const QJsonObject text =
+            run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                         {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                         {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Where is my parcel?"));
+    }));
+    // Painted a moment after it is in the page: the customer's white bubble on the page.
+    const QRect messages = e2e::rectOf(page);
+    ASSERT_TRUE(step("customer message painted",
+                     [&] { return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= 0.01; }));
+    checkShot(QStringLiteral("3-chat"), main,
+              {{rows[0], kSelectedRow, 0.5}, {messages, kReceptionPage, 0.5}, {messages, kCustomerBubble, 0.01}});
 
     quitFromTheMainWindow();
 }
