@@ -219,7 +219,10 @@ protected:
                 .value(QStringLiteral("checked"))
                 .toBool();
         }));
-        e2e::saveShot(e2e::grabScreen(), caseName() + QStringLiteral("-7-quit-dialog"));
+        // Its confirm button in the skin's accent, over the main window.
+        const QRect confirm = e2e::rectOf(run->probe().widget(QStringLiteral("confirmBtn")));
+        checkShot(QStringLiteral("7-quit-dialog"), QRect(QPoint(0, 0), e2e::grabScreen().size()),
+                  {{confirm, kLoginButton, 0.5}});
         ASSERT_TRUE(clickWhenShown("quit confirmed", QStringLiteral("confirmBtn")));
         ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == 1; }));
         int exitCode = -1;
