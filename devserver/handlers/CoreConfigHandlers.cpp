@@ -49,6 +49,35 @@ private:
     std::map<std::string, int> m_delays;
 };
 
+// The configuration centre's values a script set (POST /config/script): {"clear": true,
+// "values": {"<configKey>": value}}; a key set there is answered with its value in place
+// of the built-in one.
+class ZuvoScript
+{
+public:
+    void script(const Json::Value& script)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (script["clear"].asBool())
+            m_values.clear();
+        const Json::Value& values = script["values"];
+        if (values.isObject()) {
+            for (const std::string& key : values.getMemberNames())
+                m_values[key] = values[key];
+        }
+    }
+    Json::Value valueOf(const std::string& key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_values.find(key);
+        return found == m_values.end() ? zuvoValue(key) : found->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, Json::Value> m_values;
+};
+
 } // namespace
 
 // The core's own requests: universal search, the configuration centre, the workbench
@@ -92,8 +121,18 @@ void installCoreConfigHandlers(DevServer& server)
         return Reply::body(body).after(searchScript->delayOf(keyword));
     });
 
-    server.handleFunction("getZuvoConfig", [](const Json::Value& body, const HttpExchange&) {
-        return HttpAnswer::json(gatewayAnswer("body", zuvoValue(body["configKey"].asString())));
+    auto zuvoScript = std::make_shared<ZuvoScript>();
+    server.route("POST", "/config/script", [zuvoScript](const HttpExchange& request) {
+        Json::Value script;
+        if (!parse(request.body, script) || !script.isObject())
+            return HttpAnswer::text("not a JSON object", 400);
+        zuvoScript->script(script);
+        Json::Value answer(Json::objectValue);
+        answer["code"] = 0;
+        return HttpAnswer::json(answer);
+    });
+    server.handleFunction("getZuvoConfig", [zuvoScript](const Json::Value& body, const HttpExchange&) {
+        return HttpAnswer::json(gatewayAnswer("body", zuvoScript->valueOf(body["configKey"].asString())));
     });
     server.handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&, const HttpExchange&) {
         Json::Value data(Json::objectValue);

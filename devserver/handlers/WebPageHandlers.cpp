@@ -265,7 +265,8 @@ std::string framesOf(const HttpExchange& request)
 // The web pages of the browser tests, on any host the browser asks its proxy for:
 // /web/calls.html and /web/callback.html call the page functions, /web/frame.html?src=
 // (and &src2=) frames other pages after one call of its own, /web/plain.html has a picture that is missing, /web/busy.html
-// stops answering once loaded, /web/mail.html is one big mail link; /web/headers
+// stops answering once loaded, /web/plugins.html is the plug-in list page of the agent's day, /web/mail.html is one
+// big mail link; /web/headers
 // echoes the request's headers, /web/cookies sets the login cookies, /web/download is
 // an attachment, /web/dropped closes the connection unanswered, /web/popup.html opens
 // /web/plain.html in a new window as it loads, and /json lists two debugging targets.
@@ -321,6 +322,10 @@ void installWebPageHandlers(DevServer& server)
     server.route("GET", "/web/listen.html", [](const HttpExchange&) { return html("listen", listenScript); });
     server.route("GET", "/web/plain.html", [](const HttpExchange& request) {
         return html("plain " + request.host, "<p>plain page</p><img src=\"/web/missing.png\">");
+    });
+    server.route("GET", "/web/plugins.html", [](const HttpExchange&) {
+        return html("plug-ins", "<h3>Plug-ins</h3><ul id=\"plugins\"><li>Order tools</li><li>Parcel tracking</li>"
+                                "</ul>");
     });
     server.route("GET", "/web/busy.html", [](const HttpExchange&) {
         return html("busy", "<script>window.onload = function () { setTimeout(function () { for (;;) {} }, 100); };"

@@ -1,14 +1,19 @@
-// scripts/run, the one command that runs the headless agent against the stand-in:
-// what the agent stored, the status it ends with, and that nothing it started is left
-// running, whether the agent ends, a step fails or the script is interrupted.
+// scripts/run, the one command that runs the workbench against the stand-in: with
+// --headless, what the agent stored, the status it ends with, and that nothing it
+// started is left running, whether the agent ends, a step fails or the script is
+// interrupted; without, the windowed program on the display (RunScriptWindows, under a
+// virtual X server) and what keeps it from starting.
+#include "WorkbenchRun.h"
 #include "agent/AgentKit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -94,13 +99,13 @@ protected:
 
     // A build folder of the case's own: each program the built one, missing, or a
     // shell script with the given body.
-    QString buildWith(const char* devserver, const char* agent)
+    QString buildWith(const char* devserver, const char* agent, const char* workbench = kBuiltProgram)
     {
         const QString build = m_dir.filePath(QStringLiteral("build%1").arg(++m_builds));
         const QString bin = build + QStringLiteral("/bin/");
         EXPECT_TRUE(QDir().mkpath(bin));
-        const std::pair<const char*, const char*> programs[] = {{"vorq_devserver", devserver},
-                                                                {"vorq_agent_demo", agent}};
+        const std::pair<const char*, const char*> programs[] = {
+            {"vorq_devserver", devserver}, {"vorq_agent_demo", agent}, {"kiv_tallo_workbench", workbench}};
         for (const auto& [name, body] : programs) {
             const QString path = bin + QLatin1String(name);
             if (body == kMissingProgram)
@@ -118,17 +123,24 @@ protected:
         return build;
     }
 
-    void start(QProcess& process, const QStringList& args, const QString& build, const QStringList& env = {})
+    // env: settings "NAME=value"; "NAME=" takes the variable away.
+    void start(QProcess& process, const QStringList& args, const QString& build, const QStringList& env = {},
+               bool headless = true)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VORQ_BUILD_DIR"), build);
         environment.insert(QStringLiteral("TMPDIR"), m_tmp);
-        for (const QString& setting : env)
-            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        for (const QString& setting : env) {
+            const QString name = setting.section(QLatin1Char('='), 0, 0);
+            const QString value = setting.section(QLatin1Char('='), 1);
+            if (value.isEmpty())
+                environment.remove(name);
+            else
+                environment.insert(name, value);
+        }
         process.setProcessEnvironment(environment);
         DefaultSignals byDefault;
-        // The headless agent, also once the windowed program is what runs by default.
-        process.start(kScript, QStringList{QStringLiteral("--headless")} + args);
+        process.start(kScript, (headless ? QStringList{QStringLiteral("--headless")} : QStringList()) + args);
     }
 
     static Outcome finish(QProcess& process, std::string outSoFar = {})
@@ -146,10 +158,10 @@ protected:
         return outcome;
     }
 
-    Outcome run(const QStringList& args, const QString& build, const QStringList& env = {})
+    Outcome run(const QStringList& args, const QString& build, const QStringList& env = {}, bool headless = true)
     {
         QProcess process;
-        start(process, args, build, env);
+        start(process, args, build, env, headless);
         return finish(process);
     }
 
@@ -320,6 +332,144 @@ TEST_F(RunScript, AnInterruptStopsTheAgentAndTheStandIn)
         }
         EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
         EXPECT_TRUE(inTmp(QStringLiteral("vorq-agent.*")).isEmpty()) << "an empty data folder is kept";
+    }
+}
+
+TEST_F(RunScript, AWindowedRunThatCannotStartSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        QStringList env;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"no display", {}, {QStringLiteral("DISPLAY="), QStringLiteral("WAYLAND_DISPLAY=")}, 1,
+         "no display (DISPLAY is not set)"},
+        {"a Wayland desktop without XWayland",
+         {},
+         {QStringLiteral("DISPLAY="), QStringLiteral("WAYLAND_DISPLAY=wayland-0")},
+         1, "no XWayland display"},
+        {"an option the windowed run does not take", {QStringLiteral("--fast")}, {QStringLiteral("DISPLAY=:99")}, 2,
+         "usage: scripts/run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(QStringList{QStringLiteral("--no-build")} + c.args, kBuilt, c.env, false);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(QProcess::NormalExit, outcome.exitStatus);
+        EXPECT_EQ(c.status, outcome.exitCode);
+        EXPECT_TRUE(contains(outcome.err, c.says)) << outcome.err;
+        // Nothing was started.
+        EXPECT_EQ(0, pidOf(outcome.out, "stand-in")) << outcome.out;
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-*")).isEmpty());
+    }
+    // The way out that the refusal names.
+    const Outcome noDisplay = run({QStringLiteral("--no-build")}, kBuilt, cases[0].env, false);
+    EXPECT_TRUE(contains(noDisplay.err, "scripts/run --headless")) << noDisplay.err;
+}
+
+TEST_F(RunScript, AWindowedRunEndsWithTheWorkbenchsStatusAndStopsTheStandIn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* agent;
+        const char* workbench;
+        int status;
+        std::string says;
+    };
+    // Under a display that is named but absent; the programs in the workbench's place
+    // need none.
+    const Case cases[] = {
+        {"a workbench that fails", kBuiltProgram, "exit 5", 5, "the workbench ended with status 5"},
+        {"a run that cannot be prepared", "exit 3", "exit 0", 1, "preparing the run failed (status 3)"},
+        {"a workbench not built", kBuiltProgram, kMissingProgram, 1, "bin/kiv_tallo_workbench is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run({QStringLiteral("--no-build")}, buildWith(kBuiltProgram, c.agent, c.workbench),
+                                    {QStringLiteral("DISPLAY=:97"), QStringLiteral("WAYLAND_DISPLAY=")}, false);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(QProcess::NormalExit, outcome.exitStatus);
+        EXPECT_EQ(c.status, outcome.exitCode);
+        EXPECT_TRUE(contains(outcome.out + outcome.err, c.says)) << outcome.out << outcome.err;
+        if (const pid_t standIn = pidOf(outcome.out, "stand-in")) {
+            EXPECT_TRUE(gone(standIn));
+        }
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+    }
+}
+
+// Under a virtual X server (the CTest entry vorq_scripts_windows).
+TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsEverything)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs under xvfb-run";
+    const QStringList engine{QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"),
+                             QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"),
+                             QStringLiteral("QT_QPA_PLATFORM=")};
+    // On a Wayland desktop the workbench goes through XWayland, on Qt's X11 platform.
+    struct Case
+    {
+        const char* name;
+        QStringList env;
+        std::string says;
+        bool xcb;
+    };
+    const Case cases[] = {
+        {"an X desktop", {QStringLiteral("WAYLAND_DISPLAY="), QStringLiteral("XDG_SESSION_TYPE=x11")},
+         "log in as Agent01 with any password", false},
+        {"a Wayland desktop",
+         {QStringLiteral("WAYLAND_DISPLAY=vorq-none-0"), QStringLiteral("XDG_SESSION_TYPE=wayland")},
+         "QT_QPA_PLATFORM=xcb", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        start(process, {QStringLiteral("--no-build")}, kBuilt, engine + c.env, false);
+        std::string out;
+        while (!contains(out, "workbench started") && process.waitForReadyRead(60000))
+            out += process.readAllStandardOutput().toStdString();
+        const pid_t workbench = pidOf(out, "workbench");
+        ASSERT_GT(workbench, 0) << out << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(contains(out, c.says)) << out;
+        EXPECT_TRUE(contains(out, "/logs/log.log")) << out;
+        QElapsedTimer clock;
+        clock.start();
+        const auto loginWindow = [workbench] { return e2e::mappedWindows(workbench, QStringLiteral("^LoginDlg")); };
+        while (loginWindow().isEmpty() && clock.elapsed() < 60000)
+            QThread::msleep(200);
+        EXPECT_FALSE(loginWindow().isEmpty()) << "the login window was not mapped";
+        // Read once the program runs: before its exec the child is a copy of the script.
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(workbench));
+        ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+        EXPECT_EQ(c.xcb, environ.readAll().split('\0').contains("QT_QPA_PLATFORM=xcb"));
+        // Its helpers (the web engine's) are in its session by now.
+        EXPECT_FALSE(e2e::processesOfSession(workbench).empty());
+
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const Outcome outcome = finish(process, out);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(QProcess::CrashExit, outcome.exitStatus);
+        EXPECT_EQ(SIGINT, outcome.exitCode);
+        EXPECT_TRUE(contains(outcome.err, "interrupted (INT), stopping the workbench and the stand-in")) << outcome.err;
+        const pid_t standIn = pidOf(outcome.out, "stand-in");
+        ASSERT_GT(standIn, 0);
+        EXPECT_TRUE(gone(standIn));
+        EXPECT_TRUE(gone(workbench));
+        const std::vector<long long> left = e2e::processesOfSession(workbench);
+        EXPECT_TRUE(left.empty()) << left.size() << " processes of the workbench left";
+        for (long long pid : left)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        EXPECT_TRUE(inTmp(QStringLiteral("vorq-run.*")).isEmpty());
+        // The run's files are kept, the override file among them.
+        const QStringList kept = inTmp(QStringLiteral("vorq-agent.*"));
+        ASSERT_EQ(1, kept.size());
+        const QString folder = m_tmp + QLatin1Char('/') + kept.front();
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/app/config/vorq_tester.ini")));
+        QDir(folder).removeRecursively();
     }
 }
 

@@ -576,8 +576,24 @@ Json::Value dayScript(u64 now, const CoreConfig& config)
     addStep(steps, "/user/script", parsed(R"({"clear": true,
         "labels": [{"labelId": "11", "name": "Colleagues", "seq": 1, "attr": 0, "ver": 1}], "labelsVer": 1,
         "rosters": {"11": [{"app": "vi.ridiru", "pin": "colleague01", "note": "returns desk"}]},
-        "cards": [{"app": "vi.ridiru", "pin": "colleague01", "nickname": "Colleague One"}],
-        "statuses": [{"uid": "colleague01", "app": "vi.ridiru", "inf": 1, "ct": 1}]})"));
+        "cards": [{"app": "vi.ridiru", "pin": "colleague01", "nickname": "Colleague One"},
+                  {"app": "vi.ridiru", "pin": "colleague02", "nickname": "Colleague Two"}],
+        "statuses": [{"uid": "colleague01", "app": "vi.ridiru", "inf": 1, "ct": 1},
+                     {"uid": "colleague02", "app": "vi.ridiru", "inf": 1, "ct": 1}],
+        "org": {"group": [{"groupid": 11, "groupname": "After-sales",
+                           "users": [{"pin": "colleague01", "nickname": "Colleague One"},
+                                     {"pin": "colleague02", "nickname": "Colleague Two"}]}]}})"));
+    // Where a consultation may go besides the organisation's agents: a partner shop's
+    // skill groups.
+    addStep(steps, "/waiter/script", parsed(R"({"transferGroups": {"code": 1, "msg": "ok",
+        "mall": [{"appId": "vi.ridiru", "venderId": "20001", "venderName": "Parcel partner",
+                  "groupInfo": [{"appId": "vi.partner", "id": 301, "name": "Returns desk", "status": 1},
+                                {"appId": "vi.partner", "id": 302, "name": "Invoices", "status": 1}]}]}})"));
+    // The plug-in list page, a page of the stand-in's.
+    Json::Value listConfig = parsed(R"({"values": {"plugin_list_config": {"pluginListSwitch": true, "grayScale": 100,
+        "whiteList": [], "blackList": []}}})");
+    listConfig["values"]["plugin_list_config"]["pluginListUrl"] = config.fileServiceUrl + "/web/plugins.html";
+    addStep(steps, "/config/script", listConfig);
     // One sound web package, and two that must be refused.
     addStep(steps, "/plugin/script", parsed(R"({"packages": {
         "reception": {"moduleName": "reception", "resourceVersion": "3.3.0",

@@ -1,7 +1,10 @@
 // A headless agent against a running stand-in, printing what the core reports:
 //   vorq_agent_demo --ports-file <path> [--data <folder>] [--pin <account>]
+//   vorq_agent_demo --ports-file <path> --prepare <application folder>
 // The ports file is the one vorq_devserver writes (--ports-file). The password comes
-// from VORQ_AGENT_PASSWORD; the stand-in takes any.
+// from VORQ_AGENT_PASSWORD; the stand-in takes any. --prepare only writes the override
+// file into the application folder and gives the stand-in its day, for the workbench
+// program to run against it.
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 
@@ -17,6 +20,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/WaiterToolTypes.h"
+#include "vorq_network/HttpClient.h"
 
 #include <log4cplus/loglevel.h>
 
@@ -123,6 +127,7 @@ struct Options
     std::string portsFile;
     std::string folder;
     std::string pin = "Agent01";
+    std::string prepare;
 };
 
 bool parse(const QStringList& args, Options& options)
@@ -135,10 +140,63 @@ bool parse(const QStringList& args, Options& options)
             options.folder = args[++i].toStdString();
         else if (args[i] == QLatin1String("--pin") && hasValue)
             options.pin = args[++i].toStdString();
+        else if (args[i] == QLatin1String("--prepare") && hasValue)
+            options.prepare = args[++i].toStdString();
         else
             return false;
     }
-    return !options.portsFile.empty();
+    return !options.portsFile.empty() && !(options.prepare.size() && options.folder.size());
+}
+
+// Posts the day's steps one after the other, each once the one before was taken; done
+// gets whether all were.
+void giveDay(const std::string& http, std::shared_ptr<const Json::Value> day, Json::ArrayIndex next,
+             std::function<void(bool)> done)
+{
+    if (next >= day->size()) {
+        done(true);
+        return;
+    }
+    const Json::Value& step = (*day)[next];
+    agent::postToStandIn(http, step["path"].asString(), step["body"], [http, day, next, done](bool ok, Json::Value) {
+        if (!ok) {
+            say("! the stand-in did not take " + (*day)[next]["path"].asString());
+            done(false);
+            return;
+        }
+        giveDay(http, day, next + 1, done);
+    });
+}
+
+// The override file in the application folder and the stand-in's day, for the workbench
+// program; the exit code.
+int prepare(QCoreApplication& app, const std::string& appFolder, const agent::StandInPorts& ports)
+{
+    MainQueue::startQueue();
+    if (!agent::writeTesterFile(appFolder, ports, "info", agent::CoreTimings())) {
+        std::fprintf(stderr, "vorq_agent_demo: cannot write the override file under %s\n", appFolder.c_str());
+        return 1;
+    }
+    CoreConfig config;
+    std::string version = "1.0.0";
+    if (!TesterConfig::apply(appFolder, config, version)) {
+        std::fprintf(stderr, "vorq_agent_demo: the override file under %s was not read\n", appFolder.c_str());
+        return 1;
+    }
+    say("> override file: " + TesterConfig::filePath(appFolder));
+    HttpClient::curlGlobalInit();
+    auto day = std::make_shared<const Json::Value>(agent::dayScript(TimeCorrector::currentTimestamp(), config));
+    giveDay(ports.httpBase(), day, 0, [](bool ok) {
+        if (ok)
+            say("> the stand-in has its day: three consultations waiting (cust1, cust2, cust3), a chat, a customer "
+                "group, quick replies, colleagues to transfer to, notices");
+        QCoreApplication::exit(ok ? 0 : 1);
+    });
+    QTimer::singleShot(kStepTimeoutMs, [] {
+        say("! gave up waiting for the stand-in to take its day");
+        QCoreApplication::exit(1);
+    });
+    return app.exec();
 }
 
 } // namespace
@@ -148,7 +206,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Options options;
     if (!parse(app.arguments(), options)) {
-        std::fprintf(stderr, "usage: vorq_agent_demo --ports-file <path> [--data <folder>] [--pin <account>]\n");
+        std::fprintf(stderr, "usage: vorq_agent_demo --ports-file <path> [--data <folder>] [--pin <account>]\n"
+                             "       vorq_agent_demo --ports-file <path> --prepare <application folder>\n");
         return 2;
     }
     agent::StandInPorts ports;
@@ -157,6 +216,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vorq_agent_demo: %s\n", error.c_str());
         return 1;
     }
+    if (!options.prepare.empty())
+        return prepare(app, options.prepare, ports);
     if (options.folder.empty())
         options.folder = QDir::temp().filePath(QStringLiteral("vorq_agent_demo")).toStdString();
     // The application folder holds the override file; the data root the user's files.

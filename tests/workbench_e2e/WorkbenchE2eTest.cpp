@@ -1,0 +1,356 @@
+// The real workbench program, started as an agent starts it against the stand-in of
+// this process and driven through the X server as a person drives it: each step waits
+// for what the screen and the stand-in show, takes a screenshot and checks its colours.
+#include "WorkbenchRun.h"
+
+#include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QJsonDocument>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const int kStepTimeoutMs = 30000;
+// The program's quit time-out (MainWindow::quitTimeoutMs) and 5 s for its tear-down (the web engine's end).
+const int kQuitTimeoutMs = 5000 + 5000;
+
+// The colours the steps look for, from the skin (modules/vorq_ui_base/resources): the
+// login window's left frame and right side (css/default/login.css, #leftFrame and
+// #rightFrame), the login button in the accent of the default skin, "geekblue"
+// (Resources.cmake; skin/login.css.in), and the login error's text
+// (css/default/login.css, QLabel#loginErrorLabel).
+const QColor kLoginFrame(0x2F, 0x54, 0xEB);
+const QColor kLoginSide(0xFF, 0xFF, 0xFF);
+const QColor kLoginButton(0x2F, 0x54, 0xEB);
+const QColor kLoginError(0xF5, 0x3F, 0x3F);
+// The main window's left bar: the light tint of the default skin behind its dark
+// pictures (Resources.cmake, "geekblue"; skin/leftbar.css.in, darkText).
+const QColor kLeftBar(0xF0, 0xF5, 0xFF);
+// The pill of a consultation waiting less than a minute for its first answer
+// (modules/vorq_ui/tray/NoReplyBadge.cpp).
+const QColor kWaitingPill(0xF3, 0x3B, 0x50);
+// The session list's selected row (modules/vorq_ui/reception/session/tree/SessionCell.cpp).
+const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
+// The message area's page, the program's reception package (webpages/common/chat.css, body).
+const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
+// A customer's message bubble on it (webpages/common/chat.css, .bubble).
+const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
+// The sizes of the windows at 100 %; the program scales them by the screen's width.
+const QSize kLoginSize(770, 480);
+const QSize kMainSize(1564, 820);
+const QSize kMainMinimum(1275, 700);
+
+// Whether the size is the one at 100 % scaled by the factor, each side rounded apart.
+bool isScaled(const QSize& size, const QSize& base, double factor)
+{
+    return qAbs(size.width() - base.width() * factor) <= 1 && qAbs(size.height() - base.height() * factor) <= 1;
+}
+
+std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
+{
+    std::size_t count = 0;
+    for (const Json::Value& packet : standIn.received())
+        count += packet["type"].asString() == type;
+    return count;
+}
+
+class WorkbenchE2e : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_windowManager = std::make_unique<e2e::WindowManager>(); }
+    static void TearDownTestSuite() { s_windowManager.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
+        ASSERT_TRUE(standIn.start());
+        run = std::make_unique<e2e::WorkbenchRun>(standIn);
+        ASSERT_TRUE(run->error().empty()) << run->error();
+        ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            e2e::saveLog(*run, caseName() + "-failed");
+        run.reset();
+        standIn.stop();
+    }
+
+    static QString caseName()
+    {
+        return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+
+    // Waits for the step's condition; on a time-out the screen and the log are kept
+    // under the step's name and the step fails.
+    bool step(const QString& name, const std::function<bool()>& holds, int timeoutMs = kStepTimeoutMs)
+    {
+        if (testsupport::pumpUntil(holds, timeoutMs))
+            return true;
+        failStep(name);
+        return false;
+    }
+
+    void failStep(const QString& name)
+    {
+        const QString failed = caseName() + "-" + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + "-failed";
+        e2e::saveShot(e2e::grabScreen(), failed);
+        e2e::saveLog(*run, failed);
+        ADD_FAILURE() << "step \"" << name.toStdString() << "\" did not get there; see " << failed.toStdString();
+    }
+
+    // A colour a screenshot must show: at least the share of the rectangle's pixels.
+    struct Colour
+    {
+        QRect rect;
+        QColor colour;
+        double share;
+    };
+
+    // The screenshot of the step, checked: each colour covers its share, and the window's
+    // rectangle is no flat colour (a blank, black or missing window).
+    void checkShot(const QString& name, const QRect& window, std::initializer_list<Colour> colours)
+    {
+        const QImage screen = e2e::grabScreen();
+        const QString path = e2e::saveShot(screen, caseName() + "-" + name);
+        ASSERT_FALSE(screen.isNull()) << "no capture of " << name.toStdString();
+        for (const Colour& colour : colours) {
+            EXPECT_TRUE(window.contains(colour.rect)) << path.toStdString();
+            EXPECT_GE(e2e::shareOf(screen, colour.rect, colour.colour), colour.share)
+                << colour.colour.name().toStdString() << " in " << path.toStdString();
+        }
+        EXPECT_LT(e2e::commonestShare(screen, window), 0.9) << "a flat capture: " << path.toStdString();
+    }
+
+    // Step 1: the login window mapped at its size, with the keyboard focus.
+    QRect loginWindowShown(const QString& shot)
+    {
+        QJsonObject login;
+        unsigned long focused = 0;
+        QRect placed;
+        const bool shown = step("login window", [&] {
+            login = run->probe().window(QStringLiteral("LoginDlg"));
+            focused = e2e::focusedWindow();
+            // Placed by the window manager: the X server has it where it had it a moment ago.
+            // (The program's own idea of its place may lag behind; the test goes by the server.)
+            const QRect before = placed;
+            placed = e2e::rectOf(login);
+            return !login.isEmpty() && login.value(QStringLiteral("active")).toBool() &&
+                   focused == login.value(QStringLiteral("winId")).toString().toULong() && !placed.isEmpty() &&
+                   placed == before;
+        });
+        if (!shown) {
+            ADD_FAILURE() << "the window: " << QJsonDocument(login).toJson(QJsonDocument::Compact).toStdString()
+                          << "; focus on " << focused << "; placed at " << placed.x() << "," << placed.y();
+            return QRect();
+        }
+        const QRect rect = e2e::rectOf(login);
+        // The program's scale steps are quarters.
+        scale = qRound(rect.width() * 4.0 / kLoginSize.width()) / 4.0;
+        EXPECT_TRUE(isScaled(rect.size(), kLoginSize, scale)) << rect.width() << " x " << rect.height();
+        // The button the agent presses is in the skin's accent.
+        const QRect button = e2e::rectOf(run->probe().widget(QStringLiteral("loginButton")));
+        checkShot(shot, rect, {{rect, kLoginFrame, 0.35}, {rect, kLoginSide, 0.3}, {button, kLoginButton, 0.6}});
+        return rect;
+    }
+
+    // Logs in through the login window, Enter in the password field; a wait that fails
+    // fails the case, its screen and log kept under its name.
+    bool logIn(const QString& account, const QString& password)
+    {
+        const QString failed = run->typeLogin(account, password);
+        if (!failed.isEmpty()) {
+            failStep(failed);
+            return false;
+        }
+        e2e::pressKey(QStringLiteral("Return"));
+        return true;
+    }
+
+    // Step 2: after the auth packet, the login window gone and the main window mapped.
+    QRect mainWindowShown(std::size_t auths)
+    {
+        if (!step("auth packet", [&] { return packetsOf(standIn, "auth") >= auths; }))
+            return QRect();
+        QJsonObject main;
+        const bool shown = step("main window", [&] {
+            main = run->probe().window(QStringLiteral("MainWindow"));
+            return run->probe().window(QStringLiteral("LoginDlg")).isEmpty() && !main.isEmpty();
+        });
+        return shown ? e2e::rectOf(main) : QRect();
+    }
+
+    // Clicks the widget once the probe finds it visible; false (the step failed) when it does not.
+    bool clickWhenShown(const QString& stepName, const QString& name, const QString& text = QString(),
+                        const QString& className = QString())
+    {
+        QJsonObject widget;
+        if (!step(stepName, [&] {
+                widget = run->probe().widget(name, text, className);
+                return widget.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(widget).isEmpty();
+            }))
+            return false;
+        e2e::click(e2e::rectOf(widget).center());
+        return true;
+    }
+
+    // Step 7: the main window closed as a window manager closes it and "exit" chosen in the
+    // quit dialog; the logout leaves and the program ends by itself within its quit time,
+    // leaving nothing behind.
+    void quitFromTheMainWindow()
+    {
+        e2e::pressKey(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(clickWhenShown("quit dialog", QString(), QStringLiteral("Exit program"),
+                                   QStringLiteral("QRadioButton")));
+        ASSERT_TRUE(step("exit chosen", [&] {
+            return run->probe()
+                .widget(QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton"))
+                .value(QStringLiteral("checked"))
+                .toBool();
+        }));
+        // Its confirm button in the skin's accent, over the main window.
+        const QRect confirm = e2e::rectOf(run->probe().widget(QStringLiteral("confirmBtn")));
+        checkShot(QStringLiteral("7-quit-dialog"), QRect(QPoint(0, 0), e2e::grabScreen().size()),
+                  {{confirm, kLoginButton, 0.5}});
+        ASSERT_TRUE(clickWhenShown("quit confirmed", QStringLiteral("confirmBtn")));
+        ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == 1; }));
+        int exitCode = -1;
+        ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
+        EXPECT_EQ(0, exitCode);
+        EXPECT_TRUE(step("nothing left", [&] { return run->leftovers().empty(); }, 5000));
+    }
+
+    devserver::DevServer standIn;
+    std::unique_ptr<e2e::WorkbenchRun> run;
+    // The program's scale of its windows, read from the login window.
+    double scale = 1;
+    static std::unique_ptr<e2e::WindowManager> s_windowManager;
+};
+
+std::unique_ptr<e2e::WindowManager> WorkbenchE2e::s_windowManager;
+
+TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
+{
+    const QRect login = loginWindowShown(QStringLiteral("1-login"));
+    ASSERT_FALSE(login.isEmpty());
+
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")));
+    const QRect main = mainWindowShown(1);
+    ASSERT_FALSE(main.isEmpty());
+    const Json::Value auth = [&] {
+        for (const Json::Value& packet : standIn.received())
+            if (packet["type"].asString() == "auth")
+                return packet;
+        return Json::Value();
+    }();
+    EXPECT_EQ(QStringLiteral("agent01"), QString::fromStdString(auth["from"]["pin"].asString()).toLower());
+    // At its default size, each side falling to the minimum where the screen is smaller.
+    const QSize screen = e2e::grabScreen().size();
+    const QSize preferred(qRound(kMainSize.width() * scale), qRound(kMainSize.height() * scale));
+    const QSize expected(preferred.width() > screen.width() ? kMainMinimum.width() : kMainSize.width(),
+                         preferred.height() > screen.height() ? kMainMinimum.height() : kMainSize.height());
+    EXPECT_TRUE(isScaled(main.size(), expected, scale)) << main.width() << " x " << main.height();
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(main)) << "the main window leaves the screen";
+    // The day's three consultations waiting in the session list, once the login's sync
+    // brought them.
+    QRect rows[3];
+    ASSERT_TRUE(step("consultations listed", [&] {
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject row =
+                run->probe().row(QString::fromStdString(agent::consultationID("cust" + std::to_string(i + 1))));
+            rows[i] = row.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(row) : QRect();
+            if (rows[i].isEmpty())
+                return false;
+        }
+        return true;
+    }));
+    const QRect leftBar = e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")));
+    checkShot(QStringLiteral("2-main-window"), main,
+              {{leftBar, kLeftBar, 0.5},
+               {rows[0], kWaitingPill, 0.015},
+               {rows[1], kWaitingPill, 0.015},
+               {rows[2], kWaitingPill, 0.015}});
+
+    // Step 3: cust1's row clicked, its chat opens: the chat head names cust1, and the row,
+    // the pointer gone from it, is the selected one.
+    e2e::click(rows[0].center());
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
+    QJsonObject head;
+    ASSERT_TRUE(step("chat head", [&] {
+        head = run->probe().widget(QString(), QStringLiteral("cust1"), QStringLiteral("QLabel"));
+        return head.value(QStringLiteral("visible")).toBool() &&
+               head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
+    }));
+    EXPECT_GT(e2e::rectOf(head).left(), rows[0].right()) << "the name is not in the chat beside the list";
+    // The message area shows the reception page of the program's own package.
+    QJsonObject page;
+    ASSERT_TRUE(step("reception page", [&] {
+        page = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                            {QStringLiteral("script"), QStringLiteral("location.href")}});
+        return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String("/receptionHtml/index.html"));
+    }));
+    // The customer writes; the page shows the message.
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage("cust1", "cust1-parcel", "text", "Where is my parcel?", 0));
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(200, standIn.answerAs("/chat/script", exchange).status);
+    ASSERT_TRUE(step("customer message shown", [&] {
+        const QJsonObject text =
+            run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                         {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                         {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Where is my parcel?"));
+    }));
+    // Painted a moment after it is in the page: the customer's white bubble on the page.
+    const QRect messages = e2e::rectOf(page);
+    ASSERT_TRUE(step("customer message painted",
+                     [&] { return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= 0.01; }));
+    checkShot(QStringLiteral("3-chat"), main,
+              {{rows[0], kSelectedRow, 0.5}, {messages, kReceptionPage, 0.5}, {messages, kCustomerBubble, 0.01}});
+
+    quitFromTheMainWindow();
+}
+
+TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
+{
+    // The first login is refused with -87; the stand-in's own answer takes the next.
+    const devserver::PacketHandler accept = standIn.handlerOf("auth");
+    auto refusals = std::make_shared<std::atomic<int>>(0);
+    standIn.handle("auth", [accept, refusals](const Json::Value& request) {
+        if ((*refusals)++ == 0)
+            return devserver::Reply::failure(-87, "The login timed out, please try again", "auth_result");
+        return accept(request);
+    });
+    ASSERT_FALSE(loginWindowShown(QStringLiteral("refused-1-login")).isEmpty());
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("first-try")));
+    QJsonObject error;
+    ASSERT_TRUE(step("refusal shown", [&] {
+        error = run->probe().widget(QStringLiteral("loginErrorLabel"));
+        return error.value(QStringLiteral("visible")).toBool();
+    }));
+    EXPECT_EQ("The login timed out, please try again", error.value(QStringLiteral("text")).toString().toStdString());
+    const QRect login = e2e::rectOf(run->probe().window(QStringLiteral("LoginDlg")));
+    checkShot(QStringLiteral("refused-2-error"), login, {{e2e::rectOf(error), kLoginError, 0.01}});
+
+    ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("second-try")));
+    ASSERT_FALSE(mainWindowShown(2).isEmpty());
+    EXPECT_EQ(2, *refusals);
+    quitFromTheMainWindow();
+}
+
+} // namespace

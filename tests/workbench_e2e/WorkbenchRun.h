@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLocalSocket;
+
+namespace devserver {
+class DevServer;
+}
+
+// The real workbench program as an agent starts it, against a stand-in of the test's
+// process, on the X server of the test: driven through that server only (xdotool), seen
+// through the probe plug-in loaded into it and through screenshots.
+namespace e2e {
+
+// Runs xdotool with the arguments; its output, or a null string when it failed.
+QString xdotool(const QStringList& arguments);
+void click(const QPoint& at);
+void typeText(const QString& text);
+void pressKey(const QString& key);
+// The X window that has the keyboard focus; 0 when none or unknown.
+unsigned long focusedWindow();
+// The mapped X windows of the process whose names match the pattern (a regular
+// expression), one id a line; empty when none.
+QString mappedWindows(long long pid, const QString& namePattern);
+// The processes of the session still there, zombies not counted.
+std::vector<long long> processesOfSession(long long session);
+
+// openbox on the test's display, once it has taken the screen; stopped on destruction.
+class WindowManager
+{
+public:
+    WindowManager();
+    ~WindowManager();
+    bool running() const { return m_running; }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
+// The probe's answers (tests/workbench_e2e/probe).
+class Probe
+{
+public:
+    explicit Probe(QString socketName);
+    ~Probe();
+    // Connects once the program listens; false when it does not within the time.
+    bool connect(int timeoutMs);
+    // The answer to one request; an empty object when none came.
+    QJsonObject ask(const QJsonObject& request, int timeoutMs = 5000);
+    // The first visible widget with the object name (and text and class, when given).
+    QJsonObject widget(const QString& name, const QString& text = QString(), const QString& className = QString());
+    QJsonArray windows();
+    // The row of an item view (a session list's) whose node key is given.
+    QJsonObject row(const QString& key);
+    // The visible top-level window of the object name; empty when none.
+    QJsonObject window(const QString& name);
+
+private:
+    QString m_name;
+    std::unique_ptr<QLocalSocket> m_socket;
+};
+
+// Where the widget the probe described is on the screen: its place in its top-level
+// window, the window where the X server has it; empty when the server knows no window.
+QRect rectOf(const QJsonObject& widget);
+// The window's rectangle on the screen as the X server has it.
+QRect xGeometry(unsigned long window);
+
+// The prepared application folder, the stand-in's day and the program.
+class WorkbenchRun
+{
+public:
+    explicit WorkbenchRun(devserver::DevServer& standIn);
+    ~WorkbenchRun();
+    // What failed while preparing; empty when ready.
+    const std::string& error() const { return m_error; }
+
+    // Starts the program in a session of its own (its pid is the session's id).
+    bool launch();
+    // Launches it and connects the probe.
+    bool start(int timeoutMs = 60000);
+    // Types the account and the password into the login window's fields as a person
+    // does: a field is typed into once it has the focus and left once it shows what was
+    // typed. Empty when done, else the wait that failed.
+    QString typeLogin(const QString& account, const QString& password, int timeoutMs = 10000);
+    Probe& probe() { return *m_probe; }
+    long long pid() const { return m_pid; }
+    bool waitExit(int timeoutMs, int& exitCode);
+    // Processes of the program's session still there (the web engine's helpers included).
+    std::vector<long long> leftovers() const;
+    QString logPath() const;
+    QString folder() const { return m_dir.path(); }
+
+private:
+    devserver::DevServer& m_standIn;
+    QTemporaryDir m_dir;
+    std::string m_error;
+    QProcess m_process;
+    long long m_pid = 0;
+    std::unique_ptr<Probe> m_probe;
+};
+
+// The whole screen, through the test's own connection to the X server.
+QImage grabScreen();
+// The share of the rectangle's pixels within the tolerance of the colour.
+double shareOf(const QImage& image, const QRect& rect, const QColor& colour, int tolerance = 6);
+// The share of the most frequent colour in the rectangle: near 1 for a flat capture.
+double commonestShare(const QImage& image, const QRect& rect);
+// Saves <screenshots>/<name>.png; its path. The folder is <build>/screenshots/workbench_e2e,
+// or VORQ_E2E_SCREENSHOTS for copies run side by side.
+QString saveShot(const QImage& image, const QString& name);
+// Copies the program's log next to the screenshots as <name>.log.
+void saveLog(const WorkbenchRun& run, const QString& name);
+
+} // namespace e2e

@@ -1,0 +1,208 @@
+// A test-only plug-in loaded into the workbench program through QT_QPA_GENERIC_PLUGINS
+// ("vorqprobe:<local socket name>") and QT_PLUGIN_PATH. It listens on the socket the test
+// named and answers one JSON object per line, so that the test knows where to click
+// without a hook in the program:
+//   {"op": "windows"}                          the visible top-level widgets
+//   {"op": "widget", "name": n, "text": t, "class": c}
+//                                              the first visible widget that matches
+//   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
+//                                              the first one, with "class"), the view
+//                                              described with the script's "result"
+//   {"op": "row", "key": k}                    the visible row of an item view whose
+//                                              Qt::UserRole data is k (the tree's node key)
+// Rectangles are in screen coordinates and in the top-level window's.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QGenericPlugin>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace {
+
+// The rectangle on the screen as Qt knows it, and inside its top-level window, whose X
+// window is named: a window manager's move reaches Qt a moment after the X server.
+QJsonObject rectOf(const QWidget* widget)
+{
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    const QPoint inWindow = widget->mapTo(widget->window(), QPoint(0, 0));
+    return QJsonObject{{QStringLiteral("x"), origin.x()},
+                       {QStringLiteral("y"), origin.y()},
+                       {QStringLiteral("w"), widget->width()},
+                       {QStringLiteral("h"), widget->height()},
+                       {QStringLiteral("wx"), inWindow.x()},
+                       {QStringLiteral("wy"), inWindow.y()},
+                       {QStringLiteral("winId"), QString::number(widget->window()->winId())}};
+}
+
+QString textOf(const QWidget* widget)
+{
+    for (const char* property : {"text", "plainText", "title"}) {
+        const QVariant value = widget->property(property);
+        if (value.isValid() && value.canConvert<QString>())
+            return value.toString();
+    }
+    return QString();
+}
+
+QJsonObject describe(const QWidget* widget)
+{
+    QJsonObject answer = rectOf(widget);
+    answer[QStringLiteral("found")] = true;
+    answer[QStringLiteral("name")] = widget->objectName();
+    answer[QStringLiteral("class")] = QString::fromLatin1(widget->metaObject()->className());
+    answer[QStringLiteral("visible")] = widget->isVisible();
+    answer[QStringLiteral("focus")] = widget->hasFocus();
+    answer[QStringLiteral("checked")] = widget->property("checked").toBool();
+    answer[QStringLiteral("text")] = textOf(widget);
+    answer[QStringLiteral("window")] = widget->window()->objectName();
+    return answer;
+}
+
+// The row of a visible item view whose user data is the key, described as a widget of
+// the row's rectangle; empty when none shows it.
+QJsonObject rowOf(const QString& key)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        if (!view || !view->isVisible() || !view->model())
+            continue;
+        const QModelIndexList found =
+            view->model()->match(view->model()->index(0, 0), Qt::UserRole, key, 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            continue;
+        const QRect rect = view->visualRect(found.front());
+        if (!rect.isValid())
+            continue;
+        const QPoint inWindow = view->viewport()->mapTo(view->window(), rect.topLeft());
+        const QPoint onScreen = view->viewport()->mapToGlobal(rect.topLeft());
+        return QJsonObject{{QStringLiteral("found"), true},
+                           {QStringLiteral("view"), view->objectName()},
+                           {QStringLiteral("visible"), view->viewport()->rect().intersects(rect)},
+                           {QStringLiteral("x"), onScreen.x()},
+                           {QStringLiteral("y"), onScreen.y()},
+                           {QStringLiteral("w"), rect.width()},
+                           {QStringLiteral("h"), rect.height()},
+                           {QStringLiteral("wx"), inWindow.x()},
+                           {QStringLiteral("wy"), inWindow.y()},
+                           {QStringLiteral("winId"), QString::number(view->window()->winId())}};
+    }
+    return QJsonObject{{QStringLiteral("found"), false}};
+}
+
+// The first widget matching every given criterion, a visible one before a hidden one.
+QWidget* find(const QJsonObject& request)
+{
+    const QString name = request.value(QStringLiteral("name")).toString();
+    const QString text = request.value(QStringLiteral("text")).toString();
+    const QString className = request.value(QStringLiteral("class")).toString();
+    QWidget* hidden = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
+            (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())))
+            continue;
+        if (widget->isVisible())
+            return widget;
+        if (!hidden)
+            hidden = widget;
+    }
+    return hidden;
+}
+
+class Probe : public QObject
+{
+public:
+    explicit Probe(const QString& socketName)
+    {
+        QLocalServer::removeServer(socketName);
+        m_server.listen(socketName);
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                    while (socket->canReadLine())
+                        answer(socket, QJsonDocument::fromJson(socket->readLine()).object());
+                });
+            }
+        });
+    }
+
+private:
+    static void reply(QLocalSocket* socket, const QJsonObject& answer)
+    {
+        socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+        socket->flush();
+    }
+
+    void answer(QLocalSocket* socket, const QJsonObject& request)
+    {
+        const QString op = request.value(QStringLiteral("op")).toString();
+        if (op == QLatin1String("windows")) {
+            QJsonArray windows;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (!widget->isVisible())
+                    continue;
+                QJsonObject window = describe(widget);
+                window[QStringLiteral("active")] = widget->isActiveWindow();
+                windows.append(window);
+            }
+            reply(socket, QJsonObject{{QStringLiteral("windows"), windows}});
+            return;
+        }
+        if (op == QLatin1String("row")) {
+            reply(socket, rowOf(request.value(QStringLiteral("key")).toString()));
+            return;
+        }
+        QWidget* widget = find(request);
+        if (!widget) {
+            reply(socket, QJsonObject{{QStringLiteral("found"), false}});
+            return;
+        }
+        if (op == QLatin1String("js")) {
+            auto* view = qobject_cast<QWebEngineView*>(widget);
+            if (!view)
+                view = widget->findChild<QWebEngineView*>();
+            if (!view) {
+                reply(socket, QJsonObject{{QStringLiteral("found"), false}});
+                return;
+            }
+            QPointer<QLocalSocket> asker = socket;
+            QJsonObject answer = describe(view);
+            view->page()->runJavaScript(request.value(QStringLiteral("script")).toString(),
+                                        [asker, answer](const QVariant& result) mutable {
+                                            answer[QStringLiteral("result")] = QJsonValue::fromVariant(result);
+                                            if (asker)
+                                                reply(asker, answer);
+                                        });
+            return;
+        }
+        reply(socket, describe(widget));
+    }
+
+    QLocalServer m_server;
+};
+
+} // namespace
+
+class ProbePlugin : public QGenericPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "probe.json")
+public:
+    QObject* create(const QString& key, const QString& specification) override
+    {
+        if (key.compare(QLatin1String("vorqprobe"), Qt::CaseInsensitive) != 0 || specification.isEmpty())
+            return nullptr;
+        return new Probe(specification);
+    }
+};
+
+#include "ProbePlugin.moc"
