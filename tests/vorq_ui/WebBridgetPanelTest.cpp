@@ -18,6 +18,7 @@
 #include "vorq_cef_core/ICefWebView.h"
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/utils/Calculator.h"
 #include "vorq_ui/windows/MainWebContainer.h"
 #include "vorq_ui/windows/WebBridgetPanel.h"
 
@@ -245,7 +246,7 @@ TEST_F(WebBridgetPanelCalculatorTest, EachRequestStartsTheFirstCalculatorFoundDe
     fakeCalculator("kcalc");
     fakeCalculator("xcalc");
     qputenv("PATH", bin.path().toLocal8Bit());
-    EXPECT_EQ(vorq::WebBridgetPanel::calculatorProgram(), bin.filePath(QStringLiteral("kcalc")));
+    EXPECT_EQ(vorq::calculatorProgram(), bin.filePath(QStringLiteral("kcalc")));
     for (int n = 0; n < 10; ++n)
         emit vorq::VORQCefBusiness::Instance()->SigOpenCalc();
     ASSERT_TRUE(testsupport::pumpUntil([this] { return starts() == 10; }, 20000)) << starts();
@@ -256,7 +257,7 @@ TEST_F(WebBridgetPanelCalculatorTest, EachRequestStartsTheFirstCalculatorFoundDe
 TEST_F(WebBridgetPanelCalculatorTest, WithoutACalculatorTheAgentIsTold)
 {
     qputenv("PATH", bin.path().toLocal8Bit());
-    EXPECT_TRUE(vorq::WebBridgetPanel::calculatorProgram().isEmpty());
+    EXPECT_TRUE(vorq::calculatorProgram().isEmpty());
     emit vorq::VORQCefBusiness::Instance()->SigOpenCalc();
     EXPECT_EQ(toastTexts(&owner), QStringList{QStringLiteral("No calculator found")});
     EXPECT_TRUE(panel->findChildren<QProcess*>().isEmpty());

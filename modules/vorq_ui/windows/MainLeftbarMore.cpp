@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace vorq {
 

@@ -9,6 +9,7 @@
 #include "vorq_core/PluginService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_screenshot/ZorvanScreenShot.h"
+#include "vorq_ui/utils/Calculator.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <json/value.h>
@@ -16,8 +17,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace vorq {
@@ -32,9 +31,6 @@ const int kMinShotSide = 20;
 const int kToastMs = 2000;
 
 } // namespace
-
-const char* const WebBridgetPanel::DefaultCalculators[] = {"gnome-calculator", "kcalc", "galculator", "mate-calc",
-                                                           "xcalc", nullptr};
 
 WebBridgetPanel::WebBridgetPanel(QWidget* parent)
     : QWidget(parent)
@@ -87,29 +83,10 @@ void WebBridgetPanel::callPasteScreenShot(const QString& page)
         recept->PasteScreenshot((page.isEmpty() ? kMainWebView : page).toStdString());
 }
 
-QString WebBridgetPanel::calculatorProgram()
-{
-    if (auto core = VORQCore::shareInstance()) {
-        const std::string configured = core->getCoreConfig().calculatorProgram;
-        if (!configured.empty())
-            return QStandardPaths::findExecutable(QString::fromStdString(configured));
-    }
-    for (const char* const* name = DefaultCalculators; *name; ++name) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(*name));
-        if (!found.isEmpty())
-            return found;
-    }
-    return QString();
-}
-
 void WebBridgetPanel::callOpenCalculator()
 {
-    const QString program = calculatorProgram();
-    // Detached: the calculator is the agent's own window, not a child of this panel.
-    if (program.isEmpty() || !QProcess::startDetached(program, QStringList())) {
-        LOG_WARN("WebBridgetPanel no calculator started, " << (program.isEmpty() ? "none found" : "start failed"));
+    if (!startCalculator())
         Toast::show(Toast::Warning, tr("No calculator found"), window(), false, kToastMs);
-    }
 }
 
 void WebBridgetPanel::callFreeLogin(const QString& message)

@@ -19,16 +19,11 @@ class VORQ_UI_EXPORT WebBridgetPanel : public QWidget
 {
     Q_OBJECT
 public:
-    // The calculators looked for on PATH, in order, when the settings name none.
-    static const char* const DefaultCalculators[];
-
     explicit WebBridgetPanel(QWidget* parent = nullptr);
     ~WebBridgetPanel() override;
 
     // Connects the bridge's signals again: a second call connects them twice.
     void init();
-    // The program the calculator request starts; empty when there is none.
-    static QString calculatorProgram();
 
 private:
     void initConnectSignals();

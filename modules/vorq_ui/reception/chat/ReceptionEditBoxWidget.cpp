@@ -28,6 +28,7 @@
 #include "vorq_ui/group/AiteSelector.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/utils/Calculator.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Menu.h"
@@ -47,8 +48,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -72,17 +71,6 @@ std::shared_ptr<WaiterService> boxWaiter()
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     return core ? core->waiterService() : nullptr;
-}
-
-// The calculators a Linux desktop is likely to have, in the order they are tried.
-QString defaultCalculator()
-{
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!path.isEmpty())
-            return path;
-    }
-    return QString();
 }
 
 } // namespace
@@ -715,13 +703,9 @@ void ReceptionEditBoxWidget::redPacketButtonTips(int, const std::string& tips)
 void ReceptionEditBoxWidget::slotStartCalc()
 {
     click("Tallo_Calculator_Click");
-    // Only a calculator of the fixed list is started: a program named by a stored value
-    // would run whatever a synchronised setting said.
-    const QString program = defaultCalculator();
-    if (program.isEmpty() || !QProcess::startDetached(program, QStringList())) {
-        LOG_WARN("no calculator started: " << program.toStdString());
+    // The local configuration may name the program, never a synchronised setting.
+    if (!startCalculator())
         showToast(Toast::Warning, tr("No calculator program found"));
-    }
 }
 
 void ReceptionEditBoxWidget::slotDiscount()
