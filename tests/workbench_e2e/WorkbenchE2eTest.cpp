@@ -45,6 +45,12 @@ const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
 const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
 // A customer's message bubble on it (webpages/common/chat.css, .bubble).
 const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
+// The agent's own message bubble (webpages/common/chat.css, .row.right .bubble).
+const QColor kAgentBubble(0xCF, 0xE4, 0xFF);
+// The team's quick phrase of the day (tools/agent, dayScript) and its group.
+const char kTeamPhrase[] = "Here is how to find your order number:";
+const char kTeamPhraseKey[] = "602";
+const char kTeamGroupKey[] = "501";
 // The sizes of the windows at 100 %; the program scales them by the screen's width.
 const QSize kLoginSize(770, 480);
 const QSize kMainSize(1564, 820);
@@ -54,6 +60,16 @@ const QSize kMainMinimum(1275, 700);
 bool isScaled(const QSize& size, const QSize& base, double factor)
 {
     return qAbs(size.width() - base.width() * factor) <= 1 && qAbs(size.height() - base.height() * factor) <= 1;
+}
+
+// The agent's messages that reached the stand-in with the text (spaces around it aside).
+std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
+{
+    std::size_t count = 0;
+    for (const Json::Value& packet : standIn.received())
+        count += packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == "text" &&
+                 QString::fromStdString(packet["body"]["content"].asString()).trimmed() == text;
+    return count;
 }
 
 std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
@@ -322,6 +338,59 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                      [&] { return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= 0.01; }));
     checkShot(QStringLiteral("3-chat"), main,
               {{rows[0], kSelectedRow, 0.5}, {messages, kReceptionPage, 0.5}, {messages, kCustomerBubble, 0.01}});
+
+    // Step 4: the team's phrase clicked in the quick-reply panel lands in the input box with
+    // its picture; Enter sends it, the stand-in takes it and the page shows it as the agent's.
+    ASSERT_TRUE(clickWhenShown("team tab", QString(), QStringLiteral("team"), QStringLiteral("QPushButton")));
+    const QString phrase = QString::fromLatin1(kTeamPhrase);
+    QJsonObject phraseRow;
+    ASSERT_TRUE(step("team phrase listed", [&] {
+        phraseRow = run->probe().row(QString::fromLatin1(kTeamPhraseKey), QStringLiteral("QRTree"));
+        if (phraseRow.value(QStringLiteral("visible")).toBool())
+            return true;
+        // Its group folded: opened as the agent opens it.
+        const QJsonObject group = run->probe().row(QString::fromLatin1(kTeamGroupKey), QStringLiteral("QRTree"));
+        if (group.value(QStringLiteral("visible")).toBool())
+            e2e::click(e2e::rectOf(group).center());
+        return false;
+    }));
+    e2e::click(e2e::rectOf(phraseRow).center());
+    // The pointer off the row, so that the picture's preview closes.
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
+    QJsonObject input;
+    ASSERT_TRUE(step("phrase in the input box", [&] {
+        input = run->probe().widget(QStringLiteral("TextEditBackZaved"));
+        // The phrase's picture, fetched by the workbench, follows it as an object in the text.
+        const QString text = input.value(QStringLiteral("text")).toString();
+        return text.startsWith(phrase) && QString(text).remove(QChar::ObjectReplacementCharacter).trimmed() == phrase &&
+               text.contains(QChar::ObjectReplacementCharacter) && input.value(QStringLiteral("focus")).toBool();
+    })) << input.value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_EQ(0u, sentTexts(standIn, phrase)) << "sent before the Enter";
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("phrase sent", [&] { return sentTexts(standIn, phrase) == 1; }));
+    ASSERT_TRUE(step("input box emptied", [&] {
+        const QJsonObject box = run->probe().widget(QStringLiteral("TextEditBackZaved"));
+        return box.value(QStringLiteral("found")).toBool() && box.value(QStringLiteral("text")).toString().isEmpty();
+    }));
+    // Acknowledged: the page shows it as the agent's own, past "sending" (webpages/common/messages.js).
+    ASSERT_TRUE(step("phrase acknowledged", [&] {
+        const QJsonObject shown = run->probe().ask(QJsonObject{
+            {QStringLiteral("op"), QStringLiteral("js")},
+            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+            {QStringLiteral("script"),
+             QStringLiteral("Array.from(document.querySelectorAll("
+                            "'.row.right[data-state=\"sent\"] .bubble, .row.right[data-state=\"read\"] .bubble'))"
+                            ".map(b => b.innerText).join('\\n')")}});
+        return shown.value(QStringLiteral("result")).toString().contains(phrase);
+    }));
+    ASSERT_TRUE(step("phrase painted",
+                     [&] { return e2e::shareOf(e2e::grabScreen(), messages, kAgentBubble) >= 0.005; }));
+    // The emptied input box in its white (css/default/chatInput.css, QTextEdit#TextEditBackZaved).
+    checkShot(QStringLiteral("4-quick-reply"), main,
+              {{messages, kReceptionPage, 0.4},
+               {messages, kAgentBubble, 0.005},
+               {e2e::rectOf(input), QColor(Qt::white), 0.5}});
+    EXPECT_EQ(1u, sentTexts(standIn, phrase)) << "sent more than once";
 
     quitFromTheMainWindow();
 }

@@ -180,9 +180,10 @@ QJsonObject Probe::widget(const QString& name, const QString& text, const QStrin
     return ask(request);
 }
 
-QJsonObject Probe::row(const QString& key)
+QJsonObject Probe::row(const QString& key, const QString& view)
 {
-    return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("row")}, {QStringLiteral("key"), key}});
+    return ask(QJsonObject{
+        {QStringLiteral("op"), QStringLiteral("row")}, {QStringLiteral("key"), key}, {QStringLiteral("view"), view}});
 }
 
 QJsonArray Probe::windows()

@@ -62,8 +62,9 @@ public:
     // The first visible widget with the object name (and text and class, when given).
     QJsonObject widget(const QString& name, const QString& text = QString(), const QString& className = QString());
     QJsonArray windows();
-    // The row of an item view (a session list's) whose node key is given.
-    QJsonObject row(const QString& key);
+    // The row of an item view (a session list's, or the view of the object name) whose
+    // node key is given.
+    QJsonObject row(const QString& key, const QString& view = QString());
     // The visible top-level window of the object name; empty when none.
     QJsonObject window(const QString& name);
 

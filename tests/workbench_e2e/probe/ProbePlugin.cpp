@@ -8,8 +8,9 @@
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
 //                                              the first one, with "class"), the view
 //                                              described with the script's "result"
-//   {"op": "row", "key": k}                    the visible row of an item view whose
-//                                              Qt::UserRole data is k (the tree's node key)
+//   {"op": "row", "key": k, "view": v}         the visible row of an item view (of object
+//                                              name v, when given) whose Qt::UserRole data
+//                                              is k (the tree's node key)
 // Rectangles are in screen coordinates and in the top-level window's.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -68,11 +69,11 @@ QJsonObject describe(const QWidget* widget)
 
 // The row of a visible item view whose user data is the key, described as a widget of
 // the row's rectangle; empty when none shows it.
-QJsonObject rowOf(const QString& key)
+QJsonObject rowOf(const QString& key, const QString& viewName)
 {
     for (QWidget* widget : QApplication::allWidgets()) {
         auto* view = qobject_cast<QAbstractItemView*>(widget);
-        if (!view || !view->isVisible() || !view->model())
+        if (!view || !view->isVisible() || !view->model() || (!viewName.isEmpty() && view->objectName() != viewName))
             continue;
         const QModelIndexList found =
             view->model()->match(view->model()->index(0, 0), Qt::UserRole, key, 1,
@@ -158,7 +159,8 @@ private:
             return;
         }
         if (op == QLatin1String("row")) {
-            reply(socket, rowOf(request.value(QStringLiteral("key")).toString()));
+            reply(socket, rowOf(request.value(QStringLiteral("key")).toString(),
+                                request.value(QStringLiteral("view")).toString()));
             return;
         }
         QWidget* widget = find(request);
