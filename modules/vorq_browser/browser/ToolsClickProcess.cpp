@@ -58,7 +58,6 @@ ToolsClickProcess::~ToolsClickProcess()
     // Windows and tiles may still hold the handler: it stays, silent, with the factory.
     m_toolsHandler->request = nullptr;
     m_toolsHandler->setParent(VORQBrowser::Instance());
-    qDeleteAll(m_pluginInfos);
 }
 
 int ToolsClickProcess::OpenPluginDirectly(const QString& pluginId, int toolType, bool showEmptyTip)
@@ -80,14 +79,16 @@ void ToolsClickProcess::openSavedPlugin(const std::vector<std::string>& pluginId
     m_savedPluginIndex.clear();
     int position = 0;
     bool assistantSaved = false;
+    // The walk's own copy: opening a page may deliver a new list.
+    const QVector<KnownPlugin> known = m_knownPlugins;
     for (const std::string& saved : pluginIds) {
         const QString id = QString::fromStdString(saved);
-        for (const QPluginInfo* plugin : m_pluginInfos) {
-            if (plugin->pluginID != id)
+        for (const KnownPlugin& plugin : known) {
+            if (plugin.id != id)
                 continue;
             m_openMode = 0;
             m_savedPluginIndex.insert(id, position);
-            openPluginUrl(plugin->pluginType, plugin->url, id, false, -1, false);
+            openPluginUrl(plugin.toolType, plugin.url, id, false, -1, false);
             ++position;
             assistantSaved = assistantSaved || id == QLatin1String(assistantId);
         }
@@ -288,12 +289,12 @@ void ToolsClickProcess::loadPluginInfos()
         return;
     std::weak_ptr<WeakFlag> alive = m_weakFlag;
     plugins->loadAllPlugins([this, alive](const QVector<QPluginInfo*>& received) {
-        if (alive.expired()) {
-            qDeleteAll(received);
-            return;
+        if (!alive.expired()) {
+            m_knownPlugins.clear();
+            for (const QPluginInfo* plugin : received)
+                m_knownPlugins.push_back({plugin->pluginID, plugin->url, plugin->pluginType});
         }
-        qDeleteAll(m_pluginInfos);
-        m_pluginInfos = received;
+        qDeleteAll(received);
     });
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class QPluginInfo;
 class WeakFlag;
 
 namespace vorq {
@@ -63,6 +62,12 @@ private:
         QString url;
         int toolType = 0;
     };
+    struct KnownPlugin
+    {
+        QString id;
+        QString url;
+        int toolType = 0;
+    };
 
     void loadPluginInfos();
     void openPluginUrl(int toolType, const QString& url, const QString& pluginId, bool noFreeLogin, int index,
@@ -73,7 +78,9 @@ private:
     int m_openMode = 0;
     QString m_browserName;
     ToolsRequestInfoHandler* m_toolsHandler;
-    QVector<QPluginInfo*> m_pluginInfos;
+    // Copies of the plug-in list's records: none of them is freed or replaced under a
+    // reopening that walks them.
+    QVector<KnownPlugin> m_knownPlugins;
     QMap<QString, int> m_savedPluginIndex;
     QMap<QString, PluginUrlInfo> m_openedPluginUrls;
 };
