@@ -375,8 +375,10 @@ TEST_F(BKChatPanelTest, AClickedPictureOpensTheViewerAtItsPlaceInTheReversedList
     // The store lists the newest first: the oldest picture is the first of the reversed list.
     ASSERT_TRUE(click(rowSelector(ids[0], ".thumb")));
     ASSERT_TRUE(testsupport::pumpUntil([] { return media::MediaViewer::viewer() != nullptr; }, 20000));
-    ASSERT_TRUE(testsupport::pumpUntil([] { return media::MediaViewer::viewer()->files().size() == 3u; }, 20000));
-    const std::vector<media::MediaFile>& shown = media::MediaViewer::viewer()->files();
+    // A viewer that closes during the wait fails the case rather than crashing it.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return media::MediaViewer::viewer() && media::MediaViewer::viewer()->files().size() == 3u; }, 20000));
+    const std::vector<media::MediaFile> shown = media::MediaViewer::viewer()->files();
     EXPECT_EQ(shown[0].id.toStdString(), ids[0]);
     EXPECT_EQ(shown[2].id.toStdString(), ids[2]);
     EXPECT_EQ(media::MediaViewer::viewer()->currentIndex(), 0);
