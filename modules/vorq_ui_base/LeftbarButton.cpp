@@ -256,16 +256,26 @@ void LeftbarButton::drawUnreadBadge(QPainter& painter, int anchorX)
     }
 }
 
+QString LeftbarButton::shownText() const
+{
+    const int room = width();
+    // Advances have fractions that elidedText rounds against: a text that fits is kept whole.
+    if (QFontMetrics(m_textFont).horizontalAdvance(m_text) <= room)
+        return m_text;
+    return UiUtils::getElidedText(m_text, m_textFont, Qt::ElideRight, room);
+}
+
 void LeftbarButton::drawText(QPainter& painter)
 {
     painter.save();
     painter.setFont(m_textFont);
     painter.setPen(m_textColour);
     const QFontMetrics metrics(m_textFont);
-    const QSize size(metrics.horizontalAdvance(m_text), metrics.height());
+    const QString shown = shownText();
+    const QSize size(metrics.horizontalAdvance(shown), metrics.height());
     painter.drawText(QRect(QPoint((width() - size.width()) / 2, height() - size.height() - DpiTool::scaleDefault(6)),
                            size),
-                     Qt::AlignCenter, m_text);
+                     Qt::AlignCenter, shown);
     painter.restore();
 }
 

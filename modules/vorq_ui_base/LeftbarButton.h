@@ -27,8 +27,11 @@ public:
     QString normalImagePath() const { return m_normalImagePath; }
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // The caption as painted: elided with "…" where the button is narrower than the text.
+    QString shownText() const;
     void setTextZaved(const QColor& colour);
     void setTextFont(const QFont& font);
+    QFont textFont() const { return m_textFont; }
     void setOverlayZaved(const QColor& colour);
     void setCornerRadius(int radius);
     void setEnableBorderEffect(bool enabled);

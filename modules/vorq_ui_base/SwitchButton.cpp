@@ -7,6 +7,7 @@
 #include "UiTimings.h"
 #include "UiUtils.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -217,6 +218,8 @@ void StateSwitchWidget::initUi()
     m_arrow->setObjectName(m_newStyle ? "NewDownIcon" : "DownIcon");
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_layout->addWidget(m_arrow);
+    if (m_newStyle)
+        m_layout->addStretch();
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -226,11 +229,18 @@ void StateSwitchWidget::initForDpi()
         m_layout->setContentsMargins(0, 0, 0, 0);
     else
         m_layout->setContentsMargins(DpiTool::scaleDefault(4), 0, DpiTool::scaleDefault(4), 0);
-    m_layout->setSpacing(DpiTool::scaleDefault(4));
+    m_layout->setSpacing(m_newStyle ? 0 : DpiTool::scaleDefault(4));
     if (m_statusIcon)
         m_statusIcon->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
     m_arrow->setFixedSize(DpiTool::scaleDefault(m_newStyle ? QSize(12, 12) : QSize(6, 6)));
-    m_stateText->setFixedSize(DpiTool::scaleDefault(m_newStyle ? QSize(25, 14) : QSize(20, 14)));
+    if (m_newStyle) {
+        // The text takes what the icon and the arrow leave of the pill's fixed width.
+        m_stateText->setMinimumWidth(1);
+        m_stateText->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_stateText->setFixedHeight(DpiTool::scaleDefault(14));
+    } else {
+        m_stateText->setFixedSize(DpiTool::scaleDefault(QSize(20, 14)));
+    }
     m_stateText->setFont(UiUtils::getDefaultFont(m_newStyle ? 12 : 10, 50));
 }
 
@@ -257,10 +267,34 @@ void StateSwitchWidget::changState(const QString& name)
             m_statusIcon->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
             m_statusIcon->showIcon(row.icon);
         }
-        m_stateText->setText(tr(row.name));
+        m_stateName = tr(row.name);
         m_pillColour = QColor(row.colour);
     }
+    fitStateText();
     repaint();
+}
+
+void StateSwitchWidget::resizeEvent(QResizeEvent* event)
+{
+    BaseWidget::resizeEvent(event);
+    fitStateText();
+}
+
+// The new style's text has only what the icon and the arrow leave of a fixed width: a name
+// that does not fit ends in "…", the whole name in the tooltip.
+void StateSwitchWidget::fitStateText()
+{
+    if (!m_newStyle) {
+        m_stateText->setText(m_stateName);
+        return;
+    }
+    const QFontMetrics metrics(m_stateText->font());
+    const QMargins margins = m_layout->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - m_statusIcon->width() - m_arrow->width() -
+                     2 * m_layout->spacing();
+    const bool fits = metrics.horizontalAdvance(m_stateName) <= room;
+    m_stateText->setText(fits ? m_stateName : metrics.elidedText(m_stateName, Qt::ElideRight, room));
+    setToolTip(fits ? QString() : m_stateName);
 }
 
 void StateSwitchWidget::paintEvent(QPaintEvent* event)

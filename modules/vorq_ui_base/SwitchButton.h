@@ -119,10 +119,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void initUi();
     void initForDpi();
+    void fitStateText();
 
     QHBoxLayout* m_layout = nullptr;
     bool m_newStyle;
@@ -130,6 +132,7 @@ private:
     Label* m_statusIcon = nullptr;
     Label* m_stateText = nullptr;
     PushButton* m_arrow = nullptr;
+    QString m_stateName;
     bool m_clickable = true;
     int m_state = 1;
 };

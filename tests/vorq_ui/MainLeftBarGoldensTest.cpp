@@ -16,6 +16,7 @@
 #include "vorq_ui_base/PushButton.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
 #include <QPointer>
@@ -107,6 +108,21 @@ TEST_P(MainLeftBarGoldensTest, TheBarWithBadgesAndTheMoreMenu)
 
     auto* more = column->findChild<PushButton*>(QStringLiteral("LeftbarMore"));
     ASSERT_TRUE(more && !more->isHidden()) << "the bar is too short for every button";
+    // Captions and the search text are whole or end in "…" within their buttons, never cut.
+    for (LeftbarButton* button : column->findChildren<LeftbarButton*>()) {
+        if (button->isHidden() || button->text().isEmpty())
+            continue;
+        const QString shown = button->shownText();
+        EXPECT_LE(QFontMetrics(button->textFont()).horizontalAdvance(shown), button->width()) << shown.toStdString();
+        EXPECT_TRUE(shown == button->text() || shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    }
+    ASSERT_TRUE(buttonOf(column, "LeftbarApp"));
+    EXPECT_TRUE(buttonOf(column, "LeftbarApp")->shownText().endsWith(QChar(0x2026)));
+    auto* search = bar->findChild<PushButton*>(QStringLiteral("LeftBarSearch"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->text() == QLatin1String("search") || search->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(QFontMetrics(search->font()).horizontalAdvance(search->text()) + search->iconSize().width() + 4,
+              search->width());
     expectPicture(QStringLiteral("leftbar"), bar->grab().toImage());
 
     // Shorter still: the to-do page goes into the menu beside the tools.

@@ -14,14 +14,17 @@
 #include "vorq_ui/reception/ReceptionCenterTop.h"
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatPanelWidget.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPanel.h"
 #include "vorq_ui/reception/session/ConsultingWidget.h"
 #include "vorq_ui/reception/session/ReceptionSessionPanel.h"
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QLabel>
 #include <QTest>
 
@@ -118,6 +121,13 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)
     VORQCore::shareInstance()->sessionService()->switchSession(false, agent::consultationInfo("golden.first"));
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return screen->chatPanel()->currentSession().pin == QStringLiteral("golden.first"); }, 15000));
+    // The quick-reply tabs show their texts whole in the narrow plug-in column.
+    auto* quickReply = screen->findChild<QuickReplyPanel*>();
+    ASSERT_NE(quickReply, nullptr);
+    const QList<QPushButton*> tabs = quickReply->findChild<HorizontalNavBar*>()->findChildren<QPushButton*>();
+    ASSERT_GE(tabs.size(), 2);
+    for (QPushButton* tab : tabs)
+        EXPECT_LE(tab->sizeHint().width(), tab->width()) << tab->text().toStdString();
     expectScreen(QStringLiteral("reception_screen_consultation"));
 }
 

@@ -74,13 +74,17 @@ void relogWithWaiterInfo(const Json::Value& changes)
     ASSERT_TRUE(testsupport::pumpUntil(authenticated, 60000));
 }
 
-// The indicator's name of a presence ("online", "suspend", "offline") as the agent reads it.
+// The indicator's name of a presence ("online", "suspend", "offline") as the agent reads it:
+// whole, or ending in "…" with the whole name in the indicator's tooltip.
 QString presenceShown(ReceptionSessionTitle* title)
 {
-    auto* text = title->presenceIndicator()->findChild<Label*>(QStringLiteral("NewUserStateText"));
-    for (const char* name : {"online", "suspend", "offline"})
-        if (text && text->text() == QCoreApplication::translate("vorq::StateSwitchWidget", name))
+    StateSwitchWidget* indicator = title->presenceIndicator();
+    auto* text = indicator->findChild<Label*>(QStringLiteral("NewUserStateText"));
+    for (const char* name : {"online", "suspend", "offline"}) {
+        const QString whole = QCoreApplication::translate("vorq::StateSwitchWidget", name);
+        if (text && (text->text() == whole || (text->text().endsWith(QChar(0x2026)) && indicator->toolTip() == whole)))
             return QLatin1String(name);
+    }
     return text ? text->text() : QString();
 }
 
@@ -176,10 +180,10 @@ TEST_F(ReceptionSessionTitleTest, TheShopStatusFromTheServerShowsItsBadgeAndItsE
         const char* state;
         int width;
     } cases[] = {
-        {0, "Closed by <b>the platform</b>", "StoreBeenDeactivated", "Stop", 70},
-        {2, "Suspended from Monday", "StoreToBeSuspended", "WaitStop", 70},
-        {3, "Rule 12 broken", "StoreBeenViolateed", "WaiterViolate", 90},
-        {3, "", "StoreBeenViolateed", "WaiterViolate", 90},
+        {0, "Closed by <b>the platform</b>", "Deactivated", "Stop", 70},
+        {2, "Suspended from Monday", "Suspending", "WaitStop", 70},
+        {3, "Rule 12 broken", "Rule violation", "WaiterViolate", 90},
+        {3, "", "Rule violation", "WaiterViolate", 90},
         {1, "online", "", "", 0},
     };
     for (const auto& c : cases) {
@@ -191,10 +195,16 @@ TEST_F(ReceptionSessionTitleTest, TheShopStatusFromTheServerShowsItsBadgeAndItsE
         relogWithWaiterInfo(changes);
         PushButton* badge = title->mallStatusButton();
         const bool shown = *c.text != '\0';
-        EXPECT_TRUE(testsupport::pumpUntil(
-            [&] { return badge->isVisible() == shown && (!shown || badge->text() == QLatin1String(c.text)); }, 10000))
+        // The badge shows its text whole, or ending in "…" with the whole text as its tooltip.
+        const auto showsText = [&] {
+            return badge->text() == QLatin1String(c.text) ||
+                   (badge->text().endsWith(QChar(0x2026)) && badge->toolTip() == QLatin1String(c.text));
+        };
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return badge->isVisible() == shown && (!shown || showsText()); },
+                                           10000))
             << c.status << ": " << badge->text().toStdString();
         if (shown) {
+            EXPECT_LE(badge->fontMetrics().horizontalAdvance(badge->text()), badge->width()) << c.status;
             EXPECT_EQ(badge->property("state").toString().toStdString(), c.state);
             EXPECT_EQ(badge->size(), DpiTool::scaleDefault(QSize(c.width, 18))) << c.status;
             QTest::mouseClick(badge, Qt::LeftButton);
@@ -454,6 +464,10 @@ TEST_P(ReceptionSessionTitleGoldenTest, TitleWithAShopStatusBadge)
             strip->setFixedSize(DpiTool::scaleDefault(QSize(280, 60)));
             testsupport::pumpUntil([strip] { return strip->mallStatusButton()->isVisibleTo(strip); }, 10000);
             testsupport::pumpUntil([strip] { return !strip->accountLabel()->text().isEmpty(); }, 10000);
+            // "online" shows whole within the indicator's fixed width.
+            auto* presence = strip->presenceIndicator()->findChild<Label*>(QStringLiteral("NewUserStateText"));
+            EXPECT_EQ(presence->text(), QCoreApplication::translate("vorq::StateSwitchWidget", "online"));
+            EXPECT_LE(presence->fontMetrics().horizontalAdvance(presence->text()), presence->width());
             return strip;
         });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;

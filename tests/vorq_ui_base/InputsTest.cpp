@@ -390,6 +390,16 @@ TEST_F(InputsTest, ThePresencePillShowsOnlyTheKnownStates)
     ASSERT_NE(status, nullptr);
     EXPECT_FALSE(status->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(icon.findChild<Label*>("NewUserStateText")->text(), state("online"));
+
+    // A fixed width too narrow for the name ends it in "…", the whole name in the tooltip.
+    icon.changeState(3);
+    icon.setFixedSize(DpiTool::scaleDefault(QSize(45, 16)));
+    auto* name = icon.findChild<Label*>("NewUserStateText");
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_EQ(icon.toolTip(), state("suspend"));
+    icon.setFixedSize(DpiTool::scaleDefault(QSize(120, 16)));
+    EXPECT_EQ(name->text(), state("suspend"));
+    EXPECT_TRUE(icon.toolTip().isEmpty());
 }
 
 TEST_F(InputsTest, ASwitchCellReportsSwitchingOnOnly)

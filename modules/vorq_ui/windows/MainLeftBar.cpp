@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -127,6 +128,18 @@ struct MainLeftBar::Private
         }
     }
 
+    // The icon, the style's fixed gap of 4 and the text share the button's fixed width: a text
+    // that does not fit ends in "…", the whole text in the tooltip, instead of being cut at both ends.
+    void fitSearchText()
+    {
+        const QString full = MainLeftBar::tr("search");
+        const int room = searchButton->width() - searchButton->iconSize().width() - 4;
+        const QFontMetrics metrics(searchButton->font());
+        const bool fits = metrics.horizontalAdvance(full) <= room;
+        searchButton->setText(fits ? full : metrics.elidedText(full, Qt::ElideRight, room));
+        searchButton->setToolTip(fits ? QString() : full);
+    }
+
     void reportTotal()
     {
         totalUnread = chatUnread + receptionUnread;
@@ -180,7 +193,6 @@ void MainLeftBar::init()
     auto* layout = new QVBoxLayout(this);
     d->searchButton = new PushButton(this);
     d->searchButton->setObjectName(QStringLiteral("LeftBarSearch"));
-    d->searchButton->setText(tr("search"));
     d->searchButton->setFont(UiUtils::getDefaultFont(12, 50));
     d->searchButton->setLayoutDirection(Qt::LeftToRight);
     layout->addWidget(d->searchButton, 0, Qt::AlignHCenter);
@@ -346,6 +358,7 @@ void MainLeftBar::adjustForDpi()
     setFixedWidth(DpiTool::scaleDefault(64));
     d->searchButton->setFixedSize(DpiTool::scaleDefault(QSize(50, 30)));
     d->searchButton->setIconSize(DpiTool::scaleDefault(QSize(12, 12)));
+    d->fitSearchText();
     d->upgradeButton->setFixedSize(DpiTool::scaleDefault(QSize(52, 22)));
     d->versionLabel->setFont(UiUtils::getDefaultFont(10, 50));
     refreshCurrentTheme();
@@ -516,6 +529,7 @@ void MainLeftBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && d->versionLabel) {
         d->versionLabel->setToolTip(tr("workbench version"));
+        d->fitSearchText();
         return;
     }
     BaseWidget::changeEvent(event);

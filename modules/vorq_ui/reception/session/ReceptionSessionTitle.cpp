@@ -34,6 +34,7 @@
 #include "vorq_ui_base/UserHeadWidget.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -61,10 +62,19 @@ struct MallBadge
 };
 
 const MallBadge kMallBadges[] = {
-    {0, QT_TRANSLATE_NOOP("vorq::ReceptionSessionTitle", "StoreBeenDeactivated"), "Stop", 70},
-    {2, QT_TRANSLATE_NOOP("vorq::ReceptionSessionTitle", "StoreToBeSuspended"), "WaitStop", 70},
-    {3, QT_TRANSLATE_NOOP("vorq::ReceptionSessionTitle", "StoreBeenViolateed"), "WaiterViolate", 90},
+    {0, QT_TRANSLATE_NOOP("vorq::ReceptionSessionTitle", "Deactivated"), "Stop", 70},
+    {2, QT_TRANSLATE_NOOP("vorq::ReceptionSessionTitle", "Suspending"), "WaitStop", 70},
+    {3, QT_TRANSLATE_NOOP("vorq::ReceptionSessionTitle", "Rule violation"), "WaiterViolate", 90},
 };
+
+const MallBadge* mallBadgeOf(int status)
+{
+    for (const MallBadge& badge : kMallBadges) {
+        if (badge.status == status)
+            return &badge;
+    }
+    return nullptr;
+}
 
 void repolish(QWidget* widget)
 {
@@ -481,17 +491,23 @@ void ReceptionSessionTitle::changeMallStatus(int status, const QString& text)
 {
     d->mallStatusValue = status;
     d->mallStatusText = text;
-    for (const MallBadge& badge : kMallBadges) {
-        if (badge.status != status)
-            continue;
-        d->mallStatus->setText(tr(badge.text));
-        d->mallStatus->setProperty("state", QLatin1String(badge.state));
-        d->mallStatus->setFixedSize(DpiTool::scaleDefault(QSize(badge.width, 18)));
-        repolish(d->mallStatus);
-        d->mallStatus->show();
+    const MallBadge* badge = mallBadgeOf(status);
+    if (!badge) {
+        d->mallStatus->hide();
         return;
     }
-    d->mallStatus->hide();
+    // The badge keeps its fixed size: a text wider than it ends in "…", the whole text in the tooltip.
+    const QSize size = DpiTool::scaleDefault(QSize(badge->width, 18));
+    const QString full = tr(badge->text);
+    const QFontMetrics metrics(d->mallStatus->font());
+    const int room = size.width() - 2 * DpiTool::scaleDefault(2);
+    const bool fits = metrics.horizontalAdvance(full) <= room;
+    d->mallStatus->setText(fits ? full : metrics.elidedText(full, Qt::ElideRight, room));
+    d->mallStatus->setToolTip(fits ? QString() : full);
+    d->mallStatus->setProperty("state", QLatin1String(badge->state));
+    d->mallStatus->setFixedSize(size);
+    repolish(d->mallStatus);
+    d->mallStatus->show();
 }
 
 void ReceptionSessionTitle::slotShowMallStatusTips()
@@ -504,7 +520,8 @@ void ReceptionSessionTitle::slotShowMallStatusTips()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (d->mallStatus->property("state").toString() == QLatin1String("WaiterViolate"))
         dialog->setIconTips(QStringLiteral("warn"), QString());
-    dialog->setTitle(d->mallStatus->text());
+    if (const MallBadge* badge = mallBadgeOf(d->mallStatusValue))
+        dialog->setTitle(tr(badge->text));
     // The shop's explanation comes from the server: never markup.
     dialog->setTipInfo(d->mallStatusText, Qt::PlainText);
     dialog->open();
