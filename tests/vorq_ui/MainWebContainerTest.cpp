@@ -75,16 +75,12 @@ void storeUIMode(int mode)
     ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
 }
 
-class MainWebContainerTest : public WorkbenchTest
+class MainWebContainerTest : public EngineWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        EngineWorkbenchTest::SetUp();
         owner.resize(1000, 700);
         owner.show();
     }

@@ -113,16 +113,12 @@ void receptionMessage(ICefWebWidget* widget, const char* type, const Json::Value
                                  uiharness::jsText(QString::fromStdString(json(body)))));
 }
 
-class ReceptionPluginPanelTest : public WorkbenchTest
+class ReceptionPluginPanelTest : public EngineWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        EngineWorkbenchTest::SetUp();
         owner.resize(900, 700);
         new QVBoxLayout(&owner);
     }

@@ -58,16 +58,12 @@ struct Seen
     int ticksShown = 0;
 };
 
-class RealWindowsWebBridgetPanelTest : public WorkbenchTest
+class RealWindowsWebBridgetPanelTest : public EngineWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        EngineWorkbenchTest::SetUp();
         storeUIMode(1);
         window = std::make_unique<vorq::MainWindow>(false);
         // As the program: the multi-account manager shows the window it restores.

@@ -77,16 +77,12 @@ Json::Value loginBody(const std::string& url, const char* page = nullptr)
     return body;
 }
 
-class WebBridgetPanelFreeLoginTest : public WorkbenchTest
+class WebBridgetPanelFreeLoginTest : public EngineWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        EngineWorkbenchTest::SetUp();
         owner.resize(1000, 700);
         owner.show();
         container = std::make_unique<vorq::MainWebContainer>(&owner);

@@ -119,16 +119,12 @@ int occurrences(const std::string& text, const std::string& part)
     return n;
 }
 
-class WebDialogsTest : public WorkbenchTest
+class WebDialogsTest : public EngineWorkbenchTest
 {
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        EngineWorkbenchTest::SetUp();
         owner.resize(900, 700);
         owner.show();
     }

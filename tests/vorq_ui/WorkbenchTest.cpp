@@ -30,6 +30,15 @@ void WorkbenchTest::SetUp()
     ASSERT_TRUE(error.empty()) << error;
 }
 
+void EngineWorkbenchTest::SetUp()
+{
+    const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                   return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
+                               }).error;
+    ASSERT_TRUE(error.empty()) << error;
+    WorkbenchTest::SetUp();
+}
+
 testsupport::UiWorkbench& WorkbenchTest::startWorkbench(
     const std::function<std::string(testsupport::UiWorkbench&)>& beforeLogin)
 {

@@ -23,6 +23,14 @@ protected:
     static agent::Agent& workbenchAgent();
 };
 
+// A case whose pages need the browser engine: the engine starts before the login, the
+// pages on the stand-in's test home domain "example.test".
+class EngineWorkbenchTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override;
+};
+
 // While it lives the client is offline: the stand-in refuses its logins and has dropped its
 // connections, and the core has seen it. Once it goes the client is let back in, waited
 // for, for the cases after it in the same process.
