@@ -1,6 +1,7 @@
 // The main window's own prompts over the logged-in core: the cache-overload prompt and
 // the left-bar page that follows the session service's panel switches.
 #include "SettingsPanelFixture.h"
+#include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
@@ -8,8 +9,11 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui/windows/NewFeaturesDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LeftbarButton.h"
@@ -120,6 +124,47 @@ TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptMatchesItsGolden)
             });
         EXPECT_TRUE(result.matched) << result.message;
     }
+}
+
+// Brought to the foreground, the window asks the left bar for the new-feature notes.
+TEST_F(MainWindowPromptsTest, ComingToTheForegroundOpensTheNewFeatureNotes)
+{
+    ASSERT_FALSE(VORQCore::shareInstance()->supportMergeReminder());
+    MainWindow window(false);
+    window.show();
+    ASSERT_EQ(NewFeaturesDialog::current(), nullptr);
+    window.foregroundMainWindow();
+    QPointer<NewFeaturesDialog> dialog;
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        dialog = NewFeaturesDialog::current();
+        return dialog && dialog->isVisible();
+    }, 20000));
+    if (dialog)
+        dialog->close();
+}
+
+class MainWindowEventsTest : public MainWindowPromptsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        MainWindowPromptsTest::SetUp();
+    }
+};
+
+// The web bridge's request opens the about window over the main window and counts the click.
+TEST_F(MainWindowEventsTest, TheBridgeOpensTheAboutWindow)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_EQ(AboutDialog::openDialog(), nullptr);
+    emit VORQCefBusiness::Instance()->SigOpenAboutDialog();
+    EXPECT_EQ(AboutDialog::openDialog(), nullptr) << "the request waits for the event loop";
+    ASSERT_TRUE(testsupport::pumpUntil([] { return AboutDialog::openDialog() && AboutDialog::openDialog()->isVisible(); }));
+    EXPECT_EQ(AboutDialog::openDialog()->parentWidget(), &window);
+    EXPECT_TRUE(UsageEvents::arrived(QStringLiteral("Tallo_AboutTALLO_Click "))) << UsageEvents::received();
+    AboutDialog::openDialog()->close();
 }
 
 } // namespace promptstest
