@@ -301,6 +301,33 @@ TEST_F(MainWindowPrivateHostTest, HostSkinsAndKeysReachTheSettings)
     }
 }
 
+// A guest of the host workbench is never placed by the login window: it takes its stored
+// size as it is built.
+TEST_F(MainWindowPrivateHostTest, AHostedWindowTakesItsStoredSize)
+{
+    auto settings = VORQCore::shareInstance()->settingService();
+    auto original = std::make_shared<std::pair<bool, QWindowSize>>(false, QWindowSize());
+    settings->getWindowSize([original](bool, QWindowSize size) { *original = {true, size}; });
+    ASSERT_TRUE(testsupport::pumpUntil([original] { return original->first; }));
+    QWindowSize stored = original->second;
+    stored.windowWidth = 1310;
+    stored.windowHeight = 870;
+    settings->setWindowSize(stored);
+    auto kept = std::make_shared<bool>(false);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        settings->getWindowSize([kept](bool found, QWindowSize size) {
+            *kept = found && size.windowWidth == 1310 && size.windowHeight == 870;
+        });
+        testsupport::pumpFor(20);
+        return *kept;
+    }));
+
+    MainWindow window(false);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return window.windowSize().windowWidth == 1310 && window.windowSize().windowHeight == 870; }));
+    settings->setWindowSize(original->second);
+}
+
 TEST_F(MainWindowPrivateHostTest, AClosedPipeQuitsTheWorkbench)
 {
     MainWindow window(false);

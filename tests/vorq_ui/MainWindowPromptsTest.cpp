@@ -1,20 +1,31 @@
 // The main window's own prompts over the logged-in core: the cache-overload prompt and
 // the left-bar page that follows the session service's panel switches.
 #include "SettingsPanelFixture.h"
+#include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
+#include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/ChatService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui/risk/PopupDialog.h"
+#include "vorq_ui/windows/NewFeaturesDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LeftbarButton.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -121,5 +132,147 @@ TEST_F(MainWindowPromptsTest, TheCacheOverloadPromptMatchesItsGolden)
         EXPECT_TRUE(result.matched) << result.message;
     }
 }
+
+// Brought to the foreground, the window asks the left bar for the new-feature notes.
+TEST_F(MainWindowPromptsTest, ComingToTheForegroundOpensTheNewFeatureNotes)
+{
+    ASSERT_FALSE(VORQCore::shareInstance()->supportMergeReminder());
+    MainWindow window(false);
+    window.show();
+    ASSERT_EQ(NewFeaturesDialog::current(), nullptr);
+    window.foregroundMainWindow();
+    QPointer<NewFeaturesDialog> dialog;
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        dialog = NewFeaturesDialog::current();
+        return dialog && dialog->isVisible();
+    }, 20000));
+    if (dialog)
+        dialog->close();
+}
+
+class MainWindowEventsTest : public MainWindowPromptsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(UsageEvents::join());
+        MainWindowPromptsTest::SetUp();
+    }
+};
+
+// The web bridge's request opens the about window over the main window and counts the click.
+TEST_F(MainWindowEventsTest, TheBridgeOpensTheAboutWindow)
+{
+    MainWindow window(false);
+    window.show();
+    ASSERT_EQ(AboutDialog::openDialog(), nullptr);
+    emit VORQCefBusiness::Instance()->SigOpenAboutDialog();
+    EXPECT_EQ(AboutDialog::openDialog(), nullptr) << "the request waits for the event loop";
+    ASSERT_TRUE(testsupport::pumpUntil([] { return AboutDialog::openDialog() && AboutDialog::openDialog()->isVisible(); }));
+    EXPECT_EQ(AboutDialog::openDialog()->parentWidget(), &window);
+    EXPECT_TRUE(UsageEvents::arrived(QStringLiteral("Tallo_AboutTALLO_Click "))) << UsageEvents::received();
+    AboutDialog::openDialog()->close();
+}
+
+// A reply the stand-in refuses or finds negative, and the prompt the window opens for it.
+struct ReplyPrompt
+{
+    const char* name;
+    int code; // 0: the stand-in keeps the reply
+    const char* reply;
+    const char* shown;  // a text of the prompt
+    const char* event;  // the exposure event
+    const char* member; // a member of its label, with its value
+    const char* value;
+};
+
+void PrintTo(const ReplyPrompt& send, std::ostream* out)
+{
+    *out << send.name;
+}
+
+class MainWindowReplyPromptTest : public MainWindowEventsTest, public ::testing::WithParamInterface<ReplyPrompt>
+{
+protected:
+    void TearDown() override
+    {
+        if (!chatId.empty())
+            VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
+    }
+    std::string chatId;
+    agent::ChatPage page;
+};
+
+TEST_P(MainWindowReplyPromptTest, OpensItsPromptWithItsExposureEvent)
+{
+    MainWindow window(false);
+    window.show();
+    if (GetParam().code != 0) {
+        Json::Value refusal(Json::objectValue);
+        refusal["code"] = GetParam().code;
+        refusal["msg"] = "This reply breaks the shop rules";
+        refusal["text3"] = "Mind the rules";
+        refusal["text4"] = "https://standin/rules";
+        refusal["text5"] = "";
+        Json::Value script(Json::objectValue);
+        script["refuseSends"].append(refusal);
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(script);
+        ASSERT_EQ(standIn().answerAs("/chat/script", exchange).status, 200);
+    }
+
+    chatId = VORQCore::shareInstance()->chatService()->switchSession(std::string(), agent::consultationInfo("cust1"),
+                                                                      false, &page, nullptr);
+    ASSERT_FALSE(chatId.empty());
+    // The prompt runs modally: a timer outside the nested loop reads and closes it.
+    auto seen = std::make_shared<QStringList>();
+    auto watcher = std::make_shared<QTimer>();
+    QObject::connect(watcher.get(), &QTimer::timeout, [seen] {
+        auto* prompt = qobject_cast<PopupDialog*>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        for (QLabel* label : prompt->findChildren<QLabel*>())
+            *seen << label->text();
+        prompt->reject();
+    });
+    watcher->start(50);
+    Json::Value parts(Json::arrayValue);
+    Json::Value part(Json::objectValue);
+    part["type"] = "text";
+    part["content"] = GetParam().reply;
+    parts.append(part);
+    VORQCore::shareInstance()->chatService()->sendMessageByJson(chatId, std::string(), parts, std::string(),
+                                                                 std::string(), [](int) {});
+    EXPECT_TRUE(testsupport::pumpUntil([seen] { return !seen->isEmpty(); }, 20000));
+    watcher->stop();
+    EXPECT_TRUE(seen->join(QLatin1Char('|')).contains(QString::fromUtf8(GetParam().shown)))
+        << seen->join(QLatin1Char('|')).toStdString();
+    // The window's exposure event names the prompt.
+    const ReplyPrompt expected = GetParam();
+    EXPECT_TRUE(testsupport::pumpUntil([&expected] {
+        for (const Json::Value& event : UsageEvents::collector().events()) {
+            Json::Value label;
+            if (event["eid"].asString().rfind(std::string(expected.event) + "|", 0) == 0
+                && JSONUtils::parseJSON(event["ela"].asString(), label)
+                && label[expected.member].asString() == expected.value
+                && label["venderId"].asString() == VORQCore::shareInstance()->getVenderId())
+                return true;
+        }
+        return false;
+    }, 20000)) << UsageEvents::received();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainWindowReplyPromptTest,
+                         ::testing::Values(ReplyPrompt{"Risk", -10, "shall I ship it today?",
+                                                       "This reply breaks the shop rules", "yinliuWindow_expose",
+                                                       "type", "风控"},
+                                           ReplyPrompt{"Inspection", -19, "shall I ship it today?",
+                                                       "This reply breaks the shop rules", "yinliuWindow_expose",
+                                                       "type", "质检"},
+                                           ReplyPrompt{"NegativeService", 0, "NEGATIVE, just wait",
+                                                       "This reply may upset the customer.", "negativeWindow_expose",
+                                                       "toastTitle", "Mind your words"}),
+                         [](const ::testing::TestParamInfo<ReplyPrompt>& info) { return std::string(info.param.name); });
 
 } // namespace promptstest

@@ -22,6 +22,7 @@
 #include "vorq_ui/SignalCenter.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -49,14 +50,21 @@ MainWindow::MainWindow(bool deleteOnClose, QWidget* parent)
     m_stateTimer->setSingleShot(true);
     connect(m_stateTimer, &QTimer::timeout, this, &MainWindow::stateTimerFired);
 
+    // The settings announce themselves from init: both connections come first.
     AppSetting* settings = AppSetting::instance();
+    connect(settings, &AppSetting::sigInitialized, this, &MainWindow::slotSettingInitialized);
     connect(settings, &AppSetting::sigSwitchOffline, this, &MainWindow::slotSwitchOffline);
     settings->init();
 
     init();
     m_trayIcon->init(!hostChannelRuns());
+    addObserbers();
     addLoginObserver();
-    m_private->init();
+    // A guest of the host workbench takes its stored size at once.
+    if (m_private->bind(this)) {
+        readWindowSize();
+        addHostUpgradeObserver();
+    }
     setDoubleClickMaximize(true);
     // A picture the viewer offers as a custom emoji opens the adding prompt beside it.
     media::MediaViewer::initCallback([](const QString& imagePath, media::MediaViewer* viewer) {
@@ -101,6 +109,7 @@ void MainWindow::init()
     initForDpi();
     initGlobalHotKey();
     setAcceptDrops(true);
+    connect(SignalCenter::instance(), &SignalCenter::sigShowBadgeAnimation, this, &MainWindow::slotShowBadge);
     initConnectSignals();
     LOG_INFO("vorq::MainWindow::init leave");
 }
@@ -231,6 +240,8 @@ void MainWindow::buildWebContainer(QLayout* layout)
     layout->addWidget(m_webContainer);
     m_webContainer->init();
     setTitlebar({m_tabBar});
+    // Gone with the container on the switch back.
+    connect(m_tabBar, &MultiAccountTabBar::sigSettings, m_webContainer, &MainWebContainer::slotSwitchSettingWidget);
 }
 
 void MainWindow::switchNewUI()
@@ -332,13 +343,13 @@ void MainWindow::doSwitchOldUI()
 
 void MainWindow::switchWebPage(const std::string& page)
 {
-    if (!m_webContainer) {
-        if (auto* business = VORQCefBusiness::Instance())
-            if (auto* recept = business->GetReceptResponse())
-                recept->SwitchMainWebPage(page);
+    if (m_webContainer) {
+        m_webContainer->switchMainWebPageWhenReady(QString::fromStdString(page));
         return;
     }
-    Q_UNUSED(page);
+    if (auto* business = VORQCefBusiness::Instance())
+        if (auto* recept = business->GetReceptResponse())
+            recept->SwitchMainWebPage(page);
 }
 
 void MainWindow::initForDpi()
@@ -365,6 +376,14 @@ void MainWindow::initConnectSignals()
     if (!business)
         return;
     connect(business, &VORQCefBusiness::SigQuitCurrentAccount, this, &MainWindow::quitApp, Qt::QueuedConnection);
+    connect(
+        business, &VORQCefBusiness::SigOpenAboutDialog, this,
+        [this] {
+            AboutDialog::showDialog(this);
+            VORQCore::clickBuryingPoint("Tallo_AboutTALLO_Click");
+        },
+        Qt::QueuedConnection);
+    connect(business, &VORQCefBusiness::SigReceptSelectMore, this, &MainWindow::slotReceptSelectMore);
     connect(business, &VORQCefBusiness::SigSwitchMainUI, this, [this](bool isNew, const QString& page) {
         if (!isNew) {
             switchOldUI();
@@ -373,7 +392,9 @@ void MainWindow::initConnectSignals()
         switchNewUI();
         if (!page.isEmpty()) {
             LOG_WARN("Switch New UI, switch to page " << page.toStdString());
-            switchWebPage(page.toStdString());
+            // After the queued layout switch, so that the web container takes the page.
+            QMetaObject::invokeMethod(
+                this, [this, page = page.toStdString()] { switchWebPage(page); }, Qt::QueuedConnection);
         }
     });
     connect(business, &VORQCefBusiness::SigDismissMainWindowForAuthCode, this,

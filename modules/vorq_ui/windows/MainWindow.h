@@ -212,9 +212,6 @@ public slots:
     void slotReceptSelectMore(std::vector<std::shared_ptr<const vorq::SelectMsg>> msgList, int type);
 
 private:
-    // Runs as the last member is built: binds m_private and registers the observers
-    // before the constructor's body asks the settings to initialise.
-    bool bindPrompts();
     void addObserbers();
     void removeObservers();
     void popupRisk(const QString& tip, const QString& content, const QString& ruleUrl, const QString& examData,
@@ -230,7 +227,6 @@ private:
 
     QCoreObserver* m_coreObserver = nullptr;           // owned by the core
     QSessionSwitchObserver* m_switchObserver = nullptr; // owned by the session service
-    bool m_promptsBound = bindPrompts();
 };
 
 } // namespace vorq

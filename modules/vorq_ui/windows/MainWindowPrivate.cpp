@@ -83,19 +83,16 @@ MainWindowPrivate::~MainWindowPrivate()
 bool MainWindowPrivate::bind(MainWindow* window)
 {
     m_owner = window;
-    return hostChannel() != nullptr;
-}
-
-void MainWindowPrivate::init()
-{
-    if (m_owner && !m_channelBound && hostChannel())
-        addParvuChannelObserver();
+    if (!hostChannel())
+        return false;
+    addParvuChannelObserver();
+    return true;
 }
 
 void MainWindowPrivate::addParvuChannelObserver()
 {
     ParvuChannelManager* channel = hostChannel();
-    if (!channel || !m_owner)
+    if (!channel || !m_owner || m_channelBound)
         return;
     m_channelBound = true;
     MainWindow* window = m_owner;

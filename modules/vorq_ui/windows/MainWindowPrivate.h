@@ -31,10 +31,9 @@ public:
     MainWindowPrivate();
     ~MainWindowPrivate() override;
 
-    // Takes the window; true when the host workbench started this process.
+    // Takes the built window and, when the host workbench started this process, hands
+    // the channel its observer; true then.
     bool bind(MainWindow* window);
-    // Once the window is built: hands the channel its observer and the native handle.
-    void init();
     void addParvuChannelObserver();
 
     bool isSelectedAccount() const;

@@ -67,20 +67,6 @@ std::string exposureLabel(std::initializer_list<std::pair<const char*, QString>>
 
 } // namespace
 
-bool MainWindow::bindPrompts()
-{
-    AppSetting* settings = AppSetting::instance();
-    connect(settings, &AppSetting::sigInitialized, this, &MainWindow::slotSettingInitialized);
-    connect(SignalCenter::instance(), &SignalCenter::sigShowBadgeAnimation, this, &MainWindow::slotShowBadge);
-    if (VORQCefBusiness* business = VORQCefBusiness::Instance())
-        connect(business, &VORQCefBusiness::SigReceptSelectMore, this, &MainWindow::slotReceptSelectMore);
-    addObserbers();
-    const bool hosted = m_private->bind(this);
-    if (hosted)
-        addHostUpgradeObserver();
-    return hosted;
-}
-
 void MainWindow::addObserbers()
 {
     auto core = VORQCore::shareInstance();
@@ -154,7 +140,11 @@ void MainWindow::addHostUpgradeObserver()
 
 bool MainWindow::forwardDremMessageToWeb(const std::string& message)
 {
-    return m_newUI && m_webContainer && m_webContainer->forwardDremMessage(QString::fromStdString(message));
+    if (!m_newUI || !m_webContainer)
+        return false;
+    showMainWindow();
+    m_webContainer->switchMainWebFrame();
+    return m_webContainer->forwardDremMessage(QString::fromStdString(message));
 }
 
 void MainWindow::popupRisk(const QString& tip, const QString& content, const QString& ruleUrl,

@@ -253,6 +253,7 @@ void MainWindow::foregroundMainWindow()
 {
     LOG_INFO("foreground main window，states " << int(windowState()));
     UiUtilsBase::SetForegroundWindow(this);
+    showGuideWidget();
 }
 
 void MainWindow::switchWindowShowState()
