@@ -81,6 +81,8 @@ protected:
     void SetUp() override
     {
         EngineWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
         owner.resize(1000, 700);
         owner.show();
     }

@@ -42,17 +42,9 @@ std::vector<Json::Value> calls(ICefWebWidget* widget, const char* function)
     return page ? uiharness::answers(page, function) : std::vector<Json::Value>();
 }
 
-class MainWindowWebTest : public WorkbenchTest
+class MainWindowWebTest : public EngineWorkbenchTest
 {
 protected:
-    void SetUp() override
-    {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
-                                   }).error;
-        ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
-    }
     void TearDown() override
     {
         window.reset();

@@ -119,6 +119,8 @@ protected:
     void SetUp() override
     {
         EngineWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
         owner.resize(900, 700);
         new QVBoxLayout(&owner);
     }

@@ -64,6 +64,8 @@ protected:
     void SetUp() override
     {
         EngineWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
         storeUIMode(1);
         window = std::make_unique<vorq::MainWindow>(false);
         // As the program: the multi-account manager shows the window it restores.

@@ -83,6 +83,8 @@ protected:
     void SetUp() override
     {
         EngineWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
         owner.resize(1000, 700);
         owner.show();
         container = std::make_unique<vorq::MainWebContainer>(&owner);

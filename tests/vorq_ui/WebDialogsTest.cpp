@@ -125,6 +125,8 @@ protected:
     void SetUp() override
     {
         EngineWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
         owner.resize(900, 700);
         owner.show();
     }
