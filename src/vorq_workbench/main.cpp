@@ -1,6 +1,13 @@
 #include "Application.h"
 
+#include <QtGlobal>
+
 int main(int argc, char** argv)
 {
+    // The engine's start writes its flags into the environment once threads run (Qt's D-Bus
+    // thread reads it); made here first, that write replaces the variable in place instead
+    // of growing the environment under a reader.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray());
     return vorq::Application::run(argc, argv);
 }
