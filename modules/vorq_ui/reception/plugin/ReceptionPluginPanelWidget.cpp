@@ -65,24 +65,29 @@ PluginResponse* response()
     return VORQCefBusiness::Instance()->GetPluginResponse();
 }
 
-// A page's cache request: a JSON object naming the customer; false otherwise.
-bool cacheRequest(const QString& text, Json::Value& request, QString& sessionId)
+// A plug-in page's cache request: a JSON object naming the customer, whose consultation
+// id it gives, and the plug-in service that keeps the caches; null otherwise.
+std::shared_ptr<PluginService> cacheRequest(const QString& pluginId, const QString& text, Json::Value& request,
+                                            QString& sessionId)
 {
+    if (pluginId.isEmpty())
+        return nullptr;
     if (!JSONUtils::parseJSON(text.toStdString(), request) || !request.isObject()) {
         LOG_ERROR("this is not object");
-        return false;
+        return nullptr;
     }
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
-    if (!sessions)
-        return false;
+    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    if (!sessions || !plugins)
+        return nullptr;
     QSessionInfo info;
     info.sessionType = QSessionInfo::TypeConsultation;
     info.pin = QString::fromStdString(JSONUtils::optLowerString("pin", request));
     info.appID = QString::fromStdString(JSONUtils::optString("app", request));
     info.venderID = QString::fromStdString(JSONUtils::optString("venderId", request));
     sessionId = sessions->makeSessionIDByInfo(info);
-    return true;
+    return plugins;
 }
 
 } // namespace
@@ -388,10 +393,7 @@ void ReceptionPluginPanelWidget::slotPluginFrameSaveCache(const QString& pluginI
 {
     Json::Value request;
     QString sessionId;
-    if (pluginId.isEmpty() || !cacheRequest(text, request, sessionId))
-        return;
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    const std::shared_ptr<PluginService> plugins = cacheRequest(pluginId, text, request, sessionId);
     if (!plugins)
         return;
     QPluginCache cache;
@@ -409,10 +411,7 @@ void ReceptionPluginPanelWidget::slotPluginFrameReadCache(const QString& pluginI
 {
     Json::Value request;
     QString sessionId;
-    if (pluginId.isEmpty() || !cacheRequest(text, request, sessionId))
-        return;
-    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
+    const std::shared_ptr<PluginService> plugins = cacheRequest(pluginId, text, request, sessionId);
     if (!plugins)
         return;
     // A page reads its own plug-in's caches only, whatever id the request names. The
