@@ -22,7 +22,7 @@ CefModulePlugin::CefModulePlugin()
 CefModulePlugin::~CefModulePlugin() = default;
 
 QByteArray CefModulePlugin::ChromiumFlags(const CefSetting& setting, const QByteArray& flagsVariable,
-                                          const QStringList& arguments)
+                                          const QStringList& arguments, bool sandboxed)
 {
     QByteArrayList flags;
     if (!flagsVariable.trimmed().isEmpty()) {
@@ -41,6 +41,10 @@ QByteArray CefModulePlugin::ChromiumFlags(const CefSetting& setting, const QByte
     if (setting.GetRemoteDebuggingPort() > 0)
         flags.append("--remote-debugging-address=127.0.0.1");
     flags.append("--disable-gpu-process-crash-limit");
+    // Without the sandbox the zygote buys nothing, and under load its renderers come up
+    // so late that pages sit unloaded for tens of seconds.
+    if (!sandboxed)
+        flags.append("--no-zygote");
     if (setting.GetRemoteDebuggingPort() > 0)
         flags.append("--remote-debugging-port=" + QByteArray::number(setting.GetRemoteDebuggingPort()));
     return flags.join(' ');
@@ -63,13 +67,17 @@ int CefModulePlugin::Init(bool, int, char**, const QString&)
     const CefSetting setting = CefCommon::Instance()->GetCefSetting();
     if (!setting.GetWebSecurity())
         qWarning() << "web security stays on: pages never reach other origins unchecked";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            ChromiumFlags(setting, qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QCoreApplication::arguments()));
     // The engine's renderers run sandboxed; it cannot start that way for root alone.
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         CefLogger::Instance()->Warn(QStringLiteral("the engine's sandbox is off: the program runs as root"));
     }
+    const QByteArray flagsVariable = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const bool sandboxed = qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") == 0
+                           && !flagsVariable.contains("--no-sandbox")
+                           && !QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            ChromiumFlags(setting, flagsVariable, QCoreApplication::arguments(), sandboxed));
     VORQCefCookieManager::Instance();
     JavaScriptManager::Instance();
     // The engine itself ends with the application object, whose widgets are gone by then:

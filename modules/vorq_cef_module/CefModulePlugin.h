@@ -19,9 +19,10 @@ public:
 
     // The engine's switches for the settings: the engine takes them all from its flags
     // variable once that is set, so the program's own switches (arguments starting with
-    // "--") come first, or the variable's value when it has one.
+    // "--") come first, or the variable's value when it has one. Unsandboxed, renderers
+    // start from the program itself rather than from the engine's zygote.
     static QByteArray ChromiumFlags(const CefSetting& setting, const QByteArray& flagsVariable,
-                                    const QStringList& arguments);
+                                    const QStringList& arguments, bool sandboxed = true);
 
     void SetCefSetting(const CefSetting& setting) override;
     CefSetting GetCefSetting() const override;

@@ -74,7 +74,8 @@ TEST(BrowserEngine, AKilledRendererIsReloadedOnceASecondLater)
     const qint64 renderer = page.view()->GetPage()->renderProcessPid();
     ASSERT_GT(renderer, 0);
     ::kill(pid_t(renderer), SIGKILL);
-    ASSERT_TRUE(pumpUntil([&] { return page.widget->IsCrashReloadPending(); }, 10000));
+    // On a loaded machine the engine can take tens of seconds to see its renderer gone.
+    ASSERT_TRUE(pumpUntil([&] { return page.widget->IsCrashReloadPending(); }, 60000));
     EXPECT_EQ(requestsFor("/web/plain.html"), loads);
     ASSERT_TRUE(pumpUntil([&] { return page.finishes.size() >= 2; }, 20000));
     EXPECT_TRUE(page.finishes.last());

@@ -154,6 +154,11 @@ TEST(ChromiumFlagsTest, OneListWhereverTheSwitchesComeFrom)
     const QByteArray fromVariable =
         CefModulePlugin::ChromiumFlags(plain, " --disable-gpu ", {QStringLiteral("program"), QStringLiteral("--x")});
     EXPECT_EQ(fromVariable, QByteArray("--disable-gpu --process-per-site --disable-gpu-process-crash-limit"));
+    EXPECT_FALSE(fromArguments.contains("--no-zygote"));
+
+    // Unsandboxed, renderers start without the zygote.
+    const QByteArray unsandboxed = CefModulePlugin::ChromiumFlags(plain, QByteArray(), {}, false);
+    EXPECT_EQ(unsandboxed, QByteArray("--process-per-site --disable-gpu-process-crash-limit --no-zygote"));
 }
 
 TEST(ZorvanBlockerTest, WaitsEndByContinueTimeOutOrDestruction)
