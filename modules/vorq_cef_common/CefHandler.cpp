@@ -96,7 +96,12 @@ void CefHandler::SlotReplyFinished(QNetworkReply* reply)
 {
     const QString format = reply->request().attribute(FormatAttribute).toString();
     const QString tag = reply->request().attribute(TagAttribute).toString();
-    const QNetworkReply::NetworkError error = reply->error();
+    // The progress signals are throttled: a body that arrived whole before one reached the
+    // cap's check is over the cap here.
+    const QNetworkReply::NetworkError error =
+        reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > MaxImageBytes
+            ? QNetworkReply::OperationCanceledError
+            : reply->error();
     const QByteArray bytes = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     if (error == QNetworkReply::NoError && tag == QLatin1String(ClipboardCopyTag)) {
         QImage image;
