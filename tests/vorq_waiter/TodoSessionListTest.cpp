@@ -123,3 +123,43 @@ TEST_F(TodoSessionListTest, AListTheServerRefusesLeavesTheLastOneAndItsCount)
     EXPECT_EQ(counts->all().size(), countsBefore) << ::testing::PrintToString(counts->all());
     scriptWaiterGateway(*server, Json::Value(Json::objectValue));
 }
+
+namespace {
+
+// Logged in, the agent's information not read yet: the module knows no vendor.
+class TodoSessionListBeforeTheVendorTest : public LoggedInServiceTest
+{
+};
+
+} // namespace
+
+// A page that asks for the list before the agent's information named the vendor is told
+// the list once it has: the request that could not go out is sent then.
+TEST_F(TodoSessionListBeforeTheVendorTest, AListAskedBeforeTheVendorIsKnownComesOnceItIs)
+{
+    auto lists = std::make_shared<Texts>();
+    auto counts = std::make_shared<Texts>();
+    facade.setTodoSessionCountCallback([counts](unsigned count) { counts->add(std::to_string(count) + thread()); });
+    auto* observer = new QCustomerListObserver;
+    observer->onCustomerListChanged = [lists](const QVector<QCustomerInfo*>& customers) {
+        lists->add(std::to_string(customers.size()) + thread());
+        qDeleteAll(customers);
+    };
+    ASSERT_NE(facade.addCustomerListObserver(20, observer), 0u);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(server->gatewayCalls("waiterTodoSessionList"), 0) << "no vendor to ask for";
+    EXPECT_TRUE(lists->all().empty());
+
+    // The login's pull of the agent's information names vendor "10001".
+    module->authSucceed();
+    ASSERT_TRUE(settleCalls("waiterTodoSessionList", 1));
+    EXPECT_EQ(gatewayBodies("waiterTodoSessionList").back()["venderId"], "10001");
+    ASSERT_TRUE(lists->waitFor(1));
+    EXPECT_EQ(lists->all(), std::vector<std::string>{"0"});
+    ASSERT_TRUE(counts->waitFor(1));
+    EXPECT_EQ(counts->all(), std::vector<std::string>{"0"});
+    // Another pull of the same vendor asks nothing more.
+    module->authSucceed();
+    testsupport::pumpFor(500);
+    EXPECT_EQ(server->gatewayCalls("waiterTodoSessionList"), 1);
+}

@@ -101,6 +101,11 @@ void TodoTaskProcessor::updateCurrentUser(const std::string& venderId)
         const auto observer = m_countObserver;
         MainQueue::asyncDispatch([observer] { observer(0); });
     }
+    // A list observer registered before the agent's information arrived is told the list now.
+    if (m_sessionsWanted && !m_venderId.empty()) {
+        m_sessionsWanted = false;
+        queryTodoSessions();
+    }
 }
 
 std::shared_ptr<TodoTaskModel> TodoTaskProcessor::storedTask(const std::string& venderId, const std::string& appID,
@@ -455,8 +460,10 @@ void TodoTaskProcessor::receiveAgentCreateTodo(const TodoTaskModel& task)
 
 void TodoTaskProcessor::queryTodoSessions()
 {
-    if (m_venderId.empty())
+    if (m_venderId.empty()) {
+        m_sessionsWanted = true;
         return;
+    }
     std::weak_ptr<TodoTaskProcessor> weak = weak_from_this();
     m_http->queryTodoSessionList(m_venderId, [weak](int code, const std::vector<TodoSessionModel>& sessions) {
         auto self = weak.lock();

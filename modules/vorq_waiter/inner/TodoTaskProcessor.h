@@ -94,6 +94,7 @@ private:
     int m_lastCount = 0;
     u64 m_lastCountTime = 0;
     bool m_countAsked = false; // a count request is under way
+    bool m_sessionsWanted = false; // the session list was asked while no vendor was known
     u64 m_refreshTimer = 0;
     u64 m_refreshDelay = 1000;
     std::vector<TodoTaskModel> m_refreshQueue;
