@@ -108,6 +108,41 @@ TEST_F(ConsultedTodoTest, TheTodoGroupListsTheSessionsWithPendingTasksNearestDea
     EXPECT_EQ(todoKeys(), QStringList({QStringLiteral("todo.sooner:im.customer"), QStringLiteral("todo.later:im.customer")}));
 }
 
+// The up and down keys move through the open group's rows, wrapping at both ends; with no
+// group open they move nothing.
+TEST_F(ConsultedTodoTest, TheUpAndDownKeysMoveThroughTheOpenGroupWrapping)
+{
+    const u64 now = TimeCorrector::currentTimestamp();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(createTodo("sid-key-" + std::to_string(i), QStringLiteral("todo.key%1").arg(i),
+                             now + u64(i + 1) * 86400000ULL),
+                  1);
+    makePage();
+    AppSetting* setting = AppSetting::instance();
+    TreeWidget* tree = page->tree(ConsultedWidget::Todo);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 3; }, 10000)) << "followed from the start";
+    EXPECT_TRUE(setting->handleShortcutKey(Qt::Key_Down, 0));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(tree->currentNode(), nullptr) << "no group open";
+
+    open(page->title(ConsultedWidget::Todo));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 3; }, 10000));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tree->model()->index(0, 0)).center());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->currentNode() && tree->currentNode()->row() == 0; }));
+    const struct
+    {
+        int key;
+        int row;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 0}, {Qt::Key_Up, 2}, {Qt::Key_Up, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        EXPECT_TRUE(setting->handleShortcutKey(step.key, 0));
+        TreeNode* current = tree->currentNode();
+        EXPECT_EQ(current ? current->nodeKey() : QString(), QStringLiteral("todo.key%1:im.customer").arg(step.row));
+    }
+}
+
 class ConsultedTodoGoldensTest : public ConsultedTodoTest, public ::testing::WithParamInterface<int>
 {
 protected:
