@@ -15,6 +15,7 @@
 #include "vorq_browser/browser/ToolsClickProcess.h"
 #include "vorq_browser/browser/WebContainer.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_cef_common/CefCommon.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/IpcTestSupport.h"
 #include "vorq_ipc/ParvuChannelManager.h"
@@ -23,6 +24,7 @@
 #include "vorq_ui/reception/session/ReceptionSessionTitle.h"
 #include "vorq_ui/utils/PluginListWebConfig.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Label.h"
@@ -104,6 +106,14 @@ QString linkText(InfoTipWidget* banner)
     QTextDocument document;
     document.setHtml(link ? link->text() : QString());
     return document.toPlainText();
+}
+
+// The pages' zoom the workbench gives the engine at its start for the library's DPI.
+void useEngineZoomOfTheDpi()
+{
+    CefSetting setting = CefCommon::Instance()->GetCefSetting();
+    setting.SetScaleValue(DpiAdapterManager::Instance()->calculateCefScale());
+    CefCommon::Instance()->SetCefSetting(setting);
 }
 
 const char kStartHint[] = "Your shop robot is ready to answer at night";
@@ -368,6 +378,7 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
         testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        useEngineZoomOfTheDpi();
         buildPanel(DpiTool::scaleDefault(QSize(360, 560)));
         IBrowserWidget* browser = panel->browser();
         ASSERT_NE(browser, nullptr);
@@ -411,6 +422,7 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    useEngineZoomOfTheDpi();
 }
 
 } // namespace receptionscreengapstest
