@@ -290,6 +290,8 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheMessageCentreShowsTheNoticesAndTheD
     window->resize(DpiTool::scaleDefault(QSize(280, 60)));
     window->show();
     QWidget* dot = title->unreadDot();
+    testsupport::pumpFor(500);
+    EXPECT_FALSE(dot->isVisible()) << "no notice is unread yet";
     pushNotice("centre-dot-1", "Holiday hours");
     pushNotice("centre-dot-2", "New return rules");
     ASSERT_TRUE(testsupport::pumpUntil([dot] { return dot->isVisible(); }, kAnswerMs));
@@ -300,7 +302,7 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheMessageCentreShowsTheNoticesAndTheD
     EXPECT_TRUE(centre->isVisible());
     ICefWebWidget* page = centre->webWidget();
     ASSERT_NE(page, nullptr);
-    const auto unreadCards = [page] {
+    const auto unreadCards = [&page] {
         return uiharness::evaluate(uiharness::pageOf(page),
                                    QStringLiteral("document.querySelectorAll('.notice:not(.read)').length"))
             .toInt();
@@ -315,6 +317,22 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheMessageCentreShowsTheNoticesAndTheD
     EXPECT_TRUE(uiharness::clickElement(page, QStringLiteral(".notice:not(.read)")));
     EXPECT_TRUE(testsupport::pumpUntil([dot] { return !dot->isVisible(); }, kAnswerMs))
         << "the count went to 0 and the dot stayed";
+
+    // Opened again, the centre shows them read.
+    centre->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(title->messageCentreButton(), Qt::LeftButton);
+    centre = MsgCenterDialog::current();
+    ASSERT_TRUE(centre);
+    page = centre->webWidget();
+    ASSERT_NE(page, nullptr);
+    const auto cards = [&page](const char* selector) {
+        return uiharness::evaluate(uiharness::pageOf(page),
+                                   QStringLiteral("document.querySelectorAll('%1').length").arg(QLatin1String(selector)))
+            .toInt();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return cards(".notice") >= 2; }, kPageMs));
+    EXPECT_EQ(cards(".notice:not(.read)"), 0);
 
     // A new notice dots the button again.
     pushNotice("centre-dot-3", "Another one");
