@@ -19,11 +19,16 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/IpcTestSupport.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ui/reception/ReceptionCenterTop.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
+#include "vorq_ui/windows/IWidgetViewDelegate.h"
 #include "vorq_ui/reception/session/ReceptionSessionPanel.h"
 #include "vorq_ui/reception/session/ReceptionSessionTitle.h"
 #include "vorq_ui/utils/PluginListWebConfig.h"
 #include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
@@ -34,6 +39,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -380,10 +386,12 @@ TEST_F(ReceptionPluginAndNoticePagesTest, AnExpiredPluginOpensInTheHostWorkbench
     EXPECT_EQ(browser->GetTabCount().GetInt(), tabs) << "an expired page opened in the column too";
 }
 
-// The column as the agent opens the plug-in list beside the customer assistant.
-TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
+// The day's plug-in list page, /web/plugins.html on the stand-in, as the configuration's.
+void useTheDaysPluginList()
 {
-    const std::string listUrl = "http://127.0.0.1:" + std::to_string(standIn().httpPort()) + "/web/plugins.html";
+    const std::string listUrl = "http://127.0.0.1:"
+                                + std::to_string(testsupport::startUiWorkbench().server.httpPort())
+                                + "/web/plugins.html";
     Json::Value script(Json::objectValue);
     Json::Value& config = script["values"]["plugin_list_config"];
     config["pluginListUrl"] = listUrl;
@@ -392,6 +400,65 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
     config["whiteList"] = Json::Value(Json::arrayValue);
     config["blackList"] = Json::Value(Json::arrayValue);
     post("/config/script", script);
+}
+
+class NoWindow : public IWidgetViewDelegate
+{
+public:
+    bool isFullScreen() override { return false; }
+    void hideMainWindow(bool) override {}
+    void minimizeMainWindow() override {}
+    void showMainWindow() override {}
+    void panelSplitterDrag(int, int) override {}
+    void changePanelWidget(const QString&) override {}
+};
+
+// The agent opens the list tab beside the customer assistant the column reopened; the
+// widget's picture once the list page is drawn and two grabs a while apart agree.
+QImage showTheListTab(ReceptionPluginPanelWidget* column, QWidget* shown)
+{
+    IBrowserWidget* browser = column->browser();
+    if (!browser || !testsupport::pumpUntil([] { return PluginListWebConfig::instance().loaded; }, kAnswerMs)
+        || !testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, kAssistant); }, kAnswerMs))
+        return QImage();
+    auto* newTab = browser->findChild<QPushButton*>(QStringLiteral("TabBarNewTabButton"));
+    if (!newTab)
+        return QImage();
+    QTest::mouseClick(newTab, Qt::LeftButton);
+    const QString listId = QLatin1String(PluginListWebConfig::kListPluginId);
+    if (!testsupport::pumpUntil([&] { return browser->IsPluginTabActive(PluginPage, listId); }, kAnswerMs))
+        return QImage();
+    TabContainer* container = browser->GetWebContainer(browser->GetCurrentTabId().GetString());
+    ICefWebWidget* list = container ? container->GetWebKernal() : nullptr;
+    if (!list || !testsupport::pumpUntil(
+                     [list] {
+                         return uiharness::evaluate(uiharness::pageOf(list),
+                                                    QStringLiteral("document.readyState === 'complete' && "
+                                                                   "document.querySelectorAll('#plugins li').length "
+                                                                   "=== 2"))
+                             .toBool();
+                     },
+                     kPageMs))
+        return QImage();
+    // The page's first frame reaches the widget after its load.
+    QImage picture;
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(400);
+            const QImage now = shown->grab().toImage();
+            const QImage page = list->GetWidget()->grab().toImage();
+            const bool settled = now == picture && uiharness::colourShare(page, Qt::white) > 0.3;
+            picture = now;
+            return settled;
+        },
+        kPageMs);
+    return picture;
+}
+
+// The column as the agent opens the plug-in list beside the customer assistant.
+TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
+{
+    useTheDaysPluginList();
 
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
@@ -400,43 +467,52 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
         buildPanel(DpiTool::scaleDefault(QSize(360, 560)));
         IBrowserWidget* browser = panel->browser();
         ASSERT_NE(browser, nullptr);
-        ASSERT_TRUE(testsupport::pumpUntil([] { return PluginListWebConfig::instance().loaded; }, kAnswerMs));
-        // The assistant of the last run comes back first; then the agent asks for the list.
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, kAssistant); }, kAnswerMs));
-        auto* newTab = browser->findChild<QPushButton*>(QStringLiteral("TabBarNewTabButton"));
-        ASSERT_NE(newTab, nullptr);
-        QTest::mouseClick(newTab, Qt::LeftButton);
-        const QString listId = QLatin1String(PluginListWebConfig::kListPluginId);
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return browser->IsPluginTabActive(PluginPage, listId); }, kAnswerMs));
-        TabContainer* container = browser->GetWebContainer(browser->GetCurrentTabId().GetString());
-        ICefWebWidget* list = container ? container->GetWebKernal() : nullptr;
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [list] {
-                return uiharness::evaluate(uiharness::pageOf(list),
-                                           QStringLiteral("document.readyState === 'complete' && "
-                                                          "document.querySelectorAll('#plugins li').length === 2"))
-                    .toBool();
-            },
-            kPageMs));
-        // The page's first frame reaches the widget after its load: two grabs a while
-        // apart agree.
-        QImage picture;
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [&] {
-                testsupport::pumpFor(400);
-                const QImage now = window->grab().toImage();
-                const bool settled = now == picture && uiharness::colourShare(now, Qt::white) > 0.3;
-                picture = now;
-                return settled;
-            },
-            kPageMs));
+        const QImage picture = showTheListTab(panel, window.get());
+        ASSERT_FALSE(picture.isNull());
         const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
             QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_plugin_list_%1").arg(dpi),
             picture);
         EXPECT_TRUE(result.matched) << result.message;
         delete panel;
         window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    useEngineZoomOfTheDpi();
+}
+
+// The whole screen, its plug-in column showing the list page.
+TEST_F(ReceptionPluginAndNoticePagesTest, TheScreenShowsTheDaysPluginListInItsColumn)
+{
+    useTheDaysPluginList();
+    const auto delegate = QSharedPointer<NoWindow>::create();
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        useEngineZoomOfTheDpi();
+        auto screen = std::make_unique<ReceptionContainerWidget>(delegate.toWeakRef());
+        screen->setAttribute(Qt::WA_ShowWithoutActivating);
+        screen->init();
+        screen->setFixedSize(DpiTool::scaleDefault(QSize(1300, 720)));
+        screen->show();
+        ASSERT_NE(screen->pluginPanel(), nullptr);
+        // The stand-in's figures, before the core's own pull brings them in the middle of
+        // a picture.
+        VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
+        DataLabel* first = screen->centerTop()->dataLabels().value(0);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [first] {
+                auto* number = first ? first->findChild<QLabel*>(QStringLiteral("DataNumber")) : nullptr;
+                return number && number->text() == QStringLiteral("12");
+            },
+            kAnswerMs));
+        const QImage picture = showTheListTab(screen->pluginPanel(), screen.get());
+        ASSERT_FALSE(picture.isNull());
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_screen_plugin_list_%1").arg(dpi),
+            picture);
+        EXPECT_TRUE(result.matched) << result.message;
+        screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
