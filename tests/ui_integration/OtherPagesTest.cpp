@@ -119,7 +119,7 @@ TEST_F(OtherPagesTest, HistoryNoticeAndChatPagesShowTheirPushesAndSendTheirReque
         n["title"] = i == 1 ? "Maintenance tonight" : "New <i>rules</i>";
         n["content"] = "Details at https://notice.example.test/" + std::to_string(i);
         n["timestamp"] = Json::UInt64(morning + u64(i) * 3600000);
-        n["noticeType"] = 3;
+        n["pType"] = 3;
         notices.append(n);
     }
     business->GetNoticeResponse()->FirstPageMsgToNotice(notices);

@@ -1,5 +1,6 @@
 'use strict';
-// The notices, newest first: a click reads one; older ones are pulled at the bottom.
+// The notices, newest first: a click reads one; older ones are pulled at the bottom. A notice
+// comes as the notice store writes it: its kind in "pType", read when "isRead" is 1.
 (function () {
     const {Bridge, MessageList} = window.Workbench;
     const el = MessageList.el;
@@ -15,11 +16,11 @@
     function unread() {
         let count = 0;
         for (const n of notices.values())
-            count += Number(field(n, 'read')) === 1 ? 0 : 1;
+            count += Number(field(n, 'isRead')) === 1 ? 0 : 1;
         return count;
     }
     function card(n) {
-        const node = el('div', 'panel notice' + (Number(field(n, 'read')) === 1 ? ' read' : ''));
+        const node = el('div', 'panel notice' + (Number(field(n, 'isRead')) === 1 ? ' read' : ''));
         node.dataset.id = field(n, 'id');
         node.appendChild(el('div', 'panel-title', field(n, 'title') || 'Notice'));
         MessageList.appendText(node.appendChild(el('div', 'card-text')), field(n, 'content'));
@@ -56,10 +57,10 @@
             event.preventDefault();
             Bridge.send('open_url', {url: link.dataset.url});
         }
-        if (Number(field(n, 'read')) !== 1) {
-            n.read = 1;
+        if (Number(field(n, 'isRead')) !== 1) {
+            n.isRead = 1;
             render();
-            Bridge.send('notice_read', {type: Number(field(n, 'noticeType')) || 0, id: field(n, 'id'),
+            Bridge.send('notice_read', {type: Number(field(n, 'pType')) || 0, id: field(n, 'id'),
                 unreadCount: unread()});
         }
     });

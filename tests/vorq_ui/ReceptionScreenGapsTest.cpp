@@ -1,0 +1,522 @@
+// The reception screen as the agent meets it over the core logged in on the stand-in: the
+// robot-activation banner with its "Start Now" link, the message centre whose dot goes once
+// the notices are read, an expired plug-in handed to the host workbench, and the plug-in
+// column showing the day's plug-in list page.
+#include "WorkbenchTest.h"
+
+#include "UiHarness.h"
+#include "common/Goldens.h"
+#include "common/TestSupport.h"
+#include "common/UrlCatcher.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/browser/ToolsClickProcess.h"
+#include "vorq_browser/browser/WebContainer.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_cef_business/plugin/PluginResponse.h"
+#include "vorq_cef_common/CefCommon.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ipc/IpcTestSupport.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/reception/plugin/ReceptionPluginPanelWidget.h"
+#include "vorq_ui/reception/ReceptionCenterTop.h"
+#include "vorq_ui/reception/ReceptionContainerWidget.h"
+#include "vorq_ui/reception/session/ReceptionSessionPanel.h"
+#include "vorq_ui/reception/session/ReceptionSessionTitle.h"
+#include "vorq_ui/utils/PluginListWebConfig.h"
+#include "vorq_ui/webPage/MsgCenterDialog.h"
+#include "vorq_ui/windows/IWidgetViewDelegate.h"
+#include "vorq_ui_base/BubbleNumWidget.h"
+#include "vorq_ui_base/DpiAdapterManager.h"
+#include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/PushButton.h"
+
+#include <json/value.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+
+namespace receptionscreengapstest {
+
+using namespace vorq;
+
+const int kAnswerMs = 20000;
+const int kPageMs = 60000;
+
+void post(const char* path, const Json::Value& body)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(body);
+    ASSERT_EQ(testsupport::startUiWorkbench().server.answerAs(path, exchange).status, 200) << path;
+}
+
+// A waiter event as the server pushes it.
+void pushWaiterEvent(const char* type, const char* subType, const Json::Value& data)
+{
+    static int sent = 0;
+    Json::Value packet(Json::objectValue);
+    packet["type"] = "event_message";
+    packet["id"] = "screen-gaps-" + std::to_string(++sent);
+    packet["body"]["type"] = type;
+    packet["body"]["subType"] = subType;
+    if (!data.isNull())
+        packet["body"]["data"] = data;
+    testsupport::startUiWorkbench().server.push(packet);
+}
+
+Json::Value activation(int status, const char* hint, const char* url)
+{
+    Json::Value notice(Json::objectValue);
+    notice["isDisplay"] = 1;
+    notice["status"] = status;
+    notice["pcHint"] = hint;
+    notice["url"] = url;
+    return notice;
+}
+
+// A platform notice, unread, as the notice server pushes it.
+void pushNotice(const std::string& id, const std::string& title)
+{
+    static u64 mid = 900;
+    Json::Value push(Json::objectValue);
+    push["type"] = "unified_notice_message";
+    push["id"] = id;
+    push["mid"] = Json::UInt64(++mid);
+    push["from"]["app"] = "notice";
+    push["from"]["pin"] = "platform";
+    push["body"]["title"] = title;
+    push["body"]["content"] = "Read this";
+    push["body"]["time"] = Json::UInt64(1766140000000ULL + mid);
+    push["body"]["noticeId"] = Json::UInt64(mid);
+    post("/notice/push", push);
+}
+
+// The banner's link as the agent reads it, and the address behind it.
+QString linkText(InfoTipWidget* banner)
+{
+    auto* link = banner->findChild<Label*>(QStringLiteral("DetailWebUrl"));
+    QTextDocument document;
+    document.setHtml(link ? link->text() : QString());
+    return document.toPlainText();
+}
+
+// The pages' zoom the workbench gives the engine at its start for the library's DPI.
+void useEngineZoomOfTheDpi()
+{
+    CefSetting setting = CefCommon::Instance()->GetCefSetting();
+    setting.SetScaleValue(DpiAdapterManager::Instance()->calculateCefScale());
+    CefCommon::Instance()->SetCefSetting(setting);
+}
+
+const char kStartHint[] = "Your shop robot is ready to answer at night";
+const char kStartUrl[] = "https://standin.test/robot/start";
+
+// The column of a workbench whose start-up pull found a robot waiting to be switched on.
+class ReceptionScreenGapsTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       const Json::Value answer = activation(2, kStartHint, kStartUrl);
+                                       made.server.handleFunction(
+                                           "getBindRobotInfo4Mall", [answer](const Json::Value&,
+                                                                            const devserver::HttpExchange&) {
+                                               Json::Value reply(Json::objectValue);
+                                               reply["code"] = "0";
+                                               reply["subCode"] = "0";
+                                               reply["body"] = answer;
+                                               return devserver::HttpAnswer::json(reply);
+                                           });
+                                       return std::string();
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        WorkbenchTest::SetUp();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WorkbenchTest::TearDown();
+    }
+    void open()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel = new ReceptionSessionPanel(window.get());
+        layout->addWidget(panel);
+        window->resize(DpiTool::scaleDefault(QSize(280, 700)));
+        window->show();
+    }
+
+    std::unique_ptr<QWidget> window;
+    ReceptionSessionPanel* panel = nullptr;
+};
+
+TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
+{
+    UrlCatcher urls({"https", "http"});
+    open();
+    InfoTipWidget* banner = panel->receptionBanner();
+    auto* message = banner->findChild<PushButton*>(QStringLiteral("InfoBtn"));
+    auto* icon = banner->findChild<Label*>(QStringLiteral("warningIcon"));
+    auto* link = banner->findChild<Label*>(QStringLiteral("DetailWebUrl"));
+    ASSERT_TRUE(message && icon && link);
+    // Written by the start-up pull, shown as the column registers.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible(); }, kAnswerMs))
+        << "the pull's activation record never reached the banner";
+    EXPECT_EQ(message->text(), QLatin1String(kStartHint));
+    EXPECT_EQ(banner->property("state").toString(), "blue");
+    EXPECT_FALSE(icon->isVisible());
+    ASSERT_TRUE(link->isVisible());
+    EXPECT_EQ(linkText(banner).toStdString(), "Start Now");
+
+    // The agent follows the link.
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->width() / 2, link->height() / 2));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !urls.opened.isEmpty(); }, 5000));
+    EXPECT_EQ(urls.opened.value(0).toString(), kStartUrl);
+
+    // A notice banner of the server wins; once cancelled the activation one comes back.
+    Json::Value promotion(Json::objectValue);
+    promotion["promotion"] = "Reception is limited today";
+    promotion["url"] = "https://standin.test/notice";
+    pushWaiterEvent("sys_data", "notice_banner_slogan", promotion);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return message->text() == "Reception is limited today"; }, kAnswerMs));
+    EXPECT_EQ(banner->property("state").toString(), "yellow");
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(linkText(banner).toStdString(),
+              QCoreApplication::translate("vorq::InfoTipWidget", "view detail").toStdString());
+    pushWaiterEvent("sys_data", "cancel_notice_banner", Json::Value());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return message->text() == QLatin1String(kStartHint); }, kAnswerMs));
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(linkText(banner).toStdString(), "Start Now");
+
+    // The pushed robot configuration rewrites the record: a robot switched on hides the
+    // banner, a new reminder shows again.
+    pushWaiterEvent("mall_isv_robot_config_notify", "status_change",
+                    activation(1, "Your shop robot is on", kStartUrl));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !banner->isVisible(); }, kAnswerMs));
+    pushWaiterEvent("mall_isv_robot_config_notify", "status_change",
+                    activation(2, "Switch the robot on again", "https://standin.test/robot/again"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible(); }, kAnswerMs));
+    EXPECT_EQ(message->text(), "Switch the robot on again");
+    EXPECT_EQ(banner->property("state").toString(), "blue");
+    EXPECT_EQ(linkText(banner).toStdString(), "Start Now");
+    EXPECT_FALSE(icon->isVisible());
+}
+
+// The plug-in column's pages and the message centre's notice page: the engine runs in
+// the case's process.
+class ReceptionPluginAndNoticePagesTest : public EngineWorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        if (MsgCenterDialog* open = MsgCenterDialog::current())
+            open->close();
+        delete panel;
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::pumpFor(50);
+        if (host) {
+            host.reset();
+            // The channel's pipe threads end before the process does.
+            testsupport::pumpUntil([] { return !ParvuChannelManager::sharedInstance()->isSupported(); }, 10000);
+        }
+    }
+
+    ReceptionPluginPanelWidget* buildPanel(const QSize& size)
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel = new ReceptionPluginPanelWidget(window.get());
+        layout->addWidget(panel);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->resize(size);
+        window->show();
+        return panel;
+    }
+    // A fixture page in a plug-in tab, once the workbench answers it.
+    ICefWebWidget* openPluginPage(const QString& pluginId)
+    {
+        IBrowserWidget* browser = panel->browser();
+        const BrowserResult opened =
+            browser->OpenUrl(uiharness::pageUrl("www.example.test", QStringLiteral("/ui/pluginpage.html")), true, -1,
+                             pluginId, PluginPage, panel->toolsProcess()->getToolsHandler(), true);
+        TabContainer* container = opened.GetSuccess() ? browser->GetWebContainer(opened.GetString()) : nullptr;
+        ICefWebWidget* widget = container ? container->GetWebKernal() : nullptr;
+        const bool ready = widget && testsupport::pumpUntil(
+                                         [widget] {
+                                             QWebEnginePage* page = uiharness::pageOf(widget);
+                                             return page && uiharness::evaluate(
+                                                                page, QStringLiteral("window.bridgeReady === true"))
+                                                                .toBool();
+                                         },
+                                         kPageMs);
+        return ready ? widget : nullptr;
+    }
+    static void pluginCall(ICefWebWidget* widget, const char* method, const Json::Value& param)
+    {
+        uiharness::evaluate(uiharness::pageOf(widget),
+                            QStringLiteral("pluginCall('%1', %2); true;")
+                                .arg(QLatin1String(method),
+                                     uiharness::jsText(QString::fromStdString(JSONUtils::stringFromJSON(param)))));
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPointer<ReceptionPluginPanelWidget> panel;
+    std::unique_ptr<ipctest::HostPipes> host;
+};
+
+TEST_F(ReceptionPluginAndNoticePagesTest, TheMessageCentreShowsTheNoticesAndTheDotGoesOnceTheyAreRead)
+{
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new ReceptionSessionTitle(window.get());
+    title->setFixedHeight(DpiTool::scaleDefault(60));
+    layout->addWidget(title);
+    title->init();
+    window->resize(DpiTool::scaleDefault(QSize(280, 60)));
+    window->show();
+    QWidget* dot = title->unreadDot();
+    testsupport::pumpFor(500);
+    EXPECT_FALSE(dot->isVisible()) << "no notice is unread yet";
+    pushNotice("centre-dot-1", "Holiday hours");
+    pushNotice("centre-dot-2", "New return rules");
+    ASSERT_TRUE(testsupport::pumpUntil([dot] { return dot->isVisible(); }, kAnswerMs));
+
+    QTest::mouseClick(title->messageCentreButton(), Qt::LeftButton);
+    QPointer<MsgCenterDialog> centre = MsgCenterDialog::current();
+    ASSERT_TRUE(centre);
+    EXPECT_TRUE(centre->isVisible());
+    ICefWebWidget* page = centre->webWidget();
+    ASSERT_NE(page, nullptr);
+    const auto unreadCards = [&page] {
+        return uiharness::evaluate(uiharness::pageOf(page),
+                                   QStringLiteral("document.querySelectorAll('.notice:not(.read)').length"))
+            .toInt();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return unreadCards() >= 2; }, kPageMs)) << unreadCards();
+
+    // The agent reads them one by one: the dot stays while one is left.
+    EXPECT_TRUE(uiharness::clickElement(page, QStringLiteral(".notice:not(.read)")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return unreadCards() == 1; }, kAnswerMs));
+    testsupport::pumpFor(500);
+    EXPECT_TRUE(dot->isVisible()) << "one notice is still unread";
+    EXPECT_TRUE(uiharness::clickElement(page, QStringLiteral(".notice:not(.read)")));
+    EXPECT_TRUE(testsupport::pumpUntil([dot] { return !dot->isVisible(); }, kAnswerMs))
+        << "the count went to 0 and the dot stayed";
+
+    // Opened again, the centre shows them read.
+    centre->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(title->messageCentreButton(), Qt::LeftButton);
+    centre = MsgCenterDialog::current();
+    ASSERT_TRUE(centre);
+    page = centre->webWidget();
+    ASSERT_NE(page, nullptr);
+    const auto cards = [&page](const char* selector) {
+        return uiharness::evaluate(uiharness::pageOf(page),
+                                   QStringLiteral("document.querySelectorAll('%1').length").arg(QLatin1String(selector)))
+            .toInt();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return cards(".notice") >= 2; }, kPageMs));
+    EXPECT_EQ(cards(".notice:not(.read)"), 0);
+
+    // A new notice dots the button again.
+    pushNotice("centre-dot-3", "Another one");
+    EXPECT_TRUE(testsupport::pumpUntil([dot] { return dot->isVisible(); }, kAnswerMs));
+    const QPoint button = title->messageCentreButton()->mapTo(title, QPoint(0, 0));
+    EXPECT_EQ(dot->pos(), button + QPoint(DpiTool::scaleDefault(6), 0));
+}
+
+TEST_F(ReceptionPluginAndNoticePagesTest, AnExpiredPluginOpensInTheHostWorkbench)
+{
+    host = std::make_unique<ipctest::HostPipes>();
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
+    ASSERT_TRUE(channel->startUp(host->item(), {}, {}));
+    ASSERT_TRUE(host->waitConnected());
+    ASSERT_TRUE(channel->isSupported());
+    buildPanel(QSize(900, 700));
+    ASSERT_NE(panel->browser(), nullptr);
+    ICefWebWidget* asking = openPluginPage(QStringLiteral("expiring"));
+    ASSERT_TRUE(asking);
+    IBrowserWidget* browser = panel->browser();
+    const int tabs = browser->GetTabCount().GetInt();
+
+    const std::string renew = "https://standin.test/plugins/renew?id=expiring";
+    Json::Value refused(Json::objectValue);
+    refused["url"] = "javascript:alert(1)";
+    refused["isExpire"] = true;
+    pluginCall(asking, "OPenRightPlugin", refused);
+    Json::Value expired(Json::objectValue);
+    expired["url"] = renew;
+    expired["isExpire"] = true;
+    pluginCall(asking, "OPenRightPlugin", expired);
+    Json::Value named = expired;
+    named["pluginId"] = "expiring";
+    named["url"] = renew + "&again=1";
+    pluginCall(asking, "OPenRightPlugin", named);
+
+    ASSERT_TRUE(host->waitMessages("OpenUrl", 2, kAnswerMs));
+    testsupport::pumpFor(500);
+    const std::vector<Json::Value> opened = host->messages("OpenUrl");
+    ASSERT_EQ(opened.size(), 2u) << "the script address went to the host";
+    EXPECT_EQ(opened[0]["arguments"][0u].asString(), renew);
+    EXPECT_TRUE(opened[0]["arguments"][1u].asBool());
+    EXPECT_EQ(opened[1]["arguments"][0u].asString(), renew + "&again=1");
+    EXPECT_FALSE(browser->HasPluginTab(PluginPage, QLatin1String(ReceptionPluginPanelWidget::kExpiredPageId)));
+    EXPECT_EQ(browser->GetTabCount().GetInt(), tabs) << "an expired page opened in the column too";
+}
+
+// The day's plug-in list page, /web/plugins.html on the stand-in, as the configuration's.
+void useTheDaysPluginList()
+{
+    const std::string listUrl = "http://127.0.0.1:"
+                                + std::to_string(testsupport::startUiWorkbench().server.httpPort())
+                                + "/web/plugins.html";
+    Json::Value script(Json::objectValue);
+    Json::Value& config = script["values"]["plugin_list_config"];
+    config["pluginListUrl"] = listUrl;
+    config["pluginListSwitch"] = true;
+    config["grayScale"] = 100;
+    config["whiteList"] = Json::Value(Json::arrayValue);
+    config["blackList"] = Json::Value(Json::arrayValue);
+    post("/config/script", script);
+}
+
+class NoWindow : public IWidgetViewDelegate
+{
+public:
+    bool isFullScreen() override { return false; }
+    void hideMainWindow(bool) override {}
+    void minimizeMainWindow() override {}
+    void showMainWindow() override {}
+    void panelSplitterDrag(int, int) override {}
+    void changePanelWidget(const QString&) override {}
+};
+
+// The agent opens the list tab beside the customer assistant the column reopened; the
+// widget's picture once the list page is drawn and two grabs a while apart agree.
+QImage showTheListTab(ReceptionPluginPanelWidget* column, QWidget* shown)
+{
+    IBrowserWidget* browser = column->browser();
+    if (!browser || !testsupport::pumpUntil([] { return PluginListWebConfig::instance().loaded; }, kAnswerMs)
+        || !testsupport::pumpUntil([&] { return browser->HasPluginTab(PluginPage, kAssistant); }, kAnswerMs))
+        return QImage();
+    auto* newTab = browser->findChild<QPushButton*>(QStringLiteral("TabBarNewTabButton"));
+    if (!newTab)
+        return QImage();
+    QTest::mouseClick(newTab, Qt::LeftButton);
+    const QString listId = QLatin1String(PluginListWebConfig::kListPluginId);
+    if (!testsupport::pumpUntil([&] { return browser->IsPluginTabActive(PluginPage, listId); }, kAnswerMs))
+        return QImage();
+    TabContainer* container = browser->GetWebContainer(browser->GetCurrentTabId().GetString());
+    ICefWebWidget* list = container ? container->GetWebKernal() : nullptr;
+    if (!list || !testsupport::pumpUntil(
+                     [list] {
+                         return uiharness::evaluate(uiharness::pageOf(list),
+                                                    QStringLiteral("document.readyState === 'complete' && "
+                                                                   "document.querySelectorAll('#plugins li').length "
+                                                                   "=== 2"))
+                             .toBool();
+                     },
+                     kPageMs))
+        return QImage();
+    // The page's first frame reaches the widget after its load.
+    QImage picture;
+    testsupport::pumpUntil(
+        [&] {
+            testsupport::pumpFor(400);
+            const QImage now = shown->grab().toImage();
+            const QImage page = list->GetWidget()->grab().toImage();
+            const bool settled = now == picture && uiharness::colourShare(page, Qt::white) > 0.3;
+            picture = now;
+            return settled;
+        },
+        kPageMs);
+    return picture;
+}
+
+// The column as the agent opens the plug-in list beside the customer assistant.
+TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
+{
+    useTheDaysPluginList();
+
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        useEngineZoomOfTheDpi();
+        buildPanel(DpiTool::scaleDefault(QSize(360, 560)));
+        IBrowserWidget* browser = panel->browser();
+        ASSERT_NE(browser, nullptr);
+        const QImage picture = showTheListTab(panel, window.get());
+        ASSERT_FALSE(picture.isNull());
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_plugin_list_%1").arg(dpi),
+            picture);
+        EXPECT_TRUE(result.matched) << result.message;
+        delete panel;
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    useEngineZoomOfTheDpi();
+}
+
+// The whole screen, its plug-in column showing the list page.
+TEST_F(ReceptionPluginAndNoticePagesTest, TheScreenShowsTheDaysPluginListInItsColumn)
+{
+    useTheDaysPluginList();
+    const auto delegate = QSharedPointer<NoWindow>::create();
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        useEngineZoomOfTheDpi();
+        auto screen = std::make_unique<ReceptionContainerWidget>(delegate.toWeakRef());
+        screen->setAttribute(Qt::WA_ShowWithoutActivating);
+        screen->init();
+        screen->setFixedSize(DpiTool::scaleDefault(QSize(1300, 720)));
+        screen->show();
+        ASSERT_NE(screen->pluginPanel(), nullptr);
+        // The stand-in's figures, before the core's own pull brings them in the middle of
+        // a picture.
+        VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
+        DataLabel* first = screen->centerTop()->dataLabels().value(0);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [first] {
+                auto* number = first ? first->findChild<QLabel*>(QStringLiteral("DataNumber")) : nullptr;
+                return number && number->text() == QStringLiteral("12");
+            },
+            kAnswerMs));
+        const QImage picture = showTheListTab(screen->pluginPanel(), screen.get());
+        ASSERT_FALSE(picture.isNull());
+        const testsupport::GoldenResult result = testsupport::matchesGoldenImage(
+            QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), QStringLiteral("reception_screen_plugin_list_%1").arg(dpi),
+            picture);
+        EXPECT_TRUE(result.matched) << result.message;
+        screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    useEngineZoomOfTheDpi();
+}
+
+} // namespace receptionscreengapstest
