@@ -242,6 +242,47 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowExposureTest,
                          ::testing::Values(Refusal{"Risk", -10, "风控"}, Refusal{"Inspection", -19, "质检"}),
                          [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+// An inspection refusal without its rule text: the reply fails on the page, and the agent
+// sees no prompt and nothing is counted.
+TEST_F(MainWindowGapsEventsTest, AnInspectionRefusalWithoutItsTextOpensNothing)
+{
+    MainWindow window(false);
+    window.show();
+    Json::Value script(Json::objectValue);
+    script["refuseSends"].append(parsed(R"({"code":-19,"msg":"","text3":"Mind the rules","text4":"","text5":""})"));
+    ASSERT_EQ(post(standIn(), "/chat/script", script), 200);
+    agent::ChatPage page;
+    const std::string chatId = VORQCore::shareInstance()->chatService()->switchSession(
+        std::string(), agent::consultationInfo("cust1"), false, &page, nullptr);
+    ASSERT_FALSE(chatId.empty());
+    auto prompts = std::make_shared<int>(0);
+    auto closer = std::make_shared<QTimer>();
+    QObject::connect(closer.get(), &QTimer::timeout, [prompts] {
+        if (auto* prompt = qobject_cast<PopupDialog*>(QApplication::activeModalWidget())) {
+            ++*prompts;
+            prompt->reject();
+        }
+    });
+    closer->start(20);
+    Json::Value parts(Json::arrayValue);
+    parts.append(parsed(R"({"type":"text","content":"is the parcel on its way?"})"));
+    VORQCore::shareInstance()->chatService()->sendMessageByJson(chatId, std::string(), parts, std::string(),
+                                                                std::string(), [](int) {});
+    const auto failed = [&page] {
+        for (const Json::Value& message : page.messagesOf("status"))
+            if (message["b_status"].asInt() == 3)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil(failed, 20000));
+    testsupport::pumpFor(300);
+    closer->stop();
+    EXPECT_EQ(*prompts, 0);
+    ASSERT_TRUE(uploadsCaughtUp()) << UsageEvents::received();
+    EXPECT_TRUE(eventsNamed("yinliuWindow_expose").empty()) << UsageEvents::received();
+    VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
+}
+
 // The waiter asks for the exam once in its start-up pull after the login; the stand-in
 // holds its answer until the window is there.
 class MainWindowTrainingExamTest : public WorkbenchTest
