@@ -373,6 +373,8 @@ TEST_F(MainWindowBadgeTest, ABadgeWithoutItsPictureOpensNothing)
         return !answers->isEmpty();
     }, 30000));
     EXPECT_EQ(answers->first(), QStringLiteral("New badge||Gold"));
+    // The answers to the asks still on their way come before the window's.
+    testsupport::pumpFor(300);
     answers->clear();
     emit SignalCenter::instance()->sigShowBadgeAnimation(QStringLiteral("Gold"));
     ask();
