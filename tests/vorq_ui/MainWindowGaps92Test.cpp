@@ -35,6 +35,8 @@
 #include <json/value.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -328,6 +330,21 @@ TEST_F(MainWindowTrainingExamTest, TheExamThePullBringsOpensOverTheWindow)
     exam->close();
 }
 
+// The waiter's badge as the stand-in gives it in the start-up pull, with its animation's
+// picture at the address given (none when empty).
+std::string scriptBadge(devserver::DevServer& server, const std::string& animationUrl)
+{
+    Json::Value badge = parsed(R"({"badgeName":"Gold","badge":"","avatarFrame":"",
+        "animation":{"title":"New badge","body":"Well done","desc":"For speed"}})");
+    badge["animation"]["animationUrl"] = animationUrl;
+    Json::Value answer = parsed(R"({"code":"0","subCode":"0","msg":"success"})");
+    answer["body"]["talloAssessBadgeInfo"] = badge;
+    answer["body"]["talloAtmosphereIcon"] = Json::Value(Json::objectValue);
+    Json::Value script(Json::objectValue);
+    script["answers"]["talloGetConfig4B"]["json"] = answer;
+    return post(server, "/waiter/gateway", script) == 200 ? std::string() : std::string("the badge was not scripted");
+}
+
 // A badge whose animation picture is missing: the waiter answers the query with an empty
 // picture, and neither the query nor the animation opens a card.
 class MainWindowBadgeTest : public WorkbenchTest
@@ -335,19 +352,9 @@ class MainWindowBadgeTest : public WorkbenchTest
 protected:
     void SetUp() override
     {
-        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
-                                       Json::Value badge = parsed(R"({"badgeName":"Gold","badge":"",
-                                           "avatarFrame":"","animation":{"title":"New badge","animationUrl":"",
-                                           "body":"Well done","desc":"For speed"}})");
-                                       Json::Value answer = parsed(R"({"code":"0","subCode":"0","msg":"success"})");
-                                       answer["body"]["talloAssessBadgeInfo"] = badge;
-                                       answer["body"]["talloAtmosphereIcon"] = Json::Value(Json::objectValue);
-                                       Json::Value script(Json::objectValue);
-                                       script["answers"]["talloGetConfig4B"]["json"] = answer;
-                                       return post(made.server, "/waiter/gateway", script) == 200
-                                           ? std::string()
-                                           : std::string("the badge was not scripted");
-                                   }).error;
+        const std::string& error =
+            startWorkbench([](testsupport::UiWorkbench& made) { return scriptBadge(made.server, std::string()); })
+                .error;
         ASSERT_TRUE(error.empty()) << error;
         WorkbenchTest::SetUp();
     }
@@ -381,6 +388,55 @@ TEST_F(MainWindowBadgeTest, ABadgeWithoutItsPictureOpensNothing)
     ASSERT_TRUE(testsupport::pumpUntil([answers] { return !answers->isEmpty(); }));
     testsupport::pumpFor(100);
     EXPECT_FALSE(BadgeDialog::hasBadgeDialog());
+}
+
+// A badge with its picture: once the picture is down the animation offers it to wear,
+// and the badge query of the session title shows the card that only informs.
+class MainWindowBadgePictureTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       QImage picture(40, 40, QImage::Format_ARGB32);
+                                       picture.fill(Qt::darkYellow);
+                                       QByteArray png;
+                                       QBuffer buffer(&png);
+                                       buffer.open(QIODevice::WriteOnly);
+                                       picture.save(&buffer, "PNG");
+                                       made.server.putFile("gold-anim.png", png.toStdString());
+                                       return scriptBadge(made.server,
+                                                          made.server.httpBase() + "/file/download?name=gold-anim.png");
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        WorkbenchTest::SetUp();
+    }
+};
+
+TEST_F(MainWindowBadgePictureTest, TheAnimationOffersTheBadgeAndTheQueryShowsIt)
+{
+    MainWindow window(false);
+    window.show();
+    QPointer<BadgeDialog> card;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        card = BadgeDialog::current();
+        return card && card->isVisible();
+    }, 30000));
+    EXPECT_TRUE(card->isWearForm());
+    BadgeDialog::closeBadgeDialog();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !BadgeDialog::hasBadgeDialog(); }));
+
+    emit SignalCenter::instance()->sigShowBadgeAnimation(QStringLiteral("Gold"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        card = BadgeDialog::current();
+        return card && card->isVisible();
+    }, 10000));
+    EXPECT_FALSE(card->isWearForm());
+    QStringList texts;
+    for (QLabel* label : card->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Well done"))) << texts.join('|').toStdString();
+    BadgeDialog::closeBadgeDialog();
 }
 
 // The host workbench over the channel's pipes, with the window as its guest.
