@@ -11,7 +11,6 @@
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/LogCapture.h"
-#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_core/ProcessRequestFromJS.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionTypes.h"
