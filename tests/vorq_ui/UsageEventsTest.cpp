@@ -100,14 +100,15 @@ TEST_F(UsageEventsTest, ThePromptsRecordTheirClicksWithoutTheCustomersAccountOrT
     ASSERT_TRUE(arrived("Iknow_click s17")) << clicks().join('|').toStdString();
     EXPECT_FALSE(clicks().contains("Iknow_click s3"));
 
-    bool exposed = false;
+    // The prompt's exposure is its caller's (the main window's cases count it).
+    bool resent = false;
     for (const Json::Value& event : UsageEvents::collector().events()) {
         const std::string text = JSONUtils::stringFromJSON(event);
         EXPECT_EQ(text.find("customer-secret-pin"), std::string::npos) << text;
         EXPECT_EQ(text.find("my private reply"), std::string::npos) << text;
-        exposed = exposed || text.find("yinliuWindow_expose") != std::string::npos;
+        resent = resent || text.find("stillSend_click") != std::string::npos;
     }
-    EXPECT_TRUE(exposed) << "the prompt's exposure";
+    EXPECT_TRUE(resent) << "the prompt's click";
 }
 
 } // namespace usageevents

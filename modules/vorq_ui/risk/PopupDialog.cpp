@@ -266,7 +266,6 @@ PopupDialog* PopupDialog::createInspectionDialog(const QString& msgID, const QSt
 {
     if (ruleText.isEmpty() || msgID.isEmpty() || content.isEmpty())
         return nullptr;
-    VORQCore::epPoint("yinliuWindow_expose", "Inspection", std::string());
     auto* dialog = new PopupDialog(promptTitle(), true, parent);
     dialog->d->msgID = msgID;
     dialog->d->content = content;
@@ -304,7 +303,6 @@ void PopupDialog::showRiskDialog(const QString& tip, const QString& content, con
 {
     if (content.isEmpty())
         return;
-    VORQCore::epPoint("yinliuWindow_expose", "risk", std::string());
     PopupDialog dialog(promptTitle(), 5, parent);
     dialog.setFixedSize(DpiTool::scaleDefault(QSize(450, 310)));
     dialog.setIconPath(kWarnIcon);

@@ -24,7 +24,9 @@
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
+#include "vorq_ui/setting/PerformanceTesting.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
+#include "vorq_ui/webPage/FeedBackDialog.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -381,6 +383,20 @@ void MainWindow::initConnectSignals()
         [this] {
             AboutDialog::showDialog(this);
             VORQCore::clickBuryingPoint("Tallo_AboutTALLO_Click");
+        },
+        Qt::QueuedConnection);
+    connect(
+        business, &VORQCefBusiness::SigOpenFeedbackDialog, this,
+        [this] {
+            FeedBackDialog::showDialog(this);
+            VORQCore::clickBuryingPoint("Tallo_Feedback_Click");
+        },
+        Qt::QueuedConnection);
+    connect(
+        business, &VORQCefBusiness::SigOpenPerformanceTestingDialog, this,
+        [this] {
+            PerformanceTesting::showDialog(this);
+            VORQCore::clickBuryingPoint("Tallo_PerformTest_Click");
         },
         Qt::QueuedConnection);
     connect(business, &VORQCefBusiness::SigReceptSelectMore, this, &MainWindow::slotReceptSelectMore);
