@@ -47,6 +47,9 @@ const QColor kWaitingPill(0xF3, 0x3B, 0x50);
 const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
 // The message area's page, the program's reception package (webpages/common/chat.css, body).
 const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
+// Where the package's page is: the chat's web view among the others (the plug-in column's
+// tabs).
+const char kReceptionPageUrl[] = "/receptionHtml/index.html";
 // A customer's message bubble on it (webpages/common/chat.css, .bubble).
 const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
 // The agent's own message bubble (webpages/common/chat.css, .row.right .bubble).
@@ -266,6 +269,15 @@ protected:
         return true;
     }
 
+    // Runs the script in the chat's page, the view described with the script's "result".
+    QJsonObject pageScript(const QString& script)
+    {
+        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                            {QStringLiteral("url"), QString::fromLatin1(kReceptionPageUrl)},
+                                            {QStringLiteral("script"), script}});
+    }
+
     // The visible top-level window of the class; empty when none.
     QJsonObject windowOfClass(const QString& className)
     {
@@ -377,10 +389,8 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // The message area shows the reception page of the program's own package.
     QJsonObject page;
     ASSERT_TRUE(step("reception page", [&] {
-        page = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                                            {QStringLiteral("script"), QStringLiteral("location.href")}});
-        return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String("/receptionHtml/index.html"));
+        page = pageScript(QStringLiteral("location.href"));
+        return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String(kReceptionPageUrl));
     }));
     // The customer writes; the page shows the message.
     Json::Value script(Json::objectValue);
@@ -391,10 +401,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     exchange.body = JSONUtils::stringFromJSON(script);
     ASSERT_EQ(200, standIn.answerAs("/chat/script", exchange).status);
     ASSERT_TRUE(step("customer message shown", [&] {
-        const QJsonObject text =
-            run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                         {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                                         {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
         return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Where is my parcel?"));
     }));
     // Painted a moment after it is in the page: the customer's white bubble on the page.
@@ -439,13 +446,10 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     }));
     // Acknowledged: the page shows it as the agent's own, past "sending" (webpages/common/messages.js).
     ASSERT_TRUE(step("phrase acknowledged", [&] {
-        const QJsonObject shown = run->probe().ask(QJsonObject{
-            {QStringLiteral("op"), QStringLiteral("js")},
-            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-            {QStringLiteral("script"),
-             QStringLiteral("Array.from(document.querySelectorAll("
-                            "'.row.right[data-state=\"sent\"] .bubble, .row.right[data-state=\"read\"] .bubble'))"
-                            ".map(b => b.innerText).join('\\n')")}});
+        const QJsonObject shown = pageScript(
+            QStringLiteral("Array.from(document.querySelectorAll("
+                           "'.row.right[data-state=\"sent\"] .bubble, .row.right[data-state=\"read\"] .bubble'))"
+                           ".map(b => b.innerText).join('\\n')"));
         return shown.value(QStringLiteral("result")).toString().contains(phrase);
     }));
     ASSERT_TRUE(step("phrase painted",
@@ -561,12 +565,8 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // The chat tells the agent that the customer went to the colleague, in the page's tip.
     const QString transferred = QStringLiteral("你已将客户成功转给其他同事！");
     ASSERT_TRUE(step("transfer tip shown", [&] {
-        const QJsonObject text =
-            run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                         {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                                         {QStringLiteral("script"),
-                                          QStringLiteral("Array.from(document.querySelectorAll('.row.tip .tip-text'))"
-                                                         ".map(t => t.innerText).join('\\n')")}});
+        const QJsonObject text = pageScript(QStringLiteral(
+            "Array.from(document.querySelectorAll('.row.tip .tip-text')).map(t => t.innerText).join('\\n')"));
         return text.value(QStringLiteral("result")).toString().contains(transferred);
     }));
     // The tip's grey on the page (webpages/common/chat.css, .tip-text).

@@ -6,7 +6,8 @@
 //   {"op": "widget", "name": n, "text": t, "class": c}
 //                                              the first visible widget that matches
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
-//                                              the first one, with "class"), the view
+//                                              the first one, with "class", whose address
+//                                              holds "url" when given), the view
 //                                              described with the script's "result"
 //   {"op": "row", "key": k, "view": v, "window": w}
 //                                              the visible row of an item view (of object
@@ -142,11 +143,17 @@ QWidget* find(const QJsonObject& request)
     const QString name = request.value(QStringLiteral("name")).toString();
     const QString text = request.value(QStringLiteral("text")).toString();
     const QString className = request.value(QStringLiteral("class")).toString();
+    const QString url = request.value(QStringLiteral("url")).toString();
     QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
             (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())))
             continue;
+        if (!url.isEmpty()) {
+            const auto* view = qobject_cast<QWebEngineView*>(widget);
+            if (!view || !view->url().toString().contains(url))
+                continue;
+        }
         if (widget->isVisible())
             return widget;
         if (!hidden)
