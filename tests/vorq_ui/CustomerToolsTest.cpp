@@ -3,6 +3,7 @@
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_core/CoreObservers.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -11,6 +12,8 @@
 #include "vorq_ui/reception/chat/ReceptionChatUserWidget.h"
 #include "vorq_ui/reception/mark/BizTagWidget.h"
 #include "vorq_ui/reception/mark/MarkWidget.h"
+#include "vorq_ui/reception/session/tree/SessionCell.h"
+#include "vorq_ui/reception/session/tree/SessionDelegate.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -420,6 +423,72 @@ TEST_F(CustomerToolsTest, TheCardOpensTheTagPopupAndTakesOnlyItsSessionsChange)
     card.setCustomerBizTags({customerTag("11", "late delivery", "1")});
     click(area);
     EXPECT_FALSE(BizTagWidget::isShowing());
+}
+
+// A session of a shop other than the agent's own is marked under its shop, the key its
+// chat card and its list row hear the new tag under.
+TEST_F(CustomerToolsTest, ASessionIsMarkedUnderItsShopAndItsCardAndRowHearTheTag)
+{
+    ASSERT_TRUE(testsupport::pumpUntil([] { return waiter()->isVenderInBizTagWhiteList(); }, kWaitMs));
+    BizTagWidget::setBizTagInfos({tag("1", "tag 1", "1"), tag("2", "tag 2", "2")});
+    const QString shop = QStringLiteral("v-shop");
+    ASSERT_NE(VORQCore::shareInstance()->getVenderId(), shop.toStdString());
+    const std::shared_ptr<GatewayCalls> marks =
+        GatewayCalls::answer(standIn(), "addMark", gatewayBody(Json::objectValue));
+    const auto taggedWith = [](const QVector<QCustomerBizTag>& tags, const char* tagId) {
+        return tags.size() == 1 && tags.front().tagId == QLatin1String(tagId);
+    };
+
+    // The card, given the session's store and sid as the chat head gives them, and the
+    // chat panel's observer of the session's tags under its shop.
+    auto heard = std::make_shared<QVector<QCustomerBizTag>>();
+    auto* observer = new QCustomerObserver;
+    observer->key = shop;
+    observer->tagKey = QStringLiteral("sid-shop-card");
+    observer->onTagsChanged = [heard](const QString&, const QString&, const QVector<QCustomerBizTag>& tags) {
+        *heard = tags;
+    };
+    waiter()->addCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("card-buyer"), observer, false);
+    ReceptionChatUserWidget card;
+    card.resize(dp(500), dp(30));
+    card.show();
+    card.setUserInfo("dan", QString(), QString());
+    card.setStoreName(shop, QStringLiteral("Shop V"));
+    card.setTagContext("sid-shop-card", "card-buyer");
+    card.setCustomerBizTags({customerTag("1", "tag 1", "1")});
+    click(card.findChild<BizTagAreaWidget*>());
+    ASSERT_TRUE(BizTagWidget::isShowing());
+    clickRow(BizTagWidget::instance()->findChild<TreeWidget*>(), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return marks->count() == 1; }, kWaitMs));
+    EXPECT_EQ(marks->last()["venderId"].asString(), shop.toStdString());
+    EXPECT_EQ(marks->last()["sid"].asString(), "sid-shop-card");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return taggedWith(*heard, "2"); }, kWaitMs)) << "the card heard nothing";
+    waiter()->removeCustomerObserver(QStringLiteral("im.customer"), QStringLiteral("card-buyer"), observer);
+
+    // A row of the session list, its tag chip clicked.
+    SessionDelegate delegate(1, nullptr);
+    QSessionInfo session;
+    session.sessionType = QSessionInfo::TypeConsultation;
+    session.venderID = shop;
+    session.appID = QStringLiteral("im.customer");
+    session.pin = QStringLiteral("row-buyer");
+    session.sid = QStringLiteral("sid-shop-row");
+    session.sessionID = QStringLiteral("row-buyer:im.customer:v-shop");
+    TreeNode node(SessionBaseCell::kRowNode, session.sessionID, new QSessionInfo(session), nullptr);
+    auto cell = std::dynamic_pointer_cast<SessionCell>(delegate.createCell(&node));
+    ASSERT_NE(cell, nullptr);
+    cell->setNode(&node);
+    delegate.leftClicked(cell, &node, SessionBaseCell::SESSION_ADD_BIZ_TAG_ROLE);
+    ASSERT_TRUE(BizTagWidget::isShowing());
+    clickRow(BizTagWidget::instance()->findChild<TreeWidget*>(), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return marks->count() == 2; }, kWaitMs));
+    EXPECT_EQ(marks->last()["venderId"].asString(), shop.toStdString());
+    EXPECT_EQ(marks->last()["sid"].asString(), "sid-shop-row");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return taggedWith(cell->cellInfo()->bizTags, "2"); }, kWaitMs))
+        << "the row heard nothing";
+    cell->resetNode();
+    delegate.releaseNodeData(node.nodeType(), node.userData);
+    node.userData = nullptr;
 }
 
 TEST_F(CustomerToolsTest, TheTagPopupMatchesItsGoldens)

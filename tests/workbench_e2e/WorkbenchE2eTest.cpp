@@ -12,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,10 +47,29 @@ const QColor kWaitingPill(0xF3, 0x3B, 0x50);
 const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
 // The message area's page, the program's reception package (webpages/common/chat.css, body).
 const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
+// Where the package's page is: the chat's web view among the others (the plug-in column's
+// tabs).
+const char kReceptionPageUrl[] = "/receptionHtml/index.html";
 // A customer's message bubble on it (webpages/common/chat.css, .bubble).
 const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
 // The agent's own message bubble (webpages/common/chat.css, .row.right .bubble).
 const QColor kAgentBubble(0xCF, 0xE4, 0xFF);
+// The pill of a business tag of level "1" and of level "2", outline and text, on the customer
+// card (modules/vorq_ui/reception/chat/ReceptionChatUserWidget.cpp, the tag area).
+const QColor kTagOneText(0x37, 0x68, 0xFA);
+const QColor kTagTwoOutline(0xFD, 0xB1, 0xB3);
+const QColor kTagTwoText(0xF3, 0x3B, 0x50);
+// The stand-in's second business tag (devserver/handlers/WaiterToolHandlers.cpp,
+// listTagsForMark: "tag 2" of level 2).
+const char kSecondTagKey[] = "2";
+// The "transfer" and "remarks transfer" texts of a hovered row of the transfer dialog
+// (modules/vorq_ui/reception/transfer/TransferCell.cpp, kButtonText).
+const QColor kTransferButtonText(0x37, 0x68, 0xFA);
+// The colleague of the day's organisation the consultation goes to (tools/agent, dayScript).
+const char kColleague[] = "colleague01";
+const char kColleagueGroupKey[] = "11";
+// The tip a chat shows after a transfer (webpages/common/chat.css, .tip-text).
+const QColor kTransferTip(0xE9, 0xEC, 0xEF);
 // The team's quick phrase of the day (tools/agent, dayScript) and its group.
 const char kTeamPhrase[] = "Here is how to find your order number:";
 const char kTeamPhraseKey[] = "602";
@@ -72,12 +95,37 @@ std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
     return count;
 }
 
+std::vector<Json::Value> packetsNamed(const devserver::DevServer& standIn, const std::string& type)
+{
+    std::vector<Json::Value> packets;
+    for (const Json::Value& packet : standIn.received())
+        if (packet["type"].asString() == type)
+            packets.push_back(packet);
+    return packets;
+}
+
 std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
 {
-    std::size_t count = 0;
-    for (const Json::Value& packet : standIn.received())
-        count += packet["type"].asString() == type;
-    return count;
+    return packetsNamed(standIn, type).size();
+}
+
+// The centres of the runs of columns in the rectangle holding a pixel of the colour, left
+// to right; runs closer than the gap are one (the words of one text).
+std::vector<QPoint> runsOf(const QImage& image, const QRect& rect, const QColor& colour, int gap)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        if (e2e::shareOf(image, QRect(x, rect.top(), 1, rect.height()), colour, 24) == 0)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= gap)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    std::vector<QPoint> centres;
+    for (const auto& [first, last] : runs)
+        centres.emplace_back((first + last) / 2, rect.center().y());
+    return centres;
 }
 
 class WorkbenchE2e : public ::testing::Test
@@ -221,6 +269,24 @@ protected:
         return true;
     }
 
+    // Runs the script in the chat's page, the view described with the script's "result".
+    QJsonObject pageScript(const QString& script)
+    {
+        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                            {QStringLiteral("url"), QString::fromLatin1(kReceptionPageUrl)},
+                                            {QStringLiteral("script"), script}});
+    }
+
+    // The visible top-level window of the class; empty when none.
+    QJsonObject windowOfClass(const QString& className)
+    {
+        for (const QJsonValue& window : run->probe().windows())
+            if (window.toObject().value(QStringLiteral("class")).toString() == className)
+                return window.toObject();
+        return QJsonObject();
+    }
+
     // Step 7: the main window closed as a window manager closes it and "exit" chosen in the
     // quit dialog; the logout leaves and the program ends by itself within its quit time,
     // leaving nothing behind.
@@ -258,6 +324,17 @@ std::unique_ptr<e2e::WindowManager> WorkbenchE2e::s_windowManager;
 
 TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
 {
+    // The agent has passed the training exam: its prompt, which the start-up pull brings some
+    // time after the login, would otherwise come over whichever window a step is working in.
+    {
+        Json::Value passed(Json::objectValue);
+        passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
+        passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
+        devserver::HttpExchange exchange;
+        exchange.method = "POST";
+        exchange.body = JSONUtils::stringFromJSON(passed);
+        ASSERT_EQ(200, standIn.answerAs("/waiter/gateway", exchange).status);
+    }
     const QRect login = loginWindowShown(QStringLiteral("1-login"));
     ASSERT_FALSE(login.isEmpty());
 
@@ -312,10 +389,8 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // The message area shows the reception page of the program's own package.
     QJsonObject page;
     ASSERT_TRUE(step("reception page", [&] {
-        page = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                                            {QStringLiteral("script"), QStringLiteral("location.href")}});
-        return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String("/receptionHtml/index.html"));
+        page = pageScript(QStringLiteral("location.href"));
+        return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String(kReceptionPageUrl));
     }));
     // The customer writes; the page shows the message.
     Json::Value script(Json::objectValue);
@@ -326,10 +401,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     exchange.body = JSONUtils::stringFromJSON(script);
     ASSERT_EQ(200, standIn.answerAs("/chat/script", exchange).status);
     ASSERT_TRUE(step("customer message shown", [&] {
-        const QJsonObject text =
-            run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                         {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                                         {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
         return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Where is my parcel?"));
     }));
     // Painted a moment after it is in the page: the customer's white bubble on the page.
@@ -374,13 +446,10 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     }));
     // Acknowledged: the page shows it as the agent's own, past "sending" (webpages/common/messages.js).
     ASSERT_TRUE(step("phrase acknowledged", [&] {
-        const QJsonObject shown = run->probe().ask(QJsonObject{
-            {QStringLiteral("op"), QStringLiteral("js")},
-            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-            {QStringLiteral("script"),
-             QStringLiteral("Array.from(document.querySelectorAll("
-                            "'.row.right[data-state=\"sent\"] .bubble, .row.right[data-state=\"read\"] .bubble'))"
-                            ".map(b => b.innerText).join('\\n')")}});
+        const QJsonObject shown = pageScript(
+            QStringLiteral("Array.from(document.querySelectorAll("
+                           "'.row.right[data-state=\"sent\"] .bubble, .row.right[data-state=\"read\"] .bubble'))"
+                           ".map(b => b.innerText).join('\\n')"));
         return shown.value(QStringLiteral("result")).toString().contains(phrase);
     }));
     ASSERT_TRUE(step("phrase painted",
@@ -391,6 +460,121 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                {messages, kAgentBubble, 0.005},
                {e2e::rectOf(input), QColor(Qt::white), 0.5}});
     EXPECT_EQ(1u, sentTexts(standIn, phrase)) << "sent more than once";
+
+    // Step 5: the business tag on the customer card (the day's first tag, or the dashed
+    // "business" while the pointer is on the card) opens the tag popup; the second tag
+    // picked, the stand-in is asked once to mark cust1 and the card shows its pill.
+    QRect tagArea;
+    ASSERT_TRUE(step("tag area", [&] {
+        const QJsonObject area = run->probe().widget(QStringLiteral("BizTagAreaWidget"));
+        tagArea = area.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(area) : QRect();
+        if (tagArea.width() > 4)
+            return true;
+        const QRect card =
+            e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::ReceptionChatUserWidget")));
+        if (!card.isEmpty())
+            e2e::xdotool({QStringLiteral("mousemove"), QString::number(card.center().x()),
+                          QString::number(card.center().y())});
+        return false;
+    }));
+    EXPECT_LT(e2e::shareOf(e2e::grabScreen(), tagArea, kTagTwoText), 0.01) << "the second tag before it was picked";
+    EXPECT_EQ(0, standIn.gatewayCalls("addMark"));
+    e2e::click(tagArea.center());
+    QJsonObject tagRow;
+    ASSERT_TRUE(step("tag popup", [&] {
+        tagRow = run->probe().row(QString::fromLatin1(kSecondTagKey), QString(), QStringLiteral("BizTagWidget"));
+        return tagRow.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(tagRow).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(tagRow).center());
+    ASSERT_TRUE(step("mark asked", [&] { return standIn.gatewayCalls("addMark") >= 1; }));
+    ASSERT_TRUE(step("tag popup closed", [&] { return run->probe().window(QStringLiteral("BizTagWidget")).isEmpty(); }));
+    // The pointer off the card, so that the pill is all that is drawn there.
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
+    ASSERT_TRUE(step("tag pill", [&] {
+        const QJsonObject area = run->probe().widget(QStringLiteral("BizTagAreaWidget"));
+        tagArea = e2e::rectOf(area);
+        const QImage screen = e2e::grabScreen();
+        return e2e::shareOf(screen, tagArea, kTagTwoText) >= 0.02 && e2e::shareOf(screen, tagArea, kTagOneText) == 0;
+    }));
+    checkShot(QStringLiteral("5-tag"), main,
+              {{tagArea, kTagTwoText, 0.02}, {tagArea, kTagTwoOutline, 0.04}, {messages, kReceptionPage, 0.4}});
+    EXPECT_EQ(1, standIn.gatewayCalls("addMark")) << "marked more than once";
+
+    // Step 6: the chat head's transfer button opens the transfer dialog on "Person"; with the
+    // organisation's group open, "transfer" on the colleague's row hands cust1 over. The
+    // stand-in's answer is recorded as it leaves.
+    const devserver::PacketHandler transfer = standIn.handlerOf("chat_transfer_partern");
+    ASSERT_TRUE(transfer);
+    auto transferCodes = std::make_shared<std::vector<int>>();
+    auto transferMutex = std::make_shared<std::mutex>();
+    standIn.handle("chat_transfer_partern", [transfer, transferCodes, transferMutex](const Json::Value& request) {
+        const devserver::Reply reply = transfer(request);
+        std::lock_guard<std::mutex> lock(*transferMutex);
+        transferCodes->push_back(reply.packets.empty() ? -1 : reply.packets.front()["body"]["code"].asInt());
+        return reply;
+    });
+    ASSERT_TRUE(clickWhenShown("transfer button", QStringLiteral("RelayBtn")));
+    // The organisation's group ("After-sales", key 11 in the day) and its agents under it,
+    // colleague01 first; the agents' rows carry no key of their own, so the colleague is
+    // the row after the group's.
+    QJsonObject colleague;
+    bool groupOpened = false;
+    QJsonArray dialogRows;
+    ASSERT_TRUE(step("colleague listed", [&] {
+        dialogRows = run->probe().rows(QStringLiteral("vorq::TransferDialog"));
+        if (dialogRows.isEmpty() ||
+            dialogRows.first().toObject().value(QStringLiteral("key")).toString() != QLatin1String(kColleagueGroupKey))
+            return false;
+        if (dialogRows.size() >= 2 && dialogRows.at(1).toObject().value(QStringLiteral("visible")).toBool()) {
+            colleague = dialogRows.at(1).toObject();
+            return true;
+        }
+        // The group folded: opened once, as the agent opens it.
+        if (!groupOpened) {
+            e2e::click(e2e::rectOf(dialogRows.first().toObject()).center());
+            groupOpened = true;
+        }
+        return false;
+    })) << QJsonDocument(dialogRows).toJson(QJsonDocument::Compact).toStdString();
+    // The pointer on the row's name: the row is drawn hovered, with its two buttons, the
+    // "transfer" one left of "remarks transfer".
+    const QRect colleagueRow = e2e::rectOf(colleague);
+    e2e::xdotool({QStringLiteral("mousemove"), QString::number(colleagueRow.left() + colleagueRow.width() / 4),
+                  QString::number(colleagueRow.center().y())});
+    QPoint transferAt;
+    ASSERT_TRUE(step("transfer buttons", [&] {
+        const QRect right(colleagueRow.center().x(), colleagueRow.top(), colleagueRow.width() / 2,
+                          colleagueRow.height());
+        const std::vector<QPoint> texts = runsOf(e2e::grabScreen(), right, kTransferButtonText, qRound(8 * scale));
+        if (texts.size() != 2)
+            return false;
+        transferAt = texts.front();
+        return true;
+    }));
+    EXPECT_EQ(0u, packetsOf(standIn, "chat_transfer_partern")) << "sent before the click";
+    e2e::click(transferAt);
+    ASSERT_TRUE(step("transfer packet", [&] { return packetsOf(standIn, "chat_transfer_partern") >= 1; }));
+    const Json::Value transferBody = packetsNamed(standIn, "chat_transfer_partern").front()["body"];
+    EXPECT_EQ(kColleague, transferBody["waiter"].asString());
+    EXPECT_EQ("cust1", transferBody["customer"].asString());
+    ASSERT_TRUE(step("dialog closed", [&] { return windowOfClass(QStringLiteral("vorq::TransferDialog")).isEmpty(); }));
+    {
+        std::lock_guard<std::mutex> lock(*transferMutex);
+        EXPECT_EQ(std::vector<int>{1}, *transferCodes);
+    }
+    // The chat tells the agent that the customer went to the colleague, in the page's tip.
+    const QString transferred = QStringLiteral("你已将客户成功转给其他同事！");
+    ASSERT_TRUE(step("transfer tip shown", [&] {
+        const QJsonObject text = pageScript(QStringLiteral(
+            "Array.from(document.querySelectorAll('.row.tip .tip-text')).map(t => t.innerText).join('\\n')"));
+        return text.value(QStringLiteral("result")).toString().contains(transferred);
+    }));
+    // The tip's grey on the page (webpages/common/chat.css, .tip-text).
+    ASSERT_TRUE(step("transfer tip painted",
+                     [&] { return e2e::shareOf(e2e::grabScreen(), messages, kTransferTip) >= 0.003; }));
+    checkShot(QStringLiteral("6-transfer"), main,
+              {{messages, kReceptionPage, 0.4}, {messages, kTransferTip, 0.003}, {leftBar, kLeftBar, 0.5}});
+    EXPECT_EQ(1u, packetsOf(standIn, "chat_transfer_partern")) << "transferred more than once";
 
     quitFromTheMainWindow();
 }

@@ -180,10 +180,19 @@ QJsonObject Probe::widget(const QString& name, const QString& text, const QStrin
     return ask(request);
 }
 
-QJsonObject Probe::row(const QString& key, const QString& view)
+QJsonObject Probe::row(const QString& key, const QString& view, const QString& window)
 {
-    return ask(QJsonObject{
-        {QStringLiteral("op"), QStringLiteral("row")}, {QStringLiteral("key"), key}, {QStringLiteral("view"), view}});
+    return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("row")},
+                           {QStringLiteral("key"), key},
+                           {QStringLiteral("view"), view},
+                           {QStringLiteral("window"), window}});
+}
+
+QJsonArray Probe::rows(const QString& window)
+{
+    return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("rows")}, {QStringLiteral("window"), window}})
+        .value(QStringLiteral("rows"))
+        .toArray();
 }
 
 QJsonArray Probe::windows()

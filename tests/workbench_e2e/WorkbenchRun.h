@@ -62,9 +62,11 @@ public:
     // The first visible widget with the object name (and text and class, when given).
     QJsonObject widget(const QString& name, const QString& text = QString(), const QString& className = QString());
     QJsonArray windows();
-    // The row of an item view (a session list's, or the view of the object name) whose
-    // node key is given.
-    QJsonObject row(const QString& key, const QString& view = QString());
+    // The row of an item view (a session list's, or the view of the object name, in the
+    // window of the object name or class when given) whose node key is given.
+    QJsonObject row(const QString& key, const QString& view = QString(), const QString& window = QString());
+    // The rows the item views of the window (object name or class) show, each with its "key".
+    QJsonArray rows(const QString& window);
     // The visible top-level window of the object name; empty when none.
     QJsonObject window(const QString& name);
 

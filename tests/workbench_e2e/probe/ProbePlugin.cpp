@@ -6,11 +6,16 @@
 //   {"op": "widget", "name": n, "text": t, "class": c}
 //                                              the first visible widget that matches
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
-//                                              the first one, with "class"), the view
+//                                              the first one, with "class", whose address
+//                                              holds "url" when given), the view
 //                                              described with the script's "result"
-//   {"op": "row", "key": k, "view": v}         the visible row of an item view (of object
-//                                              name v, when given) whose Qt::UserRole data
-//                                              is k (the tree's node key)
+//   {"op": "row", "key": k, "view": v, "window": w}
+//                                              the visible row of an item view (of object
+//                                              name v, in a top-level window of object name
+//                                              or class w, when given) whose Qt::UserRole
+//                                              data is k (the tree's node key)
+//   {"op": "rows", "window": w}                the rows shown by the item views of the
+//                                              window w, each with its "key"
 // Rectangles are in screen coordinates and in the top-level window's.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -67,36 +72,69 @@ QJsonObject describe(const QWidget* widget)
     return answer;
 }
 
-// The row of a visible item view whose user data is the key, described as a widget of
-// the row's rectangle; empty when none shows it.
-QJsonObject rowOf(const QString& key, const QString& viewName)
+// Whether the widget's top-level window has the object name or class; any window when empty.
+bool inWindow(const QWidget* widget, const QString& window)
 {
+    const QWidget* top = widget->window();
+    return window.isEmpty() || top->objectName() == window || top->inherits(window.toLatin1().constData());
+}
+
+QJsonObject describeRow(const QAbstractItemView* view, const QModelIndex& index)
+{
+    const QRect rect = view->visualRect(index);
+    const QPoint inWindow = view->viewport()->mapTo(view->window(), rect.topLeft());
+    const QPoint onScreen = view->viewport()->mapToGlobal(rect.topLeft());
+    return QJsonObject{{QStringLiteral("found"), true},
+                       {QStringLiteral("key"), index.data(Qt::UserRole).toString()},
+                       {QStringLiteral("view"), view->objectName()},
+                       {QStringLiteral("visible"), rect.isValid() && view->viewport()->rect().intersects(rect)},
+                       {QStringLiteral("x"), onScreen.x()},
+                       {QStringLiteral("y"), onScreen.y()},
+                       {QStringLiteral("w"), rect.width()},
+                       {QStringLiteral("h"), rect.height()},
+                       {QStringLiteral("wx"), inWindow.x()},
+                       {QStringLiteral("wy"), inWindow.y()},
+                       {QStringLiteral("winId"), QString::number(view->window()->winId())}};
+}
+
+QList<QAbstractItemView*> visibleViews(const QString& viewName, const QString& window)
+{
+    QList<QAbstractItemView*> views;
     for (QWidget* widget : QApplication::allWidgets()) {
         auto* view = qobject_cast<QAbstractItemView*>(widget);
-        if (!view || !view->isVisible() || !view->model() || (!viewName.isEmpty() && view->objectName() != viewName))
-            continue;
+        if (view && view->isVisible() && view->model() && (viewName.isEmpty() || view->objectName() == viewName) &&
+            inWindow(view, window))
+            views.append(view);
+    }
+    return views;
+}
+
+// The row of a visible item view whose user data is the key, described as a widget of
+// the row's rectangle; empty when none shows it.
+QJsonObject rowOf(const QString& key, const QString& viewName, const QString& window)
+{
+    for (QAbstractItemView* view : visibleViews(viewName, window)) {
         const QModelIndexList found =
             view->model()->match(view->model()->index(0, 0), Qt::UserRole, key, 1,
                                  Qt::MatchExactly | Qt::MatchRecursive);
-        if (found.isEmpty())
-            continue;
-        const QRect rect = view->visualRect(found.front());
-        if (!rect.isValid())
-            continue;
-        const QPoint inWindow = view->viewport()->mapTo(view->window(), rect.topLeft());
-        const QPoint onScreen = view->viewport()->mapToGlobal(rect.topLeft());
-        return QJsonObject{{QStringLiteral("found"), true},
-                           {QStringLiteral("view"), view->objectName()},
-                           {QStringLiteral("visible"), view->viewport()->rect().intersects(rect)},
-                           {QStringLiteral("x"), onScreen.x()},
-                           {QStringLiteral("y"), onScreen.y()},
-                           {QStringLiteral("w"), rect.width()},
-                           {QStringLiteral("h"), rect.height()},
-                           {QStringLiteral("wx"), inWindow.x()},
-                           {QStringLiteral("wy"), inWindow.y()},
-                           {QStringLiteral("winId"), QString::number(view->window()->winId())}};
+        if (!found.isEmpty() && view->visualRect(found.front()).isValid())
+            return describeRow(view, found.front());
     }
     return QJsonObject{{QStringLiteral("found"), false}};
+}
+
+// The rows the views of the window show, top to bottom, children of open rows included.
+QJsonArray rowsOf(const QString& window)
+{
+    QJsonArray rows;
+    for (QAbstractItemView* view : visibleViews(QString(), window)) {
+        const QModelIndexList all = view->model()->match(view->model()->index(0, 0), Qt::UserRole, QString(), -1,
+                                                          Qt::MatchContains | Qt::MatchRecursive);
+        for (const QModelIndex& index : all)
+            if (view->visualRect(index).isValid())
+                rows.append(describeRow(view, index));
+    }
+    return rows;
 }
 
 // The first widget matching every given criterion, a visible one before a hidden one.
@@ -105,11 +143,17 @@ QWidget* find(const QJsonObject& request)
     const QString name = request.value(QStringLiteral("name")).toString();
     const QString text = request.value(QStringLiteral("text")).toString();
     const QString className = request.value(QStringLiteral("class")).toString();
+    const QString url = request.value(QStringLiteral("url")).toString();
     QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
             (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())))
             continue;
+        if (!url.isEmpty()) {
+            const auto* view = qobject_cast<QWebEngineView*>(widget);
+            if (!view || !view->url().toString().contains(url))
+                continue;
+        }
         if (widget->isVisible())
             return widget;
         if (!hidden)
@@ -160,7 +204,12 @@ private:
         }
         if (op == QLatin1String("row")) {
             reply(socket, rowOf(request.value(QStringLiteral("key")).toString(),
-                                request.value(QStringLiteral("view")).toString()));
+                                request.value(QStringLiteral("view")).toString(),
+                                request.value(QStringLiteral("window")).toString()));
+            return;
+        }
+        if (op == QLatin1String("rows")) {
+            reply(socket, QJsonObject{{QStringLiteral("rows"), rowsOf(request.value(QStringLiteral("window")).toString())}});
             return;
         }
         QWidget* widget = find(request);

@@ -269,6 +269,7 @@ void ReceptionChatUserWidget::setEntryInfo(const QString& entrance, const QStrin
 
 void ReceptionChatUserWidget::setStoreName(const QString& venderId, const QString& shopValue)
 {
+    m_venderId = venderId;
     m_storeText = shopValue.isEmpty() ? venderId : shopValue;
     m_storeWidth = naturalWidth(m_storeLabel, m_storeText);
     relayoutLabels();
@@ -417,7 +418,7 @@ void ReceptionChatUserWidget::onBizTagAreaClicked()
 {
     if (m_sid.isEmpty() || !cardTagsAllowed())
         return;
-    BizTagWidget::showBizTagWidget(m_sid, m_customerPin, m_tags, m_skuId);
+    BizTagWidget::showBizTagWidget(m_sid, m_customerPin, m_tags, m_skuId, m_venderId);
     disconnect(m_popupConnection);
     if (BizTagWidget* popup = BizTagWidget::instance()) {
         m_popupConnection = connect(popup, &BizTagWidget::sigBizTagChanged, this,

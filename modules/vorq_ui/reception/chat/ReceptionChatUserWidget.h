@@ -101,6 +101,8 @@ private:
     QString m_shopName;
     QString m_entranceText;
     QString m_storeText;
+    // The session's shop, named with the store: its tags are kept under it.
+    QString m_venderId;
     int m_nameWidth = 0;
     int m_shopWidth = 0;
     int m_typingWidth = 0;

@@ -201,13 +201,13 @@ const std::vector<QBizTagInfo>& BizTagWidget::bizTagInfos()
 }
 
 void BizTagWidget::showBizTagWidget(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
-                                    const QString& skuId)
+                                    const QString& skuId, const QString& venderId)
 {
     closeWidget();
     auto* popup = new BizTagWidget;
     popup->setAttribute(Qt::WA_DeleteOnClose);
     openTagPopup() = popup;
-    popup->setTagData(sid, customerPin, tags, shopBizTags(), skuId);
+    popup->setTagData(sid, customerPin, tags, shopBizTags(), skuId, venderId);
 }
 
 BizTagWidget* BizTagWidget::instance()
@@ -298,11 +298,13 @@ void BizTagWidget::initUi()
 }
 
 void BizTagWidget::setTagData(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
-                              const std::vector<QBizTagInfo>& tagList, const QString& skuId)
+                              const std::vector<QBizTagInfo>& tagList, const QString& skuId,
+                              const QString& venderId)
 {
     m_sid = sid;
     m_customerPin = customerPin;
     m_skuId = skuId;
+    m_venderId = venderId;
     m_selectedTags = tags;
     m_tagList = tagList;
     m_searchText.clear();
@@ -346,18 +348,17 @@ void BizTagWidget::onTagClicked(QString tagId, bool bChecked)
     auto waiter = customerToolsWaiter();
     if (!waiter)
         return;
-    const std::string venderId = VORQCore::shareInstance()->getVenderId();
     if (!bChecked) {
         cancelTags(QStringLiteral("取消标签失败"));
         return;
     }
     Json::Value params(Json::objectValue);
     params["sid"] = m_sid.toStdString();
-    params["venderId"] = venderId;
+    params["venderId"] = VORQCore::shareInstance()->getVenderId();
     params["tagId"] = tagId.toStdString();
     params["customerPin"] = m_customerPin.toStdString();
     VORQCore::cvPoint("Tallo_Shangji_Mark", JSONUtils::stringFromJSON(params), std::string());
-    waiter->addMark(venderId, m_sid.toStdString(), m_customerPin.toStdString(), tagId.toStdString(),
+    waiter->addMark(markVenderId(), m_sid.toStdString(), m_customerPin.toStdString(), tagId.toStdString(),
                     m_skuId.toStdString(), [](int code, const std::string& message) {
                         if (code == 1)
                             return;
@@ -377,11 +378,11 @@ void BizTagWidget::onCancelTagClicked()
 void BizTagWidget::cancelTags(const QString& failureText)
 {
     auto waiter = customerToolsWaiter();
-    const std::string venderId = VORQCore::shareInstance()->getVenderId();
-    VORQCore::cvPoint("Tallo_Shangji_Mark_Delete", tagDeleteParams(m_sid, venderId), std::string());
+    VORQCore::cvPoint("Tallo_Shangji_Mark_Delete", tagDeleteParams(m_sid, VORQCore::shareInstance()->getVenderId()),
+                      std::string());
     std::weak_ptr<WeakFlag> alive = m_alive;
     const QString sid = m_sid;
-    waiter->cancelTagCustomer(venderId, sid.toStdString(),
+    waiter->cancelTagCustomer(markVenderId(), sid.toStdString(),
                               [this, alive, sid, failureText](int code, const std::string& message) {
                                   if (!alive.lock())
                                       return;
@@ -394,6 +395,11 @@ void BizTagWidget::cancelTags(const QString& failureText)
                                   }
                                   closeSelf();
                               });
+}
+
+std::string BizTagWidget::markVenderId() const
+{
+    return m_venderId.isEmpty() ? VORQCore::shareInstance()->getVenderId() : m_venderId.toStdString();
 }
 
 void BizTagWidget::onSearchTextChanged(QString text)

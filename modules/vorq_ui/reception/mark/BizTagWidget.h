@@ -73,7 +73,8 @@ private:
 
 // The shop's business tags for one session: search, set one (addMark) or clear the
 // session's tags (cancelTagCustomer). One popup at a time, each on a copy of the shop's
-// list taken when it opens.
+// list taken when it opens. A session is marked under its own shop's vender id, the key
+// its list row and chat card hear the change under; without one, under the agent's shop.
 class VORQ_UI_EXPORT BizTagWidget : public AutoHideWidget, public IDpiAdapter
 {
     Q_OBJECT
@@ -81,7 +82,7 @@ public:
     static void setBizTagInfos(const std::vector<QBizTagInfo>& tags);
     static const std::vector<QBizTagInfo>& bizTagInfos();
     static void showBizTagWidget(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
-                                 const QString& skuId = QString());
+                                 const QString& skuId = QString(), const QString& venderId = QString());
     static BizTagWidget* instance();
     static bool isShowing();
     static void closeWidget();
@@ -90,7 +91,8 @@ public:
     ~BizTagWidget() override;
 
     void setTagData(const QString& sid, const QString& customerPin, const QCustomerBizTags& tags,
-                    const std::vector<QBizTagInfo>& tagList, const QString& skuId);
+                    const std::vector<QBizTagInfo>& tagList, const QString& skuId,
+                    const QString& venderId = QString());
     void refreshTagList(const QCustomerBizTags& tags, const std::vector<QBizTagInfo>& tagList);
     void adjustForDpi() override {}
 
@@ -111,11 +113,14 @@ private:
     void initUi();
     // Clears the session's tags; the toast names the way it was asked for.
     void cancelTags(const QString& failureText);
+    // The shop the session is marked under.
+    std::string markVenderId() const;
 
     std::shared_ptr<WeakFlag> m_alive;
     QString m_sid;
     QString m_customerPin;
     QString m_skuId;
+    QString m_venderId;
     QCustomerBizTags m_selectedTags;
     std::vector<QBizTagInfo> m_tagList;
     QString m_searchText;

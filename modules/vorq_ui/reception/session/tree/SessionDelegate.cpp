@@ -368,7 +368,7 @@ void SessionDelegate::leftClicked(Cell cell, TreeNode* node, int area)
         if (!sessionCell || !sessionCell->cellInfo() || session.sid.isEmpty() || !waiter)
             return;
         BizTagWidget::showBizTagWidget(session.sid, session.pin, sessionCell->cellInfo()->bizTags,
-                                       waiter->querySkuIdBySid(session.sid));
+                                       waiter->querySkuIdBySid(session.sid), session.venderID);
         if (BizTagWidget* popup = BizTagWidget::instance()) {
             std::weak_ptr<SessionCell> weakCell = sessionCell;
             connect(popup, &BizTagWidget::sigBizTagChanged, popup, [weakCell](QString, QCustomerBizTags tags) {
