@@ -183,11 +183,13 @@ protected:
         return rect;
     }
 
-    // The reception page's text, with the view's place, as the probe reads them.
+    // The reception page's text, with the view's place, as the probe reads them: the view
+    // of the chat's message area (the plug-in column has web views of its own, which may
+    // come first among the windows' widgets).
     QJsonObject receptionPage()
     {
         return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                            {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")},
                                             {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
     }
 
