@@ -351,11 +351,14 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
     // The consultations are listed, and cust1's chat takes the customer's next message.
     for (const char* pin : {"cust1", "cust2", "cust3"})
         ASSERT_FALSE(rowShown(pin).isEmpty());
+    const QRect messages = e2e::rectOf(receptionPage());
+    // The first message's bubble is on the page already; the next one adds as much white.
+    const double bubbles = e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble);
     ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-after", "Thanks, and the invoice?"));
     ASSERT_TRUE(step("message after the relogin", [&] { return pageShows("Thanks, and the invoice?"); }));
-    const QRect messages = e2e::rectOf(receptionPage());
-    ASSERT_TRUE(step("message painted",
-                     [&] { return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= 0.01; }));
+    ASSERT_TRUE(step("message painted", [&] {
+        return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= bubbles + 0.01;
+    }));
     checkShot(QStringLiteral("back-online"), main, messages, kReceptionPage, 0.4);
     ASSERT_NO_FATAL_FAILURE(quit());
 }
