@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <atomic>
 #include <functional>
