@@ -35,10 +35,6 @@ std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const
 // there in time.
 std::shared_ptr<TCPClient> agentClient(const devserver::DevServer& server);
 
-// The decoded "body" parameters of the gateway calls of the function the stand-in
-// received, in order.
-std::vector<Json::Value> gatewayBodies(const devserver::DevServer& server, const std::string& functionId);
-
 // A cloud-storage service of the stand-in's file service for that agent, its files
 // under the user folder.
 std::shared_ptr<CloudStorageService> standInCloudStorage(const devserver::DevServer& server,

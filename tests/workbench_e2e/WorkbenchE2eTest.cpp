@@ -5,6 +5,7 @@
 
 #include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -377,6 +379,8 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
 
     // Step 3: cust1's row clicked, its chat opens: the chat head names cust1, and the row,
     // the pointer gone from it, is the selected one.
+    // A consultation's first page is asked for by time through the gateway.
+    const std::size_t histories = testsupport::gatewayBodies(standIn, "queryLastLogs").size();
     e2e::click(rows[0].center());
     e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
     QJsonObject head;
@@ -386,6 +390,12 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
     }));
     EXPECT_GT(e2e::rectOf(head).left(), rows[0].right()) << "the name is not in the chat beside the list";
+    ASSERT_TRUE(step("first-page pull", [&] {
+        const std::vector<Json::Value> bodies = testsupport::gatewayBodies(standIn, "queryLastLogs");
+        return std::any_of(bodies.begin() + long(histories), bodies.end(), [](const Json::Value& body) {
+            return body["customer"].asString() == "cust1" && body["startTimeStamp"].asUInt64() == 0;
+        });
+    }));
     // The message area shows the reception page of the program's own package.
     QJsonObject page;
     ASSERT_TRUE(step("reception page", [&] {
