@@ -1,7 +1,8 @@
 // The chat panel as the agent uses it, further cases: a picture offered as an emoji at the
 // edge of the size limit, a failed text sent again and a text revoked from the message page,
-// the head's tools (Ctrl+R, call, text message, mute, trusteeship) and the usage events the
-// head and the message area record with the session's sid.
+// plug-in pages' texts as the bridge takes them from a page, the head's tools (Ctrl+R, call,
+// text message, mute, trusteeship) and the usage events the head and the message area
+// record with the session's sid.
 #include "ReceptionChatPanelTest.h"
 #include "UsageEvents.h"
 
@@ -12,6 +13,7 @@
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_core/ProcessRequestFromJS.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaHeadWidget.h"
@@ -27,7 +29,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QVariantList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -147,6 +151,24 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// A plug-in request as a page's top frame sends it through the bridge: the view it comes
+// from and the plug-in it names (empty: none).
+void pageRequest(const char* view, const char* named, const char* method, const std::string& param)
+{
+    ProcessRequestFromJS::Instance()->ProcessRequestDataByTypeEx(
+        QString::fromLatin1(view),
+        QVariantList{QString::fromLatin1(named), QString::fromLatin1(method), QString::fromStdString(param)}, 0);
+}
+
+// A request of the page table ("RequestDataByType": pin, app, method, parameter) as a
+// page's top frame sends it.
+void pageTableRequest(const char* view, const char* method, const std::string& param)
+{
+    ProcessRequestFromJS::Instance()->ProcessRequestDataByType(
+        QString::fromLatin1(view),
+        QVariantList{QString(), QString(), QString::fromLatin1(method), QString::fromStdString(param)}, 0);
+}
+
 // The customer's picture goes to the emoji dialog as it is while it is smaller than
 // 512,000 bytes; from that size on its smaller copy goes instead.
 TEST_F(ChatPanelGapsTest, TheEmojiDialogTakesTheFullPictureOnlyBelowTheSizeLimit)
@@ -262,6 +284,48 @@ TEST_F(ChatPanelGapsTest, ARevokeFromThePageReachesTheServerAndItsOutcomeIsShown
             EXPECT_EQ(revokes.back()["uuid"].asString(), c.id);
         }
         ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts(panel).isEmpty(); }, 10000));
+    }
+}
+
+// Plug-in pages send into the open chat under their own id, and only to its customer: a
+// page naming another plug-in is refused by the bridge, a text to another pin by the panel.
+TEST_F(ChatPanelGapsTest, APluginPagesTextsReachOnlyTheOpenCustomerUnderThePagesOwnId)
+{
+    openCustomer("pagecur");
+    struct Case
+    {
+        const char* name;
+        const char* view;
+        const char* named;
+        const char* method;
+        const char* request;
+        const char* content;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"its own id", "p1", "p1", "RequestSendMsg", R"({"msg":"pg-own"})", "pg-own", true},
+        {"no id named", "p1", "", "RequestSendMsg", R"({"msg":"pg-unnamed"})", "pg-unnamed", true},
+        {"the chat window's name", "p1", "p1", "SendMsgToChatWindow", R"({"msg":"pg-window"})", "pg-window", true},
+        {"another plug-in's id", "p1", "p2", "RequestSendMsg", R"({"msg":"pg-other-id"})", "pg-other-id", false},
+        {"another customer", "p1", "p1", "RequestSendMsg",
+         R"({"appid":"im.customer","pin":"someoneelse","msg":"pg-elsewhere"})", "pg-elsewhere", false},
+        {"the last one", "p1", "p1", "RequestSendMsg", R"({"msg":"pg-last"})", "pg-last", true},
+    };
+    for (const Case& c : cases)
+        pageRequest(c.view, c.named, c.method, c.request);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentId("pg-last").empty(); }, kWaitMs));
+    testsupport::pumpFor(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Json::Value> sent;
+        for (const Json::Value& packet : chatMessagesSent())
+            if (packet["body"]["content"].asString() == c.content)
+                sent.push_back(packet);
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+        if (!c.sent)
+            continue;
+        EXPECT_EQ(sent[0]["to"]["pin"].asString(), "pagecur");
+        EXPECT_EQ(sent[0]["body"]["chatinfo"]["source"].asString(), "p1_RequestSendMsg");
     }
 }
 
@@ -410,8 +474,8 @@ protected:
     std::shared_ptr<AccountRequests> accounts = std::make_shared<AccountRequests>();
 };
 
-// Ctrl+R, the call and the text-message buttons each do their work and record their click
-// with the session's sid.
+// Ctrl+R, the call and the text-message buttons (and a plug-in page's call and text
+// message) each do their work and record their click with the session's sid.
 TEST_F(ChatPanelClicksTest, TheHeadsToolsActAndRecordTheirClicksWithTheSid)
 {
     ReceptionChatPanelWidget* panel = openCustomer("clickcur", true);
@@ -427,19 +491,27 @@ TEST_F(ChatPanelClicksTest, TheHeadsToolsActAndRecordTheirClicksWithTheSid)
     EXPECT_TRUE(oneMore("Tallo_Transfer_Click " + sid, before));
     TransferDialog::closeDialog();
 
+    // The buttons, and the assistant plug-in's page asking for the same.
     struct Row
     {
-        const char* button;
+        const char* name;
+        std::function<void()> act;
         const char* event;
         const char* accountType;
     };
-    const Row rows[] = {{"CallBtn", "Tallo_Call_Click", "1"}, {"SendMsgBtn", "Tallo_SMS_Click", "2"}};
+    const Row rows[] = {
+        {"call button", [this] { click(headButton("CallBtn")); }, "Tallo_Call_Click", "1"},
+        {"text-message button", [this] { click(headButton("SendMsgBtn")); }, "Tallo_SMS_Click", "2"},
+        {"call from a page", [] { pageTableRequest("p1", "makeCallFromAssistant", "{}"); }, "Tallo_Call_Click", "1"},
+        {"text message from a page", [] { pageTableRequest("p1", "sendSmFromAssistant", "{}"); }, "Tallo_SMS_Click",
+         "2"},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.button);
+        SCOPED_TRACE(row.name);
         const QString event = QString::fromLatin1(row.event) + " " + sid;
         before = UsageEvents::clicks().count(event);
         const std::size_t asked = accounts->typesOf("accountInfoList").size();
-        click(headButton(row.button));
+        row.act();
         EXPECT_TRUE(oneMore(event, before));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return accounts->typesOf("accountInfoList").size() == asked + 1; },
                                            kWaitMs));
