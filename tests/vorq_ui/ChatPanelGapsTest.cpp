@@ -1,8 +1,8 @@
 // The chat panel as the agent uses it, further cases: a picture offered as an emoji at the
 // edge of the size limit, a failed text sent again and a text revoked from the message page,
-// plug-in pages' texts as the bridge takes them from a page, the head's tools (Ctrl+R, call,
-// text message, mute, trusteeship) and the usage events the head and the message area
-// record with the session's sid.
+// a file download from a silent server, plug-in pages' texts as the bridge takes them from a
+// page, the head's tools (Ctrl+R, call, text message, mute, trusteeship) and the usage
+// events the head and the message area record with the session's sid.
 #include "ReceptionChatPanelTest.h"
 #include "UsageEvents.h"
 
@@ -285,6 +285,36 @@ TEST_F(ChatPanelGapsTest, ARevokeFromThePageReachesTheServerAndItsOutcomeIsShown
         }
         ASSERT_TRUE(testsupport::pumpUntil([&] { return toasts(panel).isEmpty(); }, 10000));
     }
+}
+
+// A file the page asks for from a server that says nothing: one transfer however often the
+// page asks, and no file in the chat's folder while nothing came.
+TEST_F(ChatPanelGapsTest, ASilentFileDownloadIsOneTransferAndLeavesNoFile)
+{
+    openCustomer("silentcur");
+    standIn().putFile("silent.bin", std::string(64 * 1024, 'x'));
+    const std::string url = standIn().httpBase() + "/file/download?name=silent.bin&delayMs=60000";
+    standIn().push(agent::customerMessage("silentcur", "silent-file", "file", "silent.pdf", 0, url));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return pageStatus("silent-file") != 0; }, kWaitMs));
+    const std::size_t before = standIn().httpRequestsTo("/file/download");
+    for (int i = 0; i < 3; ++i) {
+        emit VORQCefBusiness::Instance()->SigReceptDownloadFile(QStringLiteral("silent-file"));
+        testsupport::pumpFor(200);
+    }
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return standIn().httpRequestsTo("/file/download") > before; }, kWaitMs));
+    testsupport::pumpFor(1000);
+    EXPECT_EQ(standIn().httpRequestsTo("/file/download"), before + 1);
+    const QString files = QDir(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()))
+                              .filePath(QStringLiteral("chat/chat_4/files"));
+    EXPECT_TRUE(QDir(files).entryList({QStringLiteral("silent*")}, QDir::Files).isEmpty())
+        << QDir(files).entryList(QDir::Files).join('|').toStdString();
+    // The page shows the file as under way, at nothing yet.
+    Json::Value progress;
+    for (const Json::Value& push : m_receptionPage.pushes())
+        for (const Json::Value& message : push["body"]["messages"])
+            if (message["id"].asString() == "silent-file" && message.isMember("b_progress"))
+                progress = message["b_progress"];
+    EXPECT_EQ(progress, Json::Value(0));
 }
 
 // Plug-in pages send into the open chat under their own id, and only to its customer: a
