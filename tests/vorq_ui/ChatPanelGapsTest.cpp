@@ -317,6 +317,20 @@ TEST_F(ChatPanelGapsTest, ASilentFileDownloadIsOneTransferAndLeavesNoFile)
     EXPECT_EQ(progress, Json::Value(0));
 }
 
+// A raw chat message to the customer, as a plug-in asks for it.
+std::string rawRequest(const char* pin, const char* content)
+{
+    Json::Value message(Json::objectValue);
+    message["type"] = "chat_message";
+    message["to"]["app"] = "im.customer";
+    message["to"]["pin"] = pin;
+    message["body"]["type"] = "text";
+    message["body"]["content"] = content;
+    Json::Value request(Json::objectValue);
+    request["msg"] = JSONUtils::stringFromJSON(message);
+    return JSONUtils::stringFromJSON(request);
+}
+
 // Plug-in pages send into the open chat under their own id, and only to its customer: a
 // page naming another plug-in is refused by the bridge, a text to another pin by the panel.
 TEST_F(ChatPanelGapsTest, APluginPagesTextsReachOnlyTheOpenCustomerUnderThePagesOwnId)
@@ -325,24 +339,28 @@ TEST_F(ChatPanelGapsTest, APluginPagesTextsReachOnlyTheOpenCustomerUnderThePages
     struct Case
     {
         const char* name;
-        const char* view;
         const char* named;
         const char* method;
-        const char* request;
+        std::string request;
         const char* content;
-        bool sent;
+        const char* source; // null: not sent
     };
     const Case cases[] = {
-        {"its own id", "p1", "p1", "RequestSendMsg", R"({"msg":"pg-own"})", "pg-own", true},
-        {"no id named", "p1", "", "RequestSendMsg", R"({"msg":"pg-unnamed"})", "pg-unnamed", true},
-        {"the chat window's name", "p1", "p1", "SendMsgToChatWindow", R"({"msg":"pg-window"})", "pg-window", true},
-        {"another plug-in's id", "p1", "p2", "RequestSendMsg", R"({"msg":"pg-other-id"})", "pg-other-id", false},
-        {"another customer", "p1", "p1", "RequestSendMsg",
-         R"({"appid":"im.customer","pin":"someoneelse","msg":"pg-elsewhere"})", "pg-elsewhere", false},
-        {"the last one", "p1", "p1", "RequestSendMsg", R"({"msg":"pg-last"})", "pg-last", true},
+        {"its own id", "p1", "RequestSendMsg", R"({"msg":"pg-own"})", "pg-own", "p1_RequestSendMsg"},
+        {"no id named", "", "RequestSendMsg", R"({"msg":"pg-unnamed"})", "pg-unnamed", "p1_RequestSendMsg"},
+        {"the chat window's name", "p1", "SendMsgToChatWindow", R"({"msg":"pg-window"})", "pg-window",
+         "p1_RequestSendMsg"},
+        {"another plug-in's id", "p2", "RequestSendMsg", R"({"msg":"pg-other-id"})", "pg-other-id", nullptr},
+        {"another customer", "p1", "RequestSendMsg", R"({"appid":"im.customer","pin":"someoneelse","msg":"pg-elsewhere"})",
+         "pg-elsewhere", nullptr},
+        {"raw, to the open customer", "p1", "RequestSendRawMsg", rawRequest("pagecur", "pg-raw"), "pg-raw",
+         "p1_RequestSendRawMsg"},
+        {"raw, to another customer", "p1", "RequestSendRawMsg", rawRequest("someoneelse", "pg-raw-elsewhere"),
+         "pg-raw-elsewhere", nullptr},
+        {"the last one", "p1", "RequestSendMsg", R"({"msg":"pg-last"})", "pg-last", "p1_RequestSendMsg"},
     };
     for (const Case& c : cases)
-        pageRequest(c.view, c.named, c.method, c.request);
+        pageRequest("p1", c.named, c.method, c.request);
     ASSERT_TRUE(testsupport::pumpUntil([] { return !sentId("pg-last").empty(); }, kWaitMs));
     testsupport::pumpFor(300);
     for (const Case& c : cases) {
@@ -351,11 +369,11 @@ TEST_F(ChatPanelGapsTest, APluginPagesTextsReachOnlyTheOpenCustomerUnderThePages
         for (const Json::Value& packet : chatMessagesSent())
             if (packet["body"]["content"].asString() == c.content)
                 sent.push_back(packet);
-        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
-        if (!c.sent)
+        ASSERT_EQ(sent.size(), c.source ? 1u : 0u);
+        if (!c.source)
             continue;
         EXPECT_EQ(sent[0]["to"]["pin"].asString(), "pagecur");
-        EXPECT_EQ(sent[0]["body"]["chatinfo"]["source"].asString(), "p1_RequestSendMsg");
+        EXPECT_EQ(sent[0]["body"]["chatinfo"]["source"].asString(), c.source);
     }
 }
 
