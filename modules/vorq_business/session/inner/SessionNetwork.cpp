@@ -45,7 +45,11 @@ int SessionNetwork::failureCode(const std::shared_ptr<TCPPacket>& packet)
 {
     if (!packet)
         return -1;
-    return packet->isFailure() ? packet->failureBody().code : 1;
+    if (!packet->isFailure())
+        return 1;
+    // 1 is the callers' success: a refusal carrying it still reads as a refusal.
+    const int code = packet->failureBody().code;
+    return code == 1 ? -1 : code;
 }
 
 void SessionNetwork::dispatch(std::function<void()> task)
