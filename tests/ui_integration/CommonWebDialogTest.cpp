@@ -434,6 +434,26 @@ TEST_F(CommonWebDialogTest, TheOverlayShadesTheHostOnlyWhileThePageShowsTheDialo
     }
 }
 
+// A page's title of any length leaves the dialog at its size.
+TEST_F(CommonWebDialogTest, APageTitleOfAnyLengthKeepsTheDialogsSize)
+{
+    CommonWebDialog* dialog = open(bridgePage(), options({{"pageName", "long_title_page"}, {"singleInstance", true},
+                                                          {"width", 600}, {"height", 400}}));
+    ASSERT_TRUE(loaded(dialog));
+    const QSize size = dialog->size();
+    pageCall(dialog, "RequestCommonWebAction", options({{"title", std::string(50000, 'T')}}));
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("TitleLable"));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(testsupport::pumpUntil([title] { return title->text().startsWith("TTT"); }, 10000));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(dialog->size(), size);
+    EXPECT_LE(dialog->minimumWidth(), size.width());
+    // The agent can still narrow it.
+    dialog->resize(size.width() - 100, size.height());
+    testsupport::pumpFor(100);
+    EXPECT_EQ(dialog->width(), size.width() - 100);
+}
+
 TEST_F(CommonWebDialogTest, OpeningTheInviteOrderPageAgainSaysItIsOpen)
 {
     const auto toastTexts = [] {
