@@ -379,6 +379,81 @@ TEST_F(CommonWebDialogTest, ThePageSetsItsLimitsTitleAndButtonsAndTheOverlayDark
     EXPECT_GT(host.grab().toImage().pixelColor(400, 300).lightness(), 200);
 }
 
+// The host is shaded only while the dialog shows: its page hiding the dialog lightens
+// the host (whose controls the overlay would block), showing it again shades it, and a
+// dialog first hidden is shaded when its page shows it.
+TEST_F(CommonWebDialogTest, TheOverlayShadesTheHostOnlyWhileThePageShowsTheDialog)
+{
+    const auto lightness = [](QWidget& host) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return host.grab().toImage().pixelColor(400, 300).lightness();
+    };
+    struct Case
+    {
+        const char* name;
+        bool hiddenFirst;
+    };
+    for (const Case& c : {Case{"shown at once", false}, Case{"hidden at first", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(800, 600);
+        auto* opener = new QWidget(&host);
+        host.show();
+        CommonWebDialog* dialog = CommonWebDialog::openCommonWebDialog(
+            opener, bridgePage(),
+            options({{"pageName", c.hiddenFirst ? "overlay_hidden_first" : "overlay_shown"},
+                     {"singleInstance", true}, {"showOverlay", true}, {"hideInit", c.hiddenFirst}}));
+        m_opened.push_back(dialog);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [dialog] {
+                return dialogPage(dialog) &&
+                       uiharness::evaluate(dialogPage(dialog), QStringLiteral("typeof pluginCall")).toString() ==
+                           QLatin1String("function");
+            },
+            60000));
+        if (c.hiddenFirst) {
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_GT(lightness(host), 200) << "no dialog shows yet";
+            pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
+            ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return lightness(host) < 120; }, 5000)) << lightness(host);
+
+        pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", false}}));
+        ASSERT_TRUE(testsupport::pumpUntil([dialog] { return !dialog->isVisible(); }, 10000));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return lightness(host) > 200; }, 5000))
+            << "the hidden dialog left the host shaded: " << lightness(host);
+        pageCall(dialog, "RequestCommonWebAction", options({{"showDialog", true}}));
+        ASSERT_TRUE(testsupport::pumpUntil([dialog] { return dialog->isVisible(); }, 10000));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return lightness(host) < 120; }, 5000)) << lightness(host);
+
+        QPointer<CommonWebDialog> closing = dialog;
+        dialog->close();
+        ASSERT_TRUE(gone(closing, 10000));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return lightness(host) > 200; }, 5000));
+    }
+}
+
+// A page's title of any length leaves the dialog at its size.
+TEST_F(CommonWebDialogTest, APageTitleOfAnyLengthKeepsTheDialogsSize)
+{
+    CommonWebDialog* dialog = open(bridgePage(), options({{"pageName", "long_title_page"}, {"singleInstance", true},
+                                                          {"width", 600}, {"height", 400}}));
+    ASSERT_TRUE(loaded(dialog));
+    const QSize size = dialog->size();
+    pageCall(dialog, "RequestCommonWebAction", options({{"title", std::string(50000, 'T')}}));
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("TitleLable"));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(testsupport::pumpUntil([title] { return title->text().startsWith("TTT"); }, 10000));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(dialog->size(), size);
+    EXPECT_LE(dialog->minimumWidth(), size.width());
+    // The agent can still narrow it.
+    dialog->resize(size.width() - 100, size.height());
+    testsupport::pumpFor(100);
+    EXPECT_EQ(dialog->width(), size.width() - 100);
+}
+
 TEST_F(CommonWebDialogTest, OpeningTheInviteOrderPageAgainSaysItIsOpen)
 {
     const auto toastTexts = [] {

@@ -515,10 +515,15 @@ void CommonWebDialog::slotCommonWebFrameAction(const QString& pluginId, const QS
     if (action.isMember("hideRefresh"))
         setFunctionBtnShow(!JSONUtils::optBool("hideRefresh", action), QStringLiteral("RefreshBtn"));
     if (action.isMember("showDialog")) {
-        if (JSONUtils::optBool("showDialog", action))
+        if (JSONUtils::optBool("showDialog", action)) {
+            if (m_showOverlay)
+                showOverlay();
             showDialog(JSONUtils::optBool("showMode", action));
-        else
+        } else {
+            // The overlay would leave the host shaded and its controls blocked behind no dialog.
+            removeOverlay();
             hide();
+        }
     }
     if (action.isMember("updateParam"))
         deliverUpdateParam(JSONUtils::optString("updateParam", action));

@@ -1,0 +1,206 @@
+// The title area's dialogs where their store or their host fails them: the stores made
+// to refuse a write from a second connection (a trigger, which holds as root too), the
+// host workbench played through its two pipes.
+#include "SettingsPanelFixture.h"
+
+#include "common/SqlRows.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/NoticeTypes.h"
+#include "vorq_core/UpgradeService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
+#include "vorq_ipc/IpcTestSupport.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui/UpgradePopup.h"
+#include "vorq_ui/setting/AboutDialog.h"
+#include "vorq_ui/setting/SecuritySettings.h"
+#include "vorq_ui/title/DataSortDialog.h"
+#include "vorq_ui_base/BubbleNumWidget.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QTest>
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+namespace titleareagapstest {
+
+// The one store file of that name under the workbench's data folder; empty when none.
+std::string storeFile(const QString& name)
+{
+    QDirIterator files(testsupport::startUiWorkbench().root.path(), {name}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    return files.hasNext() ? files.next().toStdString() : std::string();
+}
+
+// While alive, the store refuses every insert and update of the table.
+class RefusedWrites
+{
+public:
+    RefusedWrites(std::string path, const std::string& table)
+        : m_path(std::move(path))
+    {
+        testsupport::sqlExecOnFile(m_path, "CREATE TRIGGER refuse_insert BEFORE INSERT ON \"" + table +
+                                               "\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        testsupport::sqlExecOnFile(m_path, "CREATE TRIGGER refuse_update BEFORE UPDATE ON \"" + table +
+                                               "\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    ~RefusedWrites()
+    {
+        testsupport::sqlExecOnFile(m_path, "DROP TRIGGER IF EXISTS refuse_insert;");
+        testsupport::sqlExecOnFile(m_path, "DROP TRIGGER IF EXISTS refuse_update;");
+    }
+
+private:
+    std::string m_path;
+};
+
+class TitleAreaGapsTest : public WorkbenchTest
+{
+protected:
+    void TearDown() override
+    {
+        if (vorq::AboutDialog* open = vorq::AboutDialog::openDialog())
+            open->close();
+        vorq::UpgradePopup::closeDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(TitleAreaGapsTest, ASortTheStoreRefusesKeepsTheDialogOpenWithTheFailureToast)
+{
+    const std::string waiterStore = storeFile("waiter.db");
+    ASSERT_FALSE(waiterStore.empty());
+    const auto waiter = VORQCore::shareInstance()->waiterService();
+    // The default order first, whatever was stored before.
+    auto reset = std::make_shared<int>(0);
+    waiter->sortWaiterReceptionData("", [reset](int code) { *reset = code; });
+    ASSERT_TRUE(testsupport::pumpUntil([reset] { return *reset == 1; }, 5000));
+
+    vorq::DataSortDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog.dataLabels().isEmpty() &&
+                                                    !dialog.dataLabels().first()->isHidden(); },
+                                       10000));
+    {
+        RefusedWrites refused(waiterStore, "DBKeyValue");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("confirmBtn"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return toastTexts(&dialog).contains("Setting failed, please try again later"); }, 10000))
+            << toastTexts(&dialog).join("|").toStdString();
+        testsupport::pumpFor(200);
+        EXPECT_TRUE(dialog.isVisible()) << "a failed save keeps the dialog";
+    }
+    // With the store writing again, the same Save closes it.
+    dropToasts(&dialog);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("confirmBtn"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !dialog.isVisible(); }, 10000));
+    EXPECT_FALSE(toastTexts(&dialog).contains("Setting failed, please try again later"));
+}
+
+TEST_F(TitleAreaGapsTest, ARememberPasswordTheStoreRefusesSaysSetupFailed)
+{
+    const std::string sharedStore = storeFile("workbench.db");
+    ASSERT_FALSE(sharedStore.empty());
+    vorq::SecuritySettings tab;
+    tab.init();
+    tab.resize(900, 500);
+    tab.show();
+    const QString pin = VORQCore::shareInstance()->currentUser().pin;
+    const auto login = VORQCore::shareInstance()->loginService();
+    auto read = [&] {
+        auto stored = std::make_shared<int>(-1);
+        login->getRememberPwd(pin, [stored](bool on) { *stored = on ? 1 : 0; });
+        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 5000));
+        return *stored;
+    };
+    const int before = read();
+    auto* box = tab.findChild<QCheckBox*>("RememberPassword");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return int(box->isChecked()) == before; }, 5000));
+    testsupport::pumpFor(100);
+    {
+        RefusedWrites refused(sharedStore, "LoginAccount");
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup failed!"); }, 10000))
+            << toastTexts(&tab).join("|").toStdString();
+        EXPECT_FALSE(toastTexts(&tab).contains("Setup succeeded!"));
+        EXPECT_EQ(read(), before) << "nothing was stored";
+    }
+    dropToasts(&tab);
+    // The store writing again: the next click is stored and says so.
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup succeeded!"); }, 10000))
+        << toastTexts(&tab).join("|").toStdString();
+    EXPECT_EQ(read(), int(box->isChecked()));
+}
+
+// The about dialog of a workbench a host started: the host upgrades, so the check is
+// offered only for a known new version, and a click asks the host instead of opening
+// the popup.
+TEST_F(TitleAreaGapsTest, UnderAHostTheAboutDialogLeavesTheUpgradeToTheHost)
+{
+    ipctest::HostPipes host;
+    ParvuChannelManager* channel = ParvuChannelManager::sharedInstance();
+    ASSERT_TRUE(channel->startUp(host.item(), {}, {}));
+    ASSERT_TRUE(host.waitConnected());
+    ASSERT_TRUE(channel->isSupported());
+    const auto upgrade = VORQCore::shareInstance()->upgradeService();
+    ASSERT_FALSE(upgrade->hasNewVersion());
+
+    vorq::AboutDialog::showDialog(nullptr);
+    vorq::AboutDialog* dialog = vorq::AboutDialog::openDialog();
+    ASSERT_TRUE(dialog);
+    auto* check = dialog->findChild<QPushButton*>("CheckUpdateZaved");
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->isHidden()) << "no version to offer: the host checks by itself";
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The stand-in offers a new version to a check of the core.
+    upgrade->addUpgradeObserver("1.0.0", new QUpgradeObserver);
+    const std::string content(1000, 'h');
+    standIn().putFile("host-offer", content);
+    Json::Value offered(Json::objectValue);
+    offered["isObsolete"] = 0;
+    offered["versionNum"] = "3.0.0";
+    offered["updateInfo"] = "notes of 3.0.0";
+    offered["outLink"] = standIn().httpBase() + "/support/package?name=host-offer";
+    offered["fileSize"] = Json::UInt64(content.size());
+    offered["sha256"] = testsupport::sha256Hex(content);
+    Json::Value scripted(Json::objectValue);
+    scripted["offer"] = offered;
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(scripted);
+    ASSERT_EQ(200, standIn().answerAs("/support/script", exchange).status);
+    auto answered = std::make_shared<bool>(false);
+    upgrade->manualCheckUpgrade([answered](int, const QString&, const QString&, const QString&,
+                                           unsigned long long) { *answered = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *answered && upgrade->hasNewVersion(); }, 15000));
+
+    vorq::AboutDialog::showDialog(nullptr);
+    dialog = vorq::AboutDialog::openDialog();
+    ASSERT_TRUE(dialog);
+    check = dialog->findChild<QPushButton*>("CheckUpdateZaved");
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(check->isHidden());
+    EXPECT_EQ(check->text(), "Upgrade");
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(host.waitMessages("UpgradeNewVersion", 1, 5000));
+    EXPECT_EQ(vorq::UpgradePopup::openDialog(), nullptr) << "the host upgrades, not this process";
+
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    host.closeReadPipe();
+    // The channel's pipe threads end before the process does.
+    EXPECT_TRUE(testsupport::pumpUntil([channel] { return !channel->isSupported(); }, 10000));
+}
+
+} // namespace titleareagapstest
