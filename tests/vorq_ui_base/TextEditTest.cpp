@@ -646,8 +646,9 @@ TEST_F(TextEditTest, EditsInsideALongParagraphColourItsLinksAsAFreshEditorWould)
 
 TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
 {
+    // A guard far longer than the clicks take, so that a loaded machine cannot outlast it.
     vorq::UiTimings timings;
-    timings.screenshotGuard = 60;
+    timings.screenshotGuard = 60000;
     vorq::UiTimings::set(timings);
     TextEdit edit(nullptr, false, kAllKinds);
     edit.resize(400, 200);
@@ -679,6 +680,10 @@ TEST_F(TextEditTest, MouseOnLinksAndPicturesAndTheScreenshotGuard)
     const QPoint onPicture = edit.cursorRect(start).topLeft() + QPoint(20, 20);
     QTest::mouseDClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, onPicture);
     EXPECT_EQ(viewed.count(), 0);
+    // A second shot with a short guard re-arms it; once that has run out, the first picture opens.
+    timings.screenshotGuard = 1;
+    vorq::UiTimings::set(timings);
+    edit.insertScreenshot(shot);
     QTest::qWait(100);
     QTest::mouseDClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, onPicture);
     ASSERT_EQ(viewed.count(), 1);
