@@ -214,4 +214,40 @@ void RefusingWindowManager::poll()
     }
 }
 
+CompositorAnnouncement::CompositorAnnouncement()
+    : m_connection(xcb_connect(nullptr, nullptr))
+{
+    xcb_connection_t* c = connection(m_connection);
+    if (xcb_connection_has_error(c))
+        return;
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, root(c), -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = internAtom(c, "_NET_WM_CM_S0");
+    xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    m_owns = reply && reply->owner == owner;
+    std::free(reply);
+}
+
+CompositorAnnouncement::~CompositorAnnouncement()
+{
+    xcb_disconnect(connection(m_connection));
+}
+
+bool compositorRunning()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool owned = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, internAtom(c, "_NET_WM_CM_S0")), nullptr);
+        owned = reply && reply->owner != XCB_NONE;
+        std::free(reply);
+    }
+    xcb_disconnect(c);
+    return owned;
+}
+
 } // namespace x11clients

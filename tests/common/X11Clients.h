@@ -75,4 +75,25 @@ private:
     int m_activations = 0;
 };
 
+// A client that owns the compositing manager's selection of screen 0 (_NET_WM_CM_S0), as a
+// compositor announces itself; it composes nothing. Gone, the selection has no owner.
+class CompositorAnnouncement
+{
+public:
+    CompositorAnnouncement();
+    ~CompositorAnnouncement();
+    CompositorAnnouncement(const CompositorAnnouncement&) = delete;
+    CompositorAnnouncement& operator=(const CompositorAnnouncement&) = delete;
+
+    // Whether the server made this client the selection's owner.
+    bool owns() const { return m_owns; }
+
+private:
+    void* m_connection;
+    bool m_owns = false;
+};
+
+// Whether a client owns the compositing manager's selection of screen 0.
+bool compositorRunning();
+
 } // namespace x11clients

@@ -300,8 +300,10 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
         UiUtilsBase::FlashWindow(window);
         break;
     case 8:
+        // The window's own toggle reports the hide to the manager: a window hidden behind
+        // its back would never be called up by the other accounts' messages (code 7).
         if (window)
-            window->setVisible(window->isHidden());
+            window->switchWindowShowState();
         replaceMAItems(accounts, selected);
         break;
     default:

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QX11Info>
 
 namespace vorq::inner {
 
@@ -37,11 +38,20 @@ PushButton* titleButton(QWidget* parent, const char* name)
 
 } // namespace
 
+bool translucencyShown()
+{
+    // Other platforms (offscreen, Wayland) compose windows themselves.
+    return !QX11Info::isPlatformX11() || QX11Info::isCompositingManagerRunning();
+}
+
 void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const QString& closeTip)
 {
+    // Without a compositor the margin the shadow falls in would come out black: the panel
+    // fills the window then.
+    const bool translucent = shadow && translucencyShown();
     auto* outer = new QVBoxLayout(window);
     outer->setSpacing(0);
-    const int margin = shadow ? DpiTool::scaleDefault(kShadowMargin) : 0;
+    const int margin = translucent ? DpiTool::scaleDefault(kShadowMargin) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
     auto* panel = new BaseWidget;
     panel->setObjectName("DlgInnerWidget");
@@ -74,8 +84,9 @@ void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool h
         closeButton->hide();
     mainLayout->addWidget(titleBar);
 
-    if (shadow) {
+    if (shadow)
         window->setWindowFlags(window->windowFlags() | Qt::Tool);
+    if (translucent) {
         window->setAttribute(Qt::WA_TranslucentBackground);
         BorderUtils::setDefaultShandow(panel, 40, 10, false);
     }

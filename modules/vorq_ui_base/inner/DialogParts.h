@@ -14,6 +14,10 @@ class PushButton;
 
 namespace vorq::inner {
 
+// Whether the window system shows a translucent window's clear pixels as clear: on X11 only
+// while a compositing manager runs; without one they come out black.
+bool translucencyShown();
+
 // The frame that the dialogs and the popup windows share: an inner panel "DlgInnerWidget"
 // (with the drop shadow in a transparent margin when asked), the title bar, the content
 // the owner adds and a bottom bar with confirm and cancel buttons. The owner connects the
@@ -29,8 +33,8 @@ struct DialogParts
     PushButton* functionButton = nullptr;
     PushButton* closeButton = nullptr;
 
-    // The panel and the title bar on the window; a shadow also makes it a translucent tool
-    // window.
+    // The panel and the title bar on the window; a shadow makes it a tool window, and a
+    // translucent one with the shadow where the window system shows translucency.
     void build(QWidget* window, bool shadow, bool showSmallIcon, bool hideClose, const QString& closeTip);
     void addContentWidget(QWidget* widget);
     void addContentLayout(QLayout* layout);

@@ -4,6 +4,9 @@
 // thing its observer is told ("event <code> <selected pin> <list size>",
 // "login <state>", "setting <code> <value>"); reads commands on standard input:
 //   unread <n> | unread-loop <n> | mark <n> | skin <n> | switch-index <i> | quit
+//   show-state   as the global hot key pressed here: the shown window toggles
+//   popup <0|1>  as a new message here: the merged window asked to come up (1) or to
+//                draw attention (0)
 //   ack <path>   after that, local event 1 and login states are acknowledged with a
 //                frame {code, value} to the socket at the path (1 and 5)
 //   bench-unread <n> | bench-lock <n>   time n unread changes, or n bare lock and
@@ -81,6 +84,12 @@ void run(const std::string& line)
         manager->changeCurrentSkin(n);
     } else if (verb == "switch-index") {
         say(std::string("switched ") + (manager->switchToAccountIndex(n) ? "1" : "0"));
+    } else if (verb == "show-state") {
+        manager->switchShowState();
+        say("show-state sent");
+    } else if (verb == "popup") {
+        manager->popupMainWindow(n != 0);
+        say("popup sent");
     } else if (verb == "ack") {
         g_ackPath = QString::fromStdString(argument);
         say("ack set");

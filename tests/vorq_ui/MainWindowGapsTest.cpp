@@ -1,0 +1,439 @@
+// The main window as an account of the machine's group and the host's guest: the left
+// bar's unread sum reaching both; its prompts on a plain X server under a window manager
+// and no compositor: what the screen shows around them.
+#include "WorkbenchTest.h"
+
+#include "agent/AgentChat.h"
+#include "common/TestSupport.h"
+#include "common/X11Clients.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_ipc/IpcTestSupport.h"
+#include "vorq_ipc/MultiAccount/MABlock.h"
+#include "vorq_ipc/MultiAccount/MAManager.h"
+#include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_core/LoginService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/multiAccount/MATabItem.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/setting/AboutDialog.h"
+#include "vorq_ui/setting/PerformanceTesting.h"
+#include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/windows/MainWindow.h"
+#include "vorq_ui/windows/QuitConfirmDialog.h"
+#include "vorq_ui/windows/StatusConfirmDialog.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+#include <json/value.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+namespace mainwindowgapstest {
+
+// The counts the host was told, in order.
+std::vector<int> hostCounts(const ipctest::HostPipes& host)
+{
+    std::vector<int> counts;
+    for (const Json::Value& message : host.messages("UnreadMessageChanged"))
+        counts.push_back(message["arguments"][0].asInt());
+    return counts;
+}
+
+// This account's entry in the group's shared list; an empty pin without one.
+MAAccountInfo groupEntry(const std::string& pin)
+{
+    std::unique_ptr<MABlock> block = ipctest::attachBlock();
+    for (const MAAccountInfo& account : ipctest::storedAccounts(*block)) {
+        if (account.pin == pin)
+            return account;
+    }
+    return MAAccountInfo();
+}
+
+int groupCount(const std::string& pin)
+{
+    const MAAccountInfo entry = groupEntry(pin);
+    return entry.pin.empty() ? -1 : entry.unread;
+}
+
+// The classic window of an account in a group of the case's own, the host workbench
+// played over the channel's pipes.
+class MainWindowGapsTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        m_program = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(
+            QStringLiteral("vorq-ui-gaps-%1").arg(QCoreApplication::applicationPid()));
+        host = std::make_unique<ipctest::HostPipes>();
+        channel = ParvuChannelManager::sharedInstance();
+        ASSERT_TRUE(channel->startUp(host->item(), {}, {}));
+        ASSERT_TRUE(host->waitConnected());
+        window = std::make_unique<MainWindow>(false);
+        window->initMAManager(std::string(), std::string());
+        ASSERT_TRUE(MAManager::Instance()->isInit());
+        window->centerShow(QRect(0, 0, 1920, 1080));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        pin = MAManager::Instance()->currentPin();
+    }
+
+    void TearDown() override
+    {
+        if (MAManager::Instance()->isInit())
+            MAManager::Instance()->quitCurrentAccount();
+        window.reset();
+        host.reset();
+        // The channel's pipe threads end before the process does.
+        if (channel)
+            testsupport::pumpUntil([this] { return !channel->isSupported(); }, 10000);
+        if (!m_program.isEmpty())
+            QCoreApplication::setApplicationName(m_program);
+    }
+
+    void post(const std::string& path, const Json::Value& body)
+    {
+        devserver::HttpExchange request;
+        request.method = "POST";
+        request.body = JSONUtils::stringFromJSON(body);
+        ASSERT_EQ(standIn().answerAs(path, request).status, 200) << path;
+    }
+
+    std::unique_ptr<ipctest::HostPipes> host;
+    ParvuChannelManager* channel = nullptr;
+    std::unique_ptr<MainWindow> window;
+    std::string pin;
+
+private:
+    QString m_program;
+};
+
+// Messages pushed into three consultations (1, 2 and 3 of them) make 6, the chat page's 4
+// then 10: the group's list and the host hear 6, then 10.
+TEST_F(MainWindowGapsTest, TheLeftBarsSumReachesTheGroupAndTheHost)
+{
+    ASSERT_NE(window->leftBar(), nullptr);
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    int sent = 0;
+    for (int customer = 1; customer <= 3; ++customer) {
+        const std::string customerPin = "gaps-unread" + std::to_string(customer);
+        for (int i = 0; i < customer; ++i) {
+            script["messages"].append(agent::customerMessage(customerPin, customerPin + "-m" + std::to_string(i),
+                                                             "text", "hello " + std::to_string(++sent), 0));
+        }
+    }
+    post("/chat/script", script);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return groupCount(pin) == 6; }, 20000)) << groupCount(pin);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !hostCounts(*host).empty() && hostCounts(*host).back() == 6; }));
+
+    emit VORQCefBusiness::Instance()->SigDialogFrameUnRead(4);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return groupCount(pin) == 10; })) << groupCount(pin);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return hostCounts(*host).back() == 10; }));
+    const std::vector<int> counts = hostCounts(*host);
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_EQ(counts[counts.size() - 2], 6);
+    // Nothing above the sums on the way.
+    for (int count : counts)
+        EXPECT_LE(count, 10);
+}
+
+// The agent switches the presence, the stand-in agrees: the window's own login observer
+// puts it into the group's list, which the other accounts' tabs read, and on the dot of
+// this account's tab.
+TEST_F(MainWindowGapsTest, ThePresenceMovesTheGroupsEntryAndTheOwnTabsDot)
+{
+    MultiAccountTabBar* bar = window->tabBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->itemCount() == 1; }));
+    const auto dot = [bar] {
+        MATabItem* tab = bar->accountTab(0);
+        return tab ? tab->findChild<QLabel*>(QStringLiteral("UserState"))->styleSheet() : QString();
+    };
+    const struct
+    {
+        int presence;
+        const char* picture;
+    } steps[] = {{3, "suspend_dot"}, {1, "online_dot"}};
+    for (const auto& step : steps) {
+        VORQCore::shareInstance()->loginService()->switchPresence(step.presence, 0, nullptr);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return groupEntry(pin).loginState == step.presence; }, 10000))
+            << step.presence << ": " << groupEntry(pin).loginState;
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return dot().contains(QLatin1String(step.picture)); }))
+            << dot().toStdString();
+    }
+}
+
+template <class T> T* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// Clicks the bar's settings button and, from inside the modal menu, reads its entries and
+// chooses the one of that text.
+QStringList chooseInSettingsMenu(MultiAccountTabBar* bar, const QString& entry)
+{
+    auto seen = std::make_shared<QStringList>();
+    QTimer::singleShot(0, [seen, entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            *seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        menu->close();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry)
+                action->trigger();
+        }
+    });
+    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("Setting")), Qt::LeftButton);
+    return *seen;
+}
+
+// The host's guest asks the host to log in a further account, once a click; its settings
+// menu has no entry to leave the account (the host does that) and opens its dialogs.
+TEST_F(MainWindowGapsTest, TheTabBarAsksTheHostForAnAccountAndOpensTheMenusDialogs)
+{
+    MultiAccountTabBar* bar = window->tabBar();
+    ASSERT_NE(bar, nullptr);
+    auto* add = bar->findChild<QPushButton*>(QStringLiteral("AddAccount"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return add->isVisible(); }));
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(host->waitMessages("LoginNewAccount", 1));
+    testsupport::pumpFor(200);
+    EXPECT_EQ(host->messages("LoginNewAccount").size(), 1u);
+
+    EXPECT_EQ(chooseInSettingsMenu(bar, QStringLiteral("about")),
+              (QStringList{QStringLiteral("set"), QStringLiteral("change skin"), QStringLiteral("Performance Testing"),
+                           QStringLiteral("-"), QStringLiteral("feedback"), QStringLiteral("about")}));
+    AboutDialog* about = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return (about = shownWindow<AboutDialog>()) != nullptr; }));
+    about->close();
+
+    chooseInSettingsMenu(bar, QStringLiteral("Performance Testing"));
+    PerformanceTesting* testing = nullptr;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return (testing = shownWindow<PerformanceTesting>()) != nullptr; }));
+    EXPECT_EQ(testing->windowModality(), Qt::WindowModal);
+    testing->close();
+}
+
+struct Prompt
+{
+    const char* name;
+    std::function<QDialog*(QWidget* parent)> make;
+};
+
+const Prompt kPrompts[] = {
+    {"quit_confirm", [](QWidget* parent) { return new QuitConfirmDialog(0, parent); }},
+    {"status_confirm", [](QWidget* parent) { return new StatusConfirmDialog(parent); }},
+};
+
+// The pixels of the band along the rectangle's edges, as wide as the margin a shadow would
+// take, that are black or nearly.
+int blackInBand(const QImage& screen, const QRect& place, int band)
+{
+    int black = 0;
+    const QRect inner = place.adjusted(band, band, -band, -band);
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) {
+            if (inner.contains(x, y))
+                continue;
+            const QColor c = screen.pixelColor(x, y);
+            if (qMax(c.red(), qMax(c.green(), c.blue())) < 48)
+                ++black;
+        }
+    }
+    return black;
+}
+
+QString screenshotFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/vorq_ui");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+class RealWindowsMainWindowPrompts : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        WorkbenchTest::SetUp();
+        ASSERT_FALSE(x11clients::compositorRunning()) << "the cases are written for a server without a compositor";
+        window = std::make_unique<MainWindow>(false);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // The prompt over the window, shown and drawn.
+    std::unique_ptr<QDialog> open(const Prompt& prompt)
+    {
+        std::unique_ptr<QDialog> dialog(prompt.make(window.get()));
+        dialog->move(window->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            return nullptr;
+        const QRect place = dialog->geometry();
+        testsupport::pumpUntil([&] { return dialog->geometry() == place; }, 1000);
+        testsupport::pumpFor(300);
+        return dialog;
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
+{
+    const int band = DpiTool::scaleDefault(8);
+    for (const Prompt& prompt : kPrompts) {
+        SCOPED_TRACE(prompt.name);
+        std::unique_ptr<QDialog> dialog = open(prompt);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        screen.save(screenshotFolder() + QStringLiteral("/%1_without_compositor.png").arg(prompt.name));
+        const QRect place = dialog->frameGeometry();
+        ASSERT_TRUE(screen.rect().contains(place));
+        EXPECT_EQ(blackInBand(screen, place, band), 0);
+        // The panel fills the window: nothing of the window is left for a shadow.
+        const QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("DlgInnerWidget"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->geometry(), dialog->rect());
+    }
+}
+
+// A compositor that comes later is seen by the prompts built after it: they keep their
+// translucent margin with the shadow in it.
+TEST_F(RealWindowsMainWindowPrompts, OnceACompositorRunsTheyTakeTheirShadowMargin)
+{
+    const int band = DpiTool::scaleDefault(8);
+    auto compositor = std::make_unique<x11clients::CompositorAnnouncement>();
+    ASSERT_TRUE(compositor->owns());
+    const auto translucent = [this] {
+        std::unique_ptr<QDialog> probe(kPrompts[0].make(window.get()));
+        return probe->testAttribute(Qt::WA_TranslucentBackground);
+    };
+    ASSERT_TRUE(testsupport::pumpUntil(translucent, 5000)) << "the announcement never reached the prompts";
+    for (const Prompt& prompt : kPrompts) {
+        SCOPED_TRACE(prompt.name);
+        std::unique_ptr<QDialog> dialog(prompt.make(window.get()));
+        EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+        const QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("DlgInnerWidget"));
+        ASSERT_NE(panel, nullptr);
+        dialog->adjustSize();
+        dialog->layout()->activate();
+        EXPECT_EQ(panel->geometry(), dialog->rect().adjusted(band, band, -band, -band));
+    }
+    // The compositor goes: the next prompts are opaque again.
+    compositor.reset();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !translucent(); }, 5000));
+}
+
+// This account's window is the merged window; another account's process (no window of its
+// own) sends what its hot key and its new messages send. Under a window manager.
+class RealWindowsMainWindowAccounts : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        WorkbenchTest::SetUp();
+        m_program = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(
+            QStringLiteral("vorq-ui-accounts-%1").arg(QCoreApplication::applicationPid()));
+        window = std::make_unique<MainWindow>(false);
+        MAManager::Instance()->changeMergeMode(1, false);
+        window->initMAManager(std::string(), std::string());
+        ASSERT_TRUE(MAManager::Instance()->isInit());
+        window->centerShow(QRect(0, 0, 1920, 1080));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        other = std::make_unique<ipctest::ChildAccount>("gaps-other", "other");
+        ASSERT_TRUE(other->waitLine("joined 1"));
+        ASSERT_TRUE(testsupport::pumpUntil([] { return MAManager::Instance()->loginAccountCount() == 2; }));
+        ASSERT_TRUE(MAManager::Instance()->isSelectedAccount());
+    }
+
+    void TearDown() override
+    {
+        other.reset();
+        if (MAManager::Instance()->isInit())
+            MAManager::Instance()->quitCurrentAccount();
+        window.reset();
+        if (!m_program.isEmpty())
+            QCoreApplication::setApplicationName(m_program);
+    }
+
+    // The state the group's record of the merged window holds.
+    static int recordedState()
+    {
+        std::unique_ptr<MABlock> block = ipctest::attachBlock();
+        return ipctest::storedSelection(*block).windowState;
+    }
+
+    bool activate()
+    {
+        window->raise();
+        window->activateWindow();
+        return testsupport::pumpUntil([&] { return window->isActiveWindow(); });
+    }
+
+    void send(const std::string& line, const std::string& said)
+    {
+        const std::size_t before = other->lines(said);
+        other->command(line);
+        ASSERT_TRUE(other->waitLine(said, before + 1));
+    }
+
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ipctest::ChildAccount> other;
+
+private:
+    QString m_program;
+};
+
+// The other account's hot key hides the shown window and the group records it hidden, so
+// that a message there afterwards brings it up minimised; the hot key then brings it back.
+TEST_F(RealWindowsMainWindowAccounts, TheOtherAccountsHotKeyAndMessagesReachTheMergedWindow)
+{
+    ASSERT_TRUE(activate());
+    send("show-state", "show-state sent");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window->isHidden(); }));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return recordedState() == 4; })) << recordedState();
+
+    send("popup 0", "popup sent");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !window->isHidden(); })) << "code 7 never came";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window->isMinimized(); }));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return recordedState() == 2; })) << recordedState();
+
+    send("show-state", "show-state sent");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window->isVisible() && !window->isMinimized(); }));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return recordedState() == 1; })) << recordedState();
+}
+
+} // namespace mainwindowgapstest
