@@ -1,14 +1,12 @@
 // The real workbench program, started as an agent starts it against the stand-in of
 // this process and driven through the X server as a person drives it: each step waits
 // for what the screen and the stand-in show, takes a screenshot and checks its colours.
-#include "WorkbenchRun.h"
+#include "E2eFixture.h"
 
-#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,34 +23,27 @@
 
 namespace {
 
-const int kStepTimeoutMs = 30000;
-// The program's quit time-out (MainWindow::quitTimeoutMs) and 5 s for its tear-down (the web engine's end).
-const int kQuitTimeoutMs = 5000 + 5000;
+using e2e::kCustomerBubble;
+using e2e::kLeftBar;
+using e2e::kLoginButton;
+using e2e::kMainMinimum;
+using e2e::kReceptionPage;
+using e2e::kWaitingPill;
+using e2e::packetsNamed;
+using e2e::packetsOf;
 
-// The colours the steps look for, from the skin (modules/vorq_ui_base/resources): the
-// login window's left frame and right side (css/default/login.css, #leftFrame and
-// #rightFrame), the login button in the accent of the default skin, "geekblue"
-// (Resources.cmake; skin/login.css.in), and the login error's text
+// The colours the steps look for besides the shared ones, from the skin
+// (modules/vorq_ui_base/resources): the login window's left frame and right side
+// (css/default/login.css, #leftFrame and #rightFrame) and the login error's text
 // (css/default/login.css, QLabel#loginErrorLabel).
 const QColor kLoginFrame(0x2F, 0x54, 0xEB);
 const QColor kLoginSide(0xFF, 0xFF, 0xFF);
-const QColor kLoginButton(0x2F, 0x54, 0xEB);
 const QColor kLoginError(0xF5, 0x3F, 0x3F);
-// The main window's left bar: the light tint of the default skin behind its dark
-// pictures (Resources.cmake, "geekblue"; skin/leftbar.css.in, darkText).
-const QColor kLeftBar(0xF0, 0xF5, 0xFF);
-// The pill of a consultation waiting less than a minute for its first answer
-// (modules/vorq_ui/tray/NoReplyBadge.cpp).
-const QColor kWaitingPill(0xF3, 0x3B, 0x50);
 // The session list's selected row (modules/vorq_ui/reception/session/tree/SessionCell.cpp).
 const QColor kSelectedRow(0xE1, 0xE2, 0xE5);
-// The message area's page, the program's reception package (webpages/common/chat.css, body).
-const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
-// Where the package's page is: the chat's web view among the others (the plug-in column's
-// tabs).
+// Where the message area's page, the program's reception package, is: the chat's web view
+// among the others (the plug-in column's tabs).
 const char kReceptionPageUrl[] = "/receptionHtml/index.html";
-// A customer's message bubble on it (webpages/common/chat.css, .bubble).
-const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
 // The agent's own message bubble (webpages/common/chat.css, .row.right .bubble).
 const QColor kAgentBubble(0xCF, 0xE4, 0xFF);
 // The pill of a business tag of level "1" and of level "2", outline and text, on the customer
@@ -76,10 +66,8 @@ const QColor kTransferTip(0xE9, 0xEC, 0xEF);
 const char kTeamPhrase[] = "Here is how to find your order number:";
 const char kTeamPhraseKey[] = "602";
 const char kTeamGroupKey[] = "501";
-// The sizes of the windows at 100 %; the program scales them by the screen's width.
-const QSize kLoginSize(770, 480);
+// The main window's size at 100 %; the program scales it by the screen's width.
 const QSize kMainSize(1564, 820);
-const QSize kMainMinimum(1275, 700);
 
 // Whether the size is the one at 100 % scaled by the factor, each side rounded apart.
 bool isScaled(const QSize& size, const QSize& base, double factor)
@@ -95,20 +83,6 @@ std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
         count += packet["type"].asString() == "chat_message" && packet["body"]["type"].asString() == "text" &&
                  QString::fromStdString(packet["body"]["content"].asString()).trimmed() == text;
     return count;
-}
-
-std::vector<Json::Value> packetsNamed(const devserver::DevServer& standIn, const std::string& type)
-{
-    std::vector<Json::Value> packets;
-    for (const Json::Value& packet : standIn.received())
-        if (packet["type"].asString() == type)
-            packets.push_back(packet);
-    return packets;
-}
-
-std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
-{
-    return packetsNamed(standIn, type).size();
 }
 
 // The centres of the runs of columns in the rectangle holding a pixel of the colour, left
@@ -130,145 +104,26 @@ std::vector<QPoint> runsOf(const QImage& image, const QRect& rect, const QColor&
     return centres;
 }
 
-class WorkbenchE2e : public ::testing::Test
+class WorkbenchE2e : public e2e::E2eFixture
 {
 protected:
-    static void SetUpTestSuite() { s_windowManager = std::make_unique<e2e::WindowManager>(); }
-    static void TearDownTestSuite() { s_windowManager.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
-        ASSERT_TRUE(standIn.start());
-        run = std::make_unique<e2e::WorkbenchRun>(standIn);
-        ASSERT_TRUE(run->error().empty()) << run->error();
+        ASSERT_NO_FATAL_FAILURE(E2eFixture::SetUp());
         ASSERT_TRUE(run->start()) << "the program's probe did not answer";
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure())
-            e2e::saveLog(*run, caseName() + "-failed");
-        run.reset();
-        standIn.stop();
-    }
-
-    static QString caseName()
-    {
-        return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-
-    // Waits for the step's condition; on a time-out the screen and the log are kept
-    // under the step's name and the step fails.
-    bool step(const QString& name, const std::function<bool()>& holds, int timeoutMs = kStepTimeoutMs)
-    {
-        if (testsupport::pumpUntil(holds, timeoutMs))
-            return true;
-        failStep(name);
-        return false;
-    }
-
-    void failStep(const QString& name)
-    {
-        const QString failed = caseName() + "-" + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + "-failed";
-        e2e::saveShot(e2e::grabScreen(), failed);
-        e2e::saveLog(*run, failed);
-        ADD_FAILURE() << "step \"" << name.toStdString() << "\" did not get there; see " << failed.toStdString();
-    }
-
-    // A colour a screenshot must show: at least the share of the rectangle's pixels.
-    struct Colour
-    {
-        QRect rect;
-        QColor colour;
-        double share;
-    };
-
-    // The screenshot of the step, checked: each colour covers its share, and the window's
-    // rectangle is no flat colour (a blank, black or missing window).
-    void checkShot(const QString& name, const QRect& window, std::initializer_list<Colour> colours)
-    {
-        const QImage screen = e2e::grabScreen();
-        const QString path = e2e::saveShot(screen, caseName() + "-" + name);
-        ASSERT_FALSE(screen.isNull()) << "no capture of " << name.toStdString();
-        for (const Colour& colour : colours) {
-            EXPECT_TRUE(window.contains(colour.rect)) << path.toStdString();
-            EXPECT_GE(e2e::shareOf(screen, colour.rect, colour.colour), colour.share)
-                << colour.colour.name().toStdString() << " in " << path.toStdString();
-        }
-        EXPECT_LT(e2e::commonestShare(screen, window), 0.9) << "a flat capture: " << path.toStdString();
     }
 
     // Step 1: the login window mapped at its size, with the keyboard focus.
     QRect loginWindowShown(const QString& shot)
     {
-        QJsonObject login;
-        unsigned long focused = 0;
-        QRect placed;
-        const bool shown = step("login window", [&] {
-            login = run->probe().window(QStringLiteral("LoginDlg"));
-            focused = e2e::focusedWindow();
-            // Placed by the window manager: the X server has it where it had it a moment ago.
-            // (The program's own idea of its place may lag behind; the test goes by the server.)
-            const QRect before = placed;
-            placed = e2e::rectOf(login);
-            return !login.isEmpty() && login.value(QStringLiteral("active")).toBool() &&
-                   focused == login.value(QStringLiteral("winId")).toString().toULong() && !placed.isEmpty() &&
-                   placed == before;
-        });
-        if (!shown) {
-            ADD_FAILURE() << "the window: " << QJsonDocument(login).toJson(QJsonDocument::Compact).toStdString()
-                          << "; focus on " << focused << "; placed at " << placed.x() << "," << placed.y();
-            return QRect();
-        }
-        const QRect rect = e2e::rectOf(login);
-        // The program's scale steps are quarters.
-        scale = qRound(rect.width() * 4.0 / kLoginSize.width()) / 4.0;
-        EXPECT_TRUE(isScaled(rect.size(), kLoginSize, scale)) << rect.width() << " x " << rect.height();
+        const QRect rect = loginWindowPlaced();
+        if (rect.isEmpty())
+            return rect;
+        EXPECT_TRUE(isScaled(rect.size(), e2e::kLoginSize, scale)) << rect.width() << " x " << rect.height();
         // The button the agent presses is in the skin's accent.
         const QRect button = e2e::rectOf(run->probe().widget(QStringLiteral("loginButton")));
         checkShot(shot, rect, {{rect, kLoginFrame, 0.35}, {rect, kLoginSide, 0.3}, {button, kLoginButton, 0.6}});
         return rect;
-    }
-
-    // Logs in through the login window, Enter in the password field; a wait that fails
-    // fails the case, its screen and log kept under its name.
-    bool logIn(const QString& account, const QString& password)
-    {
-        const QString failed = run->typeLogin(account, password);
-        if (!failed.isEmpty()) {
-            failStep(failed);
-            return false;
-        }
-        e2e::pressKey(QStringLiteral("Return"));
-        return true;
-    }
-
-    // Step 2: after the auth packet, the login window gone and the main window mapped.
-    QRect mainWindowShown(std::size_t auths)
-    {
-        if (!step("auth packet", [&] { return packetsOf(standIn, "auth") >= auths; }))
-            return QRect();
-        QJsonObject main;
-        const bool shown = step("main window", [&] {
-            main = run->probe().window(QStringLiteral("MainWindow"));
-            return run->probe().window(QStringLiteral("LoginDlg")).isEmpty() && !main.isEmpty();
-        });
-        return shown ? e2e::rectOf(main) : QRect();
-    }
-
-    // Clicks the widget once the probe finds it visible; false (the step failed) when it does not.
-    bool clickWhenShown(const QString& stepName, const QString& name, const QString& text = QString(),
-                        const QString& className = QString())
-    {
-        QJsonObject widget;
-        if (!step(stepName, [&] {
-                widget = run->probe().widget(name, text, className);
-                return widget.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(widget).isEmpty();
-            }))
-            return false;
-        e2e::click(e2e::rectOf(widget).center());
-        return true;
     }
 
     // Runs the script in the chat's page, the view described with the script's "result".
@@ -289,54 +144,17 @@ protected:
         return QJsonObject();
     }
 
-    // Step 7: the main window closed as a window manager closes it and "exit" chosen in the
-    // quit dialog; the logout leaves and the program ends by itself within its quit time,
-    // leaving nothing behind.
+    // Step 7: the quit, the dialog's screenshot taken; nothing logged out before it.
     void quitFromTheMainWindow()
     {
-        e2e::pressKey(QStringLiteral("alt+F4"));
-        ASSERT_TRUE(clickWhenShown("quit dialog", QString(), QStringLiteral("Exit program"),
-                                   QStringLiteral("QRadioButton")));
-        ASSERT_TRUE(step("exit chosen", [&] {
-            return run->probe()
-                .widget(QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton"))
-                .value(QStringLiteral("checked"))
-                .toBool();
-        }));
-        // Its confirm button in the skin's accent, over the main window.
-        const QRect confirm = e2e::rectOf(run->probe().widget(QStringLiteral("confirmBtn")));
-        checkShot(QStringLiteral("7-quit-dialog"), QRect(QPoint(0, 0), e2e::grabScreen().size()),
-                  {{confirm, kLoginButton, 0.5}});
-        ASSERT_TRUE(clickWhenShown("quit confirmed", QStringLiteral("confirmBtn")));
-        ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == 1; }));
-        int exitCode = -1;
-        ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
-        EXPECT_EQ(0, exitCode);
-        EXPECT_TRUE(step("nothing left", [&] { return run->leftovers().empty(); }, 5000));
+        EXPECT_EQ(0u, packetsOf(standIn, "out")) << "logged out before the quit";
+        quit(QStringLiteral("7-quit-dialog"));
     }
-
-    devserver::DevServer standIn;
-    std::unique_ptr<e2e::WorkbenchRun> run;
-    // The program's scale of its windows, read from the login window.
-    double scale = 1;
-    static std::unique_ptr<e2e::WindowManager> s_windowManager;
 };
-
-std::unique_ptr<e2e::WindowManager> WorkbenchE2e::s_windowManager;
 
 TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
 {
-    // The agent has passed the training exam: its prompt, which the start-up pull brings some
-    // time after the login, would otherwise come over whichever window a step is working in.
-    {
-        Json::Value passed(Json::objectValue);
-        passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
-        passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(passed);
-        ASSERT_EQ(200, standIn.answerAs("/waiter/gateway", exchange).status);
-    }
+    ASSERT_NO_FATAL_FAILURE(answerExamPassed());
     const QRect login = loginWindowShown(QStringLiteral("1-login"));
     ASSERT_FALSE(login.isEmpty());
 
@@ -403,13 +221,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String(kReceptionPageUrl));
     }));
     // The customer writes; the page shows the message.
-    Json::Value script(Json::objectValue);
-    script["push"] = true;
-    script["messages"].append(agent::customerMessage("cust1", "cust1-parcel", "text", "Where is my parcel?", 0));
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(script);
-    ASSERT_EQ(200, standIn.answerAs("/chat/script", exchange).status);
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-parcel", "Where is my parcel?"));
     ASSERT_TRUE(step("customer message shown", [&] {
         const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
         return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Where is my parcel?"));

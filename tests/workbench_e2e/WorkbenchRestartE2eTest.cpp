@@ -2,14 +2,12 @@
 // size the agent gave the main window comes back at the next start, and a connection the
 // stand-in drops shows the offline banner until the program has logged in again on its
 // own, with the open consultation working as before.
-#include "WorkbenchRun.h"
+#include "E2eFixture.h"
 
-#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
-#include "vorq_base/JSONUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -17,114 +15,34 @@
 #include <QJsonObject>
 
 #include <atomic>
-#include <functional>
 #include <memory>
+#include <string>
 
 // Named, for it shares a unity batch with the consultation's file.
 namespace restart_e2e {
 
-const int kStepTimeoutMs = 30000;
-// The program's quit time-out (MainWindow::quitTimeoutMs) and 5 s for its tear-down.
-const int kQuitTimeoutMs = 5000 + 5000;
+using e2e::customerWrites;
+using e2e::kCustomerBubble;
+using e2e::kLeftBar;
+using e2e::kMainMinimum;
+using e2e::kReceptionPage;
+using e2e::kWaitingPill;
+using e2e::packetsOf;
+
 // The pause before each login try after a lost connection, in the dropped connection's run.
 const int kReloginPauseMs = 3000;
 
 // The reception screen's offline banner in the yellow of its state
 // (modules/vorq_ui_base/resources/css/default/inputs.css, InfoTipWidget[state="yellow"]).
 const QColor kOfflineBanner(0xFF, 0xF7, 0xE8);
-// The main window's left bar: the light tint of the default skin behind its dark pictures
-// (Resources.cmake, "geekblue"; skin/leftbar.css.in, darkText).
-const QColor kLeftBar(0xF0, 0xF5, 0xFF);
-// The pill of a consultation waiting less than a minute for its first answer
-// (modules/vorq_ui/tray/NoReplyBadge.cpp).
-const QColor kWaitingPill(0xF3, 0x3B, 0x50);
-// The message area's page and a customer's bubble on it (webpages/common/chat.css).
-const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
-const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
-// The login window's and the main window's sizes at 100 % (the program scales them).
-const QSize kLoginSize(770, 480);
-const QSize kMainMinimum(1275, 700);
 
-std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
-{
-    std::size_t count = 0;
-    for (const Json::Value& packet : standIn.received())
-        count += packet["type"].asString() == type;
-    return count;
-}
-
-// The customer's message, pushed by the stand-in as the customer writes it.
-bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const std::string& id,
-                    const std::string& text)
-{
-    Json::Value script(Json::objectValue);
-    script["push"] = true;
-    script["messages"].append(agent::customerMessage(pin, id, "text", text, 0));
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(script);
-    return standIn.answerAs("/chat/script", exchange).status == 200;
-}
-
-class WorkbenchRestartE2e : public ::testing::Test
+class WorkbenchRestartE2e : public e2e::E2eFixture
 {
 protected:
-    static void SetUpTestSuite() { s_windowManager = std::make_unique<e2e::WindowManager>(); }
-    static void TearDownTestSuite() { s_windowManager.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
-        ASSERT_TRUE(standIn.start());
-        run = std::make_unique<e2e::WorkbenchRun>(standIn);
-        ASSERT_TRUE(run->error().empty()) << run->error();
-        // The agent has passed the training exam: its prompt, which comes a while after the
-        // login, would take the keyboard from the main window.
-        standIn.handleFunction("queryWaiterExamInfo", [](const Json::Value&, const devserver::HttpExchange&) {
-            Json::Value answer(Json::objectValue);
-            answer["code"] = 0;
-            answer["body"]["isPass"] = true;
-            return devserver::HttpAnswer::json(answer);
-        });
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure())
-            e2e::saveLog(*run, caseName() + "-failed");
-        run.reset();
-        standIn.stop();
-    }
-
-    static QString caseName()
-    {
-        return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-
-    // Waits for the step's condition; on a time-out the screen and the log are kept under
-    // the step's name.
-    bool step(const QString& name, const std::function<bool()>& holds, int timeoutMs = kStepTimeoutMs)
-    {
-        if (testsupport::pumpUntil(holds, timeoutMs))
-            return true;
-        const QString failed = caseName() + "-" + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + "-failed";
-        e2e::saveShot(e2e::grabScreen(), failed);
-        e2e::saveLog(*run, failed);
-        ADD_FAILURE() << "step \"" << name.toStdString() << "\" did not get there; see " << failed.toStdString();
-        return false;
-    }
-
-    // The screenshot of the step: the colour covers its share of the rectangle, and the
-    // window's rectangle is no flat colour (a blank, black or missing window).
-    void checkShot(const QString& name, const QRect& window, const QRect& rect, const QColor& colour, double share)
-    {
-        const QImage screen = e2e::grabScreen();
-        const QString path = e2e::saveShot(screen, caseName() + "-" + name);
-        ASSERT_FALSE(screen.isNull()) << "no capture of " << name.toStdString();
-        EXPECT_TRUE(window.contains(rect)) << path.toStdString();
-        EXPECT_GE(e2e::shareOf(screen, rect, colour), share) << colour.name().toStdString() << " in "
-                                                             << path.toStdString();
-        EXPECT_LT(e2e::commonestShare(screen, window), 0.9) << "a flat capture: " << path.toStdString();
+        ASSERT_NO_FATAL_FAILURE(E2eFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(answerExamPassed());
     }
 
     // Starts the program and logs in as the agent through its login window; the main
@@ -135,40 +53,9 @@ protected:
             ADD_FAILURE() << "the program's probe did not answer";
             return QRect();
         }
-        QJsonObject login;
-        QRect placed;
-        if (!step("login window", [&] {
-                login = run->probe().window(QStringLiteral("LoginDlg"));
-                const QRect before = placed;
-                placed = e2e::rectOf(login);
-                return !login.isEmpty() && login.value(QStringLiteral("active")).toBool() &&
-                       e2e::focusedWindow() == login.value(QStringLiteral("winId")).toString().toULong() &&
-                       !placed.isEmpty() && placed == before;
-            }))
+        if (loginWindowPlaced().isEmpty() || !logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")))
             return QRect();
-        // The program's scale steps are quarters.
-        scale = qRound(placed.width() * 4.0 / kLoginSize.width()) / 4.0;
-        const QString failed = run->typeLogin(QStringLiteral("Agent01"), QStringLiteral("any-password"));
-        if (!failed.isEmpty()) {
-            step(failed, [] { return false; }, 0);
-            return QRect();
-        }
-        e2e::pressKey(QStringLiteral("Return"));
-        if (!step("auth packet", [&] { return packetsOf(standIn, "auth") >= auths; }))
-            return QRect();
-        QJsonObject main;
-        QRect shown;
-        // Mapped and resting where the window manager put it.
-        if (!step("main window", [&] {
-                main = run->probe().window(QStringLiteral("MainWindow"));
-                const QRect before = shown;
-                shown = main.isEmpty() ? QRect() : e2e::rectOf(main);
-                return run->probe().window(QStringLiteral("LoginDlg")).isEmpty() && !shown.isEmpty() &&
-                       shown == before;
-            }))
-            return QRect();
-        mainWindowId = main.value(QStringLiteral("winId")).toString().toULong();
-        return shown;
+        return mainWindowShown(auths);
     }
 
     // The rectangle of the consultation's row once the session list shows it.
@@ -197,41 +84,7 @@ protected:
     {
         return receptionPage().value(QStringLiteral("result")).toString().contains(QLatin1String(text));
     }
-
-    // The main window closed as a window manager closes it and "exit" chosen in the quit
-    // dialog: the program ends by itself with status 0, leaving nothing behind.
-    void quit()
-    {
-        const std::size_t logouts = packetsOf(standIn, "out");
-        e2e::pressKey(QStringLiteral("alt+F4"));
-        QJsonObject exit;
-        ASSERT_TRUE(step("quit dialog", [&] {
-            exit = run->probe().widget(QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton"));
-            return exit.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(exit).isEmpty();
-        }));
-        e2e::click(e2e::rectOf(exit).center());
-        ASSERT_TRUE(step("exit chosen", [&] {
-            return run->probe()
-                .widget(QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton"))
-                .value(QStringLiteral("checked"))
-                .toBool();
-        }));
-        e2e::click(e2e::rectOf(run->probe().widget(QStringLiteral("confirmBtn"))).center());
-        ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
-        int exitCode = -1;
-        ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
-        EXPECT_EQ(0, exitCode);
-        EXPECT_TRUE(step("nothing left", [&] { return run->leftovers().empty(); }, 5000));
-    }
-
-    devserver::DevServer standIn;
-    std::unique_ptr<e2e::WorkbenchRun> run;
-    double scale = 1;
-    unsigned long mainWindowId = 0;
-    static std::unique_ptr<e2e::WindowManager> s_windowManager;
 };
-
-std::unique_ptr<e2e::WindowManager> WorkbenchRestartE2e::s_windowManager;
 
 TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLastStart)
 {
@@ -259,7 +112,7 @@ TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLa
     const QRect row = rowShown("cust1");
     ASSERT_FALSE(row.isEmpty());
     ASSERT_TRUE(step("list painted", [&] { return e2e::shareOf(e2e::grabScreen(), row, kWaitingPill) >= 0.015; }));
-    checkShot(QStringLiteral("resized"), resized, leftBar, kLeftBar, 0.5);
+    checkShot(QStringLiteral("resized"), resized, {{leftBar, kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 
     // The second start of the same account on the same machine.
@@ -275,7 +128,7 @@ TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLa
     const QRect secondBar =
         e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")));
     EXPECT_EQ(second.height(), secondBar.height());
-    checkShot(QStringLiteral("stored-size"), second, secondBar, kLeftBar, 0.5);
+    checkShot(QStringLiteral("stored-size"), second, {{secondBar, kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
@@ -339,7 +192,7 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
     }));
     ASSERT_TRUE(step("offline banner painted",
                      [&] { return e2e::shareOf(e2e::grabScreen(), bannerRect, kOfflineBanner) >= 0.5; }));
-    checkShot(QStringLiteral("offline"), main, bannerRect, kOfflineBanner, 0.5);
+    checkShot(QStringLiteral("offline"), main, {{bannerRect, kOfflineBanner, 0.5}});
     EXPECT_EQ(auths, packetsOf(standIn, "auth")) << "logged in while the stand-in refused";
 
     // The stand-in is back: the program logs in again by itself and the banner goes.
@@ -359,7 +212,7 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
     ASSERT_TRUE(step("message painted", [&] {
         return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= bubbles + 0.01;
     }));
-    checkShot(QStringLiteral("back-online"), main, messages, kReceptionPage, 0.4);
+    checkShot(QStringLiteral("back-online"), main, {{messages, kReceptionPage, 0.4}});
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

@@ -1,0 +1,211 @@
+#include "E2eFixture.h"
+
+#include "agent/AgentChat.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+
+#include <QJsonDocument>
+
+namespace e2e {
+
+namespace {
+
+// The program's quit time-out (MainWindow::quitTimeoutMs) and 5 s for its tear-down (the web engine's end).
+const int kQuitTimeoutMs = 5000 + 5000;
+
+bool scriptAccepted(devserver::DevServer& standIn, const std::string& path, const Json::Value& script)
+{
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    return standIn.answerAs(path, exchange).status == 200;
+}
+
+} // namespace
+
+std::vector<Json::Value> packetsNamed(const devserver::DevServer& standIn, const std::string& type)
+{
+    std::vector<Json::Value> packets;
+    for (const Json::Value& packet : standIn.received())
+        if (packet["type"].asString() == type)
+            packets.push_back(packet);
+    return packets;
+}
+
+std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
+{
+    return packetsNamed(standIn, type).size();
+}
+
+bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const std::string& id,
+                    const std::string& text)
+{
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage(pin, id, "text", text, 0));
+    return scriptAccepted(standIn, "/chat/script", script);
+}
+
+std::unique_ptr<WindowManager> E2eFixture::s_windowManager;
+
+void E2eFixture::SetUpTestSuite()
+{
+    s_windowManager = std::make_unique<WindowManager>();
+}
+
+void E2eFixture::TearDownTestSuite()
+{
+    s_windowManager.reset();
+}
+
+void E2eFixture::SetUp()
+{
+    ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
+    ASSERT_TRUE(standIn.start());
+    run = std::make_unique<WorkbenchRun>(standIn);
+    ASSERT_TRUE(run->error().empty()) << run->error();
+}
+
+void E2eFixture::TearDown()
+{
+    if (HasFailure() && run)
+        saveLog(*run, caseName() + "-failed");
+    run.reset();
+    standIn.stop();
+}
+
+QString E2eFixture::caseName()
+{
+    return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+bool E2eFixture::step(const QString& name, const std::function<bool()>& holds, int timeoutMs)
+{
+    if (testsupport::pumpUntil(holds, timeoutMs))
+        return true;
+    failStep(name);
+    return false;
+}
+
+void E2eFixture::failStep(const QString& name)
+{
+    const QString failed = caseName() + "-" + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + "-failed";
+    saveShot(grabScreen(), failed);
+    saveLog(*run, failed);
+    ADD_FAILURE() << "step \"" << name.toStdString() << "\" did not get there; see " << failed.toStdString();
+}
+
+void E2eFixture::checkShot(const QString& name, const QRect& window, std::initializer_list<Colour> colours)
+{
+    const QImage screen = grabScreen();
+    const QString path = saveShot(screen, caseName() + "-" + name);
+    ASSERT_FALSE(screen.isNull()) << "no capture of " << name.toStdString();
+    for (const Colour& colour : colours) {
+        EXPECT_TRUE(window.contains(colour.rect)) << path.toStdString();
+        EXPECT_GE(shareOf(screen, colour.rect, colour.colour), colour.share)
+            << colour.colour.name().toStdString() << " in " << path.toStdString();
+    }
+    EXPECT_LT(commonestShare(screen, window), 0.9) << "a flat capture: " << path.toStdString();
+}
+
+void E2eFixture::answerExamPassed()
+{
+    Json::Value passed(Json::objectValue);
+    passed["answers"]["queryWaiterExamInfo"]["json"]["code"] = 0;
+    passed["answers"]["queryWaiterExamInfo"]["json"]["body"]["isPass"] = true;
+    ASSERT_TRUE(scriptAccepted(standIn, "/waiter/gateway", passed));
+}
+
+QRect E2eFixture::loginWindowPlaced()
+{
+    QJsonObject login;
+    unsigned long focused = 0;
+    QRect placed;
+    const bool shown = step("login window", [&] {
+        login = run->probe().window(QStringLiteral("LoginDlg"));
+        focused = focusedWindow();
+        // Placed by the window manager: the X server has it where it had it a moment ago.
+        // (The program's own idea of its place may lag behind; the test goes by the server.)
+        const QRect before = placed;
+        placed = rectOf(login);
+        return !login.isEmpty() && login.value(QStringLiteral("active")).toBool() &&
+               focused == login.value(QStringLiteral("winId")).toString().toULong() && !placed.isEmpty() &&
+               placed == before;
+    });
+    if (!shown) {
+        ADD_FAILURE() << "the window: " << QJsonDocument(login).toJson(QJsonDocument::Compact).toStdString()
+                      << "; focus on " << focused << "; placed at " << placed.x() << "," << placed.y();
+        return QRect();
+    }
+    // The program's scale steps are quarters.
+    scale = qRound(placed.width() * 4.0 / kLoginSize.width()) / 4.0;
+    return placed;
+}
+
+bool E2eFixture::logIn(const QString& account, const QString& password)
+{
+    const QString failed = run->typeLogin(account, password);
+    if (!failed.isEmpty()) {
+        failStep(failed);
+        return false;
+    }
+    pressKey(QStringLiteral("Return"));
+    return true;
+}
+
+QRect E2eFixture::mainWindowShown(std::size_t auths)
+{
+    if (!step("auth packet", [&] { return packetsOf(standIn, "auth") >= auths; }))
+        return QRect();
+    QJsonObject main;
+    QRect shown;
+    if (!step("main window", [&] {
+            main = run->probe().window(QStringLiteral("MainWindow"));
+            const QRect before = shown;
+            shown = main.isEmpty() ? QRect() : rectOf(main);
+            return run->probe().window(QStringLiteral("LoginDlg")).isEmpty() && !shown.isEmpty() &&
+                   shown == before;
+        }))
+        return QRect();
+    mainWindowId = main.value(QStringLiteral("winId")).toString().toULong();
+    return shown;
+}
+
+bool E2eFixture::clickWhenShown(const QString& stepName, const QString& name, const QString& text,
+                                const QString& className)
+{
+    QJsonObject widget;
+    if (!step(stepName, [&] {
+            widget = run->probe().widget(name, text, className);
+            return widget.value(QStringLiteral("visible")).toBool() && !rectOf(widget).isEmpty();
+        }))
+        return false;
+    click(rectOf(widget).center());
+    return true;
+}
+
+void E2eFixture::quit(const QString& dialogShot)
+{
+    const std::size_t logouts = packetsOf(standIn, "out");
+    pressKey(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(clickWhenShown("quit dialog", QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton")));
+    ASSERT_TRUE(step("exit chosen", [&] {
+        return run->probe()
+            .widget(QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton"))
+            .value(QStringLiteral("checked"))
+            .toBool();
+    }));
+    if (!dialogShot.isEmpty()) {
+        // Its confirm button in the skin's accent, over the main window.
+        const QRect confirm = rectOf(run->probe().widget(QStringLiteral("confirmBtn")));
+        checkShot(dialogShot, QRect(QPoint(0, 0), grabScreen().size()), {{confirm, kLoginButton, 0.5}});
+    }
+    ASSERT_TRUE(clickWhenShown("quit confirmed", QStringLiteral("confirmBtn")));
+    ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
+    int exitCode = -1;
+    ASSERT_TRUE(run->waitExit(kQuitTimeoutMs, exitCode)) << "the program did not end after the quit";
+    EXPECT_EQ(0, exitCode);
+    EXPECT_TRUE(step("nothing left", [&] { return run->leftovers().empty(); }, 5000));
+}
+
+} // namespace e2e

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "WorkbenchRun.h"
+
+#include "devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QJsonObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+const int kStepTimeoutMs = 30000;
+
+// The colours both runs look for, from the skin (modules/vorq_ui_base/resources): the
+// login button in the accent of the default skin, "geekblue" (Resources.cmake;
+// skin/login.css.in), and the main window's left bar in the light tint of that skin behind
+// its dark pictures (skin/leftbar.css.in, darkText).
+inline const QColor kLoginButton(0x2F, 0x54, 0xEB);
+inline const QColor kLeftBar(0xF0, 0xF5, 0xFF);
+// The pill of a consultation waiting less than a minute for its first answer
+// (modules/vorq_ui/tray/NoReplyBadge.cpp).
+inline const QColor kWaitingPill(0xF3, 0x3B, 0x50);
+// The message area's page, the program's reception package, and a customer's message
+// bubble on it (webpages/common/chat.css, body and .bubble).
+inline const QColor kReceptionPage(0xF5, 0xF6, 0xF7);
+inline const QColor kCustomerBubble(0xFF, 0xFF, 0xFF);
+// The sizes of the windows at 100 %; the program scales them by the screen's width.
+inline const QSize kLoginSize(770, 480);
+inline const QSize kMainMinimum(1275, 700);
+
+// The packets of the type the stand-in received, in their order, and their count.
+std::vector<Json::Value> packetsNamed(const devserver::DevServer& standIn, const std::string& type);
+std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type);
+// The customer's message, pushed by the stand-in as the customer writes it; false when the
+// stand-in refused the script.
+bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const std::string& id,
+                    const std::string& text);
+
+// A case of the real program: openbox on the screen for the suite, and for each case the
+// stand-in and the prepared run (started by the case or its suite). Steps wait for what
+// the screen and the stand-in show; a failed one keeps the screen and the log under its name.
+class E2eFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    static QString caseName();
+
+    // Waits for the step's condition; on a time-out the step fails.
+    bool step(const QString& name, const std::function<bool()>& holds, int timeoutMs = kStepTimeoutMs);
+    // Fails the step, the screen and the program's log kept under its name.
+    void failStep(const QString& name);
+
+    // A colour a screenshot must show: at least the share of the rectangle's pixels.
+    struct Colour
+    {
+        QRect rect;
+        QColor colour;
+        double share;
+    };
+    // The screenshot of the step, checked: each colour covers its share, and the window's
+    // rectangle is no flat colour (a blank, black or missing window).
+    void checkShot(const QString& name, const QRect& window, std::initializer_list<Colour> colours);
+
+    // The agent has passed the training exam: its prompt, which the start-up pull brings some
+    // time after the login, would otherwise take the keyboard from whichever window a step
+    // is working in.
+    void answerExamPassed();
+
+    // The login window mapped, active, with the keyboard focus and resting where the window
+    // manager placed it; its rectangle, empty when the step failed. Reads the program's scale.
+    QRect loginWindowPlaced();
+    // Logs in through the login window, Enter in the password field; false when a wait failed.
+    bool logIn(const QString& account, const QString& password);
+    // After the stand-in's count of auth packets, the login window gone and the main window
+    // mapped and resting; its rectangle, empty when a step failed.
+    QRect mainWindowShown(std::size_t auths);
+
+    // Clicks the widget once the probe finds it visible; false (the step failed) when it does not.
+    bool clickWhenShown(const QString& stepName, const QString& name, const QString& text = QString(),
+                        const QString& className = QString());
+
+    // The main window closed as a window manager closes it and "exit" chosen in the quit
+    // dialog (its screenshot checked under the name, when given): the logout leaves and the
+    // program ends by itself within its quit time with status 0, leaving nothing behind.
+    void quit(const QString& dialogShot = QString());
+
+    devserver::DevServer standIn;
+    std::unique_ptr<WorkbenchRun> run;
+    // The program's scale of its windows, read from the login window.
+    double scale = 1;
+    unsigned long mainWindowId = 0;
+
+private:
+    static std::unique_ptr<WindowManager> s_windowManager;
+};
+
+} // namespace e2e
