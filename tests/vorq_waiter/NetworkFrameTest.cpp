@@ -480,3 +480,21 @@ TEST_F(WaiterNetworkTest, AnswersForAQueueThatHasQuitDoNotPileUp)
     EXPECT_EQ(testsupport::countOf(log.text(), "waiter queue does not drain"), 1) << log.text();
     EXPECT_EQ(ran->load(), 0);
 }
+
+TEST_F(WaiterNetworkTest, WorkPostedBesideTheNetworkRunsBeforeWhatTheNetworkTakesInAfterIt)
+{
+    // The queue held, so that the network's first turn still waits when the rest comes.
+    auto held = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = held->get_future().share();
+    queue->dispatch([released] { released.wait(); });
+    auto order = std::make_shared<Texts>();
+    network->dispatch([order] { order->add("answer"); });
+    network->closeBatch();
+    queue->dispatch([order] { order->add("caller's work"); });
+    network->dispatch([order] { order->add("push"); });
+    network->dispatch([order] { order->add("second push"); });
+    held->set_value();
+    ASSERT_TRUE(order->waitFor(4));
+    flushQueue();
+    EXPECT_EQ(order->all(), (std::vector<std::string>{"answer", "caller's work", "push", "second push"}));
+}
