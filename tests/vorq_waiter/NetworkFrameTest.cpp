@@ -442,9 +442,19 @@ TEST_F(WaiterNetworkTest, GatewayAnswersComeOnTheQueueOrTheNetworkThreadWhileThe
     network->postGateway("waiterNoSuchFunction", params, read);
     ASSERT_TRUE(results->waitFor(3));
     EXPECT_EQ(results->at(2), "failed ");
+    // Held until the network is gone: an answer that came before the reset would be read.
+    server->handleFunction("waiterProbe", [](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = "0";
+        answer["body"]["value"] = "answered";
+        devserver::HttpAnswer held = devserver::HttpAnswer::json(answer);
+        held.holdKey = "probe-after-reset";
+        return held;
+    });
     network->postGateway("waiterProbe", params, read);
-    network.reset();
     ASSERT_TRUE(server->waitUntil([this] { return server->gatewayCalls("waiterProbe") == 3; }));
+    network.reset();
+    server->release("probe-after-reset");
     testsupport::pumpFor(300);
     flushQueue();
     EXPECT_EQ(results->size(), 3u);
