@@ -26,6 +26,10 @@ void WaiterModule::dispatch(std::function<void()> task)
 {
     if (!d || !d->queue || !task || d->quitting.load())
         return;
+    // A push or an answer that comes after this call is read after the task: a turn of
+    // the network posted before it takes in nothing more.
+    if (d->network)
+        d->network->closeBatch();
     d->queue->dispatchWhileAlive(weak_from_this(), std::move(task));
 }
 

@@ -442,9 +442,19 @@ TEST_F(WaiterNetworkTest, GatewayAnswersComeOnTheQueueOrTheNetworkThreadWhileThe
     network->postGateway("waiterNoSuchFunction", params, read);
     ASSERT_TRUE(results->waitFor(3));
     EXPECT_EQ(results->at(2), "failed ");
+    // Held until the network is gone: an answer that came before the reset would be read.
+    server->handleFunction("waiterProbe", [](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = "0";
+        answer["body"]["value"] = "answered";
+        devserver::HttpAnswer held = devserver::HttpAnswer::json(answer);
+        held.holdKey = "probe-after-reset";
+        return held;
+    });
     network->postGateway("waiterProbe", params, read);
-    network.reset();
     ASSERT_TRUE(server->waitUntil([this] { return server->gatewayCalls("waiterProbe") == 3; }));
+    network.reset();
+    server->release("probe-after-reset");
     testsupport::pumpFor(300);
     flushQueue();
     EXPECT_EQ(results->size(), 3u);
@@ -479,4 +489,22 @@ TEST_F(WaiterNetworkTest, AnswersForAQueueThatHasQuitDoNotPileUp)
     network->dispatch([ran] { ++*ran; });
     EXPECT_EQ(testsupport::countOf(log.text(), "waiter queue does not drain"), 1) << log.text();
     EXPECT_EQ(ran->load(), 0);
+}
+
+TEST_F(WaiterNetworkTest, WorkPostedBesideTheNetworkRunsBeforeWhatTheNetworkTakesInAfterIt)
+{
+    // The queue held, so that the network's first turn still waits when the rest comes.
+    auto held = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = held->get_future().share();
+    queue->dispatch([released] { released.wait(); });
+    auto order = std::make_shared<Texts>();
+    network->dispatch([order] { order->add("answer"); });
+    network->closeBatch();
+    queue->dispatch([order] { order->add("caller's work"); });
+    network->dispatch([order] { order->add("push"); });
+    network->dispatch([order] { order->add("second push"); });
+    held->set_value();
+    ASSERT_TRUE(order->waitFor(4));
+    flushQueue();
+    EXPECT_EQ(order->all(), (std::vector<std::string>{"answer", "caller's work", "push", "second push"}));
 }

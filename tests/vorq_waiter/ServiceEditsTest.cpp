@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace waitertest;
@@ -299,9 +300,13 @@ TEST_F(TodoTest, ATaskTravelsFieldByFieldAndTheCountIsToldOnlyWhenItCrossesZero)
     task.todoID = 2;
     facade.processTodo(2, task, "", answer("cancelled"));
     ASSERT_TRUE(texts->waitFor(6));
-    EXPECT_EQ(texts->at(3), "action 3 -1 ");
-    EXPECT_EQ(texts->at(4).rfind("processed 1", 0), 0u) << texts->at(4);
-    EXPECT_EQ(texts->at(5).rfind("cancelled 1", 0), 0u) << texts->at(5);
+    // Two requests under way together are answered in the order the server finishes them.
+    std::vector<std::string> actions = texts->all();
+    actions.erase(actions.begin(), actions.begin() + 3);
+    std::sort(actions.begin(), actions.end());
+    EXPECT_EQ(actions[0], "action 3 -1 ");
+    EXPECT_EQ(actions[1].rfind("cancelled 1", 0), 0u) << actions[1];
+    EXPECT_EQ(actions[2].rfind("processed 1", 0), 0u) << actions[2];
     EXPECT_EQ(gatewayBodies("waiterProcessTodo").back()["processResult"], "done");
     askCount();
     ASSERT_TRUE(counts->waitFor(2));

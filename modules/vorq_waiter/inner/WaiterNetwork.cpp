@@ -67,17 +67,21 @@ void WaiterNetwork::dispatch(std::function<void()> work)
     {
         std::lock_guard<std::mutex> lock(m_inboxMutex);
         // A queue that has quit never drains: what comes then must not pile up.
-        if (m_inbox.size() >= kInboxLimit) {
+        if (m_waiting >= kInboxLimit) {
             if (!m_inboxFull)
                 LOG_ERROR("waiter queue does not drain, dropping answers and pushes from " << kInboxLimit);
             m_inboxFull = true;
             return;
         }
-        m_inbox.push_back(std::move(work));
+        ++m_waiting;
         // A burst of answers and pushes wakes the queue once.
-        if (m_drainPosted)
+        if (m_lastBatchOpen) {
+            m_batches.back().push_back(std::move(work));
             return;
-        m_drainPosted = true;
+        }
+        m_batches.emplace_back();
+        m_batches.back().push_back(std::move(work));
+        m_lastBatchOpen = true;
     }
     std::weak_ptr<WaiterNetwork> weak = weak_from_this();
     m_queue->dispatch([weak] {
@@ -87,14 +91,25 @@ void WaiterNetwork::dispatch(std::function<void()> work)
     });
 }
 
+void WaiterNetwork::closeBatch()
+{
+    std::lock_guard<std::mutex> lock(m_inboxMutex);
+    m_lastBatchOpen = false;
+}
+
 void WaiterNetwork::drain()
 {
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(m_inboxMutex);
-        batch.swap(m_inbox);
-        // What comes from now on takes the next turn of the queue.
-        m_drainPosted = false;
+        if (m_batches.empty())
+            return;
+        batch.swap(m_batches.front());
+        m_batches.pop_front();
+        m_waiting -= batch.size();
+        // With the last batch taken, what comes from now on takes the next turn of the queue.
+        if (m_batches.empty())
+            m_lastBatchOpen = false;
         m_inboxFull = false;
     }
     m_drainThread.store(std::this_thread::get_id());

@@ -5,6 +5,7 @@
 #include "vorq_waiter/WaiterRecords.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +73,9 @@ public:
     // Runs the work on the queue while this network exists, in the order given;
     // without a queue never.
     void dispatch(std::function<void()> work);
+    // Called before other work is posted to the queue: what comes to dispatch from now
+    // on runs after that work, never in a turn posted before it.
+    void closeBatch();
 
     // --- Pushes ---------------------------------------------------------------------
     // Observes the seven waiter pushes with this network as owner: registering again
@@ -311,12 +315,14 @@ private:
     void processWaiterInfo(const std::shared_ptr<TCPPacket>& packet, const WaiterInfoCallback& callback);
     static void processInviteMessageGet(const std::shared_ptr<TCPPacket>& packet, const CodeTextCallback& callback);
 
-    // Runs on the queue the work handed to dispatch since the last turn.
+    // Runs on the queue the oldest batch of work handed to dispatch.
     void drain();
 
     std::mutex m_inboxMutex;
-    std::vector<std::function<void()>> m_inbox;
-    bool m_drainPosted = false;
+    // One batch per turn posted to the queue; the last takes in what comes while it is open.
+    std::deque<std::vector<std::function<void()>>> m_batches;
+    std::size_t m_waiting = 0;
+    bool m_lastBatchOpen = false;
     bool m_inboxFull = false;
     std::atomic<std::thread::id> m_drainThread{};
 
