@@ -1,4 +1,5 @@
 #include "RecordingPage.h"
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -7,6 +8,8 @@
 #include "vorq_ui_base/BrowserTabBar.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -208,4 +211,41 @@ TEST(BrowserWindow, ControlWheelZoomsTheCurrentPage)
     wheel(120, Qt::NoModifier);
     EXPECT_EQ(popup->zoomOuts, 1);
     EXPECT_EQ(popup->zoomIns, 1);
+}
+
+namespace {
+
+// The share of the picture's pixels within 8 of the colour in every channel.
+double shareNear(const QImage& picture, QColor colour)
+{
+    int near = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            near += qAbs(pixel.red() - colour.red()) <= 8 && qAbs(pixel.green() - colour.green()) <= 8 &&
+                    qAbs(pixel.blue() - colour.blue()) <= 8;
+        }
+    }
+    return picture.isNull() ? 0 : double(near) / (picture.width() * picture.height());
+}
+
+} // namespace
+
+// The refresh button beside the tabs is the grey refresh arrow on the strip's own ground,
+// never a bare white box.
+TEST(BrowserWindow, TheRefreshButtonDrawsItsArrowOnTheStrip)
+{
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
+        Window plugins(PluginPage);
+        plugins.open(QStringLiteral("http://a.test/1"), QStringLiteral("101"));
+        auto* const refresh = plugins.widget->findChild<QPushButton*>(QStringLiteral("BrowserRefresh"));
+        ASSERT_NE(refresh, nullptr);
+        ASSERT_TRUE(refresh->isVisible());
+        const QImage picture = refresh->grab().toImage();
+        EXPECT_LT(shareNear(picture, Qt::white), 0.2);
+        EXPECT_GT(shareNear(picture, QColor(0x86, 0x90, 0x9C)), 0.03);
+    }
+    testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
 }

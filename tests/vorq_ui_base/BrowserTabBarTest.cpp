@@ -4,7 +4,9 @@
 #include "vorq_ui_base/LoadingWidgets.h"
 #include "vorq_ui_base/Menu.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -348,4 +350,38 @@ TEST_F(BrowserTabBarTest, TheRecoveryItemComesWithTheSubclassThatOffersIt)
     QWidget* const only = recovering.childAt(recovering.tabRect(0).center())->parentWidget();
     controls::sendMouse(only, QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton, Qt::RightButton);
     EXPECT_EQ(recovered.count(), 1);
+}
+
+// A title is cut only when it does not fit the room its tab has now: the room grows when
+// the loading indicator or the close button goes away.
+TEST_F(BrowserTabBarTest, ATitleThatFitsIsShownWholeAndALongOneFillsItsRoom)
+{
+    // The width of a column beside the reception: the widest tabs still fit. Each page
+    // names its tab while it loads in the current tab.
+    bar->resize(334, bar->height());
+    bar->addTab(record("home"), QString(), false, false);
+    bar->addTab(record(""), QString(), false, false);
+    for (const int index : {0, 1}) {
+        bar->setCurrentIndex(index);
+        bar->LoadStart(index);
+        bar->setTabText(index, index == 0 ? "127.0.0.1:40213/plugins/list" : "Plug-ins");
+        bar->LoadFinished(index);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar->ButtonWidth(), bar->MaxButtonWidth());
+
+    auto* const whole = button(1)->findChild<QLabel*>("TabButtonText");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->text(), "Plug-ins");
+
+    auto* const cut = button(0)->findChild<QLabel*>("TabButtonText");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->text(), cut->fontMetrics().elidedText(bar->GetTabData(0)->GetTitle(), Qt::ElideRight, cut->width()));
+    EXPECT_GT(cut->text().size(), 8) << cut->text().toStdString();
+
+    // Made current, the tab's close button takes some of the room again.
+    bar->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cut->text(), cut->fontMetrics().elidedText(bar->GetTabData(0)->GetTitle(), Qt::ElideRight, cut->width()));
+    EXPECT_EQ(whole->text(), "Plug-ins");
 }

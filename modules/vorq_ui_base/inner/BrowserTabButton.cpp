@@ -35,6 +35,9 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     m_text->setObjectName(QStringLiteral("TabButtonText"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The title's room changes without the tab's width: the indicator and the close button
+    // come and go.
+    m_text->installEventFilter(this);
     m_close->setObjectName(QStringLiteral("TabButtonCloseBtn"));
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
@@ -175,9 +178,15 @@ void BrowserTabButton::leaveEvent(QEvent* event)
 void BrowserTabButton::resizeEvent(QResizeEvent* event)
 {
     BaseWidget::resizeEvent(event);
-    showTitle();
     applyCloseVisibility();
     update();
+}
+
+bool BrowserTabButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::Resize)
+        showTitle();
+    return BaseWidget::eventFilter(watched, event);
 }
 
 BrowserTabMoveProxy::BrowserTabMoveProxy()
