@@ -2,6 +2,7 @@
 // to refuse a write from a second connection (a trigger, which holds as root too), the
 // host workbench played through its two pipes.
 #include "SettingsPanelFixture.h"
+#include "VersionOffer.h"
 
 #include "common/SqlRows.h"
 #include "common/TestSupport.h"
@@ -165,21 +166,7 @@ TEST_F(TitleAreaGapsTest, UnderAHostTheAboutDialogLeavesTheUpgradeToTheHost)
 
     // The stand-in offers a new version to a check of the core.
     upgrade->addUpgradeObserver("1.0.0", new QUpgradeObserver);
-    const std::string content(1000, 'h');
-    standIn().putFile("host-offer", content);
-    Json::Value offered(Json::objectValue);
-    offered["isObsolete"] = 0;
-    offered["versionNum"] = "3.0.0";
-    offered["updateInfo"] = "notes of 3.0.0";
-    offered["outLink"] = standIn().httpBase() + "/support/package?name=host-offer";
-    offered["fileSize"] = Json::UInt64(content.size());
-    offered["sha256"] = testsupport::sha256Hex(content);
-    Json::Value scripted(Json::objectValue);
-    scripted["offer"] = offered;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(scripted);
-    ASSERT_EQ(200, standIn().answerAs("/support/script", exchange).status);
+    ASSERT_EQ(200, offerVersion(standIn(), "host-offer", 'h', false));
     auto answered = std::make_shared<bool>(false);
     upgrade->manualCheckUpgrade([answered](int, const QString&, const QString&, const QString&,
                                            unsigned long long) { *answered = true; });
