@@ -6,6 +6,7 @@
 
 #include "UiHarness.h"
 #include "common/Goldens.h"
+#include "common/IdleWindow.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "devserver/DevServer.h"
@@ -402,17 +403,6 @@ void useTheDaysPluginList()
     post("/config/script", script);
 }
 
-class NoWindow : public IWidgetViewDelegate
-{
-public:
-    bool isFullScreen() override { return false; }
-    void hideMainWindow(bool) override {}
-    void minimizeMainWindow() override {}
-    void showMainWindow() override {}
-    void panelSplitterDrag(int, int) override {}
-    void changePanelWidget(const QString&) override {}
-};
-
 // The agent opens the list tab beside the customer assistant the column reopened; the
 // widget's picture once the list page is drawn and two grabs a while apart agree.
 QImage showTheListTab(ReceptionPluginPanelWidget* column, QWidget* shown)
@@ -485,7 +475,7 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
 TEST_F(ReceptionPluginAndNoticePagesTest, TheScreenShowsTheDaysPluginListInItsColumn)
 {
     useTheDaysPluginList();
-    const auto delegate = QSharedPointer<NoWindow>::create();
+    const auto delegate = QSharedPointer<testsupport::IdleWindow>::create();
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
         testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));
