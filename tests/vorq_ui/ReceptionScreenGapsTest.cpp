@@ -2,6 +2,7 @@
 // robot-activation banner with its "Start Now" link, the message centre whose dot goes once
 // the notices are read, an expired plug-in handed to the host workbench, and the plug-in
 // column showing the day's plug-in list page.
+#include "SessionColumnTest.h"
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
@@ -127,7 +128,7 @@ const char kStartHint[] = "Your shop robot is ready to answer at night";
 const char kStartUrl[] = "https://standin.test/robot/start";
 
 // The column of a workbench whose start-up pull found a robot waiting to be switched on.
-class ReceptionScreenGapsTest : public WorkbenchTest
+class ReceptionScreenGapsTest : public SessionColumnTest
 {
 protected:
     void SetUp() override
@@ -146,27 +147,8 @@ protected:
                                        return std::string();
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        SessionColumnTest::SetUp();
     }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WorkbenchTest::TearDown();
-    }
-    void open()
-    {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        panel = new ReceptionSessionPanel(window.get());
-        layout->addWidget(panel);
-        window->resize(DpiTool::scaleDefault(QSize(280, 700)));
-        window->show();
-    }
-
-    std::unique_ptr<QWidget> window;
-    ReceptionSessionPanel* panel = nullptr;
 };
 
 TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
