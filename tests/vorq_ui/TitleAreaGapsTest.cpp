@@ -113,14 +113,7 @@ TEST_F(TitleAreaGapsTest, ARememberPasswordTheStoreRefusesSaysSetupFailed)
     tab.init();
     tab.resize(900, 500);
     tab.show();
-    const QString pin = VORQCore::shareInstance()->currentUser().pin;
-    const auto login = VORQCore::shareInstance()->loginService();
-    auto read = [&] {
-        auto stored = std::make_shared<int>(-1);
-        login->getRememberPwd(pin, [stored](bool on) { *stored = on ? 1 : 0; });
-        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 5000));
-        return *stored;
-    };
+    const auto read = storedRememberPassword;
     const int before = read();
     auto* box = tab.findChild<QCheckBox*>("RememberPassword");
     ASSERT_TRUE(box);
