@@ -71,6 +71,17 @@ inline int storedRememberPassword()
     return *stored;
 }
 
+// The security tab's remember-password box once it shows the stored choice; null when it
+// has no such box or did not come to show it.
+inline QCheckBox* rememberPasswordBox(QWidget& tab, int stored)
+{
+    auto* box = tab.findChild<QCheckBox*>("RememberPassword");
+    if (!box || !testsupport::pumpUntil([&] { return int(box->isChecked()) == stored; }, 5000))
+        return nullptr;
+    testsupport::pumpFor(100);
+    return box;
+}
+
 class SettingsPanelTest : public WorkbenchTest
 {
 protected:

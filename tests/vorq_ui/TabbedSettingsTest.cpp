@@ -234,10 +234,8 @@ TEST_F(TabbedSettingsTest, TheSecurityTabStoresRememberPasswordAndOpensTheSite)
     tab.show();
     const auto read = storedRememberPassword;
     const int before = read();
-    auto* box = tab.findChild<QCheckBox*>("RememberPassword");
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return int(box->isChecked()) == before; }, 5000));
-    testsupport::pumpFor(100);
+    QCheckBox* box = rememberPasswordBox(tab, before);
+    ASSERT_TRUE(box) << "the box shows the stored choice";
     QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup succeeded!"); }, 10000))
         << toastTexts(&tab).join("|").toStdString();
