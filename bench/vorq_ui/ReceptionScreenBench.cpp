@@ -11,6 +11,7 @@
 #include "UiHarness.h"
 #include "agent/AgentChat.h"
 #include "common/BrowserEngine.h"
+#include "common/IdleWindow.h"
 #include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
 #include "vorq_base/TimeCorrector.h"
@@ -46,17 +47,6 @@ namespace receptionscreenbench {
 
 const int kSessions = 100;
 const int kLoadMs = 60000;
-
-class NoWindow : public IWidgetViewDelegate
-{
-public:
-    bool isFullScreen() override { return false; }
-    void hideMainWindow(bool) override {}
-    void minimizeMainWindow() override {}
-    void showMainWindow() override {}
-    void panelSplitterDrag(int, int) override {}
-    void changePanelWidget(const QString&) override {}
-};
 
 QString listPage()
 {
@@ -114,7 +104,7 @@ void BM_ReceptionScreenContainer(benchmark::State& state)
 {
     if (!populated(state))
         return;
-    auto window = QSharedPointer<NoWindow>::create();
+    auto window = QSharedPointer<testsupport::IdleWindow>::create();
     const QSessionInfo open = agent::consultationInfo("bench.screen0");
     for (auto _ : state) {
         auto screen = std::make_unique<vorq::ReceptionContainerWidget>(window.toWeakRef());

@@ -1,4 +1,5 @@
 #include "SettingsPanelFixture.h"
+#include "VersionOffer.h"
 
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
@@ -104,21 +105,7 @@ TEST_F(AboutSkinTest, CheckForUpdatesOpensThePopupWithTheStandInsAnswer)
 {
     // The service answers checks once a process observer is registered.
     VORQCore::shareInstance()->upgradeService()->addUpgradeObserver("1.0.0", new QUpgradeObserver);
-    const std::string content(1000, 'u');
-    standIn().putFile("about-offer", content);
-    Json::Value offered(Json::objectValue);
-    offered["isObsolete"] = 1;
-    offered["versionNum"] = "3.0.0";
-    offered["updateInfo"] = "notes of 3.0.0";
-    offered["outLink"] = standIn().httpBase() + "/support/package?name=about-offer";
-    offered["fileSize"] = Json::UInt64(content.size());
-    offered["sha256"] = testsupport::sha256Hex(content);
-    Json::Value scripted(Json::objectValue);
-    scripted["offer"] = offered;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(scripted);
-    ASSERT_EQ(200, standIn().answerAs("/support/script", exchange).status);
+    ASSERT_EQ(200, offerVersion(standIn(), "about-offer", 'u', true));
 
     AboutDialog::showDialog(nullptr);
     AboutDialog* dialog = AboutDialog::openDialog();

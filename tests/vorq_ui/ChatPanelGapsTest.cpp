@@ -317,20 +317,6 @@ TEST_F(ChatPanelGapsTest, ASilentFileDownloadIsOneTransferAndLeavesNoFile)
     EXPECT_EQ(progress, Json::Value(0));
 }
 
-// A raw chat message to the customer, as a plug-in asks for it.
-std::string rawRequest(const char* pin, const char* content)
-{
-    Json::Value message(Json::objectValue);
-    message["type"] = "chat_message";
-    message["to"]["app"] = "im.customer";
-    message["to"]["pin"] = pin;
-    message["body"]["type"] = "text";
-    message["body"]["content"] = content;
-    Json::Value request(Json::objectValue);
-    request["msg"] = JSONUtils::stringFromJSON(message);
-    return JSONUtils::stringFromJSON(request);
-}
-
 // Plug-in pages send into the open chat under their own id, and only to its customer: a
 // page naming another plug-in is refused by the bridge, a text to another pin by the panel.
 TEST_F(ChatPanelGapsTest, APluginPagesTextsReachOnlyTheOpenCustomerUnderThePagesOwnId)
@@ -353,9 +339,9 @@ TEST_F(ChatPanelGapsTest, APluginPagesTextsReachOnlyTheOpenCustomerUnderThePages
         {"another plug-in's id", "p2", "RequestSendMsg", R"({"msg":"pg-other-id"})", "pg-other-id", nullptr},
         {"another customer", "p1", "RequestSendMsg", R"({"appid":"im.customer","pin":"someoneelse","msg":"pg-elsewhere"})",
          "pg-elsewhere", nullptr},
-        {"raw, to the open customer", "p1", "RequestSendRawMsg", rawRequest("pagecur", "pg-raw"), "pg-raw",
+        {"raw, to the open customer", "p1", "RequestSendRawMsg", pluginRawRequest("pagecur", "pg-raw"), "pg-raw",
          "p1_RequestSendRawMsg"},
-        {"raw, to another customer", "p1", "RequestSendRawMsg", rawRequest("someoneelse", "pg-raw-elsewhere"),
+        {"raw, to another customer", "p1", "RequestSendRawMsg", pluginRawRequest("someoneelse", "pg-raw-elsewhere"),
          "pg-raw-elsewhere", nullptr},
         {"the last one", "p1", "RequestSendMsg", R"({"msg":"pg-last"})", "pg-last", "p1_RequestSendMsg"},
     };

@@ -1,5 +1,6 @@
 // The page of current sessions over the core logged in on the stand-in: consultations
 // arrive as the stand-in's pushes, and the page shows what the session service delivers.
+#include "ConsultingPageTest.h"
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
@@ -53,24 +54,9 @@ QString titleText(GroupTitleWidget* title)
     return label ? label->text() : QString();
 }
 
-class ConsultingWidgetTest : public WorkbenchTest
+class ConsultingWidgetTest : public ConsultingPageTest
 {
 protected:
-    void SetUp() override
-    {
-        WorkbenchTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        page = std::make_unique<ConsultingWidget>();
-        page->init();
-        page->resize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(700));
-        page->show();
-    }
-    void TearDown() override
-    {
-        page.reset();
-        WorkbenchTest::TearDown();
-    }
     // Consultations of the pins, opened a second apart, the first the oldest.
     static std::vector<std::string> openConsultations(const std::string& prefix, int count)
     {
@@ -96,8 +82,6 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(rect.right() - d / 2, rect.top() + d / 2));
     }
-
-    std::unique_ptr<ConsultingWidget> page;
 };
 
 TEST_F(ConsultingWidgetTest, ConsultationsFillTheOnlineGroupWhichOpensByItself)

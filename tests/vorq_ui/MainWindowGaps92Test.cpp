@@ -2,6 +2,7 @@
 // exposure events of its prompts, the training exam the waiter's start-up pull brings, the
 // badge query, and the host workbench's keys, unread list and personal settings.
 #include "../vorq_cef_business/FrameFixture.h"
+#include "RefusedReplies.h"
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
 
@@ -100,14 +101,8 @@ void settingAction(MainPageView& view, const char* action)
         &view);
 }
 
-class MainWindowGapsEventsTest : public WorkbenchTest
+class MainWindowGapsEventsTest : public RefusedReplyTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(UsageEvents::join());
-        WorkbenchTest::SetUp();
-    }
 };
 
 // A page's request for a dialog, and the dialog it opens over the window with its click.
@@ -180,14 +175,6 @@ void PrintTo(const Refusal& row, std::ostream* out)
 
 class MainWindowExposureTest : public MainWindowGapsEventsTest, public ::testing::WithParamInterface<Refusal>
 {
-protected:
-    void TearDown() override
-    {
-        if (!chatId.empty())
-            VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
-    }
-    std::string chatId;
-    agent::ChatPage page;
 };
 
 TEST_P(MainWindowExposureTest, EachPromptIsCountedOnce)
@@ -195,33 +182,11 @@ TEST_P(MainWindowExposureTest, EachPromptIsCountedOnce)
     const char kReply[] = "is the parcel on its way?";
     MainWindow window(false);
     window.show();
-    Json::Value refusal(Json::objectValue);
-    refusal["code"] = GetParam().code;
-    refusal["msg"] = "This reply breaks the shop rules";
-    refusal["text3"] = "Mind the rules";
-    refusal["text4"] = "https://standin/rules";
-    refusal["text5"] = "";
-    Json::Value script(Json::objectValue);
-    script["refuseSends"].append(refusal);
-    ASSERT_EQ(post(standIn(), "/chat/script", script), 200);
-    chatId = VORQCore::shareInstance()->chatService()->switchSession(std::string(), agent::consultationInfo("cust1"),
-                                                                      false, &page, nullptr);
-    ASSERT_FALSE(chatId.empty());
-    // The prompt runs modally: a timer outside its loop closes it.
+    ASSERT_EQ(refuseNextReply(shopRuleRefusal(GetParam().code)), 200);
+    ASSERT_TRUE(openChat());
     auto prompts = std::make_shared<int>(0);
-    auto closer = std::make_shared<QTimer>();
-    QObject::connect(closer.get(), &QTimer::timeout, [prompts] {
-        if (auto* prompt = qobject_cast<PopupDialog*>(QApplication::activeModalWidget())) {
-            ++*prompts;
-            prompt->reject();
-        }
-    });
-    closer->start(50);
-    Json::Value parts(Json::arrayValue);
-    parts.append(parsed(R"({"type":"text"})"));
-    parts[0]["content"] = kReply;
-    VORQCore::shareInstance()->chatService()->sendMessageByJson(chatId, std::string(), parts, std::string(),
-                                                                std::string(), [](int) {});
+    const std::shared_ptr<QTimer> closer = closeEachPrompt([prompts](PopupDialog&) { ++*prompts; }, 50);
+    sendReply(kReply);
     ASSERT_TRUE(testsupport::pumpUntil([prompts] { return *prompts > 0; }, 20000));
     testsupport::pumpFor(300);
     closer->stop();
@@ -249,27 +214,12 @@ TEST_F(MainWindowGapsEventsTest, AnInspectionRefusalWithoutItsTextOpensNothing)
 {
     MainWindow window(false);
     window.show();
-    Json::Value script(Json::objectValue);
-    script["refuseSends"].append(parsed(R"({"code":-19,"msg":"","text3":"Mind the rules","text4":"","text5":""})"));
-    ASSERT_EQ(post(standIn(), "/chat/script", script), 200);
-    agent::ChatPage page;
-    const std::string chatId = VORQCore::shareInstance()->chatService()->switchSession(
-        std::string(), agent::consultationInfo("cust1"), false, &page, nullptr);
-    ASSERT_FALSE(chatId.empty());
+    ASSERT_EQ(refuseNextReply(parsed(R"({"code":-19,"msg":"","text3":"Mind the rules","text4":"","text5":""})")), 200);
+    ASSERT_TRUE(openChat());
     auto prompts = std::make_shared<int>(0);
-    auto closer = std::make_shared<QTimer>();
-    QObject::connect(closer.get(), &QTimer::timeout, [prompts] {
-        if (auto* prompt = qobject_cast<PopupDialog*>(QApplication::activeModalWidget())) {
-            ++*prompts;
-            prompt->reject();
-        }
-    });
-    closer->start(20);
-    Json::Value parts(Json::arrayValue);
-    parts.append(parsed(R"({"type":"text","content":"is the parcel on its way?"})"));
-    VORQCore::shareInstance()->chatService()->sendMessageByJson(chatId, std::string(), parts, std::string(),
-                                                                std::string(), [](int) {});
-    const auto failed = [&page] {
+    const std::shared_ptr<QTimer> closer = closeEachPrompt([prompts](PopupDialog&) { ++*prompts; }, 20);
+    sendReply("is the parcel on its way?");
+    const auto failed = [this] {
         for (const Json::Value& message : page.messagesOf("status"))
             if (message["b_status"].asInt() == 3)
                 return true;
@@ -281,7 +231,6 @@ TEST_F(MainWindowGapsEventsTest, AnInspectionRefusalWithoutItsTextOpensNothing)
     EXPECT_EQ(*prompts, 0);
     ASSERT_TRUE(uploadsCaughtUp()) << UsageEvents::received();
     EXPECT_TRUE(eventsNamed("yinliuWindow_expose").empty()) << UsageEvents::received();
-    VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
 }
 
 // The waiter asks for the exam once in its start-up pull after the login; the stand-in

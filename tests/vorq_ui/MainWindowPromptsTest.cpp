@@ -1,5 +1,6 @@
 // The main window's own prompts over the logged-in core: the cache-overload prompt and
 // the left-bar page that follows the session service's panel switches.
+#include "RefusedReplies.h"
 #include "SettingsPanelFixture.h"
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
@@ -191,16 +192,8 @@ void PrintTo(const ReplyPrompt& send, std::ostream* out)
     *out << send.name;
 }
 
-class MainWindowReplyPromptTest : public MainWindowEventsTest, public ::testing::WithParamInterface<ReplyPrompt>
+class MainWindowReplyPromptTest : public RefusedReplyTest, public ::testing::WithParamInterface<ReplyPrompt>
 {
-protected:
-    void TearDown() override
-    {
-        if (!chatId.empty())
-            VORQCore::shareInstance()->chatService()->removeChatListener(chatId);
-    }
-    std::string chatId;
-    agent::ChatPage page;
 };
 
 TEST_P(MainWindowReplyPromptTest, OpensItsPromptWithItsExposureEvent)
@@ -208,42 +201,18 @@ TEST_P(MainWindowReplyPromptTest, OpensItsPromptWithItsExposureEvent)
     MainWindow window(false);
     window.show();
     if (GetParam().code != 0) {
-        Json::Value refusal(Json::objectValue);
-        refusal["code"] = GetParam().code;
-        refusal["msg"] = "This reply breaks the shop rules";
-        refusal["text3"] = "Mind the rules";
-        refusal["text4"] = "https://standin/rules";
-        refusal["text5"] = "";
-        Json::Value script(Json::objectValue);
-        script["refuseSends"].append(refusal);
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(script);
-        ASSERT_EQ(standIn().answerAs("/chat/script", exchange).status, 200);
+        ASSERT_EQ(refuseNextReply(shopRuleRefusal(GetParam().code)), 200);
     }
-
-    chatId = VORQCore::shareInstance()->chatService()->switchSession(std::string(), agent::consultationInfo("cust1"),
-                                                                      false, &page, nullptr);
-    ASSERT_FALSE(chatId.empty());
-    // The prompt runs modally: a timer outside the nested loop reads and closes it.
+    ASSERT_TRUE(openChat());
+    // The closer reads each prompt's texts before it closes it.
     auto seen = std::make_shared<QStringList>();
-    auto watcher = std::make_shared<QTimer>();
-    QObject::connect(watcher.get(), &QTimer::timeout, [seen] {
-        auto* prompt = qobject_cast<PopupDialog*>(QApplication::activeModalWidget());
-        if (!prompt)
-            return;
-        for (QLabel* label : prompt->findChildren<QLabel*>())
-            *seen << label->text();
-        prompt->reject();
-    });
-    watcher->start(50);
-    Json::Value parts(Json::arrayValue);
-    Json::Value part(Json::objectValue);
-    part["type"] = "text";
-    part["content"] = GetParam().reply;
-    parts.append(part);
-    VORQCore::shareInstance()->chatService()->sendMessageByJson(chatId, std::string(), parts, std::string(),
-                                                                 std::string(), [](int) {});
+    const std::shared_ptr<QTimer> watcher = closeEachPrompt(
+        [seen](PopupDialog& prompt) {
+            for (QLabel* label : prompt.findChildren<QLabel*>())
+                *seen << label->text();
+        },
+        50);
+    sendReply(GetParam().reply);
     EXPECT_TRUE(testsupport::pumpUntil([seen] { return !seen->isEmpty(); }, 20000));
     watcher->stop();
     EXPECT_TRUE(seen->join(QLatin1Char('|')).contains(QString::fromUtf8(GetParam().shown)))

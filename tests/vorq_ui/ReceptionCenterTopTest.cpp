@@ -5,6 +5,7 @@
 
 #include "UsageEvents.h"
 #include "agent/AgentChat.h"
+#include "common/IdleWindow.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -44,14 +45,9 @@ using namespace vorq;
 namespace receptioncentertoptest {
 
 // The main window's side: the pages the strip asked it to show.
-class RecordingWindow : public IWidgetViewDelegate
+class RecordingWindow : public testsupport::IdleWindow
 {
 public:
-    bool isFullScreen() override { return false; }
-    void hideMainWindow(bool) override {}
-    void minimizeMainWindow() override {}
-    void showMainWindow() override {}
-    void panelSplitterDrag(int, int) override {}
     void changePanelWidget(const QString& name) override { pages << name; }
 
     QStringList pages;

@@ -150,15 +150,7 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheOpenCustomer)
 {
     openCustomer("rawcur");
     const auto raw = [](const char* pin, const char* content) {
-        Json::Value message(Json::objectValue);
-        message["type"] = "chat_message";
-        message["to"]["app"] = "im.customer";
-        message["to"]["pin"] = pin;
-        message["body"]["type"] = "text";
-        message["body"]["content"] = content;
-        Json::Value request(Json::objectValue);
-        request["msg"] = JSONUtils::stringFromJSON(message);
-        return QString::fromStdString(JSONUtils::stringFromJSON(request));
+        return QString::fromStdString(pluginRawRequest(pin, content));
     };
     emit VORQCefBusiness::Instance()->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawother", "pt-raw-other"));
     emit VORQCefBusiness::Instance()->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawcur", "pt-raw-cur"));

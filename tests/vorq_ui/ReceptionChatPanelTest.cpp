@@ -6,6 +6,7 @@
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
@@ -32,6 +33,19 @@
 #include <climits>
 
 using namespace vorq;
+
+std::string pluginRawRequest(const char* pin, const char* content)
+{
+    Json::Value message(Json::objectValue);
+    message["type"] = "chat_message";
+    message["to"]["app"] = "im.customer";
+    message["to"]["pin"] = pin;
+    message["body"]["type"] = "text";
+    message["body"]["content"] = content;
+    Json::Value request(Json::objectValue);
+    request["msg"] = JSONUtils::stringFromJSON(message);
+    return JSONUtils::stringFromJSON(request);
+}
 
 void ReceptionChatPanelTest::SetUp()
 {

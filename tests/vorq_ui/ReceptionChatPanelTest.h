@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// A plug-in's request to send a raw text message to the customer of that pin.
+std::string pluginRawRequest(const char* pin, const char* content);
+
 // A case of the reception chat panel over the core logged in on the stand-in. The message
 // and history pages are views that record what the bridge pushes into them; the panel's
 // clock is the case's, so that the quick-switch rule does not hang on the machine's load.

@@ -5,6 +5,7 @@
 
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
+#include "common/IdleWindow.h"
 #include "common/TestSupport.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/LoginService.h"
@@ -38,17 +39,6 @@ const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const QString kSkin = QStringLiteral("geekblue");
 // A fixed time of day, so that the rows' times are the same at every run.
 const u64 kOpened = 1797670800000; // 2026-12-19 09:00 UTC
-
-class NoWindow : public IWidgetViewDelegate
-{
-public:
-    bool isFullScreen() override { return false; }
-    void hideMainWindow(bool) override {}
-    void minimizeMainWindow() override {}
-    void showMainWindow() override {}
-    void panelSplitterDrag(int, int) override {}
-    void changePanelWidget(const QString&) override {}
-};
 
 class ReceptionContainerGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
 {
@@ -104,7 +94,7 @@ protected:
         EXPECT_TRUE(result.matched) << full.toStdString() << ": " << result.message;
     }
 
-    QSharedPointer<NoWindow> m_window = QSharedPointer<NoWindow>::create();
+    QSharedPointer<testsupport::IdleWindow> m_window = QSharedPointer<testsupport::IdleWindow>::create();
     std::unique_ptr<ReceptionContainerWidget> m_container;
 };
 

@@ -5,6 +5,7 @@
 
 #include "UsageEvents.h"
 #include "common/Goldens.h"
+#include "common/IdleWindow.h"
 #include "common/LineProcess.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
@@ -54,15 +55,10 @@ using namespace vorq;
 namespace receptioncontainertest {
 
 // The main window's side: what the screen asked of it, kept on the heap it owns.
-class RecordingWindow : public IWidgetViewDelegate
+class RecordingWindow : public testsupport::IdleWindow
 {
 public:
-    bool isFullScreen() override { return false; }
-    void hideMainWindow(bool) override {}
-    void minimizeMainWindow() override {}
-    void showMainWindow() override {}
     void panelSplitterDrag(int sessionWidth, int chatWidth) override { drags.push_back({sessionWidth, chatWidth}); }
-    void changePanelWidget(const QString&) override {}
 
     std::vector<std::pair<int, int>> drags;
 };

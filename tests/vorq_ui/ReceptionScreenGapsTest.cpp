@@ -2,10 +2,12 @@
 // robot-activation banner with its "Start Now" link, the message centre whose dot goes once
 // the notices are read, an expired plug-in handed to the host workbench, and the plug-in
 // column showing the day's plug-in list page.
+#include "SessionColumnTest.h"
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
 #include "common/Goldens.h"
+#include "common/IdleWindow.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "devserver/DevServer.h"
@@ -126,7 +128,7 @@ const char kStartHint[] = "Your shop robot is ready to answer at night";
 const char kStartUrl[] = "https://standin.test/robot/start";
 
 // The column of a workbench whose start-up pull found a robot waiting to be switched on.
-class ReceptionScreenGapsTest : public WorkbenchTest
+class ReceptionScreenGapsTest : public SessionColumnTest
 {
 protected:
     void SetUp() override
@@ -145,27 +147,8 @@ protected:
                                        return std::string();
                                    }).error;
         ASSERT_TRUE(error.empty()) << error;
-        WorkbenchTest::SetUp();
+        SessionColumnTest::SetUp();
     }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WorkbenchTest::TearDown();
-    }
-    void open()
-    {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        panel = new ReceptionSessionPanel(window.get());
-        layout->addWidget(panel);
-        window->resize(DpiTool::scaleDefault(QSize(280, 700)));
-        window->show();
-    }
-
-    std::unique_ptr<QWidget> window;
-    ReceptionSessionPanel* panel = nullptr;
 };
 
 TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
@@ -402,17 +385,6 @@ void useTheDaysPluginList()
     post("/config/script", script);
 }
 
-class NoWindow : public IWidgetViewDelegate
-{
-public:
-    bool isFullScreen() override { return false; }
-    void hideMainWindow(bool) override {}
-    void minimizeMainWindow() override {}
-    void showMainWindow() override {}
-    void panelSplitterDrag(int, int) override {}
-    void changePanelWidget(const QString&) override {}
-};
-
 // The agent opens the list tab beside the customer assistant the column reopened; the
 // widget's picture once the list page is drawn and two grabs a while apart agree.
 QImage showTheListTab(ReceptionPluginPanelWidget* column, QWidget* shown)
@@ -485,7 +457,7 @@ TEST_F(ReceptionPluginAndNoticePagesTest, TheColumnShowsTheDaysPluginList)
 TEST_F(ReceptionPluginAndNoticePagesTest, TheScreenShowsTheDaysPluginListInItsColumn)
 {
     useTheDaysPluginList();
-    const auto delegate = QSharedPointer<NoWindow>::create();
+    const auto delegate = QSharedPointer<testsupport::IdleWindow>::create();
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
         testsupport::useDpiAndSkin(dpi, QStringLiteral("geekblue"));

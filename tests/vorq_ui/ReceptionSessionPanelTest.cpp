@@ -1,6 +1,7 @@
 // The reception screen's session column over the core logged in on the stand-in: its pages
 // follow the agent's switch and the session service's requests, its banner and its
 // announcements come from the waiter server, and the end of a batch clearing of marks is told.
+#include "SessionColumnTest.h"
 #include "SettingsPanelFixture.h"
 #include "UsageEvents.h"
 #include "WorkbenchTest.h"
@@ -85,32 +86,15 @@ void scriptAnnouncements(const Json::Value& list)
     post("/waiter/gateway", script);
 }
 
-class ReceptionSessionPanelTest : public WorkbenchTest
+class ReceptionSessionPanelTest : public SessionColumnTest
 {
 protected:
     void SetUp() override
     {
-        WorkbenchTest::SetUp();
+        SessionColumnTest::SetUp();
         if (HasFatalFailure())
             return;
         sessions = VORQCore::shareInstance()->sessionService();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WorkbenchTest::TearDown();
-    }
-    // The column in a window of its widest width, as the reception screen holds it.
-    void open()
-    {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        panel = new ReceptionSessionPanel(window.get());
-        layout->addWidget(panel);
-        window->resize(DpiTool::scaleDefault(QSize(280, 700)));
-        window->show();
     }
     void choose(const char* page) { QTest::mouseClick(panel->sessionTop()->switchButton(page), Qt::LeftButton); }
     // The pages that exist once the event loop has deleted the ones left.
@@ -129,8 +113,6 @@ protected:
     }
 
     std::shared_ptr<SessionService> sessions;
-    std::unique_ptr<QWidget> window;
-    ReceptionSessionPanel* panel = nullptr;
 };
 
 class ReceptionSessionPagesTest : public ReceptionSessionPanelTest

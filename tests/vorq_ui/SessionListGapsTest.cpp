@@ -2,6 +2,7 @@
 // off: the consulted page's to-do group fed by the server's list of sessions with pending
 // to-do tasks; the current-session page's clear menu, its keyboard switching and the
 // one-second redraw at the edge of ten minutes.
+#include "ConsultingPageTest.h"
 #include "Questions.h"
 #include "WorkbenchTest.h"
 
@@ -221,24 +222,13 @@ QStringList keysOf(TreeWidget* tree)
     return keys;
 }
 
-class ConsultingGapsTest : public WorkbenchTest
+class ConsultingGapsTest : public ConsultingPageTest
 {
 protected:
-    void SetUp() override
-    {
-        WorkbenchTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        page = std::make_unique<ConsultingWidget>();
-        page->init();
-        page->resize(DpiTool::scaleDefault(300), DpiTool::scaleDefault(700));
-        page->show();
-    }
     void TearDown() override
     {
-        page.reset();
         TimeCorrector::calibrateTimestamp(0);
-        WorkbenchTest::TearDown();
+        ConsultingPageTest::TearDown();
     }
     static std::shared_ptr<SessionService> sessions() { return SessionBaseDelegate::sessionService(); }
     bool waitRows(int rows) const
@@ -255,8 +245,6 @@ protected:
                           tree->visualRect(tree->model()->index(row, 0)).center());
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == sessionID; }));
     }
-
-    std::unique_ptr<ConsultingWidget> page;
 };
 
 // Each entry of the clear menu drops the sessions of its kind from the online group and

@@ -5,6 +5,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/TestSupport.h"
+#include "vorq_core/LoginService.h"
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
@@ -57,6 +58,28 @@ inline void storeScreenKey(SettingService& settings, bool use, uint key, uint mo
     auto written = std::make_shared<int>(0);
     settings.setScreenHotKey(info.toJsonString(), [written](int code) { *written = code; });
     ASSERT_TRUE(testsupport::pumpUntil([written] { return *written != 0; }, 15000));
+}
+
+// Whether the agent's login keeps the password, as stored (1 or 0; -1 with a failure when the
+// service did not answer).
+inline int storedRememberPassword()
+{
+    const QString pin = VORQCore::shareInstance()->currentUser().pin;
+    auto stored = std::make_shared<int>(-1);
+    VORQCore::shareInstance()->loginService()->getRememberPwd(pin, [stored](bool on) { *stored = on ? 1 : 0; });
+    EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 5000));
+    return *stored;
+}
+
+// The security tab's remember-password box once it shows the stored choice; null when it
+// has no such box or did not come to show it.
+inline QCheckBox* rememberPasswordBox(QWidget& tab, int stored)
+{
+    auto* box = tab.findChild<QCheckBox*>("RememberPassword");
+    if (!box || !testsupport::pumpUntil([&] { return int(box->isChecked()) == stored; }, 5000))
+        return nullptr;
+    testsupport::pumpFor(100);
+    return box;
 }
 
 class SettingsPanelTest : public WorkbenchTest

@@ -232,20 +232,10 @@ TEST_F(TabbedSettingsTest, TheSecurityTabStoresRememberPasswordAndOpensTheSite)
     tab.init();
     tab.resize(900, 500);
     tab.show();
-    const QString pin = VORQCore::shareInstance()->currentUser().pin;
-    const auto login = VORQCore::shareInstance()->loginService();
-    auto stored = std::make_shared<int>(-1);
-    auto read = [&] {
-        *stored = -1;
-        login->getRememberPwd(pin, [stored](bool on) { *stored = on ? 1 : 0; });
-        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 5000));
-        return *stored;
-    };
+    const auto read = storedRememberPassword;
     const int before = read();
-    auto* box = tab.findChild<QCheckBox*>("RememberPassword");
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return int(box->isChecked()) == before; }, 5000));
-    testsupport::pumpFor(100);
+    QCheckBox* box = rememberPasswordBox(tab, before);
+    ASSERT_TRUE(box) << "the box shows the stored choice";
     QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(&tab).contains("Setup succeeded!"); }, 10000))
         << toastTexts(&tab).join("|").toStdString();

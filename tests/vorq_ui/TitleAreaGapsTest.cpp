@@ -2,6 +2,7 @@
 // to refuse a write from a second connection (a trigger, which holds as root too), the
 // host workbench played through its two pipes.
 #include "SettingsPanelFixture.h"
+#include "VersionOffer.h"
 
 #include "common/SqlRows.h"
 #include "common/TestSupport.h"
@@ -112,19 +113,10 @@ TEST_F(TitleAreaGapsTest, ARememberPasswordTheStoreRefusesSaysSetupFailed)
     tab.init();
     tab.resize(900, 500);
     tab.show();
-    const QString pin = VORQCore::shareInstance()->currentUser().pin;
-    const auto login = VORQCore::shareInstance()->loginService();
-    auto read = [&] {
-        auto stored = std::make_shared<int>(-1);
-        login->getRememberPwd(pin, [stored](bool on) { *stored = on ? 1 : 0; });
-        EXPECT_TRUE(testsupport::pumpUntil([stored] { return *stored != -1; }, 5000));
-        return *stored;
-    };
+    const auto read = storedRememberPassword;
     const int before = read();
-    auto* box = tab.findChild<QCheckBox*>("RememberPassword");
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return int(box->isChecked()) == before; }, 5000));
-    testsupport::pumpFor(100);
+    QCheckBox* box = rememberPasswordBox(tab, before);
+    ASSERT_TRUE(box) << "the box shows the stored choice";
     {
         RefusedWrites refused(sharedStore, "LoginAccount");
         QTest::mouseClick(box, Qt::LeftButton);
@@ -165,21 +157,7 @@ TEST_F(TitleAreaGapsTest, UnderAHostTheAboutDialogLeavesTheUpgradeToTheHost)
 
     // The stand-in offers a new version to a check of the core.
     upgrade->addUpgradeObserver("1.0.0", new QUpgradeObserver);
-    const std::string content(1000, 'h');
-    standIn().putFile("host-offer", content);
-    Json::Value offered(Json::objectValue);
-    offered["isObsolete"] = 0;
-    offered["versionNum"] = "3.0.0";
-    offered["updateInfo"] = "notes of 3.0.0";
-    offered["outLink"] = standIn().httpBase() + "/support/package?name=host-offer";
-    offered["fileSize"] = Json::UInt64(content.size());
-    offered["sha256"] = testsupport::sha256Hex(content);
-    Json::Value scripted(Json::objectValue);
-    scripted["offer"] = offered;
-    devserver::HttpExchange exchange;
-    exchange.method = "POST";
-    exchange.body = JSONUtils::stringFromJSON(scripted);
-    ASSERT_EQ(200, standIn().answerAs("/support/script", exchange).status);
+    ASSERT_EQ(200, offerVersion(standIn(), "host-offer", 'h', false));
     auto answered = std::make_shared<bool>(false);
     upgrade->manualCheckUpgrade([answered](int, const QString&, const QString&, const QString&,
                                            unsigned long long) { *answered = true; });

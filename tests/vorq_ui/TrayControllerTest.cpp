@@ -1,4 +1,5 @@
 #include "SoundSinks.h"
+#include "TrayMenu.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -560,18 +561,7 @@ TEST_F(TrayControllerTest, TheMenusPresenceEntriesSwitchThroughTheLoginServer)
                 bodies.push_back(packet["body"]);
         return bodies;
     };
-    const auto choose = [this](const QString& entry) {
-        QTimer::singleShot(200, [this, entry] {
-            auto* menu = qobject_cast<QMenu*>(m_tray->contextMenu());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text() == entry)
-                    action->trigger();
-            menu->close();
-        });
-        m_tray->slotActivated(TrayIcon::Context);
-    };
+    const auto choose = [this](const QString& entry) { chooseTrayEntry(*m_tray, entry); };
     const std::size_t before = switches().size();
     choose(QStringLiteral("Suspend"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return switches().size() == before + 1; }, 10000));

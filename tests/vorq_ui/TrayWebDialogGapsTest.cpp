@@ -1,6 +1,7 @@
 // The tray controller's taskbar flash on a real window and its offline entry, over the
 // logged-in core and the stand-in.
 #include "SoundSinks.h"
+#include "TrayMenu.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -98,21 +99,7 @@ protected:
             },
             20000));
     }
-    // The tray's context menu entry of that text, chosen as the agent does.
-    void choose(const QString& entry)
-    {
-        SystemTrayIcon* tray = m_tray.get();
-        QTimer::singleShot(200, tray, [tray, entry] {
-            auto* menu = qobject_cast<QMenu*>(tray->contextMenu());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text() == entry)
-                    action->trigger();
-            menu->close();
-        });
-        m_tray->slotActivated(TrayIcon::Context);
-    }
+    void choose(const QString& entry) { chooseTrayEntry(*m_tray, entry); }
 
     std::shared_ptr<soundsinks::SinkRecord> m_sounds = std::make_shared<soundsinks::SinkRecord>();
     int m_mode = -1;

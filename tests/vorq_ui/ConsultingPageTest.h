@@ -1,0 +1,32 @@
+#pragma once
+
+#include "WorkbenchTest.h"
+
+#include "vorq_ui/reception/session/ConsultingWidget.h"
+#include "vorq_ui_base/DpiTool.h"
+
+#include <memory>
+
+// A case over the consulting page on its own, at the session column's widest size; the page
+// goes with the case.
+class ConsultingPageTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        page = std::make_unique<vorq::ConsultingWidget>();
+        page->init();
+        page->resize(vorq::DpiTool::scaleDefault(300), vorq::DpiTool::scaleDefault(700));
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        WorkbenchTest::TearDown();
+    }
+
+    std::unique_ptr<vorq::ConsultingWidget> page;
+};
