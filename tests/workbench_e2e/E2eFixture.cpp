@@ -1,6 +1,7 @@
 #include "E2eFixture.h"
 
 #include "agent/AgentChat.h"
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 
@@ -35,6 +36,15 @@ std::vector<Json::Value> packetsNamed(const devserver::DevServer& standIn, const
 std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type)
 {
     return packetsNamed(standIn, type).size();
+}
+
+bool firstPageAsked(const devserver::DevServer& standIn, const std::string& pin, std::size_t before)
+{
+    const std::vector<Json::Value> bodies = testsupport::gatewayBodies(standIn, "queryLastLogs");
+    for (std::size_t i = before; i < bodies.size(); ++i)
+        if (bodies[i]["customer"].asString() == pin && bodies[i]["startTimeStamp"].asUInt64() == 0)
+            return true;
+    return false;
 }
 
 bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const std::string& id,

@@ -43,6 +43,9 @@ inline const QSize kMainMinimum(1275, 700);
 // The packets of the type the stand-in received, in their order, and their count.
 std::vector<Json::Value> packetsNamed(const devserver::DevServer& standIn, const std::string& type);
 std::size_t packetsOf(const devserver::DevServer& standIn, const std::string& type);
+// Whether a consultation's first page (the history by time from 0) was asked for the
+// customer among the history requests after the first `before` of them.
+bool firstPageAsked(const devserver::DevServer& standIn, const std::string& pin, std::size_t before);
 // The customer's message, pushed by the stand-in as the customer writes it; false when the
 // stand-in refused the script.
 bool customerWrites(devserver::DevServer& standIn, const std::string& pin, const std::string& id,

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -208,12 +207,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
     }));
     EXPECT_GT(e2e::rectOf(head).left(), rows[0].right()) << "the name is not in the chat beside the list";
-    ASSERT_TRUE(step("first-page pull", [&] {
-        const std::vector<Json::Value> bodies = testsupport::gatewayBodies(standIn, "queryLastLogs");
-        return std::any_of(bodies.begin() + long(histories), bodies.end(), [](const Json::Value& body) {
-            return body["customer"].asString() == "cust1" && body["startTimeStamp"].asUInt64() == 0;
-        });
-    }));
+    ASSERT_TRUE(step("first-page pull", [&] { return e2e::firstPageAsked(standIn, "cust1", histories); }));
     // The message area shows the reception page of the program's own package.
     QJsonObject page;
     ASSERT_TRUE(step("reception page", [&] {

@@ -150,13 +150,6 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
     // cust1's chat opens, its first page asked of the server's history by time (from the
     // newest, start 0) as a consultation's is.
     const std::size_t histories = testsupport::gatewayBodies(standIn, "queryLastLogs").size();
-    const auto firstPageAsked = [&] {
-        const std::vector<Json::Value> bodies = testsupport::gatewayBodies(standIn, "queryLastLogs");
-        for (std::size_t i = histories; i < bodies.size(); ++i)
-            if (bodies[i]["customer"].asString() == "cust1" && bodies[i]["startTimeStamp"].asUInt64() == 0)
-                return true;
-        return false;
-    };
     e2e::click(row.center());
     e2e::xdotool({QStringLiteral("mousemove"), QString::number(main.center().x()), QString::number(main.bottom() - 5)});
     ASSERT_TRUE(step("chat head", [&] {
@@ -164,7 +157,7 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
         return head.value(QStringLiteral("visible")).toBool() &&
                head.value(QStringLiteral("window")).toString() == QLatin1String("MainWindow");
     }));
-    ASSERT_TRUE(step("first-page pull", firstPageAsked));
+    ASSERT_TRUE(step("first-page pull", [&] { return e2e::firstPageAsked(standIn, "cust1", histories); }));
     ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-before", "Is my parcel on its way?"));
     ASSERT_TRUE(step("message before the drop", [&] { return pageShows("Is my parcel on its way?"); }));
 
