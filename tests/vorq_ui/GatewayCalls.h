@@ -33,17 +33,31 @@ struct GatewayCalls
                                                 const Json::Value& reply, int delayMs = 0)
     {
         auto calls = std::make_shared<GatewayCalls>();
-        server.handleFunction(function, [calls, reply, delayMs](const Json::Value& body,
-                                                                const devserver::HttpExchange&) {
+        server.handleFunction(function, recorder(calls, reply, delayMs, std::string()));
+        return calls;
+    }
+    // The same for a flow-engine scene, whose calls keep their "params".
+    static std::shared_ptr<GatewayCalls> answerScene(devserver::DevServer& server, const std::string& scene,
+                                                     const Json::Value& reply, int delayMs = 0)
+    {
+        auto calls = std::make_shared<GatewayCalls>();
+        server.handleScene(scene, recorder(calls, reply, delayMs, "params"));
+        return calls;
+    }
+
+private:
+    static devserver::GatewayHandler recorder(std::shared_ptr<GatewayCalls> calls, const Json::Value& reply,
+                                              int delayMs, const std::string& member)
+    {
+        return [calls, reply, delayMs, member](const Json::Value& body, const devserver::HttpExchange&) {
             {
                 std::lock_guard<std::mutex> lock(calls->mutex);
-                calls->bodies.push_back(body);
+                calls->bodies.push_back(member.empty() ? body : body[member]);
             }
             devserver::HttpAnswer http = devserver::HttpAnswer::json(reply);
             http.delayMs = delayMs;
             return http;
-        });
-        return calls;
+        };
     }
 };
 

@@ -2,6 +2,7 @@
 // waiter service's status and permission answers show it, what a click on it does, the
 // wait for a vender id, the plug-in service's items kept while the entry comes and goes,
 // and a click that switches the main window to the web layout.
+#include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
@@ -43,51 +44,6 @@ namespace velmorentrytest {
 
 const char kGoldens[] = VORQ_UI_TESTS_DIR "/goldens";
 
-// Every call of one flow-engine scene on the stand-in, each answered with one reply.
-struct SceneCalls
-{
-    mutable std::mutex mutex;
-    std::vector<Json::Value> params;
-
-    std::size_t count() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return params.size();
-    }
-    Json::Value last() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return params.empty() ? Json::Value() : params.back();
-    }
-
-    // The reply waits delayMs before it is sent.
-    static std::shared_ptr<SceneCalls> answer(devserver::DevServer& server, const std::string& scene,
-                                              const Json::Value& reply, int delayMs = 0)
-    {
-        auto calls = std::make_shared<SceneCalls>();
-        server.handleScene(scene, [calls, reply, delayMs](const Json::Value& body, const devserver::HttpExchange&) {
-            {
-                std::lock_guard<std::mutex> lock(calls->mutex);
-                calls->params.push_back(body["params"]);
-            }
-            devserver::HttpAnswer http = devserver::HttpAnswer::json(reply);
-            http.delayMs = delayMs;
-            return http;
-        });
-        return calls;
-    }
-};
-
-Json::Value success(const Json::Value& body)
-{
-    Json::Value answer(Json::objectValue);
-    answer["code"] = "0";
-    answer["subCode"] = "0";
-    answer["msg"] = "success";
-    answer["body"] = body;
-    return answer;
-}
-
 Json::Value refusal()
 {
     Json::Value answer(Json::objectValue);
@@ -107,7 +63,7 @@ Json::Value status(bool talloOpen, const char* serviceCode, bool isGray, bool ve
     result["velmor6OpenStatus"] = velmor6OpenStatus;
     Json::Value body(Json::objectValue);
     body["result"] = result;
-    return success(body);
+    return gatewayBody(body);
 }
 
 Json::Value permission(bool hasPermission, const char* hitCode)
@@ -115,7 +71,7 @@ Json::Value permission(bool hasPermission, const char* hitCode)
     Json::Value body(Json::objectValue);
     body["hasPermission"] = hasPermission;
     body["hitCode"] = hitCode;
-    return success(body);
+    return gatewayBody(body);
 }
 
 Json::Value master(const std::string& pin)
@@ -124,7 +80,7 @@ Json::Value master(const std::string& pin)
     waiter["pin"] = pin;
     Json::Value body(Json::objectValue);
     body["data"]["waiterList"].append(waiter);
-    return success(body);
+    return gatewayBody(body);
 }
 
 std::string agentPin()
@@ -266,12 +222,12 @@ TEST_P(VelmorEntryStatesTest, TheEntryFollowsTheStatusAndPermission)
 {
     const StateCase& c = GetParam();
     ASSERT_TRUE(useRealType(c.realType));
-    auto statusCalls = SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", c.statusAnswer);
-    auto talloopen = SceneCalls::answer(standIn(), "checkWaiterTalloopen", c.permissionAnswer);
+    auto statusCalls = GatewayCalls::answerScene(standIn(), "checkVelmor6OpenStatus", c.statusAnswer);
+    auto talloopen = GatewayCalls::answerScene(standIn(), "checkWaiterTalloopen", c.permissionAnswer);
     const std::string masterPin = c.masterPin == std::string("agent") ? agentPin() : std::string(c.masterPin);
-    auto masters = SceneCalls::answer(standIn(), "kfGetMasterByMallMarkService", master(masterPin));
-    auto switchOn = SceneCalls::answer(standIn(), "updateVelmor6OpenStatus",
-                                       success(Json::Value(Json::objectValue)));
+    auto masters = GatewayCalls::answerScene(standIn(), "kfGetMasterByMallMarkService", master(masterPin));
+    auto switchOn = GatewayCalls::answerScene(standIn(), "updateVelmor6OpenStatus",
+                                       gatewayBody(Json::Value(Json::objectValue)));
     MainLeftbarCenter* column = showBar();
     ASSERT_NE(entryOf(column), nullptr);
     QSignalSpy switches(m_bar, &MainLeftBar::sigSwitchNewUI);
@@ -367,7 +323,7 @@ struct VenderReads
 // that comes after 2.5 s is found by the third try and the status asked once.
 TEST_F(VelmorEntryTest, WithoutAVenderIdFiveRetriesThenSilence)
 {
-    auto statusCalls = SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", kRunning);
+    auto statusCalls = GatewayCalls::answerScene(standIn(), "checkVelmor6OpenStatus", kRunning);
     for (qint64 arrival : {qint64(-1), qint64(2500)}) {
         MainLeftbarCenter* column = showBar();
         auto reads = std::make_shared<VenderReads>();
@@ -414,7 +370,7 @@ TEST_F(VelmorEntryTest, PluginItemsStayWhileTheEntryComesAndGoes)
     Json::Value items(Json::arrayValue);
     items.append(item);
     scriptLeftbar(items);
-    auto statusCalls = SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", kRunning);
+    auto statusCalls = GatewayCalls::answerScene(standIn(), "checkVelmor6OpenStatus", kRunning);
     MainLeftbarCenter* column = showBar();
     const QStringList nav{"LeftbarReception", "LeftbarChat", "LeftbarContacts", "lb-orders"};
     const std::string navIds = nav.join(QLatin1Char(' ')).toStdString();
@@ -441,7 +397,7 @@ TEST_F(VelmorEntryTest, PluginItemsStayWhileTheEntryComesAndGoes)
 // never offered to a logged-out agent.
 TEST_F(VelmorEntryTest, AnAnswerAfterTheLogoutShowsNothing)
 {
-    auto statusCalls = SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", kRunning, 1500);
+    auto statusCalls = GatewayCalls::answerScene(standIn(), "checkVelmor6OpenStatus", kRunning, 1500);
     MainLeftbarCenter* column = showBar();
     m_bar->onUserStatusChanged(1);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return statusCalls->count() == 1; }, 20000));
@@ -462,9 +418,9 @@ TEST_F(VelmorEntryTest, AClickSwitchesTheMainWindowToTheWebLayout)
     auto stored = std::make_shared<bool>(false);
     VORQCore::shareInstance()->settingService()->setUIMode(0, [stored](int) { *stored = true; });
     ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
-    SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", kOpenedOff);
-    SceneCalls::answer(standIn(), "checkWaiterTalloopen", kGranted);
-    auto switchOn = SceneCalls::answer(standIn(), "updateVelmor6OpenStatus", success(Json::Value(Json::objectValue)));
+    GatewayCalls::answerScene(standIn(), "checkVelmor6OpenStatus", kOpenedOff);
+    GatewayCalls::answerScene(standIn(), "checkWaiterTalloopen", kGranted);
+    auto switchOn = GatewayCalls::answerScene(standIn(), "updateVelmor6OpenStatus", gatewayBody(Json::Value(Json::objectValue)));
     {
         MainWindow window(false);
         window.show();
@@ -535,8 +491,8 @@ protected:
 
 TEST_F(VelmorEntryWebTest, TheMerchantPageOpensInADialog)
 {
-    SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", status(true, "S6", true, false, false));
-    SceneCalls::answer(standIn(), "checkWaiterTalloopen", kGranted);
+    GatewayCalls::answerScene(standIn(), "checkVelmor6OpenStatus", status(true, "S6", true, false, false));
+    GatewayCalls::answerScene(standIn(), "checkWaiterTalloopen", kGranted);
     MainLeftbarCenter* column = showBar();
     m_bar->onUserStatusChanged(1);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return entryOf(column)->isVisible(); }, 20000));
@@ -584,8 +540,8 @@ protected:
 TEST_P(VelmorEntryGoldensTest, TheEntryAboveTheButtons)
 {
     scriptLeftbar(Json::Value(Json::arrayValue));
-    SceneCalls::answer(standIn(), "checkVelmor6OpenStatus", kNotOpened);
-    SceneCalls::answer(standIn(), "checkWaiterTalloopen", kGranted);
+    GatewayCalls::answerScene(standIn(), "checkVelmor6OpenStatus", kNotOpened);
+    GatewayCalls::answerScene(standIn(), "checkWaiterTalloopen", kGranted);
     m_window = std::make_unique<QWidget>();
     m_window->resize(DpiTool::scaleDefault(QSize(300, 600)));
     m_bar = new MainLeftBar(QWeakPointer<IWidgetViewDelegate>(), m_window.get());
