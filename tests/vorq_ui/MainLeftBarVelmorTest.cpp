@@ -3,6 +3,7 @@
 // wait for a vender id, the plug-in service's items kept while the entry comes and goes,
 // and a click that switches the main window to the web layout.
 #include "GatewayCalls.h"
+#include "QuickReplyTestKit.h"
 #include "WorkbenchTest.h"
 
 #include "UiHarness.h"
@@ -129,26 +130,8 @@ protected:
         if (VORQCore::shareInstance()->getRealType() == realType)
             return true;
         m_realTypeChanged = realType != 2;
-        Json::Value script(Json::objectValue);
-        Json::Value& info = script["waiterInfo"];
-        info["mallId"] = Json::Int64(1001);
-        info["mallName"] = "Stand-in mall";
-        info["waiterAuth"] = 1;
-        info["venderId"] = "10001";
-        info["realType"] = realType;
-        info["status"] = 1;
-        info["statusStrate"] = "online";
-        info["venderLogo"] = "";
-        devserver::HttpExchange exchange;
-        exchange.method = "POST";
-        exchange.body = JSONUtils::stringFromJSON(script);
-        if (standIn().answerAs("/waiter/script", exchange).status != 200)
+        if (!qrkit::scriptShopRealType(standIn(), realType))
             return false;
-        {
-            OfflineClient away(standIn());
-            if (!away.offline())
-                return false;
-        }
         return testsupport::pumpUntil([realType] { return VORQCore::shareInstance()->getRealType() == realType; },
                                       20000);
     }

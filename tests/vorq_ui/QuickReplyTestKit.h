@@ -88,11 +88,10 @@ inline Listed stored(int qrType)
     return *listed;
 }
 
-// The shop as the stand-in's waiter information describes it from now on, by its real type
-// (1 makes shop type 33, 2 makes 44, 22 makes 22, others none), read by the core at the
-// login the client is sent through; false when the core's shop type did not become the one
-// expected.
-inline bool useShopRealType(devserver::DevServer& server, int realType, int expectedShopType)
+// The shop as the stand-in's waiter information describes it from now on, by its real type,
+// read by the core at the login the client is sent through; false when the stand-in refused
+// the script or the client did not go through a login.
+inline bool scriptShopRealType(devserver::DevServer& server, int realType)
 {
     Json::Value script(Json::objectValue);
     Json::Value& info = script["waiterInfo"];
@@ -109,12 +108,16 @@ inline bool useShopRealType(devserver::DevServer& server, int realType, int expe
     exchange.body = JSONUtils::stringFromJSON(script);
     if (server.answerAs("/waiter/script", exchange).status != 200)
         return false;
-    {
-        OfflineClient away(server);
-        if (!away.offline())
-            return false;
-    }
-    return testsupport::pumpUntil([expectedShopType] { return waiter()->mallType() == expectedShopType; }, 20000);
+    OfflineClient away(server);
+    return away.offline();
+}
+
+// The same (1 makes shop type 33, 2 makes 44, 22 makes 22, others none); false when the
+// core's shop type did not become the one expected.
+inline bool useShopRealType(devserver::DevServer& server, int realType, int expectedShopType)
+{
+    return scriptShopRealType(server, realType)
+           && testsupport::pumpUntil([expectedShopType] { return waiter()->mallType() == expectedShopType; }, 20000);
 }
 
 } // namespace qrkit
