@@ -71,3 +71,22 @@ inline Json::Value gatewayBody(const Json::Value& body)
     answer["body"] = body;
     return answer;
 }
+
+// The data strip's sixteen figures from the stand-in's gateway from now on, the sale
+// figures new or not.
+inline void serveReceptionFigures(devserver::DevServer& server, bool newSales)
+{
+    server.handleFunction("getWaiterReceptionRealTimeData", [newSales](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value body(Json::objectValue);
+        body["roleType"] = 1;
+        for (const char* key : {"consultNum", "orderWareNum", "orderNum", "kcSaleNum"})
+            body[key] = 5;
+        for (const char* key : {"avgResponseTime", "orderOutAmount", "kcTotalMoney", "kcPreCommission"})
+            body[key] = 12.5;
+        for (const char* key : {"response30Rate", "negativeEvaluationRate", "positiveEvaluationRate", "responseRate",
+                                "evaluationRate", "phaseNoMore180sResponseRate"})
+            body[key] = 0.5;
+        body["kcNewFlag"] = newSales;
+        return devserver::HttpAnswer::json(gatewayBody(body));
+    });
+}

@@ -1,6 +1,7 @@
 // The reception data strip over the core logged in on the stand-in: the first four figures
 // and the expand button, the new-figure dot, the jumps to the consulted customers, the data
 // panel, the figures' poll and the search popup under the box.
+#include "GatewayCalls.h"
 #include "WorkbenchTest.h"
 
 #include "UsageEvents.h"
@@ -113,31 +114,6 @@ protected:
         return m_strip;
     }
 
-    // The sixteen figures from the stand-in's gateway, the sale figures new or not.
-    static void serveFigures(bool newSales)
-    {
-        standIn().handleFunction("getWaiterReceptionRealTimeData",
-                                 [newSales](const Json::Value&, const devserver::HttpExchange&) {
-                                     Json::Value body(Json::objectValue);
-                                     body["roleType"] = 1;
-                                     for (const char* key : {"consultNum", "orderWareNum", "orderNum", "kcSaleNum"})
-                                         body[key] = 5;
-                                     for (const char* key : {"avgResponseTime", "orderOutAmount", "kcTotalMoney",
-                                                             "kcPreCommission"})
-                                         body[key] = 12.5;
-                                     for (const char* key : {"response30Rate", "negativeEvaluationRate",
-                                                             "positiveEvaluationRate", "responseRate",
-                                                             "evaluationRate", "phaseNoMore180sResponseRate"})
-                                         body[key] = 0.5;
-                                     body["kcNewFlag"] = newSales;
-                                     Json::Value answer(Json::objectValue);
-                                     answer["code"] = "0";
-                                     answer["subCode"] = "0";
-                                     answer["body"] = body;
-                                     return devserver::HttpAnswer::json(answer);
-                                 });
-    }
-
     // The keys of the labels on show, in order.
     QStringList shownKeys() const
     {
@@ -184,7 +160,7 @@ TEST_F(ReceptionCenterTopTest, UpToFourFiguresAndTheExpandButtonAboveFour)
 // fresh figures without news hide the dot and keep it.
 TEST_F(ReceptionCenterTopTest, TheCoresFiguresAndTheNewFigureDot)
 {
-    serveFigures(true);
+    serveReceptionFigures(standIn(), true);
     ReceptionCenterTop* strip = makeStrip();
     VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->alertDot() && strip->alertDot()->isVisible(); }, 15000));
@@ -196,7 +172,7 @@ TEST_F(ReceptionCenterTopTest, TheCoresFiguresAndTheNewFigureDot)
     const QPoint button = strip->expandButton()->mapTo(strip, QPoint(0, 0));
     EXPECT_EQ(dot->pos(), button + QPoint(3, -8));
 
-    serveFigures(false);
+    serveReceptionFigures(standIn(), false);
     VORQCore::shareInstance()->waiterService()->queryWaiterReceptionData(true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !dot->isVisible(); }, 15000));
     EXPECT_EQ(strip->alertDot(), dot);
@@ -206,7 +182,7 @@ TEST_F(ReceptionCenterTopTest, TheCoresFiguresAndTheNewFigureDot)
 // session column to their groups; another figure opens the data panel under the button.
 TEST_F(ReceptionCenterTopTest, FigureClicksJumpToTheirCustomersOrOpenThePanel)
 {
-    serveFigures(false);
+    serveReceptionFigures(standIn(), false);
     ASSERT_TRUE(sortFigures(R"(["consultNoOrder","orderNoPay","consultNum","orderNum"])"));
     ReceptionCenterTop* strip = makeStrip();
     ASSERT_TRUE(testsupport::pumpUntil(
@@ -256,7 +232,7 @@ protected:
 // Opening the data panel is recorded.
 TEST_F(ReceptionCenterTopEventsTest, OpeningTheDataPanelIsRecorded)
 {
-    serveFigures(false);
+    serveReceptionFigures(standIn(), false);
     ReceptionCenterTop* strip = makeStrip();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return strip->expandButton()->isVisible(); }, 15000));
     EXPECT_FALSE(UsageEvents::clicks().contains(QStringLiteral("Tallo_Data_Details ")));
@@ -268,7 +244,7 @@ TEST_F(ReceptionCenterTopEventsTest, OpeningTheDataPanelIsRecorded)
 // The figures are asked for again at every poll of the strip, never more often.
 TEST_F(ReceptionCenterTopTest, TheFiguresArePolled)
 {
-    serveFigures(false);
+    serveReceptionFigures(standIn(), false);
     WorkbenchTimings timings = WorkbenchTimings::current();
     timings.receptionDataPoll = 300;
     WorkbenchTimings::set(timings);

@@ -1,3 +1,4 @@
+#include "GatewayCalls.h"
 #include "SettingsPanelFixture.h"
 
 #include "common/Goldens.h"
@@ -77,25 +78,7 @@ protected:
     // All sixteen figures from the stand-in's gateway, through the core's cache.
     static void serveSixteenFigures()
     {
-        standIn().handleFunction("getWaiterReceptionRealTimeData",
-                                 [](const Json::Value&, const devserver::HttpExchange&) {
-                                     Json::Value body(Json::objectValue);
-                                     body["roleType"] = 1;
-                                     for (const char* key : {"consultNum", "orderWareNum", "orderNum", "kcSaleNum"})
-                                         body[key] = 5;
-                                     for (const char* key : {"avgResponseTime", "orderOutAmount", "kcTotalMoney",
-                                                             "kcPreCommission"})
-                                         body[key] = 12.5;
-                                     for (const char* key : {"response30Rate", "negativeEvaluationRate",
-                                                             "positiveEvaluationRate", "responseRate",
-                                                             "evaluationRate", "phaseNoMore180sResponseRate"})
-                                         body[key] = 0.5;
-                                     Json::Value answer(Json::objectValue);
-                                     answer["code"] = "0";
-                                     answer["subCode"] = "0";
-                                     answer["body"] = body;
-                                     return devserver::HttpAnswer::json(answer);
-                                 });
+        serveReceptionFigures(standIn(), false);
         const auto waiter = VORQCore::shareInstance()->waiterService();
         waiter->queryWaiterReceptionData(true);
         ASSERT_TRUE(testsupport::pumpUntil([waiter] { return cachedKeys(waiter).size() == 16; }, 15000))
