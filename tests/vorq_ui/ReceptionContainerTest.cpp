@@ -101,6 +101,14 @@ void clickLink(InfoTipWidget* banner)
     QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
 }
 
+// A stored layout record and the column widths it should give.
+struct WidthCase
+{
+    const char* name;
+    std::string record;
+    std::vector<int> expected;
+};
+
 class ReceptionContainerTest : public WorkbenchTest
 {
 protected:
@@ -164,6 +172,10 @@ protected:
         return {columns[0], center[0], center[1], columns[2]};
     }
 
+    // Each record stored, a container as wide as its expected columns and the three handles
+    // of 2: the columns on screen are the expected widths.
+    void checkStoredWidths(const std::vector<WidthCase>& cases, int height = 760);
+
     QSharedPointer<RecordingWindow> m_window = QSharedPointer<RecordingWindow>::create();
     std::unique_ptr<ReceptionContainerWidget> m_container;
 };
@@ -184,63 +196,45 @@ bool near(const std::vector<int>& shown, const std::vector<int>& expected)
     return true;
 }
 
-// The stored widths are held to each column's limits before the splitters share out the
-// screen. On a screen as wide as the expected columns and the three handles of 2 they are
-// the columns' widths (give or take the splitters' rounding).
-TEST_F(ReceptionContainerTest, StoredWidthsAreHeldToTheColumnLimits)
+void ReceptionContainerTest::checkStoredWidths(const std::vector<WidthCase>& cases, int height)
 {
-    struct Case
-    {
-        const char* name;
-        std::string record;
-        std::vector<int> expected;
-    };
-    const std::vector<Case> cases = {
-        {"inside the limits", layoutRecord(R"({"session":275,"chat":520,"quick_replay":200,"plugin":400})"),
-         {275, 520, 200, 400}},
-        {"above the limits", layoutRecord(R"({"session":900,"chat":600,"quick_replay":900,"plugin":500})"),
-         {280, 600, 280, 500}},
-        {"below the limits", layoutRecord(R"({"session":100,"chat":500,"quick_replay":50,"plugin":-100})"),
-         {270, 500, 132, 360}},
-    };
-    for (const Case& c : cases) {
+    for (const WidthCase& c : cases) {
         storeWindowSize(c.record);
         int width = 6;
         for (int w : c.expected)
             width += w;
-        makeContainer(width);
+        makeContainer(width, height);
         EXPECT_TRUE(testsupport::pumpUntil([&] { return near(widths(), c.expected); }, 5000))
             << c.name << ": " << ::testing::PrintToString(widths());
         m_container.reset();
     }
 }
 
+// The stored widths are held to each column's limits before the splitters share out the
+// screen. On a screen as wide as the expected columns and the three handles of 2 they are
+// the columns' widths (give or take the splitters' rounding).
+TEST_F(ReceptionContainerTest, StoredWidthsAreHeldToTheColumnLimits)
+{
+    checkStoredWidths({
+        {"inside the limits", layoutRecord(R"({"session":275,"chat":520,"quick_replay":200,"plugin":400})"),
+         {275, 520, 200, 400}},
+        {"above the limits", layoutRecord(R"({"session":900,"chat":600,"quick_replay":900,"plugin":500})"),
+         {280, 600, 280, 500}},
+        {"below the limits", layoutRecord(R"({"session":100,"chat":500,"quick_replay":50,"plugin":-100})"),
+         {270, 500, 132, 360}},
+    });
+}
+
 // At 144 DPI the limits are half as wide again; stored widths are the screen's pixels.
 TEST_F(ReceptionContainerTest, TheLimitsFollowTheScale)
 {
     testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
-    struct Case
-    {
-        const char* name;
-        std::string record;
-        std::vector<int> expected;
-    };
-    const std::vector<Case> cases = {
+    checkStoredWidths({
         {"below the limits", layoutRecord(R"({"session":300,"chat":750,"quick_replay":100,"plugin":500})"),
          {405, 750, 198, 540}},
         {"above the limits", layoutRecord(R"({"session":900,"chat":900,"quick_replay":900,"plugin":800})"),
          {420, 900, 420, 800}},
-    };
-    for (const Case& c : cases) {
-        storeWindowSize(c.record);
-        int width = 6;
-        for (int w : c.expected)
-            width += w;
-        makeContainer(width, 1100);
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return near(widths(), c.expected); }, 5000))
-            << c.name << ": " << ::testing::PrintToString(widths());
-        m_container.reset();
-    }
+    }, 1100);
     testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
 }
 
