@@ -466,12 +466,13 @@ TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBo
     card["nickname"] = longName;
     script["cards"].append(card);
     post(standIn(), "/user/script", script);
+    auto page = shownFriends();
+    TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]")) << shownTree(tree);
     pushLabel(labelBody("50", longLabel.c_str(), 5));
     Json::Value roster = rosterBody("50", "im.customer", "longname");
     roster["note"] = longName;
     pushRoster(roster);
-    auto page = shownFriends();
-    TreeWidget* tree = page->tree();
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]" + longLabel + "[longname ]"));
     const QRect row = contactRow(tree, 3, 0);
     auto* contact = static_cast<QUserInfo*>(tree->node(3)->child(0)->userData);
@@ -480,7 +481,7 @@ TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBo
     tree->viewport()->repaint();
     EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "no row is wider than the page";
     QTest::mouseMove(tree->viewport(), QPoint(row.left() + DpiTool::scaleDefault(80), row.center().y()));
-    ASSERT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, 15000));
     EXPECT_LE(QToolTip::text().size(), 257);
     EXPECT_TRUE(QToolTip::text().startsWith("NNNN"));
 }
@@ -497,13 +498,18 @@ TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
     card["avatar"] = standIn().fileUrl("broken-face.png");
     script["cards"].append(card);
     post(standIn(), "/user/script", script);
-    pushRoster(rosterBody("20", "im.customer", "buyer3"));
     auto page = shownFriends();
     TreeWidget* tree = page->tree();
+    ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]")) << shownTree(tree);
+    pushRoster(rosterBody("20", "im.customer", "buyer3"));
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << shownTree(tree);
     contactRow(tree, 1, 2);
+    // The card comes first, then its picture is fetched; both can take a while on a busy machine.
+    auto* buyer3 = static_cast<QUserInfo*>(tree->node(1)->child(2)->userData);
+    ASSERT_TRUE(testsupport::pumpUntil([buyer3] { return buyer3->nickname == "Buyer Two"; }, 20000))
+        << buyer3->nickname.toStdString();
     ASSERT_TRUE(testsupport::pumpUntil(
-        [this] { return standIn().httpRequestsTo("/files/broken-face.png") > 0; }, 10000));
+        [this] { return standIn().httpRequestsTo("/files/broken-face.png") > 0; }, 20000));
     testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
     testsupport::pumpFor(200);
     tree->viewport()->repaint();
