@@ -388,6 +388,12 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // The tip's grey on the page (webpages/common/chat.css, .tip-text).
     ASSERT_TRUE(step("transfer tip painted",
                      [&] { return e2e::shareOf(e2e::grabScreen(), messages, kTransferTip) >= 0.003; }));
+    // Handed over, cust1 leaves the list of current consultations; the other two stay.
+    const auto listed = [&](const char* pin) {
+        const QJsonObject row = run->probe().row(QString::fromStdString(agent::consultationID(pin)));
+        return row.value(QStringLiteral("found")).toBool();
+    };
+    ASSERT_TRUE(step("cust1 left the list", [&] { return !listed("cust1") && listed("cust2") && listed("cust3"); }));
     checkShot(QStringLiteral("6-transfer"), main,
               {{messages, kReceptionPage, 0.4}, {messages, kTransferTip, 0.003}, {leftBar, kLeftBar, 0.5}});
     EXPECT_EQ(1u, packetsOf(standIn, "chat_transfer_partern")) << "transferred more than once";
