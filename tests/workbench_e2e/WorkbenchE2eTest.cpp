@@ -174,6 +174,20 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                          preferred.height() > screen.height() ? kMainMinimum.height() : kMainSize.height());
     EXPECT_TRUE(isScaled(main.size(), expected, scale)) << main.width() << " x " << main.height();
     EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(main)) << "the main window leaves the screen";
+    // The window opened without waiting for the merchant, whose id a first login learns
+    // only once the window started the session: the assistant's status (asked by the login
+    // and by the left bar) goes with the stand-in's merchant
+    // (devserver/handlers/WaiterHandlers.cpp), never without one.
+    const auto statusQueries = [&] {
+        std::vector<std::string> venders;
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn, "talloFlowEngineHttpExecute2"))
+            if (body["sceneId"].asString() == "checkVelmor6OpenStatus")
+                venders.push_back(body["params"]["venderId"].asString());
+        return venders;
+    };
+    ASSERT_TRUE(step("assistant status asked", [&] { return !statusQueries().empty(); }));
+    for (const std::string& vender : statusQueries())
+        EXPECT_EQ("10001", vender);
     // The day's three consultations waiting in the session list, once the login's sync
     // brought them.
     QRect rows[3];
