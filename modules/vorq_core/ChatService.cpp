@@ -79,7 +79,7 @@ std::string ChatService::switchSession(const std::string& previousChatId, const 
         return std::string();
     }
     const std::string chatId = TextUtils::UUID_String();
-    d->addChatListener(session.sessionType, chatId, session.sessionID, listener);
+    d->addChatListener(session.sessionType, chatId, listener, session.sessionID);
     auto context = std::make_unique<chat::ChatContext>();
     context->isHistoryView = history;
     context->chatId = chatId;

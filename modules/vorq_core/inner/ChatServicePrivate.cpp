@@ -164,8 +164,8 @@ void ChatServicePrivate::init()
 
 // --- Open chats -------------------------------------------------------------------------
 
-void ChatServicePrivate::addChatListener(int sessionType, const std::string& chatId, const QString& sessionID,
-                                         IChatUIListener* listener)
+void ChatServicePrivate::addChatListener(int sessionType, const std::string& chatId, IChatUIListener* listener,
+                                         const QString& sessionID)
 {
     if (chatId.empty())
         return;

@@ -57,8 +57,9 @@ public:
     std::shared_ptr<chat::ChatModule> chatModule() const { return m_chatModule; }
 
     // --- Open chats (main thread) -------------------------------------------------------
-    void addChatListener(int sessionType, const std::string& chatId, const QString& sessionID,
-                         IChatUIListener* listener);
+    // The session list's id of the chat's session, which a transfer takes out of the list.
+    void addChatListener(int sessionType, const std::string& chatId, IChatUIListener* listener,
+                         const QString& sessionID = QString());
     void removeChatListener(std::string chatId);
     bool existChatID(const std::string& chatId) const;
     IChatUIListener* chatUIListener(const std::string& chatId) const;
