@@ -71,18 +71,23 @@ protected:
     {
         return page->onlineTree()->node(QStringList{agent::consultationInfo(pin).sessionID}) != nullptr;
     }
-    // The row of the consultation, clicked as the agent opens it.
+    // The row of the consultation, clicked as the agent opens it. A list delivered between
+    // finding the row and the click may have moved it: the agent clicks it again.
     bool open(const std::string& pin)
     {
         TreeWidget* tree = page->onlineTree();
         const QString key = agent::consultationInfo(pin).sessionID;
-        for (int row = 0; row < tree->nodeCount(); ++row) {
-            if (tree->node(row)->nodeKey() != key)
-                continue;
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              tree->visualRect(tree->model()->index(row, 0)).center());
-            auto sessions = SessionBaseDelegate::sessionService();
-            return testsupport::pumpUntil([&] { return sessions->receptionSessionID() == key; }, 10000);
+        auto sessions = SessionBaseDelegate::sessionService();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            for (int row = 0; row < tree->nodeCount(); ++row) {
+                if (tree->node(row)->nodeKey() != key)
+                    continue;
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  tree->visualRect(tree->model()->index(row, 0)).center());
+                break;
+            }
+            if (testsupport::pumpUntil([&] { return sessions->receptionSessionID() == key; }, 3000))
+                return true;
         }
         return false;
     }
