@@ -1,7 +1,8 @@
 // The workbench program as an agent meets it, beside a bare Qt program in the same run:
 // from the exec to the login window mapped, beside the bare program's window with the
-// web engine mapped; from the Enter of the login to the main window mapped, beside the
-// bare program's page load and the core's own login.
+// web engine mapped; from the Enter of the login to the main window mapped (and, as a
+// counter, to its reception page loaded), beside the bare program's page load and the
+// core's own login.
 #include "WorkbenchRun.h"
 
 #include "agent/AgentKit.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -110,6 +112,7 @@ BENCHMARK(BM_BareEngineWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::
 
 void BM_WorkbenchLoginToMainWindow(benchmark::State& state)
 {
+    std::vector<double> loads;
     for (auto _ : state) {
         devserver::DevServer standIn;
         if (!standIn.start()) {
@@ -137,7 +140,24 @@ void BM_WorkbenchLoginToMainWindow(benchmark::State& state)
             state.SkipWithError("no main window");
             break;
         }
+        // Then the reception screen's chat page, loaded in the program's own view (the
+        // probe's question is answered by the page's renderer, so the figure is an upper
+        // bound).
+        const QJsonObject readyState{{QStringLiteral("op"), QStringLiteral("js")},
+                                     {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                     {QStringLiteral("url"), QStringLiteral("/receptionHtml/index.html")},
+                                     {QStringLiteral("script"), QStringLiteral("document.readyState")}};
+        const auto pageLoaded = [&] {
+            return run.probe().ask(readyState).value(QStringLiteral("result")).toString() == QLatin1String("complete");
+        };
+        if (!testsupport::pumpUntil(pageLoaded, kTimeoutMs)) {
+            state.SkipWithError("the reception page never loaded");
+            break;
+        }
+        loads.push_back(double(clock.elapsed()));
     }
+    std::sort(loads.begin(), loads.end());
+    state.counters["page_loaded_ms"] = loads.empty() ? 0 : loads[loads.size() / 2];
 }
 BENCHMARK(BM_WorkbenchLoginToMainWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -19,17 +19,15 @@ struct Wait
     QPointer<QObject> context;
     std::string pin;
     std::shared_ptr<WaiterService> waiter;
-    std::function<void()> continuation;
+    std::function<void()> continuation; // empty once run
     VenderWaitOptions options;
-    bool done = false;
+    bool answered = false;
 
-    void finish()
+    void openWindow()
     {
-        if (done)
-            return;
-        done = true;
         // The continuation may drop the last reference to this record.
-        auto run = std::move(continuation);
+        std::function<void()> run;
+        run.swap(continuation);
         if (run)
             run();
     }
@@ -40,21 +38,26 @@ void queryStatus(const std::shared_ptr<Wait>& wait, const std::string& venderId)
     // Without an answer the window still opens, in the layout stored before.
     if (wait->context)
         QTimer::singleShot(wait->options.statusTimeoutMs, wait->context, [wait] {
-            if (!wait->done)
-                LOG_WARN("no answer to the assistant status query, the main window opens");
-            wait->finish();
+            if (wait->answered)
+                return;
+            wait->answered = true;
+            LOG_WARN("no answer to the assistant status query, the main window opens");
+            wait->openWindow();
         });
     wait->waiter->checkVelmor6OpenStatus(
         venderId, "velmor6OpenStatusConfig", wait->pin,
         [wait](int code, bool, const std::string&, bool, bool velmor6Open, bool velmor6OpenStatus) {
-            if (wait->done)
+            if (wait->answered)
                 return;
+            wait->answered = true;
             if (code == 0 && velmor6Open && !velmor6OpenStatus) {
                 auto core = VORQCore::shareInstance();
                 if (auto settings = core ? core->settingService() : nullptr)
                     settings->setUIMode(0, nullptr);
+                if (!wait->continuation && wait->options.classicStoredLate)
+                    wait->options.classicStoredLate();
             }
-            wait->finish();
+            wait->openWindow();
         });
 }
 
@@ -88,6 +91,7 @@ void waitVenderReady(QObject* context, std::function<void()> continuation, const
         queryStatus(wait, venderId);
         return;
     }
+    wait->openWindow();
     auto* timer = new QTimer(context);
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [wait, timer, ticks, readVenderId] {

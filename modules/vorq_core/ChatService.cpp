@@ -8,6 +8,7 @@
 #include "vorq_business/chat/inner/AttachmentDownloadModel.h"
 #include "vorq_business/chat/inner/ProcessorObservers.h"
 #include "vorq_core/AttachmentTypes.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/chat/ChatContext.h"
 #include "vorq_core/chat/ChatLogic.h"
 #include "vorq_core/chat/ChatMessageModel.h"
@@ -30,6 +31,25 @@ ChatService::IntCallback onMainThread(ChatService::IntCallback callback)
     return [callback](int code) {
         if (callback)
             MainQueue::asyncDispatch([callback, code] { callback(code); });
+    };
+}
+
+// The transfer's answer; on success the consultation is moved out of the current list
+// before the caller hears of it.
+ChatService::CodeTextCallback leavingTheCurrentList(const std::weak_ptr<CoreContext>& weak, const QString& sessionID,
+                                                    ChatService::CodeTextCallback callback)
+{
+    return [weak, sessionID, callback](int code, std::string text) {
+        std::shared_ptr<CoreContext> context = weak.lock();
+        std::shared_ptr<SessionService> sessions = context ? context->sessionService() : nullptr;
+        if (code == 1 && sessions && !sessionID.isEmpty()) {
+            QSessionInfo handedOver;
+            handedOver.sessionType = QSessionInfo::TypeConsultation;
+            handedOver.sessionID = sessionID;
+            sessions->moveConsultToHistory(1, handedOver, nullptr);
+        }
+        if (callback)
+            callback(code, std::move(text));
     };
 }
 
@@ -59,7 +79,7 @@ std::string ChatService::switchSession(const std::string& previousChatId, const 
         return std::string();
     }
     const std::string chatId = TextUtils::UUID_String();
-    d->addChatListener(session.sessionType, chatId, listener);
+    d->addChatListener(session.sessionType, chatId, listener, session.sessionID);
     auto context = std::make_unique<chat::ChatContext>();
     context->isHistoryView = history;
     context->chatId = chatId;
@@ -556,7 +576,7 @@ void ChatService::transferGroup(const std::string& chatId, const std::string& wa
         return;
     }
     logic->transferGroup(chatId, wappId, venderId, groupId, reason, pid, orderId, context->venderMode() == 1 ? 1 : 0,
-                         callback);
+                         leavingTheCurrentList(context, d->sessionIDOfChat(chatId), std::move(callback)));
 }
 
 void ChatService::transferPartern(const std::string& chatId, const std::string& waiterPin, const std::string& reason,
@@ -569,7 +589,8 @@ void ChatService::transferPartern(const std::string& chatId, const std::string& 
             callback(-1, std::string());
         return;
     }
-    logic->transferPartern(chatId, waiterPin, reason, pid, orderId, context->venderMode() == 1 ? 1 : 0, callback);
+    logic->transferPartern(chatId, waiterPin, reason, pid, orderId, context->venderMode() == 1 ? 1 : 0,
+                           leavingTheCurrentList(context, d->sessionIDOfChat(chatId), std::move(callback)));
 }
 
 // --- Observers --------------------------------------------------------------------------

@@ -169,6 +169,8 @@ public:
     void switchTrusteeshipState(const std::string& chatId, std::function<void(int, std::string, int)> callback);
 
     // --- Transfers (-1 at once, on the caller's thread, when the chat is not open) ------
+    // A consultation handed over (code 1) leaves the agent's current list for the history;
+    // its messages stay, and so does its chat when open.
     void transferGroup(const std::string& chatId, const std::string& wappId, const std::string& venderId,
                        u64 groupId, const std::string& reason, const std::string& pid, const std::string& orderId,
                        CodeTextCallback callback);

@@ -96,7 +96,13 @@ void Application::slotLoginSuccess()
 
 void Application::waitVenderReady(QObject* context, std::function<void()> continuation)
 {
-    vorq::waitVenderReady(context, std::move(continuation));
+    VenderWaitOptions options;
+    // A window opened before the assistant's answer takes the classic layout it stored.
+    options.classicStoredLate = [this] {
+        if (m_mainWindow)
+            m_mainWindow->switchOldUI();
+    };
+    vorq::waitVenderReady(context, std::move(continuation), options);
 }
 
 void Application::createMainWindow(const QRect& screen)

@@ -14,7 +14,8 @@ class LoginDlg;
 class MainWindow;
 
 // The workbench process: brings the libraries up, shows the login window, hands over to
-// the main window once the merchant is known, and tears down in a fixed order.
+// the main window in the layout the merchant's assistant setting gives, and tears down in
+// a fixed order.
 class Application : public QApplication
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "common/UiWorkbench.h"
 #include "devserver/DevServer.h"
@@ -10,6 +11,10 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +46,17 @@ void scriptStatus(const Json::Value& answer)
     ASSERT_EQ(200, testsupport::startUiWorkbench().server.answerAs("/waiter/gateway", exchange).status);
 }
 
+// The merchant ids the assistant status queries the stand-in took carried, in order.
+std::vector<std::string> statusQueryVenders()
+{
+    std::vector<std::string> venders;
+    for (const Json::Value& body : testsupport::gatewayBodies(testsupport::startUiWorkbench().server,
+                                                              "talloFlowEngineHttpExecute2"))
+        if (body["sceneId"].asString() == "checkVelmor6OpenStatus")
+            venders.push_back(body["params"]["venderId"].asString());
+    return venders;
+}
+
 void storeUIMode(int mode)
 {
     auto stored = std::make_shared<bool>(false);
@@ -70,26 +86,44 @@ TEST(VenderWaitTest, TheAssistantStatusStoresTheClassicLayoutOnlyWhenOpenButSwit
                           {"not open", statusAnswer(false, false), 1},
                           {"refused", refused, 1},
                           {"never answered", silent, 1}};
-    vorq::VenderWaitOptions options;
-    options.statusTimeoutMs = 400;
+    const std::string known = VORQCore::shareInstance()->getVenderId();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        storeUIMode(1);
-        scriptStatus(c.answer);
-        QObject context;
-        auto runs = std::make_shared<int>(0);
-        vorq::waitVenderReady(&context, [runs] { ++*runs; }, options);
-        ASSERT_TRUE(testsupport::pumpUntil([runs] { return *runs > 0; }, 5000)) << "the main window never opened";
-        testsupport::pumpFor(300);
-        EXPECT_EQ(*runs, 1) << "the window opens once";
-        EXPECT_EQ(VORQCore::shareInstance()->settingService()->getUIMode(), c.mode);
+        // The merchant known at the login, or only a tick after the window opened (a first
+        // login): an answer that comes late still stores the layout, and says so.
+        for (const bool knownLate : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (knownLate ? ", merchant known late" : ""));
+            storeUIMode(1);
+            scriptStatus(c.answer);
+            vorq::VenderWaitOptions options;
+            options.statusTimeoutMs = 400;
+            options.tickMs = 50;
+            auto reads = std::make_shared<int>(0);
+            options.venderId = [reads, known, knownLate] {
+                return knownLate && (*reads)++ == 0 ? std::string() : known;
+            };
+            auto late = std::make_shared<int>(0);
+            options.classicStoredLate = [late] { ++*late; };
+            QObject context;
+            auto runs = std::make_shared<int>(0);
+            const std::size_t queries = statusQueryVenders().size();
+            vorq::waitVenderReady(&context, [runs] { ++*runs; }, options);
+            EXPECT_EQ(*runs, knownLate ? 1 : 0) << "without the merchant the window opens at once";
+            ASSERT_TRUE(testsupport::pumpUntil([runs] { return *runs > 0; }, 5000)) << "the main window never opened";
+            ASSERT_TRUE(testsupport::pumpUntil([queries] { return statusQueryVenders().size() > queries; }, 5000));
+            EXPECT_EQ(statusQueryVenders().back(), known) << "the query carries the merchant";
+            testsupport::pumpFor(600);
+            EXPECT_EQ(*runs, 1) << "the window opens once";
+            EXPECT_EQ(statusQueryVenders().size(), queries + 1) << "one query";
+            EXPECT_EQ(VORQCore::shareInstance()->settingService()->getUIMode(), c.mode);
+            EXPECT_EQ(*late, knownLate && c.mode == 0 ? 1 : 0) << "the open window is told of a late classic layout";
+        }
     }
     // The stand-in's own answer again, for the cases after this one.
     scriptStatus(statusAnswer(false, true));
     testsupport::startUiWorkbench().server.release("status-never");
 }
 
-TEST(VenderWaitTest, TheWaitTicksUntilTheMerchantIsKnownAndGivesUpAfterTwentyFiveEmptyTicks)
+TEST(VenderWaitTest, WithoutTheMerchantTheWindowOpensAtOnceAndTheQueryWaitsForItTwentyFiveTicksAtMost)
 {
     const std::string& error = testsupport::startUiWorkbench().error;
     ASSERT_TRUE(error.empty()) << error;
@@ -100,11 +134,12 @@ TEST(VenderWaitTest, TheWaitTicksUntilTheMerchantIsKnownAndGivesUpAfterTwentyFiv
         int tickMs;
         int knownAfterMs; // -1: never
         int minReads, maxReads;
+        bool carriesMerchant; // the status query carries the merchant id, not an empty one
     };
     // One read at once, then one a tick until the id is there or 25 ticks gave nothing.
-    const Case cases[] = {{"known at once", 200, 0, 1, 1},
-                          {"known after 0.6 s", 200, 600, 4, 5},
-                          {"never known", 40, -1, 26, 26}};
+    const Case cases[] = {{"known at once", 200, 0, 1, 1, true},
+                          {"known after 0.6 s", 200, 600, 4, 5, true},
+                          {"never known", 40, -1, 26, 26, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer clock;
@@ -118,20 +153,27 @@ TEST(VenderWaitTest, TheWaitTicksUntilTheMerchantIsKnownAndGivesUpAfterTwentyFiv
             return c.knownAfterMs >= 0 && clock.elapsed() >= c.knownAfterMs ? known : std::string();
         };
         QObject context;
-        auto opened = std::make_shared<qint64>(-1);
-        vorq::waitVenderReady(&context, [opened, clock] { *opened = clock.elapsed(); }, options);
+        auto opened = std::make_shared<int>(0);
+        const std::size_t queries = statusQueryVenders().size();
+        vorq::waitVenderReady(&context, [opened] { ++*opened; }, options);
         if (c.knownAfterMs == 0) {
             EXPECT_EQ(*reads, 1) << "no timer for a known merchant";
+        } else {
+            EXPECT_EQ(*opened, 1) << "the window waited for the merchant";
         }
-        ASSERT_TRUE(testsupport::pumpUntil([opened] { return *opened >= 0; }, 10000)) << "no main window";
-        const int readsWhenOpened = *reads;
-        EXPECT_GE(readsWhenOpened, c.minReads);
-        EXPECT_LE(readsWhenOpened, c.maxReads);
+        ASSERT_TRUE(testsupport::pumpUntil([queries] { return statusQueryVenders().size() > queries; }, 10000))
+            << "no status query";
+        const int readsWhenAsked = *reads;
+        EXPECT_GE(readsWhenAsked, c.minReads);
+        EXPECT_LE(readsWhenAsked, c.maxReads);
+        EXPECT_EQ(statusQueryVenders().back(), c.carriesMerchant ? known : std::string());
         if (c.knownAfterMs < 0) {
-            EXPECT_GE(*opened, 25 * c.tickMs) << "it gave up early";
+            EXPECT_GE(clock.elapsed(), 25 * c.tickMs) << "it gave up early";
         }
+        ASSERT_TRUE(testsupport::pumpUntil([opened] { return *opened > 0; }, 10000)) << "no main window";
         testsupport::pumpFor(3 * c.tickMs);
-        EXPECT_EQ(*reads, readsWhenOpened) << "the timer went on";
+        EXPECT_EQ(*reads, readsWhenAsked) << "the timer went on";
+        EXPECT_EQ(*opened, 1);
     }
 }
 

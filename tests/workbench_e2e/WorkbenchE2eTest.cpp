@@ -174,6 +174,20 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                          preferred.height() > screen.height() ? kMainMinimum.height() : kMainSize.height());
     EXPECT_TRUE(isScaled(main.size(), expected, scale)) << main.width() << " x " << main.height();
     EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(main)) << "the main window leaves the screen";
+    // The window opened without waiting for the merchant, whose id a first login learns
+    // only once the window started the session: the assistant's status (asked by the login
+    // and by the left bar) goes with the stand-in's merchant
+    // (devserver/handlers/WaiterHandlers.cpp), never without one.
+    const auto statusQueries = [&] {
+        std::vector<std::string> venders;
+        for (const Json::Value& body : testsupport::gatewayBodies(standIn, "talloFlowEngineHttpExecute2"))
+            if (body["sceneId"].asString() == "checkVelmor6OpenStatus")
+                venders.push_back(body["params"]["venderId"].asString());
+        return venders;
+    };
+    ASSERT_TRUE(step("assistant status asked", [&] { return !statusQueries().empty(); }));
+    for (const std::string& vender : statusQueries())
+        EXPECT_EQ("10001", vender);
     // The day's three consultations waiting in the session list, once the login's sync
     // brought them.
     QRect rows[3];
@@ -388,6 +402,12 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // The tip's grey on the page (webpages/common/chat.css, .tip-text).
     ASSERT_TRUE(step("transfer tip painted",
                      [&] { return e2e::shareOf(e2e::grabScreen(), messages, kTransferTip) >= 0.003; }));
+    // Handed over, cust1 leaves the list of current consultations; the other two stay.
+    const auto listed = [&](const char* pin) {
+        const QJsonObject row = run->probe().row(QString::fromStdString(agent::consultationID(pin)));
+        return row.value(QStringLiteral("found")).toBool();
+    };
+    ASSERT_TRUE(step("cust1 left the list", [&] { return !listed("cust1") && listed("cust2") && listed("cust3"); }));
     checkShot(QStringLiteral("6-transfer"), main,
               {{messages, kReceptionPage, 0.4}, {messages, kTransferTip, 0.003}, {leftBar, kLeftBar, 0.5}});
     EXPECT_EQ(1u, packetsOf(standIn, "chat_transfer_partern")) << "transferred more than once";

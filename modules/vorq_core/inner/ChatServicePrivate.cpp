@@ -164,13 +164,14 @@ void ChatServicePrivate::init()
 
 // --- Open chats -------------------------------------------------------------------------
 
-void ChatServicePrivate::addChatListener(int sessionType, const std::string& chatId, IChatUIListener* listener)
+void ChatServicePrivate::addChatListener(int sessionType, const std::string& chatId, IChatUIListener* listener,
+                                         const QString& sessionID)
 {
     if (chatId.empty())
         return;
     if (m_senderAvatarCache)
         m_senderAvatarCache->addContext(chatId);
-    m_chatContexts.emplace(chatId, std::make_pair(sessionType, listener));
+    m_chatContexts.emplace(chatId, OpenChat{sessionType, sessionID, listener});
 }
 
 void ChatServicePrivate::removeChatListener(std::string chatId)
@@ -182,7 +183,7 @@ void ChatServicePrivate::removeChatListener(std::string chatId)
     auto it = m_chatContexts.find(chatId);
     if (it == m_chatContexts.end())
         return;
-    if (std::shared_ptr<chat::ChatLogic> logic = chatLogic(it->second.first))
+    if (std::shared_ptr<chat::ChatLogic> logic = chatLogic(it->second.sessionType))
         logic->removeChatContext(chatId);
     else
         LOG_WARN("remove chat context error, " << chatId);
@@ -197,7 +198,7 @@ bool ChatServicePrivate::existChatID(const std::string& chatId) const
 IChatUIListener* ChatServicePrivate::chatUIListener(const std::string& chatId) const
 {
     auto it = m_chatContexts.find(chatId);
-    return it != m_chatContexts.end() ? it->second.second : nullptr;
+    return it != m_chatContexts.end() ? it->second.listener : nullptr;
 }
 
 std::shared_ptr<chat::ChatLogic> ChatServicePrivate::chatLogic(int sessionType) const
@@ -209,7 +210,13 @@ std::shared_ptr<chat::ChatLogic> ChatServicePrivate::chatLogic(int sessionType) 
 std::shared_ptr<chat::ChatLogic> ChatServicePrivate::chatLogicWithChatID(const std::string& chatId) const
 {
     auto it = m_chatContexts.find(chatId);
-    return it != m_chatContexts.end() ? chatLogic(it->second.first) : nullptr;
+    return it != m_chatContexts.end() ? chatLogic(it->second.sessionType) : nullptr;
+}
+
+QString ChatServicePrivate::sessionIDOfChat(const std::string& chatId) const
+{
+    auto it = m_chatContexts.find(chatId);
+    return it != m_chatContexts.end() ? it->second.sessionID : QString();
 }
 
 void ChatServicePrivate::clearChatSenders(const std::string& chatId)
@@ -226,7 +233,7 @@ void ChatServicePrivate::changeApplicationActive(bool active)
     m_applicationActive = value;
     LOG_DEBUG("change application active " << int(value));
     for (const auto& entry : m_chatContexts) {
-        if (std::shared_ptr<chat::ChatLogic> logic = chatLogic(entry.second.first))
+        if (std::shared_ptr<chat::ChatLogic> logic = chatLogic(entry.second.sessionType))
             logic->changeApplicationActive(active);
     }
 }

@@ -57,12 +57,16 @@ public:
     std::shared_ptr<chat::ChatModule> chatModule() const { return m_chatModule; }
 
     // --- Open chats (main thread) -------------------------------------------------------
-    void addChatListener(int sessionType, const std::string& chatId, IChatUIListener* listener);
+    // The session list's id of the chat's session, which a transfer takes out of the list.
+    void addChatListener(int sessionType, const std::string& chatId, IChatUIListener* listener,
+                         const QString& sessionID = QString());
     void removeChatListener(std::string chatId);
     bool existChatID(const std::string& chatId) const;
     IChatUIListener* chatUIListener(const std::string& chatId) const;
     std::shared_ptr<chat::ChatLogic> chatLogic(int sessionType) const;
     std::shared_ptr<chat::ChatLogic> chatLogicWithChatID(const std::string& chatId) const;
+    // The session list's id of the chat's session; empty for a chat not open.
+    QString sessionIDOfChat(const std::string& chatId) const;
     void clearChatSenders(const std::string& chatId);
     void changeApplicationActive(bool active);
 
@@ -170,7 +174,13 @@ private:
     std::shared_ptr<chat::ChatModule> m_chatModule;
     std::shared_ptr<SenderAvatarCache> m_senderAvatarCache;
     std::map<int, std::shared_ptr<chat::ChatLogic>> m_chatLogics; // written by init only
-    std::map<std::string, std::pair<int, IChatUIListener*>> m_chatContexts;
+    struct OpenChat
+    {
+        int sessionType = 0;
+        QString sessionID;
+        IChatUIListener* listener = nullptr;
+    };
+    std::map<std::string, OpenChat> m_chatContexts;
     std::uint8_t m_applicationActive = 0xFF; // neither true nor false: the first call applies
     std::vector<QNewMessageObserver*> m_newMessageObservers;
     std::map<int, QAttachmentDownloadListObserver*> m_downloadListObservers; // by session kind
