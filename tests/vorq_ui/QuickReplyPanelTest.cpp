@@ -483,10 +483,16 @@ TEST_F(QuickReplyEventsTest, TabsAreClickedAndEachActionIsRecordedWithTheType)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return UsageEvents::clicks().filter("Tallo_QuickReply_") == clicks; },
                                        20000))
         << UsageEvents::clicks().join('|').toStdString();
-    const QStringList expected = {"Tallo_QuickReply_Serach:1", "Tallo_QuickReply_Refresh:1",
-                                  "Tallo_QuickReply_Add:1",    "Tallo_QuickReply_Import:1",
-                                  "Tallo_QuickReply_Export:1", "Tallo_QuickReply_Template:1"};
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return performances() == expected; }, 20000))
+    // The records go out in batches, separate requests that may reach the stand-in in either order.
+    QStringList expected = {"Tallo_QuickReply_Serach:1", "Tallo_QuickReply_Refresh:1", "Tallo_QuickReply_Add:1",
+                            "Tallo_QuickReply_Import:1", "Tallo_QuickReply_Export:1", "Tallo_QuickReply_Template:1"};
+    expected.sort();
+    const auto sortedPerformances = [] {
+        QStringList recorded = performances();
+        recorded.sort();
+        return recorded;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return sortedPerformances() == expected; }, 20000))
         << performances().join('|').toStdString();
 }
 
