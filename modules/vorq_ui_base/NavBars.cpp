@@ -180,13 +180,28 @@ void HorizontalNavBar::paintEvent(QPaintEvent* event)
         painter.drawRect((checked->width() - m_checkedLineWidth) / 2 + checked->x() + 1,
                          height() - m_checkedLineHeight, m_checkedLineWidth, m_checkedLineHeight);
     }
-    if (QAbstractButton* dotted = group()->button(m_redDotId)) {
+    const QRect dot = redDotRect();
+    if (!dot.isEmpty()) {
         const QColor red("#F33B50");
         painter.setPen(red);
         painter.setBrush(red);
-        const int side = DpiTool::scaleDefault(6);
-        painter.drawEllipse(dotted->x() + dotted->width() - side - side, dotted->y() + side, side, side);
+        painter.drawEllipse(dot);
     }
+}
+
+QRect HorizontalNavBar::redDotRect() const
+{
+    QAbstractButton* dotted = group()->button(m_redDotId);
+    if (!dotted)
+        return QRect();
+    // At the button's top right, or just after its centred text where the text reaches
+    // that far, never past the button's edge.
+    const int side = DpiTool::scaleDefault(6);
+    const int textWidth = dotted->fontMetrics().horizontalAdvance(dotted->text());
+    const int afterText = dotted->x() + (dotted->width() + textWidth) / 2 + DpiTool::scaleDefault(3);
+    const int right = dotted->x() + dotted->width();
+    const int x = std::min(std::max(right - side - side, afterText), right - side);
+    return QRect(x, dotted->y() + side, side, side);
 }
 
 } // namespace vorq
