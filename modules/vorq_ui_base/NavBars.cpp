@@ -6,6 +6,8 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -194,13 +196,20 @@ QRect HorizontalNavBar::redDotRect() const
     QAbstractButton* dotted = group()->button(m_redDotId);
     if (!dotted)
         return QRect();
-    // At the button's top right, or just after its centred text where the text reaches
-    // that far, never past the button's edge.
+    // At the button's top right, or just after its text (centred in the button's contents,
+    // its padding left out) where the text reaches that far and the button has room for
+    // the dot beside it.
     const int side = DpiTool::scaleDefault(6);
+    QStyleOptionButton option;
+    option.initFrom(dotted);
+    option.text = dotted->text();
+    const QRect contents = dotted->style()->subElementRect(QStyle::SE_PushButtonContents, &option, dotted);
     const int textWidth = dotted->fontMetrics().horizontalAdvance(dotted->text());
-    const int afterText = dotted->x() + (dotted->width() + textWidth) / 2 + DpiTool::scaleDefault(3);
+    const int afterText =
+        dotted->x() + contents.x() + (contents.width() + textWidth) / 2 + DpiTool::scaleDefault(3);
     const int right = dotted->x() + dotted->width();
-    const int x = std::min(std::max(right - side - side, afterText), right - side);
+    const int corner = right - side - side;
+    const int x = afterText > corner && afterText + side <= right ? afterText : corner;
     return QRect(x, dotted->y() + side, side, side);
 }
 

@@ -287,7 +287,7 @@ void QuickReplyPanel::fitCardTab()
     // Room on the right for the reminder dot, which the bar draws just after the text: in
     // the narrow column the tabs share, the text would otherwise run into it.
     if (m_cardTab)
-        m_cardTab->setStyleSheet(QStringLiteral("padding-right: %1px;").arg(DpiTool::scaleDefault(8)));
+        m_cardTab->setStyleSheet(QStringLiteral("padding-right: %1px;").arg(DpiTool::scaleDefault(10)));
 }
 
 void QuickReplyPanel::performance(const char* event)
