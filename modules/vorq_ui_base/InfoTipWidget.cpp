@@ -8,8 +8,53 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace vorq {
+
+namespace {
+
+// The bar's text: a server's message of any length gives way to the link and the close
+// button and is drawn cut at a whole character with "…"; text() keeps it whole, as the
+// tooltip shows it.
+class ElidedTextButton : public PushButton
+{
+public:
+    explicit ElidedTextButton(QWidget* parent)
+        : PushButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    }
+
+    QSize minimumSizeHint() const override { return QSize(0, PushButton::minimumSizeHint().height()); }
+
+    QString shownText() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return elided(option);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = elided(option);
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+
+private:
+    QString elided(const QStyleOptionButton& option) const
+    {
+        const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+        return fontMetrics().elidedText(text(), Qt::ElideRight, room);
+    }
+};
+
+} // namespace
 
 InfoAlertDot::InfoAlertDot(QWidget* parent)
     : QWidget(parent)
@@ -48,7 +93,7 @@ void InfoTipWidget::initUi()
     setAttribute(Qt::WA_StyledBackground);
     m_iconLabel = new Label(this);
     m_iconLabel->setObjectName("warningIcon");
-    m_textButton = new PushButton(this);
+    m_textButton = new ElidedTextButton(this);
     m_textButton->setObjectName("InfoBtn");
     m_textButton->setCursor(Qt::ArrowCursor);
     m_linkLabel = new Label(this);
@@ -89,6 +134,11 @@ void InfoTipWidget::setInfo(QString text, const QString& state)
     m_textButton->setToolTip(text);
     m_linkLabel->hide();
     changeDrawState(state);
+}
+
+QString InfoTipWidget::shownText() const
+{
+    return static_cast<const ElidedTextButton*>(m_textButton)->shownText();
 }
 
 void InfoTipWidget::setLinkUrl(QString url, QString linkText)

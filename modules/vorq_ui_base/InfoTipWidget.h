@@ -40,6 +40,8 @@ public:
     void init();
     // Hides the link: set one after the text.
     void setInfo(QString text, const QString& state);
+    // The text as the bar draws it now: cut with "…" where its room is narrower.
+    QString shownText() const;
     // The address and the text are shown as given: neither can add markup. An empty address
     // hides the link, an empty text shows "view detail".
     void setLinkUrl(QString url, QString linkText);

@@ -6,6 +6,8 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -180,13 +182,35 @@ void HorizontalNavBar::paintEvent(QPaintEvent* event)
         painter.drawRect((checked->width() - m_checkedLineWidth) / 2 + checked->x() + 1,
                          height() - m_checkedLineHeight, m_checkedLineWidth, m_checkedLineHeight);
     }
-    if (QAbstractButton* dotted = group()->button(m_redDotId)) {
+    const QRect dot = redDotRect();
+    if (!dot.isEmpty()) {
         const QColor red("#F33B50");
         painter.setPen(red);
         painter.setBrush(red);
-        const int side = DpiTool::scaleDefault(6);
-        painter.drawEllipse(dotted->x() + dotted->width() - side - side, dotted->y() + side, side, side);
+        painter.drawEllipse(dot);
     }
+}
+
+QRect HorizontalNavBar::redDotRect() const
+{
+    QAbstractButton* dotted = group()->button(m_redDotId);
+    if (!dotted)
+        return QRect();
+    // At the button's top right, or just after its text (centred in the button's contents,
+    // its padding left out) where the text reaches that far and the button has room for
+    // the dot beside it.
+    const int side = DpiTool::scaleDefault(6);
+    QStyleOptionButton option;
+    option.initFrom(dotted);
+    option.text = dotted->text();
+    const QRect contents = dotted->style()->subElementRect(QStyle::SE_PushButtonContents, &option, dotted);
+    const int textWidth = dotted->fontMetrics().horizontalAdvance(dotted->text());
+    const int afterText =
+        dotted->x() + contents.x() + (contents.width() + textWidth) / 2 + DpiTool::scaleDefault(3);
+    const int right = dotted->x() + dotted->width();
+    const int corner = right - side - side;
+    const int x = afterText > corner && afterText + side <= right ? afterText : corner;
+    return QRect(x, dotted->y() + side, side, side);
 }
 
 } // namespace vorq

@@ -4,6 +4,7 @@
 #include "vorq_ui_base_export.h"
 
 #include <QColor>
+#include <QRect>
 
 class QBoxLayout;
 class QButtonGroup;
@@ -92,6 +93,8 @@ public:
     void addHorStretch();
     // -1 for none.
     void setRedDot(int id);
+    // Where the dot is drawn, beside its button's text; empty without one.
+    QRect redDotRect() const;
     void setShowBottomLine(bool show) { m_showBottomLine = show; }
     void setSplitWidth(int width) { m_splitWidth = width; }
     // 0 is half of the first checked button's width, kept from then on.

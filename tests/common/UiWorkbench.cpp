@@ -3,6 +3,7 @@
 #include "agent/AgentKit.h"
 #include "common/SharedAgent.h"
 #include "common/TestSupport.h"
+#include "vorq_base/FileUtils.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
@@ -23,6 +24,9 @@ std::string start(UiWorkbench& made, const std::string& user,
         return "the stand-in did not start";
     if (!made.root.isValid())
         return "no temporary folder";
+    // As the program gives its cache folder at start: pictures the widgets save (pasted or
+    // cropped ones) go into the workbench's folder, not the system's temporary folder.
+    FileUtils::appCachePath(made.root.path());
     std::string failed = startSharedAgent(made.server, made.root.path().toStdString(), "warn", made.agent, &made.secure);
     if (failed.empty() && beforeLogin)
         failed = beforeLogin(made);
@@ -71,6 +75,7 @@ void stopUiWorkbench()
         made->server.stop();
         made->secure.stop();
         // The workbench is never deleted, so its folder would stay behind every run.
+        FileUtils::appCachePath(QString());
         made->root.remove();
     }
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace vorq;
@@ -53,10 +54,21 @@ TEST(BrowserRegistry, NullRemovesAndQuitSilencesEveryLookUp)
     page.reset();
     ASSERT_EQ(browser->GetCefViewFromMap(reception), main.get());
     browser->SetCefViewMap(QStringLiteral("main_web_frame_webview"), main.get());
+    ASSERT_EQ(browser->GetCefViewFromMap(QStringLiteral("main_web_frame_webview")), main.get());
 
-    browser->quitBrowser();
-    EXPECT_EQ(browser->GetCefViewFromMap(QStringLiteral("main_web_frame_webview")), nullptr);
-    EXPECT_EQ(browser->GetBrowserFromMap(QStringLiteral("plugin_browser")), nullptr);
+    // Quitting is for good, as at the program's end: it happens in a process of its own, so
+    // that the cases after this one still find their windows.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            browser->quitBrowser();
+            const bool silent = browser->GetCefViewFromMap(QStringLiteral("main_web_frame_webview")) == nullptr &&
+                                browser->GetBrowserFromMap(QStringLiteral("plugin_browser")) == nullptr;
+            std::_Exit(silent ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    browser->SetCefViewMap(reception, nullptr);
+    browser->SetCefViewMap(QStringLiteral("main_web_frame_webview"), nullptr);
 }
 
 TEST(BrowserPluginMemory, HistoryIsKeptPerSessionAndOtherPluginsForAll)

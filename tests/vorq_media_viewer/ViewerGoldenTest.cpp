@@ -8,7 +8,9 @@
 #include "vorq_media/video/VideoControl.h"
 #include "vorq_ui_base/DpiTool.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QSlider>
 
 namespace {
 
@@ -90,6 +92,41 @@ TEST_P(ViewerGoldenTest, VideoBar)
                                        return bar;
                                    });
     EXPECT_TRUE(result.matched) << result.message;
+}
+
+// The bar's sliders draw their track only: around it the bar's own background shows, as
+// around its buttons; a disabled slider greys the part before its handle.
+TEST_P(ViewerGoldenTest, TheSlidersDrawNoBandAroundTheirTracks)
+{
+    testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+    media::VideoControl bar;
+    bar.setFixedWidth(vorq::DpiTool::scaleDefault(600));
+    bar.show();
+    auto* volume = bar.findChild<QSlider*>(QStringLiteral("VolumeSlider"));
+    auto* seek = bar.findChild<QSlider*>(QStringLiteral("Seek"));
+    ASSERT_TRUE(volume && seek);
+    volume->setValue(50);
+    testsupport::pumpFor(50);
+    const QColor background("#1D2129");
+    auto colourAt = [&bar](QSlider* slider, double across, int fromTop) {
+        const QImage picture = bar.grab().toImage();
+        const QPoint at = slider->geometry().topLeft() + QPoint(int(slider->width() * across), fromTop);
+        return picture.pixelColor(at);
+    };
+    // Above the 4-pixel track in the middle of the 16-pixel slider.
+    EXPECT_EQ(colourAt(volume, 0.25, 1), background);
+    EXPECT_EQ(colourAt(volume, 0.75, volume->height() - 2), background);
+    EXPECT_EQ(colourAt(volume, 0.25, volume->height() / 2), QColor(Qt::white)) << "the part before the handle";
+    EXPECT_EQ(colourAt(volume, 0.75, volume->height() / 2), QColor("#4E5969"));
+    volume->setEnabled(false);
+    seek->setEnabled(false);
+    testsupport::pumpFor(50);
+    EXPECT_EQ(colourAt(volume, 0.25, 1), background);
+    EXPECT_EQ(colourAt(volume, 0.25, volume->height() / 2), QColor("#86909C"));
+    // Taller than its 4-pixel track from 144 DPI on.
+    if (seek->height() > 4) {
+        EXPECT_EQ(colourAt(seek, 0.5, 0), background) << "the seek slider's edge";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ViewerGoldenTest, ::testing::Values(96, 144));

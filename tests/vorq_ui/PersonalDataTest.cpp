@@ -379,8 +379,13 @@ TEST_F(PersonalDataTest, PicturesAreCheckedBeforeTheyAreDecoded)
 
 TEST_F(PersonalDataTest, BuiltInHeadsAreSentAsTheDefaultOrAsANewJpeg)
 {
+    // The new JPEG goes into the workbench's own temporary folder, never the system's.
+    const QDir temps(FileUtils::appTempPath());
+    ASSERT_TRUE(temps.absolutePath().startsWith(testsupport::startUiWorkbench().root.path()))
+        << temps.absolutePath().toStdString();
     for (int head : {1, 5}) {
         SCOPED_TRACE(head);
+        const int pictures = temps.entryList({"*.jpg"}, QDir::Files).size();
         const size_t before = userInfoPackets().size();
         const size_t uploads = standIn().httpRequestsTo("/file/uploadImg.action");
         QWidget owner;
@@ -399,6 +404,7 @@ TEST_F(PersonalDataTest, BuiltInHeadsAreSentAsTheDefaultOrAsANewJpeg)
         } else {
             EXPECT_EQ(profile["avatar"].asString().rfind(standIn().httpBase(), 0), 0u) << profile["avatar"];
             EXPECT_EQ(standIn().httpRequestsTo("/file/uploadImg.action"), uploads + 1) << "the JPEG went up first";
+            EXPECT_EQ(temps.entryList({"*.jpg"}, QDir::Files).size(), pictures + 1);
         }
         ASSERT_TRUE(testsupport::pumpUntil([&] { return alive && !alive->isVisible(); }, 10000));
         EXPECT_TRUE(toastTexts(&owner).contains("Set successfully!"));

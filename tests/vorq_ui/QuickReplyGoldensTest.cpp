@@ -13,14 +13,19 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCodec>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace vorq;
 
@@ -71,6 +76,39 @@ TEST_P(QuickReplyGoldensTest, ThePanelWithGroupsAndPhrases)
     panel.tree()->expandAllNode(true);
     testsupport::pumpFor(300);
     expectPicture(QStringLiteral("quick_reply_panel"), panel.grab().toImage());
+}
+
+// The card tab's reminder dot in the reception screen's narrowest quick-reply column: the
+// dot's red lies inside the tab, apart from the tab's text on its right.
+TEST_P(QuickReplyGoldensTest, TheCardTabsDotSitsBesideItsTextInTheNarrowestColumn)
+{
+    QuickReplyPanel panel;
+    panel.setFixedSize(DpiTool::scaleDefault(QSize(132, 200)));
+    panel.show();
+    HorizontalNavBar* bar = panel.tabBar();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !bar->redDotRect().isEmpty(); }, 10000));
+    QPushButton* card = nullptr;
+    for (QPushButton* tab : bar->findChildren<QPushButton*>())
+        card = tab->text() == QLatin1String("card") ? tab : card;
+    ASSERT_NE(card, nullptr);
+    testsupport::pumpFor(100);
+    const QImage picture = bar->grab().toImage();
+    const QColor background = picture.pixelColor(card->x() + 1, card->y() + 1);
+    int textRight = -1;
+    int redLeft = picture.width();
+    for (int y = card->y(); y < card->y() + card->height(); ++y) {
+        for (int x = card->x(); x < card->x() + card->width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > c.green() + 60 && c.red() > c.blue() + 40)
+                redLeft = std::min(redLeft, x);
+            else if (c.red() < background.red() - 60 && std::abs(c.red() - c.blue()) < 40)
+                textRight = std::max(textRight, x);
+        }
+    }
+    ASSERT_GE(textRight, 0) << "the tab's text drawn";
+    ASSERT_LT(redLeft, card->x() + card->width()) << "the dot drawn inside the tab";
+    EXPECT_GT(redLeft - textRight, DpiTool::scaleDefault(2)) << "the dot runs into the text";
+    expectPicture(QStringLiteral("quick_reply_tabs_narrow"), picture);
 }
 
 TEST_P(QuickReplyGoldensTest, PhraseRowsWithThumbnails)

@@ -203,6 +203,66 @@ TEST_F(ReceptionScreenGapsTest, TheRobotActivationBannerOffersToStartNow)
     EXPECT_FALSE(icon->isVisible());
 }
 
+// A robot reminder longer than the column, at 96 and 144 DPI.
+class RobotBannerTest : public ReceptionScreenGapsTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        ReceptionScreenGapsTest::SetUp();
+        if (!HasFatalFailure())
+            testsupport::useDpiAndSkin(GetParam(), QStringLiteral("geekblue"));
+    }
+    void TearDown() override
+    {
+        ReceptionScreenGapsTest::TearDown();
+        testsupport::useDpiAndSkin(96, QStringLiteral("geekblue"));
+    }
+};
+
+TEST_P(RobotBannerTest, ALongHintIsCutWithAnEllipsisAtTheBannersWidth)
+{
+    const QString hint = QStringLiteral("Your shop robot is ready to answer customers at night and on holidays, "
+                                        "switch it on now so that no customer waits");
+    open();
+    InfoTipWidget* banner = panel->receptionBanner();
+    auto* message = banner->findChild<PushButton*>(QStringLiteral("InfoBtn"));
+    auto* link = banner->findChild<Label*>(QStringLiteral("DetailWebUrl"));
+    auto* close = banner->findChild<PushButton*>(QStringLiteral("CloseBtn"));
+    ASSERT_TRUE(message && link && close);
+    pushWaiterEvent("mall_isv_robot_config_notify", "status_change", activation(2, qPrintable(hint), kStartUrl));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->isVisible() && message->text() == hint; }, kAnswerMs));
+    testsupport::pumpFor(100);
+
+    // Cut at the room left beside the link, whole in the tooltip.
+    QString shown = banner->shownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(hint.startsWith(shown.chopped(1))) << shown.toStdString();
+    // Within the pixel that rounding the glyphs' advances gives.
+    EXPECT_LE(message->fontMetrics().horizontalAdvance(shown), message->width() + 1);
+    EXPECT_EQ(message->toolTip(), hint);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_LE(message->geometry().right(), link->geometry().left());
+    EXPECT_LE(link->geometry().right(), close->geometry().left());
+    const QString name = QStringLiteral("reception_robot_banner_%1").arg(GetParam());
+    const testsupport::GoldenResult result =
+        testsupport::matchesGoldenImage(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, banner->grab().toImage());
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+
+    // A wider column shows more of it, a narrower one less.
+    const int before = shown.size();
+    window->resize(DpiTool::scaleDefault(QSize(420, 700)));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->shownText().size() > before; }, 5000))
+        << banner->shownText().toStdString();
+    window->resize(DpiTool::scaleDefault(QSize(200, 700)));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->shownText().size() < before; }, 5000))
+        << banner->shownText().toStdString();
+    EXPECT_TRUE(banner->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(message->fontMetrics().horizontalAdvance(banner->shownText()), message->width() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, RobotBannerTest, ::testing::Values(96, 144));
+
 // The plug-in column's pages and the message centre's notice page: the engine runs in
 // the case's process.
 class ReceptionPluginAndNoticePagesTest : public EngineWorkbenchTest

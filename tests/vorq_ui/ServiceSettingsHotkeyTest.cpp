@@ -129,6 +129,17 @@ TEST_F(RealWindowsServiceSettingsTest, TheScreenshotSwitchRegistersOrReleasesThe
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !stored(1).use() && stored(1).key() == Qt::Key_K; }));
     other.close();
 
+    // Let go by the other client: switching it on again takes the key and stores it in use.
+    dropToasts(tab.get());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(toastTexts(tab.get()).isEmpty());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return stored(1).use() && stored(1).key() == Qt::Key_K; }));
+    x11clients::Grabber probe;
+    ASSERT_TRUE(probe.isOpen());
+    EXPECT_FALSE(probe.grabControlAlt(XK_k)) << "the workbench holds the key";
+    probe.close();
+
     // On: unchecking lets the key go and keeps its combination.
     storeScreenKey(true, Qt::Key_A, Qt::ShiftModifier | Qt::AltModifier);
     tab.reset();

@@ -825,15 +825,18 @@ void SettingHandle::hotKeyCheckBoxChanged(HotkeyLineEdit* edit, QCheckBox* box, 
     const int type = edit->getTypeId();
     ShortcutKeyInfo& key = edit->keyInfo();
     key.setKey(state == Qt::Checked, key.key(), key.modifiers());
+    // A refusal unchecks the box through setCheckState: during a click the box publishes no
+    // state that setChecked sets, so it would keep "checked" as its last state and stay
+    // silent at the agent's next click.
     if (key.use() && !key.shortcutString().isEmpty()) {
         if (!checkHotKey(type, key) && key.use()) {
-            box->setChecked(false);
+            box->setCheckState(Qt::Unchecked);
             return;
         }
     } else if (!AppSetting::instance()->unregisterHotKey(type)) {
         toast(Toast::Error, tr("Setup failed!"));
         if (key.use()) {
-            box->setChecked(false);
+            box->setCheckState(Qt::Unchecked);
             return;
         }
     }

@@ -208,6 +208,7 @@ void QuickReplyPanel::initForDpi()
         if (tab)
             tab->setFont(UiUtils::getDefaultFont(14, 50));
     }
+    fitCardTab();
     m_noResult->setFont(UiUtils::getDefaultFont(12, 50));
     m_noResult->setFixedHeight(DpiTool::scaleDefault(34));
 }
@@ -277,7 +278,16 @@ void QuickReplyPanel::addCardButton()
         return;
     m_cardTab = new PushButton(tr("card"), this);
     m_cardTab->setFont(UiUtils::getDefaultFont(14, 50));
+    fitCardTab();
     m_tabBar->addButton(m_cardTab, 3);
+}
+
+void QuickReplyPanel::fitCardTab()
+{
+    // Room on the right for the reminder dot, which the bar draws just after the text: in
+    // the narrow column the tabs share, the text would otherwise run into it.
+    if (m_cardTab)
+        m_cardTab->setStyleSheet(QStringLiteral("padding-right: %1px;").arg(DpiTool::scaleDefault(10)));
 }
 
 void QuickReplyPanel::performance(const char* event)

@@ -82,6 +82,7 @@ private:
     void initConnectSignals();
     void adjustForLanguage();
     void addCardButton();
+    void fitCardTab();
     void loadQuickReplies(int qrType);
     // Takes the records over: they are copied into the nodes and freed.
     void fillTree(int qrType, bool isSearch, const QVector<QTeamInfo*>& groups,
