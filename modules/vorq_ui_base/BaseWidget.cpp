@@ -12,7 +12,12 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 // The blur QGraphicsDropShadowEffect draws with (exported by QtWidgets): the panel shadow
@@ -26,11 +31,152 @@ namespace vorq {
 namespace {
 
 const char kPanelShadowName[] = "PanelShadow";
+// A panel longer than this (logical pixels) gets the straight middle of its shadow stretched
+// from a panel this long: well past the corners and the reach of the blur.
+const int kPatchSide = 128;
+// The blurred patches of the panels' looks, the latest first.
+const std::size_t kPatchesKept = 8;
+
+// The shadow of a panel of the patch's size, in device pixels, the panel at twice the
+// radius in, and how far from its corners the panel is opaque along its edges (negative
+// when it is not).
+struct ShadowPatch
+{
+    QImage picture;
+    QSize panel;
+    int across = -1;
+    int down = -1;
+};
+
+struct PatchKey
+{
+    uint shape;
+    QSize size;
+    qreal ratio;
+    int radius;
+    QRgb color;
+    bool operator==(const PatchKey& other) const
+    {
+        return shape == other.shape && size == other.size && ratio == other.ratio && radius == other.radius
+               && color == other.color;
+    }
+};
+
+std::vector<std::pair<PatchKey, ShadowPatch>>& keptPatches()
+{
+    static std::vector<std::pair<PatchKey, ShadowPatch>> patches;
+    return patches;
+}
+
+// Where the shape is opaque along its edges, from its corners in; checked over the whole
+// cross it leaves (-1, -1 when any of it is not opaque).
+std::pair<int, int> opaqueInsets(const QImage& shape)
+{
+    const int width = shape.width();
+    const int height = shape.height();
+    auto opaque = [&shape](int x, int y) { return qAlpha(shape.pixel(x, y)) == 255; };
+    int across = 0;
+    while (across < width / 2 && !opaque(across, 0))
+        ++across;
+    int down = 0;
+    while (down < height / 2 && !opaque(0, down))
+        ++down;
+    for (const QRect& part : {QRect(0, down, width, height - 2 * down), QRect(across, 0, width - 2 * across, height)}) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+            for (int x = part.left(); x <= part.right(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return {-1, -1};
+        }
+    }
+    return {across, down};
+}
+
+// As QPixmapDropShadowFilter draws the effect's: the panel's alpha (its style-sheet
+// background and border) padded by the radius twice (once by the effect's bounding
+// rectangle, once by the filter), blurred, then filled with the colour. The patch keeps the
+// parity of the panel's size, so the blur's half-scaled grid falls on its edges as on the
+// panel's.
+ShadowPatch patchFor(QWidget* panel, qreal ratio, int radius, const QColor& color)
+{
+    const auto side = [](int length) { return length <= kPatchSide ? length : kPatchSide + (length & 1); };
+    const QSize logical(side(panel->width()), side(panel->height()));
+    const QSize size = logical * ratio;
+    if (size.isEmpty())
+        return ShadowPatch();
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(ratio);
+    shape.fill(Qt::transparent);
+    {
+        QPainter painter(&shape);
+        QStyleOption option;
+        option.initFrom(panel);
+        option.rect = QRect(QPoint(0, 0), logical);
+        panel->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, panel);
+    }
+    const PatchKey key{qHashBits(shape.constBits(), std::size_t(shape.sizeInBytes())), size, ratio, radius,
+                       color.rgba()};
+    auto& patches = keptPatches();
+    for (auto kept = patches.begin(); kept != patches.end(); ++kept) {
+        if (kept->first == key) {
+            std::rotate(patches.begin(), kept, kept + 1);
+            return patches.front().second;
+        }
+    }
+    ShadowPatch patch;
+    patch.panel = size;
+    std::tie(patch.across, patch.down) = opaqueInsets(shape);
+    const int r = radius;
+    QImage padded(size + QSize(4 * r, 4 * r), QImage::Format_ARGB32_Premultiplied);
+    padded.setDevicePixelRatio(ratio);
+    padded.fill(Qt::transparent);
+    {
+        QPainter painter(&padded);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(2 * r, 2 * r) / ratio, shape);
+    }
+    patch.picture = QImage(padded.size(), QImage::Format_ARGB32_Premultiplied);
+    patch.picture.setDevicePixelRatio(ratio);
+    patch.picture.fill(Qt::transparent);
+    {
+        QPainter painter(&patch.picture);
+        qt_blurImage(&painter, padded, r, false, true, 0);
+    }
+    {
+        QPainter painter(&patch.picture);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRectF(QPointF(0, 0), QSizeF(patch.picture.size()) / ratio), color);
+    }
+    patches.insert(patches.begin(), {key, patch});
+    if (patches.size() > kPatchesKept)
+        patches.pop_back();
+    return patch;
+}
+
+// One axis of the patch drawn over the panel: its start and end as they are, the line at
+// the middle stretched over what the panel is longer.
+struct PatchSpan
+{
+    int source;
+    int sourceLength;
+    int target;
+    int targetLength;
+};
+
+std::array<PatchSpan, 3> patchSpans(int patchLength, int panelLength, int radius)
+{
+    const int pictureLength = patchLength + 4 * radius;
+    const int middle = 2 * radius + patchLength / 2;
+    const int longer = panelLength - patchLength;
+    const int end = pictureLength - middle - 1;
+    return {{{0, middle, 0, middle}, {middle, 1, middle, longer + 1}, {middle + 1, end, middle + 1 + longer, end}}};
+}
 
 // The drop shadow of a panel, a sibling stacked right under it and reaching the blur radius
-// past it. The blurred picture is made at the first paint after the panel's size, style or
-// the screen's pixel ratio changed; a paint draws only what the opaque part of the panel
-// leaves to see, so a repaint inside the panel draws nothing here.
+// past it, drawn from a patch blurred once per look of panel (shared by the panels that
+// look alike) with its straight middle stretched to the panel's size. A paint draws only
+// what the opaque part of the panel leaves to see, so a repaint inside the panel draws
+// nothing here.
 class PanelShadow : public QWidget
 {
 public:
@@ -60,7 +206,7 @@ protected:
         case QEvent::Resize:
         case QEvent::StyleChange:
         case QEvent::PaletteChange:
-            m_picture = QImage();
+            m_patch = ShadowPatch();
             follow();
             update();
             break;
@@ -89,15 +235,29 @@ protected:
         if (!m_panel)
             return;
         const qreal ratio = devicePixelRatioF();
-        if (m_picture.isNull() || m_pictureRatio != ratio)
-            makePicture(ratio);
+        if (m_patch.picture.isNull() || m_patchRatio != ratio) {
+            m_patch = patchFor(m_panel, ratio, m_radius, m_color);
+            m_patchRatio = ratio;
+            m_covered = covered(ratio);
+        }
         const QRegion shown = event->region() - m_covered;
-        if (shown.isEmpty() || m_picture.isNull())
+        if (shown.isEmpty() || m_patch.picture.isNull())
             return;
         QPainter painter(this);
         painter.setClipRegion(shown);
-        const qreal picturePlace = margin() - m_radius / ratio;
-        painter.drawImage(QPointF(picturePlace, picturePlace), m_picture);
+        // In device pixels, as the patch.
+        painter.scale(1 / ratio, 1 / ratio);
+        const QSize panel = m_panel->size() * ratio;
+        const QPoint origin = QPoint(margin(), margin()) * ratio - QPoint(2 * m_radius, 2 * m_radius);
+        const auto columns = patchSpans(m_patch.panel.width(), panel.width(), m_radius);
+        const auto rows = patchSpans(m_patch.panel.height(), panel.height(), m_radius);
+        for (const PatchSpan& row : rows) {
+            for (const PatchSpan& column : columns) {
+                painter.drawImage(QRect(origin + QPoint(column.target, row.target),
+                                        QSize(column.targetLength, row.targetLength)),
+                                  m_patch.picture, QRect(column.source, row.source, column.sourceLength, row.sourceLength));
+            }
+        }
     }
 
 private:
@@ -118,96 +278,33 @@ private:
             setVisible(!m_panel->isHidden());
     }
 
-    // As QPixmapDropShadowFilter draws the effect's: the panel's alpha, padded by the
-    // radius twice (once by the effect's bounding rectangle, once by the filter), blurred,
-    // then filled with the colour. Kept: the part within the radius of the panel.
-    void makePicture(qreal ratio)
+    // Where the panel paints opaque pixels over its shadow, in whole logical pixels of this
+    // widget.
+    QRegion covered(qreal ratio) const
     {
-        m_pictureRatio = ratio;
-        m_covered = QRegion();
-        const QSize size = m_panel->size() * ratio;
-        if (size.isEmpty()) {
-            m_picture = QImage();
-            return;
-        }
-        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
-        shape.setDevicePixelRatio(ratio);
-        shape.fill(Qt::transparent);
-        {
-            QPainter painter(&shape);
-            QStyleOption option;
-            option.initFrom(m_panel);
-            m_panel->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, m_panel);
-        }
-        const int r = m_radius;
-        QImage padded(size + QSize(4 * r, 4 * r), QImage::Format_ARGB32_Premultiplied);
-        padded.setDevicePixelRatio(ratio);
-        padded.fill(Qt::transparent);
-        {
-            QPainter painter(&padded);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(QPointF(2 * r, 2 * r) / ratio, shape);
-        }
-        QImage blurred(padded.size(), QImage::Format_ARGB32_Premultiplied);
-        blurred.setDevicePixelRatio(ratio);
-        blurred.fill(Qt::transparent);
-        {
-            QPainter painter(&blurred);
-            qt_blurImage(&painter, padded, r, false, true, 0);
-        }
-        {
-            QPainter painter(&blurred);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(blurred.size()) / ratio), m_color);
-        }
-        m_picture = blurred.copy(r, r, size.width() + 2 * r, size.height() + 2 * r);
-        m_picture.setDevicePixelRatio(ratio);
-        m_covered = opaquePart(shape, ratio).translated(margin(), margin());
-    }
-
-    // Where the panel paints opaque pixels over the shadow, in logical pixels: the cross of
-    // its corners' insets, each checked pixel by pixel (empty when any is not opaque).
-    static QRegion opaquePart(const QImage& shape, qreal ratio)
-    {
-        const int width = shape.width();
-        const int height = shape.height();
-        auto opaque = [&shape](int x, int y) { return qAlpha(shape.pixel(x, y)) == 255; };
-        int across = 0;
-        while (across < width / 2 && !opaque(across, 0))
-            ++across;
-        int down = 0;
-        while (down < height / 2 && !opaque(0, down))
-            ++down;
-        const QRect wide(0, down, width, height - 2 * down);
-        const QRect tall(across, 0, width - 2 * across, height);
-        for (const QRect& part : {wide, tall}) {
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
-                for (int x = part.left(); x <= part.right(); ++x)
-                    if (qAlpha(line[x]) != 255)
-                        return QRegion();
-            }
-        }
-        // Shrunk to whole logical pixels.
+        if (m_patch.across < 0)
+            return QRegion();
+        const QSize panel = m_panel->size() * ratio;
+        const int across = m_patch.across;
+        const int down = m_patch.down;
         auto logical = [ratio](const QRect& part) {
-            const int left = int(std::ceil(part.left() / ratio));
-            const int top = int(std::ceil(part.top() / ratio));
-            const int right = int(std::floor((part.right() + 1) / ratio));
-            const int bottom = int(std::floor((part.bottom() + 1) / ratio));
-            return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            const QPoint first(int(std::ceil(part.left() / ratio)), int(std::ceil(part.top() / ratio)));
+            const QPoint past(int(std::floor((part.right() + 1) / ratio)), int(std::floor((part.bottom() + 1) / ratio)));
+            return QRect(first, past - QPoint(1, 1));
         };
-        QRegion covered;
-        for (const QRect& part : {wide, tall})
+        QRegion region;
+        for (const QRect& part : {QRect(0, down, panel.width(), panel.height() - 2 * down),
+                                  QRect(across, 0, panel.width() - 2 * across, panel.height())})
             if (!part.isEmpty())
-                covered += logical(part);
-        return covered;
+                region += logical(part);
+        return region.translated(margin(), margin());
     }
 
     QPointer<QWidget> m_panel;
     QColor m_color;
     int m_radius;
-    QImage m_picture;
-    qreal m_pictureRatio = 0;
+    ShadowPatch m_patch;
+    qreal m_patchRatio = 0;
     QRegion m_covered;
 };
 

@@ -287,9 +287,10 @@ TEST_F(ControlsTest, APanelShadowDrawsTheEffectsShadowAndFollowsItsPanel)
     EXPECT_GT(qAlpha(picture.pixel(made.panel->x() - 2, 80)), 4);
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
 
-    // A new size, and a new skin size that rounds the panel further, are drawn anew.
+    // A new size (odd, so the blur's half-scaled grid falls otherwise on the edges), and a new
+    // skin size that rounds the panel further, are drawn anew.
     for (ShadowedWindow* window : {&made, &byEffect})
-        window->window.resize(300, 220);
+        window->window.resize(301, 221);
     expectSamePictures(made, byEffect);
     testsupport::useDpiAndSkin(144, "geekblue");
     expectSamePictures(made, byEffect);
