@@ -167,7 +167,7 @@ void BM_TransferPersonTab_FillAndScroll(benchmark::State& state)
 BENCHMARK(BM_TransferPersonTab_FillAndScroll)->Unit(benchmark::kMillisecond);
 
 // The bare tree, alone as a window or (inFrame) in the dialog frame the transfer dialog
-// has: the frame's drop shadow is drawn again with every repaint of what it holds.
+// has, with its drop shadow: what the frame adds to each repaint of what it holds.
 void bareTreeFillAndScroll(benchmark::State& state, bool inFrame)
 {
     Scroll scroll;

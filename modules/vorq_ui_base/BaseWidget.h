@@ -28,8 +28,14 @@ class VORQ_UI_BASE_EXPORT BorderUtils
 public:
     // Black of the alpha, no offset; replaces an effect installed before.
     static void setDefaultShandow(QWidget* widget, int alpha = 40, int blurRadius = 10, bool translucent = false);
+    // The same shadow for a panel inside a window, drawn behind it by a sibling
+    // "PanelShadow" from a picture blurred once per look of panel, so a repaint of what the
+    // panel holds costs no blur. The picture follows the panel's style-sheet background and
+    // border (one colour, straight edges between its corners, as it is stretched along
+    // them), not its children. Replaces an effect or panel shadow installed before.
+    static void setPanelShadow(QWidget* panel, int alpha = 40, int blurRadius = 10);
     // The panel of a translucent popup: one BaseWidget of that name filling the window
-    // but a design margin of 4 in which its default shadow falls.
+    // but a design margin of 4 in which its panel shadow falls.
     static BaseWidget* addShadowedPanel(QWidget* window, const QString& objectName);
 };
 

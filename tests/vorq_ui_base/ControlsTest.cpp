@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace vorq;
 
@@ -220,6 +224,97 @@ TEST_F(ControlsTest, OneShadowAndTheTranslucencyAsAsked)
     QWidget widget;
     BorderUtils::setDefaultShandow(&widget, 40, 10, true);
     EXPECT_TRUE(widget.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+// A translucent window holding a dialog panel (rounded by the skin) with a label in it,
+// its shadow drawn by the effect or by the panel shadow.
+struct ShadowedWindow
+{
+    explicit ShadowedWindow(bool effect)
+    {
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(12, 12, 12, 12);
+        panel = new BaseWidget;
+        panel->setObjectName("DlgInnerWidget");
+        layout->addWidget(panel);
+        auto* label = new Label;
+        label->setText("Shadowed");
+        (new QVBoxLayout(panel))->addWidget(label);
+        if (effect)
+            BorderUtils::setDefaultShandow(panel);
+        else
+            BorderUtils::setPanelShadow(panel);
+        window.resize(240, 160);
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        window.show();
+        QApplication::processEvents();
+    }
+    QWidget* shadow() const { return window.findChild<QWidget*>("PanelShadow"); }
+    QWidget window;
+    BaseWidget* panel = nullptr;
+};
+
+// The shadow is faint (alpha 40 at most): the pictures must agree to within rounding, closer
+// than a golden's tolerance.
+void expectSamePictures(ShadowedWindow& made, ShadowedWindow& byEffect)
+{
+    QApplication::processEvents();
+    const QImage actual = made.window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = byEffect.window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(actual.size(), expected.size());
+    int worst = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb one = actual.pixel(x, y);
+            const QRgb other = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(one) - qAlpha(other)), std::abs(qRed(one) - qRed(other)),
+                              std::abs(qGreen(one) - qGreen(other)), std::abs(qBlue(one) - qBlue(other))});
+        }
+    }
+    EXPECT_LE(worst, 1);
+}
+
+TEST_F(ControlsTest, APanelShadowDrawsTheEffectsShadowAndFollowsItsPanel)
+{
+    ShadowedWindow made(false);
+    ShadowedWindow byEffect(true);
+    ASSERT_NE(made.shadow(), nullptr);
+    EXPECT_EQ(made.panel->graphicsEffect(), nullptr);
+    expectSamePictures(made, byEffect);
+    // The shadow falls in the margin, not past the blur radius.
+    const QImage picture = made.window.grab().toImage();
+    EXPECT_GT(qAlpha(picture.pixel(made.panel->x() - 2, 80)), 4);
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+
+    // A new size (odd, so the blur's half-scaled grid falls otherwise on the edges), and a new
+    // skin size that rounds the panel further, are drawn anew.
+    for (ShadowedWindow* window : {&made, &byEffect})
+        window->window.resize(301, 221);
+    expectSamePictures(made, byEffect);
+    testsupport::useDpiAndSkin(144, "geekblue");
+    expectSamePictures(made, byEffect);
+    EXPECT_EQ(made.shadow()->geometry(), made.panel->geometry().adjusted(-10, -10, 10, 10));
+
+    // Always right under the panel, and shown with it.
+    made.panel->lower();
+    const QObjectList& order = made.window.children();
+    EXPECT_EQ(order.indexOf(made.shadow()) + 1, order.indexOf(made.panel));
+    made.panel->hide();
+    EXPECT_TRUE(made.shadow()->isHidden());
+    made.panel->show();
+    EXPECT_TRUE(made.shadow()->isVisible());
+
+    // Set again, or over an effect, it stays one shadow.
+    BorderUtils::setPanelShadow(made.panel);
+    BorderUtils::setPanelShadow(byEffect.panel);
+    for (ShadowedWindow* window : {&made, &byEffect}) {
+        EXPECT_EQ(window->window.findChildren<QWidget*>("PanelShadow").size(), 1);
+        EXPECT_EQ(window->panel->graphicsEffect(), nullptr);
+    }
+    delete made.panel;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(made.shadow(), nullptr);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,7 +82,8 @@ TEST_F(DialogTest, TheThreeFormsChooseIconCloseButtonShadowAndDragging)
             EXPECT_EQ(outerMargin(dialog.get()), form.shadow ? DpiTool::scaleDefault(8) : 0);
             EXPECT_EQ(dialog->testAttribute(Qt::WA_TranslucentBackground), form.shadow);
             EXPECT_EQ(dialog->windowType(), form.shadow ? Qt::Tool : Qt::Dialog);
-            EXPECT_EQ(child(dialog.get(), "DlgInnerWidget")->graphicsEffect() != nullptr, form.shadow);
+            EXPECT_EQ(child(dialog.get(), "PanelShadow") != nullptr, form.shadow);
+            EXPECT_EQ(child(dialog.get(), "DlgInnerWidget")->graphicsEffect(), nullptr);
             EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
 
             drag(title, QPoint(4, 4), QPoint(30, 20));

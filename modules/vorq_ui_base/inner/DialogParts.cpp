@@ -88,7 +88,7 @@ void DialogParts::build(QWidget* window, bool shadow, bool showSmallIcon, bool h
         window->setWindowFlags(window->windowFlags() | Qt::Tool);
     if (translucent) {
         window->setAttribute(Qt::WA_TranslucentBackground);
-        BorderUtils::setDefaultShandow(panel, 40, 10, false);
+        BorderUtils::setPanelShadow(panel, 40, 10);
     }
 }
 
