@@ -1,0 +1,103 @@
+// A file the message page downloads from a server that stops sending halfway: the transfer
+// ends once it went without progress for the core's idle time, shortened here through the
+// core's settings (the case starts the core, in a process of its own).
+#include "ReceptionChatPanelTest.h"
+
+#include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
+#include "common/SharedAgent.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/VORQCore.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace vorq;
+
+namespace chatdownloadidletest {
+
+const int kIdleMs = 1500;
+const int kWaitMs = 20000;
+
+class ChatDownloadIdleTest : public ReceptionChatPanelTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        agent::CoreTimings timings;
+        timings.transferIdleTimeoutMs = kIdleMs;
+        testsupport::setSharedAgentTimings(timings);
+    }
+    void SetUp() override
+    {
+        ReceptionChatPanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (VORQCore::shareInstance()->getCoreConfig().transferIdleTimeoutMs != kIdleMs)
+            GTEST_SKIP() << "the core was started before this case: run it in a process of its own";
+    }
+    void TearDown() override
+    {
+        standIn().release("idle-file");
+        ReceptionChatPanelTest::TearDown();
+    }
+    // The progress the message page was told for the message, each time it was told the
+    // message: null where it told none (no transfer under way).
+    std::vector<Json::Value> progressTold(const std::string& id) const
+    {
+        std::vector<Json::Value> told;
+        for (const Json::Value& push : m_receptionPage.pushes())
+            for (const Json::Value& message : push["body"]["messages"])
+                if (message["id"].asString() == id)
+                    told.push_back(message.isMember("b_progress") ? message["b_progress"] : Json::Value());
+        return told;
+    }
+    // Whether the page was told the transfer under way and, when `ended`, after that told
+    // the message with no transfer.
+    bool toldUnderWay(const std::string& id, bool ended) const
+    {
+        const std::vector<Json::Value> told = progressTold(id);
+        const auto underWay = std::find_if(told.begin(), told.end(), [](const Json::Value& p) { return p.isInt(); });
+        return underWay != told.end() && (!ended || told.back().isNull());
+    }
+    static void askForTheFile()
+    {
+        emit VORQCefBusiness::Instance()->SigReceptDownloadFile(QStringLiteral("idle-file"));
+    }
+};
+
+TEST_F(ChatDownloadIdleTest, ATransferThatStopsHalfwayEndsAfterTheIdleTimeAndLeavesNoFile)
+{
+    ReceptionChatPanelWidget* panel = makePanel();
+    panel->doSwitchSession(agent::consultationInfo("idlecur"), QString(), 0, QString());
+    standIn().putFile("idle.bin", std::string(256 * 1024, 'x'));
+    // Half the file, then the stand-in holds the rest until the case releases it.
+    const std::string url = standIn().httpBase() + "/file/download?name=idle.bin&hold=idle-file";
+    standIn().push(agent::customerMessage("idlecur", "idle-file", "file", "idle.pdf", 0, url));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !progressTold("idle-file").empty(); }, kWaitMs));
+    const std::size_t before = standIn().httpRequestsTo("/file/download");
+    askForTheFile();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toldUnderWay("idle-file", false); }, kWaitMs))
+        << "the page shows the transfer under way";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return standIn().httpRequestsTo("/file/download") == before + 1; },
+                                       kWaitMs));
+
+    // Nothing more comes: the transfer ends, and the page no longer shows it under way.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toldUnderWay("idle-file", true); }, kWaitMs));
+    const QString files = QDir(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()))
+                              .filePath(QStringLiteral("chat/chat_4/files"));
+    EXPECT_TRUE(QDir(files).entryList(QDir::Files).filter(QStringLiteral("idle")).isEmpty())
+        << QDir(files).entryList(QDir::Files).join('|').toStdString();
+    // Ended, not still waiting: the page's next ask is a transfer of its own.
+    EXPECT_EQ(standIn().httpRequestsTo("/file/download"), before + 1);
+    askForTheFile();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return standIn().httpRequestsTo("/file/download") == before + 2; },
+                                       kWaitMs));
+}
+
+} // namespace chatdownloadidletest
