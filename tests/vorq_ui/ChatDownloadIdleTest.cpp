@@ -9,9 +9,15 @@
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/chat/AttachmentDownloader.h"
+#include "vorq_ui/reception/chat/DownloaderDelegate.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <string>
@@ -43,8 +49,23 @@ protected:
     }
     void TearDown() override
     {
+        if (AttachmentDownloader* window = AttachmentDownloader::instance())
+            window->close();
+        AttachmentDownloader::setFolderChooser({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         standIn().release("idle-file");
         ReceptionChatPanelTest::TearDown();
+    }
+    // The consultation of the customer, open in the panel, with a file message whose
+    // download sends half the file and then holds the rest.
+    void openWithHeldFile(const std::string& pin)
+    {
+        ReceptionChatPanelWidget* panel = makePanel();
+        panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
+        standIn().putFile("idle.bin", std::string(256 * 1024, 'x'));
+        const std::string url = standIn().httpBase() + "/file/download?name=idle.bin&hold=idle-file";
+        standIn().push(agent::customerMessage(pin, "idle-file", "file", "idle.pdf", 0, url));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !progressTold("idle-file").empty(); }, kWaitMs));
     }
     // The progress the message page was told for the message, each time it was told the
     // message: null where it told none (no transfer under way).
@@ -73,13 +94,7 @@ protected:
 
 TEST_F(ChatDownloadIdleTest, ATransferThatStopsHalfwayEndsAfterTheIdleTimeAndLeavesNoFile)
 {
-    ReceptionChatPanelWidget* panel = makePanel();
-    panel->doSwitchSession(agent::consultationInfo("idlecur"), QString(), 0, QString());
-    standIn().putFile("idle.bin", std::string(256 * 1024, 'x'));
-    // Half the file, then the stand-in holds the rest until the case releases it.
-    const std::string url = standIn().httpBase() + "/file/download?name=idle.bin&hold=idle-file";
-    standIn().push(agent::customerMessage("idlecur", "idle-file", "file", "idle.pdf", 0, url));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !progressTold("idle-file").empty(); }, kWaitMs));
+    openWithHeldFile("idlecur");
     const std::size_t before = standIn().httpRequestsTo("/file/download");
     askForTheFile();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return toldUnderWay("idle-file", false); }, kWaitMs))
@@ -98,6 +113,31 @@ TEST_F(ChatDownloadIdleTest, ATransferThatStopsHalfwayEndsAfterTheIdleTimeAndLea
     askForTheFile();
     EXPECT_TRUE(testsupport::pumpUntil([&] { return standIn().httpRequestsTo("/file/download") == before + 2; },
                                        kWaitMs));
+}
+
+// The same transfer through the download manager: its row ends as failed, and nothing
+// lands in the folder the agent chose.
+TEST_F(ChatDownloadIdleTest, AManagedDownloadThatStopsHalfwayEndsFailedWithNothingInTheChosenFolder)
+{
+    openWithHeldFile("idlelist");
+    QTemporaryDir chosen;
+    ASSERT_TRUE(chosen.isValid());
+    const QString folder = chosen.path();
+    AttachmentDownloader::setFolderChooser([folder](QWidget*, const QString&) { return folder; });
+    AttachmentDownloader::downloadMessages(4, {QStringLiteral("idle-file")}, nullptr);
+    const auto state = [] {
+        AttachmentDownloader* window = AttachmentDownloader::instance();
+        for (int row = 0; window && row < window->tree()->nodeCount(); ++row) {
+            const QAttachmentDownload* one = DownloaderDelegate::recordOf(window->tree()->node(row));
+            if (one && one->msgID == QLatin1String("idle-file"))
+                return one->state;
+        }
+        return -1000;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return state() == 1; }, kWaitMs)) << "under way: " << state();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return state() == -70; }, kWaitMs)) << "failed: " << state();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden).join('|').toStdString();
 }
 
 } // namespace chatdownloadidletest
