@@ -53,19 +53,20 @@ protected:
             window->close();
         AttachmentDownloader::setFolderChooser({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        standIn().release("idle-file");
+        standIn().release(m_file);
         ReceptionChatPanelTest::TearDown();
     }
-    // The consultation of the customer, open in the panel, with a file message whose
-    // download sends half the file and then holds the rest.
+    // The consultation of the customer, open in the panel, with the file message m_file
+    // whose download sends half the file and then holds the rest.
     void openWithHeldFile(const std::string& pin)
     {
+        m_file = pin + "-file";
         ReceptionChatPanelWidget* panel = makePanel();
         panel->doSwitchSession(agent::consultationInfo(pin), QString(), 0, QString());
         standIn().putFile("idle.bin", std::string(256 * 1024, 'x'));
-        const std::string url = standIn().httpBase() + "/file/download?name=idle.bin&hold=idle-file";
-        standIn().push(agent::customerMessage(pin, "idle-file", "file", "idle.pdf", 0, url));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !progressTold("idle-file").empty(); }, kWaitMs));
+        const std::string url = standIn().httpBase() + "/file/download?name=idle.bin&hold=" + m_file;
+        standIn().push(agent::customerMessage(pin, m_file, "file", m_file + ".pdf", 0, url));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !progressTold(m_file).empty(); }, kWaitMs));
     }
     // The progress the message page was told for the message, each time it was told the
     // message: null where it told none (no transfer under way).
@@ -86,10 +87,12 @@ protected:
         const auto underWay = std::find_if(told.begin(), told.end(), [](const Json::Value& p) { return p.isInt(); });
         return underWay != told.end() && (!ended || told.back().isNull());
     }
-    static void askForTheFile()
+    void askForTheFile() const
     {
-        emit VORQCefBusiness::Instance()->SigReceptDownloadFile(QStringLiteral("idle-file"));
+        emit VORQCefBusiness::Instance()->SigReceptDownloadFile(QString::fromStdString(m_file));
     }
+
+    std::string m_file;
 };
 
 TEST_F(ChatDownloadIdleTest, ATransferThatStopsHalfwayEndsAfterTheIdleTimeAndLeavesNoFile)
@@ -97,16 +100,16 @@ TEST_F(ChatDownloadIdleTest, ATransferThatStopsHalfwayEndsAfterTheIdleTimeAndLea
     openWithHeldFile("idlecur");
     const std::size_t before = standIn().httpRequestsTo("/file/download");
     askForTheFile();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toldUnderWay("idle-file", false); }, kWaitMs))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toldUnderWay(m_file, false); }, kWaitMs))
         << "the page shows the transfer under way";
     EXPECT_TRUE(testsupport::pumpUntil([&] { return standIn().httpRequestsTo("/file/download") == before + 1; },
                                        kWaitMs));
 
     // Nothing more comes: the transfer ends, and the page no longer shows it under way.
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return toldUnderWay("idle-file", true); }, kWaitMs));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return toldUnderWay(m_file, true); }, kWaitMs));
     const QString files = QDir(QString::fromStdString(VORQCore::shareInstance()->loginUserPath()))
                               .filePath(QStringLiteral("chat/chat_4/files"));
-    EXPECT_TRUE(QDir(files).entryList(QDir::Files).filter(QStringLiteral("idle")).isEmpty())
+    EXPECT_TRUE(QDir(files).entryList(QDir::Files).filter(QString::fromStdString(m_file)).isEmpty())
         << QDir(files).entryList(QDir::Files).join('|').toStdString();
     // Ended, not still waiting: the page's next ask is a transfer of its own.
     EXPECT_EQ(standIn().httpRequestsTo("/file/download"), before + 1);
@@ -124,12 +127,13 @@ TEST_F(ChatDownloadIdleTest, AManagedDownloadThatStopsHalfwayEndsFailedWithNothi
     ASSERT_TRUE(chosen.isValid());
     const QString folder = chosen.path();
     AttachmentDownloader::setFolderChooser([folder](QWidget*, const QString&) { return folder; });
-    AttachmentDownloader::downloadMessages(4, {QStringLiteral("idle-file")}, nullptr);
-    const auto state = [] {
+    const QString file = QString::fromStdString(m_file);
+    AttachmentDownloader::downloadMessages(4, {file}, nullptr);
+    const auto state = [file] {
         AttachmentDownloader* window = AttachmentDownloader::instance();
         for (int row = 0; window && row < window->tree()->nodeCount(); ++row) {
             const QAttachmentDownload* one = DownloaderDelegate::recordOf(window->tree()->node(row));
-            if (one && one->msgID == QLatin1String("idle-file"))
+            if (one && one->msgID == file)
                 return one->state;
         }
         return -1000;
