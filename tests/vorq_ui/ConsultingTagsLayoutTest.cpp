@@ -76,8 +76,9 @@ protected:
 
 TEST_F(ConsultingTagsTest, AVendorIdThatComesOnTheSecondReadLoadsTheTags)
 {
+    const int before = tagRequestsFor(kVendor);
     openPage(1);
-    ASSERT_TRUE(testsupport::pumpUntil([] { return tagRequestsFor(kVendor) == 1; }, 15000));
+    ASSERT_TRUE(testsupport::pumpUntil([before] { return tagRequestsFor(kVendor) == before + 1; }, 15000));
     EXPECT_EQ(*reads, 2);
     ASSERT_TRUE(testsupport::pumpUntil(
         [] {
@@ -90,13 +91,14 @@ TEST_F(ConsultingTagsTest, AVendorIdThatComesOnTheSecondReadLoadsTheTags)
 
 TEST_F(ConsultingTagsTest, FiveEmptyRetriesAndThePageStopsAsking)
 {
+    const int before = tagRequestsFor(kVendor);
     openPage(1000);
     // The first read and five retries.
     ASSERT_TRUE(testsupport::pumpUntil([this] { return *reads == 6; }, 20000)) << *reads;
     // Longer than two retry periods: no seventh read.
     testsupport::pumpFor(1500);
     EXPECT_EQ(*reads, 6);
-    EXPECT_EQ(tagRequestsFor(kVendor), 0);
+    EXPECT_EQ(tagRequestsFor(kVendor), before);
 }
 
 class ConsultingLayoutTest : public ConsultingPageTest
