@@ -173,6 +173,7 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     keep(settings, "DownloadCfg/ChatFileMaxKiB", config.chatFileMaxKiB);
     keep(settings, "ParvuCfg/RequestTimeoutMs", config.parvuRequestTimeoutMs);
     keep(settings, "NetworkCfg/HttpTimeoutMs", config.httpTimeoutMs);
+    keep(settings, "NetworkCfg/TransferIdleTimeoutMs", config.transferIdleTimeoutMs);
     keep(settings, "StoreCfg/BusyTimeoutMs", config.storeBusyTimeoutMs);
     keep(settings, "StoreCfg/RetryMs", config.storeRetryMs);
 

@@ -104,6 +104,9 @@ public:
     // How long a gateway or other HTTP request may take as a whole; 0 keeps the
     // network layer's 30 s.
     int httpTimeoutMs = 0;
+    // How long a download or upload may go without progress before it fails; 0 keeps
+    // the network layer's 60 s.
+    int transferIdleTimeoutMs = 0;
     // How long the stores wait on a file another process holds busy before a read or
     // write fails; 0 keeps the database layer's 5 s.
     int storeBusyTimeoutMs = 0;

@@ -13,6 +13,21 @@
 
 namespace testsupport {
 
+namespace {
+
+agent::CoreTimings& sharedTimings()
+{
+    static agent::CoreTimings timings;
+    return timings;
+}
+
+} // namespace
+
+void setSharedAgentTimings(const agent::CoreTimings& timings)
+{
+    sharedTimings() = timings;
+}
+
 std::string startSharedAgent(const devserver::DevServer& server, const std::string& root, const std::string& logLevel,
                              std::unique_ptr<agent::Agent>& agent, const devserver::DevServer* secure)
 {
@@ -33,7 +48,7 @@ std::string startSharedAgent(const devserver::DevServer& server, const std::stri
             || file.write(pem.data(), static_cast<qint64>(pem.size())) != static_cast<qint64>(pem.size()))
             return "no certificate file";
     }
-    if (!agent::writeTesterFile(app, ports, logLevel, agent::CoreTimings()))
+    if (!agent::writeTesterFile(app, ports, logLevel, sharedTimings()))
         return "no override file";
     agent.reset(new agent::Agent(app, data));
     return agent->start(true) ? std::string() : "the core did not start";

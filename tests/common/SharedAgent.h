@@ -5,6 +5,7 @@
 
 namespace agent {
 class Agent;
+struct CoreTimings;
 }
 namespace devserver {
 class DevServer;
@@ -17,6 +18,9 @@ namespace testsupport {
 // secure stand-in, when given, answers the services whose forms carry the aid.
 std::string startSharedAgent(const devserver::DevServer& server, const std::string& root, const std::string& logLevel,
                              std::unique_ptr<agent::Agent>& agent, const devserver::DevServer* secure = nullptr);
+// The timings the process's shared core starts with; called before the first start (a
+// case in a process of its own), the core's test defaults otherwise.
+void setSharedAgentTimings(const agent::CoreTimings& timings);
 // Logs the started agent in as Agent01 and waits until its settings are read.
 std::string loginSharedAgent(agent::Agent& agent);
 // The same as another agent: the stand-in knows every account name.

@@ -1,10 +1,10 @@
 // The title area's dialogs where their store or their host fails them: the stores made
 // to refuse a write from a second connection (a trigger, which holds as root too), the
 // host workbench played through its two pipes.
+#include "RefusedWrites.h"
 #include "SettingsPanelFixture.h"
 #include "VersionOffer.h"
 
-#include "common/SqlRows.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_core/LoginService.h"
@@ -21,7 +21,6 @@
 #include "vorq_ui_base/BubbleNumWidget.h"
 
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,35 +31,8 @@
 
 namespace titleareagapstest {
 
-// The one store file of that name under the workbench's data folder; empty when none.
-std::string storeFile(const QString& name)
-{
-    QDirIterator files(testsupport::startUiWorkbench().root.path(), {name}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    return files.hasNext() ? files.next().toStdString() : std::string();
-}
-
-// While alive, the store refuses every insert and update of the table.
-class RefusedWrites
-{
-public:
-    RefusedWrites(std::string path, const std::string& table)
-        : m_path(std::move(path))
-    {
-        testsupport::sqlExecOnFile(m_path, "CREATE TRIGGER refuse_insert BEFORE INSERT ON \"" + table +
-                                               "\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-        testsupport::sqlExecOnFile(m_path, "CREATE TRIGGER refuse_update BEFORE UPDATE ON \"" + table +
-                                               "\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    }
-    ~RefusedWrites()
-    {
-        testsupport::sqlExecOnFile(m_path, "DROP TRIGGER IF EXISTS refuse_insert;");
-        testsupport::sqlExecOnFile(m_path, "DROP TRIGGER IF EXISTS refuse_update;");
-    }
-
-private:
-    std::string m_path;
-};
+using uitest::RefusedWrites;
+using uitest::storeFile;
 
 class TitleAreaGapsTest : public WorkbenchTest
 {

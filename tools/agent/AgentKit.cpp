@@ -156,6 +156,7 @@ bool writeTesterFile(const std::string& applicationFolder, const StandInPorts& p
         << "ReloginLongMs=" << timings.reloginLongMs << "\n"
         << "[NetworkCfg]\n"
         << "HttpTimeoutMs=" << timings.httpTimeoutMs << "\n"
+        << "TransferIdleTimeoutMs=" << timings.transferIdleTimeoutMs << "\n"
         << "[StoreCfg]\n"
         << "BusyTimeoutMs=" << timings.storeBusyTimeoutMs << "\n"
         << "RetryMs=" << timings.storeRetryMs << "\n"

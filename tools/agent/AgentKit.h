@@ -49,6 +49,8 @@ struct CoreTimings
     // file; 0 keeps the core's own.
     int httpTimeoutMs = 0;
     int storeBusyTimeoutMs = 0;
+    // How long a download or upload may go without progress; 0 keeps the core's own.
+    int transferIdleTimeoutMs = 0;
     // The pause before the writes that wait for a store another process holds are
     // tried again; 0 keeps the core's own.
     int storeRetryMs = 0;

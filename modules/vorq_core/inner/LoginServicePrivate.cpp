@@ -53,6 +53,7 @@ login::LoginConfig loginConfig(const CoreConfig& core)
     config.defaultPasswordKey = core.defaultPasswordKey;
     config.gatewaySecret = core.gatewaySecret;
     config.httpTimeoutMs = core.httpTimeoutMs;
+    config.transferIdleTimeoutMs = core.transferIdleTimeoutMs;
     if (!core.upgradeUrl.empty())
         config.upgradeUrl = core.upgradeUrl;
     login::LoginTimings& t = config.timings;

@@ -64,6 +64,8 @@ struct LoginConfig
     std::string gatewaySecret;
     // The whole-request time-out of HTTP calls; 0 keeps the network layer's own.
     int httpTimeoutMs = 0;
+    // How long a transfer may go without progress; 0 keeps the network layer's own.
+    int transferIdleTimeoutMs = 0;
     // Receiver of the packets sent before authentication: "@" and the messaging domain.
     std::string imDomain = "@im.zorvan.com";
     // The upgrade service ("scheme://host[:port]").

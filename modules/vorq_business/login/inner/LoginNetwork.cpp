@@ -76,6 +76,8 @@ void LoginNetwork::configClient()
         network.gatewaySecret = m_config.gatewaySecret;
     if (m_config.httpTimeoutMs > 0)
         network.httpTimeoutMs = m_config.httpTimeoutMs;
+    if (m_config.transferIdleTimeoutMs > 0)
+        network.transferIdleTimeoutMs = m_config.transferIdleTimeoutMs;
     m_client->configNetwork(network);
 }
 

@@ -77,6 +77,11 @@ ConsultingWidget::~ConsultingWidget()
         waiter->removeBizTagListObserver();
 }
 
+void ConsultingWidget::setVendorIdReader(VendorIdReader reader)
+{
+    m_vendorIdReader = std::move(reader);
+}
+
 void ConsultingWidget::init()
 {
     LOG_INFO("vorq::ConsultingWidget::init enter");
@@ -631,7 +636,7 @@ void ConsultingWidget::loadBizTags()
     auto waiter = SessionBaseDelegate::waiterService();
     if (!core || !waiter)
         return;
-    const QString vender = QString::fromStdString(core->getVenderId());
+    const QString vender = QString::fromStdString(m_vendorIdReader ? m_vendorIdReader() : core->getVenderId());
     if (vender == loadedTagVender() && !vender.isEmpty())
         return;
     if (vender.isEmpty()) {

@@ -8,7 +8,9 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QButtonGroup;
@@ -43,6 +45,10 @@ public:
     explicit ConsultingWidget(QWidget* parent = nullptr);
     ~ConsultingWidget() override;
 
+    // Reads the merchant's vendor id for the business tags; the core's by default. Set
+    // before init.
+    using VendorIdReader = std::function<std::string()>;
+    void setVendorIdReader(VendorIdReader reader);
     void init();
     ConsultingExpandStates expandStates() const { return m_expandStates; }
     void expandStates(const ConsultingExpandStates& states);
@@ -103,6 +109,7 @@ private:
     ToolButton* makeToolButton(const char* objectName);
 
     std::shared_ptr<WeakFlag> m_alive;
+    VendorIdReader m_vendorIdReader;
     bool m_pendingExpand = false;
     ConsultingExpandStates m_expandStates;
     ToolButton* m_sortButton = nullptr;
