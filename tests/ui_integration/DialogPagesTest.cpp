@@ -1,0 +1,480 @@
+// The red-packet and material-space dialogs with their pages from the workbench's own
+// packages in the engine, over a consultation the reception page shows: what the agent
+// does in the dialog's page reaches the chat on the stand-in, and what the chat answers
+// is stored and shown in the reception page under the dialog.
+#include "UiHarness.h"
+
+#include "agent/AgentChat.h"
+#include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
+#include "vorq_cef_business/reception/ReceptionChat.h"
+#include "vorq_core/ChatService.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/webPage/MaterialSpaceDialog.h"
+#include "vorq_ui/webPage/RedPacketDialog.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace uiharness;
+
+namespace dialogpagestest {
+
+const char kReceptionView[] = "reception_frame_webview";
+const int kPageMs = 60000;
+const int kAnswerMs = 20000;
+
+// Keeps every red-packet push a page of the dialog is given, in window.__pushes, from
+// the page's current document on and, inserted as a page script, for the documents of
+// later loads (the page sets window.callRedPacket itself).
+const char kPushRecorder[] = R"((() => {
+    let real = typeof window.callRedPacket === 'function' ? window.callRedPacket : null;
+    window.__pushes = [];
+    Object.defineProperty(window, 'callRedPacket', {configurable: true,
+        get() { return real && ((m) => { window.__pushes.push(typeof m === 'string' ? JSON.parse(m) : m); return real(m); }); },
+        set(f) { real = f; }});
+})(); true;)";
+
+class DialogOverChatTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!startWorkbench().empty())
+            return;
+        s_window = showPageWindow(kReceptionView, 520, 600, &s_web);
+        s_loaded = loadPackagedPage(s_web, kReceptionView, "receptionHtml",
+                                    vorq::UiUtils::getReceptionHtmlDir().toStdString(), QStringLiteral("index.html"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_window;
+        s_window = nullptr;
+        s_web = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(startWorkbench(), "");
+        ASSERT_TRUE(s_loaded) << "the reception page did not load";
+        chat = std::make_unique<vorq::ReceptionChat>();
+    }
+    void TearDown() override
+    {
+        vorq::RedPacketDialog::closeDialog();
+        vorq::MaterialSpaceDialog::closeDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        chat.reset();
+    }
+
+    // A new customer's consultation, open in the reception page; the customer's pin.
+    std::string openConsultation(const std::string& name)
+    {
+        static int made = 0;
+        const std::string pin = "dlg" + std::to_string(++made) + "-" + name;
+        vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
+        response->ReceptChangeSession(pin, "im.customer", std::string());
+        response->ReceptFrameUpdateWaiter("agent01", "vi.ridiru", "Agent One", "", "v1", 0, "");
+        response->ReceptFrameUpdateUser("customer", pin, "im.customer", "Alice Chen", pin, "", "Alice Chen");
+        EXPECT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
+        return pin;
+    }
+    // The customer sends a red packet; the message's id once the reception page shows it.
+    std::string customerSendsRedPacket(const std::string& pin, const std::string& title)
+    {
+        Json::Value packet = agent::customerMessage(pin, pin + "-packet", "text", "", 0);
+        Json::Value& body = packet["body"];
+        body.removeMember("content");
+        body["type"] = "template2";
+        body["template"]["nativeId"] = "red_packet";
+        body["data"][0]["redpacket"]["title"] = title;
+        body["data"][0]["redpacket"]["id"] = "rp-of-" + pin;
+        body["data"][0]["state"] = 0;
+        standIn().push(packet);
+        const ListRow row = awaitListRow(page(), pin + "-packet", [](const ListRow&) { return true; });
+        EXPECT_EQ(row.text, title + "Tap to open");
+        return pin + "-packet";
+    }
+    // The state the chat store holds for the red-packet message (the store keeps an int,
+    // its information hands it on unsigned). Asked on the chat's queue, so that anything
+    // the dialog asked of the chat before has been answered.
+    int storedState(const std::string& msgId)
+    {
+        auto text = std::make_shared<std::string>();
+        auto answered = std::make_shared<bool>(false);
+        VORQCore::shareInstance()->chatService()->getRedPacketInfo(
+            chat->chatId(), msgId, [text, answered](const std::string& info) {
+                *text = info;
+                *answered = true;
+            });
+        EXPECT_TRUE(testsupport::pumpUntil([answered] { return *answered; }, kAnswerMs));
+        Json::Value info;
+        if (!JSONUtils::parseJSON(*text, info) || !info.isObject() || !info.isMember("state"))
+            return -100;
+        return static_cast<int>(info["state"].asLargestUInt());
+    }
+    std::string receptionRowText(const std::string& msgId, const std::string& expected)
+    {
+        return awaitListRow(page(), msgId, [&](const ListRow& r) { return r.text == expected; }).text;
+    }
+
+    vorq::RedPacketDialog* openRedPacket(bool sendMode, const QString& msgId, const std::string& pin)
+    {
+        return vorq::RedPacketDialog::showDialog(s_window, sendMode, msgId, QString::fromStdString(pin),
+                                                 QStringLiteral("im.customer"), QString(),
+                                                 QStringLiteral("Alice Chen"), chat->chatId());
+    }
+    // The text of the element in the dialog's page, once it reads as expected (or the
+    // time is up).
+    static QString awaitText(vorq::ICefWebWidget* web, const char* selector, const QString& expected,
+                             int timeoutMs = kPageMs)
+    {
+        QString shown;
+        testsupport::pumpUntil(
+            [&] {
+                QWebEnginePage* engine = pageOf(web);
+                shown = engine ? evaluate(engine, QStringLiteral("(document.querySelector('%1') || {}).textContent")
+                                                      .arg(QLatin1String(selector)))
+                                     .toString()
+                               : QString();
+                return shown == expected;
+            },
+            timeoutMs);
+        return shown;
+    }
+    static bool shownInPage(vorq::ICefWebWidget* web, const char* selector)
+    {
+        return evaluate(pageOf(web), QStringLiteral("(() => { const n = document.querySelector('%1');"
+                                                    " return !!n && !n.hidden; })()")
+                                         .arg(QLatin1String(selector)))
+            .toBool();
+    }
+    // The data of the pushes of the method the recorder kept.
+    static std::vector<Json::Value> pushes(vorq::ICefWebWidget* web, const char* method)
+    {
+        const QString text = evaluate(pageOf(web), QStringLiteral("JSON.stringify((window.__pushes || [])"
+                                                                  ".filter(p => p.method === '%1').map(p => p.data))")
+                                                       .arg(QLatin1String(method)))
+                                 .toString();
+        Json::Value list;
+        std::vector<Json::Value> found;
+        if (JSONUtils::parseJSON(text.toStdString(), list) && list.isArray())
+            for (const Json::Value& data : list)
+                found.push_back(data);
+        return found;
+    }
+    static bool awaitPushes(vorq::ICefWebWidget* web, const char* method, std::size_t n)
+    {
+        return testsupport::pumpUntil([&] { return pushes(web, method).size() >= n; }, kAnswerMs);
+    }
+
+    static QWebEnginePage* page() { return pageOf(s_web); }
+
+    static vorq::BaseWidget* s_window;
+    static vorq::ICefWebWidget* s_web;
+    static bool s_loaded;
+    std::unique_ptr<vorq::ReceptionChat> chat;
+};
+
+vorq::BaseWidget* DialogOverChatTest::s_window = nullptr;
+vorq::ICefWebWidget* DialogOverChatTest::s_web = nullptr;
+bool DialogOverChatTest::s_loaded = false;
+
+// The gateway bodies of the function's calls the stand-in answered, in order.
+std::vector<Json::Value> gatewayBodies(const std::string& functionId)
+{
+    std::vector<Json::Value> found;
+    for (const devserver::HttpExchange& request : standIn().httpRequests()) {
+        auto function = request.form.find("functionId");
+        auto body = request.form.find("body");
+        Json::Value parsed;
+        if (function != request.form.end() && function->second == functionId && body != request.form.end()
+            && JSONUtils::parseJSON(body->second, parsed))
+            found.push_back(parsed);
+    }
+    return found;
+}
+
+// The red-packet messages of the agent to the customer the stand-in received.
+std::vector<Json::Value> redPacketsSentTo(const std::string& pin)
+{
+    std::vector<Json::Value> found;
+    for (const Json::Value& packet : receivedOf("chat_message")) {
+        const Json::Value& body = packet["body"];
+        if (packet["to"]["pin"].asString() == pin && body["template"]["nativeId"].asString() == "red_packet")
+            found.push_back(body["data"][0]["redpacket"]);
+    }
+    return found;
+}
+
+// The addresses of the pictures of the agent to the customer the stand-in received.
+std::vector<std::string> picturesSentTo(const std::string& pin)
+{
+    std::vector<std::string> found;
+    for (const Json::Value& packet : receivedOf("chat_message"))
+        if (packet["to"]["pin"].asString() == pin && packet["body"]["type"].asString() == "image")
+            found.push_back(packet["body"]["url"].asString());
+    return found;
+}
+
+class RedPacketPageTest : public DialogOverChatTest
+{
+};
+
+TEST_F(RedPacketPageTest, TheSendPageSendsThePacketIntoTheChatAndTheDialogCloses)
+{
+    const std::string pin = openConsultation("send");
+    QPointer<vorq::RedPacketDialog> dialog = openRedPacket(true, QString(), pin);
+    ASSERT_TRUE(dialog && dialog->webWidget());
+    vorq::ICefWebWidget* web = dialog->webWidget();
+    // The page of the shipped package, told whom the packet is for.
+    ASSERT_EQ(awaitText(web, "#to", QStringLiteral("To Alice Chen")), QStringLiteral("To Alice Chen"));
+    EXPECT_TRUE(pageOf(web)->url().isLocalFile());
+    EXPECT_TRUE(pageOf(web)->url().path().endsWith(QLatin1String("/redPacketHtml/send.html")));
+
+    const std::size_t before = gatewayBodies("sendB2CRedPacket").size();
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#amount")));
+    QTest::keyClicks(inputOf(web), QStringLiteral("0"));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#send")));
+    EXPECT_EQ(awaitText(web, "#error", QStringLiteral("Enter an amount from 0.01 to 200 yuan")),
+              QStringLiteral("Enter an amount from 0.01 to 200 yuan"));
+
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#amount")));
+    QTest::keyClick(inputOf(web), Qt::Key_Backspace);
+    QTest::keyClicks(inputOf(web), QStringLiteral("12.5"));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#send")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !redPacketsSentTo(pin).empty(); }, kAnswerMs))
+        << "no red packet reached the customer";
+    const std::vector<Json::Value> calls = gatewayBodies("sendB2CRedPacket");
+    ASSERT_EQ(calls.size(), before + 1) << "the refused amount went out too";
+    EXPECT_EQ(calls.back()["amount"].asString(), "12.50");
+    EXPECT_EQ(calls.back()["wishing"].asString(), "Best wishes");
+    EXPECT_EQ(calls.back()["customerPin"].asString(), pin);
+    EXPECT_EQ(calls.back()["pin"].asString(), "agent01") << "the agent's own pin, not the page's";
+
+    const Json::Value sent = redPacketsSentTo(pin).front();
+    EXPECT_EQ(sent["title"].asString(), "Best wishes");
+    EXPECT_EQ(sent["id"].asString().rfind("rp-", 0), 0u) << sent["id"].asString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, kAnswerMs))
+        << "the dialog stayed open after the packet went out";
+    EXPECT_EQ(vorq::RedPacketDialog::current(), nullptr);
+    EXPECT_FALSE(awaitOwnRow(page(), "Best wishesTap to open").empty()) << "the reception page shows no packet";
+}
+
+TEST_F(RedPacketPageTest, SendModeAsksNoInformationAndViewModeOncePerLoad)
+{
+    const std::string pin = openConsultation("asks");
+    const QString msgId = QString::fromStdString(customerSendsRedPacket(pin, "For your patience"));
+    struct Case
+    {
+        bool sendMode;
+        const char* shown;
+        const char* text;
+        std::size_t infos;
+    };
+    for (const Case& c : {Case{true, "#to", "To Alice Chen", 0}, Case{false, "#sender", "Alice Chen's red packet", 1}}) {
+        SCOPED_TRACE(c.sendMode ? "send mode" : "view mode");
+        // Given the chat's packet in both modes: the send page is told nothing of it.
+        QPointer<vorq::RedPacketDialog> dialog = openRedPacket(c.sendMode, msgId, pin);
+        ASSERT_TRUE(dialog && dialog->webWidget());
+        vorq::ICefWebWidget* web = dialog->webWidget();
+        ASSERT_EQ(awaitText(web, c.shown, QLatin1String(c.text)), QLatin1String(c.text));
+        // Counted from the next load on, which the page makes as the agent's reload does.
+        QWebEngineScript recorder;
+        recorder.setName(QStringLiteral("push-recorder"));
+        recorder.setSourceCode(QLatin1String(kPushRecorder));
+        recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        recorder.setWorldId(QWebEngineScript::MainWorld);
+        recorder.setRunsOnSubFrames(false);
+        pageOf(web)->scripts().insert(recorder);
+        for (int load = 1; load <= 2; ++load) {
+            SCOPED_TRACE(load);
+            evaluate(pageOf(web), QStringLiteral("window.__pushes = []; true;"));
+            web->Reload();
+            ASSERT_TRUE(awaitPushes(web, "setCustomerInfo", 1)) << "the reload was not told the customer";
+            // Anything the dialog asked of the chat at the load's end has been answered.
+            storedState(msgId.toStdString());
+            EXPECT_EQ(pushes(web, "setCustomerInfo").size(), 1u);
+            const std::vector<Json::Value> infos = pushes(web, "setRedPacketInfo");
+            ASSERT_EQ(infos.size(), c.infos);
+            if (!infos.empty()) {
+                EXPECT_EQ(infos[0]["redPacketMsgSessionId"].asString(), msgId.toStdString());
+                EXPECT_EQ(infos[0]["direction"].asString(), "receive");
+                EXPECT_EQ(infos[0]["receiverPin"].asString(), "agent01");
+            }
+        }
+        vorq::RedPacketDialog::closeDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(dialog.isNull());
+    }
+}
+
+TEST_F(RedPacketPageTest, WhatTheChatAnswersIsStoredAndShownUnderTheDialog)
+{
+    const std::string pin = openConsultation("states");
+    const std::string msgId = customerSendsRedPacket(pin, "Thanks for waiting");
+    QPointer<vorq::RedPacketDialog> dialog = openRedPacket(false, QString::fromStdString(msgId), pin);
+    ASSERT_TRUE(dialog && dialog->webWidget());
+    vorq::ICefWebWidget* web = dialog->webWidget();
+    ASSERT_EQ(awaitText(web, "#sender", QStringLiteral("Alice Chen's red packet")),
+              QStringLiteral("Alice Chen's red packet"));
+    EXPECT_EQ(awaitText(web, "#wishes", QStringLiteral("Thanks for waiting")), QStringLiteral("Thanks for waiting"));
+    EXPECT_EQ(awaitText(web, "#state", QStringLiteral("Waiting to be opened")), QStringLiteral("Waiting to be opened"));
+    ASSERT_TRUE(shownInPage(web, "#grab")) << "a packet the customer sent is opened by the agent";
+    EXPECT_EQ(storedState(msgId), 0);
+    evaluate(pageOf(web), QLatin1String(kPushRecorder));
+
+    // The agent opens it: the stand-in's grab answer stores it as taken.
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#grab")));
+    ASSERT_TRUE(awaitPushes(web, "grabRedPacketResult", 1)) << "the grab was not answered";
+    EXPECT_EQ(awaitText(web, "#state", QStringLiteral("You took the red packet")),
+              QStringLiteral("You took the red packet"));
+    EXPECT_EQ(storedState(msgId), vorq::RedPacketDialog::kFinished);
+    EXPECT_EQ(receptionRowText(msgId, "Thanks for waitingOpened"), "Thanks for waitingOpened");
+
+    // Further answers of the chat, in turn: the state each leaves stored.
+    struct Case
+    {
+        const char* what;
+        const char* type;
+        int resultCode;
+        bool expired;
+        int sent, grabbed;
+        int stored;
+    };
+    const Case cases[] = {
+        {"a query of zero counts, not expired", "redPack_query", 0, false, 0, 0, vorq::RedPacketDialog::kOpen},
+        {"a grab taken before", "redPack_grab", 2, false, 0, 0, vorq::RedPacketDialog::kFinished},
+        {"a grab too late", "redPack_grab", 3, false, 0, 0, vorq::RedPacketDialog::kExpired},
+        {"a grab of code 4 stores nothing", "redPack_grab", 4, false, 0, 0, vorq::RedPacketDialog::kExpired},
+        {"a grab that failed stores nothing", "redPack_grab", 1, false, 0, 0, vorq::RedPacketDialog::kExpired},
+        {"a query of equal counts", "redPack_query", 0, false, 2, 2, vorq::RedPacketDialog::kFinished},
+        {"a query of an expired packet", "redPack_query", 0, true, 1, 0, vorq::RedPacketDialog::kExpired},
+        {"a failed query stores nothing", "redPack_query", 5, false, 1, 1, vorq::RedPacketDialog::kExpired},
+    };
+    std::size_t grabs = 1, queries = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool grab = std::string(c.type) == "redPack_grab";
+        Json::Value push(Json::objectValue);
+        push["type"] = "event_message";
+        push["id"] = std::string("rp-answer-") + c.what;
+        push["body"]["type"] = c.type;
+        push["body"]["resultCode"] = c.resultCode;
+        push["body"]["resultData"]["expired"] = c.expired;
+        push["body"]["resultData"]["sendRedPackCount"] = c.sent;
+        push["body"]["resultData"]["grabRedPackCount"] = c.grabbed;
+        standIn().push(push);
+        const char* method = grab ? "grabRedPacketResult" : "setRedPacketInfoDetail";
+        ASSERT_TRUE(awaitPushes(web, method, grab ? ++grabs : ++queries)) << "not passed to the page";
+        EXPECT_EQ(pushes(web, method).back()["redPacketMsgSessionId"].asString(), msgId);
+        EXPECT_EQ(storedState(msgId), c.stored);
+    }
+    // The reception page has the last stored state.
+    EXPECT_EQ(receptionRowText(msgId, "Thanks for waitingTap to open"), "Thanks for waitingTap to open");
+    EXPECT_EQ(awaitText(web, "#detail", QStringLiteral("1 sent, 0 taken, expired")),
+              QStringLiteral("1 sent, 0 taken, expired"))
+        << "the failed query changes nothing the page shows";
+    EXPECT_EQ(awaitText(web, "#error", QStringLiteral("The details of the red packet could not be read")),
+              QStringLiteral("The details of the red packet could not be read"));
+}
+
+// --- Material space ----------------------------------------------------------------------------
+
+class MaterialSpacePageTest : public DialogOverChatTest
+{
+protected:
+    // A request of the material space as the page sends it under the dialog's view.
+    static void pageSends(vorq::ICefWebWidget* web, const char* page, const char* type, const Json::Value& body)
+    {
+        Json::Value holder(Json::arrayValue);
+        holder.append(JSONUtils::stringFromJSON(body));
+        evaluate(pageOf(web), QStringLiteral("Workbench.Bridge.page = '%1'; Workbench.Bridge.send('%2', "
+                                             "JSON.parse(%3[0])); true;")
+                                  .arg(QLatin1String(page), QLatin1String(type),
+                                       QString::fromStdString(JSONUtils::stringFromJSON(holder))));
+    }
+    static Json::Value picture(const std::string& url)
+    {
+        Json::Value body(Json::objectValue);
+        body["type"] = "image";
+        body["items"][0]["imgUrl"] = url;
+        body["items"][0]["width"] = 64;
+        body["items"][0]["height"] = 48;
+        return body;
+    }
+};
+
+TEST_F(MaterialSpacePageTest, ThePageQueriesItsSpaceAndSendsIntoTheChatItWasLastGiven)
+{
+    const std::string first = openConsultation("material-a");
+    QPointer<vorq::MaterialSpaceDialog> dialog =
+        vorq::MaterialSpaceDialog::showDialog(s_window, chat->chatId(), QStringLiteral("image"));
+    ASSERT_TRUE(dialog && dialog->webWidget());
+    vorq::ICefWebWidget* web = dialog->webWidget();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            QWebEnginePage* engine = pageOf(web);
+            return engine && evaluate(engine, QStringLiteral("!!(window.Workbench && Workbench.Bridge)")).toBool();
+        },
+        kPageMs))
+        << "the reception package's page did not load in the dialog";
+    const QUrl address = pageOf(web)->url();
+    EXPECT_TRUE(address.isLocalFile());
+    EXPECT_EQ(address.query(), QStringLiteral("function=materialSpace&category=image"));
+    evaluate(pageOf(web), QStringLiteral(R"(window.__answers = []; (() => { const real = window.onMasterMessage;
+        window.onMasterMessage = (e) => { const m = typeof e === 'string' ? JSON.parse(e) : e;
+            if (m.type === 'material_space_responce') window.__answers.push(m.body); real(e); }; })(); true)"));
+
+    Json::Value query(Json::objectValue);
+    query["category"] = "image";
+    query["type"] = "image";
+    query["msgID"] = "q1";
+    query["data"]["version"] = "1";
+    pageSends(web, "material_space_browser", "material_space_query", query);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return evaluate(pageOf(web), QStringLiteral("JSON.stringify(window.__answers)"))
+                .toString()
+                .contains(QLatin1String("https://img.standin/1.jpg"));
+        },
+        kAnswerMs))
+        << "the page was not given the material space";
+
+    // A picture chosen in the page goes to the customer of the dialog's chat; the
+    // reception page under the dialog cannot send one.
+    pageSends(s_web, kReceptionView, "material_space_send", picture("https://img.standin/refused.jpg"));
+    pageSends(web, "material_space_browser", "material_space_send", picture("https://img.standin/1.jpg"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !picturesSentTo(first).empty(); }, kAnswerMs));
+
+    // The agent moves to another consultation: the dialog follows.
+    const std::string second = openConsultation("material-b");
+    vorq::MaterialSpaceDialog::updateChatId(chat->chatId());
+    pageSends(web, "material_space_browser", "material_space_send", picture("https://img.standin/2.jpg"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !picturesSentTo(second).empty(); }, kAnswerMs));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(picturesSentTo(first), std::vector<std::string>{"https://img.standin/1.jpg"});
+    EXPECT_EQ(picturesSentTo(second), std::vector<std::string>{"https://img.standin/2.jpg"});
+
+    pageSends(web, "material_space_browser", "material_space_close", Json::Value(Json::objectValue));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return vorq::MaterialSpaceDialog::current() == nullptr; }, kAnswerMs));
+}
+
+} // namespace dialogpagestest

@@ -1,0 +1,187 @@
+// The input box's history button and chat font with the real plug-in browser: the history
+// page of the reception package opens in its tab, once, and hears the font the agent set.
+#include "UiHarness.h"
+
+#include "agent/AgentChat.h"
+#include "common/TestSupport.h"
+#include "vorq_base/JSONUtils.h"
+#include "vorq_browser/IBrowserWidget.h"
+#include "vorq_browser/ICefWebWidget.h"
+#include "vorq_browser/VORQBrowser.h"
+#include "vorq_cef_business/reception/ReceptionChat.h"
+#include "vorq_core/SessionTypes.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
+#include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/UiUtils.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace uiharness;
+
+namespace historytest {
+
+const char kReceptionView[] = "reception_frame_webview";
+const char kHistoryView[] = "history_frame_webview";
+const int kPageMs = 60000;
+
+class EditBoxHistoryTest : public ::testing::Test
+{
+protected:
+    // The reception page is there before the box, as in the reception screen.
+    static void SetUpTestSuite()
+    {
+        if (!startWorkbench().empty())
+            return;
+        s_reception = showPageWindow(kReceptionView, 420, 300, &s_receptionWeb);
+        s_loaded = loadPackagedPage(s_receptionWeb, kReceptionView, "receptionHtml",
+                                    vorq::UiUtils::getReceptionHtmlDir().toStdString(), QStringLiteral("index.html"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_reception;
+        s_reception = nullptr;
+        s_receptionWeb = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(startWorkbench(), "");
+        ASSERT_TRUE(s_loaded) << "the reception page did not load";
+        window = std::make_unique<Window>();
+        chat = std::make_unique<vorq::ReceptionChat>();
+        static int made = 0;
+        const QSessionInfo session = agent::consultationInfo("hist" + std::to_string(++made));
+        ASSERT_FALSE(chat->open(session).empty());
+        box = std::make_unique<vorq::ReceptionEditBoxWidget>(vorq::EditBoxViewDelegate());
+        box->resize(640, 220);
+        box->show();
+        box->switchSession(chat->chatId(), session);
+    }
+    void TearDown() override
+    {
+        box.reset();
+        chat.reset();
+        window.reset();
+    }
+
+    void clickHistory()
+    {
+        auto* button = box->findChild<QPushButton*>(QStringLiteral("HistoryMsg"));
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    int tabCount() { return window->pluginBrowser()->GetTabCount().GetInt(); }
+    static vorq::ICefWebWidget* historyWeb()
+    {
+        return vorq::VORQBrowser::Instance()->GetCefViewFromMap(QLatin1String(kHistoryView));
+    }
+    // Whether the history tab shows the package's history page with its bridge.
+    static bool historyLoaded()
+    {
+        QWebEnginePage* page = pageOf(historyWeb());
+        return page && page->url().isLocalFile() && page->url().path().endsWith(QLatin1String("/history.html"))
+               && evaluate(page, QStringLiteral("!!(window.Workbench && document.getElementById('keyword'))"))
+                      .toBool();
+    }
+    // The font bodies of the "update_user" pushes the history page has had since this.
+    static void recordFonts()
+    {
+        evaluate(pageOf(historyWeb()), QStringLiteral(R"(window.__fonts = []; (() => { const real = window.onMasterMessage;
+            window.onMasterMessage = (e) => { const m = typeof e === 'string' ? JSON.parse(e) : e;
+                if (m.type === 'update_user' && m.body && m.body.font) window.__fonts.push(m.body.font); real(e); };
+            })(); true)"));
+    }
+    static std::vector<Json::Value> fonts()
+    {
+        const QString text = evaluate(pageOf(historyWeb()), QStringLiteral("JSON.stringify(window.__fonts || [])")).toString();
+        Json::Value list;
+        std::vector<Json::Value> found;
+        if (JSONUtils::parseJSON(text.toStdString(), list) && list.isArray())
+            for (const Json::Value& font : list)
+                found.push_back(font);
+        return found;
+    }
+
+    static vorq::BaseWidget* s_reception;
+    static vorq::ICefWebWidget* s_receptionWeb;
+    static bool s_loaded;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<vorq::ReceptionChat> chat;
+    std::unique_ptr<vorq::ReceptionEditBoxWidget> box;
+};
+
+vorq::BaseWidget* EditBoxHistoryTest::s_reception = nullptr;
+vorq::ICefWebWidget* EditBoxHistoryTest::s_receptionWeb = nullptr;
+bool EditBoxHistoryTest::s_loaded = false;
+
+TEST_F(EditBoxHistoryTest, TheHistoryButtonOpensTheHistoryTabOnceAndBringsItBack)
+{
+    vorq::IBrowserWidget* browser = window->pluginBrowser();
+    const int before = tabCount();
+    clickHistory();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return historyWeb() && historyLoaded(); }, kPageMs))
+        << "the history page did not open in the plug-in browser";
+    EXPECT_EQ(tabCount(), before + 1);
+    EXPECT_TRUE(browser->IsPluginTabActive(PluginPage, QLatin1String(kHistoryView)));
+
+    // Another plug-in in front; the button brings the history back, no second tab.
+    ASSERT_TRUE(window->openPlugin(pageUrl(homeHost, QStringLiteral("/ui/bridge.html")), QStringLiteral("other-plugin")));
+    ASSERT_FALSE(browser->IsPluginTabActive(PluginPage, QLatin1String(kHistoryView)));
+    const int withOther = tabCount();
+    clickHistory();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return browser->IsPluginTabActive(PluginPage, QLatin1String(kHistoryView)); }, 5000));
+    EXPECT_EQ(tabCount(), withOther);
+}
+
+TEST_F(EditBoxHistoryTest, TheHistoryPageHearsTheFontTheAgentSet)
+{
+    clickHistory();
+    ASSERT_TRUE(testsupport::pumpUntil([] { return historyWeb() && historyLoaded(); }, kPageMs));
+    recordFonts();
+    auto settings = VORQCore::shareInstance()->settingService();
+    const std::string stored = settings->getFontInfo();
+    struct Case
+    {
+        const char* info;
+        int size;
+        bool bold;
+        const char* customer;
+        const char* waiter;
+    };
+    const Case cases[] = {
+        {R"({"size":18,"bold":1,"customer":{"zavedRgb":"#e33e33"},"waiter":{"zavedRgb":"#1677ff"}})", 18, true,
+         "#e33e33", "#1677ff"},
+        {R"({"size":31,"customer":{"zavedRgb":"#e33e33"}})", 14, false, "", ""},
+        {R"({"size":10,"bold":"true"})", 10, true, "", ""},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.info);
+        settings->setFontInfo(c.info);
+        ASSERT_EQ(settings->getFontInfo(), c.info);
+        // The reception page's font is not the history page's.
+        box->updateFontInfo(QStringLiteral("recept"));
+        box->updateFontInfo(QStringLiteral("history"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return fonts().size() >= i + 1; }, 20000)) << "no font pushed";
+        const Json::Value font = fonts().back();
+        EXPECT_EQ(font["fontSize"].asInt(), c.size);
+        EXPECT_EQ(font["fontBold"].asBool(), c.bold);
+        EXPECT_EQ(font["fontCustomerZaved"].asString(), c.customer);
+        EXPECT_EQ(font["fontWaiterZaved"].asString(), c.waiter);
+    }
+    EXPECT_EQ(fonts().size(), std::size(cases)) << "the reception page's font reached the history page";
+    settings->setFontInfo(stored);
+}
+
+} // namespace historytest
