@@ -256,14 +256,27 @@ TEST_F(RedPacketPageTest, TheSendPageSendsThePacketIntoTheChatAndTheDialogCloses
     EXPECT_EQ(awaitText(web, "#error", QStringLiteral("Enter an amount from 0.01 to 200 yuan")),
               QStringLiteral("Enter an amount from 0.01 to 200 yuan"));
 
+    // More than the shop's account holds: the server's word is shown, the dialog stays.
     ASSERT_TRUE(clickElement(web, QStringLiteral("#amount")));
     QTest::keyClick(inputOf(web), Qt::Key_Backspace);
+    QTest::keyClicks(inputOf(web), QStringLiteral("150"));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#send")));
+    EXPECT_EQ(awaitText(web, "#error", QStringLiteral("The shop's red-packet account holds too little")),
+              QStringLiteral("The shop's red-packet account holds too little"));
+    EXPECT_FALSE(evaluate(pageOf(web), QStringLiteral("document.getElementById('send').disabled")).toBool());
+    EXPECT_TRUE(dialog && dialog->isVisible());
+    EXPECT_TRUE(redPacketsSentTo(pin).empty());
+
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#amount")));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(inputOf(web), Qt::Key_Backspace);
     QTest::keyClicks(inputOf(web), QStringLiteral("12.5"));
     ASSERT_TRUE(clickElement(web, QStringLiteral("#send")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !redPacketsSentTo(pin).empty(); }, kAnswerMs))
         << "no red packet reached the customer";
     const std::vector<Json::Value> calls = gatewayBodies("sendB2CRedPacket");
-    ASSERT_EQ(calls.size(), before + 1) << "the refused amount went out too";
+    ASSERT_EQ(calls.size(), before + 2) << "the amount the page refuses went out too";
+    EXPECT_EQ(calls[before]["amount"].asString(), "150.00");
     EXPECT_EQ(calls.back()["amount"].asString(), "12.50");
     EXPECT_EQ(calls.back()["wishing"].asString(), "Best wishes");
     EXPECT_EQ(calls.back()["customerPin"].asString(), pin);
