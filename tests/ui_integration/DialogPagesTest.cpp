@@ -342,13 +342,16 @@ TEST_F(RedPacketPageTest, SendModeAsksNoInformationAndViewModeOncePerLoad)
 TEST_F(RedPacketPageTest, WhatTheChatAnswersIsStoredAndShownUnderTheDialog)
 {
     const std::string pin = openConsultation("states");
-    const std::string msgId = customerSendsRedPacket(pin, "Thanks for waiting");
+    // The customer's title is shown as text.
+    const std::string title = "Thanks <b>for</b> waiting";
+    const std::string msgId = customerSendsRedPacket(pin, title);
     QPointer<vorq::RedPacketDialog> dialog = openRedPacket(false, QString::fromStdString(msgId), pin);
     ASSERT_TRUE(dialog && dialog->webWidget());
     vorq::ICefWebWidget* web = dialog->webWidget();
     ASSERT_EQ(awaitText(web, "#sender", QStringLiteral("Alice Chen's red packet")),
               QStringLiteral("Alice Chen's red packet"));
-    EXPECT_EQ(awaitText(web, "#wishes", QStringLiteral("Thanks for waiting")), QStringLiteral("Thanks for waiting"));
+    EXPECT_EQ(awaitText(web, "#wishes", QString::fromStdString(title)), QString::fromStdString(title));
+    EXPECT_EQ(evaluate(pageOf(web), QStringLiteral("document.querySelectorAll('#wishes *').length")).toInt(), 0);
     EXPECT_EQ(awaitText(web, "#state", QStringLiteral("Waiting to be opened")), QStringLiteral("Waiting to be opened"));
     ASSERT_TRUE(shownInPage(web, "#grab")) << "a packet the customer sent is opened by the agent";
     EXPECT_EQ(storedState(msgId), 0);
@@ -360,7 +363,7 @@ TEST_F(RedPacketPageTest, WhatTheChatAnswersIsStoredAndShownUnderTheDialog)
     EXPECT_EQ(awaitText(web, "#state", QStringLiteral("You took the red packet")),
               QStringLiteral("You took the red packet"));
     EXPECT_EQ(storedState(msgId), vorq::RedPacketDialog::kFinished);
-    EXPECT_EQ(receptionRowText(msgId, "Thanks for waitingOpened"), "Thanks for waitingOpened");
+    EXPECT_EQ(receptionRowText(msgId, title + "Opened"), title + "Opened");
 
     // Further answers of the chat, in turn: the state each leaves stored.
     struct Case
@@ -401,12 +404,16 @@ TEST_F(RedPacketPageTest, WhatTheChatAnswersIsStoredAndShownUnderTheDialog)
         EXPECT_EQ(storedState(msgId), c.stored);
     }
     // The reception page has the last stored state.
-    EXPECT_EQ(receptionRowText(msgId, "Thanks for waitingTap to open"), "Thanks for waitingTap to open");
+    EXPECT_EQ(receptionRowText(msgId, title + "Tap to open"), title + "Tap to open");
     EXPECT_EQ(awaitText(web, "#detail", QStringLiteral("1 sent, 0 taken, expired")),
               QStringLiteral("1 sent, 0 taken, expired"))
         << "the failed query changes nothing the page shows";
     EXPECT_EQ(awaitText(web, "#error", QStringLiteral("The details of the red packet could not be read")),
               QStringLiteral("The details of the red packet could not be read"));
+
+    // The page's own close button closes the dialog.
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#close")));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, kAnswerMs));
 }
 
 // --- Material space ----------------------------------------------------------------------------
