@@ -333,9 +333,10 @@ TEST_F(RedPacketPageTest, SendModeAsksNoInformationAndViewModeOncePerLoad)
                 EXPECT_EQ(infos[0]["receiverPin"].asString(), "agent01");
             }
         }
-        vorq::RedPacketDialog::closeDialog();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(dialog.isNull());
+        // Escape in the page closes the dialog, as it does over the dialog.
+        ASSERT_TRUE(clickElement(web, QStringLiteral(".title")));
+        QTest::keyClick(inputOf(web), Qt::Key_Escape);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull(); }, kAnswerMs)) << "Escape left it open";
     }
 }
 
