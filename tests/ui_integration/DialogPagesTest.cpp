@@ -309,7 +309,7 @@ TEST_F(RedPacketPageTest, SendModeAsksNoInformationAndViewModeOncePerLoad)
         ASSERT_TRUE(dialog && dialog->webWidget());
         vorq::ICefWebWidget* web = dialog->webWidget();
         ASSERT_EQ(awaitText(web, c.shown, QLatin1String(c.text)), QLatin1String(c.text));
-        // Counted from the next load on, which the page makes as the agent's reload does.
+        // Counted from the next load on: the page's reloads.
         QWebEngineScript recorder;
         recorder.setName(QStringLiteral("push-recorder"));
         recorder.setSourceCode(QLatin1String(kPushRecorder));
