@@ -89,11 +89,7 @@ protected:
     {
         static int made = 0;
         const std::string pin = "dlg" + std::to_string(++made) + "-" + name;
-        vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
-        response->ReceptChangeSession(pin, "im.customer", std::string());
-        response->ReceptFrameUpdateWaiter("agent01", "vi.ridiru", "Agent One", "", "v1", 0, "");
-        response->ReceptFrameUpdateUser("customer", pin, "im.customer", "Alice Chen", pin, "", "Alice Chen");
-        EXPECT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
+        EXPECT_TRUE(uiharness::openConsultation(*chat, page(), pin)) << "no first page";
         return pin;
     }
     // The customer sends a red packet; the message's id once the reception page shows it.
@@ -422,79 +418,81 @@ TEST_F(RedPacketPageTest, WhatTheChatAnswersIsStoredAndShownUnderTheDialog)
 class MaterialSpacePageTest : public DialogOverChatTest
 {
 protected:
-    // A request of the material space as the page sends it under the dialog's view.
-    static void pageSends(vorq::ICefWebWidget* web, const char* page, const char* type, const Json::Value& body)
+    // The shown tiles of the page's grid: their addresses, "*" after a chosen one.
+    static QString tiles(vorq::ICefWebWidget* web)
     {
-        Json::Value holder(Json::arrayValue);
-        holder.append(JSONUtils::stringFromJSON(body));
-        evaluate(pageOf(web), QStringLiteral("Workbench.Bridge.page = '%1'; Workbench.Bridge.send('%2', "
-                                             "JSON.parse(%3[0])); true;")
-                                  .arg(QLatin1String(page), QLatin1String(type),
-                                       QString::fromStdString(JSONUtils::stringFromJSON(holder))));
+        return evaluate(pageOf(web), QStringLiteral("Array.from(document.querySelectorAll('#materialGrid .tile'))"
+                                                    ".map(t => t.dataset.url + (t.classList.contains('chosen') ? '*' : ''))"
+                                                    ".join(' ')"))
+            .toString();
     }
-    static Json::Value picture(const std::string& url)
+    static bool awaitTiles(vorq::ICefWebWidget* web, const QString& expected)
     {
-        Json::Value body(Json::objectValue);
-        body["type"] = "image";
-        body["items"][0]["imgUrl"] = url;
-        body["items"][0]["width"] = 64;
-        body["items"][0]["height"] = 48;
-        return body;
+        return testsupport::pumpUntil([&] { return tiles(web) == expected; }, kAnswerMs);
     }
 };
 
-TEST_F(MaterialSpacePageTest, ThePageQueriesItsSpaceAndSendsIntoTheChatItWasLastGiven)
+TEST_F(MaterialSpacePageTest, ThePageShowsItsSpaceAndSendsTheChosenPictureIntoTheChatItWasLastGiven)
 {
     const std::string first = openConsultation("material-a");
+    const std::size_t queries = gatewayBodies("talloGetImageSpaceInfo").size();
     QPointer<vorq::MaterialSpaceDialog> dialog =
         vorq::MaterialSpaceDialog::showDialog(s_window, chat->chatId(), QStringLiteral("image"));
     ASSERT_TRUE(dialog && dialog->webWidget());
     vorq::ICefWebWidget* web = dialog->webWidget();
+    // The package's page in its material-space mode, under the dialog's view: it asks
+    // for the space itself and shows what came.
+    const QString picture = QStringLiteral("https://img.standin/1.jpg");
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] {
             QWebEnginePage* engine = pageOf(web);
-            return engine && evaluate(engine, QStringLiteral("!!(window.Workbench && Workbench.Bridge)")).toBool();
+            return engine && evaluate(engine, QStringLiteral("!!document.querySelector('#materialGrid .tile')")).toBool();
         },
         kPageMs))
-        << "the reception package's page did not load in the dialog";
+        << "the page showed no material space";
     const QUrl address = pageOf(web)->url();
     EXPECT_TRUE(address.isLocalFile());
     EXPECT_EQ(address.query(), QStringLiteral("function=materialSpace&category=image"));
-    evaluate(pageOf(web), QStringLiteral(R"(window.__answers = []; (() => { const real = window.onMasterMessage;
-        window.onMasterMessage = (e) => { const m = typeof e === 'string' ? JSON.parse(e) : e;
-            if (m.type === 'material_space_responce') window.__answers.push(m.body); real(e); }; })(); true)"));
+    EXPECT_EQ(evaluate(pageOf(web), QStringLiteral("Workbench.Bridge.page")).toString(),
+              QStringLiteral("material_space_browser"));
+    EXPECT_EQ(evaluate(pageOf(web), QStringLiteral("getComputedStyle(document.getElementById('list')).display")),
+              QStringLiteral("none"))
+        << "the chat list shows in the material space";
+    EXPECT_EQ(tiles(web), picture);
+    const std::vector<Json::Value> asked = gatewayBodies("talloGetImageSpaceInfo");
+    ASSERT_EQ(asked.size(), queries + 1) << "the page asked more than once";
+    EXPECT_EQ(asked.back()["bizParam"]["data"]["page"].asInt(), 1);
+    EXPECT_TRUE(evaluate(pageOf(web), QStringLiteral("document.getElementById('materialSend').disabled")).toBool());
 
-    Json::Value query(Json::objectValue);
-    query["category"] = "image";
-    query["type"] = "image";
-    query["msgID"] = "q1";
-    query["data"]["version"] = "1";
-    pageSends(web, "material_space_browser", "material_space_query", query);
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] {
-            return evaluate(pageOf(web), QStringLiteral("JSON.stringify(window.__answers)"))
-                .toString()
-                .contains(QLatin1String("https://img.standin/1.jpg"));
-        },
-        kAnswerMs))
-        << "the page was not given the material space";
-
-    // A picture chosen in the page goes to the customer of the dialog's chat; the
-    // reception page under the dialog cannot send one.
-    pageSends(s_web, kReceptionView, "material_space_send", picture("https://img.standin/refused.jpg"));
-    pageSends(web, "material_space_browser", "material_space_send", picture("https://img.standin/1.jpg"));
+    // A picture chosen and sent goes to the customer of the dialog's chat; the reception
+    // page under the dialog cannot send one.
+    Json::Value refused(Json::objectValue);
+    refused["type"] = "image";
+    refused["items"][0]["imgUrl"] = "https://img.standin/refused.jpg";
+    evaluate(page(), QStringLiteral("Workbench.Bridge.send('material_space_send', %1); true")
+                         .arg(QString::fromStdString(JSONUtils::stringFromJSON(refused))));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialGrid .tile")));
+    ASSERT_TRUE(awaitTiles(web, picture + QLatin1Char('*')));
+    EXPECT_EQ(awaitText(web, "#materialCount", QStringLiteral("1 picture chosen")), QStringLiteral("1 picture chosen"));
+    saveScreenshot(dialog, QStringLiteral("material_space_chosen"), QColor(0x16, 0x77, 0xff), 0.002);
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialSend")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !picturesSentTo(first).empty(); }, kAnswerMs));
+    EXPECT_TRUE(awaitTiles(web, picture)) << "the choice stayed after sending";
+    EXPECT_EQ(awaitText(web, "#materialStatus", QStringLiteral("1 picture sent")), QStringLiteral("1 picture sent"));
 
     // The agent moves to another consultation: the dialog follows.
     const std::string second = openConsultation("material-b");
     vorq::MaterialSpaceDialog::updateChatId(chat->chatId());
-    pageSends(web, "material_space_browser", "material_space_send", picture("https://img.standin/2.jpg"));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialGrid .tile")));
+    ASSERT_TRUE(awaitTiles(web, picture + QLatin1Char('*')));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialSend")));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !picturesSentTo(second).empty(); }, kAnswerMs));
     testsupport::pumpFor(300);
-    EXPECT_EQ(picturesSentTo(first), std::vector<std::string>{"https://img.standin/1.jpg"});
-    EXPECT_EQ(picturesSentTo(second), std::vector<std::string>{"https://img.standin/2.jpg"});
+    EXPECT_EQ(picturesSentTo(first), std::vector<std::string>{picture.toStdString()});
+    EXPECT_EQ(picturesSentTo(second), std::vector<std::string>{picture.toStdString()});
 
-    pageSends(web, "material_space_browser", "material_space_close", Json::Value(Json::objectValue));
+    // The page's close button closes the dialog.
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialClose")));
     ASSERT_TRUE(testsupport::pumpUntil([] { return vorq::MaterialSpaceDialog::current() == nullptr; }, kAnswerMs));
 }
 
