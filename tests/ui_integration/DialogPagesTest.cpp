@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -493,6 +494,73 @@ TEST_F(MaterialSpacePageTest, ThePageShowsItsSpaceAndSendsTheChosenPictureIntoTh
 
     // The page's close button closes the dialog.
     ASSERT_TRUE(clickElement(web, QStringLiteral("#materialClose")));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return vorq::MaterialSpaceDialog::current() == nullptr; }, kAnswerMs));
+}
+
+TEST_F(MaterialSpacePageTest, AVideoSpaceTheServerRefusedIsAskedAgainAndItsVideoSent)
+{
+    // The video space of this program's stand-in from here on: the first query refused,
+    // then a page of two videos and an entry without a web address.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    standIn().handleFunction("talloGetVideoSpaceInfo", [calls](const Json::Value&, const devserver::HttpExchange&) {
+        Json::Value answer(Json::objectValue);
+        answer["code"] = ++*calls == 1 ? "1" : "0";
+        answer["subCode"] = answer["code"];
+        answer["msg"] = *calls == 1 ? "busy" : "success";
+        if (*calls > 1) {
+            Json::Value& space = answer["data"];
+            space["total"] = 3;
+            Json::Value video(Json::objectValue);
+            video["videoUrl"] = "https://video.standin/unboxing.mp4";
+            video["imgUrl"] = "https://img.standin/unboxing.jpg";
+            video["name"] = "Unboxing <b>it</b>";
+            video["time"] = 12;
+            video["width"] = 640;
+            video["height"] = 360;
+            space["items"].append(video);
+            space["items"].append("javascript:alert(1)");
+            space["items"].append("https://video.standin/care.mp4");
+        }
+        return devserver::HttpAnswer::json(answer);
+    });
+    const std::string pin = openConsultation("material-video");
+    QPointer<vorq::MaterialSpaceDialog> dialog =
+        vorq::MaterialSpaceDialog::showDialog(s_window, chat->chatId(), QStringLiteral("video"));
+    ASSERT_TRUE(dialog && dialog->webWidget());
+    vorq::ICefWebWidget* web = dialog->webWidget();
+    ASSERT_EQ(awaitText(web, "#materialStatus", QStringLiteral("The material space could not be read")),
+              QStringLiteral("The material space could not be read"));
+    ASSERT_TRUE(shownInPage(web, "#materialRetry"));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialRetry")));
+    ASSERT_TRUE(awaitTiles(web, QStringLiteral("https://video.standin/unboxing.mp4 https://video.standin/care.mp4")));
+    EXPECT_FALSE(shownInPage(web, "#materialRetry"));
+    EXPECT_EQ(calls->load(), 2);
+    EXPECT_EQ(evaluate(pageOf(web), QStringLiteral("document.querySelector('.tile-name').textContent")).toString(),
+              QStringLiteral("Unboxing <b>it</b>"));
+
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialGrid .tile")));
+    ASSERT_TRUE(awaitTiles(web, QStringLiteral("https://video.standin/unboxing.mp4* https://video.standin/care.mp4")));
+    EXPECT_EQ(awaitText(web, "#materialCount", QStringLiteral("1 video chosen")), QStringLiteral("1 video chosen"));
+    ASSERT_TRUE(clickElement(web, QStringLiteral("#materialSend")));
+    const auto videos = [&] {
+        std::vector<Json::Value> found;
+        for (const Json::Value& packet : receivedOf("chat_message"))
+            if (packet["to"]["pin"].asString() == pin && packet["body"]["type"].asString() == "video")
+                found.push_back(packet["body"]);
+        return found;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !videos().empty(); }, kAnswerMs)) << "no video reached the customer";
+    const Json::Value sent = videos().front();
+    EXPECT_EQ(sent["url"].asString(), "https://video.standin/unboxing.mp4");
+    EXPECT_EQ(sent["thumbnail"].asString(), "https://img.standin/unboxing.jpg");
+    EXPECT_EQ(sent["duration"].asInt(), 12);
+    EXPECT_EQ(sent["thumbWidth"].asInt(), 640);
+    EXPECT_EQ(sent["thumbHeight"].asInt(), 360);
+    testsupport::pumpFor(300);
+    EXPECT_EQ(videos().size(), 1u);
+
+    // Escape in the page closes the dialog.
+    QTest::keyClick(inputOf(web), Qt::Key_Escape);
     ASSERT_TRUE(testsupport::pumpUntil([] { return vorq::MaterialSpaceDialog::current() == nullptr; }, kAnswerMs));
 }
 

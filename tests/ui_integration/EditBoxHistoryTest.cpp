@@ -243,10 +243,10 @@ TEST_F(EditBoxHistoryTest, BothPagesDrawTheirBubblesInTheFontTheAgentSet)
             SCOPED_TRACE(reception ? "reception page" : "history page");
             const std::string customerRow = reception ? pin + "-asks" : pin + "-past-customer";
             const std::string agentRow = reception ? answer : pin + "-past-agent";
-            EXPECT_TRUE(testsupport::pumpUntil(
-                [&] { return bubbleStyle(web, customerRow) == QLatin1String(c.customerStyle); }, 20000))
-                << bubbleStyle(web, customerRow).toStdString();
-            EXPECT_EQ(bubbleStyle(web, agentRow), QLatin1String(c.agentStyle));
+            testsupport::pumpUntil([&] { return bubbleStyle(web, customerRow) == QLatin1String(c.customerStyle); },
+                                   20000);
+            EXPECT_EQ(bubbleStyle(web, customerRow).toStdString(), c.customerStyle);
+            EXPECT_EQ(bubbleStyle(web, agentRow).toStdString(), c.agentStyle);
         }
         if (i == 0)
             saveScreenshot(s_reception, QStringLiteral("reception_chat_font"));
