@@ -514,6 +514,7 @@ TEST_F(WebDialogsTest, AReopenedFeedbackPageKeepsTheNameAndCarriesTheClient)
 
 TEST_F(WebDialogsTest, TheMaterialSpaceHearsItsOwnPageOnlyAndFollowsItsChat)
 {
+    const int before = standIn().gatewayCalls("talloGetImageSpaceInfo");
     QPointer<vorq::MaterialSpaceDialog> dialog =
         vorq::MaterialSpaceDialog::showDialog(&owner, "chat-1", QStringLiteral("image"));
     ASSERT_TRUE(dialog && dialog->webWidget());
@@ -525,6 +526,10 @@ TEST_F(WebDialogsTest, TheMaterialSpaceHearsItsOwnPageOnlyAndFollowsItsChat)
 
     vorq::VORQCefBusiness* bridge = vorq::VORQCefBusiness::Instance();
     const std::string query = R"({"category":"image","type":"image","msgID":"q1","data":{"version":"1"}})";
+    // The package's page asks for its space once as it loads; counted from there.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return standIn().gatewayCalls("talloGetImageSpaceInfo") > before; }, kPageMs))
+        << "the page did not ask for its space";
     const int asked = standIn().gatewayCalls("talloGetImageSpaceInfo");
     struct Case
     {
