@@ -282,7 +282,8 @@ TEST_F(RedPacketPageTest, TheSendPageSendsThePacketIntoTheChatAndTheDialogCloses
     const Json::Value sent = redPacketsSentTo(pin).front();
     EXPECT_EQ(sent["title"].asString(), "Best wishes");
     EXPECT_EQ(sent["id"].asString().rfind("rp-", 0), 0u) << sent["id"].asString();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, kAnswerMs))
+    // Closed, it deletes itself as the event loop comes round.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull(); }, kAnswerMs))
         << "the dialog stayed open after the packet went out";
     EXPECT_EQ(vorq::RedPacketDialog::current(), nullptr);
     EXPECT_FALSE(awaitOwnRow(page(), "Best wishesTap to open").empty()) << "the reception page shows no packet";

@@ -90,12 +90,14 @@ protected:
     {
         return vorq::VORQBrowser::Instance()->GetCefViewFromMap(QLatin1String(kHistoryView));
     }
-    // Whether the history tab shows the package's history page with its bridge.
+    // Whether the history tab shows the package's history page with its scripts run (the
+    // parser may stop between two of them).
     static bool historyLoaded()
     {
         QWebEnginePage* page = pageOf(historyWeb());
         return page && page->url().isLocalFile() && page->url().path().endsWith(QLatin1String("/history.html"))
-               && evaluate(page, QStringLiteral("!!(window.Workbench && document.getElementById('keyword'))"))
+               && evaluate(page, QStringLiteral("!!(window.Workbench && document.getElementById('keyword'))"
+                                                " && document.readyState !== 'loading'"))
                       .toBool();
     }
     // The font bodies of the "update_user" pushes the history page has had since this.
