@@ -460,7 +460,7 @@ TEST_F(MaterialSpacePageTest, ThePageShowsItsSpaceAndSendsTheChosenPictureIntoTh
     EXPECT_EQ(evaluate(pageOf(web), QStringLiteral("getComputedStyle(document.getElementById('list')).display")),
               QStringLiteral("none"))
         << "the chat list shows in the material space";
-    EXPECT_EQ(tiles(web), picture);
+    EXPECT_EQ(tiles(web).toStdString(), picture.toStdString());
     const std::vector<Json::Value> asked = gatewayBodies("talloGetImageSpaceInfo");
     ASSERT_EQ(asked.size(), queries + 1) << "the page asked more than once";
     EXPECT_EQ(asked.back()["bizParam"]["data"]["page"].asInt(), 1);
@@ -536,6 +536,18 @@ TEST_F(MaterialSpacePageTest, AVideoSpaceTheServerRefusedIsAskedAgainAndItsVideo
     ASSERT_TRUE(awaitTiles(web, QStringLiteral("https://video.standin/unboxing.mp4 https://video.standin/care.mp4")));
     EXPECT_FALSE(shownInPage(web, "#materialRetry"));
     EXPECT_EQ(calls->load(), 2);
+    // An answer of a query the page no longer waits for (the refused one's) changes
+    // nothing it shows.
+    Json::Value late(Json::objectValue);
+    late["code"] = 1;
+    late["category"] = "video";
+    late["type"] = "video";
+    late["msgID"] = "material-1";
+    late["data"]["code"] = "0";
+    late["data"]["data"]["total"] = 1;
+    late["data"]["data"]["items"].append("https://video.standin/late.mp4");
+    vorq::VORQCefBusiness::Instance()->GetReceptResponse()->materialSpaceResponce(late);
+    EXPECT_EQ(tiles(web).toStdString(), "https://video.standin/unboxing.mp4 https://video.standin/care.mp4");
     EXPECT_EQ(evaluate(pageOf(web), QStringLiteral("document.querySelector('.tile-name').textContent")).toString(),
               QStringLiteral("Unboxing <b>it</b>"));
 
