@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -593,9 +594,12 @@ void installChatFunctions(DevServer& server, const std::shared_ptr<ChatState>& s
             return HttpAnswer::json(gatewayRefusal("1", "no customer or no message"));
         return HttpAnswer::json(gatewayAnswer(nullptr, Json::Value()));
     });
+    // The shop's red-packet account holds 100 yuan: a larger amount is refused.
     server.handleFunction("sendB2CRedPacket", [state](const Json::Value& body, const HttpExchange&) {
         if (textOrNumberOf(body, "pin").empty() || textOrNumberOf(body, "requestId").empty())
             return HttpAnswer::json(gatewayRefusal("1", "no sender"));
+        if (std::atof(textOrNumberOf(body, "amount").c_str()) > 100)
+            return HttpAnswer::json(gatewayRefusal("2", "The shop's red-packet account holds too little"));
         return HttpAnswer::json(gatewayAnswer("body", state->nextRedPacketId()));
     });
     // The assistant service: message notices and summaries (form posts).

@@ -31,7 +31,7 @@ const char* const kVariants[] = {"reception-3.3.0", "reception-3.4.0", "empty-li
 
 // The workbench's own web packages as built; each is served as it was shipped and as a
 // newer version.
-const char* const kWebPackages[] = {"receptionHtml", "chathtml"};
+const char* const kWebPackages[] = {"receptionHtml", "chathtml", "redPacketHtml"};
 const char kNewer[] = "-newer";
 
 std::string readAll(const QString& path)

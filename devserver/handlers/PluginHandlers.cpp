@@ -245,7 +245,7 @@ private:
         m_values["packages"]["reception"]["resourceVersion"] = "3.3.0";
         m_values["packages"]["reception"]["downloadUrl"] = "/files/h5/reception-3.3.0.zip";
         // The workbench's own pages at the version shipped with this build.
-        for (const char* name : {"receptionHtml", "chathtml"}) {
+        for (const char* name : {"receptionHtml", "chathtml", "redPacketHtml"}) {
             m_values["packages"][name]["moduleName"] = name;
             m_values["packages"][name]["resourceVersion"] = shippedWebPagesVersion(name);
             m_values["packages"][name]["downloadUrl"] = std::string("/files/h5/web-") + name + ".zip";

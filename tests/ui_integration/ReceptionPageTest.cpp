@@ -86,19 +86,12 @@ protected:
 
     static QWebEnginePage* page() { return pageOf(s_web); }
 
-    // A new customer of the test, whose consultation the page shows; the names the
-    // window tells the page.
+    // A new customer of the test, whose consultation the page shows.
     std::string openConsultation(const std::string& name)
     {
         static int made = 0;
         const std::string pin = "rcpt" + std::to_string(++made) + "-" + name;
-        vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
-        response->ReceptChangeSession(pin, "im.customer", std::string());
-        response->ReceptFrameUpdateWaiter("agent01", "vi.ridiru", "Agent One", "", "v1", 0, "");
-        response->ReceptFrameUpdateUser("customer", pin, "im.customer", "Alice Chen", pin, "", "Alice Chen");
-        const int before = firstPages();
-        EXPECT_FALSE(chat->open(agent::consultationInfo(pin)).empty());
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return firstPages() > before; }, 20000)) << "no first page";
+        EXPECT_TRUE(uiharness::openConsultation(*chat, page(), pin)) << "no first page";
         return pin;
     }
     // How many pushes of the type reached the page.

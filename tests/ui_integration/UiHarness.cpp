@@ -1,5 +1,6 @@
 #include "UiHarness.h"
 
+#include "agent/AgentChat.h"
 #include "agent/AgentKit.h"
 #include "common/BrowserEngine.h"
 #include "common/UiWorkbench.h"
@@ -10,7 +11,9 @@
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_cef_business/reception/ReceptionChat.h"
+#include "vorq_core/SessionTypes.h"
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_module/CefModulePlugin.h"
 #include "vorq_cef_module/QCefWebView.h"
@@ -299,6 +302,29 @@ std::string awaitOwnRow(QWebEnginePage* page, const std::string& text, int timeo
         },
         timeoutMs);
     return id;
+}
+
+bool openConsultation(vorq::ReceptionChat& chat, QWebEnginePage* page, const std::string& pin, int timeoutMs)
+{
+    // The first pages the page has had, counted from the first call on its document.
+    const auto firstPages = [page] {
+        return evaluate(page, QStringLiteral(R"((() => {
+            if (!('__firstPages' in window)) {
+                window.__firstPages = 0;
+                const real = window.onMasterMessage;
+                window.onMasterMessage = (e) => { const m = typeof e === 'string' ? JSON.parse(e) : e;
+                    if (m && m.type === 'first_page_msg') window.__firstPages++; return real(e); };
+            }
+            return window.__firstPages; })())"))
+            .toInt();
+    };
+    const int before = firstPages();
+    vorq::ReceptResponse* response = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
+    response->ReceptChangeSession(pin, "im.customer", std::string());
+    response->ReceptFrameUpdateWaiter("agent01", "vi.ridiru", "Agent One", "", "v1", 0, "");
+    response->ReceptFrameUpdateUser("customer", pin, "im.customer", "Alice Chen", pin, "", "Alice Chen");
+    return !chat.open(agent::consultationInfo(pin)).empty()
+           && testsupport::pumpUntil([&] { return firstPages() > before; }, timeoutMs);
 }
 
 bool clickElement(vorq::ICefWebWidget* widget, const QString& selector, Qt::MouseButton button)

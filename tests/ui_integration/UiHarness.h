@@ -28,6 +28,7 @@ class BaseTitleBar;
 class BaseWidget;
 class IBrowserWidget;
 class ICefWebWidget;
+class ReceptionChat;
 } // namespace vorq
 
 // The workbench's user-interface infrastructure started in this process as the program
@@ -143,6 +144,13 @@ ListRow awaitListRow(QWebEnginePage* page, const std::string& id, const std::fun
                      int timeoutMs = 20000);
 // Waits until an agent's row (on the right) ends with the text; its id, "" when none came.
 std::string awaitOwnRow(QWebEnginePage* page, const std::string& text, int timeoutMs = 20000);
+
+// A new customer's consultation (of the pin) opened in the chat as the reception screen
+// opens one: the reception page in the page told the session, the agent ("Agent One",
+// "agent01") and the customer ("Alice Chen"), then the chat opened. Waits until the page
+// has had the chat's first page; whether the chat opened and that page came in time.
+bool openConsultation(vorq::ReceptionChat& chat, QWebEnginePage* page, const std::string& pin,
+                      int timeoutMs = 20000);
 
 // The whole screen, the windows of every process on it.
 QImage grabScreen();

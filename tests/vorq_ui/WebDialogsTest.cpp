@@ -514,6 +514,7 @@ TEST_F(WebDialogsTest, AReopenedFeedbackPageKeepsTheNameAndCarriesTheClient)
 
 TEST_F(WebDialogsTest, TheMaterialSpaceHearsItsOwnPageOnlyAndFollowsItsChat)
 {
+    const int before = standIn().gatewayCalls("talloGetImageSpaceInfo");
     QPointer<vorq::MaterialSpaceDialog> dialog =
         vorq::MaterialSpaceDialog::showDialog(&owner, "chat-1", QStringLiteral("image"));
     ASSERT_TRUE(dialog && dialog->webWidget());
@@ -525,6 +526,10 @@ TEST_F(WebDialogsTest, TheMaterialSpaceHearsItsOwnPageOnlyAndFollowsItsChat)
 
     vorq::VORQCefBusiness* bridge = vorq::VORQCefBusiness::Instance();
     const std::string query = R"({"category":"image","type":"image","msgID":"q1","data":{"version":"1"}})";
+    // The package's page asks for its space once as it loads; counted from there.
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return standIn().gatewayCalls("talloGetImageSpaceInfo") > before; }, kPageMs))
+        << "the page did not ask for its space";
     const int asked = standIn().gatewayCalls("talloGetImageSpaceInfo");
     struct Case
     {
@@ -571,15 +576,24 @@ TEST_F(WebDialogsTest, TheMaterialSpaceHearsItsOwnPageOnlyAndFollowsItsChat)
 class RedPacketTest : public WebDialogsTest
 {
 protected:
-    // A red-packet dialog whose view shows the stand-in's page in place of the local one.
+    // A red-packet dialog whose view shows the stand-in's page in place of the local one,
+    // loaded once the shipped page has loaded (else that load would replace it).
     vorq::RedPacketDialog* openWithPage(bool sendMode)
     {
         vorq::RedPacketDialog* dialog = vorq::RedPacketDialog::showDialog(
             &owner, sendMode, QStringLiteral("msg-1"), QStringLiteral("cust-pin"), QStringLiteral("cust-app"),
             QString(), QStringLiteral("Customer"), "chat-rp");
-        if (dialog && dialog->webWidget())
+        if (dialog && dialog->webWidget() && shippedPageLoaded(dialog))
             dialog->webWidget()->LoadUrl(dialogPageUrl(), QStringLiteral("redpacket_frame_browser"), false);
         return dialog;
+    }
+    // Whether the dialog's own page of the red-packet package finished loading in time.
+    static bool shippedPageLoaded(vorq::RedPacketDialog* dialog)
+    {
+        auto loads = std::make_shared<int>(0);
+        QObject::connect(dialog->webWidget()->GetCefWebView(), &ICefWebView::SigLoadFinished, dialog,
+                         [loads](bool) { ++*loads; });
+        return testsupport::pumpUntil([loads] { return *loads > 0; }, kPageMs);
     }
     static std::vector<Json::Value> pushed(vorq::RedPacketDialog* dialog, const std::string& method)
     {
@@ -703,7 +717,7 @@ TEST_F(RedPacketTest, TheFramelessDialogAroundItsPageLooksAsItsGolden)
         QPointer<vorq::RedPacketDialog> dialog = vorq::RedPacketDialog::showDialog(
             &owner, true, QString(), QStringLiteral("cust-pin"), QStringLiteral("cust-app"), QString(),
             QStringLiteral("Customer"), "chat-rp");
-        ASSERT_TRUE(dialog && dialog->webWidget());
+        ASSERT_TRUE(dialog && dialog->webWidget() && shippedPageLoaded(dialog));
         auto loaded = std::make_shared<bool>(false);
         QObject::connect(dialog->webWidget()->GetCefWebView(), &ICefWebView::SigLoadFinished,
                          [loaded](bool ok) { *loaded = ok; });

@@ -500,3 +500,26 @@
 
     window.Workbench.MessageList = {create: create, appendText: appendText, webAddress: webAddress, el: el};
 })();
+
+// The agent's chat font, as the desktop pushes it with "update_user": the size and
+// weight of every bubble, the colours of the customer's and of the agent's (the agent's
+// own text colour where the push names no chat colours). Each push replaces the last;
+// what it leaves out, or holds in a form the page does not take, goes back to the list's
+// own style.
+(function () {
+    const COLOUR = /^#(?:[0-9a-f]{3,4}|[0-9a-f]{6}|[0-9a-f]{8})$/i;
+    function colour(value) {
+        return typeof value === 'string' && COLOUR.test(value) ? value : '';
+    }
+    function applyFont(font) {
+        const f = font && typeof font === 'object' ? font : {};
+        const root = document.documentElement.style;
+        const set = (name, value) => (value ? root.setProperty(name, value) : root.removeProperty(name));
+        const size = Number(f.fontSize);
+        set('--chat-font-size', size >= 8 && size <= 72 ? Math.round(size) + 'px' : '');
+        set('--chat-font-weight', f.fontBold === true ? 'bold' : '');
+        set('--chat-customer-color', colour(f.fontCustomerZaved));
+        set('--chat-agent-color', colour(f.fontWaiterZaved) || colour(f.fontZaved));
+    }
+    window.Workbench.MessageList.applyFont = applyFont;
+})();

@@ -67,6 +67,8 @@
             state.waiter = body.waiter;
         if (body.customer)
             state.customer = body.customer;
+        if (body.font)
+            MessageList.applyFont(body.font);
     });
     Bridge.on('change_session', (body) => {
         state.session = {pin: String(body.pin || ''), app: String(body.app || ''),

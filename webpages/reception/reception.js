@@ -1,6 +1,9 @@
 'use strict';
 // The reception chat area: the open consultation's messages, pushed by the desktop.
 (function () {
+    // The package's material-space page is another page of this file.
+    if (document.documentElement.dataset.mode === 'materialSpace')
+        return;
     const {Bridge, MessageList} = window.Workbench;
     const el = MessageList.el;
     const state = {waiter: null, customer: null, session: {pin: '', app: '', gid: ''}, pulling: false, noMoreUntil: 0,
@@ -124,6 +127,8 @@
             state.waiter = body.waiter;
         if (body.customer)
             state.customer = body.customer;
+        if (body.font)
+            MessageList.applyFont(body.font);
     });
     Bridge.on('change_session', (body) => reset({pin: String(body.pin || ''), app: String(body.app || ''),
         gid: String(body.gid || '')}));
