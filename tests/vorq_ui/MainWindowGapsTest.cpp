@@ -36,6 +36,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <json/value.h>
 
@@ -157,6 +158,13 @@ TEST_F(MainWindowGapsTest, TheLeftBarsSumReachesTheGroupAndTheHost)
         EXPECT_LE(count, 10);
 }
 
+// The style of the presence dot on this account's tab (the only one).
+QString ownTabDot(MultiAccountTabBar* bar)
+{
+    MATabItem* tab = bar->accountTab(0);
+    return tab ? tab->findChild<QLabel*>(QStringLiteral("UserState"))->styleSheet() : QString();
+}
+
 // The agent switches the presence, the stand-in agrees: the window's own login observer
 // puts it into the group's list, which the other accounts' tabs read, and on the dot of
 // this account's tab.
@@ -165,10 +173,7 @@ TEST_F(MainWindowGapsTest, ThePresenceMovesTheGroupsEntryAndTheOwnTabsDot)
     MultiAccountTabBar* bar = window->tabBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->itemCount() == 1; }));
-    const auto dot = [bar] {
-        MATabItem* tab = bar->accountTab(0);
-        return tab ? tab->findChild<QLabel*>(QStringLiteral("UserState"))->styleSheet() : QString();
-    };
+    const auto dot = [bar] { return ownTabDot(bar); };
     const struct
     {
         int presence;
@@ -181,6 +186,38 @@ TEST_F(MainWindowGapsTest, ThePresenceMovesTheGroupsEntryAndTheOwnTabsDot)
         EXPECT_TRUE(testsupport::pumpUntil([&] { return dot().contains(QLatin1String(step.picture)); }))
             << dot().toStdString();
     }
+}
+
+// The window's login observer takes a presence into the group while the window waits for
+// the window system to activate it: at start-up (the login's own presence), and when the
+// window comes back from the tray. The own tab keeps that presence, not the older one of
+// the message that brought the window up.
+TEST_F(MainWindowGapsTest, APresenceTakenWhileTheWindowComesUpStaysOnTheOwnTab)
+{
+    MultiAccountTabBar* bar = window->tabBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->itemCount() == 1; }));
+    const auto dot = [bar] { return ownTabDot(bar); };
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return groupEntry(pin).loginState == 1 && dot().contains(QLatin1String("online_dot"));
+    }, 10000)) << "after start-up: " << groupEntry(pin).loginState << ", " << dot().toStdString();
+
+    // The agent hides the window and works in another one.
+    window->hideMainWindow(false);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return elsewhere.windowHandle()->isActive(); }));
+    const MAAccountInfo before = groupEntry(pin);
+    // Runs at the first events handled once the window is asked back.
+    QTimer::singleShot(0, window.get(), [shown = window.get(), name = pin, aid = before.aid] {
+        shown->loginStateChanged(name, 0, 3, aid);
+    });
+    window->showMainWindow();
+    ASSERT_EQ(groupEntry(pin).loginState, 3) << "the presence did not come while the window came back";
+    EXPECT_TRUE(dot().contains(QLatin1String("suspend_dot"))) << dot().toStdString();
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(dot().contains(QLatin1String("suspend_dot"))) << dot().toStdString();
 }
 
 template <class T> T* shownWindow()
