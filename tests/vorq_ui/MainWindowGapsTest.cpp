@@ -1,6 +1,6 @@
 // The main window as an account of the machine's group and the host's guest: the left
 // bar's unread sum reaching both; its prompts on a plain X server under a window manager
-// and no compositor: what the screen shows around them.
+// and no compositor: what the screen shows around them and around its popups.
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -18,11 +18,14 @@
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
 #include "vorq_ui/windows/StatusConfirmDialog.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -364,6 +367,58 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
     }
 }
 
+// The popups that take translucency themselves, over the window: a menu, a toast and the
+// presence popup (a popup widget), each shown.
+struct Popup
+{
+    const char* name;
+    std::function<QWidget*(QWidget* parent)> make;
+};
+
+const Popup kPopups[] = {
+    {"menu",
+     [](QWidget* parent) -> QWidget* {
+         auto* menu = new Menu(14, parent);
+         menu->setAction(QStringLiteral("set"), nullptr);
+         menu->setAction(QStringLiteral("about"), nullptr);
+         menu->popup(parent->geometry().center());
+         return menu;
+     }},
+    {"toast",
+     [](QWidget* parent) -> QWidget* {
+         Toast::show(Toast::Success, QStringLiteral("Saved"), parent, false, 600000);
+         return parent->findChild<Toast*>();
+     }},
+    {"presence_popup",
+     [](QWidget* parent) -> QWidget* {
+         auto* popup = new UserStateSwitchWidget(false, false, parent);
+         popup->move(parent->geometry().center());
+         popup->showWidget();
+         return popup;
+     }},
+};
+
+TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorThePopupsEdgesAreNeverBlack)
+{
+    const int band = DpiTool::scaleDefault(4);
+    for (const Popup& kind : kPopups) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<QWidget> popup(kind.make(window.get()));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.get()));
+        testsupport::pumpFor(300);
+        EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        screen.save(screenshotFolder() + QStringLiteral("/%1_without_compositor.png").arg(kind.name));
+        // Where the X server has it: the tool window's own idea of its place may lag.
+        x11clients::ScreenPlace shown;
+        ASSERT_TRUE(x11clients::screenPlace(popup->winId(), shown));
+        const QRect place(shown.x, shown.y, shown.width, shown.height);
+        ASSERT_TRUE(screen.rect().contains(place));
+        EXPECT_EQ(blackInBand(screen, place, band), 0);
+    }
+}
+
 // A compositor that comes later is seen by the prompts built after it: they keep their
 // translucent margin with the shadow in it.
 TEST_F(RealWindowsMainWindowPrompts, OnceACompositorRunsTheyTakeTheirShadowMargin)
@@ -385,6 +440,12 @@ TEST_F(RealWindowsMainWindowPrompts, OnceACompositorRunsTheyTakeTheirShadowMargi
         dialog->adjustSize();
         dialog->layout()->activate();
         EXPECT_EQ(panel->geometry(), dialog->rect().adjusted(band, band, -band, -band));
+    }
+    for (const Popup& kind : kPopups) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<QWidget> popup(kind.make(window.get()));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->testAttribute(Qt::WA_TranslucentBackground));
     }
     // The compositor goes: the next prompts are opaque again.
     compositor.reset();
