@@ -128,6 +128,10 @@ void Toast::show(int level, const QString& text, QWidget* parent, bool atCursor,
     if (atCursor) {
         const QPoint cursor = QCursor::pos();
         toast->move(cursor.x(), cursor.y() - DpiTool::scaleDefault(50));
+    } else if (parent) {
+        // A tool window is placed where the window manager likes, not over its parent.
+        toast->adjustSize();
+        toast->move(parent->window()->geometry().center() - toast->rect().center());
     }
     toast->showToast(durationMs);
 }
