@@ -6,6 +6,10 @@
 // reception screen within 2x of the bare one. The screen's run with argument 0 leaves the
 // list page out (its columns filled and drawn only), and the plug-in column's run loads the
 // list page in that column alone, to tell the page's part.
+// The workbench's web views make their page 100 ms after the last address they are given,
+// so that a view set up by several calls in a row makes one page. The bare screen's run
+// with argument 100 makes its view's page after the same delay, to compare like with like;
+// with argument 0 it loads at once.
 // Run alone, as it starts the engine with the workbench:
 //   bin/vorq_ui_bench --benchmark_filter=ReceptionScreen
 #include "UiHarness.h"
@@ -36,6 +40,7 @@
 #include <QListView>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QWebEngineView>
 
@@ -180,7 +185,11 @@ void BM_ReceptionScreenBare(benchmark::State& state)
         QObject::connect(page, &QWebEngineView::loadFinished, [loaded](bool) { *loaded = true; });
         screen->resize(1280, 720);
         screen->show();
-        page->load(QUrl(listPage()));
+        const int createDelayMs = int(state.range(0));
+        if (createDelayMs > 0)
+            QTimer::singleShot(createDelayMs, page, [page] { page->load(QUrl(listPage())); });
+        else
+            page->load(QUrl(listPage()));
         if (!testsupport::pumpUntil([loaded] { return *loaded; }, kLoadMs)) {
             state.SkipWithError("the bare page did not load");
             break;
@@ -192,6 +201,6 @@ void BM_ReceptionScreenBare(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReceptionScreenBare)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceptionScreenBare)->Arg(0)->Arg(100)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace receptionscreenbench
