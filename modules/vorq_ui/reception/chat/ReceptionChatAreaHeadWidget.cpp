@@ -404,8 +404,9 @@ void ReceptionChatAreaHeadWidget::changeTodoStatus(int value)
         m_todoButton->hide();
         return;
     }
-    const char* state = (value == 0 || value == 1) ? "blue" : value == 2 ? "red" : "gray";
-    UiUtils::updateState(m_todoButton, QString::fromLatin1(state));
+    const QString state = QLatin1String((value == 0 || value == 1) ? "blue" : value == 2 ? "red" : "gray");
+    if (m_todoButton->property("state").toString() != state)
+        UiUtils::updateState(m_todoButton, state);
     m_todoButton->show();
 }
 
