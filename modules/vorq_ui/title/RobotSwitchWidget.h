@@ -113,7 +113,6 @@ public:
 
     int globalStatus() const { return m_globalStatus; }
     int sessionStatus() const { return m_sessionStatus; }
-    bool disabledState() const { return m_disabled; }
     // The server's presentation, shared by every switch of the process: the chat head asks
     // for a session's own mode only in the new style.
     static bool isNewStyle() { return s_newStyle; }

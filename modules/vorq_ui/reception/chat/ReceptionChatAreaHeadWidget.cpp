@@ -289,8 +289,7 @@ void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, cons
     m_incomingCtnLabel->hide();
 
     const bool consultation = m_sessionType == QSessionInfo::TypeConsultation;
-    // Polishing the button again, or redrawing the robot switch in its look of now, is most of
-    // a switch's cost: only a change is applied.
+    // Polishing the button again is a good part of a switch's cost: only a change is applied.
     if (consultation && m_todoButton->property("state").toString() != QLatin1String("gray"))
         UiUtils::updateState(m_todoButton, QStringLiteral("gray"));
     m_todoButton->setVisible(consultation);
@@ -305,8 +304,7 @@ void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, cons
         if (session.robot != 1 || session.sessionID.isEmpty())
             m_robotSwitch->hide();
         m_ended = session.consultingStatus == 2;
-        if (m_robotSwitch->disabledState() != m_ended)
-            m_robotSwitch->setDisabledState(m_ended);
+        m_robotSwitch->setDisabledState(m_ended);
         m_robotFlag = session.robot;
     } else {
         showCustomerTools(false);
