@@ -177,6 +177,11 @@ void BM_BareEditFilterKeystroke(benchmark::State& state)
     for (int g = 0; g < kGroups; ++g)
         for (int r = 0; r < kPerGroup; ++r)
             phrases << phraseText(g, r);
+    // The input box's search delay: started by the first change, not restarted. Made before
+    // the window, so that it outlives the edit whose changes start it.
+    QTimer search;
+    search.setSingleShot(true);
+    search.setInterval(kSearchDelayMs);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* edit = new QTextEdit(&window);
@@ -191,10 +196,6 @@ void BM_BareEditFilterKeystroke(benchmark::State& state)
         state.SkipWithError("the bare edit was not shown");
         return;
     }
-    // The input box's search delay: started by the first change, not restarted.
-    QTimer search;
-    search.setSingleShot(true);
-    search.setInterval(kSearchDelayMs);
     QObject::connect(edit, &QTextEdit::textChanged, [&search] {
         if (!search.isActive())
             search.start();
