@@ -10,6 +10,7 @@
 #include "agent/AgentChat.h"
 #include "common/RecordingWebWidget.h"
 #include "common/UiWorkbench.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
@@ -40,13 +41,41 @@ bool waitFor(const std::function<bool()>& done, int ms)
     return done();
 }
 
-int firstPages(const testsupport::RecordingWebWidget& page)
+// The first pages pushed into the page so far. Each call reads only the scripts that came
+// since the last one: reading all of them at every turn of the wait cost more than the
+// switch itself, and more on the side that pushes more.
+class FirstPages
 {
-    int count = 0;
-    for (const Json::Value& push : page.pushes())
-        count += push["type"].asString() == "first_page_msg";
-    return count;
-}
+public:
+    explicit FirstPages(const testsupport::RecordingWebWidget& page)
+        : m_page(page)
+    {
+    }
+    // After the page's scripts were cleared.
+    void reset()
+    {
+        m_read = 0;
+        m_count = 0;
+    }
+    int operator()()
+    {
+        const QString prefix = QStringLiteral("onMasterMessage(");
+        for (; m_read < m_page.scripts.size(); ++m_read) {
+            const QString& script = m_page.scripts.at(m_read);
+            if (!script.startsWith(prefix) || !script.endsWith(QLatin1String(");")))
+                continue;
+            Json::Value push;
+            JSONUtils::parseJSON(script.mid(prefix.size(), script.size() - prefix.size() - 2).toStdString(), push);
+            m_count += push["type"].asString() == "first_page_msg";
+        }
+        return m_count;
+    }
+
+private:
+    const testsupport::RecordingWebWidget& m_page;
+    int m_read = 0;
+    int m_count = 0;
+};
 
 bool started(benchmark::State& state)
 {
@@ -74,6 +103,7 @@ void BM_ChatPanelSwitch(benchmark::State& state)
         return;
     const int requests = int(state.range(0));
     testsupport::RecordingWebWidget page;
+    FirstPages firstPages(page);
     auto tick = std::make_shared<uint64_t>(1000000);
     vorq::ReceptionChatPanelWidget panel;
     panel.setClock([tick] { return *tick; });
@@ -82,6 +112,7 @@ void BM_ChatPanelSwitch(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         page.scripts.clear();
+        firstPages.reset();
         *tick += 10000;
         state.ResumeTiming();
         for (int i = 0; i < requests; ++i) {
@@ -89,7 +120,7 @@ void BM_ChatPanelSwitch(benchmark::State& state)
             *tick += 100;
         }
         // The first switch at once and, of a run, the last one after its delay.
-        if (!waitFor([&] { return firstPages(page) >= (requests > 1 ? 2 : 1); }, 10000)) {
+        if (!waitFor([&] { return firstPages() >= (requests > 1 ? 2 : 1); }, 10000)) {
             state.SkipWithError("no first page");
             break;
         }
@@ -104,6 +135,7 @@ void BM_BareChatSwitch(benchmark::State& state)
         return;
     const int switches = int(state.range(0));
     testsupport::RecordingWebWidget page;
+    FirstPages firstPages(page);
     vorq::VORQBrowser::Instance()->SetCefViewMap(kReceptionView, &page);
     const std::shared_ptr<ChatService> chats = VORQCore::shareInstance()->chatService();
     vorq::ReceptResponse* bridge = vorq::VORQCefBusiness::Instance()->GetReceptResponse();
@@ -112,10 +144,11 @@ void BM_BareChatSwitch(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         page.scripts.clear();
+        firstPages.reset();
         state.ResumeTiming();
         for (int i = 0; i < switches; ++i) {
             const QSessionInfo session = customer(turn++);
-            const int before = firstPages(page);
+            const int before = firstPages();
             bridge->ReceptFrameCleanMsg();
             bridge->ReceptFrameUpdateSessionType(session.sessionType);
             bridge->ReceptChangeSession(session.pin.toStdString(), session.appID.toStdString(), std::string());
@@ -123,7 +156,7 @@ void BM_BareChatSwitch(benchmark::State& state)
                                           session.pin.toStdString(), std::string(), std::string(), std::string());
             chatId = chats->switchSession(chatId, session, false, bridge, nullptr);
             chats->loadFirstPage(chatId, std::string(), 0, std::string());
-            if (!waitFor([&] { return firstPages(page) > before; }, 10000)) {
+            if (!waitFor([&] { return firstPages() > before; }, 10000)) {
                 state.SkipWithError("no first page");
                 break;
             }

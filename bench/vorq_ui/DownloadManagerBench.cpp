@@ -3,7 +3,9 @@
 // top to bottom a page at a time, beside a bare QListView over a QStandardItemModel with
 // the same rows (name and state text) filled and scrolled the same way. Goal: within 2x
 // of the bare list; thumbnails decoded once per path and size (counter thumb_decodes
-// equals thumb_paths however many iterations and runs).
+// equals thumb_paths however many iterations and runs). Both lists are shown on screen
+// before their turns start, and each reports the pages it painted per turn (paints): a
+// window not yet exposed throws its repaints away.
 // Run: vorq_ui_bench --benchmark_filter='DownloadManager|BareList'
 
 #include "../common/EventWait.h"
@@ -21,6 +23,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <vector>
@@ -73,6 +76,24 @@ const Records& records()
     return built;
 }
 
+// Counts the paint events a viewport receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* viewport)
+    {
+        viewport->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // Pages from top to bottom, painting each page.
 void scrollTopToBottom(QAbstractItemView* view)
 {
@@ -96,6 +117,11 @@ void BM_DownloadManager_Report1000AndScroll(benchmark::State& state)
     vorq::AttachmentDownloader* window = vorq::AttachmentDownloader::showDownloader(4);
     // The stored list comes first; the reports below must not be replaced by it.
     benchsupport::waitOnEvents([window] { return window->reportCount() > 0; }, 20000);
+    if (!QTest::qWaitForWindowExposed(window)) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    PaintCounter counter(window->tree()->viewport());
     double fillMs = 0;
     for (auto _ : state) {
         QVector<QAttachmentDownload*> report;
@@ -117,6 +143,7 @@ void BM_DownloadManager_Report1000AndScroll(benchmark::State& state)
     state.counters["thumb_decodes"] = vorq::DownloaderCell::thumbnailDecodes();
     state.counters["thumb_paths"] = kPictures;
     state.counters["fill_ms"] = fillMs / double(state.iterations());
+    state.counters["paints"] = counter.paints / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kRecords);
     window->close();
 }
@@ -131,6 +158,11 @@ void BM_BareListView_Report1000AndScroll(benchmark::State& state)
     view.resize(614, 490);
     view.setUniformItemSizes(true);
     view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        state.SkipWithError("the list was not shown");
+        return;
+    }
+    PaintCounter counter(view.viewport());
     for (auto _ : state) {
         model.clear();
         for (const QAttachmentDownload& row : source.rows) {
@@ -143,6 +175,7 @@ void BM_BareListView_Report1000AndScroll(benchmark::State& state)
         view.verticalScrollBar()->setValue(0);
         scrollTopToBottom(&view);
     }
+    state.counters["paints"] = counter.paints / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_BareListView_Report1000AndScroll)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 // The input box over 20,000 phrases in the core's store: one keystroke after "/" until the
 // quick-reply popup shows its rows, beside a bare QTextEdit whose textChanged filters the
-// same phrases into a QListView (goal: within 2x). The key goes from eleven matching
-// phrases to one; and one keystroke without a trigger,
-// beside a bare QTextEdit (goal: within 1.5x).
+// same phrases into a QListView (goal: within 2x). The box searches 50 ms after the first
+// change of a run of keys (its timer is not restarted), so the bare edit waits the same
+// delay on the same kind of timer before it filters, and its turn ends once the list
+// painted the new rows on screen. The key goes from eleven matching phrases to one; and
+// one keystroke without a trigger, beside a bare QTextEdit (goal: within 1.5x).
 // Run: build/bin/vorq_ui_bench --benchmark_filter='EditBox|BareEdit'
 #include "agent/AgentChat.h"
 #include "common/UiWorkbench.h"
@@ -23,7 +25,9 @@
 #include <QListView>
 #include <QStringListModel>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -34,6 +38,8 @@ namespace {
 // personal and the team replies hold half each.
 const int kGroups = 200;
 const int kPerGroup = 100;
+// The input box's delay from a change to its search.
+const int kSearchDelayMs = 50;
 
 QString phraseText(int group, int row)
 {
@@ -171,6 +177,11 @@ void BM_BareEditFilterKeystroke(benchmark::State& state)
     for (int g = 0; g < kGroups; ++g)
         for (int r = 0; r < kPerGroup; ++r)
             phrases << phraseText(g, r);
+    // The input box's search delay: started by the first change, not restarted. Made before
+    // the window, so that it outlives the edit whose changes start it.
+    QTimer search;
+    search.setSingleShot(true);
+    search.setInterval(kSearchDelayMs);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* edit = new QTextEdit(&window);
@@ -181,7 +192,18 @@ void BM_BareEditFilterKeystroke(benchmark::State& state)
     layout->addWidget(list);
     window.resize(640, 400);
     window.show();
-    QObject::connect(edit, &QTextEdit::textChanged, [&] {
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the bare edit was not shown");
+        return;
+    }
+    QObject::connect(edit, &QTextEdit::textChanged, [&search] {
+        if (!search.isActive())
+            search.start();
+    });
+    // The list's rows painted after the last filter.
+    auto paintedRows = std::make_shared<int>(-1);
+    auto filtered = std::make_shared<bool>(false);
+    QObject::connect(&search, &QTimer::timeout, [&, filtered] {
         const QString text = edit->toPlainText();
         const int slash = text.lastIndexOf(QLatin1Char('/'));
         if (slash < 0)
@@ -192,14 +214,34 @@ void BM_BareEditFilterKeystroke(benchmark::State& state)
             if (phrase.contains(key, Qt::CaseInsensitive) && found.size() < 100)
                 found << phrase;
         model->setStringList(found);
+        *filtered = true;
     });
+    struct RowsPainted : QObject
+    {
+        std::shared_ptr<int> rows;
+        std::shared_ptr<bool> filtered;
+        QStringListModel* model;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && *filtered)
+                *rows = model->rowCount();
+            return false;
+        }
+    } painted;
+    painted.rows = paintedRows;
+    painted.filtered = filtered;
+    painted.model = model;
+    list->viewport()->installEventFilter(&painted);
     for (auto _ : state) {
         edit->clear();
         typeText(edit, QStringLiteral("/parcel number 1234"));
+        pumpUntil([&] { return !search.isActive() && model->rowCount() == 11; }, 5000);
+        *filtered = false;
+        *paintedRows = -1;
         QElapsedTimer timer;
         timer.start();
         press(edit, Qt::Key_5, QStringLiteral("5"));
-        list->viewport()->repaint();
+        pumpUntil([&] { return *paintedRows == 1; }, 5000);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
     state.counters["rows"] = model->rowCount();

@@ -6,6 +6,10 @@
 // reception screen within 2x of the bare one. The screen's run with argument 0 leaves the
 // list page out (its columns filled and drawn only), and the plug-in column's run loads the
 // list page in that column alone, to tell the page's part.
+// The workbench's web views make their page 100 ms after the last address they are given,
+// so that a view set up by several calls in a row makes one page. The bare screen's run
+// with argument 100 makes its view's page after the same delay, to compare like with like;
+// with argument 0 it loads at once.
 // Run alone, as it starts the engine with the workbench:
 //   bin/vorq_ui_bench --benchmark_filter=ReceptionScreen
 #include "UiHarness.h"
@@ -36,9 +40,11 @@
 #include <QListView>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,38 +106,68 @@ bool pageLoaded(vorq::ICefWebWidget* page)
     return testsupport::pumpUntil([loaded] { return *loaded; }, kLoadMs);
 }
 
+// The screen made, filled and drawn once; null when it did not fill.
+using Turn = std::function<std::unique_ptr<QWidget>()>;
+
+void tearDown(std::unique_ptr<QWidget>& made)
+{
+    made.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::pumpFor(20);
+}
+
+// Each case runs one turn before the timed ones: the first of a process pays for what is
+// made once (the engine's first renderer, a profile's first page, caches), which the runs
+// that come later in the same process no longer pay.
+void runTurns(benchmark::State& state, const Turn& turn, const char* failure)
+{
+    std::unique_ptr<QWidget> first = turn();
+    if (!first) {
+        state.SkipWithError(failure);
+        return;
+    }
+    tearDown(first);
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> made = turn();
+        if (!made) {
+            state.SkipWithError(failure);
+            break;
+        }
+        state.PauseTiming();
+        tearDown(made);
+        state.ResumeTiming();
+    }
+}
+
 void BM_ReceptionScreenContainer(benchmark::State& state)
 {
     if (!populated(state))
         return;
     auto window = QSharedPointer<testsupport::IdleWindow>::create();
     const QSessionInfo open = agent::consultationInfo("bench.screen0");
-    for (auto _ : state) {
-        auto screen = std::make_unique<vorq::ReceptionContainerWidget>(window.toWeakRef());
-        screen->init();
-        screen->resize(1280, 720);
-        screen->show();
-        vorq::TreeWidget* sessions = screen->sessionPanel()->consultingPage()->onlineTree();
-        VORQCore::shareInstance()->sessionService()->switchSession(false, open);
-        const bool withPage = state.range(0) == 1;
-        vorq::ICefWebWidget* list = withPage ? openList(screen->pluginPanel()) : nullptr;
-        if ((withPage && !pageLoaded(list))
-            || !testsupport::pumpUntil(
-                [&] {
-                    return sessions->nodeCount() >= kSessions
-                           && screen->chatPanel()->currentSession().pin == open.pin;
-                },
-                kLoadMs)) {
-            state.SkipWithError("the screen did not fill");
-            break;
-        }
-        benchmark::DoNotOptimize(screen->grab());
-        state.PauseTiming();
-        screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        testsupport::pumpFor(20);
-        state.ResumeTiming();
-    }
+    const bool withPage = state.range(0) == 1;
+    runTurns(
+        state,
+        [&]() -> std::unique_ptr<QWidget> {
+            auto screen = std::make_unique<vorq::ReceptionContainerWidget>(window.toWeakRef());
+            screen->init();
+            screen->resize(1280, 720);
+            screen->show();
+            vorq::TreeWidget* sessions = screen->sessionPanel()->consultingPage()->onlineTree();
+            VORQCore::shareInstance()->sessionService()->switchSession(false, open);
+            vorq::ICefWebWidget* list = withPage ? openList(screen->pluginPanel()) : nullptr;
+            if ((withPage && !pageLoaded(list))
+                || !testsupport::pumpUntil(
+                    [&] {
+                        return sessions->nodeCount() >= kSessions
+                               && screen->chatPanel()->currentSession().pin == open.pin;
+                    },
+                    kLoadMs))
+                return nullptr;
+            benchmark::DoNotOptimize(screen->grab());
+            return screen;
+        },
+        "the screen did not fill");
 }
 BENCHMARK(BM_ReceptionScreenContainer)->Arg(1)->Arg(0)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -139,21 +175,18 @@ void BM_ReceptionScreenPluginColumn(benchmark::State& state)
 {
     if (!populated(state))
         return;
-    for (auto _ : state) {
-        auto column = std::make_unique<vorq::ReceptionPluginPanelWidget>();
-        column->resize(360, 720);
-        column->show();
-        if (!pageLoaded(openList(column.get()))) {
-            state.SkipWithError("the list page did not load");
-            break;
-        }
-        benchmark::DoNotOptimize(column->grab());
-        state.PauseTiming();
-        column.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        testsupport::pumpFor(20);
-        state.ResumeTiming();
-    }
+    runTurns(
+        state,
+        []() -> std::unique_ptr<QWidget> {
+            auto column = std::make_unique<vorq::ReceptionPluginPanelWidget>();
+            column->resize(360, 720);
+            column->show();
+            if (!pageLoaded(openList(column.get())))
+                return nullptr;
+            benchmark::DoNotOptimize(column->grab());
+            return column;
+        },
+        "the list page did not load");
 }
 BENCHMARK(BM_ReceptionScreenPluginColumn)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -162,36 +195,38 @@ void BM_ReceptionScreenBare(benchmark::State& state)
 {
     if (!populated(state))
         return;
-    for (auto _ : state) {
-        auto screen = std::make_unique<QSplitter>(Qt::Horizontal);
-        auto* rows = new QStandardItemModel(screen.get());
-        for (int i = 0; i < kSessions; ++i)
-            rows->appendRow(new QStandardItem(QStringLiteral("bench.screen%1").arg(i)));
-        auto* list = new QListView;
-        list->setModel(rows);
-        auto* page = new QWebEngineView;
-        auto* tree = new QTreeView;
-        tree->setModel(rows);
-        screen->addWidget(list);
-        screen->addWidget(page);
-        screen->addWidget(tree);
-        screen->setSizes({280, 640, 360});
-        auto loaded = std::make_shared<bool>(false);
-        QObject::connect(page, &QWebEngineView::loadFinished, [loaded](bool) { *loaded = true; });
-        screen->resize(1280, 720);
-        screen->show();
-        page->load(QUrl(listPage()));
-        if (!testsupport::pumpUntil([loaded] { return *loaded; }, kLoadMs)) {
-            state.SkipWithError("the bare page did not load");
-            break;
-        }
-        benchmark::DoNotOptimize(screen->grab());
-        state.PauseTiming();
-        screen.reset();
-        testsupport::pumpFor(20);
-        state.ResumeTiming();
-    }
+    const int createDelayMs = int(state.range(0));
+    runTurns(
+        state,
+        [createDelayMs]() -> std::unique_ptr<QWidget> {
+            auto screen = std::make_unique<QSplitter>(Qt::Horizontal);
+            auto* rows = new QStandardItemModel(screen.get());
+            for (int i = 0; i < kSessions; ++i)
+                rows->appendRow(new QStandardItem(QStringLiteral("bench.screen%1").arg(i)));
+            auto* list = new QListView;
+            list->setModel(rows);
+            auto* page = new QWebEngineView;
+            auto* tree = new QTreeView;
+            tree->setModel(rows);
+            screen->addWidget(list);
+            screen->addWidget(page);
+            screen->addWidget(tree);
+            screen->setSizes({280, 640, 360});
+            auto loaded = std::make_shared<bool>(false);
+            QObject::connect(page, &QWebEngineView::loadFinished, [loaded](bool) { *loaded = true; });
+            screen->resize(1280, 720);
+            screen->show();
+            if (createDelayMs > 0)
+                QTimer::singleShot(createDelayMs, page, [page] { page->load(QUrl(listPage())); });
+            else
+                page->load(QUrl(listPage()));
+            if (!testsupport::pumpUntil([loaded] { return *loaded; }, kLoadMs))
+                return nullptr;
+            benchmark::DoNotOptimize(screen->grab());
+            return screen;
+        },
+        "the bare page did not load");
 }
-BENCHMARK(BM_ReceptionScreenBare)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceptionScreenBare)->Arg(0)->Arg(100)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace receptionscreenbench

@@ -28,6 +28,25 @@ namespace vorq {
 
 namespace {
 
+// The switch draws its look again whenever its state may have changed (the chat head at
+// every session switch): a label reads and renders its icon, or polishes its style again,
+// only when the icon, its size or the state changed.
+void showIconOnce(Label* label, const QString& path)
+{
+    const QString shown = path + QLatin1Char('@') + QString::number(label->width()) + QLatin1Char('x')
+                          + QString::number(label->height());
+    if (label->property("iconShown").toString() == shown)
+        return;
+    label->showIcon(path);
+    label->setProperty("iconShown", shown);
+}
+
+void updateStateOnce(QWidget* widget, const QString& state)
+{
+    if (widget->property("state").toString() != state)
+        UiUtils::updateState(widget, state);
+}
+
 enum : int
 {
     kGlobal = 0,
@@ -433,7 +452,7 @@ void RobotSwitchWidget::displayStatus(int status)
 void RobotSwitchWidget::showArrow(const QString& icon, int side, const QString& tips)
 {
     m_arrowLabel->setFixedSize(DpiTool::scaleDefault(QSize(side, side)));
-    m_arrowLabel->showIcon(icon);
+    showIconOnce(m_arrowLabel, icon);
     m_arrowLabel->setToolTip(tips);
     m_arrowLabel->show();
 }
@@ -441,7 +460,7 @@ void RobotSwitchWidget::showArrow(const QString& icon, int side, const QString& 
 void RobotSwitchWidget::drawUnauthorized(bool itemMenuArrow)
 {
     setCursor(Qt::ArrowCursor);
-    m_iconLabel->showIcon(QString::fromLatin1(kIconUnauthorized));
+    showIconOnce(m_iconLabel, QString::fromLatin1(kIconUnauthorized));
     m_stateText->setText(tr("Unauthorized"));
     if (itemMenuArrow)
         showArrow(QString::fromLatin1(kArrowDown), 12, QString());
@@ -453,10 +472,10 @@ void RobotSwitchWidget::drawUnauthorized(bool itemMenuArrow)
 
 void RobotSwitchWidget::drawNewStyle(int status)
 {
-    UiUtils::updateState(m_stateText, QStringLiteral("normal"));
+    updateStateOnce(m_stateText, QStringLiteral("normal"));
     if (status == kTrusted || status == kRecommend || status == kStopped) {
         setCursor(Qt::PointingHandCursor);
-        m_iconLabel->showIcon(QString::fromLatin1(status == kStopped ? kIconStop : kIconOpen));
+        showIconOnce(m_iconLabel, QString::fromLatin1(status == kStopped ? kIconStop : kIconOpen));
         m_stateText->setText(status == kTrusted     ? tr("Trusted Assistance")
                              : status == kRecommend ? tr("Recommend Assistance")
                                                     : tr("Assistance Stopped"));
@@ -479,10 +498,10 @@ void RobotSwitchWidget::drawNewStyle(int status)
 
 void RobotSwitchWidget::drawClassic(int status)
 {
-    UiUtils::updateState(m_stateText, QStringLiteral("normal"));
+    updateStateOnce(m_stateText, QStringLiteral("normal"));
     if (status == kOpen || status == kStopped) {
         setCursor(Qt::PointingHandCursor);
-        m_iconLabel->showIcon(QString::fromLatin1(status == kOpen ? kIconOpen : kIconStop));
+        showIconOnce(m_iconLabel, QString::fromLatin1(status == kOpen ? kIconOpen : kIconStop));
         m_stateText->setText(status == kOpen ? tr("Open") : tr("Stop"));
         showArrow(QString::fromLatin1(kArrowDown), 12, QString());
     } else {
@@ -494,10 +513,10 @@ void RobotSwitchWidget::layDisabledLook(int status)
 {
     m_arrowLabel->hide();
     if (status == kRecommend || status == kTrusted)
-        m_iconLabel->showIcon(QString::fromLatin1(kIconOpenDisabled));
+        showIconOnce(m_iconLabel, QString::fromLatin1(kIconOpenDisabled));
     else if (status == kStopped)
-        m_iconLabel->showIcon(QString::fromLatin1(kIconStopDisabled));
-    UiUtils::updateState(m_stateText, QStringLiteral("disable"));
+        showIconOnce(m_iconLabel, QString::fromLatin1(kIconStopDisabled));
+    updateStateOnce(m_stateText, QStringLiteral("disable"));
     setCursor(Qt::ArrowCursor);
     update();
 }

@@ -289,7 +289,8 @@ void ReceptionChatAreaHeadWidget::switchSession(const std::string& chatKey, cons
     m_incomingCtnLabel->hide();
 
     const bool consultation = m_sessionType == QSessionInfo::TypeConsultation;
-    if (consultation)
+    // Polishing the button again is a good part of a switch's cost: only a change is applied.
+    if (consultation && m_todoButton->property("state").toString() != QLatin1String("gray"))
         UiUtils::updateState(m_todoButton, QStringLiteral("gray"));
     m_todoButton->setVisible(consultation);
     m_trusteeshipButton->hide();
@@ -401,8 +402,9 @@ void ReceptionChatAreaHeadWidget::changeTodoStatus(int value)
         m_todoButton->hide();
         return;
     }
-    const char* state = (value == 0 || value == 1) ? "blue" : value == 2 ? "red" : "gray";
-    UiUtils::updateState(m_todoButton, QString::fromLatin1(state));
+    const QString state = QLatin1String((value == 0 || value == 1) ? "blue" : value == 2 ? "red" : "gray");
+    if (m_todoButton->property("state").toString() != state)
+        UiUtils::updateState(m_todoButton, state);
     m_todoButton->show();
 }
 

@@ -407,10 +407,16 @@ void ReceptionChatUserWidget::relayoutLabels()
 void ReceptionChatUserWidget::applyWidth(Label* label, const QString& text, int width, bool visible)
 {
     width = std::max(0, width);
-    label->setMinimumWidth(0);
-    label->setFixedWidth(width);
-    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, width));
-    label->setToolTip(text);
+    // Eliding shapes the whole text, and a session switch lays the card out several times:
+    // a label is cut again only when its text, its room or its font changed.
+    const QString laidOut = QString::number(width) + QLatin1Char('/') + label->font().key() + QLatin1Char('/') + text;
+    if (label->property("laidOut").toString() != laidOut) {
+        label->setMinimumWidth(0);
+        label->setFixedWidth(width);
+        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, width));
+        label->setToolTip(text);
+        label->setProperty("laidOut", laidOut);
+    }
     label->setVisible(visible);
 }
 
