@@ -147,6 +147,26 @@ Qt::KeyboardModifiers qtModifiersOf(unsigned nativeModifiers)
                                                          : QHotkey::nativeModifier2QT(nativeModifiers);
 }
 
+// The rare ends of a forwarded key, apart so that the common path stays small.
+Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void logUncodedKey(unsigned nativeKey)
+{
+    LOG_DEBUG("receive web key event: " << nativeKey);
+}
+
+Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void switchCustomer(bool latest, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto sessions = core ? core->sessionService() : nullptr;
+    if (!sessions)
+        return;
+    LOG_DEBUG("web key " << int(key) << " modifier " << int(modifiers) << " switches the "
+                         << (latest ? "latest" : "longest waiting") << " customer");
+    if (latest)
+        sessions->switchLatestIncomingSession(true);
+    else
+        sessions->switchLongestWaitSession(true);
+}
+
 } // namespace
 
 AppSetting* AppSetting::instance()
@@ -399,7 +419,7 @@ void AppSetting::handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers)
     const Qt::KeyboardModifiers modifiers = qtModifiersOf(nativeModifiers);
     // Nothing is logged for a key that converts: pages forward every key typed.
     if (nativeKey != 0 && key == 0)
-        LOG_DEBUG("receive web key event: " << nativeKey);
+        logUncodedKey(nativeKey);
     if (handleShortcutKey(key, int(modifiers)))
         return;
     // Compared as ShortcutKeyInfo compares, without making one for every key that passes.
@@ -407,18 +427,8 @@ void AppSetting::handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers)
         return known.use() && known.key() == uint(key) && known.modifiers() == uint(modifiers);
     };
     const bool latest = matches(*m_latestUserKey);
-    if (!latest && !matches(*m_longestWaitKey))
-        return;
-    const auto core = VORQCore::shareInstance();
-    const auto sessions = core ? core->sessionService() : nullptr;
-    if (!sessions)
-        return;
-    LOG_DEBUG("web key " << int(key) << " modifier " << int(modifiers) << " switches the "
-                         << (latest ? "latest" : "longest waiting") << " customer");
-    if (latest)
-        sessions->switchLatestIncomingSession(true);
-    else
-        sessions->switchLongestWaitSession(true);
+    if (latest || matches(*m_longestWaitKey))
+        switchCustomer(latest, key, modifiers);
 }
 
 bool AppSetting::handleShortcutKey(int key, int modifiers)
