@@ -283,6 +283,11 @@ void EmojiService::removeEmojiObserver(ObserverToken token)
         d->removeEmojiObserver(token);
 }
 
+bool EmojiService::addSemanticsObserver(SemanticsObserver observer)
+{
+    return d && d->addSemanticsObserver(std::move(observer));
+}
+
 // --- At once ----------------------------------------------------------------------------------------------
 
 bool EmojiService::showQuickEmoji() const

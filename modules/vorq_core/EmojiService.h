@@ -3,6 +3,7 @@
 #include "vorq_base/Types.h"
 #include "vorq_core_export.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -91,6 +92,11 @@ public:
     ObserverToken addEmojiObserver(QEmojiObserver* observer);
     // Deletes the token's observer; other registrations stay.
     void removeEmojiObserver(ObserverToken token);
+    // The meanings of the built-in codes (code to text) change only when a package is
+    // installed: the observer hears the current table at once, then each new one, on the
+    // main thread, as long as the service lives. False (nothing heard) without a module.
+    using SemanticsObserver = std::function<void(const QHash<QString, QString>& meanings)>;
+    bool addSemanticsObserver(SemanticsObserver observer);
 
     // --- At once, from what the service keeps (main thread) ---------------------------------------------
     // True until the first quick-emoji answer, then its flag.

@@ -139,10 +139,12 @@ ResMgrService* ResMgrService::Instance()
 }
 
 ResMgrService::ResMgrService()
+    : m_unknownText(tr("[emoji]"))
 {
-    m_faceTexts.reserve(int(std::size(kFaceTexts)));
+    m_builtInTexts.reserve(int(std::size(kFaceTexts)));
     for (const FaceText& face : kFaceTexts)
-        m_faceTexts.insert(QString::fromLatin1(face.code), QCoreApplication::translate("QObject", face.text));
+        m_builtInTexts.insert(QString::fromLatin1(face.code), QCoreApplication::translate("QObject", face.text));
+    m_faceTexts = m_builtInTexts;
 }
 
 ResMgrService::~ResMgrService() = default;
@@ -164,17 +166,30 @@ QString ResMgrService::emojiFilePath(const QString& fileName)
     return emojiDirPath() + QStringLiteral("/") + fileName;
 }
 
-QString ResMgrService::getFaceText(QString code)
+QString ResMgrService::getFaceText(const QString& code)
 {
-    if (std::shared_ptr<EmojiService> emoji = emojiService()) {
-        const QString meaning = emoji->emojiSemantics(code);
-        if (!meaning.isEmpty())
-            return meaning;
-    }
+    if (!m_followsEmojiMeanings)
+        followEmojiMeanings();
     const auto found = m_faceTexts.constFind(code);
-    if (found != m_faceTexts.constEnd())
-        return found.value();
-    return tr("[emoji]");
+    return found != m_faceTexts.constEnd() ? found.value() : m_unknownText;
+}
+
+void ResMgrService::followEmojiMeanings()
+{
+    // The service lives as long as the core: one registration for the whole run.
+    if (std::shared_ptr<EmojiService> emoji = emojiService())
+        m_followsEmojiMeanings = emoji->addSemanticsObserver(
+            [this](const QHash<QString, QString>& meanings) { takeEmojiMeanings(meanings); });
+}
+
+void ResMgrService::takeEmojiMeanings(const QHash<QString, QString>& meanings)
+{
+    QHash<QString, QString> texts = m_builtInTexts;
+    for (auto it = meanings.cbegin(); it != meanings.cend(); ++it) {
+        if (!it.value().isEmpty())
+            texts.insert(it.key(), it.value());
+    }
+    m_faceTexts = texts;
 }
 
 } // namespace vorq

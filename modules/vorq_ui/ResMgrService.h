@@ -25,14 +25,23 @@ public:
     // The picture in that folder; empty for an empty name.
     QString emojiFilePath(const QString& fileName);
     // The emoji module's meaning first, then the built-in table (exact match), then
-    // "[emoji]"; never empty.
-    QString getFaceText(QString code);
+    // "[emoji]"; never empty. Main thread.
+    QString getFaceText(const QString& code);
 
 private:
     ResMgrService();
     ~ResMgrService() override;
 
+    // Once the emoji module is there, its meanings come to this table, so that a face
+    // text is one lookup without the core.
+    void followEmojiMeanings();
+    void takeEmojiMeanings(const QHash<QString, QString>& meanings);
+
+    QHash<QString, QString> m_builtInTexts;
+    // The built-in texts with the emoji module's meanings over them.
     QHash<QString, QString> m_faceTexts;
+    QString m_unknownText;
+    bool m_followsEmojiMeanings = false;
 };
 
 } // namespace vorq

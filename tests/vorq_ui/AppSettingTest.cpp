@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using vorq::AppSetting;
 
@@ -191,6 +192,42 @@ TEST_F(AppSettingTest, TheFixedShortcutTable)
     EXPECT_EQ(escapes.count(), 1);
     ASSERT_EQ(multiBar.count(), 1);
     EXPECT_EQ(multiBar.at(0).at(0).toInt(), 2);
+}
+
+// A fixed key reaches every receiver still connected, whatever connections came and went
+// before: one of two disconnected, the other's owner destroyed, all of one receiver's
+// connections dropped at once, then a new receiver.
+TEST_F(AppSettingTest, FixedKeysReachTheReceiversLeft)
+{
+    AppSetting* setting = AppSetting::instance();
+    const int ctrl = Qt::ControlModifier;
+    auto marks = std::make_shared<int>(0);
+    auto bars = std::make_shared<std::vector<int>>();
+    {
+        QObject kept;
+        QObject dropped;
+        QObject::connect(setting, &AppSetting::sigCustomerMarking, &kept, [marks] { ++*marks; });
+        QObject::disconnect(
+            QObject::connect(setting, &AppSetting::sigCustomerMarking, &dropped, [marks] { *marks += 100; }));
+        QObject::connect(setting, &AppSetting::sigSwitchMultiBar, &kept, [bars](int index) { bars->push_back(index); });
+        QObject::disconnect(QObject::connect(setting, &AppSetting::sigSwitchMultiBar, &dropped, [](int) {}));
+        EXPECT_TRUE(setting->handleShortcutKey(Qt::Key_Q, ctrl));
+        EXPECT_TRUE(setting->handleShortcutKey(Qt::Key_4, ctrl));
+        EXPECT_TRUE(setting->handleShortcutKey(Qt::Key_D, ctrl));
+    }
+    EXPECT_EQ(*marks, 1);
+    EXPECT_EQ(*bars, (std::vector<int>{3, -1}));
+
+    QObject every;
+    QObject::connect(setting, &AppSetting::sigTextEditEscape, &every, [marks] { *marks += 100; });
+    QObject::connect(setting, &AppSetting::sigTextEditFocus, &every, [marks] { *marks += 100; });
+    QObject::disconnect(setting, nullptr, &every, nullptr);
+    QObject later;
+    QObject::connect(setting, &AppSetting::sigTextEditEscape, &later, [marks] { ++*marks; });
+    QObject::connect(setting, &AppSetting::sigTextEditFocus, &later, [marks] { ++*marks; });
+    EXPECT_TRUE(setting->handleShortcutKey(Qt::Key_Escape, 0));
+    setting->handleWebKeyEvent(0x20, 4); // Shift with Space
+    EXPECT_EQ(*marks, 3);
 }
 
 TEST_F(AppSettingTest, TheFirstStartAnnouncesTheDefaultKeysOfEmptyTexts)

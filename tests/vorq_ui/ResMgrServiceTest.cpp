@@ -189,4 +189,17 @@ TEST_F(ResMgrPackageTest, TheEmojiModuleWinsAndItsFoldersServeTheWidgetLibrary)
     }
 }
 
+// Asked before the package is in, the face texts follow the module's meanings once it is.
+TEST_F(ResMgrPackageTest, FaceTextsFollowAPackageInstalledLater)
+{
+    ASSERT_NE(VORQCore::shareInstance()->emojiService(), nullptr);
+    const QString early = ResMgrService::Instance()->getFaceText("#E-k01");
+    EXPECT_TRUE(early == "[emoji]" || early == "[own k]") << early.toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [] { return ResMgrService::Instance()->getFaceText("#E-k01") == "[own k]"; }, 30000));
+    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s01"), "[own love]");
+    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-b10"), "[Pellu]");
+    EXPECT_EQ(ResMgrService::Instance()->getFaceText("#E-s80"), "[emoji]");
+}
+
 } // namespace resmgrtest

@@ -111,6 +111,15 @@ void EmojiServicePrivate::removeEmojiObserver(u64 token)
     });
 }
 
+bool EmojiServicePrivate::addSemanticsObserver(std::function<void(const QHash<QString, QString>&)> observer)
+{
+    if (!observer || !m_module)
+        return false;
+    m_semanticsObservers.push_back(observer);
+    observer(m_semanticsTable);
+    return true;
+}
+
 std::string EmojiServicePrivate::userEmojiFolder() const
 {
     std::lock_guard<std::mutex> lock(m_folderMutex);
@@ -134,6 +143,10 @@ void EmojiServicePrivate::emojiFileReady(const std::string& folder, const std::m
             for (const auto& meaning : meanings)
                 table.insert(QString::fromStdString(meaning.first), QString::fromStdString(meaning.second));
             self->m_semanticsTable = table;
+            // A copy: an observer may register another one.
+            const auto observers = self->m_semanticsObservers;
+            for (const auto& observer : observers)
+                observer(table);
         }
     });
 }

@@ -9,10 +9,12 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CoreContext;
 class EmojiModule;
@@ -51,6 +53,8 @@ public:
     // The observer's token, 0 (and the observer deleted) without a module.
     u64 addEmojiObserver(QEmojiObserver* observer);
     void removeEmojiObserver(u64 token);
+    // Main thread; the current table is heard at once.
+    bool addSemanticsObserver(std::function<void(const QHash<QString, QString>&)> observer);
     void setQuickEmojiShown(bool shown) { m_quickEmojiShown.store(shown); }
     bool quickEmojiShown() const { return m_quickEmojiShown.load(); }
     std::string smallEmojiFolder() const { return m_smallEmojiFolder; }
@@ -76,6 +80,8 @@ private:
     std::string m_smallEmojiFolder;
     // Keyed as the user interface asks (a face text per message part): no conversion per call.
     QHash<QString, QString> m_semanticsTable;
+    // Main thread only, like the table.
+    std::vector<std::function<void(const QHash<QString, QString>&)>> m_semanticsObservers;
     // Set on the thread that changes the user, read on the main thread.
     mutable std::mutex m_folderMutex;
     std::string m_userEmojiFolder;

@@ -10,6 +10,7 @@
 #include "vorq_core/SearchTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
@@ -18,8 +19,13 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -30,6 +36,40 @@ namespace {
 const int kPopupAllKind = 1;
 const int kPopupOrderKind = 6;
 const int kPopupExactKind = 7;
+// The content's background, and the drop shadow around it.
+const char* const kContentsStyle = "#contentsWidget{background-color:#FFFFFF;border-radius:6px;}";
+const int kShadowAlpha = 40;
+const int kShadowBlur = 10;
+
+// The content's white outline with its drop shadow, as one picture of the popup's size to
+// draw under the content: a live effect would blur it again for every change above it,
+// such as a result list arriving.
+QImage contentsShadow(const QSize& size, int margin)
+{
+    const QSize inner = size - QSize(2 * margin, 2 * margin);
+    if (inner.isEmpty())
+        return QImage();
+    // The outline as the content's style sheet draws it.
+    BaseWidget outline;
+    outline.setObjectName("contentsWidget");
+    outline.setStyleSheet(kContentsStyle);
+    outline.resize(inner);
+    QPixmap panel(inner);
+    panel.fill(Qt::transparent);
+    outline.render(&panel, QPoint(), QRegion(), QWidget::RenderFlags());
+    QGraphicsScene scene;
+    QGraphicsPixmapItem* item = scene.addPixmap(panel);
+    auto* shadow = new QGraphicsDropShadowEffect;
+    shadow->setColor(QColor(0, 0, 0, kShadowAlpha));
+    shadow->setOffset(0, 0);
+    shadow->setBlurRadius(kShadowBlur);
+    item->setGraphicsEffect(shadow);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    scene.render(&painter, QRectF(picture.rect()), QRectF(-margin, -margin, size.width(), size.height()));
+    return picture;
+}
 
 const char* popupTabEvent(int kind)
 {
@@ -58,6 +98,8 @@ struct SearchPopupWidget::Private
     QString searchText;
     int currentKind = 0;
     bool historyEmpty = true;
+    int shadowMargin = 0;
+    QImage shadow;
     std::shared_ptr<WeakFlag> alive = std::make_shared<WeakFlag>();
     QVBoxLayout* contentLayout = nullptr;
     SearchFrame* searchFrame = nullptr;
@@ -76,27 +118,22 @@ SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSe
     , d(std::make_unique<Private>())
 {
     d->callbacks = callbacks;
-    // The shadow falls from a plain panel under the content, not from the content itself:
-    // a widget with an effect is drawn again whole, blur included, for every change of a
-    // child, such as one row of a scrolling list.
+    // The shadow is painted by the popup under the content (see paintEvent), not by an
+    // effect on the content, which would draw it again whole, blur included, for every
+    // change of a child, such as one row of a scrolling list.
+    d->shadowMargin = DpiTool::scaleDefault(8);
     auto* outer = new QGridLayout(this);
     outer->setSpacing(0);
-    outer->setContentsMargins(DpiTool::scaleDefault(8), DpiTool::scaleDefault(8), DpiTool::scaleDefault(8),
-                              DpiTool::scaleDefault(8));
-    auto* shadow = new BaseWidget(this);
-    shadow->setObjectName("contentsShadow");
-    shadow->setStyleSheet("#contentsShadow{background-color:#FFFFFF;border-radius:6px;}");
-    outer->addWidget(shadow, 0, 0);
+    outer->setContentsMargins(d->shadowMargin, d->shadowMargin, d->shadowMargin, d->shadowMargin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName("contentsWidget");
-    contents->setStyleSheet("#contentsWidget{background-color:#FFFFFF;border-radius:6px;}");
+    contents->setStyleSheet(kContentsStyle);
     outer->addWidget(contents, 0, 0);
     d->contentLayout = new QVBoxLayout(contents);
     d->contentLayout->setSpacing(0);
     d->contentLayout->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2),
                                          DpiTool::scaleDefault(5));
     setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(shadow, 40, 10, false);
     initUi(ownSearchFrame);
     setFixedSize(DpiTool::scaleDefault(QSize(400, 618)));
 }
@@ -236,6 +273,17 @@ void SearchPopupWidget::registerObserver()
     observer->mateResult = forward(5);
     observer->preciseResult = forward(kPopupExactKind);
     d->observerRegistration = VORQCore::shareInstance()->addSearchObserver(observer);
+}
+
+void SearchPopupWidget::paintEvent(QPaintEvent*)
+{
+    if (d->shadow.size() != size())
+        d->shadow = contentsShadow(size(), d->shadowMargin);
+    QPainter painter(this);
+    // Every pixel of the popup's own, transparent ones included, whatever the window's
+    // buffer held before.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, d->shadow);
 }
 
 void SearchPopupWidget::adjustForDpi()

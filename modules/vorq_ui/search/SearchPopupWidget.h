@@ -73,6 +73,7 @@ protected slots:
 
 protected:
     void closeSelf() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Private;

@@ -20,8 +20,11 @@
 #include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QThread>
 #include <QTimer>
+
+#include <array>
 
 namespace vorq {
 
@@ -73,6 +76,95 @@ void sendReceptionKey(const char* name)
 {
     if (ReceptResponse* response = VORQCefBusiness::Instance()->GetReceptResponse())
         response->ReceptFrameKeyEvent(name, 0, 0);
+}
+
+// The signals of the fixed keys, each with its bit in the set of heard ones.
+enum HeardSignal : quint32
+{
+    HeardTextEditEscape = 1u << 0,
+    HeardPrevSession = 1u << 1,
+    HeardNextSession = 1u << 2,
+    HeardCloseMainWindow = 1u << 3,
+    HeardTransferDialog = 1u << 4,
+    HeardEvaluation = 1u << 5,
+    HeardCustomerMarking = 1u << 6,
+    HeardTextEditFocus = 1u << 7,
+    HeardMultiBar = 1u << 8
+};
+
+const struct
+{
+    void (AppSetting::*signal)();
+    quint32 bit;
+} kHeardSignals[] = {
+    {&AppSetting::sigTextEditEscape, HeardTextEditEscape},
+    {&AppSetting::sigSwitchPrevSession, HeardPrevSession},
+    {&AppSetting::sigSwitchNextSession, HeardNextSession},
+    {&AppSetting::sigClosMainWindow, HeardCloseMainWindow},
+    {&AppSetting::sigTransferDlgShow, HeardTransferDialog},
+    {&AppSetting::sigInvitationEvaluation, HeardEvaluation},
+    {&AppSetting::sigCustomerMarking, HeardCustomerMarking},
+    {&AppSetting::sigTextEditFocus, HeardTextEditFocus},
+};
+
+// The bit of a fixed key's signal; 0 for the other signals.
+quint32 heardBitOf(const QMetaMethod& signal)
+{
+    for (const auto& heard : kHeardSignals)
+        if (signal == QMetaMethod::fromSignal(heard.signal))
+            return heard.bit;
+    return signal == QMetaMethod::fromSignal(&AppSetting::sigSwitchMultiBar) ? quint32(HeardMultiBar) : 0;
+}
+
+// Pages forward keys as virtual-key codes and modifier flags: the conversions of the
+// usual ones are looked up in tables made once.
+struct KeyTables
+{
+    std::array<Qt::Key, 256> keys;
+    std::array<Qt::KeyboardModifiers, 64> modifiers;
+};
+
+KeyTables makeKeyTables()
+{
+    KeyTables made{};
+    for (std::size_t code = 0; code < made.keys.size(); ++code)
+        made.keys[code] = QHotkey::nativeKey2QT(quint32(code));
+    for (std::size_t flags = 0; flags < made.modifiers.size(); ++flags)
+        made.modifiers[flags] = QHotkey::nativeModifier2QT(quint32(flags));
+    return made;
+}
+
+const KeyTables kKeyTables = makeKeyTables();
+
+Qt::Key qtKeyOf(unsigned nativeKey)
+{
+    return nativeKey < kKeyTables.keys.size() ? kKeyTables.keys[nativeKey] : QHotkey::nativeKey2QT(nativeKey);
+}
+
+Qt::KeyboardModifiers qtModifiersOf(unsigned nativeModifiers)
+{
+    return nativeModifiers < kKeyTables.modifiers.size() ? kKeyTables.modifiers[nativeModifiers]
+                                                         : QHotkey::nativeModifier2QT(nativeModifiers);
+}
+
+// The rare ends of a forwarded key, apart so that the common path stays small.
+Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void logUncodedKey(unsigned nativeKey)
+{
+    LOG_DEBUG("receive web key event: " << nativeKey);
+}
+
+Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void switchCustomer(bool latest, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const auto core = VORQCore::shareInstance();
+    const auto sessions = core ? core->sessionService() : nullptr;
+    if (!sessions)
+        return;
+    LOG_DEBUG("web key " << int(key) << " modifier " << int(modifiers) << " switches the "
+                         << (latest ? "latest" : "longest waiting") << " customer");
+    if (latest)
+        sessions->switchLatestIncomingSession(true);
+    else
+        sessions->switchLongestWaitSession(true);
 }
 
 } // namespace
@@ -323,11 +415,11 @@ void AppSetting::changeShortcutKey(const std::string& function, bool use, unsign
 
 void AppSetting::handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers)
 {
-    const Qt::Key key = QHotkey::nativeKey2QT(nativeKey);
-    const Qt::KeyboardModifiers modifiers = QHotkey::nativeModifier2QT(nativeModifiers);
+    const Qt::Key key = qtKeyOf(nativeKey);
+    const Qt::KeyboardModifiers modifiers = qtModifiersOf(nativeModifiers);
+    // Nothing is logged for a key that converts: pages forward every key typed.
     if (nativeKey != 0 && key == 0)
-        LOG_DEBUG("receive web key event: " << nativeKey);
-    LOG_DEBUG("receive web key event: " << int(key) << " modifier: " << int(modifiers));
+        logUncodedKey(nativeKey);
     if (handleShortcutKey(key, int(modifiers)))
         return;
     // Compared as ShortcutKeyInfo compares, without making one for every key that passes.
@@ -335,30 +427,29 @@ void AppSetting::handleWebKeyEvent(unsigned nativeKey, unsigned nativeModifiers)
         return known.use() && known.key() == uint(key) && known.modifiers() == uint(modifiers);
     };
     const bool latest = matches(*m_latestUserKey);
-    if (!latest && !matches(*m_longestWaitKey))
-        return;
-    const auto core = VORQCore::shareInstance();
-    const auto sessions = core ? core->sessionService() : nullptr;
-    if (!sessions)
-        return;
-    if (latest)
-        sessions->switchLatestIncomingSession(true);
-    else
-        sessions->switchLongestWaitSession(true);
+    if (latest || matches(*m_longestWaitKey))
+        switchCustomer(latest, key, modifiers);
 }
 
 bool AppSetting::handleShortcutKey(int key, int modifiers)
 {
     const int alt = Qt::AltModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    // A key typed in passing asks for no signal nobody hears.
+    if (m_heardStale.load(std::memory_order_relaxed))
+        forgetUnheardSignals();
+    const quint32 heard = m_heardSignals.load(std::memory_order_relaxed);
     switch (key | modifiers) {
     case Qt::Key_Escape:
-        emit sigTextEditEscape();
+        if (heard & HeardTextEditEscape)
+            emit sigTextEditEscape();
         return true;
     case Qt::Key_Up:
-        emit sigSwitchPrevSession();
+        if (heard & HeardPrevSession)
+            emit sigSwitchPrevSession();
         return true;
     case Qt::Key_Down:
-        emit sigSwitchNextSession();
+        if (heard & HeardNextSession)
+            emit sigSwitchNextSession();
         return true;
     case Qt::Key_F1:
         sendReceptionKey("F1");
@@ -370,32 +461,74 @@ bool AppSetting::handleShortcutKey(int key, int modifiers)
         sendReceptionKey("F3");
         return true;
     case alt | Qt::Key_C:
-        emit sigClosMainWindow();
+        if (heard & HeardCloseMainWindow)
+            emit sigClosMainWindow();
         return true;
     case ctrl | Qt::Key_D:
-        emit sigSwitchMultiBar(-1);
+        if (heard & HeardMultiBar)
+            emit sigSwitchMultiBar(-1);
         return true;
     case ctrl | Qt::Key_R:
-        emit sigTransferDlgShow();
+        if (heard & HeardTransferDialog)
+            emit sigTransferDlgShow();
         return true;
     case ctrl | Qt::Key_E:
-        emit sigInvitationEvaluation();
+        if (heard & HeardEvaluation)
+            emit sigInvitationEvaluation();
         return true;
     case ctrl | Qt::Key_Q:
-        emit sigCustomerMarking();
+        if (heard & HeardCustomerMarking)
+            emit sigCustomerMarking();
         return true;
     case shift | Qt::Key_Space:
-        emit sigTextEditFocus();
+        if (heard & HeardTextEditFocus)
+            emit sigTextEditFocus();
         return true;
     default:
         break;
     }
     // Ctrl with a digit, whatever else is held: the multi-bar's places.
     if (key >= Qt::Key_1 && key <= Qt::Key_9 && (modifiers & ctrl)) {
-        emit sigSwitchMultiBar(key - Qt::Key_1);
+        if (heard & HeardMultiBar)
+            emit sigSwitchMultiBar(key - Qt::Key_1);
         return true;
     }
     return false;
+}
+
+void AppSetting::connectNotify(const QMetaMethod& signal)
+{
+    if (const quint32 bit = heardBitOf(signal))
+        m_heardSignals.fetch_or(bit, std::memory_order_relaxed);
+}
+
+void AppSetting::disconnectNotify(const QMetaMethod& signal)
+{
+    // Qt calls this under its own lock, where no connection may be asked about: the bits
+    // are looked at again before the next key. An invalid method stands for all signals.
+    if (!signal.isValid() || heardBitOf(signal))
+        m_heardStale.store(true, std::memory_order_relaxed);
+}
+
+void AppSetting::forgetUnheardSignals()
+{
+    m_heardStale.store(false, std::memory_order_relaxed);
+    const auto each = [](const std::function<void(const QMetaMethod&, quint32)>& visit) {
+        for (const auto& heard : kHeardSignals)
+            visit(QMetaMethod::fromSignal(heard.signal), heard.bit);
+        visit(QMetaMethod::fromSignal(&AppSetting::sigSwitchMultiBar), HeardMultiBar);
+    };
+    quint32 unheard = 0;
+    each([this, &unheard](const QMetaMethod& method, quint32 bit) {
+        if (!isSignalConnected(method))
+            unheard |= bit;
+    });
+    m_heardSignals.fetch_and(~unheard, std::memory_order_relaxed);
+    // A receiver that came meanwhile on another thread keeps its bit.
+    each([this, unheard](const QMetaMethod& method, quint32 bit) {
+        if ((unheard & bit) && isSignalConnected(method))
+            m_heardSignals.fetch_or(bit, std::memory_order_relaxed);
+    });
 }
 
 void AppSetting::changeSkin(int skin)
