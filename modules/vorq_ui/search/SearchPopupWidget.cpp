@@ -19,13 +19,8 @@
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -36,40 +31,8 @@ namespace {
 const int kPopupAllKind = 1;
 const int kPopupOrderKind = 6;
 const int kPopupExactKind = 7;
-// The content's background, and the drop shadow around it.
+// The content's background; its drop shadow is the shared panel shadow.
 const char* const kContentsStyle = "#contentsWidget{background-color:#FFFFFF;border-radius:6px;}";
-const int kShadowAlpha = 40;
-const int kShadowBlur = 10;
-
-// The content's white outline with its drop shadow, as one picture of the popup's size to
-// draw under the content: a live effect would blur it again for every change above it,
-// such as a result list arriving.
-QImage contentsShadow(const QSize& size, int margin)
-{
-    const QSize inner = size - QSize(2 * margin, 2 * margin);
-    if (inner.isEmpty())
-        return QImage();
-    // The outline as the content's style sheet draws it.
-    BaseWidget outline;
-    outline.setObjectName("contentsWidget");
-    outline.setStyleSheet(kContentsStyle);
-    outline.resize(inner);
-    QPixmap panel(inner);
-    panel.fill(Qt::transparent);
-    outline.render(&panel, QPoint(), QRegion(), QWidget::RenderFlags());
-    QGraphicsScene scene;
-    QGraphicsPixmapItem* item = scene.addPixmap(panel);
-    auto* shadow = new QGraphicsDropShadowEffect;
-    shadow->setColor(QColor(0, 0, 0, kShadowAlpha));
-    shadow->setOffset(0, 0);
-    shadow->setBlurRadius(kShadowBlur);
-    item->setGraphicsEffect(shadow);
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    scene.render(&painter, QRectF(picture.rect()), QRectF(-margin, -margin, size.width(), size.height()));
-    return picture;
-}
 
 const char* popupTabEvent(int kind)
 {
@@ -98,8 +61,6 @@ struct SearchPopupWidget::Private
     QString searchText;
     int currentKind = 0;
     bool historyEmpty = true;
-    int shadowMargin = 0;
-    QImage shadow;
     std::shared_ptr<WeakFlag> alive = std::make_shared<WeakFlag>();
     QVBoxLayout* contentLayout = nullptr;
     SearchFrame* searchFrame = nullptr;
@@ -118,17 +79,17 @@ SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSe
     , d(std::make_unique<Private>())
 {
     d->callbacks = callbacks;
-    // The shadow is painted by the popup under the content (see paintEvent), not by an
-    // effect on the content, which would draw it again whole, blur included, for every
-    // change of a child, such as one row of a scrolling list.
-    d->shadowMargin = DpiTool::scaleDefault(8);
+    // The shadow is drawn once under the content, not by an effect on it, which would draw it
+    // again whole, blur included, for every change of a child, such as a result list arriving.
+    const int margin = DpiTool::scaleDefault(8);
     auto* outer = new QGridLayout(this);
     outer->setSpacing(0);
-    outer->setContentsMargins(d->shadowMargin, d->shadowMargin, d->shadowMargin, d->shadowMargin);
+    outer->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName("contentsWidget");
     contents->setStyleSheet(kContentsStyle);
     outer->addWidget(contents, 0, 0);
+    BorderUtils::setPanelShadow(contents, 40, 10);
     d->contentLayout = new QVBoxLayout(contents);
     d->contentLayout->setSpacing(0);
     d->contentLayout->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2),
@@ -273,17 +234,6 @@ void SearchPopupWidget::registerObserver()
     observer->mateResult = forward(5);
     observer->preciseResult = forward(kPopupExactKind);
     d->observerRegistration = VORQCore::shareInstance()->addSearchObserver(observer);
-}
-
-void SearchPopupWidget::paintEvent(QPaintEvent*)
-{
-    if (d->shadow.size() != size())
-        d->shadow = contentsShadow(size(), d->shadowMargin);
-    QPainter painter(this);
-    // Every pixel of the popup's own, transparent ones included, whatever the window's
-    // buffer held before.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, d->shadow);
 }
 
 void SearchPopupWidget::adjustForDpi()

@@ -73,7 +73,6 @@ protected slots:
 
 protected:
     void closeSelf() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Private;
