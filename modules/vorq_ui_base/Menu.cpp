@@ -3,6 +3,7 @@
 #include "BaseWidget.h"
 #include "DpiTool.h"
 #include "UiUtils.h"
+#include "inner/DialogParts.h"
 
 #include "vorq_base/ImageUtils.h"
 
@@ -55,8 +56,11 @@ Menu::Menu(int fontSize, QWidget* parent)
 void Menu::initMenu(int minimumWidth, int fontSize)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    // Without a compositor the rounded corners and the shadow would come out black.
+    if (inner::translucencyShown()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
+    }
     if (fontSize <= 0)
         fontSize = 14;
     setFont(UiUtils::getDefaultFont(fontSize, 50));

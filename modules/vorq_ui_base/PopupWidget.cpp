@@ -33,10 +33,15 @@ PopupWidget::PopupWidget(QWidget* parent, bool hideOnDeactivate, bool movable, b
     m_innerLayout = new QVBoxLayout(m_innerWidget);
     m_innerLayout->setSpacing(0);
     if (shadow) {
-        const int margin = DpiTool::scaleDefault(4);
+        // Without a compositor the margin the shadow falls in would come out black: the
+        // panel fills the window then.
+        const bool translucent = inner::translucencyShown();
+        const int margin = translucent ? DpiTool::scaleDefault(4) : 0;
         outer->setContentsMargins(margin, margin, margin, margin);
-        setAttribute(Qt::WA_TranslucentBackground);
-        BorderUtils::setDefaultShandow(this, 40, 10, false);
+        if (translucent) {
+            setAttribute(Qt::WA_TranslucentBackground);
+            BorderUtils::setDefaultShandow(this, 40, 10, false);
+        }
     }
 }
 

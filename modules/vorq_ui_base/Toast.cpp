@@ -3,6 +3,7 @@
 #include "DpiTool.h"
 #include "PushButton.h"
 #include "UiUtils.h"
+#include "inner/DialogParts.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -70,13 +71,18 @@ Toast::Toast(int level, const QString& text, QWidget* parent)
                              | Qt::WindowDoesNotAcceptFocus)
 {
     setMaximumWidth(DpiTool::scaleDefault(800));
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Without a compositor the margin the shadow falls in would come out black: the panel
+    // fills the window then.
+    const bool translucent = inner::translucencyShown();
+    if (translucent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
+    }
 
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int margin = DpiTool::scaleDefault(4);
+    const int margin = translucent ? DpiTool::scaleDefault(4) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
     auto* inner = new BaseWidget(this);
     inner->setObjectName("TDInnerWidget");
@@ -122,6 +128,10 @@ void Toast::show(int level, const QString& text, QWidget* parent, bool atCursor,
     if (atCursor) {
         const QPoint cursor = QCursor::pos();
         toast->move(cursor.x(), cursor.y() - DpiTool::scaleDefault(50));
+    } else if (parent) {
+        // A tool window is placed where the window manager likes, not over its parent.
+        toast->adjustSize();
+        toast->move(parent->window()->geometry().center() - toast->rect().center());
     }
     toast->showToast(durationMs);
 }

@@ -250,4 +250,27 @@ bool compositorRunning()
     return owned;
 }
 
+bool screenPlace(unsigned long window, ScreenPlace& place)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool known = false;
+    if (!xcb_connection_has_error(c)) {
+        const auto id = static_cast<xcb_window_t>(window);
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+        xcb_translate_coordinates_reply_t* corner =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root(c), 0, 0), nullptr);
+        if (geometry && corner) {
+            place.x = corner->dst_x;
+            place.y = corner->dst_y;
+            place.width = geometry->width;
+            place.height = geometry->height;
+            known = true;
+        }
+        std::free(geometry);
+        std::free(corner);
+    }
+    xcb_disconnect(c);
+    return known;
+}
+
 } // namespace x11clients

@@ -96,4 +96,16 @@ private:
 // Whether a client owns the compositing manager's selection of screen 0.
 bool compositorRunning();
 
+// Where the X server has a window: its corner on the root window and its size.
+struct ScreenPlace
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// False when the server knows no such window.
+bool screenPlace(unsigned long window, ScreenPlace& place);
+
 } // namespace x11clients

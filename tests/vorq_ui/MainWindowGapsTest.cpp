@@ -1,6 +1,6 @@
 // The main window as an account of the machine's group and the host's guest: the left
 // bar's unread sum reaching both; its prompts on a plain X server under a window manager
-// and no compositor: what the screen shows around them.
+// and no compositor: what the screen shows around them and around its popups.
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -18,11 +18,14 @@
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
 #include "vorq_ui/windows/StatusConfirmDialog.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -36,6 +39,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <json/value.h>
 
@@ -157,6 +161,13 @@ TEST_F(MainWindowGapsTest, TheLeftBarsSumReachesTheGroupAndTheHost)
         EXPECT_LE(count, 10);
 }
 
+// The style of the presence dot on this account's tab (the only one).
+QString ownTabDot(MultiAccountTabBar* bar)
+{
+    MATabItem* tab = bar->accountTab(0);
+    return tab ? tab->findChild<QLabel*>(QStringLiteral("UserState"))->styleSheet() : QString();
+}
+
 // The agent switches the presence, the stand-in agrees: the window's own login observer
 // puts it into the group's list, which the other accounts' tabs read, and on the dot of
 // this account's tab.
@@ -165,10 +176,7 @@ TEST_F(MainWindowGapsTest, ThePresenceMovesTheGroupsEntryAndTheOwnTabsDot)
     MultiAccountTabBar* bar = window->tabBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->itemCount() == 1; }));
-    const auto dot = [bar] {
-        MATabItem* tab = bar->accountTab(0);
-        return tab ? tab->findChild<QLabel*>(QStringLiteral("UserState"))->styleSheet() : QString();
-    };
+    const auto dot = [bar] { return ownTabDot(bar); };
     const struct
     {
         int presence;
@@ -181,6 +189,38 @@ TEST_F(MainWindowGapsTest, ThePresenceMovesTheGroupsEntryAndTheOwnTabsDot)
         EXPECT_TRUE(testsupport::pumpUntil([&] { return dot().contains(QLatin1String(step.picture)); }))
             << dot().toStdString();
     }
+}
+
+// The window's login observer takes a presence into the group while the window waits for
+// the window system to activate it: at start-up (the login's own presence), and when the
+// window comes back from the tray. The own tab keeps that presence, not the older one of
+// the message that brought the window up.
+TEST_F(MainWindowGapsTest, APresenceTakenWhileTheWindowComesUpStaysOnTheOwnTab)
+{
+    MultiAccountTabBar* bar = window->tabBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bar->itemCount() == 1; }));
+    const auto dot = [bar] { return ownTabDot(bar); };
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        return groupEntry(pin).loginState == 1 && dot().contains(QLatin1String("online_dot"));
+    }, 10000)) << "after start-up: " << groupEntry(pin).loginState << ", " << dot().toStdString();
+
+    // The agent hides the window and works in another one.
+    window->hideMainWindow(false);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return elsewhere.windowHandle()->isActive(); }));
+    const MAAccountInfo before = groupEntry(pin);
+    // Runs at the first events handled once the window is asked back.
+    QTimer::singleShot(0, window.get(), [shown = window.get(), name = pin, aid = before.aid] {
+        shown->loginStateChanged(name, 0, 3, aid);
+    });
+    window->showMainWindow();
+    ASSERT_EQ(groupEntry(pin).loginState, 3) << "the presence did not come while the window came back";
+    EXPECT_TRUE(dot().contains(QLatin1String("suspend_dot"))) << dot().toStdString();
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(dot().contains(QLatin1String("suspend_dot"))) << dot().toStdString();
 }
 
 template <class T> T* shownWindow()
@@ -327,6 +367,58 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
     }
 }
 
+// The popups that take translucency themselves, over the window: a menu, a toast and the
+// presence popup (a popup widget), each shown.
+struct Popup
+{
+    const char* name;
+    std::function<QWidget*(QWidget* parent)> make;
+};
+
+const Popup kPopups[] = {
+    {"menu",
+     [](QWidget* parent) -> QWidget* {
+         auto* menu = new Menu(14, parent);
+         menu->setAction(QStringLiteral("set"), nullptr);
+         menu->setAction(QStringLiteral("about"), nullptr);
+         menu->popup(parent->geometry().center());
+         return menu;
+     }},
+    {"toast",
+     [](QWidget* parent) -> QWidget* {
+         Toast::show(Toast::Success, QStringLiteral("Saved"), parent, false, 600000);
+         return parent->findChild<Toast*>();
+     }},
+    {"presence_popup",
+     [](QWidget* parent) -> QWidget* {
+         auto* popup = new UserStateSwitchWidget(false, false, parent);
+         popup->move(parent->geometry().center());
+         popup->showWidget();
+         return popup;
+     }},
+};
+
+TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorThePopupsEdgesAreNeverBlack)
+{
+    const int band = DpiTool::scaleDefault(4);
+    for (const Popup& kind : kPopups) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<QWidget> popup(kind.make(window.get()));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.get()));
+        testsupport::pumpFor(300);
+        EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        screen.save(screenshotFolder() + QStringLiteral("/%1_without_compositor.png").arg(kind.name));
+        // Where the X server has it: the tool window's own idea of its place may lag.
+        x11clients::ScreenPlace shown;
+        ASSERT_TRUE(x11clients::screenPlace(popup->winId(), shown));
+        const QRect place(shown.x, shown.y, shown.width, shown.height);
+        ASSERT_TRUE(screen.rect().contains(place));
+        EXPECT_EQ(blackInBand(screen, place, band), 0);
+    }
+}
+
 // A compositor that comes later is seen by the prompts built after it: they keep their
 // translucent margin with the shadow in it.
 TEST_F(RealWindowsMainWindowPrompts, OnceACompositorRunsTheyTakeTheirShadowMargin)
@@ -348,6 +440,12 @@ TEST_F(RealWindowsMainWindowPrompts, OnceACompositorRunsTheyTakeTheirShadowMargi
         dialog->adjustSize();
         dialog->layout()->activate();
         EXPECT_EQ(panel->geometry(), dialog->rect().adjusted(band, band, -band, -band));
+    }
+    for (const Popup& kind : kPopups) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<QWidget> popup(kind.make(window.get()));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->testAttribute(Qt::WA_TranslucentBackground));
     }
     // The compositor goes: the next prompts are opaque again.
     compositor.reset();

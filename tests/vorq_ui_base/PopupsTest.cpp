@@ -142,6 +142,21 @@ TEST_F(ToastTest, ItAppearsFiftyAboveTheCursorOrTheGivenPoint)
     }
 }
 
+TEST_F(ToastTest, WithoutTheCursorItIsCentredOverItsParentsWindow)
+{
+    QWidget window;
+    window.setGeometry(200, 150, 800, 600);
+    auto* inner = new QWidget(&window);
+    inner->setGeometry(10, 10, 100, 50);
+    window.show();
+    Toast::show(Toast::Success, "saved", inner, false, 5000);
+    Toast* toast = onlyToast();
+    ASSERT_NE(toast, nullptr);
+    const QPoint offCentre = toast->geometry().center() - window.geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
+    delete toast;
+}
+
 // Whether a window takes the focus is the window system's business: the offscreen
 // platform activates every window it shows, so this runs under a real X server.
 class RealWindowsTest : public UiTest

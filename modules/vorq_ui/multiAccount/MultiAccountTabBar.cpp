@@ -252,6 +252,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
             m_hideTimer->deleteLater();
             m_hideTimer = nullptr;
         }
+        // The entries first: bringing the window forward waits for the window system, and
+        // the messages handled meanwhile carry newer entries than this one's.
         replaceMAItems(accounts, selected);
         if (selected.mergeWindow()) {
             maSwitchShow(selected);
@@ -265,7 +267,7 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
             UiUtilsBase::SetForegroundWidget(window);
         }
         // The visible range follows the width the window has now.
-        replaceMAItems(accounts, selected);
+        refreshItemsLayout();
         break;
     case 2:
         if (!m_hideTimer) {
@@ -286,8 +288,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
         break;
     case 6:
         if (window && !window->isHidden()) {
-            UiUtilsBase::SetForegroundWidget(window);
             replaceMAItems(accounts, selected);
+            UiUtilsBase::SetForegroundWidget(window);
         }
         break;
     case 7:
@@ -302,9 +304,10 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
     case 8:
         // The window's own toggle reports the hide to the manager: a window hidden behind
         // its back would never be called up by the other accounts' messages (code 7).
+        replaceMAItems(accounts, selected);
         if (window)
             window->switchWindowShowState();
-        replaceMAItems(accounts, selected);
+        refreshItemsLayout();
         break;
     default:
         break;
