@@ -79,10 +79,13 @@ SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSe
     // The shadow falls from a plain panel under the content, not from the content itself:
     // a widget with an effect is drawn again whole, blur included, for every change of a
     // child, such as one row of a scrolling list.
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QGridLayout(this);
     outer->setSpacing(0);
-    outer->setContentsMargins(DpiTool::scaleDefault(8), DpiTool::scaleDefault(8), DpiTool::scaleDefault(8),
-                              DpiTool::scaleDefault(8));
+    const int margin = translucent ? DpiTool::scaleDefault(8) : 0;
+    outer->setContentsMargins(margin, margin, margin, margin);
     auto* shadow = new BaseWidget(this);
     shadow->setObjectName("contentsShadow");
     shadow->setStyleSheet("#contentsShadow{background-color:#FFFFFF;border-radius:6px;}");
@@ -95,8 +98,8 @@ SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSe
     d->contentLayout->setSpacing(0);
     d->contentLayout->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2),
                                          DpiTool::scaleDefault(5));
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(shadow, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(shadow, 40, 10, false);
     initUi(ownSearchFrame);
     setFixedSize(DpiTool::scaleDefault(QSize(400, 618)));
 }
