@@ -75,8 +75,10 @@ ArrowWidget::ArrowWidget(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_textLabel(new QLabel(this))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    // Opaque where translucency would not show: the bubble's corners on the window's own
+    // background then, never on black.
+    if (BorderUtils::takeTranslucency(this))
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
     const QFont font = UiUtils::getDefaultFont(12, 50);
     m_textLabel->setObjectName("ArrowText");
     m_textLabel->setFont(font);

@@ -1,6 +1,7 @@
 #include "BaseWidget.h"
 
 #include "DpiTool.h"
+#include "inner/DialogParts.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -358,16 +359,26 @@ void BorderUtils::setPanelShadow(QWidget* panel, int alpha, int blurRadius)
     new PanelShadow(panel, QColor(0, 0, 0, alpha), blurRadius);
 }
 
+bool BorderUtils::takeTranslucency(QWidget* window)
+{
+    if (!inner::translucencyShown())
+        return false;
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    return true;
+}
+
 BaseWidget* BorderUtils::addShadowedPanel(QWidget* window, const QString& objectName)
 {
+    const bool translucent = takeTranslucency(window);
     auto* layout = new QVBoxLayout(window);
     layout->setSpacing(0);
-    const int margin = DpiTool::scaleDefault(4);
+    const int margin = translucent ? DpiTool::scaleDefault(4) : 0;
     layout->setContentsMargins(margin, margin, margin, margin);
     auto* panel = new BaseWidget(window);
     panel->setObjectName(objectName);
     layout->addWidget(panel);
-    setPanelShadow(panel, 40, 10);
+    if (translucent)
+        setPanelShadow(panel, 40, 10);
     return panel;
 }
 

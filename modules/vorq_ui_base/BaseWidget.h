@@ -34,8 +34,12 @@ public:
     // border (one colour, straight edges between its corners, as it is stretched along
     // them), not its children. Replaces an effect or panel shadow installed before.
     static void setPanelShadow(QWidget* panel, int alpha = 40, int blurRadius = 10);
-    // The panel of a translucent popup: one BaseWidget of that name filling the window
-    // but a design margin of 4 in which its panel shadow falls.
+    // Makes a popup translucent where the window system shows its clear pixels as clear;
+    // false, leaving it opaque, where they would come out black (X11 without a compositing
+    // manager): the popup then needs no clear margin and no shadow in one.
+    static bool takeTranslucency(QWidget* window);
+    // The panel of a popup: one BaseWidget of that name filling the window; where the popup
+    // can be translucent, it is, but for a design margin of 4 in which the panel's shadow falls.
     static BaseWidget* addShadowedPanel(QWidget* window, const QString& objectName);
 };
 

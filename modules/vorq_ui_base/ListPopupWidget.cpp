@@ -79,7 +79,8 @@ void ListComboItem::mouseReleaseEvent(QMouseEvent* event)
 ListPopupWidget::ListPopupWidget(QWidget* parent)
     : BaseWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Rounded corners where translucency shows; square ones, never black, where it does not.
+    BorderUtils::takeTranslucency(this);
     setMouseTracking(true);
     init();
 }

@@ -253,7 +253,6 @@ ZavedPicker::ZavedPicker(QWidget* parent)
     , m_blueEdit(new LineEdit)
     , m_alphaEdit(new LineEdit)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(DpiTool::scaleDefault(QSize(350, 320)));
     initLayout();
 }

@@ -12,20 +12,27 @@
 #include "vorq_ipc/MultiAccount/MABlock.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/search/SearchPopupCallbacks.h"
+#include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui/windows/MainLeftBar.h"
+#include "vorq_ui/windows/MainLeftbarMore.h"
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
 #include "vorq_ui/windows/StatusConfirmDialog.h"
+#include "vorq_ui_base/AutoHideWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/ListPopupWidget.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/ZavedPicker.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -367,8 +374,9 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
     }
 }
 
-// The popups that take translucency themselves, over the window: a menu, a toast and the
-// presence popup (a popup widget), each shown.
+// The popups that take translucency themselves, over the window: a menu, a toast, the
+// presence popup (a popup widget), the left bar's "more" menu, the search popup, a list
+// popup, the colour picker and a pointing bubble, each shown.
 struct Popup
 {
     const char* name;
@@ -395,6 +403,51 @@ const Popup kPopups[] = {
          popup->move(parent->geometry().center());
          popup->showWidget();
          return popup;
+     }},
+    {"leftbar_more",
+     [](QWidget* parent) -> QWidget* {
+         auto* more = new MainLeftbarMore(parent);
+         QLeftbarItem item;
+         item.itemID = QStringLiteral("lb-item0");
+         item.itemName = QStringLiteral("Item 0");
+         more->setItems(QStringLiteral("blue"), {&item}, {});
+         more->move(parent->geometry().center());
+         more->show();
+         return more;
+     }},
+    {"search_popup",
+     [](QWidget* parent) -> QWidget* {
+         auto* search = new SearchPopupWidget(new SearchPopupCallbacks, true, parent);
+         search->move(parent->geometry().topLeft() + QPoint(80, 40));
+         search->show();
+         return search;
+     }},
+    {"list_popup",
+     [](QWidget* parent) -> QWidget* {
+         auto* list = new ListPopupWidget(parent);
+         list->addItems({QStringLiteral("agent01"), QStringLiteral("agent02")});
+         list->setFixedWidth(DpiTool::scaleDefault(200));
+         list->move(parent->geometry().center());
+         list->show();
+         return list;
+     }},
+    {"colour_picker",
+     [](QWidget* parent) -> QWidget* {
+         auto* picker = new ZavedPicker(parent);
+         picker->move(parent->geometry().center());
+         picker->show();
+         return picker;
+     }},
+    {"pointing_bubble",
+     [](QWidget* parent) -> QWidget* {
+         auto* bubble = new ArrowWidget(parent);
+         bubble->setText(QStringLiteral("New here"));
+         bubble->setStartPos(20);
+         bubble->setTriangleInfo(12, 8);
+         bubble->resize(200, 90);
+         bubble->move(parent->geometry().center());
+         bubble->show();
+         return bubble;
      }},
 };
 

@@ -7,12 +7,18 @@
 #include "vorq_network/FrameCodec.h"
 
 #include <QFile>
-#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <unistd.h>
 
 namespace {
+
+// How long the mailbox stops taking connections when the process has no descriptor
+// to spare, instead of waking at once for the same connection.
+constexpr int kAcceptPauseMs = 200;
 
 std::string messageFrame(long code, long value)
 {
@@ -33,47 +39,66 @@ MAMailbox::~MAMailbox()
 
 bool MAMailbox::listen()
 {
-    if (m_server)
-        return m_server->isListening();
-    m_server = new QLocalServer(this);
+    if (m_triedListening)
+        return m_listenFd >= 0;
+    m_triedListening = true;
     const QString folder = FileUtils::userRuntimeFolder(QStringLiteral("vorq-ma"));
     if (folder.isEmpty())
         return false;
     m_path = folder + QLatin1Char('/') + QString::number(::getpid());
     // A socket file of an earlier process that had this id.
-    QLocalServer::removeServer(m_path);
+    QFile::remove(m_path);
     int error = 0;
-    const int fd = localpeer::listenAt(m_path, error);
-    if (fd < 0 || !m_server->listen(fd)) {
+    m_listenFd = localpeer::listenAt(m_path, error);
+    if (m_listenFd < 0) {
         LOG_ERROR("account socket cannot listen, " << error);
-        if (fd >= 0)
-            ::close(fd);
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &MAMailbox::accept);
+    m_notifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &MAMailbox::accept);
     return true;
 }
 
 void MAMailbox::close()
 {
-    if (m_server && m_server->isListening()) {
-        m_server->close();
-        QFile::remove(m_path);
-    }
+    if (m_listenFd < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    QFile::remove(m_path);
 }
 
 void MAMailbox::accept()
 {
-    localpeer::acceptOneFrame(m_server, this, kMaxPayload, kIdleMs, "account message",
-                              [this](bool framed, const std::string& payload) {
-                                  Json::Value message;
-                                  if (!framed || !JSONUtils::parseJSON(payload, message) || !message.isObject()
-                                      || !message["code"].isInt() || !message["value"].isInt64()) {
-                                      LOG_ERROR("account message dropped: not a message frame");
-                                      return;
-                                  }
-                                  m_handler(message["code"].asInt(), long(message["value"].asInt64()));
-                              });
+    int error = 0;
+    int fd = -1;
+    while ((fd = localpeer::acceptPending(m_listenFd, error)) >= 0) {
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            LOG_ERROR("account message dropped: the connection cannot be read");
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        localpeer::serveOneFrame(socket, this, kMaxPayload, kIdleMs, "account message",
+                                 [this](bool framed, const std::string& payload) {
+                                     Json::Value message;
+                                     if (!framed || !JSONUtils::parseJSON(payload, message) || !message.isObject()
+                                         || !message["code"].isInt() || !message["value"].isInt64()) {
+                                         LOG_ERROR("account message dropped: not a message frame");
+                                         return;
+                                     }
+                                     m_handler(message["code"].asInt(), long(message["value"].asInt64()));
+                                 });
+    }
+    if (error == 0)
+        return;
+    // Out of descriptors or memory: the connection stays queued until this passes.
+    LOG_ERROR("account socket cannot take a connection now, " << error);
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(kAcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
 }
 
 bool MAMailbox::post(const QString& path, long code, long value, int& error)

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // A process's inbox for the other account processes' messages: a local socket in
 // the user's private runtime folder. Each connection of a peer of this user brings
@@ -40,6 +40,10 @@ private:
     void accept();
 
     Handler m_handler;
-    QLocalServer* m_server = nullptr;
+    bool m_triedListening = false;
+    // Taken by hand rather than through QLocalServer, which gives up listening and
+    // deletes the socket file after one accept that found nothing.
+    int m_listenFd = -1;
+    QSocketNotifier* m_notifier = nullptr;
     QString m_path;
 };

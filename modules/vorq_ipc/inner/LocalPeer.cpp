@@ -103,41 +103,61 @@ bool sendAll(int fd, const std::string& bytes, int& error)
     return true;
 }
 
+int acceptPending(int listenFd, int& error)
+{
+    error = 0;
+    for (;;) {
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED && errno != EPROTO)
+            error = errno;
+        return -1;
+    }
+}
+
 void acceptOneFrame(QLocalServer* server, QObject* context, int maxPayload, int idleMs, const char* name,
                     const std::function<void(bool framed, const std::string& payload)>& received)
 {
-    while (QLocalSocket* socket = server->nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!sameUser(int(socket->socketDescriptor()))) {
-            LOG_ERROR(name << " refused: the peer runs as another user");
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setReadBufferSize(maxPayload + 4);
-        QTimer::singleShot(idleMs, socket, [socket] { socket->abort(); });
-        auto decoder = std::make_shared<FrameCodec>(std::size_t(maxPayload));
-        auto read = [socket, decoder, maxPayload, received] {
-            std::vector<char> chunk(std::size_t(maxPayload) + 4);
-            std::string payload;
-            FrameCodec::Result result = FrameCodec::Result::NeedMore;
-            while (result == FrameCodec::Result::NeedMore && socket->bytesAvailable() > 0) {
-                const qint64 n = socket->read(chunk.data(), qint64(chunk.size()));
-                if (n <= 0)
-                    break;
-                decoder->feed(chunk.data(), static_cast<std::size_t>(n));
-                result = decoder->next(payload);
-            }
-            if (result == FrameCodec::Result::NeedMore)
-                return;
-            // One frame per connection: whatever follows it is not read.
-            socket->abort();
-            received(result == FrameCodec::Result::Frame, payload);
-        };
-        QObject::connect(socket, &QLocalSocket::readyRead, context, read);
-        if (socket->bytesAvailable() > 0)
-            read();
+    while (QLocalSocket* socket = server->nextPendingConnection())
+        serveOneFrame(socket, context, maxPayload, idleMs, name, received);
+}
+
+void serveOneFrame(QLocalSocket* socket, QObject* context, int maxPayload, int idleMs, const char* name,
+                   const std::function<void(bool framed, const std::string& payload)>& received)
+{
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!sameUser(int(socket->socketDescriptor()))) {
+        LOG_ERROR(name << " refused: the peer runs as another user");
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
+    socket->setReadBufferSize(maxPayload + 4);
+    QTimer::singleShot(idleMs, socket, [socket] { socket->abort(); });
+    auto decoder = std::make_shared<FrameCodec>(std::size_t(maxPayload));
+    auto read = [socket, decoder, maxPayload, received] {
+        std::vector<char> chunk(std::size_t(maxPayload) + 4);
+        std::string payload;
+        FrameCodec::Result result = FrameCodec::Result::NeedMore;
+        while (result == FrameCodec::Result::NeedMore && socket->bytesAvailable() > 0) {
+            const qint64 n = socket->read(chunk.data(), qint64(chunk.size()));
+            if (n <= 0)
+                break;
+            decoder->feed(chunk.data(), static_cast<std::size_t>(n));
+            result = decoder->next(payload);
+        }
+        if (result == FrameCodec::Result::NeedMore)
+            return;
+        // One frame per connection: whatever follows it is not read.
+        socket->abort();
+        received(result == FrameCodec::Result::Frame, payload);
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, context, read);
+    if (socket->bytesAvailable() > 0)
+        read();
 }
 
 } // namespace localpeer

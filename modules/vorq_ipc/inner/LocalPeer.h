@@ -8,6 +8,7 @@
 #include <string>
 
 class QLocalServer;
+class QLocalSocket;
 class QObject;
 
 // Local-socket helpers shared by the host pipes and the account processes' sockets.
@@ -24,6 +25,10 @@ VORQ_IPC_EXPORT int listenAt(const QString& path, int& error);
 // Whether the process at the other end of a connected local socket runs as this
 // process's user (SO_PEERCRED).
 VORQ_IPC_EXPORT bool sameUser(int fd);
+// The next connection waiting on a non-blocking listening socket, non-blocking itself;
+// -1 with error 0 when none waits (a wake-up that found nothing, a peer that gave up),
+// or with the system's error code when the listener cannot take one now.
+VORQ_IPC_EXPORT int acceptPending(int listenFd, int& error);
 // Writes the whole buffer without waiting; false when the socket would block or fails.
 VORQ_IPC_EXPORT bool sendAll(int fd, const std::string& bytes, int& error);
 // Takes the server's waiting connections, each carrying one length-prefixed frame of at
@@ -34,5 +39,9 @@ VORQ_IPC_EXPORT bool sendAll(int fd, const std::string& bytes, int& error);
 VORQ_IPC_EXPORT void acceptOneFrame(QLocalServer* server, QObject* context, int maxPayload, int idleMs,
                                     const char* name,
                                     const std::function<void(bool framed, const std::string& payload)>& received);
+// The same for one connection already taken.
+VORQ_IPC_EXPORT void serveOneFrame(QLocalSocket* socket, QObject* context, int maxPayload, int idleMs,
+                                   const char* name,
+                                   const std::function<void(bool framed, const std::string& payload)>& received);
 
 } // namespace localpeer

@@ -81,20 +81,23 @@ SearchPopupWidget::SearchPopupWidget(SearchPopupCallbacks* callbacks, bool ownSe
     d->callbacks = callbacks;
     // The shadow is drawn once under the content, not by an effect on it, which would draw it
     // again whole, blur included, for every change of a child, such as a result list arriving.
-    const int margin = DpiTool::scaleDefault(8);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QGridLayout(this);
     outer->setSpacing(0);
+    const int margin = translucent ? DpiTool::scaleDefault(8) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName("contentsWidget");
     contents->setStyleSheet(kContentsStyle);
     outer->addWidget(contents, 0, 0);
-    BorderUtils::setPanelShadow(contents, 40, 10);
+    if (translucent)
+        BorderUtils::setPanelShadow(contents, 40, 10);
     d->contentLayout = new QVBoxLayout(contents);
     d->contentLayout->setSpacing(0);
     d->contentLayout->setContentsMargins(DpiTool::scaleDefault(2), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2),
                                          DpiTool::scaleDefault(5));
-    setAttribute(Qt::WA_TranslucentBackground);
     initUi(ownSearchFrame);
     setFixedSize(DpiTool::scaleDefault(QSize(400, 618)));
 }

@@ -23,14 +23,17 @@ const int kTitleHeight = 26;
 MainLeftbarMore::MainLeftbarMore(QWidget* parent)
     : AutoHideWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int margin = DpiTool::scaleDefault(8);
+    const int margin = translucent ? DpiTool::scaleDefault(8) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName(QStringLiteral("contentsWidget"));
-    BorderUtils::setDefaultShandow(contents, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(contents, 40, 10, false);
     outer->addWidget(contents);
     m_contentLayout = new QVBoxLayout(contents);
     m_contentLayout->setSpacing(DpiTool::scaleDefault(8));

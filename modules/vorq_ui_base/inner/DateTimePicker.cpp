@@ -22,7 +22,6 @@ DateTimePicker::DateTimePicker(QWidget* parent)
 {
     setMaximumSize(DpiTool::scaleDefault(QSize(260, 380)));
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
 
     auto* layout = new QVBoxLayout(BorderUtils::addShadowedPanel(this, "InnerWidget"));
     layout->setSpacing(DpiTool::scaleDefault(10));

@@ -105,7 +105,6 @@ OrderSelectorPopup::OrderSelectorPopup(const QVector<QString>& selected, const Q
 {
     setFixedSize(DpiTool::scaleDefault(QSize(624, 400)));
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
     BaseWidget* inner = BorderUtils::addShadowedPanel(this, QStringLiteral("InnerWidget"));
     auto* innerLayout = new QVBoxLayout(inner);
     const int margin = DpiTool::scaleDefault(4);

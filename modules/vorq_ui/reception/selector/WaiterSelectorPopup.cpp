@@ -23,7 +23,6 @@ WaiterSelectorPopup::WaiterSelectorPopup(WaiterSelector* parent)
 {
     setFixedSize(DpiTool::scaleDefault(QSize(484, 406)));
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
     m_column = new QVBoxLayout(BorderUtils::addShadowedPanel(this, QStringLiteral("InnerWidget")));
     const int inner = DpiTool::scaleDefault(2);
     m_column->setContentsMargins(inner, inner, inner, inner);
