@@ -7,6 +7,7 @@
 // - the invite dialog's customers tab over 1,000 stored customers: a search every 500 ms
 //   until the list is painted, the core's answer included (counter core_answer_ms: that
 //   answer alone; filled_ms: until the rows are in the list, before the paint).
+// - the member page painted again with nothing changed, beside the list view's repaint.
 // Goal: each within 2x of its baseline. Counter card_requests_per_rebuild: the user cards
 // the rows asked the server for per rebuild once their users are cached (goal 0).
 // Run: build/bin/vorq_ui_bench --benchmark_filter=^BM_Group
@@ -250,6 +251,40 @@ void BM_GroupMemberPageAnswer(benchmark::State& state)
         double(cardRequestsSince(*workbench, before)) / std::max(1, rebuilds);
 }
 BENCHMARK(BM_GroupMemberPageAnswer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The member page painted again with nothing changed (a hover, an expose), beside the
+// list view painting the same unfiltered rows again.
+void BM_GroupMemberPageRepaint(benchmark::State& state)
+{
+    std::string error;
+    if (!benchWorkbench(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    QGroupInfo group;
+    group.pin = kGroup;
+    group.groupType = 1;
+    vorq::GroupMemberWidget page;
+    page.resize(vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    page.show();
+    int identity = 0;
+    page.setMembers(group, 0, memberAnswer(QString(), 0, &identity));
+    page.tree()->viewport()->repaint();
+    for (auto _ : state)
+        page.tree()->viewport()->repaint();
+}
+BENCHMARK(BM_GroupMemberPageRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_GroupMemberRepaintBaseline(benchmark::State& state)
+{
+    FilteredList list(memberPin, vorq::DpiTool::scaleDefault(QSize(350, 600)));
+    // Exposed first: a repaint of a view not yet on screen paints nothing.
+    pump(100);
+    list.view.viewport()->repaint();
+    for (auto _ : state)
+        list.view.viewport()->repaint();
+}
+BENCHMARK(BM_GroupMemberRepaintBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_GroupMemberBaseline(benchmark::State& state)
 {

@@ -9,16 +9,20 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/group/GroupMemberWidget.h"
+#include "vorq_ui/group/GroupRows.h"
 #include "vorq_ui/group/MemberCell.h"
 #include "vorq_ui/group/MembersDelegate.h"
 #include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/CustomPainter.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +31,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 using namespace vorq;
 
@@ -336,3 +341,34 @@ TEST_P(MemberGoldenTest, GroupMembers)
 INSTANTIATE_TEST_SUITE_P(Dpi, MemberGoldenTest, ::testing::Values(96, 144));
 
 } // namespace
+
+// A row's name is measured and cut again whenever its text, its font or its room changes,
+// as the drawing kit would cut it then.
+TEST(GroupRowNameText, FollowsTheTextTheFontAndTheRoom)
+{
+    RowNameText name;
+    const QFont small = UiUtils::getDefaultFont(12, 50);
+    const QFont large = UiUtils::getDefaultFont(16, 50);
+    const QString longName = QStringLiteral("A member with a rather long name card");
+    const auto cut = [](const QString& text, const QFont& font, int room) {
+        return CustomPainter::elidedText(font.weight(), font.pixelSize(), font.family(), text, room, Qt::ElideRight);
+    };
+    const int whole = QFontMetrics(small).horizontalAdvance(longName);
+    struct Step
+    {
+        QString text;
+        QFont font;
+        int room;
+    };
+    const std::vector<Step> steps = {
+        {longName, small, whole + 10}, {longName, small, whole / 2}, {longName, small, whole + 10},
+        {QStringLiteral("Ann"), small, whole / 2}, {longName, large, whole}, {longName, large, whole},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text.toStdString() + " " + std::to_string(step.font.pixelSize()) + " "
+                     + std::to_string(step.room));
+        EXPECT_EQ(name.width(step.text, step.font), QFontMetrics(step.font).horizontalAdvance(step.text));
+        EXPECT_EQ(name.elided(step.text, step.font, step.room), cut(step.text, step.font, step.room));
+    }
+    EXPECT_NE(name.elided(longName, small, whole / 2), longName) << "a narrow room cuts the name";
+}

@@ -280,6 +280,63 @@ TEST_F(TodoProcessorTest, TheTypeTreeAlwaysComesFromTheStore)
     EXPECT_EQ(trees->at(1), trees->at(0));
 }
 
+// The tree is kept between answers: a changed tree still replaces it, a failure still
+// answers the last one stored, and a file opened again answers its own tree.
+TEST_F(TodoProcessorTest, TheKeptTypeTreeFollowsTheServerAndTheFile)
+{
+    auto trees = std::make_shared<Texts>();
+    const auto into = [trees](int code, const std::vector<TodoTypeModel>& roots,
+                              const std::map<int, std::vector<TodoTypeModel>>& children) {
+        std::string text = std::to_string(code);
+        for (const TodoTypeModel& root : roots) {
+            text += " " + root.name + "(";
+            for (const TodoTypeModel& child : children.at(root.typeIdx))
+                text += child.name + "/" + child.typeCode + "/" + child.processTemplate + ",";
+            text += ")";
+        }
+        trees->add(text);
+    };
+    const auto treeAnswer = [](const std::string& leafTemplate) {
+        return waitertest::answerOf(waitertest::json(
+            R"({"code":"0","subCode":"0","body":[{"name":"Refund","code":"R","children":[{"name":"Call","code":"R1","processTemplate":")"
+            + leafTemplate + R"("}]}]})"));
+    };
+    const auto ask = [&](const Json::Value& answer) {
+        Json::Value answers(Json::objectValue);
+        answers["waiterGetTodoTypeTree"] = answer;
+        scriptGateway(answers);
+        const std::size_t before = trees->size();
+        onQueue([&] { processor->queryTodoTypes(1, into); });
+        EXPECT_TRUE(trees->waitFor(before + 1));
+        return trees->all().back();
+    };
+    const Json::Value failure = waitertest::answerOf(waitertest::json(R"({"code":"1","msg":"down"})"));
+    EXPECT_EQ(ask(treeAnswer("done")), "1 Refund(Call/R1/done,)");
+    EXPECT_EQ(ask(treeAnswer("done")), "1 Refund(Call/R1/done,)");
+    EXPECT_EQ(ask(treeAnswer("called back")), "1 Refund(Call/R1/called back,)") << "a changed template";
+    EXPECT_EQ(ask(failure), "1 Refund(Call/R1/called back,)");
+    std::vector<TodoTypeModel> stored;
+    onQueue([&] { storage->todoTypes(1, stored); });
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].processTemplate, "called back") << "the change reached the file";
+
+    // Another file: its own (empty) tree, not the one kept for the last file.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    onQueue([&] {
+        storage->closeDatabase();
+        storage->openIn(other.path().toStdString());
+    });
+    EXPECT_EQ(ask(failure), "1");
+    EXPECT_EQ(ask(treeAnswer("called back")), "1 Refund(Call/R1/called back,)")
+        << "the same answer as the last file's is written to this one";
+    onQueue([&] {
+        storage->todoTypes(1, stored = {});
+        storage->closeDatabase();
+    });
+    EXPECT_EQ(stored.size(), 1u);
+}
+
 TEST_F(TodoProcessorTest, ProcessingOrCancellingWithoutACallbackReadsTheTaskAndTheSessionsAgain)
 {
     auto http = std::make_shared<waiter::TodoTaskHttp>(queue, client);

@@ -87,9 +87,10 @@ int AiteCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption& 
     const QFont font = UiUtils::getDefaultFont(12, 50);
     const int height = DpiTool::scaleDefault(16);
     const int left = node->nodeLevel() > 2 ? 24 : 14;
-    const int width = std::min(draw.textWidth(name, font) + DpiTool::scaleDefault(8), option.rect.width() - left);
+    const int width = std::min(m_name.width(name, font) + DpiTool::scaleDefault(8), option.rect.width() - left);
     QRect text(left, (option.rect.height() - height) / 2, width, height);
-    draw.drawElidedText(name, text, kAiteTextColour, 12, Qt::AlignLeft | Qt::AlignVCenter);
+    draw.drawText(m_name.elided(name, font, text.width()), text, kAiteTextColour, 12, font.weight(),
+                  Qt::AlignLeft | Qt::AlignVCenter);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GroupRows.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
@@ -32,6 +33,7 @@ private:
     void leaveNode();
 
     QUserObserver* m_userObserver = nullptr;
+    RowNameText m_name;
 };
 
 } // namespace vorq

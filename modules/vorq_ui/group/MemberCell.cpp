@@ -128,14 +128,15 @@ int MemberCell::drawNode(TreeNode* node, QPainter* painter, const TreeCellOption
     }
 
     const QString name = GroupRows::memberName(*member);
+    const QFont font = UiUtils::getDefaultFont(12, 50);
     const int textHeight = DpiTool::scaleDefault(16);
     const int left = avatar.right() + 1 + DpiTool::scaleDefault(10);
     const int available = option.rect.width() - left - DpiTool::scaleDefault(20);
-    const int width = std::max(0, std::min(draw.textWidth(name, UiUtils::getDefaultFont(12, 50))
-                                               + DpiTool::scaleDefault(8), available));
+    const int width = std::max(0, std::min(m_name.width(name, font) + DpiTool::scaleDefault(8), available));
     m_nameRect = QRect(left, (option.rect.height() - textHeight) / 2, width, textHeight);
     QRect text = m_nameRect;
-    draw.drawElidedText(name, text, kMemberTextColour, 12, Qt::AlignLeft | Qt::AlignVCenter);
+    draw.drawText(m_name.elided(name, font, text.width()), text, kMemberTextColour, 12, font.weight(),
+                  Qt::AlignLeft | Qt::AlignVCenter);
     if (showsMuted(*member, m_groupBanned)) {
         const int size = DpiTool::scaleDefault(10);
         QRect mark(m_nameRect.right() + 1, (option.rect.height() - size) / 2, size, size);

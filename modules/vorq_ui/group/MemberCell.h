@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GroupRows.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_export.h"
 
@@ -40,6 +41,7 @@ private:
     QUserObserver* m_userObserver = nullptr;
     std::unique_ptr<AvatarImageObserver> m_avatarObserver;
     QRect m_nameRect;
+    RowNameText m_name;
     int m_groupBanned = 0;
 };
 

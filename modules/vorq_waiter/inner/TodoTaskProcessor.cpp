@@ -242,19 +242,13 @@ void TodoTaskProcessor::queryTodoTypes(
             return;
         }
         // A failed or empty tree keeps the one stored: the answer always comes from it.
-        if (code == 1 && !types.empty()) {
-            self->m_storage->deleteAllTodoTypes();
-            self->m_storage->insertTodoTypes(types);
-        }
+        if (code == 1 && !types.empty())
+            self->m_storage->replaceTodoTypes(types);
         if (!callback)
             return;
         std::vector<TodoTypeModel> roots;
-        self->m_storage->todoTypes(0, roots);
         std::map<int, std::vector<TodoTypeModel>> children;
-        for (const TodoTypeModel& root : roots) {
-            if (!children.count(root.typeIdx))
-                self->m_storage->todoTypes(root.typeIdx, children[root.typeIdx]);
-        }
+        self->m_storage->todoTypeTree(roots, children);
         callback(1, roots, children);
     });
 }

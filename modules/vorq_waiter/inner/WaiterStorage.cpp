@@ -74,6 +74,7 @@ bool WaiterStorage::openDatabaseWithPath(const std::string& userPath, const std:
 
 bool WaiterStorage::closeDatabase()
 {
+    forgetTodoTypes();
     return CoreStore::closeDatabase();
 }
 
@@ -208,6 +209,8 @@ void WaiterStorage::declareTables()
 
 bool WaiterStorage::createTables()
 {
+    // Every file opened (another user's, or one rebuilt) holds its own tree.
+    forgetTodoTypes();
     if (!isOpen())
         return false;
     declareTables();

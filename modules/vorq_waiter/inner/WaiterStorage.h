@@ -162,6 +162,12 @@ public:
     bool todoTypes(int parentIdx, std::vector<TodoTypeModel>& out);
     bool insertTodoTypes(const std::vector<TodoTypeModel>& types);
     bool deleteAllTodoTypes();
+    // The stored type tree: the top-level types and the children of each by its typeIdx.
+    // Read once and kept until the tree is written or the file is opened again.
+    void todoTypeTree(std::vector<TodoTypeModel>& roots, std::map<int, std::vector<TodoTypeModel>>& children);
+    // The stored tree becomes the types; nothing is written when they are the ones last
+    // written to this file.
+    bool replaceTodoTypes(const std::vector<TodoTypeModel>& types);
     std::shared_ptr<NewFeaturesModel> newFeature(u64 nfID);
     // Unexpired notices at state 0, newest first; the count takes those below 2.
     bool validNewFeatures(u64 now, std::vector<NewFeaturesModel>& out);
@@ -180,6 +186,18 @@ public:
 
 private:
     void declareTables();
+    void forgetTodoTypes();
+
+    // The type tree as the file holds it, while known.
+    struct TodoTypeTree
+    {
+        bool read = false;
+        std::vector<TodoTypeModel> roots;
+        std::map<int, std::vector<TodoTypeModel>> children;
+        bool written = false;
+        std::vector<TodoTypeModel> writtenTypes;
+    };
+    TodoTypeTree m_todoTypes;
 };
 
 } // namespace waiter

@@ -4,12 +4,22 @@
 
 #include "vorq_database/inner/TableRows.h"
 
+#include <algorithm>
+
 namespace waiter {
 
 namespace {
 
 const std::vector<std::string> kTaskKey = {"cPin", "cApp", "venderId", "createdStatus"};
 const char kTaskAt[] = "cPin=? and cApp=? and venderId=? and createdStatus=?";
+
+bool sameTodoTypes(const std::vector<TodoTypeModel>& a, const std::vector<TodoTypeModel>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TodoTypeModel& x, const TodoTypeModel& y) {
+        return x.parentIdx == y.parentIdx && x.typeIdx == y.typeIdx && x.name == y.name && x.typeCode == y.typeCode
+            && x.processTemplate == y.processTemplate;
+    });
+}
 
 } // namespace
 
@@ -77,12 +87,54 @@ bool WaiterStorage::todoTypes(int parentIdx, std::vector<TodoTypeModel>& out)
 
 bool WaiterStorage::insertTodoTypes(const std::vector<TodoTypeModel>& types)
 {
+    forgetTodoTypes();
     return !types.empty() && db::insertRows(*this, types, true);
 }
 
 bool WaiterStorage::deleteAllTodoTypes()
 {
+    forgetTodoTypes();
     return db::deleteAllRows<TodoTypeModel>(*this);
+}
+
+void WaiterStorage::todoTypeTree(std::vector<TodoTypeModel>& roots,
+                                 std::map<int, std::vector<TodoTypeModel>>& children)
+{
+    if (!isOpen())
+        forgetTodoTypes();
+    if (!m_todoTypes.read) {
+        TodoTypeTree tree;
+        bool read = todoTypes(0, tree.roots);
+        for (const TodoTypeModel& root : tree.roots) {
+            if (!tree.children.count(root.typeIdx))
+                read = todoTypes(root.typeIdx, tree.children[root.typeIdx]) && read;
+        }
+        // A read that failed (a closed file answers nothing) is tried again next time.
+        tree.read = read && isOpen();
+        tree.written = m_todoTypes.written;
+        tree.writtenTypes = std::move(m_todoTypes.writtenTypes);
+        m_todoTypes = std::move(tree);
+    }
+    roots = m_todoTypes.roots;
+    children = m_todoTypes.children;
+}
+
+bool WaiterStorage::replaceTodoTypes(const std::vector<TodoTypeModel>& types)
+{
+    if (isOpen() && m_todoTypes.written && sameTodoTypes(m_todoTypes.writtenTypes, types))
+        return true;
+    deleteAllTodoTypes();
+    const bool stored = insertTodoTypes(types);
+    // What the file holds is read back at the next look.
+    m_todoTypes.written = stored;
+    if (stored)
+        m_todoTypes.writtenTypes = types;
+    return stored;
+}
+
+void WaiterStorage::forgetTodoTypes()
+{
+    m_todoTypes = TodoTypeTree();
 }
 
 std::shared_ptr<NewFeaturesModel> WaiterStorage::newFeature(u64 nfID)
