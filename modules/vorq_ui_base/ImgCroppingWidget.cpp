@@ -5,6 +5,8 @@
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,10 +27,35 @@ void ImgCroppingWidget::init()
     connect(this, &ImgCroppingWidget::sigUpdate, this, &ImgCroppingWidget::slotUpdateWidget, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The picture with its longer side at size. A PNG is decoded whole (within the pixel cap)
+// and scaled after: its reader scales while it decodes, averaging row by row, several
+// times slower than a smooth scale of the decoded picture. Other readers scale well.
+QImage readAtSize(const QString& path, int size)
+{
+    // Only a regular file is looked into: a pipe would block the format probe.
+    if (!QFileInfo(path).isFile() || QImageReader::imageFormat(path) != "png")
+        return ::ImageUtils::readImage(path, size);
+    const QImage whole = ::ImageUtils::readImage(path, 0);
+    int width = whole.width();
+    int height = whole.height();
+    ::ImageUtils::scaledSize(size, width, height);
+    if (whole.isNull() || (width == whole.width() && height == whole.height()))
+        return whole;
+    return whole.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
 bool ImgCroppingWidget::updateImage(const QString& path, int size)
 {
-    const bool read = ::ImageUtils::readImage(path, size, m_picture);
-    if (!read)
+    // A failed read keeps the picture shown.
+    const QImage picture = readAtSize(path, size);
+    const bool read = !picture.isNull();
+    if (read)
+        m_picture = QPixmap::fromImage(picture);
+    else
         LOG_ERROR("read avatar path failed");
     emit sigUpdate();
     return read;

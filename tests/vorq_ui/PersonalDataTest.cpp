@@ -452,6 +452,55 @@ TEST_F(PersonalDataTest, TwoCropsLeaveOneFileAndTheLastIsSent)
     EXPECT_EQ(userInfoPackets().back()["body"]["profile"]["avatar"].asString().rfind(standIn().httpBase(), 0), 0u);
 }
 
+// The crop is the frame's square of the picture as its reader scales it to the cropper,
+// whatever the format, the orientation, or a picture smaller than the cropper.
+TEST_F(PersonalDataTest, ACropIsTakenFromThePictureAtTheCroppersSize)
+{
+    struct Case
+    {
+        const char* name;
+        const char* format;
+        QSize size;
+    };
+    const Case cases[] = {{"wide.png", "PNG", {600, 400}},
+                          {"tall.png", "PNG", {400, 600}},
+                          {"wide.jpg", "JPG", {600, 400}},
+                          {"small.png", "PNG", {120, 80}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(c.size, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), (x + y) % 256));
+        const QString path = folder() + "/" + c.name;
+        ASSERT_TRUE(picture.save(path, c.format));
+        ModifyHeadDialog dialog(me);
+        dialog.show();
+        choose(dialog, path);
+        ASSERT_TRUE(onCropPage(dialog));
+        crop(dialog);
+        const QImage saved(dialog.cropPath());
+        ASSERT_FALSE(saved.isNull());
+
+        auto* cropper = dialog.findChild<vorq::ImgCroppingWidget*>();
+        const QRect frame = cropper->findChild<QFrame*>()->geometry();
+        const QSize shown = c.size.scaled(cropper->width(), cropper->width(), Qt::KeepAspectRatio);
+        QImageReader reader(path);
+        reader.setScaledSize(shown);
+        const QImage expected = reader.read().copy(frame).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(saved.size(), expected.size());
+        long difference = 0;
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x) {
+                const QRgb a = saved.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b));
+            }
+        // JPEG's loss stays within a few levels on average; another scale or place is far off.
+        EXPECT_LT(double(difference) / (2.0 * saved.width() * saved.height()), 4.0);
+    }
+}
+
 TEST_F(PersonalDataTest, ThePinNeverLeadsOutOfTheDataRoot)
 {
     const QString root = QDir(QString::fromStdString(VORQCore::shareInstance()->getCoreConfig().dataRoot)).absolutePath();

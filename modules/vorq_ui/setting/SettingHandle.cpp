@@ -43,6 +43,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSettings>
@@ -321,8 +322,16 @@ Label* SettingHandle::createImageLabel(int longestEdge, const QString& path)
 {
     auto* label = new Label;
     label->setFont(UiUtils::getDefaultFont(12, 50));
+    // The page's pictures are resources, decoded and scaled once for each size: the
+    // decode was the largest part of opening the page. The skin manager empties the cache
+    // when it swaps the resource packages.
+    const bool resource = path.startsWith(QLatin1String(":/"));
+    const QString key = QStringLiteral("vorq.setting|%1|%2").arg(longestEdge).arg(path);
     QPixmap pixmap;
-    if (ImageUtils::readImage(path, longestEdge, pixmap) && !pixmap.isNull()) {
+    const bool cached = resource && QPixmapCache::find(key, &pixmap);
+    if (!cached && ImageUtils::readImage(path, longestEdge, pixmap) && resource)
+        QPixmapCache::insert(key, pixmap);
+    if (!pixmap.isNull()) {
         label->setFixedSize(pixmap.size());
         label->setPixmap(pixmap);
     }

@@ -1030,18 +1030,23 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
             showAiAssistanceArea(false);
             return;
         }
+        // One placeholder for every row, read once: each read looks the file up again.
+        QPixmap placeholder;
         for (const Json::Value& scene : scenes) {
             if (!scene.isObject() || !scene["settings"].isObject())
                 continue;
             const Json::Value& flags = scene["settings"];
-            if (JSONUtils::optBool("isShow", flags))
-                listGuard->addWidget(createSceneSwitchItem(scene, JSONUtils::optBool("isOpen", flags)));
+            if (!JSONUtils::optBool("isShow", flags))
+                continue;
+            if (placeholder.isNull())
+                placeholder.load(QStringLiteral(":/svg/setting/agent_switch_default.svg"));
+            listGuard->addWidget(createSceneSwitchItem(scene, JSONUtils::optBool("isOpen", flags), placeholder));
         }
     });
     return layout;
 }
 
-BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool isOpen)
+BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool isOpen, const QPixmap& placeholder)
 {
     const std::string code = JSONUtils::optString("settingCode", scene, "");
     const std::string name = JSONUtils::optString("settingName", scene, "");
@@ -1063,7 +1068,7 @@ BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool 
     picture->setObjectName(QStringLiteral("ScencePicture"));
     picture->setFixedSize(DpiTool::scaleDefault(QSize(width, height)));
     picture->setScaledContents(true);
-    picture->setPixmap(QPixmap(QStringLiteral(":/svg/setting/agent_switch_default.svg")));
+    picture->setPixmap(placeholder);
     const auto core = VORQCore::shareInstance();
     if (const auto waiter = core ? core->waiterService() : nullptr) {
         std::weak_ptr<WeakFlag> life = m_lifeToken;

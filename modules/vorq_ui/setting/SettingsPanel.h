@@ -14,6 +14,7 @@
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
+class QPixmap;
 class QScrollArea;
 class QVBoxLayout;
 class WeakFlag;
@@ -92,7 +93,8 @@ private:
     QVBoxLayout* createShortcutLayout();
     void createAiAssistanceArea();
     QVBoxLayout* createAiAssistanceLayout();
-    BaseWidget* createSceneSwitchItem(const Json::Value& scene, bool isOpen);
+    // placeholder: shown until the scene's own picture is read.
+    BaseWidget* createSceneSwitchItem(const Json::Value& scene, bool isOpen, const QPixmap& placeholder);
     void createSecurityArea();
     QVBoxLayout* createSecurityLayout();
     // The "Apply" row that copies a setting to the other accounts, or null with one account.
