@@ -138,4 +138,24 @@ inline void dropToasts(QWidget* parent)
         delete toast;
 }
 
+// The texts of the visible toasts shown without a parent.
+inline QStringList topLevelToasts()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
+            if (toast->isVisible())
+                for (QLabel* label : toast->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        texts << label->text();
+    return texts;
+}
+
+inline void dropTopLevelToasts()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
+            delete toast;
+}
+
 } // namespace uitest

@@ -11,6 +11,8 @@
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/PushButton.h"
 
+#include "Questions.h"
+
 #include <json/json.h>
 
 #include <QApplication>
@@ -27,25 +29,8 @@ namespace {
 
 const char kRecordKey[] = "CACHE_CLEANUP_SETTINGS";
 
-// Toasts without a parent, as the dialog's outcome shows them.
-QStringList topLevelToasts()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
-            if (toast->isVisible())
-                for (QLabel* label : toast->findChildren<QLabel*>())
-                    if (!label->text().isEmpty())
-                        texts << label->text();
-    return texts;
-}
-
-void dropTopLevelToasts()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
-            delete toast;
-}
+using uitest::dropTopLevelToasts;
+using uitest::topLevelToasts;
 
 // Deleted on close: the deletion waits for the events a test does not run itself.
 template <class Widget> bool deleted(const QPointer<Widget>& widget)

@@ -12,6 +12,8 @@
 #include "vorq_ui/setting/CacheCleanupDialog.h"
 #include "vorq_ui_base/PushButton.h"
 
+#include "Questions.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -27,25 +29,8 @@ namespace settingsstorefailurestest {
 
 const char kCleanupKey[] = "CACHE_CLEANUP_SETTINGS";
 
-// Toasts without a parent, as the clean-up's outcome shows them.
-QStringList topLevelToasts()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
-            if (toast->isVisible())
-                for (QLabel* label : toast->findChildren<QLabel*>())
-                    if (!label->text().isEmpty())
-                        texts << label->text();
-    return texts;
-}
-
-void dropTopLevelToasts()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<vorq::Toast*>(widget))
-            delete toast;
-}
+using uitest::dropTopLevelToasts;
+using uitest::topLevelToasts;
 
 class SettingsStoreFailuresTest : public SettingsPanelTest
 {
