@@ -21,6 +21,7 @@
 #include "vorq_ui/group/AiteSelector.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/reception/mark/MarkWidget.h"
 #include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
 #include "vorq_ui/reception/transfer/TransferReasonWidget.h"
 #include "vorq_ui/search/SearchPopupCallbacks.h"
@@ -385,8 +386,8 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
 // The popups that take translucency themselves, over the window: a menu, a toast, the
 // presence popup (a popup widget), the left bar's "more" menu, the search popup, a list
 // popup, the colour picker, a pointing bubble, the mention and emoji selectors, the quick
-// reply popup, the assistance menu, the emoji picker, the recent emojis and the transfer
-// reason, each shown.
+// reply popup, the assistance menu, the emoji picker, the recent emojis, the customer's
+// mark and the transfer reason, each shown.
 struct Popup
 {
     const char* name;
@@ -504,6 +505,13 @@ const Popup kPopups[] = {
          recent->move(parent->geometry().topLeft() + QPoint(80, 40));
          recent->show();
          return recent;
+     }},
+    {"customer_mark",
+     [](QWidget* parent) -> QWidget* {
+         auto* mark = new MarkWidget(parent);
+         mark->move(parent->geometry().topLeft() + QPoint(80, 40));
+         mark->show();
+         return mark;
      }},
     {"transfer_reason",
      [](QWidget* parent) -> QWidget* {
