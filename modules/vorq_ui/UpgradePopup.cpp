@@ -380,18 +380,21 @@ UpgradePopup::UpgradePopup()
     setObjectName(QStringLiteral("UpgradePopup"));
     setFixedSize(DpiTool::scaleDefault(QSize(569, 300)));
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    outer->setContentsMargins(DpiTool::scaleDefault(5), DpiTool::scaleDefault(5), DpiTool::scaleDefault(5),
-                              DpiTool::scaleDefault(5));
+    const int margin = translucent ? DpiTool::scaleDefault(5) : 0;
+    outer->setContentsMargins(margin, margin, margin, margin);
     auto* content = new BaseWidget(this);
     content->setObjectName(QStringLiteral("contentWidget"));
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
     outer->addWidget(content);
-    BorderUtils::setDefaultShandow(content, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(content, 40, 10, false);
 
     auto* top = new BaseWidget(content);
     top->setObjectName(QStringLiteral("topWidget"));

@@ -15,12 +15,20 @@
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/face/EmojiMainWidget.h"
+#include "vorq_ui/face/EmojiQuickSelector.h"
+#include "vorq_ui/face/RecentEmoji.h"
+#include "vorq_ui/group/AiteSelector.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
+#include "vorq_ui/reception/mark/MarkWidget.h"
+#include "vorq_ui/reception/quickReply/QuickReplyPopup.h"
+#include "vorq_ui/reception/transfer/TransferReasonWidget.h"
 #include "vorq_ui/search/SearchPopupCallbacks.h"
 #include "vorq_ui/search/SearchPopupWidget.h"
 #include "vorq_ui/setting/AboutDialog.h"
 #include "vorq_ui/setting/PerformanceTesting.h"
+#include "vorq_ui/title/RobotMenuWidget.h"
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui/windows/MainLeftBar.h"
 #include "vorq_ui/windows/MainLeftbarMore.h"
@@ -45,6 +53,7 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QScreen>
+#include <QSize>
 #include <QTest>
 #include <QWindow>
 
@@ -376,7 +385,9 @@ TEST_F(RealWindowsMainWindowPrompts, WithoutACompositorTheirEdgesAreNeverBlack)
 
 // The popups that take translucency themselves, over the window: a menu, a toast, the
 // presence popup (a popup widget), the left bar's "more" menu, the search popup, a list
-// popup, the colour picker and a pointing bubble, each shown.
+// popup, the colour picker, a pointing bubble, the mention and emoji selectors, the quick
+// reply popup, the assistance menu, the emoji picker, the recent emojis, the customer's
+// mark and the transfer reason, each shown.
 struct Popup
 {
     const char* name;
@@ -448,6 +459,69 @@ const Popup kPopups[] = {
          bubble->move(parent->geometry().center());
          bubble->show();
          return bubble;
+     }},
+    {"mention_selector",
+     [](QWidget* parent) -> QWidget* {
+         auto* selector = new AiteSelector(parent->geometry().center(), parent);
+         selector->resize(DpiTool::scaleDefault(QSize(240, 160)));
+         selector->move(parent->geometry().center());
+         selector->show();
+         return selector;
+     }},
+    {"emoji_quick_selector",
+     [](QWidget* parent) -> QWidget* {
+         auto* selector = new EmojiQuickSelector(parent->geometry().center(), parent);
+         selector->resize(DpiTool::scaleDefault(QSize(240, 90)));
+         selector->move(parent->geometry().center());
+         selector->show();
+         return selector;
+     }},
+    {"quick_reply_popup",
+     [](QWidget* parent) -> QWidget* {
+         auto* popup = new QuickReplyPopup(parent->geometry().center(), QStringLiteral("gaps-session"), parent);
+         popup->resize(DpiTool::scaleDefault(QSize(300, 180)));
+         popup->move(parent->geometry().center());
+         popup->show();
+         return popup;
+     }},
+    {"robot_menu",
+     [](QWidget* parent) -> QWidget* {
+         auto* menu = new RobotMenuWidget(parent);
+         menu->initUi({});
+         menu->move(parent->geometry().center());
+         menu->show();
+         return menu;
+     }},
+    {"emoji_picker",
+     [](QWidget* parent) -> QWidget* {
+         auto* picker = new EmojiMainWidget(parent, true);
+         picker->move(parent->geometry().topLeft() + QPoint(80, 40));
+         picker->show();
+         return picker;
+     }},
+    {"recent_emoji",
+     [](QWidget* parent) -> QWidget* {
+         auto* recent = new RecentEmoji(parent);
+         recent->move(parent->geometry().topLeft() + QPoint(80, 40));
+         recent->show();
+         return recent;
+     }},
+    {"customer_mark",
+     [](QWidget* parent) -> QWidget* {
+         auto* mark = new MarkWidget(parent);
+         mark->move(parent->geometry().topLeft() + QPoint(80, 40));
+         mark->show();
+         return mark;
+     }},
+    {"transfer_reason",
+     [](QWidget* parent) -> QWidget* {
+         TransferReason record;
+         record.kind = 1;
+         record.waiter = QStringLiteral("agent02");
+         auto* reason = TransferReasonWidget::showReasonWidget(record, parent);
+         reason->move(parent->geometry().topLeft() + QPoint(80, 40));
+         reason->show();
+         return reason;
      }},
 };
 

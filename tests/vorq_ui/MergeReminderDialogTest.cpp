@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/LocalListener.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/MergeReminderTypes.h"
@@ -10,6 +11,7 @@
 #include "vorq_core/SettingService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ipc/inner/LocalPeer.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui/tray/MergeReminderDialog.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
@@ -17,20 +19,26 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
+#include <QObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorq;
@@ -147,6 +155,40 @@ TEST_F(MergeReminderDialogTest, TheMessengerCarriesWholeWakesToTheAddressedSocke
     EXPECT_TRUE(late.listen(open, "late")) << "it is made user-only first";
     ASSERT_EQ(::stat(QFile::encodeName(open).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A wake-up of the messenger whose connection is gone by the time it accepts (taken by
+// someone else on the same socket, or given up by its peer) leaves it listening.
+TEST_F(MergeReminderDialogTest, AWakeUpThatFindsNoConnectionLeavesTheMessengerListening)
+{
+    auto heard = std::make_shared<std::vector<std::pair<u64, i64>>>();
+    ReminderMessenger messenger([heard](u64 w, i64 l) { heard->emplace_back(w, l); });
+    const QString folder = m_runtime.filePath("reminders");
+    ASSERT_TRUE(messenger.listen(folder, "woken"));
+    const int listener = testsupport::listenerAt(messenger.path());
+    ASSERT_GE(listener, 0);
+
+    QObject turn;
+    for (int round = 0; round < 20; ++round) {
+        int error = 0;
+        const int client = localpeer::connectTo(messenger.path(), error);
+        ASSERT_GE(client, 0) << "round " << round << ", error " << std::strerror(error);
+        // Posted events run before the socket notifiers of the same turn of the event
+        // loop: the connection the messenger was woken for is taken away before it accepts.
+        QMetaObject::invokeMethod(&turn, [listener] {
+            const int taken = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (taken >= 0)
+                ::close(taken);
+        }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        ::close(client);
+    }
+
+    EXPECT_TRUE(QFile::exists(messenger.path()));
+    int error = 0;
+    ASSERT_TRUE(ReminderMessenger::post(folder, messenger.className(), 3, 41, error)) << std::strerror(error);
+    ASSERT_TRUE(testsupport::pumpUntil([heard] { return !heard->empty(); }));
+    EXPECT_EQ(heard->front(), std::make_pair(u64(3), i64(41)));
 }
 
 TEST_F(MergeReminderDialogTest, FiveRemindersShowFourRowsAndTheTitleFollowsTheCounts)

@@ -122,12 +122,16 @@ EmojiMainWidget::~EmojiMainWidget()
 
 void EmojiMainWidget::initUi()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 5, 5, 5);
+    const int margin = translucent ? 5 : 0;
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(10);
     m_stack = new QStackedWidget(this);
-    BorderUtils::setDefaultShandow(m_stack, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(m_stack, 40, 10, false);
     layout->addWidget(m_stack);
     auto* body = new QWidget(m_stack);
     auto* column = new QVBoxLayout(body);

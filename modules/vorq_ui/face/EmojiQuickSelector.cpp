@@ -29,11 +29,15 @@ EmojiQuickSelector::EmojiQuickSelector(const QPoint& anchor, QWidget* parent)
     , m_alive(std::make_shared<WeakFlag>())
     , m_anchor(anchor)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
+    if (translucent)
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    layout->setContentsMargins(8, 8, 8, 8);
+    const int margin = translucent ? 8 : 0;
+    layout->setContentsMargins(margin, margin, margin, margin);
     auto* contentsWidget = new BaseWidget(this);
     contentsWidget->setObjectName(QStringLiteral("contentsWidget"));
     layout->addWidget(contentsWidget);

@@ -82,16 +82,20 @@ RecentEmoji::~RecentEmoji()
 
 void RecentEmoji::initUi()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    layout->setContentsMargins(5, 5, 5, 5);
+    const int margin = translucent ? 5 : 0;
+    layout->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName(QStringLiteral("contents"));
     auto* inner = new QVBoxLayout(contents);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    BorderUtils::setDefaultShandow(contents, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(contents, 40, 10, false);
     layout->addWidget(contents);
 }
 

@@ -28,14 +28,17 @@ AiteSelector::AiteSelector(const QPoint& anchor, QWidget* parent)
     , m_alive(std::make_shared<WeakFlag>())
     , m_anchor(anchor)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    outer->setContentsMargins(DpiTool::scaleDefault(8), DpiTool::scaleDefault(8), DpiTool::scaleDefault(8),
-                              DpiTool::scaleDefault(8));
+    const int shadowMargin = translucent ? DpiTool::scaleDefault(8) : 0;
+    outer->setContentsMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName(QStringLiteral("contentsWidget"));
-    BorderUtils::setDefaultShandow(contents, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(contents, 40, 10, false);
     outer->addWidget(contents);
     auto* inner = new QVBoxLayout(contents);
     inner->setSpacing(0);

@@ -166,8 +166,11 @@ void RobotMenuItem::leaveEvent(QEvent* event)
 RobotMenuWidget::RobotMenuWidget(QWidget* parent)
     : AutoHideWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    m_translucent = BorderUtils::takeTranslucency(this);
+    if (m_translucent)
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
 }
 
 RobotMenuWidget::~RobotMenuWidget() = default;
@@ -176,7 +179,7 @@ void RobotMenuWidget::initUi(const QVector<QRobotMenuItem>& items)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int margin = DpiTool::scaleDefault(4);
+    const int margin = m_translucent ? DpiTool::scaleDefault(4) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName(QStringLiteral("contentsWidget"));

@@ -70,6 +70,10 @@ public slots:
 
 protected:
     void closeSelf() override;
+
+private:
+    // Whether the window took translucency: only then is there a margin for its shadow.
+    bool m_translucent = false;
 };
 
 } // namespace vorq

@@ -62,9 +62,12 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(DpiTool::scaleDefault(QSize(420, 82)));
 
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    outer->setMargin(DpiTool::scaleDefault(8));
+    outer->setMargin(translucent ? DpiTool::scaleDefault(8) : 0);
     auto* inner = new BaseWidget(this);
     inner->setObjectName(QStringLiteral("DlgInnerWidget"));
     outer->addWidget(inner);
@@ -111,8 +114,8 @@ TodoReminderDialog::TodoReminderDialog(QWidget* mainWindow)
     column->addWidget(m_description);
     row->addLayout(column);
 
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(inner, 40, 10);
+    if (translucent)
+        BorderUtils::setDefaultShandow(inner, 40, 10);
 
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);

@@ -234,8 +234,9 @@ BizTagWidget::BizTagWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("BizTagWidget"));
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10);
+    // Without translucency the shadow would come out black.
+    if (BorderUtils::takeTranslucency(this))
+        BorderUtils::setDefaultShandow(this, 40, 10);
     initUi();
 }
 

@@ -238,8 +238,11 @@ MarkWidget::MarkWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("MarkWidget"));
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    m_translucent = BorderUtils::takeTranslucency(this);
+    if (m_translucent)
+        BorderUtils::setDefaultShandow(this, 40, 10);
     initUi();
     adjustForDpi();
 }
@@ -253,7 +256,8 @@ MarkWidget::~MarkWidget()
 void MarkWidget::initUi()
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    const int margin = m_translucent ? 1 : 0;
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(0);
     auto* inner = new BaseWidget(this);
     inner->setObjectName(QStringLiteral("MarkInnerWidget"));
@@ -384,8 +388,7 @@ MarkFilterWidget::MarkFilterWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("MarkFilterWidget"));
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10);
+    // The popup takes its translucency and shadow only where they show.
     initUi();
     setFixedSize(DpiTool::scaleDefault(QSize(162, 180)));
 }

@@ -88,6 +88,8 @@ private:
     MarkItemWidget* m_clearItem = nullptr;
     MarkItemWidget* m_settingItem = nullptr;
     QLabel* m_tipLabel = nullptr;
+    // Whether the window took translucency: only then is there a margin for its shadow.
+    bool m_translucent = false;
 };
 
 // The filter of the starred-customer list: the ticked colours go to the waiter service

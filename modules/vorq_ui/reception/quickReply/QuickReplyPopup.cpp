@@ -45,11 +45,15 @@ QuickReplyPopup::QuickReplyPopup(const QPoint& anchor, const QString& sessionId,
     , m_sessionId(sessionId)
     , m_alive(std::make_shared<WeakFlag>())
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(this, 40, 10, false);
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
+    if (translucent)
+        BorderUtils::setDefaultShandow(this, 40, 10, false);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    outer->setContentsMargins(8, 8, 8, 8);
+    const int margin = translucent ? 8 : 0;
+    outer->setContentsMargins(margin, margin, margin, margin);
     auto* contents = new BaseWidget(this);
     contents->setObjectName("contentsWidget");
     outer->addWidget(contents);

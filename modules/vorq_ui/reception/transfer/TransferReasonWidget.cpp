@@ -85,9 +85,12 @@ TransferReasonWidget::TransferReasonWidget(const TransferReason& record, QWidget
     : AutoHideWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_record(record)
 {
+    // Without translucency the margin the shadow falls in would come out black: the
+    // contents fill the window then.
+    const bool translucent = BorderUtils::takeTranslucency(this);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    const int margin = DpiTool::scaleDefault(8);
+    const int margin = translucent ? DpiTool::scaleDefault(8) : 0;
     outer->setContentsMargins(margin, margin, margin, margin);
     auto* inner = new BaseWidget(this);
     inner->setObjectName(QStringLiteral("DlgInnerWidget"));
@@ -96,8 +99,8 @@ TransferReasonWidget::TransferReasonWidget(const TransferReason& record, QWidget
     initUi(inner);
     restoreReason();
     slotCheckReason();
-    setAttribute(Qt::WA_TranslucentBackground);
-    BorderUtils::setDefaultShandow(inner, 40, 10, false);
+    if (translucent)
+        BorderUtils::setDefaultShandow(inner, 40, 10, false);
 }
 
 TransferReasonWidget::~TransferReasonWidget()

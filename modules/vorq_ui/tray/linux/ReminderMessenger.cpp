@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
+#include <QLocalSocket>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -17,6 +19,10 @@
 namespace vorq {
 
 namespace {
+
+// How long the messenger stops taking connections when the process has no descriptor
+// to spare, instead of waking at once for the same connection.
+constexpr int kAcceptPauseMs = 200;
 
 // The path's entry is of that type and this user's; a folder only this user may enter.
 bool userOnly(const QString& path, mode_t type)
@@ -70,9 +76,9 @@ QString ReminderMessenger::socketName(const QString& app, const QString& pin)
 
 bool ReminderMessenger::listen(const QString& folder, const QString& name)
 {
-    if (m_server)
-        return m_server->isListening();
-    m_server = new QLocalServer(this);
+    if (m_triedListening)
+        return m_listenFd >= 0;
+    m_triedListening = true;
     const QByteArray native = QFile::encodeName(folder);
     if (folder.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')) || !QDir().mkpath(folder)
         || ::chmod(native.constData(), 0700) != 0 || !userOnly(folder, S_IFDIR)) {
@@ -81,44 +87,65 @@ bool ReminderMessenger::listen(const QString& folder, const QString& name)
     }
     const QString path = QDir(folder).absoluteFilePath(name);
     // The socket file of an earlier process of this account.
-    QLocalServer::removeServer(path);
+    QFile::remove(path);
     int error = 0;
-    const int fd = localpeer::listenAt(path, error);
-    if (fd < 0 || !m_server->listen(fd)) {
+    m_listenFd = localpeer::listenAt(path, error);
+    if (m_listenFd < 0) {
         LOG_ERROR("reminder socket cannot listen, " << error);
-        if (fd >= 0)
-            ::close(fd);
         return false;
     }
     m_name = name;
     m_path = path;
-    connect(m_server, &QLocalServer::newConnection, this, &ReminderMessenger::accept);
+    m_notifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ReminderMessenger::accept);
     return true;
 }
 
 void ReminderMessenger::close()
 {
-    if (m_server && m_server->isListening()) {
-        m_server->close();
+    if (m_listenFd >= 0) {
+        delete m_notifier;
+        m_notifier = nullptr;
+        ::close(m_listenFd);
+        m_listenFd = -1;
         QFile::remove(m_path);
     }
     m_name.clear();
     m_path.clear();
 }
 
+// Takes what waits itself: a wake-up that finds no connection (a peer that gave up)
+// leaves the socket listening, where a server would close it for good.
 void ReminderMessenger::accept()
 {
-    localpeer::acceptOneFrame(m_server, this, kPayloadBytes, kIdleMs, "reminder wake",
-                              [this](bool framed, const std::string& payload) {
-                                  if (!framed || payload.size() != std::size_t(kPayloadBytes)) {
-                                      LOG_ERROR("reminder wake dropped: not a wake frame");
-                                      return;
-                                  }
-                                  const u64 wParam = valueAt(payload, 0);
-                                  const i64 lParam = static_cast<i64>(valueAt(payload, 8));
-                                  LOG_INFO("receive window message " << wParam << ", " << lParam);
-                                  m_handler(wParam, lParam);
-                              });
+    int error = 0;
+    int fd = -1;
+    while ((fd = localpeer::acceptPending(m_listenFd, error)) >= 0) {
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            LOG_ERROR("reminder wake dropped: the connection cannot be read");
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        localpeer::serveOneFrame(socket, this, kPayloadBytes, kIdleMs, "reminder wake",
+                                 [this](bool framed, const std::string& payload) {
+                                     if (!framed || payload.size() != std::size_t(kPayloadBytes)) {
+                                         LOG_ERROR("reminder wake dropped: not a wake frame");
+                                         return;
+                                     }
+                                     const u64 wParam = valueAt(payload, 0);
+                                     const i64 lParam = static_cast<i64>(valueAt(payload, 8));
+                                     LOG_INFO("receive window message " << wParam << ", " << lParam);
+                                     m_handler(wParam, lParam);
+                                 });
+    }
+    if (error == 0)
+        return;
+    // Out of descriptors or memory: the connection stays queued until this passes.
+    LOG_ERROR("reminder socket cannot take a connection now, " << error);
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(kAcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
 }
 
 bool ReminderMessenger::post(const QString& folder, const QString& className, u64 wParam, i64 lParam, int& error)

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace vorq {
 
@@ -52,7 +52,9 @@ private:
     void accept();
 
     Handler m_handler;
-    QLocalServer* m_server = nullptr;
+    bool m_triedListening = false;
+    int m_listenFd = -1;
+    QSocketNotifier* m_notifier = nullptr;
     QString m_name;
     QString m_path;
 };
