@@ -3,7 +3,6 @@
 #include "vorq_base/Logger.h"
 #include "vorq_network/FrameCodec.h"
 
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
@@ -116,13 +115,6 @@ int acceptPending(int listenFd, int& error)
             error = errno;
         return -1;
     }
-}
-
-void acceptOneFrame(QLocalServer* server, QObject* context, int maxPayload, int idleMs, const char* name,
-                    const std::function<void(bool framed, const std::string& payload)>& received)
-{
-    while (QLocalSocket* socket = server->nextPendingConnection())
-        serveOneFrame(socket, context, maxPayload, idleMs, name, received);
 }
 
 void serveOneFrame(QLocalSocket* socket, QObject* context, int maxPayload, int idleMs, const char* name,

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-class QLocalServer;
 class QLocalSocket;
 class QObject;
 
@@ -31,15 +30,11 @@ VORQ_IPC_EXPORT bool sameUser(int fd);
 VORQ_IPC_EXPORT int acceptPending(int listenFd, int& error);
 // Writes the whole buffer without waiting; false when the socket would block or fails.
 VORQ_IPC_EXPORT bool sendAll(int fd, const std::string& bytes, int& error);
-// Takes the server's waiting connections, each carrying one length-prefixed frame of at
-// most maxPayload bytes: a peer of another user is refused and logged under the name,
-// a connection idle for idleMs is dropped, and once a frame or anything else came the
+// Serves one connection already taken, carrying one length-prefixed frame of at most
+// maxPayload bytes: a peer of another user is refused and logged under the name, a
+// connection idle for idleMs is dropped, and once a frame or anything else came the
 // connection is closed and received gets whether it was a whole frame, and its payload.
-// The readers live as long as the context.
-VORQ_IPC_EXPORT void acceptOneFrame(QLocalServer* server, QObject* context, int maxPayload, int idleMs,
-                                    const char* name,
-                                    const std::function<void(bool framed, const std::string& payload)>& received);
-// The same for one connection already taken.
+// The reader lives as long as the context.
 VORQ_IPC_EXPORT void serveOneFrame(QLocalSocket* socket, QObject* context, int maxPayload, int idleMs,
                                    const char* name,
                                    const std::function<void(bool framed, const std::string& payload)>& received);
