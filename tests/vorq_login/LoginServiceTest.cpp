@@ -188,6 +188,8 @@ TEST_F(LoginServiceTest, TheGatewaySecretIsASettingOfTheCore)
             context->getZuvoConfig("plugin_list_config", [done](int c, const std::string&) { done(c); });
         });
         EXPECT_EQ(code == 1, given) << code;
+        // Before the folder goes: a core still running would make the user's folders again in its place.
+        context->quitApp();
     }
     EXPECT_EQ(other.gatewayCalls("getZuvoConfig"), 1) << "only the signed call reached the function";
 }
