@@ -1,10 +1,18 @@
 #pragma once
 
+#include "vorq_ipc/inner/LocalPeer.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QObject>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -27,6 +35,31 @@ inline int listenerAt(const QString& path)
             return fd;
     }
     return -1;
+}
+
+// Wakes the listener at the path with connections that are gone by the time it accepts
+// them: posted events run before the socket notifiers of the same turn of the event loop,
+// so each connection is taken away here first.
+inline ::testing::AssertionResult wakeWithVanishedConnections(const QString& path, int rounds = 20)
+{
+    const int listener = listenerAt(path);
+    if (listener < 0)
+        return ::testing::AssertionFailure() << "nothing listens at " << path.toStdString();
+    QObject turn;
+    for (int round = 0; round < rounds; ++round) {
+        int error = 0;
+        const int client = localpeer::connectTo(path, error);
+        if (client < 0)
+            return ::testing::AssertionFailure() << "round " << round << ", error " << std::strerror(error);
+        QMetaObject::invokeMethod(&turn, [listener] {
+            const int taken = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (taken >= 0)
+                ::close(taken);
+        }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        ::close(client);
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace testsupport

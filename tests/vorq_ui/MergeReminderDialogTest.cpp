@@ -165,24 +165,7 @@ TEST_F(MergeReminderDialogTest, AWakeUpThatFindsNoConnectionLeavesTheMessengerLi
     ReminderMessenger messenger([heard](u64 w, i64 l) { heard->emplace_back(w, l); });
     const QString folder = m_runtime.filePath("reminders");
     ASSERT_TRUE(messenger.listen(folder, "woken"));
-    const int listener = testsupport::listenerAt(messenger.path());
-    ASSERT_GE(listener, 0);
-
-    QObject turn;
-    for (int round = 0; round < 20; ++round) {
-        int error = 0;
-        const int client = localpeer::connectTo(messenger.path(), error);
-        ASSERT_GE(client, 0) << "round " << round << ", error " << std::strerror(error);
-        // Posted events run before the socket notifiers of the same turn of the event
-        // loop: the connection the messenger was woken for is taken away before it accepts.
-        QMetaObject::invokeMethod(&turn, [listener] {
-            const int taken = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (taken >= 0)
-                ::close(taken);
-        }, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-        ::close(client);
-    }
+    ASSERT_TRUE(testsupport::wakeWithVanishedConnections(messenger.path()));
 
     EXPECT_TRUE(QFile::exists(messenger.path()));
     int error = 0;
