@@ -1,5 +1,6 @@
 #include "devserver/DevServerPrivate.h"
 
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_network/NetworkConfig.h"
 
 #include <QCoreApplication>
@@ -67,10 +68,10 @@ Json::Value gatewayRefusal(const std::string& subCode, const std::string& msg)
     return answer;
 }
 
+// The system clock as the program reads it: a test that sets the day sets the servers' too.
 unsigned long long nowMs()
 {
-    using namespace std::chrono;
-    return static_cast<unsigned long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return TimeCorrector::systemTime();
 }
 
 namespace {

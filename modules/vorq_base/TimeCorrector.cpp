@@ -4,7 +4,8 @@
 
 #include <QString>
 
-#include <ctime>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -23,6 +24,15 @@ Reference& reference()
     return r;
 }
 
+// What a set clock adds to the system's; 0 while the system's own clock runs.
+std::atomic<i64> g_systemOffset{0};
+
+i64 realSystemTime()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 u64 TimeCorrector::tickCount()
@@ -34,7 +44,22 @@ u64 TimeCorrector::tickCount()
 
 u64 TimeCorrector::localTimestamp()
 {
-    return static_cast<u64>(std::time(nullptr)) * 1000u;
+    return systemTime() / 1000u * 1000u;
+}
+
+u64 TimeCorrector::systemTime()
+{
+    return static_cast<u64>(realSystemTime() + g_systemOffset.load());
+}
+
+void TimeCorrector::setSystemTime(u64 milliseconds)
+{
+    Reference& r = reference();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const i64 before = static_cast<i64>(systemTime());
+    g_systemOffset.store(milliseconds ? static_cast<i64>(milliseconds) - realSystemTime() : 0);
+    if (r.time != 0)
+        r.time = static_cast<u64>(static_cast<i64>(r.time) + static_cast<i64>(systemTime()) - before);
 }
 
 u64 TimeCorrector::currentTimestamp()

@@ -10,6 +10,7 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -375,7 +376,9 @@ QString UiUtils::formatTimestamp(quint64 milliseconds)
         return QString();
     const QDate date = wall.date();
     const QTime time = wall.time();
-    if (date == QDate::currentDate())
+    // Today is the merchant's day by the program's clock, not the machine's calendar.
+    QDateTime now;
+    if (wallClockAtUtc8(TimeCorrector::currentTimestamp(), now) && date == now.date())
         return QString("%1:%2").arg(time.hour(), 2, 10, QChar('0')).arg(time.minute(), 2, 10, QChar('0'));
     return QString("%1-%2").arg(date.month(), 2, 10, QChar('0')).arg(date.day(), 2, 10, QChar('0'));
 }

@@ -74,3 +74,31 @@ TEST(TimeCorrector, ClocksAndText)
     EXPECT_TRUE(std::regex_match(TimeCorrector::timeFormatString(),
                                  std::regex("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}")));
 }
+
+// A set system clock runs on from where it was set, and the server's time moves with it,
+// keeping its offset; 0 puts the system's own clock back.
+TEST(TimeCorrector, ASetSystemClockCarriesTheServerTimeWithIt)
+{
+    const u64 day = 1797670800000ull; // a fixed day, far from the machine's
+    TimeCorrector::calibrateTimestamp(TimeCorrector::localTimestamp() + 60000);
+    TimeCorrector::setSystemTime(day);
+    const u64 system = TimeCorrector::systemTime();
+    EXPECT_GE(system, day);
+    EXPECT_LT(system, day + 1000);
+    EXPECT_EQ(TimeCorrector::localTimestamp() % 1000, 0u);
+    const u64 server = TimeCorrector::currentTimestamp();
+    EXPECT_GE(server, day + 59000);
+    EXPECT_LT(server, day + 61000);
+
+    sleepMs(200);
+    EXPECT_GE(TimeCorrector::systemTime() - system, 200u);
+
+    TimeCorrector::setSystemTime(0);
+    using namespace std::chrono;
+    const u64 real = u64(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    const u64 back = TimeCorrector::systemTime();
+    EXPECT_LT(back > real ? back - real : real - back, 1000u);
+    const u64 serverBack = TimeCorrector::currentTimestamp();
+    EXPECT_GE(serverBack, real + 59000);
+    EXPECT_LT(serverBack, real + 61000);
+}

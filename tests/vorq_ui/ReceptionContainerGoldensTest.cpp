@@ -7,6 +7,7 @@
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
 #include "common/TestSupport.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_core/LoginService.h"
 #include "vorq_core/SessionService.h"
@@ -37,14 +38,17 @@ namespace receptioncontainergoldenstest {
 
 const QString kGoldens = QStringLiteral(VORQ_UI_TESTS_DIR "/goldens");
 const QString kSkin = QStringLiteral("geekblue");
-// A fixed time of day, so that the rows' times are the same at every run.
+// A fixed time of day, so that the rows' times are the same at every run, and the
+// program's clock two hours later on the same day.
 const u64 kOpened = 1797670800000; // 2026-12-19 09:00 UTC
+const u64 kNow = kOpened + 2 * 3600 * 1000;
 
 class ReceptionContainerGoldensTest : public WorkbenchTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
     {
+        TimeCorrector::setSystemTime(kNow);
         WorkbenchTest::SetUp();
         if (!HasFatalFailure())
             testsupport::useDpiAndSkin(GetParam(), kSkin);
@@ -54,6 +58,7 @@ protected:
         m_container.reset();
         testsupport::pumpFor(50);
         testsupport::useDpiAndSkin(96, kSkin);
+        TimeCorrector::setSystemTime(0);
     }
 
     ReceptionContainerWidget* makeScreen()

@@ -1,7 +1,8 @@
 #include "vorq_network/inner/ServerClock.h"
 
+#include "vorq_base/TimeCorrector.h"
+
 #include <atomic>
-#include <chrono>
 
 namespace vorqnet {
 namespace {
@@ -10,9 +11,7 @@ std::atomic<i64> g_offset{0};
 
 u64 ServerClock::localMs()
 {
-    using namespace std::chrono;
-    return static_cast<u64>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return TimeCorrector::systemTime();
 }
 
 u64 ServerClock::nowMs()
