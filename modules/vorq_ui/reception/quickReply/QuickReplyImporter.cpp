@@ -1,6 +1,7 @@
 #include "QuickReplyImporter.h"
 
 #include "vorq_base/CsvReader.h"
+#include "vorq_base/CsvWriter.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -406,10 +407,14 @@ void QuickReplyImporter::readFile(const QString& path)
     });
 }
 
-bool QuickReplyImporter::processRow(int rowNumber, const QStringList& elements)
+bool QuickReplyImporter::processRow(int rowNumber, const QStringList& cells)
 {
     if (rowNumber == 1)
         return true;
+    // An exported file guards cells a spreadsheet would run: the phrase is what was typed.
+    QStringList elements;
+    for (const QString& cell : cells)
+        elements << csv::Writer::cellAsTyped(cell);
     if (elements.size() < 2 || elements.size() > 4) {
         reportRefused(rowNumber, tr("There are %1 columns, please modify it to %2 columns").arg(elements.size()).arg(4));
         return false;

@@ -86,7 +86,7 @@ public:
 
     void confirmAction() override;
     void cancelAction() override;
-    bool processRow(int rowNumber, const QStringList& elements) override;
+    bool processRow(int rowNumber, const QStringList& cells) override;
 
 private:
     void initUi();
