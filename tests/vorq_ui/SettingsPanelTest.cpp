@@ -500,10 +500,10 @@ TEST_F(SettingsPanelTest, PresenceAfterLoginOpensThePopupUnderTheStateWidgetAndS
             }
         EXPECT_EQ(state->getState(), wanted);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return stored() == wanted; }, 10000));
-        for (vorq::UserStateSwitchWidget* open : panel->findChildren<vorq::UserStateSwitchWidget*>())
-            open->close();
+        // The choice hid the popup, and it goes with it.
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(panel->findChildren<vorq::UserStateSwitchWidget*>().isEmpty()) << "deleted once closed";
+        EXPECT_TRUE(panel->findChildren<vorq::UserStateSwitchWidget*>().isEmpty()) << "deleted once hidden";
         // Back to where it started for the second round.
         store([&](SettingService::ResultCallback cb) { core->loginService()->setPresence(pin, before, cb); });
         state->changeState(before);

@@ -474,6 +474,8 @@ void SettingHandle::slotShowStatePopup()
         return;
     auto* popup = new UserStateSwitchWidget(false, false, m_panel, false);
     popup->setAttribute(Qt::WA_DeleteOnClose);
+    // After a choice, or when it loses activation, the popup only hides: it goes then.
+    connect(popup, &PopupWidget::sigHide, popup, &QObject::deleteLater, Qt::QueuedConnection);
     popup->setFixedSize(DpiTool::scaleDefault(QSize(290, 75)));
     popup->showSuspendExpand(false);
     popup->showOfflineState(false);
