@@ -126,6 +126,17 @@ protected:
 TEST_F(SettingsAreasTest, MarkNamesAreSavedAsTheAgentLeavesThemAndARefusalKeepsTheStoredOne)
 {
     auto panel = openPanel();
+    // Tabbing through the fields as they come, defaults included, sends nothing.
+    const int sent = standIn().gatewayCalls("talloSetWaiterSettings");
+    for (const char* name : {"RedMark", "YellowMark", "BlueMark", "GreenMark"}) {
+        auto* edit = panel->findChild<vorq::CountLineEdit*>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    testsupport::pumpFor(500);
+    EXPECT_EQ(standIn().gatewayCalls("talloSetWaiterSettings"), sent);
+
     struct Row
     {
         const char* edit;
@@ -137,6 +148,7 @@ TEST_F(SettingsAreasTest, MarkNamesAreSavedAsTheAgentLeavesThemAndARefusalKeepsT
     const std::vector<Row> rows = {
         {"RedMark", "Vip", "Vip", 8},
         {"RedMark", "ab cd", "abcd", 8},
+        {"YellowMark", "Gold", "Gold", 1},
         {"YellowMark", "", "Yellow", 1},
         {"BlueMark", "abcdefgh", "abcdef", 4},
         {"GreenMark", "Kept", "Kept", 2},

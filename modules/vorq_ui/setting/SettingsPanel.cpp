@@ -766,6 +766,8 @@ QVBoxLayout* SettingsPanel::createMarkSettingLayout()
         auto* edit = new CountLineEdit(kMarkNameLength);
         edit->setObjectName(QLatin1String(mark.objectName));
         edit->setText(tr(mark.name));
+        // What the server holds, as far as the page knows: only a change is sent.
+        edit->setProperty(kSentMarkName, edit->text());
         edit->setFixedSize(DpiTool::scaleDefault(QSize(300, 32)));
         // The page's text size; the edit would take the application's own.
         edit->setFont(font12());
@@ -805,11 +807,6 @@ void SettingsPanel::slotMarkTextChanged()
     if (!edit)
         return;
     QString text = edit->text();
-    if (text.contains(QLatin1Char(' '))) {
-        Toast::show(Toast::Warning, tr("A mark name cannot contain a blank"), this, false, kPageToastMs);
-        return;
-    }
-    LOG_WARN("Mark Text:" << text.toStdString());
     const Mark* mark = nullptr;
     for (const Mark& candidate : kMarks)
         if (edit->objectName() == QLatin1String(candidate.objectName))
@@ -818,9 +815,15 @@ void SettingsPanel::slotMarkTextChanged()
         text = tr(mark->name);
         edit->setText(text);
     }
-    // Enter and then leaving the field both finish the edit: the name goes once.
+    // Enter and then leaving the field both finish the edit, and a field passed through
+    // is left untouched: only a change goes, once.
     if (edit->property(kSentMarkName).toString() == text)
         return;
+    if (text.contains(QLatin1Char(' '))) {
+        Toast::show(Toast::Warning, tr("A mark name cannot contain a blank"), this, false, kPageToastMs);
+        return;
+    }
+    LOG_INFO("mark name changed, " << text.size() << " characters");
     edit->setProperty(kSentMarkName, text);
     Json::Value change(Json::objectValue);
     if (mark)
