@@ -1,6 +1,7 @@
 // The settings page and its clean-up dialog when the agent's store refuses to write: the
 // store made to abort every write of its key-value table from a connection of the test's
 // own.
+#include "../vorq_cef_business/FrameFixture.h"
 #include "RefusedWrites.h"
 #include "SettingsPanelFixture.h"
 
@@ -132,6 +133,32 @@ TEST_F(SettingsStoreFailuresTest, ASettingTheStoreRefusesSaysSetupFailedAndStore
         EXPECT_EQ(c.stored(), c.shown()) << c.name;
     }
     store([&](SettingService::ResultCallback cb) { m_settings->setOpenMsgBoxKey(keyBefore, cb); });
+}
+
+// The reception pages hear of the image-check choice only once it is stored.
+TEST_F(SettingsStoreFailuresTest, TheImageCheckReachesThePagesOnlyOnceStored)
+{
+    frametest::Pages pages;
+    frametest::RecordingWidget& reception = pages.add("reception_frame_webview");
+    auto panel = openPanel();
+    panel->scrollToNavID(5);
+    testsupport::pumpFor(300);
+    QCheckBox* tools = box(panel.get(), "Show check image tools");
+    ASSERT_NE(tools, nullptr);
+    const std::size_t before = reception.pushes().size();
+    {
+        RefusedWrites refused(m_store, "DBKeyValue");
+        QTest::mouseClick(tools, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return toastTexts(panel.get()).contains("Setup failed!"); }));
+        testsupport::pumpFor(300);
+        EXPECT_EQ(reception.pushes().size(), before) << "a refused choice reached the page";
+    }
+    dropToasts(panel.get());
+    QTest::mouseClick(tools, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return reception.pushes().size() > before; }));
+    const Json::Value push = reception.pushes().back();
+    EXPECT_EQ(push["body"]["settingCode"].asString(), "FakeImageKey");
+    EXPECT_EQ(push["body"]["settingIntValue"].asInt(), storedInt("FakeImageKey"));
 }
 
 // The clean-up starts from the record the agent confirmed, once it is stored: a record the

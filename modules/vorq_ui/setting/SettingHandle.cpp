@@ -741,9 +741,14 @@ void SettingHandle::initImageCheck(QCheckBox* box)
         if (!service)
             return;
         const int value = state == Qt::Checked ? 0 : 1;
-        service->setFakeImageCheck(value, guarded(m_saveCallback));
-        if (ReceptResponse* response = VORQCefBusiness::Instance()->GetReceptResponse())
-            response->ReceptUserSetting("FakeImageKey", value);
+        // The pages follow what is stored: a refused choice stays with the page alone.
+        const auto told = guarded(m_saveCallback);
+        service->setFakeImageCheck(value, [told, value](int code) {
+            if (code == 1)
+                if (ReceptResponse* response = VORQCefBusiness::Instance()->GetReceptResponse())
+                    response->ReceptUserSetting("FakeImageKey", value);
+            told(code);
+        });
     });
 }
 
