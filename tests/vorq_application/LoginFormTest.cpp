@@ -187,6 +187,19 @@ TEST_F(LoginFormTest, TheFirstRememberedAccountLogsInByItselfAfterLoadingOnly)
     EXPECT_EQ(sent, received("auth"));
 }
 
+// A handle gone before the remembered accounts arrive frees them: the sanitized run
+// reports them as a leak otherwise.
+TEST_F(LoginFormTest, AccountsThatArriveAfterTheHandleWentAreFreed)
+{
+    rememberAccount(account("Agent09"), QStringLiteral("secret-9"), false, false);
+    delete new vorq::LoginHandle;
+    // The answers come in order: once a later handle has its accounts, the first's came.
+    vorq::LoginHandle later;
+    QSignalSpy loaded(&later, &vorq::LoginHandle::sigLoadUsers);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_TRUE(later.userNames().contains(account("Agent09")));
+}
+
 TEST_F(LoginFormTest, RememberAndAutomaticLoginGoTogether)
 {
     auto form = openForm();

@@ -26,13 +26,19 @@ LoginHandle::LoginHandle(QObject* parent)
         m_loginService = core->loginService();
     if (!m_loginService)
         return;
+    // The accounts delivered are ours, also when the handle is gone by then.
+    std::weak_ptr<WeakFlag> alive = m_aliveFlag;
     m_loginService->lastLoginUsers(
-        guarded([this](const QVector<QLoginAccount*>& accounts, const int& merge, const std::string& versionInfo) {
+        [this, alive](const QVector<QLoginAccount*>& accounts, const int& merge, const std::string& versionInfo) {
+            if (!alive.lock()) {
+                qDeleteAll(accounts);
+                return;
+            }
             m_mergeWindow = merge;
             replaceAccounts(accounts);
             m_upgradeVersionInfo = versionInfo;
             emit sigLoadUsers();
-        }));
+        });
 }
 
 LoginHandle::~LoginHandle()
@@ -144,10 +150,15 @@ void LoginHandle::removeUser(const QString& name)
     QLoginAccount* account = findAccount(name);
     if (!account || !m_loginService)
         return;
-    m_loginService->remvoeLoginUser(account->lowerPin, guarded([this](const QVector<QLoginAccount*>& accounts) {
+    std::weak_ptr<WeakFlag> alive = m_aliveFlag;
+    m_loginService->remvoeLoginUser(account->lowerPin, [this, alive](const QVector<QLoginAccount*>& accounts) {
+        if (!alive.lock()) {
+            qDeleteAll(accounts);
+            return;
+        }
         replaceAccounts(accounts);
         emit sigUpdateUsers();
-    }));
+    });
 }
 
 QStringList LoginHandle::userNames() const
