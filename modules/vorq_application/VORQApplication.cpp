@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -38,12 +37,6 @@ const int kDpiReferenceWidth = 1275;
 QString applicationFolder()
 {
     return QString::fromStdString(FileUtils::applicationDirPath());
-}
-
-QString userFilePath()
-{
-    const QString config = FileUtils::appConfigPath();
-    return config.isEmpty() ? QString() : config + QStringLiteral("/user.ini");
 }
 
 QString writableFolder(QStandardPaths::StandardLocation location)
@@ -144,14 +137,12 @@ void VORQApplication::readTesterConfig(CoreConfig& config)
 
 QString VORQApplication::cacheRootPath()
 {
-    const QString userFile = userFilePath();
+    const QString userFile = FileUtils::cacheRootFile();
     const QString leftover = applicationFolder() + QStringLiteral("/config/user.ini");
     if (!userFile.isEmpty() && QFileInfo::exists(leftover))
         FileUtils::moveFile(leftover.toStdString(), userFile.toStdString());
 
-    QString base;
-    if (!userFile.isEmpty() && QFileInfo::exists(userFile))
-        base = QSettings(userFile, QSettings::IniFormat).value(QStringLiteral("Cache/RootPath")).toString();
+    QString base = FileUtils::storedCacheRoot();
     if (FileUtils::makeAppCacheDir(base))
         return base;
 
@@ -160,10 +151,7 @@ QString VORQApplication::cacheRootPath()
     const QString chosen = fallback;
     if (!FileUtils::makeAppCacheDir(fallback))
         return QString();
-    if (!userFile.isEmpty()) {
-        QSettings user(userFile, QSettings::IniFormat);
-        user.setValue(QStringLiteral("Cache/RootPath"), chosen);
-    }
+    FileUtils::storeCacheRoot(chosen);
     return fallback;
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -113,6 +114,35 @@ QString FileUtils::appConfigPath()
     QDir().mkpath(folder);
     makeAppCacheDir(folder);
     return directoryExists(folder) ? folder : QString();
+}
+
+QString FileUtils::cacheRootFile()
+{
+    const QString config = appConfigPath();
+    return config.isEmpty() ? QString() : config + QStringLiteral("/user.ini");
+}
+
+QString FileUtils::storedCacheRoot()
+{
+    const QString file = cacheRootFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return QString();
+    return QSettings(file, QSettings::IniFormat).value(QStringLiteral("Cache/RootPath")).toString();
+}
+
+bool FileUtils::storeCacheRoot(const QString& root)
+{
+    const QString file = cacheRootFile();
+    if (file.isEmpty())
+        return false;
+    QSettings user(file, QSettings::IniFormat);
+    user.setValue(QStringLiteral("Cache/RootPath"), root);
+    user.sync();
+    if (user.status() != QSettings::NoError) {
+        LOG_ERROR("cache root not written, status " << int(user.status()));
+        return false;
+    }
+    return true;
 }
 
 QString FileUtils::appTempPath()

@@ -28,6 +28,12 @@ public:
     // Cache folder + "/app temps" when the cache folder is set and exists, else the
     // system's temporary folder.
     static QString appTempPath();
+    // The cache root the agent chose, kept in the user file of the config folder
+    // ("user.ini", key "Cache/RootPath"): read at start-up, written by the settings.
+    static QString cacheRootFile();
+    static QString storedCacheRoot();
+    // False when the file could not be written: the choice would be lost at the next start.
+    static bool storeCacheRoot(const QString& root);
     // folder := absolute path of "ZorVan/<application name>" inside it; false for "".
     static bool appendAppCacheDir(QString& folder);
     // As appendAppCacheDir for an existing folder, then makes the result (0700).

@@ -369,7 +369,7 @@ TEST_F(SettingsAreasTest, CacheFolderThroughTheFolderAndSpaceSeams)
         ++*reads;
         return double(freeMiB->load()) / 1024;
     });
-    const QString userFile = SettingHandle::cacheRootFile();
+    const QString userFile = FileUtils::cacheRootFile();
     auto storedRoot = [&] { return QSettings(userFile, QSettings::IniFormat).value("Cache/RootPath").toString(); };
     QString derived = picked.path();
     ASSERT_TRUE(FileUtils::appendAppCacheDir(derived));

@@ -18,7 +18,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStorageInfo>
 
 namespace vorq {
@@ -148,10 +147,7 @@ void applyChosenFolder(const QString& path, const SettingRequestReply& reply)
         reply.send(-1, "failed to update cache directory");
         return;
     }
-    QSettings file(bridge::cacheRootFile(), QSettings::IniFormat);
-    file.setValue(QStringLiteral("Cache/RootPath"), path);
-    file.sync();
-    if (file.status() != QSettings::NoError) {
+    if (!FileUtils::storeCacheRoot(path)) {
         reply.send(-1, "failed to update cache directory");
         return;
     }

@@ -46,7 +46,6 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QRadioButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -1074,11 +1073,6 @@ void SettingHandle::slotInviteCommentsChanged()
     toast(Toast::Success, tr("Setup succeeded!"));
 }
 
-QString SettingHandle::cacheRootFile()
-{
-    return FileUtils::appConfigPath() + QStringLiteral("/user.ini");
-}
-
 void SettingHandle::initFileFolder(LineEdit* path, QAbstractButton* modify, QAbstractButton* open)
 {
     m_folderEdit = path;
@@ -1120,11 +1114,7 @@ void SettingHandle::changeFileFolder()
         return;
     }
     // Read at the next start: a write that did not reach the file is a failure.
-    QSettings user(cacheRootFile(), QSettings::IniFormat);
-    user.setValue(QStringLiteral("Cache/RootPath"), chosen);
-    user.sync();
-    if (user.status() != QSettings::NoError) {
-        LOG_ERROR("cache root not written, status " << int(user.status()));
+    if (!FileUtils::storeCacheRoot(chosen)) {
         toast(Toast::Error, tr("Setup failed!"));
         return;
     }

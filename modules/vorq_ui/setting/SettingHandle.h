@@ -112,8 +112,6 @@ public:
     void changeFileFolder();
     // Before changeFileFolder: asks for the folder (the system's folder dialog by default).
     void setFolderPicker(std::function<QString(QWidget* parent)> picker) { m_folderPicker = std::move(picker); }
-    // The user file that holds the cache root read at start-up.
-    static QString cacheRootFile();
     void initRememberPwd(QCheckBox* box);
     void initSceneSwitch(QCheckBox* box, const QString& code);
     // Registers a system-wide key in use; a refusal is told as a toast. Passes a key off.

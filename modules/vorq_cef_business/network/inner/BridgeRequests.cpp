@@ -3,7 +3,6 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_core/CoreConfig.h"
 
-#include <QSettings>
 
 namespace vorq::bridge {
 
@@ -42,15 +41,9 @@ void replyEcho(const Request& request, int code)
     NetworkProcess::invokeJsReply(reply, request.target);
 }
 
-QString cacheRootFile()
-{
-    return FileUtils::appConfigPath() + QStringLiteral("/user.ini");
-}
-
 QString cacheRoot(const CoreConfig& config)
 {
-    QSettings file(cacheRootFile(), QSettings::IniFormat);
-    const QString root = file.value(QStringLiteral("Cache/RootPath")).toString();
+    const QString root = FileUtils::storedCacheRoot();
     return root.isEmpty() ? QString::fromStdString(config.dataRoot) : root;
 }
 

@@ -42,9 +42,8 @@ void replyPlain(const Request& request, int code, const std::string& errMsg = st
 // As replyPlain with "body" {"code": code}.
 void replyEcho(const Request& request, int code);
 
-// The cache root: "Cache/RootPath" of the user's "user.ini", else the data root.
+// The cache root the agent chose, else the data root.
 QString cacheRoot(const CoreConfig& config);
-QString cacheRootFile();
 
 // What the attachment actions ask of the desktop; tests put their own.
 struct AttachmentUi
