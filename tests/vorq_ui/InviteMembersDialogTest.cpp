@@ -209,11 +209,15 @@ TEST_F(InviteMembersDialogTest, TheInvitationAnswers)
         const size_t before = sent("group_invite").size();
         clickRow(dialog->candidateTree(), kCustomerApp, "cora");
         ASSERT_EQ(rowsOf(dialog->selectedTree()), "cora@im.customer");
+        // A second click while the invitation is on its way sends nothing more.
+        confirm(dialog);
         confirm(dialog);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("group_invite").size() == before + 1; }));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return inviteToasts(dialog).contains(refusal.toast); }, 10000))
             << inviteToasts(dialog).join("|").toStdString();
+        testsupport::pumpFor(200);
         EXPECT_EQ(sent("group_invite").size(), before + 1);
+        EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("confirmBtn"))->isEnabled()) << "free to try again";
         EXPECT_EQ(InviteMembersDialog::currentDialog(), dialog);
         dialog->cancelAction();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

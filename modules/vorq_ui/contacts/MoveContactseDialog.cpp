@@ -204,7 +204,8 @@ void MoveContactseDialog::addLabel(const QString& name)
         known.append(label.first);
     std::weak_ptr<WeakFlag> alive = m_alive;
     users->addLabel(name, [alive, this, name, known](int code, const QString& message) {
-        if (ContactsDelegate::showFailure(code, message, tr("Add group error!")) || !alive.lock())
+        // Nothing of a dialog that is gone shows, its failure tip included.
+        if (!alive.lock() || ContactsDelegate::showFailure(code, message, tr("Add group error!")))
             return;
         // The report of the new label came first: choose the label of that name that
         // was not listed before.

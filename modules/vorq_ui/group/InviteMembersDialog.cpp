@@ -117,11 +117,11 @@ void InviteMembersDialog::initUi()
     cancel->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
     connect(cancel, &QPushButton::clicked, this, &InviteMembersDialog::cancelAction);
     bottom->addWidget(cancel);
-    auto* confirm = new PushButton(tr("Confirm"), this);
-    confirm->setObjectName(QStringLiteral("confirmBtn"));
-    confirm->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
-    connect(confirm, &QPushButton::clicked, this, &InviteMembersDialog::slotConfirm);
-    bottom->addWidget(confirm);
+    m_confirm = new PushButton(tr("Confirm"), this);
+    m_confirm->setObjectName(QStringLiteral("confirmBtn"));
+    m_confirm->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
+    connect(m_confirm, &QPushButton::clicked, this, &InviteMembersDialog::slotConfirm);
+    bottom->addWidget(m_confirm);
     addBottomLayout(DpiTool::scaleDefault(46), bottom);
 
     initRightLayout(right);
@@ -374,6 +374,7 @@ void InviteMembersDialog::slotConfirm()
         cancelAction();
         return;
     }
+    m_confirm->setEnabled(false);
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->inviteMembers(m_groupId, members, [alive, this](int code, const QString& message) {
         if (!alive.lock())
@@ -382,6 +383,7 @@ void InviteMembersDialog::slotConfirm()
             cancelAction();
             return;
         }
+        m_confirm->setEnabled(true);
         if (message.isEmpty())
             Toast::show(Toast::Error, tr("Failed to invite members"), this, false, kInviteToastMs);
         else

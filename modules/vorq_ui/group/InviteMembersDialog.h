@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class QUserInfo;
 class WeakFlag;
 
@@ -68,6 +69,8 @@ private:
     void updateSelectedCount();
 
     std::shared_ptr<WeakFlag> m_alive;
+    // Held disabled while an invitation is on its way, so that it goes once.
+    QPushButton* m_confirm = nullptr;
     int m_groupType = 1;
     QString m_groupId;
     SearchFrame* m_search = nullptr;
