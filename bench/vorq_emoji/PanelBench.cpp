@@ -303,7 +303,8 @@ void BM_ReportCustomGroup500(benchmark::State& state)
             e.emojiCode = textAt(query.get(), 3);
             e.md5 = textAt(query.get(), 5);
             e.url = textAt(query.get(), 6);
-            found += isFile(world.emojiDir() + "/7/e" + std::to_string(e.emojiID) + ".png");
+            // The picture's file as the module names it, by its whole address.
+            found += isFile(world.emojiDir() + "/7/" + emoji::EmojiProcessor::emojiFileName(e));
         }
         sqlite3_reset(query.get());
         if (found != std::size_t(kShownEmojis))
