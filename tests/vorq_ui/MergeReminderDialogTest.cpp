@@ -409,6 +409,25 @@ TEST_F(MergeReminderGrayTest, TheTrayJoinsTheAccountListOnceOnAndLeavesItOff)
     EXPECT_FALSE(MergeReminderDialog::current()->isVisible());
 }
 
+// A live process already listening on this account's socket: the tray does not join the
+// machine's list under a name no wake of it could reach.
+TEST_F(MergeReminderGrayTest, WithoutASocketOfItsOwnTheAccountDoesNotJoin)
+{
+    const QUserInfo user = VORQCore::shareInstance()->currentUser();
+    ReminderMessenger holder([](u64, i64) {});
+    ASSERT_TRUE(holder.listen(ReminderMessenger::defaultFolder(),
+                              QStringLiteral("5A17C3E9-") + ReminderMessenger::socketName(user.app, user.pin)));
+    SystemTrayIcon tray(m_mainWindow.get(), nullptr);
+    tray.init(false);
+    ASSERT_TRUE(MergeReminderDialog::nativeClassName(MergeReminderDialog::instance(m_mainWindow.get())).empty());
+    tray.setMergeReminderEnabled(true);
+    auto answers = std::make_shared<std::vector<std::string>>();
+    VORQCore::shareInstance()->queryReminderAccount(
+        user.app, user.pin, [answers](const MRAccountInfo& account) { answers->push_back(account.className); });
+    testsupport::pumpFor(1000);
+    EXPECT_TRUE(answers->empty()) << "joined as \"" << (answers->empty() ? "" : answers->front()) << "\"";
+}
+
 TEST_F(MergeReminderDialogTest, TenThousandRemindersStayBounded)
 {
     MergeReminderDialog* window = dialog();

@@ -707,10 +707,15 @@ void SystemTrayIcon::setMergeReminderEnabled(bool on)
     if (on) {
         if (!m_mergeReminderDialog)
             m_mergeReminderDialog = MergeReminderDialog::instance(m_mainWindow);
-        // Once per switch-on: the account joins the machine's list a single time.
-        if (!was && c && m_mergeReminderDialog)
-            c->addCurrentAccount(MergeReminderDialog::nativeClassName(m_mergeReminderDialog),
-                                 MergeReminderDialog::nativeWindowText(m_mergeReminderDialog));
+        // Once per switch-on: the account joins the machine's list a single time, and only
+        // with a socket of its own, which its wakes reach.
+        if (!was && c && m_mergeReminderDialog) {
+            const std::string className = MergeReminderDialog::nativeClassName(m_mergeReminderDialog);
+            if (className.empty())
+                LOG_ERROR("merged reminders: no socket of this account, it does not join the list");
+            else
+                c->addCurrentAccount(className, MergeReminderDialog::nativeWindowText(m_mergeReminderDialog));
+        }
         return;
     }
     MergeReminderDialog::hideDialog();
