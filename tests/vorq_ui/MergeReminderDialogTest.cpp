@@ -364,6 +364,11 @@ protected:
         ASSERT_TRUE(m_runtime.isValid());
         ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        // The machine's list of accounts is shared by the processes of one application
+        // name: a name of this process's own keeps cases run side by side apart.
+        m_name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(
+            QStringLiteral("vorq-merged-%1").arg(QCoreApplication::applicationPid()));
         startWorkbench([](testsupport::UiWorkbench& made) {
             made.server.handleFunction("getTalloWorkbenchGrayConfig", [](const Json::Value&,
                                                                          const devserver::HttpExchange&) {
@@ -377,6 +382,14 @@ protected:
         });
         MergeReminderDialogTest::SetUp();
     }
+    void TearDown() override
+    {
+        MergeReminderDialogTest::TearDown();
+        QCoreApplication::setApplicationName(m_name);
+    }
+
+private:
+    QString m_name;
 };
 
 TEST_F(MergeReminderGrayTest, TheTrayJoinsTheAccountListOnceOnAndLeavesItOff)
