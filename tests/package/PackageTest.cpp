@@ -1,9 +1,12 @@
 // The workbench as it is installed: the application folder `cmake --install` lays out in
 // a temporary prefix, its program started from there against the stand-in and driven
-// through the X server.
+// through the X server; and the upgrade the stand-in offers, which replaces that folder
+// with a newer version of it that logs in.
 #include "E2eFixture.h"
 
 #include "common/TestSupport.h"
+#include "devserver/DevServer.h"
+#include "vorq_base/JSONUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -48,6 +52,21 @@ QString installInto(const QString& prefix)
                      prefix, QStringLiteral("--strip")});
 }
 
+bool copyReplacing(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// The test's publisher key as the program wants it: read-only for group and others.
+bool carryPublisherKey(const QString& folder)
+{
+    const QString key = folder + QStringLiteral("/config/publisher.pem");
+    return QDir().mkpath(folder + QStringLiteral("/config")) &&
+           copyReplacing(QStringLiteral(VORQ_PACKAGE_PUBLIC_KEY), key) &&
+           QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
 // The paths of the files the process has mapped whose names hold the text.
 QSet<QString> mappedFiles(long long pid, const QString& holding)
 {
@@ -64,6 +83,13 @@ QSet<QString> mappedFiles(long long pid, const QString& holding)
     return files;
 }
 
+// Whether a process of the session is still there (the program started in a session of
+// its own leads it; its web engine's helpers are in it).
+bool sessionAlive(long long session)
+{
+    return session > 0 && !e2e::processesOfSession(session).empty();
+}
+
 class PackageTest : public e2e::E2eFixture
 {
 protected:
@@ -73,8 +99,17 @@ protected:
         installed = m_prefix.path() + QLatin1Char('/') + kProgram;
         const QString failed = installInto(installed);
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        ASSERT_TRUE(carryPublisherKey(installed));
         ASSERT_NO_FATAL_FAILURE(E2eFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(answerExamPassed());
+    }
+
+    void TearDown() override
+    {
+        // The program an upgrade started is no child of the test.
+        if (sessionAlive(m_started))
+            ::kill(-pid_t(m_started), SIGKILL);
+        E2eFixture::TearDown();
     }
 
     // The program's own account of itself, through the probe.
@@ -109,6 +144,8 @@ protected:
     }
 
     QTemporaryDir m_prefix;
+    // The program the upgrade started, once the probe told its pid.
+    long long m_started = 0;
 };
 
 TEST_F(PackageTest, TheInstalledFolderHoldsTheProgramsTheirLibrariesAndTheDesktopFilesAndNoTests)
@@ -175,6 +212,71 @@ TEST_F(PackageTest, TheInstalledProgramLogsInWithTheLibrariesOfItsFolder)
     EXPECT_TRUE(version.startsWith(QStringLiteral("tallo workbench " VORQ_PACKAGE_VERSION "_")))
         << version.toStdString();
     ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(PackageTest, AnOfferedUpgradeReplacesTheInstalledFolderWithTheNewVersionWhichLogsIn)
+{
+    // The newer folder: the same install with the next version's program.
+    const QString stage = m_prefix.path() + QStringLiteral("/next");
+    QString failed = installInto(stage);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_TRUE(copyReplacing(QStringLiteral(VORQ_PACKAGE_NEXT_PROGRAM), stage + QLatin1Char('/') + kProgram));
+    ASSERT_TRUE(carryPublisherKey(stage));
+    const QString package = m_prefix.path() + QStringLiteral("/workbench-upgrade");
+    failed = runToEnd(QStringLiteral(VORQ_PACKAGE_MAKE_INSTALLER),
+                      {stage, installed, package, QStringLiteral(VORQ_PACKAGE_KEY)});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QDir(stage).removeRecursively();
+
+    const std::string content = testsupport::readFile(package.toStdString());
+    ASSERT_FALSE(content.empty());
+    standIn.putFile("workbench-upgrade", content);
+    standIn.putFile("workbench-upgrade.sig", testsupport::readFile((package + ".sig").toStdString()));
+    Json::Value script(Json::objectValue);
+    Json::Value& offer = script["offer"];
+    offer["isObsolete"] = 1;
+    offer["versionNum"] = VORQ_PACKAGE_NEXT_VERSION;
+    offer["updateInfo"] = "Faster replies";
+    offer["outLink"] = standIn.httpBase() + "/support/package?name=workbench-upgrade";
+    offer["fileSize"] = Json::UInt64(content.size());
+    offer["sha256"] = testsupport::sha256Hex(content);
+    devserver::HttpExchange exchange;
+    exchange.method = "POST";
+    exchange.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(200, standIn.answerAs("/support/script", exchange).status);
+
+    // The installed version finds the offer at its start, over its login window.
+    ASSERT_TRUE(run->start());
+    ASSERT_TRUE(clickWhenShown("upgrade offered", QStringLiteral("confirmBtn"), QStringLiteral("Upgrade Now")));
+    ASSERT_TRUE(clickWhenShown("package downloaded", QStringLiteral("confirmBtn"), QStringLiteral("Install")));
+    int exitCode = -1;
+    ASSERT_TRUE(run->waitExit(e2e::kStepTimeoutMs, exitCode)) << "the old version did not end";
+    EXPECT_EQ(exitCode, 0);
+
+    // The installer has put the new folder in place and started the new version there.
+    ASSERT_TRUE(run->attach()) << "no new version answered";
+    const QJsonObject self = process();
+    m_started = self.value(QStringLiteral("pid")).toVariant().toLongLong();
+    EXPECT_NE(m_started, run->pid());
+    EXPECT_EQ(self.value(QStringLiteral("program")).toString(), installed + QLatin1Char('/') + kProgram);
+    ASSERT_TRUE(logsIn(1));
+    const QString version = aboutVersion();
+    EXPECT_TRUE(version.startsWith(QStringLiteral("tallo workbench " VORQ_PACKAGE_NEXT_VERSION "_")))
+        << version.toStdString();
+
+    // The site's override file stayed, the publisher's key came with the new folder, and
+    // nothing of the swap is left beside it.
+    EXPECT_TRUE(QFileInfo::exists(installed + QStringLiteral("/config/vorq_tester.ini")));
+    EXPECT_TRUE(QFileInfo::exists(installed + QStringLiteral("/config/publisher.pem")));
+    EXPECT_EQ(QDir(m_prefix.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{kProgram, QStringLiteral("workbench-upgrade"), QStringLiteral("workbench-upgrade.sig")}));
+    const std::string log =
+        testsupport::readFile((run->folder() + "/data/ZorVan/kiv_tallo_workbench/logs/upgrade.log").toStdString());
+    EXPECT_NE(log.find("replaced; starting"), std::string::npos) << log;
+
+    // The new version quits as any does; it is no child of the test, so its end is watched.
+    ASSERT_NO_FATAL_FAILURE(quit());
+    EXPECT_TRUE(step("new version ended", [&] { return !sessionAlive(m_started); }, 15000));
 }
 
 } // namespace

@@ -280,6 +280,12 @@ bool WorkbenchRun::start(int timeoutMs)
     return launch() && m_probe->connect(timeoutMs);
 }
 
+bool WorkbenchRun::attach(int timeoutMs)
+{
+    m_probe = std::make_unique<Probe>(m_dir.path() + QStringLiteral("/probe"));
+    return m_probe->connect(timeoutMs);
+}
+
 QString WorkbenchRun::typeLogin(const QString& account, const QString& password, int timeoutMs)
 {
     const std::pair<const char*, QString> fields[] = {{"usernameEdit", account}, {"passwordLineEdit", password}};

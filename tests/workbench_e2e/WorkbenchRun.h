@@ -95,6 +95,8 @@ public:
     bool launch();
     // Launches it and connects the probe.
     bool start(int timeoutMs = 60000);
+    // Connects the probe afresh, to a program of this run that someone else started.
+    bool attach(int timeoutMs = 60000);
     // Types the account and the password into the login window's fields as a person
     // does: a field is typed into once it has the focus and left once it shows what was
     // typed. Empty when done, else the wait that failed.
