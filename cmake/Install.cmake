@@ -7,11 +7,11 @@
 set(VORQ_INSTALLED_PROGRAMS kiv_tallo_workbench vorq_reporter vorq_res_update vorq_extractor)
 # The desktop's name of the program: its menu entry, its icons and its metadata.
 set(VORQ_DESKTOP_ID com.zorvan.kiv_tallo_workbench)
-# The public key the upgrades are signed with; without one, the installed program starts
-# no downloaded installer.
 # The desktop's files (menu entry, icons, metadata): inside the application folder by
 # default; the Debian package puts them where the desktop looks, /usr/share.
 set(VORQ_DESKTOP_FILES_DIR share CACHE STRING "Where the menu entry, icons and metadata are installed")
+# The public key the upgrades are signed with; without one, the installed program starts
+# no downloaded installer.
 set(VORQ_PUBLISHER_KEY "" CACHE FILEPATH "The publisher's public key (PEM) installed as config/publisher.pem")
 
 # vorq_install_application(): called once every target is defined.

@@ -1,7 +1,7 @@
 // scripts/make-installer and the upgrade installer it makes, over small application
 // folders of shell scripts: the folder replaced and the new version started, the site's
 // config kept, the running workbench waited for, and a damaged package leaving the
-// installed folder as it was.
+// installed folder as it was and starting it again.
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +49,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        // The installed folder: the old version, with the site's override file.
-        ASSERT_TRUE(writeFile(installed() + "/kiv_tallo_workbench", "#!/bin/sh\nexit 0\n", true));
+        // The installed folder: the old version, with the site's override file; each
+        // version tells where it was started from.
+        const QByteArray oldStarted = "#!/bin/sh\necho \"$0\" > '" + oldMarker().toUtf8() + "'\n";
+        ASSERT_TRUE(writeFile(installed() + "/kiv_tallo_workbench", oldStarted, true));
         ASSERT_TRUE(writeFile(installed() + "/resources/old.txt", "old"));
         ASSERT_TRUE(writeFile(installed() + "/config/publisher.pem", "old key"));
         ASSERT_TRUE(writeFile(installed() + "/config/vorq_tester.ini", "site"));
-        // The new version, which tells where it was started from.
         const QByteArray started = "#!/bin/sh\necho \"$0\" > '" + marker().toUtf8() + "'\n";
         ASSERT_TRUE(writeFile(path("next/kiv_tallo_workbench"), started, true));
         ASSERT_TRUE(writeFile(path("next/resources/new.txt"), "new"));
@@ -68,6 +69,7 @@ protected:
     QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
     QString installed() const { return path(QStringLiteral("opt/app")); }
     QString marker() const { return path(QStringLiteral("started")); }
+    QString oldMarker() const { return path(QStringLiteral("started-old")); }
     QString package() const { return path(QStringLiteral("upgrade.run")); }
 
     int make(const QString& tree)
@@ -129,6 +131,7 @@ TEST_F(MakeInstallerTest, TheInstallerReplacesTheFolderKeepsTheSitesConfigAndSta
     EXPECT_EQ(besideInstalled(), QStringList{QStringLiteral("app")});
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(marker()).isEmpty(); }, 10000)) << upgradeLog();
     EXPECT_EQ(readAll(marker()).trimmed(), (installed() + "/kiv_tallo_workbench").toUtf8());
+    EXPECT_FALSE(QFile::exists(oldMarker())) << "the old version was started";
 }
 
 TEST_F(MakeInstallerTest, TheInstallerWaitsForTheRunningWorkbenchToEnd)
@@ -155,7 +158,7 @@ TEST_F(MakeInstallerTest, TheInstallerWaitsForTheRunningWorkbenchToEnd)
     EXPECT_EQ(readAll(installed() + "/resources/new.txt"), "new");
 }
 
-TEST_F(MakeInstallerTest, ADamagedPackageLeavesTheInstalledFolderAsItWas)
+TEST_F(MakeInstallerTest, ADamagedPackageLeavesTheInstalledFolderAsItWasAndStartsItAgain)
 {
     ASSERT_EQ(0, make(path("next"))) << m_makerOutput;
     // Cut inside the packed tree.
@@ -171,8 +174,10 @@ TEST_F(MakeInstallerTest, ADamagedPackageLeavesTheInstalledFolderAsItWas)
     EXPECT_EQ(readAll(installed() + "/config/publisher.pem"), "old key");
     EXPECT_EQ(besideInstalled(), QStringList{QStringLiteral("app")});
     EXPECT_NE(upgradeLog().find("failed"), std::string::npos) << upgradeLog();
-    testsupport::pumpFor(300);
-    EXPECT_FALSE(QFile::exists(marker())) << "a version was started";
+    // The agent gets the workbench back: the installed version, from its folder.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !readAll(oldMarker()).isEmpty(); }, 10000)) << upgradeLog();
+    EXPECT_EQ(readAll(oldMarker()).trimmed(), (installed() + "/kiv_tallo_workbench").toUtf8());
+    EXPECT_FALSE(QFile::exists(marker())) << "the new version was started";
 }
 
 TEST_F(MakeInstallerTest, NoInstallerIsMadeOfAFolderWithoutTheWorkbench)
