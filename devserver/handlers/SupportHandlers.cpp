@@ -1,5 +1,6 @@
 #include "devserver/DevServerPrivate.h"
 #include "devserver/JsonFields.h"
+#include "vorq_base/TextUtils.h"
 
 #include <algorithm>
 #include <deque>
@@ -49,10 +50,7 @@ public:
         m_config["bkChatJsUpdate"] = 0;
         m_config["receptionJsUpdate"] = 0;
         m_config["vorqRollbackList"] = "";
-        m_offer["isObsolete"] = 0;
-        m_offer["updateInfo"] = "";
-        m_offer["outLink"] = "";
-        m_offer["fileSize"] = 0;
+        m_offer = noOffer();
         m_notice["version"] = "1.0.0";
         m_notice["silentDays"] = 0;
         m_notice["upgradeContent"] = Json::Value(Json::arrayValue);
@@ -107,10 +105,15 @@ public:
         return gatewayAnswer("body", m_config);
     }
 
+    // The scripted offer, to a version below the one offered only: the version a package
+    // installed is not offered that package again.
     Json::Value offer(const std::string& runningVersion) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         Json::Value answer = m_offer;
+        const std::string offered = answer["versionNum"].asString();
+        if (!offered.empty() && !runningVersion.empty() && TextUtils::compareVersions(runningVersion, offered) >= 0)
+            answer = noOffer();
         if (!answer.isMember("versionNum"))
             answer["versionNum"] = runningVersion;
         return answer;
@@ -123,6 +126,16 @@ public:
     }
 
 private:
+    static Json::Value noOffer()
+    {
+        Json::Value none(Json::objectValue);
+        none["isObsolete"] = 0;
+        none["updateInfo"] = "";
+        none["outLink"] = "";
+        none["fileSize"] = 0;
+        return none;
+    }
+
     bool takeFault(const std::string& call, SupportFault& out)
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -94,6 +94,8 @@ bool setAutorunEnabled(bool enabled)
     out.setCodec("UTF-8");
     out << "[Desktop Entry]\nType=Application\nName=" << kProductDisplayName << "\n";
     out << "Exec=" << executableCommand() << "\n";
+    // The icon the installed program's menu entry names.
+    out << "Icon=com.zorvan.kiv_tallo_workbench\n";
     if (!enabled)
         out << "Hidden=true\n";
     out.flush();

@@ -18,7 +18,7 @@ namespace vorq {
 
 namespace {
 
-const char kApplicationVersion[] = "10.5.1.0";
+const char kApplicationVersion[] = VORQ_APPLICATION_VERSION;
 const char kApplicationType[] = "KIV";
 // Paths of the configuration hang on the organisation, so it never changes.
 const char kOrganisation[] = "ZorVan";
@@ -55,7 +55,7 @@ bool Application::init(int argc, char** argv)
         VORQApplication::instance()->initialize(QString::fromLatin1(kApplicationType), argc, argv);
     VORQUnique::Instance();
     setQuitOnLastWindowClosed(false);
-    setWindowIcon(QIcon(QStringLiteral(":/icon/app/exe.ico")));
+    setWindowIcon(QIcon(QStringLiteral(":/icon/app/workbench.svg")));
     setApplicationDisplayName(QStringLiteral("Tallo工作台"));
     addUpgradeObserver();
     return started;

@@ -16,6 +16,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStorageInfo>
@@ -63,7 +64,10 @@ TEST_F(SettingActionsTest, StartAtLoginWritesTheAutostartEntry)
     EXPECT_EQ(action(parse(R"({"action":"auto_run","operation":"get"})"))["body"]["enabled"], false);
     EXPECT_EQ(action(parse(R"({"action":"auto_run","enabled":true})"))["code"], 1);
     const std::string on = testsupport::readFile(path.toStdString());
-    EXPECT_NE(on.find("Exec=\""), std::string::npos);
+    // The entry starts this very program where it is installed, with the menu entry's icon.
+    EXPECT_NE(on.find("\nExec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\"\n"), std::string::npos)
+        << on;
+    EXPECT_NE(on.find("\nIcon=com.zorvan.kiv_tallo_workbench\n"), std::string::npos) << on;
     EXPECT_NE(on.find("Name=" + vorq::kProductDisplayName.toStdString()), std::string::npos);
     EXPECT_EQ(on.find("Hidden"), std::string::npos);
     EXPECT_EQ(action(parse(R"({"action":"auto_run","operation":"get"})"))["body"]["enabled"], true);

@@ -110,4 +110,35 @@ TEST_F(UpgradeTest, VersionQuery)
     EXPECT_FALSE(queryVersion(false, "1.2.3"));
 }
 
+// The stand-in offers its scripted package to older versions only: the version that
+// installed it is not offered it again.
+TEST_F(UpgradeTest, AScriptedOfferGoesToOlderVersionsOnly)
+{
+    ASSERT_TRUE(loginToMainWindow());
+    HttpExchange script;
+    script.method = "POST";
+    script.body = R"({"offer": {"isObsolete": 1, "versionNum": "10.5.2.0", "updateInfo": "notes",
+                                "outLink": "http://127.0.0.1/support/package?name=next", "fileSize": 5}})";
+    ASSERT_EQ(200, server->answerAs("/support/script", script).status);
+    const struct
+    {
+        const char* running;
+        int obsolete;
+        const char* version;
+        const char* link;
+    } cases[] = {{"10.5.1.0", 1, "10.5.2.0", "http://127.0.0.1/support/package?name=next"},
+                 {"9.9", 1, "10.5.2.0", "http://127.0.0.1/support/package?name=next"},
+                 {"10.5.2.0", 0, "10.5.2.0", ""},
+                 {"10.5.2", 0, "10.5.2", ""},
+                 {"10.6.0.0", 0, "10.6.0.0", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.running);
+        auto info = queryVersion(true, c.running);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(c.obsolete, info->isObsolete);
+        EXPECT_EQ(c.version, info->versionNum);
+        EXPECT_EQ(c.link, info->outLink);
+    }
+}
+
 } // namespace

@@ -72,7 +72,7 @@ void E2eFixture::SetUp()
 {
     ASSERT_TRUE(s_windowManager->running()) << "openbox did not take the screen";
     ASSERT_TRUE(standIn.start());
-    run = std::make_unique<WorkbenchRun>(standIn);
+    run = std::make_unique<WorkbenchRun>(standIn, installed);
     ASSERT_TRUE(run->error().empty()) << run->error();
 }
 

@@ -104,6 +104,9 @@ protected:
     void quit(const QString& dialogShot = QString());
 
     devserver::DevServer standIn;
+    // The installed application folder the run starts the program from; the build's
+    // program when empty. Set before SetUp.
+    QString installed;
     std::unique_ptr<WorkbenchRun> run;
     // The program's scale of its windows, read from the login window.
     double scale = 1;

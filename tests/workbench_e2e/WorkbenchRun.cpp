@@ -235,8 +235,9 @@ QRect rectOf(const QJsonObject& widget)
 
 // --- WorkbenchRun -----------------------------------------------------------------------------
 
-WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn)
+WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn, const QString& installed)
     : m_standIn(standIn)
+    , m_installed(installed)
 {
     const QString root = m_dir.path();
     for (const char* folder : {"app", "config", "data", "tmp", "runtime"}) {
@@ -247,7 +248,7 @@ WorkbenchRun::WorkbenchRun(devserver::DevServer& standIn)
     agent::StandInPorts ports;
     ports.im = standIn.imPort();
     ports.http = standIn.httpPort();
-    const std::string app = (root + QStringLiteral("/app")).toStdString();
+    const std::string app = (installed.isEmpty() ? root + QStringLiteral("/app") : installed).toStdString();
     CoreConfig config;
     std::string version = "1.0.0";
     if (!agent::writeTesterFile(app, ports, "info", agent::CoreTimings()) ||
@@ -279,6 +280,12 @@ bool WorkbenchRun::start(int timeoutMs)
     return launch() && m_probe->connect(timeoutMs);
 }
 
+bool WorkbenchRun::attach(int timeoutMs)
+{
+    m_probe = std::make_unique<Probe>(m_dir.path() + QStringLiteral("/probe"));
+    return m_probe->connect(timeoutMs);
+}
+
 QString WorkbenchRun::typeLogin(const QString& account, const QString& password, int timeoutMs)
 {
     const std::pair<const char*, QString> fields[] = {{"usernameEdit", account}, {"passwordLineEdit", password}};
@@ -303,7 +310,8 @@ bool WorkbenchRun::launch()
     const QString root = m_dir.path();
     const QString socket = root + QStringLiteral("/probe");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VORQ_APPLICATION_DIR"), root + QStringLiteral("/app"));
+    if (m_installed.isEmpty())
+        environment.insert(QStringLiteral("VORQ_APPLICATION_DIR"), root + QStringLiteral("/app"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
     // The account processes of one machine find one another through shared memory keyed
@@ -320,7 +328,9 @@ bool WorkbenchRun::launch()
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(root + QStringLiteral("/output.txt"));
     // setsid makes the program the leader of a session of its own, its helpers in it.
-    m_process.start(QStringLiteral("setsid"), {QStringLiteral(VORQ_E2E_WORKBENCH)});
+    const QString program = m_installed.isEmpty() ? QStringLiteral(VORQ_E2E_WORKBENCH)
+                                                  : m_installed + QStringLiteral("/kiv_tallo_workbench");
+    m_process.start(QStringLiteral("setsid"), {program});
     if (!m_process.waitForStarted(10000))
         return false;
     m_pid = m_process.processId();

@@ -81,11 +81,12 @@ QRect rectOf(const QJsonObject& widget);
 // The window's rectangle on the screen as the X server has it.
 QRect xGeometry(unsigned long window);
 
-// The prepared application folder, the stand-in's day and the program.
+// The prepared application folder, the stand-in's day and the program: the build's, or
+// the one installed in the folder given, whose own application folder gets the override file.
 class WorkbenchRun
 {
 public:
-    explicit WorkbenchRun(devserver::DevServer& standIn);
+    explicit WorkbenchRun(devserver::DevServer& standIn, const QString& installed = QString());
     ~WorkbenchRun();
     // What failed while preparing; empty when ready.
     const std::string& error() const { return m_error; }
@@ -94,6 +95,8 @@ public:
     bool launch();
     // Launches it and connects the probe.
     bool start(int timeoutMs = 60000);
+    // Connects the probe afresh, to a program of this run that someone else started.
+    bool attach(int timeoutMs = 60000);
     // Types the account and the password into the login window's fields as a person
     // does: a field is typed into once it has the focus and left once it shows what was
     // typed. Empty when done, else the wait that failed.
@@ -109,6 +112,7 @@ public:
 private:
     devserver::DevServer& m_standIn;
     QTemporaryDir m_dir;
+    QString m_installed;
     std::string m_error;
     QProcess m_process;
     long long m_pid = 0;

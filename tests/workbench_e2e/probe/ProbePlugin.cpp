@@ -16,10 +16,13 @@
 //                                              data is k (the tree's node key)
 //   {"op": "rows", "window": w}                the rows shown by the item views of the
 //                                              window w, each with its "key"
+//   {"op": "process"}                          the program's pid and path, and whether its
+//                                              windows' icon draws
 // Rectangles are in screen coordinates and in the top-level window's.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QGenericPlugin>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -206,6 +209,13 @@ private:
             reply(socket, rowOf(request.value(QStringLiteral("key")).toString(),
                                 request.value(QStringLiteral("view")).toString(),
                                 request.value(QStringLiteral("window")).toString()));
+            return;
+        }
+        if (op == QLatin1String("process")) {
+            const QIcon icon = QApplication::windowIcon();
+            reply(socket, QJsonObject{{QStringLiteral("pid"), QCoreApplication::applicationPid()},
+                                      {QStringLiteral("program"), QCoreApplication::applicationFilePath()},
+                                      {QStringLiteral("icon"), !icon.pixmap(QSize(64, 64)).isNull()}});
             return;
         }
         if (op == QLatin1String("rows")) {

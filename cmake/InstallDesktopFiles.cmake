@@ -1,0 +1,29 @@
+# Run by `cmake --install` (and by CPack): writes the menu entry and the metadata for the
+# program where this install puts it, CMAKE_INSTALL_PREFIX. Takes VORQ_DESKTOP_ID,
+# VORQ_DESKTOP_FILES_DIR (relative to the prefix, or absolute), VORQ_APPLICATION_VERSION
+# and VORQ_PACKAGING_DIR.
+set(share ${VORQ_DESKTOP_FILES_DIR})
+if(NOT IS_ABSOLUTE "${share}")
+  set(share "${CMAKE_INSTALL_PREFIX}/${share}")
+endif()
+
+# The entry's Exec: quoted, the characters special inside quotes escaped, and every
+# backslash doubled once more for the entry's own escapes.
+set(program "${CMAKE_INSTALL_PREFIX}/kiv_tallo_workbench")
+string(REPLACE "\\" "\\\\" program "${program}")
+foreach(special "\"" "`" "$")
+  string(REPLACE "${special}" "\\${special}" program "${program}")
+endforeach()
+string(REPLACE "\\" "\\\\" program "${program}")
+set(VORQ_DESKTOP_EXEC "\"${program}\"")
+
+foreach(file "applications/${VORQ_DESKTOP_ID}.desktop|workbench.desktop.in"
+             "metainfo/${VORQ_DESKTOP_ID}.metainfo.xml|workbench.metainfo.xml.in")
+  string(REPLACE "|" ";" parts "${file}")
+  list(GET parts 0 target)
+  list(GET parts 1 source)
+  set(path "$ENV{DESTDIR}${share}/${target}")
+  message(STATUS "Installing: ${path}")
+  configure_file("${VORQ_PACKAGING_DIR}/${source}" "${path}" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${path}")
+endforeach()
