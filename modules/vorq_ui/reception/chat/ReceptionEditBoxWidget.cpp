@@ -8,6 +8,7 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/IBrowserWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -42,7 +43,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -476,7 +476,8 @@ void ReceptionEditBoxWidget::slotSendMsg()
         return;
     }
     const std::string text = JSONUtils::stringFromJSON(content);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // A stopwatch: a clock set back meanwhile must not hold a second send for days.
+    const qint64 now = qint64(TimeCorrector::tickCount());
     if (text == m_pendingContent && m_sessionId == m_pendingSession && now - m_pendingSince < kPendingSendMs) {
         // The same content is still on its way: a second press sends nothing.
         LOG_INFO("send of the same content still pending");
