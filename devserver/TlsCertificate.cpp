@@ -1,10 +1,14 @@
 #include "devserver/TlsCertificate.h"
 
+#include "vorq_base/TimeCorrector.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace devserver {
@@ -27,8 +31,15 @@ bool makeSelfSignedCertificate(const std::string& name, std::string& certificate
         return false;
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
+    // Valid from an hour before to a day after the program's clock, and the machine's as
+    // well: a test may set the first, while the peer's TLS checks the second.
+    const std::time_t program = static_cast<std::time_t>(TimeCorrector::systemTime() / 1000);
+    const std::time_t machine = std::time(nullptr);
+    std::time_t from = std::min(program, machine);
+    std::time_t until = std::max(program, machine);
+    if (!X509_time_adj_ex(X509_getm_notBefore(cert.get()), 0, -3600, &from)
+        || !X509_time_adj_ex(X509_getm_notAfter(cert.get()), 1, 0, &until))
+        return false;
     X509_set_pubkey(cert.get(), pkey.get());
     X509_NAME* subject = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,

@@ -5,12 +5,12 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_network/HttpClient.h"
 #include "vorq_network/HttpResponse.h"
 
 #include <QByteArray>
 
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -49,7 +49,7 @@ void EidModule::buildFingerprint(Json::Value& fingerprint)
 {
     DeviceInfo device;
     device.collect();
-    fingerprint["timeStamp"] = Json::Int64(std::time(nullptr));
+    fingerprint["timeStamp"] = Json::Int64(TimeCorrector::systemTime() / 1000);
     fingerprint["fpVersion"] = kFingerprintVersion;
     fingerprint["platform"] = kPlatform;
     fingerprint["systemVersion"] = device.systemVersion();

@@ -1,9 +1,9 @@
 #include "ZorvanScreenShotGenerator.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
 
 #include <QClipboard>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -125,7 +125,7 @@ void ZorvanScreenShotGenerator::saveToFile(QWidget* parent)
         return;
     QString directory = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!directory.isEmpty())
-        directory += "/tallo" + QString::number(QDateTime::currentMSecsSinceEpoch());
+        directory += "/tallo" + QString::number(TimeCorrector::systemTime());
     QString selectedFilter = m_nameFilters.first();
     const FileChooser& chooser = fileChooser();
     const QString caption = QStringLiteral("保存");

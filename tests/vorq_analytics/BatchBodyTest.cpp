@@ -1,7 +1,9 @@
+#include "common/SetClock.h"
 #include "devserver/AnalyticsCollector.h"
 #include "vorq_analytics/ZorvanAnalyticsConfig.h"
 #include "vorq_analytics/inner/ZorvanAnEncoder.h"
 #include "vorq_analytics/inner/ZorvanCoreData.h"
+#include "vorq_base/JSONUtils.h"
 #include "vorq_base/OSUtils.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,23 @@ TEST(BatchBodyTest, DataNullDebugIdAndEmptyBatch)
     EXPECT_NE(debug.find(R"("data":[{"a":"1"}],"debugId":"dbg","jvr")"), std::string::npos) << debug;
     // Same report time, same token.
     EXPECT_EQ(core.token("5"), ZorvanCoreData("0123456789abcdef").token("5"));
+}
+
+// A batch made now carries the program's local clock, whatever the day.
+TEST(BatchBodyTest, TheReportTimeIsTheProgramsLocalClock)
+{
+    const u64 day = 1924992000000; // 2031-01-01 00:00 UTC
+    std::string body;
+    {
+        testsupport::SetClock clock(day);
+        body = ZorvanCoreData(kSecret).buildBody({row(R"({"a":"1"})")});
+    }
+    Json::Value parsed;
+    ASSERT_TRUE(JSONUtils::parseJSON(body, parsed)) << body;
+    const u64 reported = std::stoull(parsed["report_ts"].asString());
+    EXPECT_GE(reported, day);
+    EXPECT_LT(reported, day + 60000);
+    EXPECT_EQ(parsed["token"].asString(), AnalyticsCollector::token(parsed["report_ts"].asString(), kSecret));
 }
 
 // The standard Base64 alphabet shows the grouping and padding against known texts.

@@ -2,6 +2,7 @@
 #include "vorq_application/breakpad/BreakpadHandler.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_base/OSUtils.h"
+#include "vorq_base/TimeCorrector.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,9 @@
 #include <csignal>
 
 namespace {
+
+// The program's clock in the crashing child after its login.
+const u64 kCrashClock = 1700000000000; // 2023-11-14 22:13:20 UTC
 
 // A program of its own (this one, run by the cases below): installs the handler on the
 // folder it is told and crashes.
@@ -36,6 +40,7 @@ TEST(CrashChild, DISABLED_Crashes)
         report.reporterPath = qEnvironmentVariable("VORQ_CRASH_REPORTER").toStdString();
         report.timeOffsetMs = 1000;
         handler->setReport(report);
+        TimeCorrector::setSystemTime(kCrashClock);
     }
     if (mode == QLatin1String("after-shutdown"))
         handler.reset();
@@ -131,7 +136,10 @@ TEST_F(CrashHandlerTest, AfterLoginTheReporterGetsTheDumpAndAnOwnerOnlyReportWit
     EXPECT_EQ(report.value("aid").toString(), QStringLiteral("aid-secret-9"));
     EXPECT_EQ(report.value("clientType").toString(), QStringLiteral("KIV"));
     EXPECT_EQ(report.value("clientVersion").toString(), QStringLiteral("10.5.1.0"));
-    EXPECT_GT(report.value("reportTime").toDouble(), 1.6e12);
+    // The report's time is the program's clock with the server's offset.
+    const double reportTime = report.value("reportTime").toDouble();
+    EXPECT_GE(reportTime, double(kCrashClock + 1000));
+    EXPECT_LT(reportTime, double(kCrashClock + 1000 + 60000));
     // The reason names the dump as it was first written: "<id>.dmp".
     QString firstName = crashed.dumps.at(0);
     firstName.replace(QStringLiteral("_10.5.1.0.dmp"), QStringLiteral(".dmp"));

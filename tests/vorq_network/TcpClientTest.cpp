@@ -2,11 +2,15 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/WireProbe.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_network/FrameCodec.h"
 #include "vorq_network/INetworkBuryingPoint.h"
 #include "vorq_network/ITCPClientListener.h"
 #include "vorq_network/TCPClient.h"
 #include "vorq_network/TCPPacket.h"
+
+#include <QDateTime>
+#include <QSslCertificate>
 
 #include <gtest/gtest.h>
 
@@ -536,6 +540,40 @@ TEST_F(TlsClientTest, ConnectsWhenTheCertificateIsTrusted)
     client->sendRequest(request("echo"), 15, replies.adder());
     ASSERT_TRUE(replies.waitFor(1));
     EXPECT_FALSE(replies.at(0)->isFailure());
+}
+
+// The stand-in started on a day the program's clock was set to, years from the machine's.
+class TlsOnASetDayTest : public TcpClientTest
+{
+protected:
+    static constexpr u64 kDay = 1924992000000; // 2031-01-01 00:00 UTC
+
+    void SetUp() override
+    {
+        TimeCorrector::setSystemTime(kDay);
+        devserver::Options options;
+        options.tls = true;
+        start(options);
+    }
+    void TearDown() override
+    {
+        TcpClientTest::TearDown();
+        TimeCorrector::setSystemTime(0);
+    }
+};
+
+TEST_F(TlsOnASetDayTest, TheCertificateHoldsOnTheSetDayAndTheConnectionStillOpens)
+{
+    const QList<QSslCertificate> certificates =
+        QSslCertificate::fromData(QByteArray::fromStdString(server->tlsCertificatePem()));
+    ASSERT_EQ(certificates.size(), 1);
+    const QDateTime day = QDateTime::fromMSecsSinceEpoch(qint64(kDay), Qt::UTC);
+    EXPECT_LE(certificates.at(0).effectiveDate(), day);
+    EXPECT_GT(certificates.at(0).expiryDate(), day.addSecs(3600));
+    config.sslCaCertificates = server->tlsCertificatePem();
+    config.sslPeerName = "vorq-devserver";
+    client->configNetwork(config);
+    EXPECT_TRUE(connectAndAuth());
 }
 
 TEST_F(TlsClientTest, UntrustedCertificateFailsTheConnection)

@@ -2,6 +2,7 @@
 // under the shared key: the answers into results, the reported sample and the sample
 // identifiers.
 #include "common/Inbox.h"
+#include "common/SetClock.h"
 #include "common/StandIn.h"
 #include "devserver/DevServer.h"
 #include "vorq_base/JSONUtils.h"
@@ -160,6 +161,19 @@ TEST_F(EidModuleTest, SampleIdentifiersAndBodies)
     EXPECT_EQ(module.encryptFingerprint(first), module.encryptFingerprint(first));
     EXPECT_NE(module.encryptFingerprint(first), module.encryptFingerprint(second));
     EXPECT_EQ(module.encryptFingerprint(first).size() % 4, 0u);
+}
+
+// The fingerprint's time is the program's local clock in seconds, whatever the day.
+TEST_F(EidModuleTest, TheFingerprintsTimeIsTheProgramsLocalClock)
+{
+    const i64 day = 1924992000; // 2031-01-01 00:00 UTC
+    Json::Value fingerprint(Json::objectValue);
+    {
+        testsupport::SetClock clock(u64(day) * 1000);
+        EidModule(settings).buildFingerprint(fingerprint);
+    }
+    EXPECT_GE(fingerprint["timeStamp"].asInt64(), day);
+    EXPECT_LT(fingerprint["timeStamp"].asInt64(), day + 60);
 }
 
 TEST_F(EidModuleTest, TheLoginsIdentityUsesTheProductionService)

@@ -1,4 +1,5 @@
 #include "common/Goldens.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 
 #include "vorq_screenshot/CustomDrawers.h"
@@ -298,6 +299,9 @@ TEST_F(Result, SuffixRulesThroughTheChooserAndEachFileReadsBack)
         {"moving.gif", "PNG (*.png)", "moving.gif.png", "png"},
         {"kept.bmp", "PNG (*.png)", "kept.bmp", "bmp"},
     };
+    // The suggested name is the program's local clock in milliseconds, whatever the day.
+    const u64 day = 1924992000000; // 2031-01-01 00:00 UTC
+    testsupport::SetClock clock(day);
     for (const auto& c : cases) {
         auto asked = std::make_shared<QString>();
         ZorvanScreenShotGenerator::setFileChooser(
@@ -312,6 +316,9 @@ TEST_F(Result, SuffixRulesThroughTheChooserAndEachFileReadsBack)
         EXPECT_EQ(toFile.count(), 1) << c.chosen;
         EXPECT_THAT(asked->toStdString(), ::testing::StartsWith("保存|PNG (*.png);;BMP (*.bmp);;JPEG (*.jpg *.jpeg)|"));
         EXPECT_THAT(asked->toStdString(), ::testing::ContainsRegex("/tallo[0-9]{13}$"));
+        const u64 named = asked->section(QStringLiteral("/tallo"), -1).toULongLong();
+        EXPECT_GE(named, day);
+        EXPECT_LT(named, day + 60000);
         QImageReader reader(folder.filePath(QString::fromUtf8(c.written)));
         EXPECT_EQ(reader.format().toStdString(), c.format) << c.written;
         const QImage back = reader.read();

@@ -3,6 +3,7 @@
 #include "agent/AgentChat.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_base/SharedMemGuard.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -21,7 +22,6 @@
 #include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QSignalSpy>
 
 #include <functional>
@@ -395,7 +395,7 @@ TEST_F(AppSettingTest, AForwardedKeyOfBothCustomerKeysSwitchesToTheLatestCustome
     sessions->addSwitchObserver(observer);
     // Two customers write, the second a second later: the latest incoming one and the one
     // waiting longest differ.
-    const u64 now = u64(QDateTime::currentMSecsSinceEpoch());
+    const u64 now = TimeCorrector::currentTimestamp();
     for (int i = 0; i < 2; ++i) {
         const std::string pin = "both-keys-" + std::to_string(i);
         standIn().push(agent::customerMessage(pin, pin + "-hello", "text", "hello", now + 1000 * i, std::string()));

@@ -251,6 +251,36 @@ TEST_F(ConsultingWidgetTest, RobotRepliedSessionsHaveTheirGroupOnlyWhileTheSetti
     EXPECT_TRUE(page->robotRepliedTree()->isVisible()) << "an untouched group opens by itself";
 }
 
+// The program's clock set after the login, as a corrected machine clock is; put back after.
+class ConsultingOnAMovedClockTest : public ConsultingWidgetTest
+{
+protected:
+    void TearDown() override
+    {
+        ConsultingWidgetTest::TearDown();
+        TimeCorrector::setSystemTime(0);
+    }
+};
+
+TEST_F(ConsultingOnAMovedClockTest, ConsultationsStillArriveAfterTheClockIsSetBackOrForward)
+{
+    const u64 back = 1704103200000;    // 2024-01-01 10:00 UTC, before the login
+    const u64 forward = 2208996000000; // 2040-01-01 10:00 UTC, after it
+    TimeCorrector::setSystemTime(back);
+    standIn().push(customerMessage("clock.back", TimeCorrector::currentTimestamp()));
+    ASSERT_TRUE(waitRows(page->onlineTree(), 1)) << "a message of the day set back is listed";
+
+    TimeCorrector::setSystemTime(forward);
+    standIn().push(customerMessage("clock.forward", TimeCorrector::currentTimestamp()));
+    ASSERT_TRUE(waitRows(page->onlineTree(), 2)) << "one of the day set forward too, the earlier one kept";
+    EXPECT_NE(page->onlineTree()->node(QStringList{QStringLiteral("clock.back:im.customer:v1")}), nullptr);
+
+    // Back again: the consultations of both days stay, a new one joins them.
+    TimeCorrector::setSystemTime(back + 3600000);
+    standIn().push(customerMessage("clock.again", TimeCorrector::currentTimestamp()));
+    EXPECT_TRUE(waitRows(page->onlineTree(), 3));
+}
+
 } // namespace consultingwidgettest
 
 namespace consultingwidgettest {

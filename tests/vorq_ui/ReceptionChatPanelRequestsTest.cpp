@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptMessage.h"
@@ -22,7 +23,6 @@
 #include "vorq_ui_base/Toast.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -318,7 +318,7 @@ TEST_F(ReceptionChatPanelRequestsTest, AVideoOpensOnlyWhenItsContentIsAVideo)
     const std::string mp4 = std::string(kMp4Head, sizeof kMp4Head - 1) + std::string(64, '\0');
     const Case cases[] = {{"script.mp4", "#!/bin/sh\necho run\n", false}, {"clip.mp4", mp4, true}};
     const QString refused = QStringLiteral("The file is not a video and was not opened");
-    u64 now = u64(QDateTime::currentMSecsSinceEpoch());
+    u64 now = TimeCorrector::currentTimestamp();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         standIn().putFile(c.name, c.content);

@@ -7,6 +7,7 @@
 #include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/plugin/PluginResponse.h"
@@ -21,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QMenu>
 #include <QTimer>
 #include <QElapsedTimer>
@@ -214,7 +214,7 @@ TEST_F(ReceptionChatPanelTest, MessagesOfTheCustomerLeftNeverReachThePageOfTheNe
     advance(1000);
     panel->doSwitchSession(agent::consultationInfo("shownone"), QString(), 0, QString());
     ASSERT_EQ(panel->currentSession().pin, QStringLiteral("shownone"));
-    const u64 now = u64(QDateTime::currentMSecsSinceEpoch());
+    const u64 now = TimeCorrector::currentTimestamp();
     standIn().push(agent::customerMessage("leftone", "leftone-late", "text", "late words of the left one", now));
     standIn().push(agent::customerMessage("shownone", "shownone-new", "text", "words of the shown one", now + 1));
     const auto pageHolds = [this](const std::string& content) {

@@ -7,6 +7,7 @@
 #include "common/RecordingWebWidget.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefSetting.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QFile>
@@ -66,7 +66,7 @@ ReceptionEditBoxTest::OpenChat& ReceptionEditBoxTest::open(const std::string& cu
     auto chat = std::make_unique<OpenChat>();
     chat->info = agent::consultationInfo(customer);
     if (written) {
-        const u64 now = u64(QDateTime::currentMSecsSinceEpoch());
+        const u64 now = TimeCorrector::currentTimestamp();
         standIn().push(agent::customerMessage(customer, customer + "-hello", "text", "hello", now, std::string()));
         // A draft is kept only for a stored session: probe until one is.
         auto sessions = VORQCore::shareInstance()->sessionService();

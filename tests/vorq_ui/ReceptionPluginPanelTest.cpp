@@ -538,6 +538,10 @@ TEST_F(ReceptionPluginPanelTest, ACacheIsReadByItsOwnPluginOnlyAndNeverLogged)
 TEST_F(ReceptionPluginPanelTest, MalformedRequestsGetNoAnswerAndThePanelKeepsWorking)
 {
     build();
+    // The panel opens the assistant a few seconds after its start: done before the tabs are
+    // counted, however slow the machine.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->browser()->HasPluginTab(PluginPage, vorq::kAssistant); },
+                                       2 * vorq::ReceptionPluginPanelWidget::kReopenDelayMs));
     ICefWebWidget* plugin = openPluginPage(QStringLiteral("malformed"));
     ICefWebWidget* reception = receptionPage();
     ASSERT_TRUE(plugin && reception);

@@ -145,6 +145,8 @@ TEST_P(SessionCellsTest, TheWaitingPillByItsWait)
     const Case cases[] = {{59, 38, "#F33B50"},  {60, 44, "#F33B50"},  {179, 44, "#F33B50"},
                           {180, 44, "#F33B50"}, {599, 44, "#FDB1B3"}, {600, 44, "#FDB1B3"}};
     const int lineMiddle = layout() == 1 ? s(4) + s(16) / 2 : s(10) + s(18) / 2;
+    // The first paint loads the fonts, seconds on a busy machine: paid before any wait is timed.
+    Row(1, consultation(QStringLiteral("pillfirst")), layout()).paint(false);
     for (const Case& c : cases) {
         QSessionInfo session = consultation(QStringLiteral("pill%1").arg(c.waitedSecs));
         session.noReplyTime = TimeCorrector::currentTimestamp() - c.waitedSecs * 1000ULL - 300;

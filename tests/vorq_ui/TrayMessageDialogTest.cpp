@@ -2,6 +2,7 @@
 
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
+#include "common/SetClock.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/TimeCorrector.h"
@@ -155,6 +156,37 @@ TEST_F(TrayMessageDialogTest, WaitOfACustomerMessageFromTheStandIn)
     // 240 to 599 s: the pale fill.
     const QImage drawn = pill->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 2), QColor(QStringLiteral("#FDB1B3")));
+}
+
+// On any day: with the program's clock eleven minutes after the customer wrote, the pill
+// says ">10分", drawn as a pill of that text is.
+TEST_F(TrayMessageDialogTest, TheWaitIsCountedOnTheProgramsClock)
+{
+    const u64 day = 1924999200000; // 2031-01-01 02:00 UTC
+    testsupport::SetClock clock(day);
+    const std::string pin = "set-day-buyer";
+    const u64 wrote = day - 11 * 60000;
+    Json::Value script(Json::objectValue);
+    script["push"] = true;
+    script["messages"].append(agent::customerMessage(pin, "m-set-day", "text", "Eleven minutes now", wrote));
+    devserver::HttpExchange request;
+    request.method = "POST";
+    request.body = JSONUtils::stringFromJSON(script);
+    ASSERT_EQ(standIn().answerAs("/chat/script", request).status, 200);
+
+    TrayMessageDialog* popup = show(agent::consultationInfo(pin));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return popup->shownSession().noReplyTime == wrote; }, 20000))
+        << popup->shownSession().noReplyTime;
+    QCursor::setPos(popup->frameGeometry().center());
+    popup->slotCheckHover();
+    RoundedWidget* pill = badge(popup);
+    ASSERT_TRUE(pill->isVisibleTo(popup));
+    RoundedWidget expected;
+    expected.setAttribute(Qt::WA_TranslucentBackground);
+    expected.setFixedSize(pill->size());
+    expected.setDrawZaved(QColor(QStringLiteral("#C22F40")), QColor(QStringLiteral("#FDB1B3")));
+    expected.setDrawText(QStringLiteral(">10分"));
+    EXPECT_EQ(pill->grab().toImage(), expected.grab().toImage());
 }
 
 // Once the agent is back in the workbench the popup goes at the next tick.

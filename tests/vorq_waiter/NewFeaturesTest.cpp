@@ -6,6 +6,7 @@
 #include "NetworkTestSupport.h"
 
 #include "common/Downloads.h"
+#include "common/FileTimes.h"
 #include "common/TestSupport.h"
 
 #include "vorq_base/FileUtils.h"
@@ -277,12 +278,14 @@ TEST_F(NewFeaturesTest, TheCacheIsSweptWeeklyKeyedByTheWholeUrlAndGoneWhenItCann
     EXPECT_EQ(first.rfind(user + "/waiter/NewFeatures/", 0), 0u) << first;
     ASSERT_TRUE(writeText(first, "old"));
 
-    // A week and a day later the picture made now is older than a week.
+    // Days counted from the picture's own time, which the file system keeps by the machine's
+    // clock: eight days after it the picture is older than a week, six days after it not.
+    const u64 made = createdAt(first);
     auto p = processor;
     const std::string dir = user;
-    onQueue([p, dir] { p->prepareCache(dir, TimeCorrector::currentTimestamp() + 6 * kDayMs); });
+    onQueue([p, dir, made] { p->prepareCache(dir, made + 6 * kDayMs); });
     EXPECT_TRUE(FileUtils::fileExists(first));
-    onQueue([p, dir] { p->prepareCache(dir, TimeCorrector::currentTimestamp() + 8 * kDayMs); });
+    onQueue([p, dir, made] { p->prepareCache(dir, made + 8 * kDayMs); });
     EXPECT_FALSE(FileUtils::fileExists(first));
 
     // A user folder under a file: no cache, so nothing is written for that user.

@@ -3,8 +3,7 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/OSUtils.h"
-
-#include <chrono>
+#include "vorq_base/TimeCorrector.h"
 
 ZorvanCoreData::ZorvanCoreData(const std::string& tokenSecret)
     : osv(OSUtils::osVersion())
@@ -14,9 +13,7 @@ ZorvanCoreData::ZorvanCoreData(const std::string& tokenSecret)
 
 std::string ZorvanCoreData::buildBody(const std::vector<DataModel>& rows) const
 {
-    using namespace std::chrono;
-    const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return buildBody(rows, static_cast<u64>(now));
+    return buildBody(rows, TimeCorrector::systemTime());
 }
 
 std::string ZorvanCoreData::buildBody(const std::vector<DataModel>& rows, u64 reportTime) const

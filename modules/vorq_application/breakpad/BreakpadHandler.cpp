@@ -296,7 +296,8 @@ void BreakpadHandler::dumpCallback(int signal)
     jsonText.add(g_prepared.jsonBefore);
     jsonText.add(id);
     jsonText.add(g_prepared.jsonAfter);
-    const long long millis = (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000 + g_prepared.timeOffsetMs;
+    // The program's clock (a lock-free read, safe in a signal handler) with the server's offset.
+    const long long millis = (long long)TimeCorrector::systemTime() + g_prepared.timeOffsetMs;
     jsonText.addNumber(millis > 0 ? (unsigned long long)millis : 0);
     jsonText.add("}");
     static char encoded[12000];

@@ -25,6 +25,8 @@ const u64 kCustomerActiveDelayMs = 1000;
 const u64 kLateTickMs = 1000;
 const u64 kSlowWorkMs = 200;
 const u64 kLoginMarginMs = 60000;
+// A smaller step of the clock is a calibration's, which the login margin absorbs.
+const u64 kClockStepMs = 60000;
 const u64 kTagQueryAgeMs = 600000;
 const u64 kTagDropAgeMs = 3600000;
 const size_t kTagBatch = 50;
@@ -79,6 +81,7 @@ void SessionObserver::reportSettings()
 void SessionObserver::didChangeUser(const std::string& user, u64 loginTime)
 {
     m_afterSaleMarks.clear();
+    windowStart();
     if (m_incomingStartTime == 0) {
         const u64 base = m_loginTime != 0 ? m_loginTime : TimeCorrector::currentTimestamp();
         m_incomingStartTime = minusFloor(base, kLoginMarginMs);
@@ -87,6 +90,7 @@ void SessionObserver::didChangeUser(const std::string& user, u64 loginTime)
             m_storage->clearConsultFlags(0);
         else if (m_incomingStartTime > restore)
             m_incomingStartTime -= restore;
+        anchorWindow();
         LOG_WARN("session init " << user << " , " << base << ", " << restore << ", " << m_incomingStartTime);
         loadSettings();
         reportSettings();
@@ -100,6 +104,7 @@ void SessionObserver::didChangeUser(const std::string& user, u64 loginTime)
             m_incomingStartTime = minusFloor(loginTime, kLoginMarginMs);
         }
         m_loginTime = loginTime;
+        anchorWindow();
         LOG_WARN("session login time " << m_loginTime << " , " << restore << ", " << m_incomingStartTime);
         updateUnreadCount(4);
         updateUnreadCount(1);
@@ -108,9 +113,36 @@ void SessionObserver::didChangeUser(const std::string& user, u64 loginTime)
     }
 }
 
+// The lists show what came in since the login. A clock set back while logged in (a
+// corrected machine clock, a test's day) takes that start back with it, or every message
+// stamped on the new day would fall before it; a clock set forward keeps it, so that no
+// session already listed drops out.
+u64 SessionObserver::windowStart()
+{
+    if (m_incomingStartTime == 0 || m_windowCheckedTick == 0)
+        return m_incomingStartTime;
+    const u64 now = TimeCorrector::currentTimestamp();
+    const u64 expected = m_windowCheckedTime + (TimeCorrector::tickCount() - m_windowCheckedTick);
+    if (now + kClockStepMs <= expected) {
+        m_incomingStartTime = minusFloor(m_incomingStartTime, expected - now);
+        LOG_WARN("clock set back " << expected - now << " ms, session window from " << m_incomingStartTime);
+        anchorWindow();
+    } else if (now >= expected + kClockStepMs) {
+        anchorWindow();
+    }
+    return m_incomingStartTime;
+}
+
+// A start just set is on the clock as it reads now.
+void SessionObserver::anchorWindow()
+{
+    m_windowCheckedTime = TimeCorrector::currentTimestamp();
+    m_windowCheckedTick = TimeCorrector::tickCount();
+}
+
 u64 SessionObserver::lastIncomingTime()
 {
-    if (m_incomingStartTime != 0)
+    if (windowStart() != 0)
         return m_incomingStartTime;
     const u64 now = TimeCorrector::currentTimestamp();
     const u64 restore = u64(std::max<i64>(0, m_storage->int64ValueWithKey(kRestoreKey, 0)));
@@ -218,7 +250,7 @@ bool SessionObserver::querySessionList(int kind, std::vector<SessionModel>& out)
     case 1: {
         const bool byIncoming = m_sortSetting < 1 || m_sortSetting > 3;
         const bool descending = m_sortSetting != 2 && m_sortSetting != 5;
-        if (!m_storage->queryConsultSessions(1, m_incomingStartTime, out, byIncoming, descending))
+        if (!m_storage->queryConsultSessions(1, windowStart(), out, byIncoming, descending))
             return false;
         if (m_sortSetting == 3) {
             const u64 now = TimeCorrector::currentTimestamp();
@@ -233,7 +265,7 @@ bool SessionObserver::querySessionList(int kind, std::vector<SessionModel>& out)
         return true;
     }
     case 2:
-        return m_storage->queryConsultSessions(2, m_incomingStartTime, out, true, true);
+        return m_storage->queryConsultSessions(2, windowStart(), out, true, true);
     case 3:
         return m_storage->querySessionsByOwner(4, 0, out);
     case 4:
@@ -264,7 +296,7 @@ void SessionObserver::updateUnreadCount(int kind)
 {
     std::vector<SessionModel> list;
     if (kind == 1 || kind == 2)
-        m_storage->queryConsultSessions(kind, m_incomingStartTime, list, true, true);
+        m_storage->queryConsultSessions(kind, windowStart(), list, true, true);
     else if (kind == 4)
         m_storage->querySessionsByOwner(2, 2, list);
     i64 total = 0;

@@ -99,6 +99,8 @@ private:
     void reportSettings();
     void loadSettings();
     bool isCurrent(const SessionModel& session) const;
+    u64 windowStart();
+    void anchorWindow();
 
     std::shared_ptr<SerialQueue> m_queue;
     std::shared_ptr<SessionNetwork> m_network;
@@ -112,6 +114,9 @@ private:
     int m_showAutoReplyList = 2;
     u64 m_loginTime = 0;
     u64 m_incomingStartTime = 0;
+    // The clock when the lists' window was last checked against it: the time and its tick.
+    u64 m_windowCheckedTime = 0;
+    u64 m_windowCheckedTick = 0;
     u64 m_refreshTimerId = 0;
     i64 m_unreadTotal1 = 0;
     i64 m_unreadTotal2 = 0;

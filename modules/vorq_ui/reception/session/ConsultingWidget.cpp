@@ -296,7 +296,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
             now / 1000 - session.noReplyTime / 1000 < kRecentNoReplySecs)
             recentNoReply = true;
     }
-    const u64 start = TimeCorrector::currentTimestamp();
+    const u64 start = TimeCorrector::tickCount();
     if (kind == 1) {
         if (recentNoReply) {
             if (!m_noReplyTimer) {
@@ -322,7 +322,7 @@ void ConsultingWidget::sessionTreeInit(int kind, const std::vector<QSessionInfo>
         qDeleteAll(main);
         qDeleteAll(robot);
     }
-    const u64 elapsed = TimeCorrector::currentTimestamp() - start;
+    const u64 elapsed = TimeCorrector::tickCount() - start;
     if (elapsed >= kSlowRefreshMs) {
         auto core = VORQCore::shareInstance();
         if (auto burying = core ? core->buryingPoint() : nullptr)
