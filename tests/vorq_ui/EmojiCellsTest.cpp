@@ -230,19 +230,19 @@ TEST_F(EmojiCellPicturesTest, CustomPicturesOfAnySizeAreReadOffTheMainThread)
     const auto& files = outsidepictures::files();
     ASSERT_TRUE(files.written);
     outsidepictures::Reads reads;
+    reads.hold();
     LogCapture log;
-    outsidepictures::MainThreadWatch watch;
     EmojiItem large(nullptr, 3, files.large, QString(), QSize(70, 70), 2);
     EmojiItem huge(nullptr, 3, files.claimsHuge, QString(), QSize(70, 70), 2);
     for (EmojiItem* item : {&large, &huge}) {
         item->show();
         item->grab();
     }
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return reads.finished() == 2 && large.hasImage(); }, 60000));
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 2));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return large.hasImage(); }));
     for (int i = 0; i < 20; ++i)
         huge.grab();
     testsupport::pumpFor(50);
-    EXPECT_LT(watch.longestGapMs(), 100);
     EXPECT_EQ(reads.onMainThread(), 0);
     EXPECT_FALSE(huge.hasImage());
     EXPECT_EQ(huge.grab().toImage().pixelColor(35, 35), QColor(245, 247, 250));
@@ -272,7 +272,10 @@ TEST_F(EmojiCellPicturesTest, TheMagnifierMovedOverFiftyCellsReadsNothingAgain)
         cells.push_back(cell);
     }
     page.resize(720, 360);
+    page.move(0, 0);
     page.show();
+    // Beside the page: a preview over the cells would take the pointer's moves.
+    preview.move(740, 0);
     page.grab();
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         return std::all_of(cells.begin(), cells.end(), [](EmojiItem* cell) { return cell->hasImage(); });
@@ -283,15 +286,14 @@ TEST_F(EmojiCellPicturesTest, TheMagnifierMovedOverFiftyCellsReadsNothingAgain)
                 QTest::mouseMove(cell, at);
     };
     sweep();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return reads.finished() == reads.started(); }));
-    testsupport::pumpFor(50);
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
     const int first = reads.started();
     for (const QString& picture : pictures)
         EXPECT_LE(reads.of(picture), 3) << picture.toStdString();
     EXPECT_TRUE(preview.setPreview(QRect(100, 100, 400, 400), pictures[0])) << "the magnifier's picture is in";
 
     sweep();
-    testsupport::pumpFor(50);
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
     EXPECT_EQ(reads.started(), first);
 }
 

@@ -70,14 +70,14 @@ TEST_F(ImageAddEmojiTest, AChatPictureOfAnySizeIsReadOffTheMainThreadAtTheLabels
     ASSERT_TRUE(files.written);
     outsidepictures::Reads reads;
     LogCapture log;
-    outsidepictures::MainThreadWatch watch;
     for (const QString& path : {files.large, files.claimsHuge}) {
         SCOPED_TRACE(path.toStdString());
+        reads.hold();
+        const int before = reads.finished();
         QPointer<vorq::ImageAddEmojiWidget> dialog = vorq::ImageAddEmojiWidget::showWidget(path, nullptr);
         ASSERT_TRUE(dialog);
         vorq::Label* label = dialog->pictureLabel();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return reads.of(path) == 1 && reads.finished() == reads.started(); },
-                                           60000));
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, before, 1));
         testsupport::pumpFor(50);
         const QPixmap shown = label->pixmap(Qt::ReturnByValue);
         if (path == files.large) {
@@ -85,10 +85,10 @@ TEST_F(ImageAddEmojiTest, AChatPictureOfAnySizeIsReadOffTheMainThreadAtTheLabels
         } else {
             EXPECT_TRUE(shown.isNull());
         }
+        EXPECT_EQ(reads.of(path), 1);
         dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_LT(watch.longestGapMs(), 100);
     EXPECT_EQ(reads.onMainThread(), 0);
     EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
 }

@@ -1,20 +1,20 @@
 #pragma once
 
 // Pictures from outside of the sizes a customer or a server can send, the picture reads
-// they cause, and how long the main thread waits meanwhile.
+// they cause, and whether the main thread runs meanwhile.
 #include "common/Pictures.h"
+#include "common/TestSupport.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 
-#include <algorithm>
-#include <atomic>
 #include <memory>
 
 namespace outsidepictures {
@@ -36,7 +36,9 @@ inline const Files& files()
 }
 
 // Counts the shared cache's picture reads by path, and those made on the main thread,
-// while it lives; the cache's own reader comes back after it.
+// while it lives; the cache's own reader comes back after it. While held, a read on the
+// cache's queue waits for release: a test sees the main thread at work during the decode
+// whatever the machine's load. A read on the main thread never waits, it is counted.
 class Reads
 {
 public:
@@ -47,65 +49,103 @@ public:
         QThread* main = QCoreApplication::instance()->thread();
         vorq::AvatarImageCache::shareCache()->setPictureReader(
             [state, main](const QString& path, const QSize& box, QSize* own) {
-                if (QThread::currentThread() == main)
-                    ++state->onMainThread;
+                const bool onMain = QThread::currentThread() == main;
                 {
                     QMutexLocker lock(&state->mutex);
                     ++state->byPath[path];
+                    state->onMainThread += onMain ? 1 : 0;
+                    ++state->started;
+                    // Bounded, so that a test that forgets to release ends.
+                    QDeadlineTimer deadline(60000);
+                    while (state->held && !onMain && state->released.wait(&state->mutex, deadline)) {
+                    }
                 }
-                ++state->started;
                 QImage image = vorq::AvatarImageCache::readPicture(path, box, own);
+                QMutexLocker lock(&state->mutex);
                 ++state->finished;
                 return image;
             });
     }
-    ~Reads() { vorq::AvatarImageCache::shareCache()->setPictureReader(nullptr); }
+    ~Reads()
+    {
+        release();
+        vorq::AvatarImageCache::shareCache()->setPictureReader(nullptr);
+    }
     Reads(const Reads&) = delete;
     Reads& operator=(const Reads&) = delete;
 
-    int of(const QString& path) const
+    void hold()
     {
         QMutexLocker lock(&m_state->mutex);
-        return m_state->byPath.value(path);
+        m_state->held = true;
     }
-    int started() const { return m_state->started; }
-    int finished() const { return m_state->finished; }
-    int onMainThread() const { return m_state->onMainThread; }
+    void release()
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->held = false;
+        m_state->released.wakeAll();
+    }
+    int of(const QString& path) const { return read([&](const State& s) { return s.byPath.value(path); }); }
+    int started() const { return read([](const State& s) { return s.started; }); }
+    int finished() const { return read([](const State& s) { return s.finished; }); }
+    int onMainThread() const { return read([](const State& s) { return s.onMainThread; }); }
 
 private:
     struct State
     {
         QMutex mutex;
+        QWaitCondition released;
+        bool held = false;
         QHash<QString, int> byPath;
-        std::atomic<int> started{0};
-        std::atomic<int> finished{0};
-        std::atomic<int> onMainThread{0};
+        int started = 0;
+        int finished = 0;
+        int onMainThread = 0;
     };
+    template <typename Get>
+    int read(Get get) const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return get(*m_state);
+    }
     std::shared_ptr<State> m_state; // the reader may still run on the queue after this
 };
 
-// The longest the main thread's event loop has left a 10 ms timer waiting, while it lives.
-class MainThreadWatch
+// Ticks of a 10 ms timer on the main thread while it lives: they go on only while the
+// main thread is free.
+class MainThreadTicks
 {
 public:
-    MainThreadWatch()
+    MainThreadTicks()
     {
-        m_clock.start();
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_ticks; });
         m_timer.start();
     }
-    qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+    int count() const { return m_ticks; }
 
 private:
-    QElapsedTimer m_clock;
     QTimer m_timer;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
+    int m_ticks = 0;
 };
+
+// The main thread turns its event loop while the first read after finishedBefore is held
+// on the cache's queue (the queue reads one picture at a time); then all are let go and n
+// reads finish.
+inline bool answersWhileHeld(Reads& reads, int finishedBefore, int n, int timeoutMs = 60000)
+{
+    const bool held = testsupport::pumpUntil([&] { return reads.started() > finishedBefore; }, timeoutMs);
+    MainThreadTicks ticks;
+    const bool answered =
+        held && testsupport::pumpUntil([&] { return ticks.count() >= 5; }) && reads.finished() == finishedBefore;
+    reads.release();
+    return answered && testsupport::pumpUntil([&] { return reads.finished() >= finishedBefore + n; }, timeoutMs);
+}
+
+// Every picture asked for has been read and handed over.
+inline bool allPicturesIn(int timeoutMs = 60000)
+{
+    return testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; },
+                                  timeoutMs);
+}
 
 } // namespace outsidepictures

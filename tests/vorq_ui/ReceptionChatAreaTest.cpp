@@ -291,22 +291,22 @@ TEST_F(ReceptionChatAreaTest, AProductPictureOfAnySizeIsReadOffTheMainThreadAtTh
     area->switchSession(std::string(), sessionOf("im.customer"));
     outsidepictures::Reads reads;
     LogCapture log(log4cplus::WARN_LOG_LEVEL);
-    outsidepictures::MainThreadWatch watch;
     vorq::Label* icon = area->productIcon();
     for (const QString& path : {files.large, files.claimsHuge}) {
         SCOPED_TRACE(path.toStdString());
+        reads.hold();
+        const int before = reads.finished();
         area->SetProductInfo(QStringLiteral("sku-12"), QStringLiteral("Desk lamp"),
                              QStringLiteral("https://item.example.test/1.html"), path, QString(), {});
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return reads.of(path) == 1 && reads.finished() == reads.started(); },
-                                           60000));
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, before, 1));
         testsupport::pumpFor(50);
+        EXPECT_EQ(reads.of(path), 1);
         if (path == files.large) {
             EXPECT_EQ(icon->pixmap(Qt::ReturnByValue).size(), QSize(8000, 6000).scaled(icon->size(), Qt::KeepAspectRatio));
         } else {
             EXPECT_TRUE(icon->pixmap(Qt::ReturnByValue).isNull());
         }
     }
-    EXPECT_LT(watch.longestGapMs(), 100);
     EXPECT_EQ(reads.onMainThread(), 0);
     EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
     EXPECT_EQ(testsupport::countOf(log.text(), "read product image failed sku-12"), 1) << log.text();

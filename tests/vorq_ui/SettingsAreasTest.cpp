@@ -684,19 +684,18 @@ TEST_F(SettingsScenesTest, ScenePicturesOfAnySizeAreReadOffTheMainThreadAtTheirS
     useSceneList(list);
 
     outsidepictures::Reads reads;
+    reads.hold();
     LogCapture log;
     auto panel = openScenes();
-    outsidepictures::MainThreadWatch watch;
     QList<vorq::BaseWidget*> rows = sceneRows(panel.get());
     ASSERT_EQ(rows.size(), 3);
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 2));
     auto picture = [](QWidget* row) { return row->findChild<QLabel*>(QStringLiteral("ScencePicture")); };
     QLabel* large = picture(rows[0]);
     const QSize fitted = QSize(8000, 6000).scaled(large->size(), Qt::KeepAspectRatio);
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return reads.finished() == 2 && large->pixmap(Qt::ReturnByValue).size() == fitted; }, 60000))
-        << reads.finished();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return large->pixmap(Qt::ReturnByValue).size() == fitted; }))
+        << large->pixmap(Qt::ReturnByValue).width();
     testsupport::pumpFor(50);
-    EXPECT_LT(watch.longestGapMs(), 100);
     EXPECT_EQ(reads.onMainThread(), 0);
     EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
     EXPECT_NE(picture(rows[1])->pixmap(Qt::ReturnByValue).size(), fitted) << "the placeholder stays";
