@@ -251,8 +251,8 @@ TEST_F(EmojiCellPicturesTest, CustomPicturesOfAnySizeAreReadOffTheMainThread)
 }
 
 // The magnifier, wired as the picker wires it, over 50 cells of ten large pictures: the
-// first sweep reads each picture for its cell, its preview and its magnifier; the second
-// reads nothing.
+// first sweep reads each picture for its cell, its preview and its magnifier; the second,
+// with the files gone, reads nothing and still shows every crop.
 TEST_F(EmojiCellPicturesTest, TheMagnifierMovedOverFiftyCellsReadsNothingAgain)
 {
     QStringList pictures;
@@ -263,12 +263,17 @@ TEST_F(EmojiCellPicturesTest, TheMagnifierMovedOverFiftyCellsReadsNothingAgain)
     preview.setFixedSize(DpiTool::scaleDefault(QSize(200, 200)));
     QWidget page;
     std::vector<EmojiItem*> cells;
+    int crops = 0;
+    int cropsShown = 0;
     for (int i = 0; i < 50; ++i) {
         auto* cell = new EmojiItem(&page, 3, pictures[i % 10], QString(), QSize(70, 70), 2);
         cell->move(i % 10 * 72, i / 10 * 72);
         cell->setPreviewMode(3);
-        QObject::connect(cell, &EmojiItem::sigPreview, &preview,
-                         [&preview](QPoint, QRect rc, QString path) { preview.setPreview(rc, path); });
+        QObject::connect(cell, &EmojiItem::sigPreview, &preview, [&](QPoint, QRect rc, QString path) {
+            const bool shown = preview.setPreview(rc, path);
+            crops += rc.isEmpty() ? 0 : 1;
+            cropsShown += !rc.isEmpty() && shown ? 1 : 0;
+        });
         cells.push_back(cell);
     }
     page.resize(720, 360);
@@ -292,9 +297,14 @@ TEST_F(EmojiCellPicturesTest, TheMagnifierMovedOverFiftyCellsReadsNothingAgain)
         EXPECT_LE(reads.of(picture), 3) << picture.toStdString();
     EXPECT_TRUE(preview.setPreview(QRect(100, 100, 400, 400), pictures[0])) << "the magnifier's picture is in";
 
+    for (const QString& picture : pictures)
+        ASSERT_TRUE(QFile::remove(picture));
+    crops = cropsShown = 0;
     sweep();
     ASSERT_TRUE(outsidepictures::allPicturesIn());
     EXPECT_EQ(reads.started(), first);
+    EXPECT_GE(crops, 50);
+    EXPECT_EQ(cropsShown, crops);
 }
 
 } // namespace
