@@ -617,7 +617,7 @@ TEST_F(MultiAccountTabBarTest, AtmosphereIconsOfAnySizeAreReadOffTheMainThreadAt
     ASSERT_TRUE(testsupport::pumpUntil([&] { return made.bar->grab().toImage().pixelColor(inside) == black; }));
     MultiAccountTabBar::showAtmosphereIcon(made.bar, files.claimsHuge.toStdString());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return reads.finished() == 2; }, 60000));
-    testsupport::pumpFor(50);
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
     EXPECT_NE(made.bar->grab().toImage().pixelColor(inside), black);
     EXPECT_EQ(reads.onMainThread(), 0);
     EXPECT_EQ(reads.of(files.large), 1);

@@ -128,9 +128,16 @@ private:
     int m_ticks = 0;
 };
 
+// Every picture asked for has been read and handed over.
+inline bool allPicturesIn(int timeoutMs = 60000)
+{
+    return testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; },
+                                  timeoutMs);
+}
+
 // The main thread turns its event loop while the first read after finishedBefore is held
-// on the cache's queue (the queue reads one picture at a time); then all are let go and n
-// reads finish.
+// on the cache's queue (the queue reads one picture at a time); then all are let go, n
+// reads finish and are handed over.
 inline bool answersWhileHeld(Reads& reads, int finishedBefore, int n, int timeoutMs = 60000)
 {
     const bool held = testsupport::pumpUntil([&] { return reads.started() > finishedBefore; }, timeoutMs);
@@ -138,14 +145,8 @@ inline bool answersWhileHeld(Reads& reads, int finishedBefore, int n, int timeou
     const bool answered =
         held && testsupport::pumpUntil([&] { return ticks.count() >= 5; }) && reads.finished() == finishedBefore;
     reads.release();
-    return answered && testsupport::pumpUntil([&] { return reads.finished() >= finishedBefore + n; }, timeoutMs);
-}
-
-// Every picture asked for has been read and handed over.
-inline bool allPicturesIn(int timeoutMs = 60000)
-{
-    return testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; },
-                                  timeoutMs);
+    return answered && testsupport::pumpUntil([&] { return reads.finished() >= finishedBefore + n; }, timeoutMs)
+           && allPicturesIn(timeoutMs);
 }
 
 } // namespace outsidepictures
