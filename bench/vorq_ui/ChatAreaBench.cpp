@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -234,16 +235,18 @@ void BM_ChatAreaProductReport(benchmark::State& state)
             return;
         }
     }
+    // Argument 0: the same reports without pictures, the card's own cost.
+    const bool pictured = state.range(0) != 0;
     int report = 0;
     for (auto _ : state) {
         const int customer = report++ % 2;
         r.area->SetProductInfo(QStringLiteral("sku-%1").arg(customer), QStringLiteral("Desk lamp %1").arg(customer),
-                               QStringLiteral("https://item.example.test/1.html"), pictures.paths[customer],
-                               QStringLiteral("99.00"), tags);
+                               QStringLiteral("https://item.example.test/1.html"),
+                               pictured ? pictures.paths[customer] : QString(), QStringLiteral("99.00"), tags);
         r.area->productCard()->repaint();
     }
 }
-BENCHMARK(BM_ChatAreaProductReport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatAreaProductReport)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ChatAreaBareProductCard(benchmark::State& state)
 {
@@ -265,6 +268,10 @@ void BM_ChatAreaBareProductCard(benchmark::State& state)
     for (QWidget* part : std::initializer_list<QWidget*>{icon, name, price, tags})
         row->addWidget(part);
     card.show();
+    if (!QTest::qWaitForWindowExposed(&card)) {
+        state.SkipWithError("the bare card was not shown");
+        return;
+    }
     int report = 0;
     for (auto _ : state) {
         const int customer = report++ % 2;

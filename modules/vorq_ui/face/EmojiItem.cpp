@@ -206,7 +206,8 @@ void EmojiItem::loadImage()
     // Read off the main thread and kept by the shared cache: a page built again finds it
     // there, and a picture that does not read stays refused until the cache tries again.
     const QString path = m_filePath;
-    const int edge = 2 * (width() - 2 * m_inset);
+    // At the size drawn, so that a paint copies it without scaling.
+    const int edge = width() - 2 * m_inset;
     const auto take = [this, path](const ScaledPicture& picture) {
         if (path != m_filePath || picture.pixmap.isNull())
             return;
@@ -240,8 +241,9 @@ void EmojiItem::paintEvent(QPaintEvent* event)
         painter.setPen(Qt::NoPen);
         painter.fillRect(area, kCellPlaceholder);
     } else {
-        int w = m_image.width();
-        int h = m_image.height();
+        const QSize own = m_image.size() / m_image.devicePixelRatioF();
+        int w = own.width();
+        int h = own.height();
         ImageUtils::scaledSize(area.width(), w, h);
         m_imageRect = QRect((width() - w) / 2, (height() - h) / 2, w, h);
         painter.drawPixmap(m_imageRect, m_image);
