@@ -2,6 +2,7 @@
 // frame's first page, through the web bridge), beside the same 1,000 messages pushed by
 // runJavaScript into the same page in a bare QWebEngineView, in turns within one run: from
 // the push to the last row laid out. Goal: the area within 1.5 times the bare view.
+// Beside it, a product report at a session switch against a bare card (see there).
 // Run alone, as it starts the engine with the workbench:
 //   bin/vorq_ui_bench --benchmark_filter=ChatArea
 #include "UiHarness.h"
@@ -10,11 +11,17 @@
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptResponse.h"
 #include "vorq_ui/reception/chat/ReceptionChatAreaWidget.h"
+#include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -186,6 +193,96 @@ void BM_ChatAreaBesideBareView(benchmark::State& state)
     state.counters["area_over_bare"] = medianOf(area) / std::max(0.001, medianOf(bare));
 }
 BENCHMARK(BM_ChatAreaBesideBareView)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// Product pictures of two customers, as a switch between their sessions reports them.
+struct ProductPictures
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    std::vector<QPixmap> decoded; // at the icon's size, for the bare card
+
+    explicit ProductPictures(const QSize& icon)
+    {
+        for (int i = 0; i < 2; ++i) {
+            QImage picture(800, 800, QImage::Format_RGB32);
+            picture.fill(i ? QColor(200, 120, 40) : QColor(40, 120, 200));
+            paths << dir.filePath(QStringLiteral("product-%1.png").arg(i));
+            picture.save(paths.back());
+            QImageReader reader(paths.back());
+            reader.setScaledSize(icon);
+            decoded.push_back(QPixmap::fromImage(reader.read()));
+        }
+    }
+};
+
+// A product report at each switch between two customers whose pictures were read at the
+// first report: the card filled and painted, beside plain labels given the same pictures
+// decoded and the same texts. Goal: within 1.5 times the bare card.
+void BM_ChatAreaProductReport(benchmark::State& state)
+{
+    ChatAreaRig& r = chatAreaRig();
+    if (!r.error.empty()) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    static ProductPictures pictures(r.area->productIcon()->size());
+    const std::vector<std::string> tags = {"New", "Hot"};
+    for (const QString& path : pictures.paths) {
+        r.area->SetProductInfo(QStringLiteral("sku-warm"), QStringLiteral("Desk lamp"),
+                               QStringLiteral("https://item.example.test/1.html"), path, QStringLiteral("99.00"), tags);
+        if (!testsupport::pumpUntil([&] { return !r.area->productIcon()->pixmap(Qt::ReturnByValue).isNull(); }, 20000)) {
+            state.SkipWithError("the product picture was not read");
+            return;
+        }
+    }
+    // Argument 0: the same reports without pictures, the card's own cost.
+    const bool pictured = state.range(0) != 0;
+    int report = 0;
+    for (auto _ : state) {
+        const int customer = report++ % 2;
+        r.area->SetProductInfo(QStringLiteral("sku-%1").arg(customer), QStringLiteral("Desk lamp %1").arg(customer),
+                               QStringLiteral("https://item.example.test/1.html"),
+                               pictured ? pictures.paths[customer] : QString(), QStringLiteral("99.00"), tags);
+        r.area->productCard()->repaint();
+    }
+}
+BENCHMARK(BM_ChatAreaProductReport)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_ChatAreaBareProductCard(benchmark::State& state)
+{
+    ChatAreaRig& r = chatAreaRig();
+    if (!r.error.empty()) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    static ProductPictures pictures(r.area->productIcon()->size());
+    QWidget card;
+    card.resize(r.area->productCard()->size());
+    auto* row = new QHBoxLayout(&card);
+    auto* icon = new QLabel(&card);
+    icon->setFixedSize(r.area->productIcon()->size());
+    icon->setScaledContents(true);
+    auto* name = new QLabel(&card);
+    auto* price = new QLabel(&card);
+    auto* tags = new QLabel(&card);
+    for (QWidget* part : std::initializer_list<QWidget*>{icon, name, price, tags})
+        row->addWidget(part);
+    card.show();
+    if (!QTest::qWaitForWindowExposed(&card)) {
+        state.SkipWithError("the bare card was not shown");
+        return;
+    }
+    int report = 0;
+    for (auto _ : state) {
+        const int customer = report++ % 2;
+        icon->setPixmap(pictures.decoded[size_t(customer)]);
+        name->setText(QStringLiteral("Desk lamp %1").arg(customer));
+        price->setText(QStringLiteral("99.00"));
+        tags->setText(QStringLiteral("New Hot"));
+        card.repaint();
+    }
+}
+BENCHMARK(BM_ChatAreaBareProductCard)->Unit(benchmark::kMicrosecond);
 
 // The views go while the engine lives: before the main's end stops it.
 void BM_ChatAreaTearDown(benchmark::State& state)

@@ -197,6 +197,15 @@ void ForceUpgradeWidget::showErrorPage()
     showPage(page);
 }
 
+void ForceUpgradeWidget::showChecking()
+{
+    auto* page = new BaseWidget(d->pages);
+    QVBoxLayout* layout = pageLayout(page);
+    layout->addWidget(pageLabel(tr("Checking the installation package"), page));
+    layout->addStretch();
+    showPage(page);
+}
+
 void ForceUpgradeWidget::showPage(QWidget* page)
 {
     d->pages->addWidget(page);

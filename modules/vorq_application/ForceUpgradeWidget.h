@@ -25,6 +25,8 @@ public:
     // The error page with the website and a retry, also for a downloaded package that
     // fails its check.
     void showErrorPage();
+    // Says that the downloaded package is being checked, until its answer.
+    void showChecking();
 
 signals:
     // The package was downloaded to this file.

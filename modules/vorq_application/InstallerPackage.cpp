@@ -2,6 +2,8 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/MainQueue.h"
+#include "vorq_base/SerialQueue.h"
 
 #include <QFile>
 #include <QProcess>
@@ -89,6 +91,18 @@ InstallerPackage::Result InstallerPackage::start(const QString& path)
     if (!QProcess::startDetached(path, QStringList()))
         return failed(NotStarted, QStringLiteral("the package could not be started"));
     return result;
+}
+
+void InstallerPackage::startOnWorker(const QString& path, std::function<void(const Result&)> done)
+{
+    static const auto worker = std::make_shared<SerialQueue>("InstallerPackage");
+    worker->dispatch([path, done = std::move(done)] {
+        const Result result = start(path);
+        MainQueue::asyncDispatch([done, result] {
+            if (done)
+                done(result);
+        });
+    });
 }
 
 } // namespace vorq

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vorq {
 
 // A downloaded installer, checked before it runs: the detached signature "<package>.sig"
@@ -22,6 +24,9 @@ public:
     // Checks the package, makes it executable by the owner only and starts it detached
     // without arguments; a signature that fails the check is removed.
     static Result start(const QString& path);
+    // start on a worker thread, for the check reads and hashes the whole package; done is
+    // called on the main thread with the result.
+    static void startOnWorker(const QString& path, std::function<void(const Result&)> done);
 };
 
 } // namespace vorq

@@ -26,14 +26,15 @@ QUpgradeObserver* makeUpgradeObserver(const UpgradeHandOff& handOff)
             LOG_ERROR("start install failed, file not exists");
             return;
         }
-        const InstallerPackage::Result started = InstallerPackage::start(path);
-        if (!started.ok()) {
-            LOG_ERROR("start install failed, " << started.text.toStdString());
-            return;
-        }
-        LOG_WARN("Install upgrade exit application");
-        if (handOff.quitForInstall)
-            handOff.quitForInstall();
+        InstallerPackage::startOnWorker(path, [handOff](const InstallerPackage::Result& started) {
+            if (!started.ok()) {
+                LOG_ERROR("start install failed, " << started.text.toStdString());
+                return;
+            }
+            LOG_WARN("Install upgrade exit application");
+            if (handOff.quitForInstall)
+                handOff.quitForInstall();
+        });
     };
     return observer;
 }

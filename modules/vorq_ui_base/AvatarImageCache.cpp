@@ -14,6 +14,11 @@
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPointer>
+
 #include <algorithm>
 #include <list>
 #include <vector>
@@ -44,10 +49,36 @@ struct SharedHolder
     ~SharedHolder() { g_sharedCache = nullptr; }
 };
 
+// The scaled pictures kept, by decoded bytes: a few screens of cells and previews.
+const qint64 kPictureBudgetBytes = 128LL << 20;
+// A box larger than any screen asks for more than can be shown.
+const int kMaxPictureEdge = 4096;
+// A picture file this large is no thumbnail, whatever its header says.
+const qint64 kMaxPictureFileBytes = 64LL << 20;
+
 AvatarImageCache::Reader defaultReader()
 {
     return [](const QString& path, int edge) { return ::ImageUtils::readImage(path, edge); };
 }
+
+AvatarImageCache::PictureReader defaultPictureReader()
+{
+    return [](const QString& path, const QSize& box, QSize* sourceSize) {
+        return AvatarImageCache::readPicture(path, box, sourceSize);
+    };
+}
+
+QString pictureKey(const QString& path, const QSize& box, qreal density)
+{
+    return path + QStringLiteral("|%1x%2@%3").arg(box.width()).arg(box.height()).arg(density);
+}
+
+struct PictureWaiter
+{
+    QString key;
+    QPointer<const QObject> owner;
+    std::function<void(const ScaledPicture&)> ready;
+};
 
 } // namespace
 
@@ -96,6 +127,41 @@ struct AvatarImageCache::Private
         QImage image;
         std::vector<RoundedMemo> rounded;
     };
+    // The other pictures, each fitted to one box at one density.
+    struct ScaledEntry
+    {
+        ScaledPicture picture;
+        qint64 bytes = 0;
+    };
+    QHash<QString, ScaledEntry> pictures;
+    std::list<QString> pictureOrder; // least recently used first
+    qint64 pictureBytes = 0;
+    struct Reading
+    {
+        bool stale = false; // the file changed since the read started
+    };
+    QHash<QString, Reading> picturesReading;
+    std::vector<PictureWaiter> pictureWaiters;
+    PictureReader pictureReader = defaultPictureReader();
+    inner::FailedReads failedPictures;
+
+    void touchPicture(const QString& key)
+    {
+        pictureOrder.remove(key);
+        pictureOrder.push_back(key);
+    }
+    void dropOldestPictures()
+    {
+        while (pictureBytes > kPictureBudgetBytes && pictureOrder.size() > 1) {
+            const auto found = pictures.find(pictureOrder.front());
+            if (found != pictures.end()) {
+                pictureBytes -= found->bytes;
+                pictures.erase(found);
+            }
+            pictureOrder.pop_front();
+        }
+    }
+
     Picture black{kBlackPicture, {}, {}};
     Picture agent{kAgentPicture, {}, {}};
     Picture general{kGeneralPicture, {}, {}};
@@ -373,6 +439,187 @@ QPixmap AvatarImageCache::pixmapToRound(const QPixmap& source, int width, int he
     if (source.isNull() || width <= 0 || height <= 0)
         return QPixmap();
     return inner::roundWithMask(source, *roundMask(width, height, xRadius, yRadius), width, height, shade);
+}
+
+QImage AvatarImageCache::readPicture(const QString& path, const QSize& box, QSize* sourceSize)
+{
+    const QFileInfo file(path);
+    // Only a regular file is looked into: a pipe would block the format probe.
+    if (!file.isFile()) {
+        LOG_WARN("picture refused, not a regular file: " << utf8(path));
+        return QImage();
+    }
+    if (file.size() > kMaxPictureFileBytes) {
+        LOG_WARN("picture refused, " << file.size() << " bytes is above the cap of " << kMaxPictureFileBytes << ": "
+                                     << utf8(path));
+        return QImage();
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    // The header's size, before any pixel is allocated: a small file can claim a huge picture.
+    const QSize stored = reader.size();
+    if (stored.width() <= 0 || stored.height() <= 0) {
+        LOG_WARN("picture unreadable: " << utf8(path));
+        return QImage();
+    }
+    if (static_cast<long long>(stored.width()) * stored.height() > ::ImageUtils::kMaxPixels) {
+        LOG_WARN("picture refused, " << stored.width() << "x" << stored.height() << " pixels is above the cap of "
+                                     << ::ImageUtils::kMaxPixels << ": " << utf8(path));
+        return QImage();
+    }
+    // The scaled size applies before the rotation that the file asks for.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize own = turned ? stored.transposed() : stored;
+    QSize shown = own.scaled(box.boundedTo(own), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage image;
+    if (shown == own) {
+        image = reader.read();
+    } else if (reader.format() == "png") {
+        // PNG's reader scales while it decodes, averaging row by row, several times slower
+        // than a smooth scale of the decoded picture; other readers scale well.
+        image = reader.read();
+        if (!image.isNull())
+            image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        reader.setScaledSize(turned ? shown.transposed() : shown);
+        image = reader.read();
+    }
+    if (image.isNull()) {
+        LOG_WARN("picture unreadable: " << utf8(path) << ", " << utf8(reader.errorString()));
+        return image;
+    }
+    if (sourceSize)
+        *sourceSize = own;
+    // In the pixmap's own format, so that the main thread takes it without a conversion.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+ScaledPicture AvatarImageCache::scaledPicture(const QString& path, const QSize& size, qreal density,
+                                              const QObject* owner, std::function<void(const ScaledPicture&)> ready)
+{
+    ScaledPicture refused;
+    refused.refused = true;
+    if (path.isEmpty() || size.width() <= 0 || size.height() <= 0)
+        return refused;
+    const qreal dpr = density > 0 ? density : 1;
+    const QSize box = (QSizeF(size) * dpr).toSize().boundedTo(QSize(kMaxPictureEdge, kMaxPictureEdge)).expandedTo(QSize(1, 1));
+    const QString key = pictureKey(path, box, dpr);
+    const auto found = d->pictures.constFind(key);
+    if (found != d->pictures.constEnd()) {
+        d->touchPicture(key);
+        return found->picture;
+    }
+    if (d->failedPictures.skip(path))
+        return refused;
+    if (owner && ready) {
+        auto& waiters = d->pictureWaiters;
+        // A cell painted again while its picture is read waits once, with its latest answer.
+        waiters.erase(std::remove_if(waiters.begin(), waiters.end(),
+                                     [&](const PictureWaiter& w) { return !w.owner || (w.owner == owner && w.key == key); }),
+                      waiters.end());
+        waiters.push_back({key, owner, std::move(ready)});
+    }
+    if (!d->picturesReading.contains(key))
+        startPictureRead(key, path, box, dpr);
+    return ScaledPicture();
+}
+
+void AvatarImageCache::startPictureRead(const QString& key, const QString& path, const QSize& box, qreal dpr)
+{
+    Private::Reading& reading = d->picturesReading[key];
+    reading.stale = false;
+    std::weak_ptr<AvatarImageCache> weak = weak_from_this();
+    weakAsync([weak, key, path, box, dpr, reader = d->pictureReader] {
+        QSize own;
+        QImage image = reader(path, box, &own);
+        MainQueue::asyncDispatch([weak, key, path, box, image = std::move(image), own, dpr]() mutable {
+            const auto cache = weak.lock();
+            if (!cache)
+                return;
+            // The file was written again while it was read: what was read is of the old one.
+            if (cache->d->picturesReading.value(key).stale) {
+                cache->startPictureRead(key, path, box, dpr);
+                return;
+            }
+            ScaledPicture picture;
+            picture.sourceSize = own;
+            picture.refused = image.isNull();
+            if (!picture.refused) {
+                picture.pixmap = QPixmap::fromImage(std::move(image));
+                picture.pixmap.setDevicePixelRatio(dpr);
+            }
+            cache->takePicture(key, path, picture);
+        });
+    });
+}
+
+void AvatarImageCache::takePicture(const QString& key, const QString& path, const ScaledPicture& picture)
+{
+    d->picturesReading.remove(key);
+    if (picture.refused) {
+        d->failedPictures.remember(path);
+    } else {
+        const qint64 bytes = qint64(picture.pixmap.width()) * picture.pixmap.height() * picture.pixmap.depth() / 8;
+        auto& entry = d->pictures[key];
+        d->pictureBytes += bytes - entry.bytes;
+        entry = {picture, bytes};
+        d->touchPicture(key);
+        d->dropOldestPictures();
+    }
+    // A waiter may ask again or go away while told: each is taken off before.
+    std::vector<PictureWaiter> told;
+    auto& waiters = d->pictureWaiters;
+    for (auto it = waiters.begin(); it != waiters.end();) {
+        if (it->key == key) {
+            told.push_back(std::move(*it));
+            it = waiters.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const PictureWaiter& waiter : told) {
+        if (waiter.owner)
+            waiter.ready(picture);
+    }
+}
+
+int AvatarImageCache::picturesBeingRead() const
+{
+    return static_cast<int>(d->picturesReading.size());
+}
+
+void AvatarImageCache::forgetPicture(const QString& path)
+{
+    d->failedPictures.forget(path);
+    const QString prefix = path + QLatin1Char('|');
+    for (auto it = d->picturesReading.begin(); it != d->picturesReading.end(); ++it) {
+        if (it.key().startsWith(prefix))
+            it->stale = true;
+    }
+    for (auto it = d->pictures.begin(); it != d->pictures.end();) {
+        if (it.key().startsWith(prefix)) {
+            d->pictureBytes -= it->bytes;
+            d->pictureOrder.remove(it.key());
+            it = d->pictures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void AvatarImageCache::clearPictures()
+{
+    d->pictures.clear();
+    d->pictureOrder.clear();
+    d->pictureBytes = 0;
+    d->failedPictures = inner::FailedReads();
+}
+
+void AvatarImageCache::setPictureReader(PictureReader reader)
+{
+    d->pictureReader = reader ? std::move(reader) : defaultPictureReader();
 }
 
 void AvatarImageCache::weakAsync(std::function<void()> job)

@@ -4,15 +4,26 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+class QObject;
+
 namespace vorq {
 
 struct AvatarImageData;
+
+// A picture from outside as one place shows it.
+struct VORQ_UI_BASE_EXPORT ScaledPicture
+{
+    QPixmap pixmap;       // at the density asked; null while it is read, or when refused
+    QSize sourceSize;     // the file's own size, once read
+    bool refused = false; // unreadable, over a cap, or not a regular file
+};
 
 // One avatar on show, owned by the widget or list item that paints it. While its file is
 // being read it waits in the shared cache; destroying it takes it out.
@@ -41,7 +52,8 @@ struct VORQ_UI_BASE_EXPORT AvatarImageObserver
 // Round avatars from local files: at once from memory or a default picture, while the
 // file is read (decoded at the display size) on the cache's own queue; the observer is
 // told when it is in. At most 50 pictures are kept, the least recently used go first.
-// GUI thread only, but for the reads.
+// It is also the one reader of the windows' other pictures from outside (scaledPicture),
+// kept per path, size and density within a byte budget. GUI thread only, but for the reads.
 class VORQ_UI_BASE_EXPORT AvatarImageCache : public std::enable_shared_from_this<AvatarImageCache>
 {
 public:
@@ -70,6 +82,25 @@ public:
     // The reads that follow use this reader; an empty one is the base library's image read.
     void setReader(Reader reader);
 
+    // Reads a picture on the queue fitted inside box (device pixels, aspect kept, never
+    // enlarged) and gives the file's own size; null when unreadable or over a cap.
+    using PictureReader = std::function<QImage(const QString& path, const QSize& box, QSize* sourceSize)>;
+    static QImage readPicture(const QString& path, const QSize& box, QSize* sourceSize);
+    // The picture of path fitted inside size (logical pixels) at the density, as memory
+    // holds it now. One still to be read is read on the queue, and ready is called on the
+    // main thread with it unless owner is gone by then; a file refused is remembered for
+    // UiTimings::failedReadRetry and answered refused at once, at any size.
+    ScaledPicture scaledPicture(const QString& path, const QSize& size, qreal density, const QObject* owner,
+                                std::function<void(const ScaledPicture&)> ready);
+    // Scaled pictures whose read has not been handed over yet.
+    int picturesBeingRead() const;
+    // Forgets the path's pictures and failure: its file has been written again.
+    void forgetPicture(const QString& path);
+    // Forgets every scaled picture and failure (a change of skin or density).
+    void clearPictures();
+    // The reads that follow use this reader; an empty one is readPicture.
+    void setPictureReader(PictureReader reader);
+
 private:
     struct Private;
 
@@ -82,6 +113,8 @@ private:
     QPixmap* roundMask(int width, int height, int xRadius, int yRadius);
     QPixmap pixmapToRound(const QPixmap& source, int width, int height, int xRadius, int yRadius, int shade);
     void weakAsync(std::function<void()> job);
+    void startPictureRead(const QString& key, const QString& path, const QSize& box, qreal dpr);
+    void takePicture(const QString& key, const QString& path, const ScaledPicture& picture);
 
     std::unique_ptr<Private> d;
 };

@@ -1,4 +1,5 @@
 #include "GlobalSkinManager.h"
+#include "AvatarImageCache.h"
 
 #include "DpiAdapterManager.h"
 #include "UiUtils.h"
@@ -148,8 +149,9 @@ void GlobalSkinManager::loadImage()
     // The first registered package wins where two hold the same path, so the skin's
     // images go in before the density's and the defaults.
     // Pictures kept by path (the drawing kit's icons and marks) may have changed with the
-    // packages.
+    // packages, and the scaled pictures were made for the old look and density.
     QPixmapCache::clear();
+    AvatarImageCache::shareCache()->clearPictures();
     releasePackage(m_skinImageRcc, kImageRoot);
     releasePackage(m_dpiImageRcc, kImageRoot);
     releasePackage(m_defaultImageRcc, kImageRoot);

@@ -18,8 +18,8 @@ public:
     // Gets the checked state of the action.
     using Handler = std::function<void(bool)>;
 
-    // A font size of 0 or less is 14; a minimum width of 0 or less leaves the width to
-    // the rows.
+    // Sizes are design pixels, scaled here. A font size of 0 or less is 14; a minimum width
+    // of 0 or less leaves the width to the rows.
     Menu(const QString& title, int fontSize, QWidget* parent = nullptr);
     Menu(int minimumWidth, int fontSize, QWidget* parent = nullptr);
     explicit Menu(int fontSize, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "Goldens.h"
 
+#include "common/TestSupport.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 
@@ -88,6 +90,10 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
     const std::unique_ptr<QWidget> widget(make());
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->show();
+    QApplication::processEvents();
+    // The first paint asks for the pictures from outside; they come from the reading queue.
+    widget->grab();
+    testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; }, 20000);
     QApplication::processEvents();
     return matchesGoldenImage(folder, name, widget->grab().toImage());
 }

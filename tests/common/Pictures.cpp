@@ -64,6 +64,25 @@ bool writeZeroPng(const QString& path, int width, int height)
     return file.error() == QFile::NoError;
 }
 
+bool writeClaimingPng(const QString& path, int width, int height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian(header, static_cast<quint32>(width));
+    appendBigEndian(header, static_cast<quint32>(height));
+    header.append("\x08\x00\x00\x00\x00", 5);
+    writeChunk(file, "IHDR", header);
+    const unsigned char row[64] = {};
+    uLongf size = compressBound(sizeof row);
+    std::vector<unsigned char> compressed(size);
+    compress(compressed.data(), &size, row, sizeof row);
+    writeChunk(file, "IDAT", QByteArray(reinterpret_cast<const char*>(compressed.data()), static_cast<int>(size)));
+    writeChunk(file, "IEND", QByteArray());
+    return file.error() == QFile::NoError;
+}
 
 QString writePng(const QString& folder, int width, int height)
 {

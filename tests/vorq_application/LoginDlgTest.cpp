@@ -85,11 +85,13 @@ TEST_F(LoginDlgTest, APackageThatFailsTheCheckShowsTheErrorPageInsteadOfQuitting
     file.write("#!/bin/sh\ntouch \"$0.ran\"\n");
     file.close();
 
+    // The check runs on a worker: the page says so until its answer.
     window->slotInstall(package);
-    testsupport::pumpFor(300);
+    EXPECT_TRUE(showsText(window.get(), QStringLiteral("Checking the installation package")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return showsText(window.get(), QStringLiteral("Upgrade encountered a problem")); }));
+    testsupport::pumpFor(100);
     EXPECT_EQ(0, quit.count());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(showsText(window.get(), QStringLiteral("Upgrade encountered a problem")));
     EXPECT_FALSE(QFile::exists(package + QStringLiteral(".ran")));
 
     // No package at all: nothing starts and the workbench quits, as before.

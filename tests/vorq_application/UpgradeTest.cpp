@@ -12,6 +12,7 @@
 #include "vorq_application/login/UserNameLineEdit.h"
 #include "vorq_application/login/UserPassWidget.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_core/UpgradeService.h"
 #include "vorq_core/VORQCore.h"
@@ -312,7 +313,7 @@ TEST_F(UpgradeTest, OnlyAnInstallerSignedByThePublisherStartsAndEndsTheWorkbench
         observer->startInstall(package);
         if (c.starts) {
             EXPECT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(marker); }, 10000));
-            EXPECT_EQ(*quits, 1);
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return *quits == 1; }));
             EXPECT_EQ(QFile::permissions(package) & 0x7777,
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                           QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
@@ -322,6 +323,45 @@ TEST_F(UpgradeTest, OnlyAnInstallerSignedByThePublisherStartsAndEndsTheWorkbench
             EXPECT_EQ(*quits, 0) << "the workbench ended";
         }
     }
+    qunsetenv("VORQ_APPLICATION_DIR");
+}
+
+// The check of a large package reads and hashes all of it: on a worker, so that the main
+// thread goes on at once, and the refusal still keeps the workbench running.
+TEST_F(UpgradeTest, ALargePackageIsCheckedOffTheMainThread)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Key publisher = newKey();
+    ASSERT_TRUE(publisher);
+    usePublisherKey(folder, publisher.get());
+    const QString package = folder.path() + QStringLiteral("/installer-large");
+    {
+        QFile file(package);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, 'p');
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ(file.write(block), block.size());
+        QFile signature(package + ".sig");
+        ASSERT_TRUE(signature.open(QIODevice::WriteOnly));
+        signature.write(QByteArray(64, 's'));
+    }
+    auto quits = std::make_shared<int>(0);
+    QWidget window;
+    vorq::UpgradeHandOff handOff;
+    handOff.promptParent = [&window] { return &window; };
+    handOff.quitForInstall = [quits] { ++*quits; };
+    std::unique_ptr<QUpgradeObserver> observer(vorq::makeUpgradeObserver(handOff));
+
+    LogCapture log;
+    observer->startInstall(package);
+    // The answer comes back through the main thread's queue, so not before this.
+    EXPECT_EQ(testsupport::countOf(log.text(), "start install failed"), 0) << "checked on the main thread";
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return log.text().find("start install failed") != std::string::npos; }, 60000));
+    testsupport::pumpFor(50);
+    EXPECT_EQ(*quits, 0);
+    EXPECT_FALSE(QFile::exists(package + ".sig")) << "the bad signature goes";
     qunsetenv("VORQ_APPLICATION_DIR");
 }
 

@@ -3,6 +3,7 @@
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
+#include "common/Goldens.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/FrameRecords.h"
@@ -17,11 +18,13 @@
 #include "vorq_ui/reception/tipOff/TipOffResultDialog.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +199,23 @@ TEST_F(ChatHeadTest, TheToolsShownFollowTheSessionKindItsOwnerAndTheApp)
     EXPECT_NE(button("MuteOffBtn"), nullptr);
     head->changeTodoStatus(0);
     EXPECT_FALSE(shown("TodoBtn"));
+}
+
+// The menu takes its width at its design size and scales it once.
+TEST_F(ChatHeadTest, TheTipOffMenuIsScaledOnceAt144Dpi)
+{
+    testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
+    head->switchSession("key-t", session(4, "vi.ridiru", "tip-buyer"));
+    auto width = std::make_shared<int>(-1);
+    uitest::whenMenu([width](QMenu* menu) {
+        if (!menu)
+            return;
+        *width = menu->minimumWidth();
+        menu->close();
+    });
+    QTest::mouseClick(button("TipOffBtn"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([width] { return *width >= 0; }));
+    EXPECT_EQ(*width, vorq::DpiTool::scaleDefault(55));
 }
 
 // The waiter service's answer decides: 0 opens the report, 1 warns and lets the agent go

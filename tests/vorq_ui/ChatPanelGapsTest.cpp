@@ -214,13 +214,11 @@ TEST_F(ChatPanelGapsTest, TheEmojiDialogTakesTheFullPictureOnlyBelowTheSizeLimit
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !panel->findChildren<ImageAddEmojiWidget*>().isEmpty(); },
                                            kWaitMs));
         ImageAddEmojiWidget* dialog = panel->findChildren<ImageAddEmojiWidget*>().first();
-        QColor shown;
-        for (Label* label : dialog->findChildren<Label*>()) {
-            const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
-            if (!pixmap.isNull())
-                shown = pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
-        }
-        ASSERT_TRUE(shown.isValid());
+        // The picture comes from the reading queue.
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog->pictureLabel()->pixmap(Qt::ReturnByValue).isNull(); },
+                                           kWaitMs));
+        const QPixmap pixmap = dialog->pictureLabel()->pixmap(Qt::ReturnByValue);
+        const QColor shown = pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
         EXPECT_EQ(shown.green() > 200 && shown.red() < 60, c.fullPicture) << shown.name().toStdString();
         EXPECT_EQ(shown.red() > 200 && shown.green() < 60, !c.fullPicture) << shown.name().toStdString();
         delete dialog;

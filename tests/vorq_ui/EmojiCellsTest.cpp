@@ -1,6 +1,7 @@
 // The emoji cell driven with the mouse, the preview's crops and placement, and the quick
 // selector over the real emoji service's search on the stand-in.
 #include "EmojiStandInTest.h"
+#include "OutsidePictures.h"
 
 #include "common/Pictures.h"
 #include "common/TestSupport.h"
@@ -10,12 +11,16 @@
 #include "vorq_ui/face/EmojiQuickSelector.h"
 #include "vorq_ui_base/DpiTool.h"
 
+#include "vorq_base/LogCapture.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,6 +86,12 @@ TEST_F(EmojiCellTest, PicturesThatDoNotReadShowThePlaceholder)
                  {good, false}};
     for (const auto& c : cases) {
         EmojiItem item(nullptr, 3, c.path, QString(), QSize(70, 70), 2);
+        item.grab();
+        // The picture comes from the reading queue; one that does not read never comes.
+        if (c.placeholder)
+            testsupport::pumpFor(200);
+        else
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return item.hasImage(); })) << c.path.toStdString();
         const QImage shot = item.grab().toImage();
         EXPECT_EQ(shot.pixelColor(35, 35) == QColor(245, 247, 250), c.placeholder) << c.path.toStdString();
         EXPECT_EQ(item.hasImage(), !c.placeholder) << c.path.toStdString();
@@ -102,7 +113,7 @@ TEST_F(EmojiCellTest, TheMagnifierCropsStayInsideLargePicturesAndSmallOnesGiveNo
         item.setPreviewMode(3);
         item.show();
         item.grab();
-        ASSERT_TRUE(item.hasImage());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return item.hasImage(); }));
         QSignalSpy all(&item, &EmojiItem::sigPreview);
         for (const QPoint& at : {QPoint(3, 35), QPoint(35, 35), QPoint(67, 35), QPoint(35, 3), QPoint(66, 66)})
             QTest::mouseMove(&item, at);
@@ -134,10 +145,14 @@ TEST_F(EmojiCellTest, ThePreviewSitsOnTheSideAwayFromTheCell)
     vorq::EmojiPreview preview;
     preview.setFixedSize(DpiTool::scaleDefault(QSize(200, 200)));
     const QString big = testsupport::writePng(folder.path(), 1200, 900);
-    EXPECT_TRUE(preview.setPreview(QRect(), big));
-    EXPECT_TRUE(preview.setPreview(QRect(100, 100, 400, 400), big));
+    // Each shows once its reading is in.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return preview.setPreview(QRect(), big); }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return preview.setPreview(QRect(100, 100, 400, 400), big); }));
     EXPECT_FALSE(preview.setPreview(QRect(100, 100, 400, 400), QString()));
-    EXPECT_FALSE(preview.setPreview(QRect(), folder.filePath(QStringLiteral("missing.png"))));
+    const QString missing = folder.filePath(QStringLiteral("missing.png"));
+    EXPECT_FALSE(preview.setPreview(QRect(), missing));
+    testsupport::pumpFor(100);
+    EXPECT_FALSE(preview.setPreview(QRect(), missing));
 }
 
 // The search runs over the seeded emojis' association words ("word<id>").
@@ -193,6 +208,103 @@ TEST_F(EmojiQuickSelectorTest, OnlyTheLatestKeysAnswerIsShown)
     testsupport::pumpFor(100);
     EXPECT_EQ(latestCloses.count(), 0) << "the older key's empty answer was dropped";
     EXPECT_GE(latest.items().size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+using vorq::EmojiItem;
+
+class EmojiCellPicturesTest : public WorkbenchTest
+{
+protected:
+    QTemporaryDir folder;
+};
+
+// A custom picture of 8000x6000 and one whose header claims 60000x60000: both read on the
+// cache's queue while the main thread keeps answering; the first shows, the second keeps
+// the placeholder with one log line and is not read again at each paint.
+TEST_F(EmojiCellPicturesTest, CustomPicturesOfAnySizeAreReadOffTheMainThread)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    outsidepictures::Reads reads;
+    reads.hold();
+    LogCapture log;
+    EmojiItem large(nullptr, 3, files.large, QString(), QSize(70, 70), 2);
+    EmojiItem huge(nullptr, 3, files.claimsHuge, QString(), QSize(70, 70), 2);
+    for (EmojiItem* item : {&large, &huge}) {
+        item->show();
+        item->grab();
+    }
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 2));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return large.hasImage(); }));
+    for (int i = 0; i < 20; ++i)
+        huge.grab();
+    testsupport::pumpFor(50);
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_FALSE(huge.hasImage());
+    EXPECT_EQ(huge.grab().toImage().pixelColor(35, 35), QColor(245, 247, 250));
+    EXPECT_EQ(reads.of(files.claimsHuge), 1);
+    EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
+}
+
+// The magnifier, wired as the picker wires it, over 50 cells of ten large pictures: the
+// first sweep reads each picture for its cell, its preview and its magnifier; the second,
+// with the files gone, reads nothing and still shows every crop.
+TEST_F(EmojiCellPicturesTest, TheMagnifierMovedOverFiftyCellsReadsNothingAgain)
+{
+    QStringList pictures;
+    for (int i = 0; i < 10; ++i)
+        pictures << testsupport::writePng(folder.path(), 1200 + i, 900);
+    outsidepictures::Reads reads;
+    vorq::EmojiPreview preview;
+    preview.setFixedSize(DpiTool::scaleDefault(QSize(200, 200)));
+    QWidget page;
+    std::vector<EmojiItem*> cells;
+    int crops = 0;
+    int cropsShown = 0;
+    for (int i = 0; i < 50; ++i) {
+        auto* cell = new EmojiItem(&page, 3, pictures[i % 10], QString(), QSize(70, 70), 2);
+        cell->move(i % 10 * 72, i / 10 * 72);
+        cell->setPreviewMode(3);
+        QObject::connect(cell, &EmojiItem::sigPreview, &preview, [&](QPoint, QRect rc, QString path) {
+            const bool shown = preview.setPreview(rc, path);
+            crops += rc.isEmpty() ? 0 : 1;
+            cropsShown += !rc.isEmpty() && shown ? 1 : 0;
+        });
+        cells.push_back(cell);
+    }
+    page.resize(720, 360);
+    page.move(0, 0);
+    page.show();
+    // Beside the page: a preview over the cells would take the pointer's moves.
+    preview.move(740, 0);
+    page.grab();
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return std::all_of(cells.begin(), cells.end(), [](EmojiItem* cell) { return cell->hasImage(); });
+    }));
+    const auto sweep = [&] {
+        for (EmojiItem* cell : cells)
+            for (const QPoint& at : {QPoint(10, 35), QPoint(35, 35), QPoint(60, 60)})
+                QTest::mouseMove(cell, at);
+    };
+    sweep();
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
+    const int first = reads.started();
+    for (const QString& picture : pictures)
+        EXPECT_LE(reads.of(picture), 3) << picture.toStdString();
+    EXPECT_TRUE(preview.setPreview(QRect(100, 100, 400, 400), pictures[0])) << "the magnifier's picture is in";
+
+    for (const QString& picture : pictures)
+        ASSERT_TRUE(QFile::remove(picture));
+    crops = cropsShown = 0;
+    sweep();
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
+    EXPECT_EQ(reads.started(), first);
+    EXPECT_GE(crops, 50);
+    EXPECT_EQ(cropsShown, crops);
 }
 
 } // namespace

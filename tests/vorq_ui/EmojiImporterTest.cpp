@@ -4,6 +4,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/EmojiStandIn.h"
+#include "common/Goldens.h"
 #include "common/Pictures.h"
 #include "common/RawZip.h"
 #include "common/StandIn.h"
@@ -14,6 +15,7 @@
 #include "vorq_ui/face/EmojiMainWidget.h"
 #include "vorq_ui/face/EmojiTabBar.h"
 #include "vorq_ui/face/EmojiTreeDelegate.h"
+#include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
@@ -322,6 +324,18 @@ TEST_F(EmojiImporterTest, ThePickerOpensOneImporterAtATime)
     EXPECT_TRUE(first.isNull()) << "the first one closed and went";
     EXPECT_EQ(EmojiImporter::openImporter(), second);
     vorq::EmojiMainWidget::closeEmojiWidget();
+}
+
+} // namespace
+
+namespace {
+
+// Each text at the size it was designed at, scaled once for the screen.
+TEST_F(EmojiImporterTest, TheStatusLineIsScaledOnceAt144Dpi)
+{
+    testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
+    EmojiImporter importer(nullptr);
+    EXPECT_EQ(importer.statusLabel()->font().pixelSize(), vorq::DpiTool::scaleDefault(13));
 }
 
 } // namespace

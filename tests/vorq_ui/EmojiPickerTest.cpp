@@ -2,6 +2,7 @@
 // stand-in: one picker at a time, the chosen emoji, export, asking before a delete,
 // renames, auto-scrolling while dragging and page replacements during a menu's loop.
 #include "EmojiStandInTest.h"
+#include "OutsidePictures.h"
 
 #include "common/EmojiStandIn.h"
 #include "common/TestSupport.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -117,6 +119,36 @@ TEST_F(EmojiPickerTest, TheOldPickerIsClosedBeforeTheNewOneExists)
     EmojiMainWidget* second = EmojiMainWidget::showEmojiWidget(nullptr, true);
     EXPECT_EQ(*seen, (std::vector<int>{1, 0})) << "only the old picker, and none recorded as open";
     EXPECT_EQ(EmojiMainWidget::openWidget(), second);
+}
+
+// The pictures are read once for the program: a second opening builds new cells over the
+// pictures already read.
+TEST_F(EmojiPickerTest, OpenedTwiceThePickerReadsEachCustomPictureOnce)
+{
+    outsidepictures::Reads reads;
+    QStringList paths;
+    for (int opening = 0; opening < 2; ++opening) {
+        EmojiMainWidget* picker = openPicker(false);
+        vorq::CustomizeEmojiWidget* page = customPage(picker);
+        ASSERT_TRUE(page);
+        std::vector<vorq::EmojiItem*> pictured;
+        for (vorq::EmojiItem* item : page->items())
+            if (item->emojiType() != 0)
+                pictured.push_back(item);
+        ASSERT_EQ(pictured.size(), 3u);
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            page->grab();
+            return std::all_of(pictured.begin(), pictured.end(), [](vorq::EmojiItem* item) { return item->hasImage(); });
+        }, 20000)) << "opening " << opening;
+        if (opening == 0)
+            for (vorq::EmojiItem* item : pictured)
+                paths << item->filePath();
+        EmojiMainWidget::closeEmojiWidget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (const QString& path : paths)
+        EXPECT_EQ(reads.of(path), 1) << path.toStdString();
+    EXPECT_EQ(reads.onMainThread(), 0);
 }
 
 TEST_F(EmojiPickerTest, AClassicFaceIsSentWithItsCodeAndACustomOneWithout)

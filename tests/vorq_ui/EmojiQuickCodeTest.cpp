@@ -4,6 +4,7 @@
 #include "EmojiStandInTest.h"
 
 #include "common/EmojiStandIn.h"
+#include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_core/EmojiPluginTypes.h"
@@ -102,6 +103,26 @@ TEST_F(EmojiQuickCodeTest, TheFormShowsTheEmojiAndItsCode)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("set shortcut code")) << "the form's own text replaced";
     EXPECT_FALSE(tip->isVisible());
+}
+
+// At 144 DPI each text is at its design size scaled once, and the explanation lines fit
+// the dialog.
+TEST_F(EmojiQuickCodeTest, TheTextsAreScaledOnceAt144Dpi)
+{
+    testsupport::useDpiAndSkin(144, QStringLiteral("geekblue"));
+    SetQucikCodeWidget large;
+    const struct
+    {
+        const char* name;
+        int size;
+    } texts[] = {{"titleLabel", 12}, {"flagLabel", 12}, {"descLabel1", 11}, {"descLabel2", 11},
+                 {"descLabel3", 11}, {"descLabel4", 11}, {"tipLabel", 11}};
+    for (const auto& text : texts) {
+        const auto* label = large.findChild<QLabel*>(QLatin1String(text.name));
+        ASSERT_NE(label, nullptr) << text.name;
+        EXPECT_EQ(label->font().pixelSize(), vorq::DpiTool::scaleDefault(text.size)) << text.name;
+        EXPECT_LE(label->fontMetrics().height(), label->height()) << text.name << ": the line is cut";
+    }
 }
 
 // The trimmed code is stored and the dialog closes with the success text.

@@ -1,6 +1,7 @@
 // "Add this picture as a custom emoji" over the workbench's emoji service: a group made in
 // the dialog is the one the picture lands in, whatever refills the list meanwhile.
 #include "EmojiStandInTest.h"
+#include "OutsidePictures.h"
 
 #include "common/Pictures.h"
 #include "common/StandIn.h"
@@ -8,7 +9,10 @@
 #include "vorq_ui/face/EmojiHandle.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
+#include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/SearchFrame.h"
+
+#include "vorq_base/LogCapture.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -55,6 +59,38 @@ TEST_F(ImageAddEmojiTest, ANewGroupThenConfirmLandsThePictureInIt)
     EXPECT_EQ(addedTo(standIn()).back(), fresh);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, 20000))
         << "the answer closes the dialog";
+}
+
+// A chat picture of 8000x6000 and one whose header claims 60000x60000: the dialog opens at
+// once, the first is read off the main thread at the label's size, the second is refused
+// with a log line and leaves the label empty.
+TEST_F(ImageAddEmojiTest, AChatPictureOfAnySizeIsReadOffTheMainThreadAtTheLabelsSize)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    outsidepictures::Reads reads;
+    LogCapture log;
+    for (const QString& path : {files.large, files.claimsHuge}) {
+        SCOPED_TRACE(path.toStdString());
+        reads.hold();
+        const int before = reads.finished();
+        QPointer<vorq::ImageAddEmojiWidget> dialog = vorq::ImageAddEmojiWidget::showWidget(path, nullptr);
+        ASSERT_TRUE(dialog);
+        vorq::Label* label = dialog->pictureLabel();
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, before, 1));
+        testsupport::pumpFor(50);
+        const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+        if (path == files.large) {
+            EXPECT_EQ(shown.size(), QSize(8000, 6000).scaled(label->size(), Qt::KeepAspectRatio));
+        } else {
+            EXPECT_TRUE(shown.isNull());
+        }
+        EXPECT_EQ(reads.of(path), 1);
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
 }
 
 TEST_F(ImageAddEmojiTest, AMissingPictureOpensNothing)

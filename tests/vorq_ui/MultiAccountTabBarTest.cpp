@@ -2,14 +2,17 @@
 // describes the accounts, the keys, a refused switch, the tracking of web dialogs, the
 // atmosphere icon and the observer's lifetime, and the bar's pictures at 96 and 144 DPI.
 #include "UsageEvents.h"
+#include "OutsidePictures.h"
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_core/WaiterService.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui/multiAccount/MATabItem.h"
 #include "vorq_ui/multiAccount/MultiAccountTabBar.h"
@@ -101,6 +104,15 @@ struct BarWindow
     void tell(int code, const std::list<MAAccountInfo>& accounts, const std::string& selectedPin)
     {
         bar->multiAccountEvent(code, selected(selectedPin), accounts);
+    }
+    // The bar's registration with the waiter reports the current icon (none) at once: a
+    // round trip through the waiter lets that report land before a test's own.
+    void settle() const
+    {
+        auto done = std::make_shared<bool>(false);
+        VORQCore::shareInstance()->waiterService()->readAgentSwitchSetting([done](const std::string&) { *done = true; });
+        EXPECT_TRUE(testsupport::pumpUntil([done] { return *done; }));
+        testsupport::pumpFor(10);
     }
 
     std::unique_ptr<vorq::MainWindow> window;
@@ -547,6 +559,7 @@ TEST_F(MultiAccountTabBarTest, TheAtmosphereIconIsPaintedAndNeverReachesAGoneBar
 
     BarWindow made;
     made.window->show();
+    made.settle();
     MultiAccountTabBar::showAtmosphereIcon(made.bar, path.toStdString());
     const QPoint inside(made.bar->width() - vorq::DpiTool::scaleDefault(110) - 10, made.bar->height() / 2);
     ASSERT_TRUE(testsupport::pumpUntil(
@@ -562,6 +575,53 @@ TEST_F(MultiAccountTabBarTest, TheAtmosphereIconIsPaintedAndNeverReachesAGoneBar
         MultiAccountTabBar::showAtmosphereIcon(gone.bar, path.toStdString());
     }
     testsupport::pumpFor(100);
+}
+
+// The waiter reports a download's path as it starts and again once the file is written.
+TEST_F(MultiAccountTabBarTest, AnIconReportedBeforeItsFileIsWrittenShowsOnceItIs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("atmosphere.png"));
+    BarWindow made;
+    made.window->show();
+    made.settle();
+    MultiAccountTabBar::showAtmosphereIcon(made.bar, path.toStdString());
+    testsupport::pumpFor(100);
+    QImage icon(20, 20, QImage::Format_ARGB32);
+    icon.fill(QColor(0x12, 0xA4, 0x56));
+    ASSERT_TRUE(icon.save(path));
+    MultiAccountTabBar::showAtmosphereIcon(made.bar, path.toStdString());
+    const QPoint inside(made.bar->width() - vorq::DpiTool::scaleDefault(110) - 10, made.bar->height() / 2);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return made.bar->grab().toImage().pixelColor(inside) == QColor(0x12, 0xA4, 0x56); }));
+}
+
+// An atmosphere push of an 8000x6000 picture, then of one whose header claims 60000x60000:
+// each is read off the main thread once, at the bar's height; the first is painted, the
+// second is refused with a log line and clears the icon.
+TEST_F(MultiAccountTabBarTest, AtmosphereIconsOfAnySizeAreReadOffTheMainThreadAtTheBarsHeight)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    BarWindow made;
+    made.window->show();
+    made.settle();
+    outsidepictures::Reads reads;
+    reads.hold();
+    LogCapture log;
+    const QPoint inside(made.bar->width() - vorq::DpiTool::scaleDefault(110) - 10, made.bar->height() / 2);
+    const QColor black(0, 0, 0);
+    MultiAccountTabBar::showAtmosphereIcon(made.bar, files.large.toStdString());
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 1));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return made.bar->grab().toImage().pixelColor(inside) == black; }));
+    MultiAccountTabBar::showAtmosphereIcon(made.bar, files.claimsHuge.toStdString());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return reads.finished() == 2; }, 60000));
+    ASSERT_TRUE(outsidepictures::allPicturesIn());
+    EXPECT_NE(made.bar->grab().toImage().pixelColor(inside), black);
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(reads.of(files.large), 1);
+    EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
 }
 
 // The manager owns the bar's observer: a bar that goes takes it away, and only its own.

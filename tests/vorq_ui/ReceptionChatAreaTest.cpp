@@ -2,6 +2,7 @@
 // workbench's own package in a real engine view, and the native strips around it, over
 // the core logged in on the stand-in.
 #include "WorkbenchTest.h"
+#include "OutsidePictures.h"
 
 #include "UiHarness.h"
 #include "common/BrowserEngine.h"
@@ -258,8 +259,12 @@ TEST_F(ReceptionChatAreaTest, TheProductCardShowsForANamedLinkedProductOutsideTh
         if (!c.shown)
             continue;
         EXPECT_EQ(area->productTags()->isVisible(), !c.tags.empty());
+        // The picture comes from the reading queue, or its failure does.
+        const auto failed = [&] { return log.text().find("read product image failed sku-9") != std::string::npos; };
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&] { return !area->productIcon()->pixmap(Qt::ReturnByValue).isNull() || failed(); }));
         EXPECT_EQ(!area->productIcon()->pixmap(Qt::ReturnByValue).isNull(), c.icon);
-        EXPECT_EQ(log.text().find("read product image failed sku-9") != std::string::npos, !c.icon) << log.text();
+        EXPECT_EQ(failed(), !c.icon) << log.text();
         EXPECT_EQ(area->productName()->text(), QLatin1String(c.name));
     }
 
@@ -273,6 +278,38 @@ TEST_F(ReceptionChatAreaTest, TheProductCardShowsForANamedLinkedProductOutsideTh
     // A switch hides the card again.
     area->switchSession(std::string(), sessionOf("im.customer"));
     EXPECT_FALSE(area->productCard()->isVisible());
+}
+
+// A customer's product of an 8000x6000 picture, then one whose header claims 60000x60000:
+// the report returns at once, the first picture is read off the main thread at the icon's
+// size, the second is refused with a log line and leaves the icon empty.
+TEST_F(ReceptionChatAreaTest, AProductPictureOfAnySizeIsReadOffTheMainThreadAtTheIconsSize)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    makeArea();
+    area->switchSession(std::string(), sessionOf("im.customer"));
+    outsidepictures::Reads reads;
+    LogCapture log(log4cplus::WARN_LOG_LEVEL);
+    vorq::Label* icon = area->productIcon();
+    for (const QString& path : {files.large, files.claimsHuge}) {
+        SCOPED_TRACE(path.toStdString());
+        reads.hold();
+        const int before = reads.finished();
+        area->SetProductInfo(QStringLiteral("sku-12"), QStringLiteral("Desk lamp"),
+                             QStringLiteral("https://item.example.test/1.html"), path, QString(), {});
+        ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, before, 1));
+        testsupport::pumpFor(50);
+        EXPECT_EQ(reads.of(path), 1);
+        if (path == files.large) {
+            EXPECT_EQ(icon->pixmap(Qt::ReturnByValue).size(), QSize(8000, 6000).scaled(icon->size(), Qt::KeepAspectRatio));
+        } else {
+            EXPECT_TRUE(icon->pixmap(Qt::ReturnByValue).isNull());
+        }
+    }
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
+    EXPECT_EQ(testsupport::countOf(log.text(), "read product image failed sku-12"), 1) << log.text();
 }
 
 TEST_F(ReceptionChatAreaTest, AClickOnTheProductOpensOnlyAWebAddressAndTheCursorComesBackOnLeave)

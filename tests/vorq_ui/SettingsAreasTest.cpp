@@ -1,6 +1,7 @@
 // The settings page's reception, general, shortcut, AI and security areas over the
 // logged-in core.
 #include "SettingsPanelFixture.h"
+#include "OutsidePictures.h"
 
 #include "../vorq_cef_business/FrameFixture.h"
 #include "common/Goldens.h"
@@ -9,6 +10,7 @@
 #include "common/UrlCatcher.h"
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogCapture.h"
 #include "vorq_base/OSUtils.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/WaiterService.h"
@@ -666,6 +668,52 @@ TEST_F(SettingsScenesTest, AnEmptyListBadScenesAndAPageClosedBeforeTheList)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return sceneRows(panel.get()).size() == 101; }, 15000));
     testsupport::pumpFor(300);
     EXPECT_FALSE(sceneRows(panel.get())[0]->findChild<QLabel*>(QStringLiteral("ScencePicture"))->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// A scene picture of 8000x6000, one whose header claims 60000x60000 and a scene sized far
+// past its column: the page opens, the pictures are read off the main thread at their
+// shown size, the claimed one keeps the placeholder with a log line, and the sizes are cut.
+TEST_F(SettingsScenesTest, ScenePicturesOfAnySizeAreReadOffTheMainThreadAtTheirShownSize)
+{
+    const auto& files = outsidepictures::files();
+    ASSERT_TRUE(files.written);
+    auto serve = [](const std::string& path, const QString& file) {
+        QFile picture(file);
+        EXPECT_TRUE(picture.open(QIODevice::ReadOnly));
+        const std::string bytes = picture.readAll().toStdString();
+        standIn().route("GET", path, [bytes](const devserver::HttpExchange&) {
+            return devserver::HttpAnswer::text(bytes, 200, "image/png");
+        });
+        return standIn().httpBase() + path;
+    };
+    Json::Value list(Json::arrayValue);
+    list.append(scene("large", true, false, serve("/scenes/large.png", files.large)));
+    list.append(scene("claims", true, false, serve("/scenes/claims.png", files.claimsHuge)));
+    Json::Value wide = scene("wide", true, false, std::string());
+    wide["settingImageWidth"] = 2000000000;
+    wide["settingImageHeight"] = 2000000000;
+    list.append(wide);
+    useSceneList(list);
+
+    outsidepictures::Reads reads;
+    reads.hold();
+    LogCapture log;
+    auto panel = openScenes();
+    QList<vorq::BaseWidget*> rows = sceneRows(panel.get());
+    ASSERT_EQ(rows.size(), 3);
+    ASSERT_TRUE(outsidepictures::answersWhileHeld(reads, 0, 2));
+    auto picture = [](QWidget* row) { return row->findChild<QLabel*>(QStringLiteral("ScencePicture")); };
+    QLabel* large = picture(rows[0]);
+    const QSize fitted = QSize(8000, 6000).scaled(large->size(), Qt::KeepAspectRatio);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return large->pixmap(Qt::ReturnByValue).size() == fitted; }))
+        << large->pixmap(Qt::ReturnByValue).width();
+    testsupport::pumpFor(50);
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(testsupport::countOf(log.text(), "above the cap"), 1) << log.text();
+    EXPECT_NE(picture(rows[1])->pixmap(Qt::ReturnByValue).size(), fitted) << "the placeholder stays";
+    EXPECT_FALSE(picture(rows[1])->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_EQ(picture(rows[2])->size(), vorq::DpiTool::scaleDefault(QSize(536, 240)));
+    EXPECT_EQ(rows[2]->height(), vorq::DpiTool::scaleDefault(264));
 }
 
 namespace {

@@ -103,19 +103,29 @@ void LoginDlg::slotForceUpgrade(int updateCode, const QString& updateInfo, const
 
 void LoginDlg::slotInstall(const QString& path)
 {
-    if (!path.isEmpty()) {
-        const InstallerPackage::Result result = InstallerPackage::start(path);
+    if (path.isEmpty()) {
+        close();
+        emit sigQuit();
+        return;
+    }
+    // The check hashes the whole package: the window stays live and says so meanwhile.
+    if (m_forceUpgradeWidget)
+        m_forceUpgradeWidget->showChecking();
+    QPointer<LoginDlg> window = this;
+    InstallerPackage::startOnWorker(path, [window](const InstallerPackage::Result& result) {
+        if (!window)
+            return;
         if (!result.ok() && result.code != InstallerPackage::NotStarted) {
             // A package that is not the publisher's never runs, and the agent is told
             // rather than left without a window.
             LOG_ERROR("the upgrade package is refused: " << result.text.toStdString());
-            if (m_forceUpgradeWidget)
-                m_forceUpgradeWidget->showErrorPage();
+            if (window->m_forceUpgradeWidget)
+                window->m_forceUpgradeWidget->showErrorPage();
             return;
         }
-    }
-    close();
-    emit sigQuit();
+        window->close();
+        emit window->sigQuit();
+    });
 }
 
 } // namespace vorq

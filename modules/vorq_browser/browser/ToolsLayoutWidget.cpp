@@ -163,7 +163,7 @@ void ToolsLayoutWidget::initUi()
 
 void ToolsLayoutWidget::initForDpi()
 {
-    const QFont font = UiUtils::getDefaultFont(DpiTool::scaleDefault(14), 50);
+    const QFont font = UiUtils::getDefaultFont(14, 50);
     for (Label* title : {m_pluginTitleLabel, m_commonTitleLabel}) {
         title->setFont(font);
         title->setFixedHeight(DpiTool::scaleDefault(20));

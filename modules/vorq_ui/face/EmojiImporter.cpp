@@ -94,7 +94,7 @@ void EmojiImporter::initUi()
     m_status = new QLabel(content);
     m_status->setObjectName(QStringLiteral("importStatusLabel"));
     m_status->setFixedHeight(DpiTool::scaleDefault(24));
-    m_status->setFont(UiUtils::getDefaultFont(DpiTool::scaleDefault(13), 50));
+    m_status->setFont(UiUtils::getDefaultFont(13, 50));
     m_progress = new QProgressBar(content);
     m_progress->setObjectName(QStringLiteral("importProgressBar"));
     m_progress->setFixedHeight(DpiTool::scaleDefault(4));

@@ -1,7 +1,7 @@
 #include "EmojiItem.h"
 
 #include "vorq_base/ImageUtils.h"
-#include "vorq_base/QtText.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QEvent>
@@ -203,10 +203,24 @@ void EmojiItem::mouseMoveEvent(QMouseEvent* event)
 
 void EmojiItem::loadImage()
 {
-    const ImageAttribute attribute = ImageUtils::imageAttribute(qttext::utf8(m_filePath));
-    m_imageSize = QSize(attribute.width, attribute.height);
-    if (attribute.imageType != 0)
-        ImageUtils::readImage(m_filePath, 2 * (width() - 2 * m_inset), m_image);
+    // Read off the main thread and kept by the shared cache: a page built again finds it
+    // there, and a picture that does not read stays refused until the cache tries again.
+    const QString path = m_filePath;
+    // At the size drawn, so that a paint copies it without scaling.
+    const int edge = width() - 2 * m_inset;
+    const auto take = [this, path](const ScaledPicture& picture) {
+        if (path != m_filePath || picture.pixmap.isNull())
+            return;
+        m_image = picture.pixmap;
+        m_imageSize = picture.sourceSize;
+        update();
+    };
+    const ScaledPicture now =
+        AvatarImageCache::shareCache()->scaledPicture(path, QSize(edge, edge), devicePixelRatioF(), this, take);
+    if (!now.pixmap.isNull()) {
+        m_image = now.pixmap;
+        m_imageSize = now.sourceSize;
+    }
 }
 
 void EmojiItem::paintEvent(QPaintEvent* event)
@@ -227,8 +241,9 @@ void EmojiItem::paintEvent(QPaintEvent* event)
         painter.setPen(Qt::NoPen);
         painter.fillRect(area, kCellPlaceholder);
     } else {
-        int w = m_image.width();
-        int h = m_image.height();
+        const QSize own = m_image.size() / m_image.devicePixelRatioF();
+        int w = own.width();
+        int h = own.height();
         ImageUtils::scaledSize(area.width(), w, h);
         m_imageRect = QRect((width() - w) / 2, (height() - h) / 2, w, h);
         painter.drawPixmap(m_imageRect, m_image);

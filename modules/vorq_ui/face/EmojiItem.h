@@ -13,7 +13,7 @@
 
 namespace vorq {
 
-// One emoji cell of the grids: the picture (read once, at twice its shown size), a grey
+// One emoji cell of the grids: the picture (read once, at its shown size), a grey
 // placeholder while it does not read, the selection frame, and in edit mode the delete
 // badge. Clicks, drags and preview requests leave as signals.
 class VORQ_UI_EXPORT EmojiItem : public QLabel

@@ -464,8 +464,11 @@ void EmojiMainWidget::dragMove(const QPoint& pt)
 void EmojiMainWidget::preview(const QPoint& pt, const QRect& rc, const QString& path)
 {
     if (path.isEmpty()) {
-        if (m_preview)
+        if (m_preview) {
+            // A picture still being read must not show it again.
+            m_preview->setPreview(QRect(), QString());
             m_preview->hide();
+        }
         return;
     }
     if (!m_preview) {

@@ -99,7 +99,7 @@ void EmojiTabBar::fillGroupMenu()
 {
     // A running menu is left alone; its opener deletes it once its loop is over.
     if (!m_groupMenu || m_groupMenu == m_runningGroupMenu) {
-        m_groupMenu = new Menu(DpiTool::scaleDefault(130), kBarMenuFont, this);
+        m_groupMenu = new Menu(130, kBarMenuFont, this);
         m_groupMenu->setFixedWidth(DpiTool::scaleDefault(112));
     } else {
         m_groupMenu->clear();
@@ -240,7 +240,7 @@ void EmojiTabBar::setTabText(int index, const QString& text)
 
 Menu* EmojiTabBar::buildConfigMenu()
 {
-    auto* menu = new Menu(DpiTool::scaleDefault(160), kBarMenuFont, this);
+    auto* menu = new Menu(160, kBarMenuFont, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto* preview = new Menu(tr("Preview Settings"), kBarMenuFont, menu);
     const struct

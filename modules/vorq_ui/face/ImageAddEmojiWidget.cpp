@@ -5,6 +5,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/QtText.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
@@ -45,7 +46,6 @@ ImageAddEmojiWidget::ImageAddEmojiWidget(const QString& path, QWidget* parent)
     row->setContentsMargins(12, 14, 17, 26);
     m_image = new Label(content);
     m_image->setScaledContents(true);
-    m_image->setPixmap(QPixmap(path));
     m_groupLabel = new Label(content);
     m_groupLabel->setText(tr("group"));
     m_groupLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -91,6 +91,14 @@ void ImageAddEmojiWidget::adjustForDpi()
 {
     setFixedSize(DpiTool::scaleDefault(QSize(376, 216)));
     m_image->setFixedSize(DpiTool::scaleDefault(QSize(72, 72)));
+    // The chat picture may be a whole photo: read off the main thread at the label's size.
+    Label* image = m_image;
+    const auto take = [image](const ScaledPicture& picture) {
+        if (!picture.pixmap.isNull())
+            image->setPixmap(picture.pixmap);
+    };
+    take(AvatarImageCache::shareCache()->scaledPicture(m_path, m_image->size(), m_image->devicePixelRatioF(), m_image,
+                                                       take));
     m_groupLabel->setFixedSize(DpiTool::scaleDefault(QSize(42, 18)));
     m_groups->setFixedHeight(DpiTool::scaleDefault(32));
     m_addGroup->setFixedHeight(DpiTool::scaleDefault(32));

@@ -32,6 +32,7 @@ public:
     void adjustForDpi() override;
     EmojiHandle* handle() const { return m_handle; }
     ComboBoxWidget* groupBox() const { return m_groups; }
+    Label* pictureLabel() const { return m_image; }
     InputAddLineEdit* addGroupField() const { return m_addGroup; }
     // The group confirm adds to; 0 for none.
     u64 selectedGroupId() const;

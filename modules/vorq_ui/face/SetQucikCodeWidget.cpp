@@ -18,7 +18,7 @@ const char kCodeErrorStatus[] = "errorStatus";
 
 void setCodeFont(QWidget* widget, int size)
 {
-    widget->setFont(UiUtils::getDefaultFont(DpiTool::scaleDefault(size), 50));
+    widget->setFont(UiUtils::getDefaultFont(size, 50));
 }
 
 } // namespace

@@ -146,7 +146,7 @@ void MembersDelegate::rightClicked(Cell, TreeNode* node, int)
         return;
     // On the heap: an item's confirmation runs inside the menu's loop, and should the page
     // go meanwhile, the menu goes with it.
-    QPointer<Menu> menu = new Menu(DpiTool::scaleDefault(105), 14, m_widget);
+    QPointer<Menu> menu = new Menu(105, 14, m_widget);
     for (const MenuItem& item : items) {
         const std::function<void()> action = item.action;
         menu->setAction(item.text, [action](bool) { action(); });

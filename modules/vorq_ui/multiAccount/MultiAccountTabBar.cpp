@@ -1,6 +1,5 @@
 #include "MultiAccountTabBar.h"
 
-#include "AtmosphereImageData.h"
 #include "MATabItem.h"
 #include "NewUIInnerShadowWidget.h"
 
@@ -25,6 +24,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ipc/ParvuChannelManager.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Menu.h"
@@ -40,6 +40,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -58,6 +59,7 @@ constexpr int kArrowLeftRoom = 20;
 constexpr int kGap = 10;
 constexpr int kHideDelayMs = 300;
 constexpr int kDialogDelayMs = 50;
+constexpr int kAtmosphereMaxWidth = 320; // the widest icon drawn beside the window buttons
 
 PushButton* makeButton(const char* name, QWidget* parent)
 {
@@ -782,18 +784,42 @@ void MultiAccountTabBar::slotOpenCommonWebDialog(const QString& param)
     });
 }
 
-void MultiAccountTabBar::setAtmosphereImage(const std::shared_ptr<AtmosphereImageData>& data)
+void MultiAccountTabBar::setAtmospherePath(const QString& path)
 {
-    m_atmosphereIcon = data ? QPixmap::fromImage(data->image) : QPixmap();
+    // The waiter reports a download's path as it starts and again once it is written: each
+    // report is a new file.
+    AvatarImageCache::shareCache()->forgetPicture(path);
+    m_atmospherePath = path;
+    m_atmosphereIcon = QPixmap();
+    requestAtmosphereIcon();
     update();
+}
+
+void MultiAccountTabBar::requestAtmosphereIcon()
+{
+    if (m_atmospherePath.isEmpty() || height() <= 0)
+        return;
+    // Read once at the bar's height, so that a paint draws it as it is.
+    const QSize box(DpiTool::scaleDefault(kAtmosphereMaxWidth), height());
+    const QString path = m_atmospherePath;
+    const auto take = [this, path](const ScaledPicture& picture) {
+        if (path != m_atmospherePath)
+            return;
+        m_atmosphereIcon = picture.pixmap;
+        update();
+    };
+    const ScaledPicture now =
+        AvatarImageCache::shareCache()->scaledPicture(path, box, devicePixelRatioF(), this, take);
+    if (!now.pixmap.isNull())
+        take(now);
 }
 
 void MultiAccountTabBar::showAtmosphereIcon(const QPointer<MultiAccountTabBar>& bar, const std::string& path)
 {
-    auto data = AtmosphereImageData::load(path);
-    MainQueue::asyncDispatch([bar, data] {
+    const QString file = QString::fromStdString(path);
+    MainQueue::asyncDispatch([bar, file] {
         if (bar)
-            bar->setAtmosphereImage(data);
+            bar->setAtmospherePath(file);
     });
 }
 
@@ -812,8 +838,7 @@ void MultiAccountTabBar::paintEvent(QPaintEvent* event)
     }
     if (m_atmosphereIcon.width() < 1 || m_atmosphereIcon.height() < 1)
         return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSize size = m_atmosphereIcon.size();
+    QSize size = m_atmosphereIcon.size() / m_atmosphereIcon.devicePixelRatioF();
     int top = 0;
     if (size.height() < height())
         top = (height() - size.height()) / 2;
@@ -827,6 +852,8 @@ void MultiAccountTabBar::resizeEvent(QResizeEvent* event)
 {
     HTabBar::resizeEvent(event);
     refreshItemsLayout();
+    if (event->oldSize().height() != height())
+        requestAtmosphereIcon();
 }
 
 void MultiAccountTabBar::showEvent(QShowEvent* event)

@@ -20,7 +20,6 @@ class QTimer;
 
 namespace vorq {
 
-class AtmosphereImageData;
 class InfoAlertDot;
 class MainWindow;
 class MATabItem;
@@ -53,8 +52,8 @@ public:
     int firstVisibleIndex() const { return m_firstShownIndex; }
     // The manager's message, as its observer hands it on (also how tests drive the bar).
     void multiAccountEvent(int code, const MASelectedAccount& selected, const std::list<MAAccountInfo>& accounts);
-    // The local path of the current atmosphere icon, read where it is called; the bar,
-    // if still there, shows it on the main thread. Empty clears it.
+    // The local path of the current atmosphere icon, from any thread; the bar, if still
+    // there, shows it once read off the main thread at its height. Empty clears it.
     static void showAtmosphereIcon(const QPointer<MultiAccountTabBar>& bar, const std::string& path);
 
 public slots:
@@ -108,7 +107,8 @@ private:
     void changeTitleBarState(int state);
     void onHideTimer();
     void showMaxButtons(bool maximized);
-    void setAtmosphereImage(const std::shared_ptr<AtmosphereImageData>& data);
+    void setAtmospherePath(const QString& path);
+    void requestAtmosphereIcon();
     QString tabToolTip(const QString& pin) const;
 
     QString m_currentPin;
@@ -126,7 +126,8 @@ private:
     PushButton* m_restoreButton = nullptr;
     PushButton* m_closeButton = nullptr;
     QHBoxLayout* m_buttonLayout = nullptr;
-    QPixmap m_atmosphereIcon;
+    QString m_atmospherePath;
+    QPixmap m_atmosphereIcon; // at the bar's height
     bool m_newUI = false;
     // The observer the manager holds for this bar, removed with the bar.
     MAObserver* m_observer = nullptr;

@@ -11,6 +11,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -42,6 +43,7 @@
 #include <QVariant>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorq {
@@ -55,6 +57,11 @@ const int kMarkNameLength = 6;
 // The name of a mark edit that was last stored or sent.
 const char kSentMarkName[] = "sentMarkName";
 const int kSceneListWidth = 708;
+// The server sizes the scene pictures and lists the scenes: a picture fits its column,
+// and a list longer than any real one is cut.
+const int kScenePictureMaxWidth = 536;
+const int kScenePictureMaxHeight = 240;
+const int kMaxSceneRows = 200;
 
 struct Mark
 {
@@ -1035,12 +1042,17 @@ QVBoxLayout* SettingsPanel::createAiAssistanceLayout()
         }
         // One placeholder for every row, read once: each read looks the file up again.
         QPixmap placeholder;
+        int rows = 0;
         for (const Json::Value& scene : scenes) {
             if (!scene.isObject() || !scene["settings"].isObject())
                 continue;
             const Json::Value& flags = scene["settings"];
             if (!JSONUtils::optBool("isShow", flags))
                 continue;
+            if (++rows > kMaxSceneRows) {
+                LOG_WARN("scene list cut at " << kMaxSceneRows << " of " << scenes.size() << " entries");
+                break;
+            }
             if (placeholder.isNull())
                 placeholder.load(QStringLiteral(":/svg/setting/agent_switch_default.svg"));
             listGuard->addWidget(createSceneSwitchItem(scene, JSONUtils::optBool("isOpen", flags), placeholder));
@@ -1054,8 +1066,8 @@ BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool 
     const std::string code = JSONUtils::optString("settingCode", scene, "");
     const std::string name = JSONUtils::optString("settingName", scene, "");
     const std::string url = JSONUtils::optString("settingImageUrl", scene, "");
-    const int width = JSONUtils::optInt("settingImageWidth", scene, 520);
-    const int height = JSONUtils::optInt("settingImageHeight", scene, 90);
+    const int width = std::clamp(JSONUtils::optInt("settingImageWidth", scene, 520), 1, kScenePictureMaxWidth);
+    const int height = std::clamp(JSONUtils::optInt("settingImageHeight", scene, 90), 1, kScenePictureMaxHeight);
     auto* item = new BaseWidget;
     item->setObjectName(QStringLiteral("ScenceSwitchList"));
     item->setContentsMargins(0, 0, 0, 0);
@@ -1079,11 +1091,15 @@ BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool 
         waiter->getAgentSwitchImage(name, url, [life, guard](const std::string& path) {
             if (life.expired() || !guard || path.empty())
                 return;
-            QPixmap pixmap;
-            if (pixmap.load(QString::fromStdString(path)))
-                guard->setPixmap(pixmap);
-            else
-                LOG_WARN("scene picture does not decode");
+            QLabel* label = guard;
+            const auto show = [label](const ScaledPicture& scaled) {
+                if (!scaled.pixmap.isNull())
+                    label->setPixmap(scaled.pixmap);
+                else if (scaled.refused)
+                    LOG_WARN("scene picture does not decode");
+            };
+            show(AvatarImageCache::shareCache()->scaledPicture(QString::fromStdString(path), label->size(),
+                                                               label->devicePixelRatioF(), label, show));
         });
     }
     auto* layout = row(0);

@@ -46,4 +46,9 @@ void FailedReads::remember(const QString& path)
     m_failedAt.insert(path, now);
 }
 
+void FailedReads::forget(const QString& path)
+{
+    m_failedAt.remove(path);
+}
+
 } // namespace vorq::inner

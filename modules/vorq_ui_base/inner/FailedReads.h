@@ -14,6 +14,7 @@ public:
     // over the path is forgotten, so the caller reads it again.
     bool skip(const QString& path);
     void remember(const QString& path);
+    void forget(const QString& path);
 
 private:
     QHash<QString, qint64> m_failedAt; // monotonic milliseconds

@@ -644,7 +644,7 @@ void ReceptionChatAreaHeadWidget::slotTipOffClicked()
     const bool blacklistAllowed = core->addBlackListEnaable();
     VORQCore::clickBuryingPoint("Tallo_ReportBlack_Click", m_sid);
 
-    auto* menu = new Menu(DpiTool::scaleDefault(55), 14, this);
+    auto* menu = new Menu(55, 14, this);
     menu->setObjectName(QStringLiteral("TipOffMenu"));
     menu->setAction(tr("tip off"), [this](bool) { checkTipOffFunction(); });
     if (blacklistAllowed)

@@ -5,7 +5,6 @@
 #include "vorq_ui/face/QuickEmojiWidget.h"
 #include "vorq_ui/setting/AppSetting.h"
 
-#include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -16,6 +15,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterToolTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
+#include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/PushButton.h"
@@ -275,15 +275,18 @@ void ReceptionChatAreaWidget::SetProductInfo(const QString& skuId, const QString
         return;
     }
     setProductInfoVisible(true);
-    QPixmap icon;
-    if (!imagePath.isEmpty()) {
-        ImageUtils::readImage(imagePath, m_productIcon->width(), icon);
-        if (icon.isNull())
-            LOG_WARN("read product image failed " << skuId.toStdString());
-    }
-    m_productIcon->setPixmap(icon);
+    m_productImagePath = imagePath;
     m_productIcon->setScaledContents(true);
-    m_productIcon->repaint();
+    showProductImage(AvatarImageCache::shareCache()->scaledPicture(
+        imagePath, m_productIcon->size(), m_productIcon->devicePixelRatioF(), m_productIcon,
+        [this, imagePath, skuId](const ScaledPicture& picture) {
+            // A later product report has its own picture.
+            if (imagePath != m_productImagePath)
+                return;
+            if (picture.refused)
+                LOG_WARN("read product image failed " << skuId.toStdString());
+            showProductImage(picture);
+        }));
     m_productName->setText(UiUtils::getElidedText(name, areaFont(), Qt::ElideRight,
                                                   DpiTool::scaleDefault(kProductNameWidth)));
     m_productName->setToolTip(name);
@@ -291,6 +294,12 @@ void ReceptionChatAreaWidget::SetProductInfo(const QString& skuId, const QString
     m_productTags->setTags(tags);
     m_productTags->setVisible(!tags.empty());
     m_productUrl = url;
+}
+
+void ReceptionChatAreaWidget::showProductImage(const ScaledPicture& picture)
+{
+    m_productIcon->setPixmap(picture.pixmap);
+    m_productIcon->update();
 }
 
 void ReceptionChatAreaWidget::setProductInfoVisible(bool visible)

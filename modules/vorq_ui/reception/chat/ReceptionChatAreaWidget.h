@@ -24,6 +24,7 @@ class Label;
 class PushButton;
 class QuickEmojiWidget;
 class ReceptionChatTodoWidget;
+struct ScaledPicture;
 class TagsLabel;
 
 // The reception chat's message area: the reception page in one engine view (the inside
@@ -91,6 +92,7 @@ private:
     BaseWidget* initTipsWidget();
     void showTipWidget();
     void setProductInfoVisible(bool visible);
+    void showProductImage(const ScaledPicture& picture);
     void initForDpi();
     void loadReceptionPage();
     void openProductUrl();
@@ -112,6 +114,7 @@ private:
     ICefWebWidget* m_webWidget = nullptr;
     QuickEmojiWidget* m_quickEmojis = nullptr;
     QString m_productUrl;
+    QString m_productImagePath; // the picture of the last product report
     QString m_customerAppId;
     QString m_sid;
     // Closed by its button until the next session switch.

@@ -180,7 +180,7 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
     const QVector<QString> entries = menuEntries(node);
     if (entries.isEmpty())
         return;
-    auto* menu = new Menu(DpiTool::scaleDefault(95), 14, m_owner);
+    auto* menu = new Menu(95, 14, m_owner);
     // The menu acts on what the node held when it opened: a reload may free the node.
     const bool isGroup = groupOf(node) != nullptr;
     const QTeamInfo group = isGroup ? *groupOf(node) : QTeamInfo();

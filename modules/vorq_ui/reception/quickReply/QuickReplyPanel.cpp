@@ -547,7 +547,7 @@ void QuickReplyPanel::slotImportMenu()
     // Personal phrases are only ever appended.
     if (m_qrType == 1)
         return slotImport(false);
-    auto* menu = new Menu(DpiTool::scaleDefault(125), 14, this);
+    auto* menu = new Menu(125, 14, this);
     menu->setObjectName("importMenu");
     connect(menu->addAction(tr("Overwrite Import")), &QAction::triggered, this, [this] { slotImport(true); });
     connect(menu->addAction(tr("Append Import")), &QAction::triggered, this, [this] { slotImport(false); });
