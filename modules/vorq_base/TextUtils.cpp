@@ -321,13 +321,33 @@ QString TextUtils::formartFileSize(u64 bytes)
     return QString::number(bytes) + QStringLiteral("Byte");
 }
 
+QByteArray TextUtils::merchantZoneId()
+{
+    return QByteArrayLiteral("Asia/Shanghai");
+}
+
+QTimeZone TextUtils::merchantZone()
+{
+    static const QTimeZone zone = [] {
+        const QTimeZone named(merchantZoneId());
+        return named.isValid() ? named : QTimeZone(8 * 3600);
+    }();
+    return zone;
+}
+
 QDateTime TextUtils::merchantDateTime(u64 milliseconds)
 {
-    QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds));
-    static const QTimeZone merchantZone(QByteArrayLiteral("Asia/Shanghai"));
-    if (merchantZone.isValid())
-        when = when.toTimeZone(merchantZone);
-    return when;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), merchantZone());
+}
+
+QDateTime TextUtils::merchantDateTime(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, merchantZone());
+}
+
+QDateTime TextUtils::toMerchantZone(const QDateTime& moment)
+{
+    return moment.isValid() ? moment.toTimeZone(merchantZone()) : moment;
 }
 
 QString TextUtils::timestampToString(u64 milliseconds, const QString& format)

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+class QByteArray;
+class QDate;
 class QDateTime;
 class QString;
+class QTime;
+class QTimeZone;
 class QUrl;
 
 // Static text operations. std::string holds UTF-8 unless a name says GBK; case
@@ -62,9 +66,19 @@ public:
     static std::string toString(i64 value);
     static std::string toString(u64 value);
     static QString formartFileSize(u64 bytes);
+    // The merchant's zone, whatever the machine's: every window shows times in it, and a
+    // date or time the agent picks is read in it. Without the zone database, its fixed
+    // offset (UTC+8, no summer time since 1991).
+    static QTimeZone merchantZone();
+    // Its IANA name, for the pages, which format with their own zone database.
+    static QByteArray merchantZoneId();
     static QString timestampToString(u64 milliseconds, const QString& format);
-    // The moment as the merchant's clock shows it, whatever the machine's zone.
+    // The moment as the merchant's clock shows it.
     static QDateTime merchantDateTime(u64 milliseconds);
+    // The moment whose merchant's clock reads `date` `time` (a picked deadline).
+    static QDateTime merchantDateTime(const QDate& date, const QTime& time);
+    // Any moment, carried in the merchant's zone; an invalid one stays invalid.
+    static QDateTime toMerchantZone(const QDateTime& moment);
     static std::string randIP();
 
     // Code pages

@@ -6,6 +6,8 @@
 #include "UiUtils.h"
 #include "inner/DateTimePicker.h"
 
+#include "vorq_base/TextUtils.h"
+
 #include <QHBoxLayout>
 
 namespace vorq {
@@ -41,7 +43,7 @@ void DateTimeSelector::initForDpi()
 
 void DateTimeSelector::setDateTime(const QDateTime& dateTime)
 {
-    m_dateTime = dateTime;
+    m_dateTime = TextUtils::toMerchantZone(dateTime);
     updateDisplay();
 }
 
@@ -106,10 +108,11 @@ void DateTimeSelector::mouseReleaseEvent(QMouseEvent* event)
     }
     const QPoint target = mapToGlobal(QPoint(0, 0)) + QPoint(0, height() + 2);
     m_picker->setTimeFormat(m_timeFormat);
+    // The bounds are days of the merchant's calendar, as the picker's.
     if (m_maximum.isValid())
-        m_picker->setMaximumDate(m_maximum.date());
+        m_picker->setMaximumDate(TextUtils::toMerchantZone(m_maximum).date());
     if (m_minimum.isValid())
-        m_picker->setMinimumDate(m_minimum.date());
+        m_picker->setMinimumDate(TextUtils::toMerchantZone(m_minimum).date());
     m_picker->setDateTimeSilently(m_dateTime);
     m_picker->move(target);
     m_picker->show();

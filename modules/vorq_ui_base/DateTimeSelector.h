@@ -16,7 +16,8 @@ class PushButton;
 
 // A date-and-time field like the combo box: a release opens a drop-down calendar with a
 // time field, "today" and "clear"; every change there is taken over at once and
-// reported. Invalid (the placeholder shows) until a value is chosen or set.
+// reported. Invalid (the placeholder shows) until a value is chosen or set. Shown and
+// picked on the merchant's clock (TextUtils::merchantZone), whatever the machine's zone.
 class VORQ_UI_BASE_EXPORT DateTimeSelector : public BaseWidget
 {
     Q_OBJECT

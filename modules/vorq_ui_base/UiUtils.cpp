@@ -10,6 +10,7 @@
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_base/TimeCorrector.h"
 
 #include <QApplication>
@@ -58,16 +59,15 @@ QString& lastSaveFolder()
     return folder;
 }
 
-// The last instant whose wall clock at UTC+8 still falls in the year 9999.
+// The last instant whose merchant's clock still falls in the year 9999.
 const quint64 kLastInstantMs = 253402271999999ULL;
-const qint64 kUtc8Ms = 8LL * 3600 * 1000;
 
-bool wallClockAtUtc8(quint64 milliseconds, QDateTime& out)
+// The merchant's clock at the whole second of the instant.
+bool merchantWallClock(quint64 milliseconds, QDateTime& out)
 {
     if (milliseconds > kLastInstantMs)
         return false;
-    const qint64 wholeSeconds = static_cast<qint64>(milliseconds / 1000) * 1000;
-    out = QDateTime::fromMSecsSinceEpoch(wholeSeconds + kUtc8Ms, Qt::UTC);
+    out = TextUtils::merchantDateTime(milliseconds / 1000 * 1000);
     return out.isValid();
 }
 
@@ -372,13 +372,13 @@ bool UiUtils::openUrl(const QString& text)
 QString UiUtils::formatTimestamp(quint64 milliseconds)
 {
     QDateTime wall;
-    if (milliseconds == 0 || !wallClockAtUtc8(milliseconds, wall))
+    if (milliseconds == 0 || !merchantWallClock(milliseconds, wall))
         return QString();
     const QDate date = wall.date();
     const QTime time = wall.time();
     // Today is the merchant's day by the program's clock, not the machine's calendar.
     QDateTime now;
-    if (wallClockAtUtc8(TimeCorrector::currentTimestamp(), now) && date == now.date())
+    if (merchantWallClock(TimeCorrector::currentTimestamp(), now) && date == now.date())
         return QString("%1:%2").arg(time.hour(), 2, 10, QChar('0')).arg(time.minute(), 2, 10, QChar('0'));
     return QString("%1-%2").arg(date.month(), 2, 10, QChar('0')).arg(date.day(), 2, 10, QChar('0'));
 }
@@ -387,7 +387,7 @@ void UiUtils::formatTimestamp(quint64 milliseconds, int& year, int& month, int& 
                               int& second)
 {
     QDateTime wall;
-    if (!wallClockAtUtc8(milliseconds, wall))
+    if (!merchantWallClock(milliseconds, wall))
         return;
     year = wall.date().year();
     month = wall.date().month();

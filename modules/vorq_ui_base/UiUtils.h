@@ -83,10 +83,10 @@ public:
     // Whether openUrl would hand the text on.
     static bool isWebUrl(const QString& text);
 
-    // "hh:mm" for an instant of today, else "MM-dd", both as the wall clock of UTC+8;
-    // empty for 0 or an instant past the year 9999.
+    // "hh:mm" for an instant of the merchant's today, else "MM-dd", both on the merchant's
+    // clock (TextUtils::merchantZone); empty for 0 or an instant past the year 9999.
     static QString formatTimestamp(quint64 milliseconds);
-    // The wall-clock fields of the instant at UTC+8; untouched when it cannot be had.
+    // The fields of the instant on the merchant's clock; untouched when it cannot be had.
     static void formatTimestamp(quint64 milliseconds, int& year, int& month, int& day, int& hour, int& minute,
                                 int& second);
 

@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <ctime>
+
 namespace testsupport {
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
@@ -75,6 +77,23 @@ void leaveCrashSignalsToTheSystem(QProcessEnvironment& environment)
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        (kept.isEmpty() ? QString() : kept + QLatin1Char(':')) +
                            QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"));
+}
+
+MachineZone::MachineZone(const char* zone)
+    : m_had(qEnvironmentVariableIsSet("TZ"))
+    , m_before(qgetenv("TZ").toStdString())
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+MachineZone::~MachineZone()
+{
+    if (m_had)
+        qputenv("TZ", QByteArray::fromStdString(m_before));
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace testsupport

@@ -35,4 +35,19 @@ void sleepMs(int ms);
 // These options leave the signals to the system, as in a plain build.
 void leaveCrashSignalsToTheSystem(QProcessEnvironment& environment);
 
+// The machine's time zone (TZ, read again by the C library) while it lives; the one
+// before is put back after.
+class MachineZone
+{
+public:
+    explicit MachineZone(const char* zone);
+    ~MachineZone();
+    MachineZone(const MachineZone&) = delete;
+    MachineZone& operator=(const MachineZone&) = delete;
+
+private:
+    bool m_had;
+    std::string m_before;
+};
+
 } // namespace testsupport

@@ -1,5 +1,11 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include <cstdio>
+#include <memory>
 
 // Every test program gets an application object on the main thread, so that
 // queued signals, timers and widgets behave as in the workbench.
@@ -17,6 +23,23 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     if (platform == "offscreen" && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // A runtime folder of the program's own (0700), inherited by the engine and the side
+    // programs it starts: the sockets and locks kept there never meet those of a workbench
+    // the developer runs, nor those of a test beside. A test program started by another
+    // test keeps the folder it was given, as it stands in for a second workbench.
+    std::unique_ptr<QTemporaryDir> runtime;
+    const QByteArray inherited = qgetenv("XDG_RUNTIME_DIR");
+    if (inherited.isEmpty() || inherited != qgetenv("VORQ_TEST_RUNTIME_DIR")) {
+        runtime = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorq-test-runtime-XXXXXX"));
+        if (runtime->isValid() &&
+            QFile::setPermissions(runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner)) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+            qputenv("VORQ_TEST_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        } else {
+            std::fprintf(stderr, "test main: no private runtime folder: %s\n", qPrintable(runtime->errorString()));
+        }
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

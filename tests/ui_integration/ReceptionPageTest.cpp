@@ -11,6 +11,8 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/EmojiFiles.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -41,8 +43,9 @@ namespace {
 
 const char kView[] = "reception_frame_webview";
 const char kGoldens[] = VORQ_UI_INTEGRATION_DIR "/goldens";
-// 2026-03-02 09:30 and on, local time: the list's day and time lines stay the same.
-const u64 kMorning = u64(QDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
+// 2026-03-02 09:30 and on, on the merchant's clock: the list's day and time lines stay the
+// same in any zone.
+const u64 kMorning = u64(TextUtils::merchantDateTime(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
 
 using Row = ListRow;
 
@@ -272,6 +275,48 @@ TEST_F(ReceptionPageTest, EveryKindOfMessageShowsOnItsSideAndTheListReadsLikeACh
     ASSERT_TRUE(saveImage(shot, "reception_kinds"));
     const testsupport::GoldenResult golden = testsupport::matchesGoldenImage(kGoldens, "reception_kinds", shot);
     EXPECT_TRUE(golden.matched) << golden.message;
+}
+
+// The engine runs in the machine's zone (its entry sets one far from the merchant's): the
+// chat shows a message at the hour its row in the session list shows, the merchant's.
+TEST_F(ReceptionPageTest, AMessageShowsTheSameHourInTheChatAsInTheSessionList)
+{
+    ASSERT_NE(evaluate(page(), "Intl.DateTimeFormat().resolvedOptions().timeZone").toString().toUtf8(),
+              TextUtils::merchantZoneId())
+        << "the machine's zone must not be the merchant's";
+    EXPECT_EQ(evaluate(page(), "window.Workbench.Time.zone").toString().toUtf8(), TextUtils::merchantZoneId());
+    const std::string pin = openConsultation("zone");
+    struct Case
+    {
+        const char* suffix;
+        QDate day;
+        QTime time;
+    } cases[] = {
+        {"-after-midnight", QDate(2026, 12, 28), QTime(0, 7)},
+        {"-morning", QDate(2026, 12, 28), QTime(9, 5)},
+        {"-evening", QDate(2026, 12, 28), QTime(23, 49)},
+    };
+    std::vector<Json::Value> messages;
+    for (const Case& c : cases)
+        messages.push_back(agent::customerMessage(
+            pin, pin + c.suffix, "text", c.suffix,
+            u64(TextUtils::merchantDateTime(c.day, c.time).toMSecsSinceEpoch())));
+    pushFromCustomer(messages);
+    for (const Case& c : cases)
+        awaitRow(pin + c.suffix, [](const Row&) { return true; });
+    const QStringList shown = evaluate(page(), "Array.from(document.querySelectorAll('#list .day, #list .time'))"
+                                               ".map(n => n.textContent).join(' ')")
+                                  .toString()
+                                  .split(' ');
+    EXPECT_EQ(shown, QStringList({"2026-12-28", "00:07", "09:05", "23:49"}));
+    // The row's time on the merchant's day of the last message.
+    TimeCorrector::setSystemTime(u64(TextUtils::merchantDateTime(QDate(2026, 12, 28), QTime(23, 55))
+                                         .toMSecsSinceEpoch()));
+    for (const Case& c : cases)
+        EXPECT_EQ(vorq::UiUtils::formatTimestamp(u64(TextUtils::merchantDateTime(c.day, c.time).toMSecsSinceEpoch())),
+                  c.time.toString("HH:mm"))
+            << c.suffix;
+    TimeCorrector::setSystemTime(0);
 }
 
 TEST_F(ReceptionPageTest, ASentTextGoesFromSendingToSentThenReadAndARefusedOneIsResentOnce)

@@ -1,6 +1,10 @@
 #include "vorq_base/TextUtils.h"
 
+#include "common/TestSupport.h"
+
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -193,6 +197,34 @@ TEST(TextUtils, TimestampInMerchantZone)
     EXPECT_EQ(TextUtils::timestampToString(0, QStringLiteral("yyyy/M/d h:mm")).toStdString(), "1970/1/1 8:00");
     EXPECT_EQ(TextUtils::timestampToString(1709618829000ull, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(),
               "2024-03-05 14:07:09");
+}
+
+// Far from the merchant, in and out of the machine's summer time: a picked "10:00" is ten
+// o'clock on the merchant's clock, and any moment comes back in the merchant's zone.
+TEST(TextUtils, APickedTimeIsReadOnTheMerchantsClockWhateverTheMachinesZone)
+{
+    const testsupport::MachineZone zone("America/Los_Angeles");
+    struct Case
+    {
+        QDate date;
+        QTime time;
+        const char* utc;
+    } cases[] = {
+        {QDate(2026, 1, 15), QTime(10, 0), "2026-01-15 02:00"},
+        {QDate(2026, 3, 10), QTime(10, 0), "2026-03-10 02:00"}, // summer time on the machine
+        {QDate(2026, 3, 11), QTime(7, 59), "2026-03-10 23:59"},
+        {QDate(2026, 12, 28), QTime(0, 7), "2026-12-27 16:07"},
+    };
+    for (const Case& c : cases) {
+        const QDateTime picked = TextUtils::merchantDateTime(c.date, c.time);
+        EXPECT_EQ(picked.toUTC().toString("yyyy-MM-dd HH:mm"), c.utc) << c.utc;
+        const QDateTime shown = TextUtils::toMerchantZone(picked.toLocalTime());
+        EXPECT_EQ(shown.date(), c.date) << c.utc;
+        EXPECT_EQ(shown.time(), c.time) << c.utc;
+        EXPECT_EQ(TextUtils::merchantDateTime(u64(picked.toMSecsSinceEpoch())), picked) << c.utc;
+    }
+    EXPECT_FALSE(TextUtils::toMerchantZone(QDateTime()).isValid());
+    EXPECT_EQ(TextUtils::merchantZone().id(), TextUtils::merchantZoneId());
 }
 
 TEST(TextUtils, RandIpLeavesCRandomAlone)

@@ -19,14 +19,16 @@
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeZone>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <json/json.h>
@@ -178,9 +180,8 @@ protected:
     }
     static u64 merchantTime(int year, int month, int day, int hour, int minute, int second)
     {
-        return static_cast<u64>(QDateTime(QDate(year, month, day), QTime(hour, minute, second),
-                                          QTimeZone(QByteArrayLiteral("Asia/Shanghai")))
-                                    .toMSecsSinceEpoch());
+        return static_cast<u64>(
+            TextUtils::merchantDateTime(QDate(year, month, day), QTime(hour, minute, second)).toMSecsSinceEpoch());
     }
 };
 
@@ -282,6 +283,54 @@ TEST_F(TodoDialogsTest, TheDeadlineIsCountedAtConfirmAndCutToTheMinuteOnTheMerch
         EXPECT_TRUE(checked) << c.name;
     }
     TimeCorrector::calibrateTimestamp(0);
+}
+
+// Far from the merchant, the agent opens "Other", clicks a day of the calendar and types
+// 10:00: the field and the deadline saved are ten o'clock of the merchant's clock.
+TEST_F(TodoDialogsTest, ADeadlinePickedByHandIsReadOnTheMerchantsClockFarFromTheMerchant)
+{
+    const testsupport::MachineZone zone("America/Los_Angeles");
+    TimeCorrector::setSystemTime(merchantTime(2026, 3, 10, 15, 20, 30));
+    const std::shared_ptr<GatewayCalls> creates = answer("waiterCreateTodo", gatewayBody(Json::objectValue));
+    QPointer<TodoEditDialog> dialog = TodoEditDialog::showDialog(session(), QString(), nullptr, "sid-2");
+    chooseStandInType(dialog);
+    clickButton(deadlineButton(dialog, "Other"));
+    auto* field = dialog->findChild<DateTimeSelector*>();
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->findChild<Label*>()->text().toStdString(), "2026-03-11 15:20");
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    auto* calendar = field->findChild<QCalendarWidget*>();
+    auto* time = field->findChild<QTimeEdit*>();
+    ASSERT_TRUE(calendar && time);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return calendar->isVisible(); }, kTodoWaitMs));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 11));
+
+    // The 15th is the only cell of that number in a month's grid.
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QModelIndex fifteenth;
+    for (int row = 0; row < days->model()->rowCount() && !fifteenth.isValid(); ++row)
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            if (days->model()->index(row, column).data().toString() == "15")
+                fifteenth = days->model()->index(row, column);
+    ASSERT_TRUE(fifteenth.isValid());
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier, days->visualRect(fifteenth).center());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 15));
+    // The hours taken from the keyboard, and the new time typed over them.
+    QTest::keyClick(time, Qt::Key_Home);
+    QTest::keyClick(time, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(time, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(time, "1000");
+    EXPECT_EQ(time->text().toStdString(), "10:00");
+    EXPECT_EQ(field->findChild<Label*>()->text().toStdString(), "2026-03-15 10:00");
+
+    clickButton(confirmOf(dialog));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !dialog; }, kTodoWaitMs));
+    const u64 deadline = creates->last()["deadlineTime"].asUInt64();
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(deadline), Qt::UTC).toString("yyyy-MM-dd HH:mm").toStdString(),
+              "2026-03-15 02:00");
+    EXPECT_EQ(TextUtils::timestampToString(deadline, "yyyy-MM-dd HH:mm").toStdString(), "2026-03-15 10:00");
+    TimeCorrector::setSystemTime(0);
 }
 
 TEST_F(TodoDialogsTest, AnExistingDeadlineShowsUnderOtherOnTheMerchantsClockBoundedFromItWhenPast)

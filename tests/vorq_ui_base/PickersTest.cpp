@@ -1,4 +1,6 @@
 #include "ControlTestSupport.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_ui_base/DateTimeSelector.h"
 #include "vorq_ui_base/ImgCroppingWidget.h"
 #include "vorq_ui_base/Label.h"
@@ -50,7 +52,13 @@ protected:
     std::unique_ptr<QSignalSpy> m_changes;
 };
 
-const QDateTime kMarchFifth(QDate(2026, 3, 5), QTime(14, 7, 0));
+// On the merchant's clock, as the selector shows and picks.
+QDateTime merchant(int month, int day, int hour, int minute)
+{
+    return TextUtils::merchantDateTime(QDate(2026, month, day), QTime(hour, minute));
+}
+
+const QDateTime kMarchFifth = merchant(3, 5, 14, 7);
 
 } // namespace
 
@@ -68,6 +76,9 @@ TEST_F(DateTimeSelectorTest, ItShowsThePlaceholderUntilSetAndSettingReportsNothi
     EXPECT_EQ(m_label->text(), "2026-03-05 14:07");
     m_selector->setDisplayFormat("dd/MM/yyyy", "HH:mm:ss");
     EXPECT_EQ(m_label->text(), "05/03/2026 14:07:00");
+    // The same moment given in another zone.
+    m_selector->setDateTime(kMarchFifth.toUTC());
+    EXPECT_EQ(m_label->text(), "05/03/2026 14:07:00");
     m_selector->setDateTime(QDateTime());
     EXPECT_EQ(m_label->text(), "Deadline");
     EXPECT_EQ(m_changes->count(), 0);
@@ -76,7 +87,7 @@ TEST_F(DateTimeSelectorTest, ItShowsThePlaceholderUntilSetAndSettingReportsNothi
 TEST_F(DateTimeSelectorTest, ThePickerOpensBelowWithTheValueAndReportsEachChange)
 {
     m_selector->setDateTime(kMarchFifth);
-    m_selector->setMaximumDateTime(QDateTime(QDate(2026, 3, 20), QTime(0, 0)));
+    m_selector->setMaximumDateTime(merchant(3, 20, 0, 0));
     QWidget* picker = open();
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isVisible());
@@ -92,13 +103,13 @@ TEST_F(DateTimeSelectorTest, ThePickerOpensBelowWithTheValueAndReportsEachChange
 
     calendar->setSelectedDate(QDate(2026, 3, 9));
     ASSERT_EQ(m_changes->count(), 1);
-    EXPECT_EQ(lastReport(), QDateTime(QDate(2026, 3, 9), QTime(14, 7, 0)));
+    EXPECT_EQ(lastReport(), merchant(3, 9, 14, 7));
     EXPECT_EQ(m_label->text(), "2026-03-09 14:07");
     // Past the maximum the calendar stops at it.
     calendar->setSelectedDate(QDate(2026, 4, 1));
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 20));
     timeEdit->setTime(QTime(9, 30));
-    EXPECT_EQ(lastReport(), QDateTime(QDate(2026, 3, 20), QTime(9, 30)));
+    EXPECT_EQ(lastReport(), merchant(3, 20, 9, 30));
 
     auto* clear = picker->findChild<TextButton*>("ClearButton");
     ASSERT_NE(clear, nullptr);
@@ -108,12 +119,15 @@ TEST_F(DateTimeSelectorTest, ThePickerOpensBelowWithTheValueAndReportsEachChange
 
 }
 
+// Now is the merchant's day by the program's clock: here already the 6th, while the
+// machine's calendar (at UTC or west of it) still shows the 5th.
 TEST_F(DateTimeSelectorTest, AFirstOpeningWithoutAValueShowsNowAndAClosedPickerIsMadeAgain)
 {
+    TimeCorrector::setSystemTime(u64(merchant(3, 6, 1, 0).toMSecsSinceEpoch()));
     QWidget* picker = open();
     ASSERT_NE(picker, nullptr);
     auto* calendar = picker->findChild<QCalendarWidget*>();
-    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 6));
     EXPECT_FALSE(m_selector->isValid());
     // "today" reports up to three times (the date, the time, itself); the last is now.
     calendar->setSelectedDate(QDate(2020, 1, 1));
@@ -123,8 +137,9 @@ TEST_F(DateTimeSelectorTest, AFirstOpeningWithoutAValueShowsNowAndAClosedPickerI
     today->click();
     EXPECT_GE(m_changes->count() - before, 1);
     EXPECT_LE(m_changes->count() - before, 3);
-    EXPECT_EQ(lastReport().date(), QDate::currentDate());
+    EXPECT_EQ(lastReport().date(), QDate(2026, 3, 6));
     EXPECT_EQ(m_selector->dateTime(), lastReport());
+    TimeCorrector::setSystemTime(0);
 
     QPointer<QWidget> first(picker);
     // The picker asks to close when the user clicks elsewhere; it goes, and the next

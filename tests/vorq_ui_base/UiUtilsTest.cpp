@@ -5,6 +5,8 @@
 #include "vorq_ui_base/UiUtils.h"
 
 #include "vorq_base/LogCapture.h"
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -61,6 +63,38 @@ TEST_F(UiUtilsTest, MessageTimesShowTodayAsTheClockElseTheDate)
     const QDate lastYear = today.addYears(-1);
     EXPECT_EQ(UiUtils::formatTimestamp(utc8(lastYear, 9, 5)), lastYear.toString("MM-dd"));
     EXPECT_EQ(UiUtils::formatTimestamp(~0ULL), QString());
+}
+
+// "Today" is the merchant's day, turning at midnight on the merchant's clock: not at the
+// machine's midnight (here 16:00 of the merchant's), nor at UTC's (08:00).
+TEST_F(UiUtilsTest, TodayTurnsAtTheMerchantsMidnightOnTheProgramsClock)
+{
+    const testsupport::MachineZone zone("America/Los_Angeles");
+    const auto at = [](int month, int day, int hour, int minute, int second) {
+        return u64(TextUtils::merchantDateTime(QDate(2026, month, day), QTime(hour, minute, second))
+                       .toMSecsSinceEpoch());
+    };
+    struct Case
+    {
+        const char* name;
+        u64 now;
+        u64 message;
+        const char* shown;
+    } cases[] = {
+        {"late evening, the same day", at(3, 1, 23, 59, 50), at(3, 1, 23, 59, 0), "23:59"},
+        {"early morning, the same day", at(3, 2, 0, 0, 20), at(3, 2, 0, 0, 10), "00:00"},
+        {"just past midnight, yesterday's", at(3, 2, 0, 0, 20), at(3, 1, 23, 59, 30), "03-01"},
+        {"just before midnight, tomorrow's", at(3, 1, 23, 59, 30), at(3, 2, 0, 0, 5), "03-02"},
+        {"the machine's yesterday", at(3, 2, 16, 30, 0), at(3, 2, 15, 50, 0), "15:50"},
+        {"UTC's yesterday", at(3, 2, 9, 0, 0), at(3, 2, 7, 30, 0), "07:30"},
+        {"the machine's today, another merchant's day", at(3, 2, 1, 0, 0), at(3, 1, 17, 0, 0), "03-01"},
+        {"a year before", at(3, 2, 12, 0, 0), at(3, 2, 12, 0, 0) - 365ull * 24 * 3600 * 1000, "03-02"},
+    };
+    for (const Case& c : cases) {
+        TimeCorrector::setSystemTime(c.now);
+        EXPECT_EQ(UiUtils::formatTimestamp(c.message), c.shown) << c.name;
+    }
+    TimeCorrector::setSystemTime(0);
 }
 
 TEST_F(UiUtilsTest, TheBreakdownGivesTheWallClockAtUtc8)

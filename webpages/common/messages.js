@@ -4,7 +4,7 @@
 // text: nothing of a message is ever parsed as HTML, and only http and https addresses
 // become links, opened by the desktop.
 (function () {
-    const Bridge = window.Workbench.Bridge;
+    const {Bridge, Time} = window.Workbench;
     const FIVE_MINUTES = 5 * 60 * 1000;
     const REVOKE_WINDOW = 2 * 60 * 1000;
     const PEER_READ = 0x20;
@@ -37,17 +37,6 @@
         }
     }
 
-    function pad(n) {
-        return n < 10 ? '0' + n : String(n);
-    }
-    function dayOf(ms) {
-        const d = new Date(ms);
-        return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate());
-    }
-    function timeOf(ms) {
-        const d = new Date(ms);
-        return pad(d.getHours()) + ':' + pad(d.getMinutes());
-    }
     function sizeOf(bytes) {
         const n = Number(bytes) || 0;
         if (n >= 1048576)
@@ -261,9 +250,9 @@
         function separators(m, previous) {
             const ts = Number(m.timestamp) || 0;
             const before = previous ? Number(previous.timestamp) || 0 : 0;
-            if (!previous || dayOf(ts) !== dayOf(before))
-                return [el('div', 'day', dayOf(ts)), el('div', 'time', timeOf(ts))];
-            return ts - before > FIVE_MINUTES ? [el('div', 'time', timeOf(ts))] : [];
+            if (!previous || Time.dayOf(ts) !== Time.dayOf(before))
+                return [el('div', 'day', Time.dayOf(ts)), el('div', 'time', Time.timeOf(ts))];
+            return ts - before > FIVE_MINUTES ? [el('div', 'time', Time.timeOf(ts))] : [];
         }
 
         // The whole list anew; the scroll position stays (a caller moves it on purpose).

@@ -2,7 +2,7 @@
 // The notices, newest first: a click reads one; older ones are pulled at the bottom. A notice
 // comes as the notice store writes it: its kind in "pType", read when "isRead" is 1.
 (function () {
-    const {Bridge, MessageList} = window.Workbench;
+    const {Bridge, MessageList, Time} = window.Workbench;
     const el = MessageList.el;
     const container = document.getElementById('list');
     const notices = new Map();
@@ -26,7 +26,7 @@
         MessageList.appendText(node.appendChild(el('div', 'card-text')), field(n, 'content'));
         const ts = Number(field(n, 'timestamp'));
         if (ts > 0)
-            node.appendChild(el('div', 'time', new Date(ts).toLocaleString()));
+            node.appendChild(el('div', 'time', Time.dateTimeOf(ts)));
         return node;
     }
     function render() {

@@ -217,7 +217,8 @@ QWidget* UrgeOrderWidget::createSendProductWidget(const QString& templateText)
             optionsLayout->addWidget(button);
             continue;
         }
-        auto* picker = new QDateTimeEdit(QDateTime(today, QTime::currentTime()));
+        // A day of the merchant's calendar: only the date is sent.
+        auto* picker = new QDateTimeEdit(today);
         picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd  "));
         picker->setCalendarPopup(true);
         picker->setFont(urgePageFont(12));

@@ -1,5 +1,7 @@
 #include "DateTimePicker.h"
 
+#include "vorq_base/TextUtils.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -63,14 +65,16 @@ DateTimePicker::DateTimePicker(QWidget* parent)
     connect(m_todayButton, &QPushButton::clicked, this, &DateTimePicker::onTodayButtonClicked);
     connect(m_clearButton, &QPushButton::clicked, this, &DateTimePicker::onClearButtonClicked);
 
-    setDateTimeSilently(QDateTime::currentDateTime());
+    setDateTimeSilently(TextUtils::merchantDateTime(TimeCorrector::currentTimestamp()));
 }
 
+// The calendar and the time field show the merchant's clock, whatever zone the value
+// came in.
 void DateTimePicker::showDateTime(const QDateTime& dateTime)
 {
-    m_dateTime = dateTime;
-    m_calendar->setSelectedDate(dateTime.date());
-    m_timeEdit->setTime(dateTime.time());
+    m_dateTime = TextUtils::toMerchantZone(dateTime);
+    m_calendar->setSelectedDate(m_dateTime.date());
+    m_timeEdit->setTime(m_dateTime.time());
 }
 
 void DateTimePicker::setDateTime(const QDateTime& dateTime)
@@ -118,21 +122,22 @@ void DateTimePicker::closeSelf()
     emit sigClose();
 }
 
+// What the agent picks is read on the merchant's clock.
 void DateTimePicker::onCalendarSelectionChanged()
 {
-    m_dateTime = QDateTime(m_calendar->selectedDate(), m_timeEdit->time(), Qt::LocalTime);
+    m_dateTime = TextUtils::merchantDateTime(m_calendar->selectedDate(), m_timeEdit->time());
     emit sigDateTimeChanged(m_dateTime);
 }
 
 void DateTimePicker::onTimeChanged()
 {
-    m_dateTime = QDateTime(m_calendar->selectedDate(), m_timeEdit->time(), Qt::LocalTime);
+    m_dateTime = TextUtils::merchantDateTime(m_calendar->selectedDate(), m_timeEdit->time());
     emit sigDateTimeChanged(m_dateTime);
 }
 
 void DateTimePicker::onTodayButtonClicked()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = TextUtils::merchantDateTime(TimeCorrector::currentTimestamp());
     if (!now.isValid())
         return;
     // The calendar and the time field report first and may replace the value.
