@@ -16,6 +16,7 @@
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/group/GroupDetailWidget.h"
+#include "vorq_ui/reception/chat/ReceptionChatUserWidget.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
 #include "vorq_ui/tray/TodoReminderDialog.h"
 #include "vorq_ui/tray/TrayMessageDialog.h"
@@ -227,8 +228,11 @@ protected:
     // shows it, `labels` are the labels that show it. The main thread is timed from the
     // send until a while after the surface has painted; a plain text goes first, so that
     // what a window costs once (its first style and fonts) is not counted.
+    // A label and what stands before the value on it.
+    using Shown = std::pair<QLabel*, std::string>;
+
     void forEachHostile(const std::function<bool(const Hostile&, int)>& deliver,
-                        const std::function<std::vector<QLabel*>()>& labels)
+                        const std::function<std::vector<Shown>()>& labels)
     {
         std::vector<Hostile> values = hostileTexts(m_probeFile);
         values.insert(values.begin(), Hostile{"plain", "plain words"});
@@ -239,10 +243,10 @@ protected:
             m_probe.reset();
             ASSERT_TRUE(deliver(value, round));
             testsupport::pumpFor(60);
-            for (QLabel* label : labels()) {
-                if (label->isVisible())
+            for (const auto& [label, lead] : labels()) {
+                if (label && label->isVisible())
                     label->repaint();
-                expectAsWritten(label, value.text);
+                expectAsWritten(label, lead + value.text);
             }
             testsupport::pumpFor(20);
             if (round > 1) {
@@ -261,11 +265,11 @@ protected:
     }
 
     template <typename T>
-    static std::vector<QLabel*> named(QWidget* parent, std::initializer_list<const char*> names)
+    static std::vector<Shown> named(QWidget* parent, std::initializer_list<const char*> names)
     {
-        std::vector<QLabel*> found;
+        std::vector<Shown> found;
         for (const char* name : names)
-            found.push_back(parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr);
+            found.emplace_back(parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr, std::string());
         return found;
     }
 
@@ -342,8 +346,7 @@ TEST_F(OutsideTextTest, ServerNoticeInTheNoticePopup)
     ASSERT_TRUE(VORQCore::shareInstance()->noticeService()->addNewMessageObserver(observer));
     forEachHostile(
         [&](const Hostile& value, int round) {
-            TrayNoticeDialog::closeNotice();
-            testsupport::pumpFor(20);
+            // The popup stays open and shows each notice in turn, as the tray's does.
             *shown = nullptr;
             Json::Value push(Json::objectValue);
             push["type"] = "unified_notice_message";
@@ -358,7 +361,13 @@ TEST_F(OutsideTextTest, ServerNoticeInTheNoticePopup)
             if (!post("/notice/push", push))
                 return false;
             m_probe.reset();
-            return testsupport::pumpUntil([shown] { return !shown->isNull(); }, 10000);
+            return testsupport::pumpUntil(
+                [&] {
+                    return !shown->isNull()
+                           && (*shown)->findChild<ElidedLabelEx*>(QStringLiteral("userName"))->getLabelText()
+                                  == QString::fromStdString(value.text);
+                },
+                10000);
         },
         [shown] { return named<ElidedLabelEx>(shown->data(), {"userName", "messageLbl"}); });
 }
@@ -419,6 +428,30 @@ TEST_F(OutsideTextTest, GroupNoticeOnTheInformationPage)
     delete detail;
 }
 
+// The customer card's name, shop and entrance with the customer's search term, as the
+// chat panel hands them on from the session and the customer's card.
+TEST_F(OutsideTextTest, CustomerCardShowsNamesAndSearchTerm)
+{
+    ReceptionChatUserWidget card;
+    card.resize(DpiTool::scaleDefault(QSize(700, 30)));
+    card.show();
+    card.showCustomerTools(true);
+    forEachHostile(
+        [&](const Hostile& value, int) {
+            const QString text = QString::fromStdString(value.text);
+            card.setUserInfo(text, text, text);
+            card.setEntryInfo(QStringLiteral("Search"), text);
+            return true;
+        },
+        [&] {
+            std::vector<Shown> shown = named<Label>(&card, {"UserNameLbl"});
+            shown.emplace_back(card.findChild<Label*>(QStringLiteral("ShopNameLbl")), "@");
+            shown.emplace_back(card.findChild<Label*>(QStringLiteral("EntranceLabel")),
+                               "Search" + card.tr("-User search term:").toStdString());
+            return shown;
+        });
+}
+
 // The hints of the exam query's answer in the training dialog: their text styles are
 // kept, nothing else of their markup is taken, and the dialog stays within the screen.
 TEST_F(OutsideTextTest, ExamHintsKeepOnlyTextStyles)
@@ -434,9 +467,9 @@ TEST_F(OutsideTextTest, ExamHintsKeepOnlyTextStyles)
         hint["title"] = value.text;
         hint["content"] = value.text;
         data["hint"].append(hint);
-        const QByteArray answer = QByteArray::fromStdString(JSONUtils::stringFromJSON(data));
+        // The dialog is made anew for each answer: what is timed is its life on screen.
+        WaiterTrainingExam::showExam(QByteArray::fromStdString(JSONUtils::stringFromJSON(data)), nullptr);
         m_probe.reset();
-        WaiterTrainingExam::showExam(answer, nullptr);
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* shown = qobject_cast<WaiterTrainingExam*>(widget); shown && shown->isVisible())
                 dialog = shown;
