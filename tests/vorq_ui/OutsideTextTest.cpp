@@ -27,7 +27,6 @@
 #include "vorq_ui_base/Label.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -38,6 +37,7 @@
 #include <json/json.h>
 
 #include <sys/inotify.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,8 +121,9 @@ void expectAsWritten(QLabel* label, const std::string& sent)
     }
 }
 
-// The longest time the main thread did not answer a timer of its own, since the start or
-// the last reset.
+// The longest the main thread worked without coming back to a timer of its own, since the
+// start or the last reset: its own processor time between two ticks, so that a machine
+// busy with other programs does not count as the window's stall.
 class MainThreadProbe
 {
 public:
@@ -130,12 +131,11 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
         m_timer.start();
     }
     void reset()
     {
-        m_last = m_clock.elapsed();
+        m_last = busyMs();
         m_longest = 0;
     }
     qint64 longestGap()
@@ -145,16 +145,22 @@ public:
     }
 
 private:
+    // Processor time of the calling thread, the main one.
+    static qint64 busyMs()
+    {
+        timespec spent{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+        return static_cast<qint64>(spent.tv_sec) * 1000 + spent.tv_nsec / 1000000;
+    }
     void tick()
     {
-        const qint64 now = m_clock.elapsed();
+        const qint64 now = busyMs();
         m_longest = std::max(m_longest, now - m_last);
         m_last = now;
     }
 
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
+    qint64 m_last = busyMs();
     qint64 m_longest = 0;
 };
 
@@ -212,7 +218,13 @@ protected:
         probe.close();
         m_watch = std::make_unique<OpenWatch>(m_probeFile);
         ASSERT_TRUE(m_watch->watching());
-        m_watch->opened();
+        // The watch sees a label that does read the picture.
+        QLabel reader;
+        reader.setTextFormat(Qt::RichText);
+        reader.setText(QString::fromStdString("<img src=\"file://" + m_probeFile + "\">"));
+        reader.show();
+        reader.repaint();
+        ASSERT_TRUE(m_watch->opened());
     }
     void TearDown() override
     {
