@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 bool isLogMaskedKey(const std::string& key, std::initializer_list<const char*> extraKeys)
@@ -78,4 +80,19 @@ std::string LogMask::jsonText(const std::string& text, std::initializer_list<con
     if (!JSONUtils::parseJSON(text, parsed) || (!parsed.isObject() && !parsed.isArray()))
         return "(" + std::to_string(text.size()) + " bytes)";
     return JSONUtils::stringFromJSON(json(parsed, extraKeys));
+}
+
+std::string LogMask::text(const std::string& text, std::size_t limit)
+{
+    std::size_t cut = std::min(limit, text.size());
+    // Back to the start of a UTF-8 character.
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string shown = text.substr(0, cut);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    if (cut < text.size())
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    return shown;
 }

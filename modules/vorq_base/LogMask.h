@@ -32,4 +32,8 @@ public:
     // json() of the text's JSON, written compactly; only the length of a text that is
     // not JSON.
     static std::string jsonText(const std::string& text, std::initializer_list<const char*> extraKeys = {});
+    // A text a page or a customer chose: its first `limit` bytes (whole UTF-8 characters),
+    // line breaks and other control characters as spaces, and the full length when cut;
+    // so that a log line stays one bounded line whatever was sent.
+    static std::string text(const std::string& text, std::size_t limit = 120);
 };

@@ -427,6 +427,7 @@ UpgradePopup::UpgradePopup()
     m_versionTextLabel = new QLabel(top);
     m_versionTextLabel->setObjectName(QStringLiteral("versionLbl"));
     for (QLabel* label : {m_latestVersionLabel, m_versionTextLabel}) {
+        label->setTextFormat(Qt::PlainText);
         label->setFont(UiUtils::getDefaultFont(27, 57));
         label->setFixedHeight(DpiTool::scaleDefault(40));
         topLayout->addWidget(label);

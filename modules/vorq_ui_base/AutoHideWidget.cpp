@@ -81,6 +81,7 @@ ArrowWidget::ArrowWidget(QWidget* parent)
         BorderUtils::setDefaultShandow(this, 40, 10, false);
     const QFont font = UiUtils::getDefaultFont(12, 50);
     m_textLabel->setObjectName("ArrowText");
+    m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setFont(font);
     m_textLabel->setWordWrap(true);
     auto* row = new QHBoxLayout(this);

@@ -116,7 +116,7 @@ void BroadcastWidget::ShowBroadcastInfo()
     if (!info.text.isEmpty()) {
         m_text->show();
         m_text->setText(info.text);
-        m_text->setToolTip(info.text);
+        m_text->setToolTip(UiUtils::plainToolTip(info.text));
     } else {
         m_text->hide();
     }

@@ -3,6 +3,7 @@
 #include "DpiTool.h"
 #include "Menu.h"
 #include "UiTimings.h"
+#include "UiUtils.h"
 #include "inner/BrowserTabButton.h"
 #include "inner/TabLayout.h"
 
@@ -179,7 +180,7 @@ void BrowserTabBar::setTabText(int index, const QString& text)
         return;
     BrowserTabButton* const button = m_buttons[index];
     button->tabData()->SetTitle(text);
-    button->setToolTip(text.toHtmlEscaped());
+    button->setToolTip(UiUtils::plainToolTip(text));
     button->showTitle();
 }
 

@@ -192,9 +192,9 @@ void DataLabel::changeData(const QString& key, const QString& title, const QStri
     m_titleLabel->setText(title);
     m_numberLabel->setText(number);
     const QFont font = UiUtils::getDefaultFont(12, 50);
-    const QString wrapped = UiUtils::ToolTipWrap(toolTip, font, 320);
+    const QString wrapped = UiUtils::ToolTipWrap(UiUtils::boundedText(toolTip), font, 320);
     m_underlineWidth = wrapped.isEmpty() ? 0 : UiUtils::getTextWidth(m_titleLabel->text(), font) + 5;
-    m_titleLabel->setToolTip(wrapped);
+    m_titleLabel->setToolTip(UiUtils::plainToolTip(wrapped));
     update();
 }
 

@@ -115,6 +115,7 @@ void CommonModifyInfoDialog::init()
     // Placed under the field when shown, outside the layout.
     m_errorLabel = new QLabel(m_contentPanel);
     m_errorLabel->setObjectName("ErrorLabel");
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setFont(UiUtils::getDefaultFont(11, 50));
     m_errorLabel->setFixedSize(DpiTool::scaleDefault(QSize(150, 16)));
     m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -22,9 +22,9 @@ public:
     explicit CommonTipDialog(DialogButtons buttons = ConfirmCancelButtons, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
-    // Rich text by default; links open in the browser, web addresses only. Text from a
-    // server or a user goes in as Qt::PlainText.
-    void setTipInfo(const QString& text, Qt::TextFormat format = Qt::RichText);
+    // Plain text by default; Qt::RichText for the program's own markup, whose links open
+    // in the browser, web addresses only.
+    void setTipInfo(const QString& text, Qt::TextFormat format = Qt::PlainText);
     // "info", "warn", anything else the error icon; an icon shown before stays.
     void setIconTips(const QString& type, const QString& caption = QString());
     // Kept for callers; the message is always laid out from the left.

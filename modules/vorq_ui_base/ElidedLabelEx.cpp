@@ -13,6 +13,7 @@ namespace vorq {
 ElidedLabelEx::ElidedLabelEx(int fontSize, QWidget* parent)
     : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     setFont(UiUtils::getDefaultFont(fontSize, 50));
 }
 
@@ -27,7 +28,7 @@ void ElidedLabelEx::setLabelText(const QString& text, const QString& toolTip)
 
 int ElidedLabelEx::fullWidth() const
 {
-    return QFontMetrics(font()).horizontalAdvance(m_fullText);
+    return QFontMetrics(font()).horizontalAdvance(UiUtils::boundedText(m_fullText));
 }
 
 void ElidedLabelEx::clear()
@@ -60,22 +61,24 @@ void ElidedLabelEx::resetText()
         setToolTip(QString());
         return;
     }
+    const QString shown = UiUtils::boundedText(m_fullText);
     if (fullWidth() > width()) {
-        setText(QFontMetrics(font()).elidedText(m_fullText, m_elideMode, width()));
+        setText(QFontMetrics(font()).elidedText(shown, m_elideMode, width()));
         if (m_showToolTip)
-            setToolTip(m_fullText);
+            setToolTip(UiUtils::plainToolTip(m_fullText));
     } else {
-        setText(m_fullText);
+        setText(shown);
         setToolTip(QString());
     }
     if (!m_toolTip.isEmpty())
-        setToolTip(m_toolTip);
+        setToolTip(UiUtils::plainToolTip(m_toolTip));
 }
 
 EmptyWidget::EmptyWidget(const QString& text, int imageHeight, const QString& imagePath, QWidget* parent)
     : QWidget(parent)
     , m_textLabel(new QLabel(this))
 {
+    m_textLabel->setTextFormat(Qt::PlainText);
     auto* column = new QVBoxLayout(this);
     auto* image = new QLabel(this);
     image->setObjectName("EmptyImage");

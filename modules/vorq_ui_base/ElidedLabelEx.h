@@ -8,7 +8,8 @@
 namespace vorq {
 
 // A label that keeps its full text and shows it shortened with an ellipsis while it is too
-// narrow, with the full text, or the caller's tool tip, as tool tip.
+// narrow, with the full text, or the caller's tool tip, as tool tip. Both are plain text:
+// they are shortened by characters, and most come from customers and servers.
 class VORQ_UI_BASE_EXPORT ElidedLabelEx : public QLabel, public IDpiAdapter
 {
     Q_OBJECT

@@ -97,6 +97,7 @@ void InfoTipWidget::initUi()
     m_textButton->setObjectName("InfoBtn");
     m_textButton->setCursor(Qt::ArrowCursor);
     m_linkLabel = new Label(this);
+    m_linkLabel->setTextFormat(Qt::RichText);
     m_linkLabel->setOpenExternalLinks(false);
     m_linkLabel->setObjectName("DetailWebUrl");
     m_linkLabel->setAlignment(Qt::AlignCenter);
@@ -131,7 +132,7 @@ void InfoTipWidget::initForDpi()
 void InfoTipWidget::setInfo(QString text, const QString& state)
 {
     m_textButton->setText(text);
-    m_textButton->setToolTip(text);
+    m_textButton->setToolTip(UiUtils::plainToolTip(text));
     m_linkLabel->hide();
     changeDrawState(state);
 }

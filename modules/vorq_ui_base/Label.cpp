@@ -13,6 +13,7 @@ namespace vorq {
 Label::Label(QWidget* parent)
     : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
 }
 
 void Label::SetLabelType(LabelType type)

@@ -8,7 +8,8 @@
 namespace vorq {
 
 // The label of the workbench: a type and two flags as properties for the style sheets,
-// double clicks, copying and images.
+// double clicks, copying and images. Plain text unless the caller sets Qt::RichText for
+// markup of the program's own.
 class VORQ_UI_BASE_EXPORT Label : public QLabel
 {
     Q_OBJECT

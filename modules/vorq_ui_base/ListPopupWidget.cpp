@@ -28,6 +28,7 @@ ListComboItem::ListComboItem(QWidget* parent)
 {
     setObjectName("ListComboItem");
     m_label->setObjectName("userLabel");
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setSizePolicy(QSizePolicy::Expanding, m_label->sizePolicy().verticalPolicy());
     m_layout->setSpacing(0);
     m_layout->addWidget(m_label);

@@ -98,6 +98,7 @@ void LoadingWidget::paintDot(QPainter& painter)
 LoadingLabelEx::LoadingLabelEx(QWidget* parent)
     : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     m_image.load(m_imagePath);
 }
 

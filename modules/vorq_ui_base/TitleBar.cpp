@@ -38,6 +38,7 @@ BaseTitleBar::BaseTitleBar(QWidget* parent)
     setAttribute(Qt::WA_MouseTracking);
     m_iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel->setObjectName("TitleContent");
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(UiUtils::getDefaultFont(14, 57));
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

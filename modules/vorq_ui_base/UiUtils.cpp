@@ -22,10 +22,13 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
@@ -91,7 +94,7 @@ QString UiUtils::getDefaultFontName()
 
 int UiUtils::getTextWidth(const QString& text, const QFont& font)
 {
-    return QFontMetrics(font).horizontalAdvance(text);
+    return QFontMetrics(font).horizontalAdvance(boundedText(text));
 }
 
 int UiUtils::getTextWidth(const QString& text, const QFont& font, int maximum)
@@ -101,7 +104,7 @@ int UiUtils::getTextWidth(const QString& text, const QFont& font, int maximum)
 
 QString UiUtils::getElidedText(const QString& text, const QFont& font, Qt::TextElideMode mode, int width)
 {
-    return QFontMetrics(font).elidedText(text, mode, width);
+    return QFontMetrics(font).elidedText(boundedText(text), mode, width);
 }
 
 QString UiUtils::ToolTipWrap(const QString& text, const QFont& font, int width)
@@ -117,6 +120,122 @@ QString UiUtils::ToolTipWrap(const QString& text, const QFont& font, int width)
         }
     }
     return result + line;
+}
+
+// ---- Outside text ----
+
+QString UiUtils::boundedText(const QString& text, int limit)
+{
+    if (text.size() <= limit)
+        return text;
+    int cut = limit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+void UiUtils::setPlainText(QLabel* label, const QString& text)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(boundedText(text));
+}
+
+QString UiUtils::plainToolTip(const QString& text)
+{
+    const QString bounded = boundedText(text);
+    // A tool tip is read in Qt's automatic format: a text it would not take for markup
+    // already shows as written.
+    if (!Qt::mightBeRichText(bounded))
+        return bounded;
+    return Qt::convertFromPlainText(bounded, Qt::WhiteSpaceNormal);
+}
+
+namespace {
+
+// Tags that only style text; they are kept without their attributes.
+bool isTextTag(const QString& name)
+{
+    static const QStringList tags{"b", "strong", "i", "em", "u", "s", "p", "br", "ul", "ol", "li", "a"};
+    return tags.contains(name);
+}
+
+// The href of an <a>'s attributes when it is a web address written with its scheme.
+QString linkTarget(const QString& attributes)
+{
+    static const QRegularExpression href(R"re(\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = href.match(attributes);
+    if (!match.hasMatch())
+        return QString();
+    QString target;
+    for (int group = 1; group <= 3 && target.isEmpty(); ++group)
+        target = match.captured(group);
+    target = target.trimmed().replace("&amp;", "&");
+    return UiUtils::isWebAddress(target) ? target : QString();
+}
+
+} // namespace
+
+QString UiUtils::safeMarkup(const QString& text, int limit)
+{
+    // Deep nesting and many tags cost the layout more than they could ever show.
+    constexpr int kDeepest = 8;
+    constexpr int kMostTags = 512;
+    static const QRegularExpression tag(R"(<\s*(/?)\s*([A-Za-z][A-Za-z0-9]*)([^<>]*)>)");
+    static const QRegularExpression entity(R"(&(amp|lt|gt|quot|apos|nbsp|#[0-9]{1,6});)");
+    const QString source = boundedText(text, limit);
+    QString result;
+    QStringList open;
+    int tags = 0;
+    const auto addText = [&result](const QString& part) {
+        int from = 0;
+        QRegularExpressionMatchIterator entities = entity.globalMatch(part);
+        while (entities.hasNext()) {
+            const QRegularExpressionMatch match = entities.next();
+            result += part.mid(from, match.capturedStart() - from).toHtmlEscaped();
+            result += match.captured();
+            from = match.capturedEnd();
+        }
+        result += part.mid(from).toHtmlEscaped().replace('\n', "<br>");
+    };
+    int from = 0;
+    QRegularExpressionMatchIterator matches = tag.globalMatch(source);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        addText(source.mid(from, match.capturedStart() - from));
+        from = match.capturedEnd();
+        const bool closing = !match.captured(1).isEmpty();
+        const QString name = match.captured(2).toLower();
+        bool kept = false;
+        if (isTextTag(name) && tags < kMostTags) {
+            if (name == "br") {
+                kept = !closing;
+                if (kept)
+                    result += "<br>";
+            } else if (closing) {
+                kept = !open.isEmpty() && open.last() == name;
+                if (kept) {
+                    open.removeLast();
+                    result += "</" + name + ">";
+                }
+            } else if (open.size() < kDeepest) {
+                const QString target = name == "a" ? linkTarget(match.captured(3)) : QString();
+                kept = name != "a" || !target.isEmpty();
+                if (kept) {
+                    open.append(name);
+                    result += name == "a" ? QString("<a href=\"%1\">").arg(target.toHtmlEscaped()) : "<" + name + ">";
+                }
+            }
+        }
+        if (kept)
+            ++tags;
+        else
+            addText(match.captured());
+    }
+    addText(source.mid(from));
+    while (!open.isEmpty())
+        result += "</" + open.takeLast() + ">";
+    return result;
 }
 
 // ---- Paths ----
@@ -334,22 +453,25 @@ bool UiUtils::openLocalFile(const QString& path)
 
 namespace {
 
-// The text as a web address; invalid when it is not one.
+// The text as a web address, http without a scheme; invalid when it is not one.
 QUrl webUrl(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    QString candidate = text.trimmed();
+    if (candidate.isEmpty())
         return QUrl();
-    QUrl url(trimmed, QUrl::TolerantMode);
-    if (url.scheme().isEmpty())
-        url = QUrl("http://" + trimmed, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
-        return QUrl();
-    return url;
+    if (QUrl(candidate, QUrl::TolerantMode).scheme().isEmpty())
+        candidate = "http://" + candidate;
+    return UiUtils::isWebAddress(candidate) ? QUrl(candidate, QUrl::TolerantMode) : QUrl();
 }
 
 } // namespace
+
+bool UiUtils::isWebAddress(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
 
 bool UiUtils::isWebUrl(const QString& text)
 {

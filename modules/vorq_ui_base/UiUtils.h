@@ -9,6 +9,7 @@
 
 class QColor;
 class QImage;
+class QLabel;
 class QRect;
 class QScreen;
 class QSize;
@@ -34,6 +35,22 @@ public:
     // Breaks the text into lines each at least as wide as the width (the last one may be
     // narrower).
     static QString ToolTipWrap(const QString& text, const QFont& font, int width);
+
+    // Outside text: what a customer, a server, a page or a file sends. It is shown as
+    // written, never as markup, and cut at kOutsideTextLimit characters with an ellipsis, as
+    // no window shows more and laying out a huge text would stall the main thread.
+    static constexpr int kOutsideTextLimit = 4096;
+    static QString boundedText(const QString& text, int limit = kOutsideTextLimit);
+    // The label in Qt::PlainText with the bounded text.
+    static void setPlainText(QLabel* label, const QString& text);
+    // A tool tip of outside text: the bounded text, escaped into a paragraph when Qt would
+    // take it for markup.
+    static QString plainToolTip(const QString& text);
+    // A server's markup for a label in Qt::RichText: text tags without attributes and links
+    // to web addresses are kept, every other tag is shown as written, so nothing is loaded
+    // (no pictures, no files); bounded in length (of the given text) and in nesting. Its
+    // links go to openUrl.
+    static QString safeMarkup(const QString& text, int limit = kOutsideTextLimit);
 
     // The application folder's "resources", or the folder set here (empty restores it).
     static void setResourcesPath(const QString& folder);
@@ -82,6 +99,9 @@ public:
     static bool openUrl(const QString& text);
     // Whether openUrl would hand the text on.
     static bool isWebUrl(const QString& text);
+    // Whether the text is a web address written with its scheme: http or https, and a host.
+    // The one check of the scheme that every link and page goes through.
+    static bool isWebAddress(const QString& text);
 
     // "hh:mm" for an instant of the merchant's today, else "MM-dd", both on the merchant's
     // clock (TextUtils::merchantZone); empty for 0 or an instant past the year 9999.

@@ -168,8 +168,9 @@ TEST_F(PagePanelsTest, ThePassportGetsTheTokenWholeAndTheReturnAddressIntact)
     scriptLoginToken(token);
     LogCapture log(log4cplus::DEBUG_LOG_LEVEL);
     ASSERT_TRUE(log.ready());
+    // A trusted host over https: only such a page gets the passport's token.
     const QString address =
-        QStringLiteral("http://shop.zorvan.com/shoptags/groupChatManage/index.html?menu=workbench_data");
+        QStringLiteral("https://shop.zorvan.com/shoptags/groupChatManage/index.html?menu=workbench_data");
     auto panel = std::make_unique<vorq::LeftbarCommonPanel>(QStringLiteral("shop_entry_page"), window->window());
     panel->init(true, address);
     vorq::ICefWebWidget* web = nullptr;
@@ -192,17 +193,27 @@ TEST_F(PagePanelsTest, ThePassportGetsTheTokenWholeAndTheReturnAddressIntact)
 
     // No token: the page itself, without the hop.
     scriptLoginToken("");
+    const QString home = QStringLiteral("http://shop.example.test/shoptags/groupChatManage/index.html?menu=workbench_data");
     auto plain = std::make_unique<vorq::LeftbarCommonPanel>(QStringLiteral("shop_plain_page"), window->window());
-    plain->init(true, address);
+    plain->init(true, home);
     ASSERT_TRUE(bridgeLoaded("shop_plain_page"));
-    EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("shop_plain_page"))->GetUrl(), QUrl(address));
+    EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("shop_plain_page"))->GetUrl(), QUrl(home));
+
+    // Plain http on a host that is not the workbench's own, or a local file, opens nothing.
+    for (const char* refused : {"http://shop.zorvan.com/shoptags/index.html", "file:///etc/passwd"}) {
+        auto other = std::make_unique<vorq::LeftbarCommonPanel>(QStringLiteral("shop_refused_page"), window->window());
+        other->init(true, QString::fromLatin1(refused));
+        testsupport::pumpFor(300);
+        EXPECT_EQ(VORQBrowser::Instance()->GetCefViewFromMap(QStringLiteral("shop_refused_page")), nullptr) << refused;
+        EXPECT_NE(log.text().find("bare page shop_refused_page refused"), std::string::npos) << refused;
+    }
 }
 
 TEST_F(PagePanelsTest, APanelGoneBeforeItsTokenOpensNothing)
 {
     scriptLoginToken("late-token");
     auto panel = std::make_unique<vorq::LeftbarCommonPanel>(QStringLiteral("gone_entry_page"), window->window());
-    panel->init(true, QStringLiteral("http://shop.zorvan.com/ui/bridge.html"));
+    panel->init(true, QStringLiteral("https://shop.zorvan.com/ui/bridge.html"));
     ASSERT_NE(panel->browser(), nullptr);
     EXPECT_EQ(panel->browser()->GetTabCount().GetInt(), 0) << "nothing opens before the token";
     panel.reset();

@@ -28,3 +28,13 @@ TEST(LogMaskTest, CredentialsAddressesAndInnerJsonAreMaskedAtAnyDepth)
     EXPECT_EQ(LogMask::jsonText("not json, pwd=secret"), "(20 bytes)");
     EXPECT_EQ(LogMask::jsonText(R"({"pwd":"secret"})"), R"({"pwd":"***"})");
 }
+
+TEST(LogMaskTest, AChosenTextIsOneBoundedLine)
+{
+    EXPECT_EQ(LogMask::text("short"), "short");
+    EXPECT_EQ(LogMask::text("two\nlines\r\tand a tab"), "two lines  and a tab");
+    EXPECT_EQ(LogMask::text(std::string(1 << 20, 'x'), 8), "xxxxxxxx... (1048576 bytes)");
+    // "é" is two bytes: a cut inside it keeps neither.
+    EXPECT_EQ(LogMask::text("ab\xC3\xA9z", 3), "ab... (5 bytes)");
+    EXPECT_EQ(LogMask::text("ab\xC3\xA9z", 4), "ab\xC3\xA9... (5 bytes)");
+}

@@ -536,7 +536,10 @@ TEST_F(MultiAccountTabBarEventsTest, AWebDialogIsTrackedByItsAddressWithoutTheQu
         QStringLiteral("[1, 2]"),
         QStringLiteral(R"({"url": ""})"),
         QStringLiteral(R"({"title": "no address"})"),
-        QStringLiteral(R"({"url": "https://shop.example/desk/page?freelogin=ticket-7&token=t#part", "version": 0})"),
+        // Only what the web dialogs' policy allows opens: no local file, no foreign host.
+        QStringLiteral(R"({"url": "file:///etc/passwd"})"),
+        QStringLiteral(R"({"url": "https://foreign.example/desk/page"})"),
+        QStringLiteral(R"({"url": "https://shop.zorvan.com/desk/page?freelogin=ticket-7&token=t#part", "version": 0})"),
     };
     for (const QString& param : params) {
         // The dialog itself needs the browser engine: the bar goes before it would open.
@@ -545,7 +548,7 @@ TEST_F(MultiAccountTabBarEventsTest, AWebDialogIsTrackedByItsAddressWithoutTheQu
     }
     ASSERT_TRUE(testsupport::pumpUntil([] { return !webDialogRecords().isEmpty(); }, 20000));
     testsupport::pumpFor(500);
-    EXPECT_EQ(webDialogRecords(), QStringList{QStringLiteral("common web dialog param: https://shop.example/desk/page")});
+    EXPECT_EQ(webDialogRecords(), QStringList{QStringLiteral("common web dialog param: https://shop.zorvan.com/desk/page")});
 }
 
 TEST_F(MultiAccountTabBarTest, TheAtmosphereIconIsPaintedAndNeverReachesAGoneBar)

@@ -610,15 +610,16 @@ TEST_F(TrainingExamTest, TheDataDecidesTheDialogAndItsStartButton)
     }
 }
 
-// Hint texts show as text with their course links after them; a link opens only as a
-// web address; the start button opens the exam and closes the dialog; many hints grow it.
+// Hint texts keep their text styles, everything else of their markup shows as written,
+// with the course links after them; a link opens only as a web address; the start button
+// opens the exam and closes the dialog; many hints grow it up to a bound.
 TEST_F(TrainingExamTest, HintsLinksAndTheStart)
 {
     Json::Value data;
     data["url"] = "https://exam.example/start?x=1";
     Json::Value hint;
     hint["title"] = "";
-    hint["content"] = "<b>Read</b> the rules";
+    hint["content"] = "<b>Read</b> the <img src=\"/dev/zero\" width=9 height=9>rules";
     Json::Value course;
     course["name"] = "";
     course["url"] = "https://course.example/1";
@@ -636,7 +637,8 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     ASSERT_TRUE(dialog);
     QLabel* text = linkLabel(dialog);
     ASSERT_TRUE(text);
-    EXPECT_EQ(plainOf(text->text()), "<b>Read</b> the rules training course script");
+    EXPECT_EQ(plainOf(text->text()), "Read the <img src=\"/dev/zero\" width=9 height=9>rules training course script");
+    EXPECT_TRUE(text->text().startsWith("<b>Read</b>")) << text->text().toStdString();
     const QStringList anchors = anchorsOf(text->text());
     ASSERT_EQ(anchors, (QStringList{"https://course.example/1", "javascript:alert(1)"}));
 
@@ -660,8 +662,15 @@ TEST_F(TrainingExamTest, HintsLinksAndTheStart)
     }
     WaiterTrainingExam grown(many, nullptr);
     EXPECT_GT(grown.height(), DpiTool::scaleDefault(370));
+    for (int i = 0; i < 100; ++i)
+        many["hint"].append(many["hint"][0]);
+    WaiterTrainingExam bounded(many, nullptr);
+    EXPECT_EQ(bounded.height(), DpiTool::scaleDefault(600));
     WaiterTrainingExam base(testsupport::parsed("{}"), nullptr);
     EXPECT_EQ(base.height(), DpiTool::scaleDefault(370));
+    const int ownLabels = base.findChildren<QLabel*>().size();
+    EXPECT_EQ(grown.findChildren<QLabel*>().size() - ownLabels, 2 * 12);
+    EXPECT_EQ(bounded.findChildren<QLabel*>().size() - ownLabels, 2 * 50) << "a title and a text for each of the first 50";
 }
 
 class RiskPromptsGoldenTest : public WorkbenchTest, public ::testing::WithParamInterface<int>

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -177,7 +178,9 @@ TEST_F(BrowserTabBarTest, LookupsTextsAndIcons)
     bar->setTabText(1, "");
     bar->setTabText(7, "ignored");
     EXPECT_EQ(second->GetTitle(), "<b>Orders</b>");
-    EXPECT_EQ(button(1)->toolTip(), "&lt;b&gt;Orders&lt;/b&gt;");
+    QTextDocument shownTip;
+    shownTip.setHtml(button(1)->toolTip());
+    EXPECT_EQ(shownTip.toPlainText(), "<b>Orders</b>") << "the title as written";
 
     const int withIcon = bar->addTab(record("web"), "/icons/web.png", false, false);
     EXPECT_EQ(bar->CurrentIconUrl(), "");

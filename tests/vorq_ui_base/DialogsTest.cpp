@@ -327,7 +327,7 @@ TEST_F(DialogTest, TipLinksOpenWebAddressesOnlyAndServerTextStaysText)
     CommonTipDialog dialog;
     auto* text = child<Label>(&dialog, "CommonTipText");
     ASSERT_NE(text, nullptr);
-    dialog.setTipInfo("Read <a href='https://example.com/help'>the help</a>");
+    dialog.setTipInfo("Read <a href='https://example.com/help'>the help</a>", Qt::RichText);
     EXPECT_FALSE(text->openExternalLinks());
     EXPECT_TRUE(text->textInteractionFlags().testFlag(Qt::LinksAccessibleByMouse));
     emit text->linkActivated("https://example.com/help");
@@ -336,8 +336,9 @@ TEST_F(DialogTest, TipLinksOpenWebAddressesOnlyAndServerTextStaysText)
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first(), QUrl("https://example.com/help"));
 
+    // Plain text unless the caller says the text is its own markup.
     const QString fromServer = "<a href='javascript:alert(1)'>prize</a><img src='http://example.com/x.png'>";
-    dialog.setTipInfo(fromServer, Qt::PlainText);
+    dialog.setTipInfo(fromServer);
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
     EXPECT_EQ(text->text(), fromServer);
     EXPECT_FALSE(text->textInteractionFlags().testFlag(Qt::LinksAccessibleByMouse));

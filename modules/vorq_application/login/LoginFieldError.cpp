@@ -22,7 +22,7 @@ void LoginFieldError::show(QLineEdit* field, QLabel* label, const QString& text)
     label->move(field->geometry().topLeft() + QPoint(4, field->height()));
     label->show();
     label->raise();
-    label->setText(text);
+    UiUtils::setPlainText(label, text);
     field->setProperty("errorStatus", true);
     UiUtils::updateStyle(field);
 }

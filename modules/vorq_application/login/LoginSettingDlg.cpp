@@ -212,7 +212,7 @@ void ProxyWidget::showTestTip(const QString& text)
         return;
     m_tipLabel->move(m_testButton->mapTo(this, QPoint(m_testButton->width() + 4, 0)));
     m_tipLabel->show();
-    m_tipLabel->setText(text);
+    UiUtils::setPlainText(m_tipLabel, text);
     m_tipLabel->setFont(UiUtils::getDefaultFont(12, 50));
 }
 

@@ -124,7 +124,7 @@ void MobileSmsWidget::showError(const QString& text)
     m_errorLabel->move(m_codeEdit->mapTo(this, QPoint(4, m_codeEdit->height())));
     m_errorLabel->show();
     m_errorLabel->raise();
-    m_errorLabel->setText(text);
+    UiUtils::setPlainText(m_errorLabel, text);
     m_codeEdit->setProperty("errorStatus", true);
     UiUtils::updateStyle(m_codeEdit);
 }

@@ -38,7 +38,7 @@ UserDeleteWidget::~UserDeleteWidget() = default;
 void UserDeleteWidget::setUserName(const QString& name)
 {
     m_userName = name;
-    m_textLabel->setText(tr("sure you want to %1 remove from list?").arg(name));
+    UiUtils::setPlainText(m_textLabel, tr("sure you want to %1 remove from list?").arg(name));
 }
 
 void UserDeleteWidget::adjustForDpi()

@@ -52,7 +52,7 @@ UserDelComboItem::~UserDelComboItem() = default;
 
 void UserDelComboItem::setName(const QString& name)
 {
-    m_userLabel->setText(name);
+    UiUtils::setPlainText(m_userLabel, name);
 }
 
 QString UserDelComboItem::name() const

@@ -321,7 +321,7 @@ void UserPassWidget::showErrorTip(const QString& text)
     m_errorTip->move(m_loginButton->geometry().topLeft() + QPoint(4, m_loginButton->height()));
     m_errorTip->show();
     m_errorTip->raise();
-    m_errorTip->setText(text);
+    UiUtils::setPlainText(m_errorTip, text);
 }
 
 void UserPassWidget::slotLoginSuccess()

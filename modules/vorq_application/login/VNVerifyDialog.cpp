@@ -67,9 +67,7 @@ VNVerifyDialog::~VNVerifyDialog() = default;
 
 bool VNVerifyDialog::isWebUrl() const
 {
-    const QUrl url(m_url);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return UiUtils::isWebAddress(m_url);
 }
 
 void VNVerifyDialog::stopButtonTimer()

@@ -30,7 +30,7 @@ GalleryPhotoWidget::GalleryPhotoWidget(const GalleryPhotoData& data, ToolsReques
     setChoking(10);
     setRadius(5, 10);
     setFixedSize(DpiTool::scaleDefault(QSize(TileWidth, TileHeight)));
-    setToolTip(m_data.name);
+    setToolTip(UiUtils::plainToolTip(m_data.name));
     connect(this, &WaterZoomButton::buttonClicked, this, &GalleryPhotoWidget::slotToolsClick);
     connect(this, &GalleryPhotoWidget::signalMenuClicked, this, &GalleryPhotoWidget::slotToolsMenuOpen);
     show();

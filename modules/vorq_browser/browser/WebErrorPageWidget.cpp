@@ -55,6 +55,7 @@ WebErrorPageWidget::WebErrorPageWidget(QWidget* parent)
 
     m_helpLinkLabel = new Label(this);
     m_helpLinkLabel->setObjectName(QStringLiteral("webErrorWebUrl"));
+    m_helpLinkLabel->setTextFormat(Qt::RichText);
     m_helpLinkLabel->setOpenExternalLinks(true);
     m_helpLinkLabel->setAlignment(Qt::AlignCenter);
     m_helpLinkLabel->setFont(font);
@@ -88,7 +89,7 @@ void WebErrorPageWidget::SetErrorInfo(CefLoadError, const QString& errorText, co
     const QString address = QStringLiteral("URL: ") + failedUrl;
     m_addressLabel->setText(UiUtils::getElidedText(address, UiUtils::getDefaultFont(14, 50), Qt::ElideRight,
                                                    DpiTool::scaleDefault(AddressWidth)));
-    m_addressLabel->setToolTip(address);
+    m_addressLabel->setToolTip(UiUtils::plainToolTip(address));
 }
 
 void WebErrorPageWidget::adjustForDpi()

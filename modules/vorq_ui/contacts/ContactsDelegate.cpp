@@ -14,6 +14,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -104,7 +105,7 @@ void ContactsDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (!cell || !node || area != ContactsCell::kNameArea)
         return;
-    QToolTip::showText(QCursor::pos(), cell->tooltipText(area));
+    QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(cell->tooltipText(area)));
 }
 
 void ContactsDelegate::rightClicked(Cell, TreeNode* node, int)

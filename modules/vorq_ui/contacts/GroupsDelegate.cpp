@@ -8,6 +8,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -58,7 +59,7 @@ void GroupsDelegate::releaseNodeData(int nodeType, void* data)
 void GroupsDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (cell && node && area == kNameArea)
-        QToolTip::showText(QCursor::pos(), cell->tooltipText(area));
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(cell->tooltipText(area)));
 }
 
 void GroupsDelegate::doubleClicked(Cell, TreeNode* node)

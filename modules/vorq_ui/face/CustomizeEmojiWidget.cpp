@@ -160,7 +160,8 @@ void CustomizeEmojiWidget::showContextMenu()
         auto* groups = new Menu(tr("move group"), 14, this);
         groups->setFixedWidth(DpiTool::scaleDefault(120));
         for (auto it = targets.begin(); it != targets.end(); ++it) {
-            auto* action = new QAction(it.value(), this);
+            // A group's name is text: its "&" marks no shortcut.
+            auto* action = new QAction(QString(it.value()).replace('&', QStringLiteral("&&")), this);
             action->setData(QVariant::fromValue<quint64>(it.key()));
             connect(action, &QAction::triggered, this, [this, action] {
                 emit sigMoveGroup(action->data().value<quint64>(), m_menuEmojiId, m_menuPath);

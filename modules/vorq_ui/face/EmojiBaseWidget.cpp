@@ -1,6 +1,7 @@
 #include "EmojiBaseWidget.h"
 
 #include "EmojiItem.h"
+#include "vorq_ui_base/UiUtils.h"
 
 namespace vorq {
 
@@ -51,7 +52,7 @@ EmojiItem* EmojiBaseWidget::createEmojiItem(QWidget* parent, int emojiType, cons
                                             const QString& tooltip, const QSize& size, int inset)
 {
     auto* item = new EmojiItem(parent, emojiType, path, code, size, inset);
-    item->setToolTip(tooltip);
+    item->setToolTip(UiUtils::plainToolTip(tooltip));
     return item;
 }
 

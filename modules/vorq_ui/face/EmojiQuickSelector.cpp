@@ -7,6 +7,7 @@
 #include "vorq_core/EmojiService.h"
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -94,7 +95,7 @@ void EmojiQuickSelector::showAnswer(const QVector<QEmoji*>& emojis)
     for (const QEmoji* emoji : emojis) {
         auto* cell = new EmojiItem(m_contents, emoji->emojiType, emoji->localName, emoji->emojiCode,
                                    QSize(item, item), 2);
-        cell->setToolTip(emoji->emojiName);
+        cell->setToolTip(UiUtils::plainToolTip(emoji->emojiName));
         connect(cell, &EmojiItem::sigLeftCicked, this, [this](int, const QString& path, const QString&) {
             const QString picture = EmojiHandle::sendablePicture(path);
             if (!picture.isEmpty())

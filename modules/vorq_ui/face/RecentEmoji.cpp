@@ -145,7 +145,7 @@ void RecentEmoji::showEmojis(const QVector<QEmoji*>& emojis)
     const QSize size = DpiTool::scaleDefault(QSize(kRecentItem, kRecentItem));
     for (const QEmoji* emoji : m_emojis) {
         auto* item = new EmojiItem(this, emoji->emojiType, picturePath(*emoji), emoji->emojiCode, size, 2);
-        item->setToolTip(emoji->emojiName);
+        item->setToolTip(UiUtils::plainToolTip(emoji->emojiName));
         item->setEmojiID(emoji->emojiID);
         item->setGroupID(emoji->groupID);
         connect(item, &EmojiItem::sigLeftCicked, this, &RecentEmoji::slotLeftCicked);

@@ -110,7 +110,7 @@ void SetQucikCodeWidget::updateQuickCodeResult(int code, const QString& strMsg)
     field->setFocus();
     m_tipLabel->move(field->mapTo(this, QPoint(0, 0)) +
                      QPoint(DpiTool::scaleDefault(4), field->height() + DpiTool::scaleDefault(4)));
-    m_tipLabel->setText(text);
+    UiUtils::setPlainText(m_tipLabel, text);
     m_tipLabel->setStyleSheet(
         QStringLiteral("border:none; color: rgb(240,37,15); background-color: rgb(255,255,255);"));
     m_tipLabel->show();

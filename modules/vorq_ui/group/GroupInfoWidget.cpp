@@ -60,6 +60,7 @@ QLabel* infoValue(QWidget* parent, QVBoxLayout* column, const QString& title)
     name->setFixedWidth(QFontMetrics(name->font()).horizontalAdvance(title));
     line->addWidget(name);
     auto* value = new QLabel(parent);
+    value->setTextFormat(Qt::PlainText);
     value->setFont(UiUtils::getDefaultFont(12, 50));
     value->setContextMenuPolicy(Qt::NoContextMenu);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -10,6 +10,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -77,7 +78,7 @@ void MembersDelegate::beforeDrawCell(Cell cell, TreeNode*)
 void MembersDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (cell && GroupRows::memberOf(node) && area == kNameArea)
-        QToolTip::showText(QCursor::pos(), cell->tooltipText(area));
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(cell->tooltipText(area)));
 }
 
 void MembersDelegate::leftClicked(Cell, TreeNode* node, int)

@@ -12,6 +12,7 @@
 #include "vorq_ui/windows/MainWindow.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -379,7 +380,7 @@ void MultiAccountTabBar::updateAccount(MATabItem* item, const MAAccountInfo& acc
     item->setAccountInfo(account, account.pin == selected.pin);
     const QString tip = tabToolTip(QString::fromStdString(account.pin));
     if (item->toolTip() != tip)
-        item->setToolTip(tip);
+        item->setToolTip(UiUtils::plainToolTip(tip));
 }
 
 void MultiAccountTabBar::maSwitchShow(const MASelectedAccount& selected)
@@ -770,6 +771,10 @@ void MultiAccountTabBar::slotOpenCommonWebDialog(const QString& param)
     const QString url = QString::fromStdString(options.get("url", "").asString());
     if (url.isEmpty())
         return;
+    if (!CommonWebDialog::isAllowedUrl(url)) {
+        LOG_WARN("common web dialog refused for " << LogMask::url(url).toStdString());
+        return;
+    }
     // The address's query carries the free-login ticket: tracking gets the address alone.
     const QString tracked = QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
     auto core = VORQCore::shareInstance();

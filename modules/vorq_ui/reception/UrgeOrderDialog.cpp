@@ -115,7 +115,8 @@ QWidget* UrgeOrderWidget::createInfoWidget(const QString& message)
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(DpiTool::scaleDefault(5));
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(message.isEmpty() ? tr("send request failed, please try again later!") : message, page);
+    auto* label = new QLabel(page);
+    UiUtils::setPlainText(label, message.isEmpty() ? tr("send request failed, please try again later!") : message);
     label->setFont(urgePageFont(14));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
@@ -184,7 +185,8 @@ QWidget* UrgeOrderWidget::createSendProductWidget(const QString& templateText)
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(DpiTool::scaleDefault(10));
     layout->setContentsMargins(0, DpiTool::scaleDefault(20), 0, 0);
-    auto* tipLabel = new QLabel(tip, page);
+    auto* tipLabel = new QLabel(page);
+    UiUtils::setPlainText(tipLabel, tip);
     tipLabel->setWordWrap(true);
     tipLabel->setFont(urgePageFont(12));
     tipLabel->setStyleSheet(QStringLiteral("color: #FD8513;"));

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -15,6 +16,15 @@
 namespace vorq {
 
 namespace {
+
+// Past these the hints scroll inside the dialog: a server's list never grows it off the
+// screen nor makes a widget per entry without end.
+constexpr int kTallest = 600;
+constexpr int kMostHints = 50;
+// A title is one line and a hint a paragraph: longer texts are cut, as laying them out
+// costs the main thread more than any agent reads.
+constexpr int kLongestTitle = 200;
+constexpr int kLongestHint = 1000;
 
 QString hintText(const Json::Value& object, const char* key)
 {
@@ -58,7 +68,9 @@ WaiterTrainingExam::WaiterTrainingExam(const Json::Value& data, QWidget* parent)
         close();
     });
     disableCloseShortcut(true);
-    setFixedSize(DpiTool::scaleDefault(483), qMax(DpiTool::scaleDefault(370), DpiTool::scaleDefault(170) + hintsHeight));
+    setFixedSize(DpiTool::scaleDefault(483),
+                 qBound(DpiTool::scaleDefault(370), DpiTool::scaleDefault(170) + hintsHeight,
+                        DpiTool::scaleDefault(kTallest)));
 }
 
 WaiterTrainingExam::~WaiterTrainingExam() = default;
@@ -81,11 +93,25 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
     const Json::Value& hints = data["hint"];
     if (!hints.isArray())
         return 0;
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget {background: transparent;}"));
+    auto* page = new QWidget;
+    auto* blocks = new QVBoxLayout(page);
+    blocks->setSpacing(m_content->spacing());
+    blocks->setContentsMargins(0, 0, 0, 0);
     int height = 0;
+    int count = 0;
     for (const Json::Value& hint : hints) {
+        if (++count > kMostHints) {
+            LOG_WARN("training exam hints cut at " << kMostHints << " of " << hints.size());
+            break;
+        }
         const QString title = hintText(hint, "title");
-        // Server texts are never markup; only the course links are built here.
-        QString body = hintText(hint, "content").toHtmlEscaped().replace('\n', "<br>");
+        // The server's content may style its text; nothing else of it is taken as markup.
+        QString body = UiUtils::safeMarkup(hintText(hint, "content"), kLongestHint);
         const Json::Value& operations = hint.isObject() ? hint["operationList"] : Json::Value::nullSingleton();
         if (operations.isArray()) {
             for (const Json::Value& operation : operations) {
@@ -102,16 +128,15 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
         auto* block = new QVBoxLayout;
         block->setSpacing(0);
         block->setContentsMargins(0, 0, 0, 0);
-        auto* titleLabel = new QLabel(this);
-        titleLabel->setTextFormat(Qt::PlainText);
-        titleLabel->setText(title);
+        auto* titleLabel = new QLabel(page);
+        UiUtils::setPlainText(titleLabel, UiUtils::boundedText(title, kLongestTitle));
         titleLabel->setWordWrap(true);
         titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         titleLabel->setFixedHeight(DpiTool::scaleDefault(20));
         titleLabel->setFont(UiUtils::getDefaultFont(14, 50));
         titleLabel->setStyleSheet("color: #333333;");
         titleLabel->setVisible(!title.isEmpty());
-        auto* textLabel = new QLabel(this);
+        auto* textLabel = new QLabel(page);
         textLabel->setTextFormat(Qt::RichText);
         textLabel->setText(body);
         textLabel->setFont(UiUtils::getDefaultFont(12, 50));
@@ -122,9 +147,12 @@ int WaiterTrainingExam::addHints(const Json::Value& data)
         connect(textLabel, &QLabel::linkActivated, this, [](const QString& link) { UiUtils::openUrl(link); });
         block->addWidget(titleLabel);
         block->addWidget(textLabel);
-        m_content->addLayout(block);
+        blocks->addLayout(block);
         height += textLabel->height() + titleLabel->height() + DpiTool::scaleDefault(20);
     }
+    blocks->addStretch();
+    scroll->setWidget(page);
+    m_content->addWidget(scroll, 1);
     return height;
 }
 

@@ -7,6 +7,7 @@
 #include "vorq_core/SessionTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -58,7 +59,7 @@ void SearchDelegate::showTooltip(Cell cell, TreeNode* node, int area)
         return;
     const QString text = cell->tooltipText(area);
     if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), text);
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(text));
 }
 
 void SearchDelegate::leftClicked(Cell cell, TreeNode* node, int area)

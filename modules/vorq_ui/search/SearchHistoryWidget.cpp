@@ -59,7 +59,7 @@ bool SearchHorizontalBtnBar::addButton(const QString& text, int width)
     // The text is shortened for the button only; a click searches for the whole keyword.
     button->setText(UiUtils::getElidedText(text, font, Qt::ElideRight, buttonWidth));
     button->setProperty(kHistoryKeywordProperty, text);
-    button->setToolTip(text);
+    button->setToolTip(UiUtils::plainToolTip(text));
     button->setObjectName("HistoryRecord");
     button->setStyleSheet(kKeywordStyle);
     button->setFocusPolicy(Qt::NoFocus);

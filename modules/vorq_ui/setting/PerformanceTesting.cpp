@@ -88,7 +88,7 @@ PTResultWidget::PTResultWidget(const QString& title, QWidget* parent)
 void PTResultWidget::setResult(const QString& message, int state)
 {
     m_state = state;
-    m_message->setText(message);
+    UiUtils::setPlainText(m_message, message);
     if (state == LowDiskSpace || state == NotWritable)
         m_action->setText(tr("Open"));
     else if (state == CleanCache)

@@ -1075,7 +1075,8 @@ BaseWidget* SettingsPanel::createSceneSwitchItem(const Json::Value& scene, bool 
     item->setFixedHeight(DpiTool::scaleDefault(height + 24));
     QCheckBox* box = SettingHandle::createDefaultCheckBox(QString());
     box->setFixedWidth(DpiTool::scaleDefault(46));
-    auto* nameLabel = new QLabel(QString::fromStdString(name));
+    auto* nameLabel = new QLabel;
+    UiUtils::setPlainText(nameLabel, QString::fromStdString(name));
     nameLabel->setObjectName(QStringLiteral("ScenceCheckNameLabel"));
     nameLabel->setFixedWidth(DpiTool::scaleDefault(110));
     nameLabel->setFont(UiUtils::getDefaultFont(14, 50));

@@ -207,7 +207,7 @@ void PersonalDataDialog::showCount(quint16 count)
 
 void PersonalDataDialog::updateUser(const QUserInfo& user)
 {
-    m_nicknameHeading->setText(user.nickname);
+    UiUtils::setPlainText(m_nicknameHeading, user.nickname);
     m_account->setText(user.talloAccount);
     // A later report never overwrites what the agent is typing.
     if (!m_nickname->isModified())

@@ -148,7 +148,7 @@ void RobotSwitchMenuItem::buildSimple()
         help->setObjectName(QStringLiteral("Help"));
         help->setFixedSize(DpiTool::scaleDefault(QSize(12, 12)));
         help->showIcon(QString::fromLatin1(kHelp));
-        help->setToolTip(m_tips);
+        help->setToolTip(UiUtils::plainToolTip(m_tips));
         layout->addWidget(help);
     }
     layout->addStretch();
@@ -453,7 +453,7 @@ void RobotSwitchWidget::showArrow(const QString& icon, int side, const QString& 
 {
     m_arrowLabel->setFixedSize(DpiTool::scaleDefault(QSize(side, side)));
     showIconOnce(m_arrowLabel, icon);
-    m_arrowLabel->setToolTip(tips);
+    m_arrowLabel->setToolTip(UiUtils::plainToolTip(tips));
     m_arrowLabel->show();
 }
 

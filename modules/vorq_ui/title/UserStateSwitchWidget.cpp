@@ -68,6 +68,7 @@ void UserStateSwitchWidget::buildContent(bool showOfflineTip)
         m_tipLabel->setFont(UiUtils::getDefaultFont(12, 50));
         m_linkLabel = new Label(innerWidget());
         m_linkLabel->setObjectName(QStringLiteral("WebUrl"));
+        m_linkLabel->setTextFormat(Qt::RichText);
         m_linkLabel->setOpenExternalLinks(false);
         m_linkLabel->setAlignment(Qt::AlignCenter);
         m_linkLabel->setFont(UiUtils::getDefaultFont(12, 50));

@@ -73,7 +73,7 @@ void IncomingNoAgentDelegate::showTooltip(Cell cell, TreeNode* node, int area)
         return;
     const QString text = cell->tooltipText(area);
     if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), text);
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(text));
 }
 
 void IncomingNoAgentDelegate::leftClicked(Cell, TreeNode* node, int)

@@ -71,7 +71,7 @@ void MergeReminderDelegate::showTooltip(Cell cell, TreeNode* node, int area)
         return;
     const QString text = cell->tooltipText(area);
     if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), text);
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(text));
 }
 
 void MergeReminderDelegate::leftClicked(Cell, TreeNode* node, int area)

@@ -147,7 +147,7 @@ void TodoReminderDialog::moveToCorner()
 void TodoReminderDialog::showElided(Label* label)
 {
     const QString& text = label == m_title ? m_titleText : m_descriptionText;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+    label->setText(label->fontMetrics().elidedText(UiUtils::boundedText(text), Qt::ElideRight, label->width()));
 }
 
 bool TodoReminderDialog::eventFilter(QObject* watched, QEvent* event)

@@ -301,10 +301,9 @@ void TrayMessageDialog::setNames(const QString& name, const QString& alias, cons
     m_nameText = name;
     m_aliasText = alias;
     m_shopText = shop;
-    const QFontMetrics nameMetrics(m_name->font());
     const QString& shownName = !alias.isEmpty() ? alias : name;
     if (!shownName.isEmpty()) {
-        m_nameWidth = nameMetrics.horizontalAdvance(shownName) + 2;
+        m_nameWidth = UiUtils::getTextWidth(shownName, m_name->font()) + 2;
         m_name->setMaximumWidth(m_nameWidth);
         m_name->show();
     } else {
@@ -313,7 +312,7 @@ void TrayMessageDialog::setNames(const QString& name, const QString& alias, cons
     }
     m_shopWidth = 0;
     if (!shop.isEmpty()) {
-        m_shopWidth = QFontMetrics(m_shop->font()).horizontalAdvance(QStringLiteral("@") + shop) + 2;
+        m_shopWidth = UiUtils::getTextWidth(QStringLiteral("@") + shop, m_shop->font()) + 2;
         m_shop->setMaximumWidth(m_shopWidth);
         m_shop->show();
     }
@@ -339,9 +338,9 @@ void TrayMessageDialog::layoutNames()
     n = std::max(n, 0);
     s = std::max(s, 0);
     const auto elided = [](QLabel* label, const QString& text, int width) {
-        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, width));
+        UiUtils::setPlainText(label, QFontMetrics(label->font()).elidedText(UiUtils::boundedText(text), Qt::ElideRight, width));
         label->setFixedWidth(width);
-        label->setToolTip(text);
+        label->setToolTip(UiUtils::plainToolTip(text));
     };
     if (!m_aliasText.isEmpty() && !m_shopText.isEmpty()) {
         elided(m_name, m_aliasText, n);

@@ -125,7 +125,8 @@ void BadgeDialog::initUi(const QString& tip, const QString& picturePath, const Q
     m_closeButton->setIconSize(DpiTool::scaleDefault(QSize(16, 16)));
     layout->addWidget(m_closeButton, 0, Qt::AlignRight);
 
-    m_tipLabel = new QLabel(tip, this);
+    m_tipLabel = new QLabel(this);
+    UiUtils::setPlainText(m_tipLabel, tip);
     m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
     m_tipLabel->setFixedHeight(DpiTool::scaleDefault(32));
     m_tipLabel->setFont(UiUtils::getDefaultFont(14));
@@ -161,7 +162,8 @@ void BadgeDialog::initUi(const QString& tip, const QString& picturePath, const Q
     layout->addWidget(m_pictureLabel, 0, Qt::AlignHCenter);
 
     layout->addSpacing(DpiTool::scaleDefault(10));
-    m_titleLabel = new QLabel(title, this);
+    m_titleLabel = new QLabel(this);
+    UiUtils::setPlainText(m_titleLabel, title);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setStyleSheet(QStringLiteral("color:#5e2222;font-weight:bold;"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
@@ -170,7 +172,8 @@ void BadgeDialog::initUi(const QString& tip, const QString& picturePath, const Q
     layout->addWidget(m_titleLabel, 0, Qt::AlignHCenter);
 
     layout->addSpacing(DpiTool::scaleDefault(12));
-    m_subtitleLabel = new QLabel(subtitle, this);
+    m_subtitleLabel = new QLabel(this);
+    UiUtils::setPlainText(m_subtitleLabel, subtitle);
     m_subtitleLabel->setObjectName(QStringLiteral("subtitleLabel"));
     m_subtitleLabel->setStyleSheet(QStringLiteral("color:#555;"));
     m_subtitleLabel->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "LeftbarCommonPanel.h"
 
+#include "CommonWebDialog.h"
 #include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/IBrowserWidget.h"
@@ -73,6 +74,12 @@ void LeftbarCommonPanel::openBarePage(IBrowserWidget* browser, const QString& ur
 {
     if (!browser)
         return;
+    // These pages get the bridge: only the web dialogs' own and trusted pages load.
+    if (!CommonWebDialog::isAllowedUrl(url)) {
+        LOG_WARN("bare page " << LogMask::text(viewName.toStdString()) << " refused "
+                              << LogMask::url(url).toStdString());
+        return;
+    }
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     std::shared_ptr<PluginService> plugins = core ? core->pluginService() : nullptr;
     if (!passportLogin || !plugins) {

@@ -299,7 +299,7 @@ bool MainLeftbarCenter::Private::fill(LeftbarButton* button, const QLeftbarItem&
         button->setToolTip(QString());
     } else {
         button->setText(QString());
-        button->setToolTip(item.itemName);
+        button->setToolTip(UiUtils::plainToolTip(item.itemName));
     }
     const bool dark = theme == QLatin1String(kDarkTheme);
     if (dark) {

@@ -92,7 +92,7 @@ void MainLeftbarMore::addSection(const QString& title, const QString& theme, con
         if (withTexts)
             button->setText(item->itemName);
         else
-            button->setToolTip(item->itemName);
+            button->setToolTip(UiUtils::plainToolTip(item->itemName));
         QString normal = item->normalIcon;
         if (normal.isEmpty())
             normal = dark ? QStringLiteral(":/svg/MainLeft/nav_def_dark.svg")

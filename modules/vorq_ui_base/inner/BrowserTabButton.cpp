@@ -49,7 +49,7 @@ BrowserTabButton::BrowserTabButton(TabDataPtr data, const QString& iconPath, boo
     layout->addWidget(m_close);
     setChecked(false);
 
-    setToolTip(m_data->GetTitle().toHtmlEscaped());
+    setToolTip(UiUtils::plainToolTip(m_data->GetTitle()));
     setCursor(Qt::ArrowCursor);
     if (m_data->GetTitle().isEmpty())
         m_data->SetTitle(TabData::GetNewTabName());

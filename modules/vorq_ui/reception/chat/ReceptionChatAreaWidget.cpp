@@ -28,7 +28,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <json/value.h>
@@ -53,12 +52,6 @@ const int kTipsThreeLines = 60;
 QFont areaFont()
 {
     return UiUtils::getDefaultFont(12, 50);
-}
-
-bool isWebAddress(const QString& address)
-{
-    const QString scheme = QUrl(address.trimmed()).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 } // namespace
@@ -289,7 +282,7 @@ void ReceptionChatAreaWidget::SetProductInfo(const QString& skuId, const QString
         }));
     m_productName->setText(UiUtils::getElidedText(name, areaFont(), Qt::ElideRight,
                                                   DpiTool::scaleDefault(kProductNameWidth)));
-    m_productName->setToolTip(name);
+    m_productName->setToolTip(UiUtils::plainToolTip(name));
     m_productPrice->setText(price);
     m_productTags->setTags(tags);
     m_productTags->setVisible(!tags.empty());
@@ -372,7 +365,7 @@ bool ReceptionChatAreaWidget::eventFilter(QObject* watched, QEvent* event)
 
 void ReceptionChatAreaWidget::openProductUrl()
 {
-    if (!isWebAddress(m_productUrl)) {
+    if (!UiUtils::isWebAddress(m_productUrl)) {
         LOG_WARN("product link not opened, not a web address");
         return;
     }

@@ -4,6 +4,7 @@
 #include "ReceptionChatPanelWidgetPrivate.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -114,7 +115,8 @@ void ReceptionChatPanelWidget::slotPluginFrameSendRawMsg(const QString& pluginId
         LOG_DEBUG("this is not object");
         isCallWaiter.clear();
     }
-    LOG_INFO("send raw msg is: " << message);
+    LOG_INFO("send raw msg, " << message.size() << " bytes");
+    LOG_DEBUG("send raw msg is: " << LogMask::text(message));
     recordPluginSend("RequestSendRawMsg", pluginId);
     if (message.empty() || !d->m_chatService)
         return;

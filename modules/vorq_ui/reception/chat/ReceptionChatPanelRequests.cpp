@@ -4,6 +4,7 @@
 #include "ReceptionChatAreaHeadWidget.h"
 #include "ReceptionChatAreaWidget.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_cef_business/reception/HistoryResponse.h"
 #include "vorq_cef_business/reception/ReceptMessage.h"
@@ -140,7 +141,7 @@ void ReceptionChatPanelWidget::slotReceptUpdateLocalData(const QString& messageI
         return;
     Json::Value data;
     if (!JSONUtils::parseJSON(chatpanel::utf8(content), data)) {
-        LOG_ERROR("content parseJSON failed: " << chatpanel::utf8(content));
+        LOG_ERROR("content parseJSON failed: " << LogMask::text(chatpanel::utf8(content)));
         return;
     }
     d->m_chatService->updateLocalData(d->m_chatId, chatpanel::utf8(messageId), data);
@@ -268,7 +269,8 @@ void ReceptionChatPanelWidget::slotReceptSendRecommendMsg(FrameRecordPtr record)
     const auto* answer = dynamic_cast<const RecommendAnswerMsg*>(record.get());
     if (!answer || !d->m_chatService)
         return;
-    LOG_INFO("send raw msg is: " << answer->msg);
+    LOG_INFO("send recommended msg, " << answer->msg.size() << " bytes");
+    LOG_DEBUG("send recommended msg is: " << LogMask::text(answer->msg));
     if (!answer->msg.empty())
         d->m_chatService->sendMessage(answer->msg, 1024, std::string(), std::string(), std::string(), nullptr);
     if (!answer->answer.empty())
@@ -339,7 +341,7 @@ void ReceptionChatPanelWidget::slotReceptUrgeAction(const QString& cbData)
     waiter->deliverUrgeAction(cbData, d->guarded([this](int code, const QString& text) {
         if (code == 1)
             return;
-        LOG_ERROR("deliverUrgeAction error: " << chatpanel::utf8(text));
+        LOG_ERROR("deliverUrgeAction error: " << LogMask::text(chatpanel::utf8(text)));
         const bool plain = text.isEmpty() || text == QLatin1String("error");
         d->toast(2, plain ? tr("The card deliver failed, please try again later") : text, true);
     }));
@@ -361,7 +363,8 @@ void ReceptionChatPanelWidget::slotReceptMsgReport(const QString& level, const Q
         points->centralAssistantBuryingPoint(chatpanel::utf8(msg));
     else
         points->performanceSessionId(chatpanel::utf8(level), chatpanel::utf8(key), chatpanel::utf8(msg), chatpanel::utf8(d->m_sid), std::string());
-    LOG_INFO("recept info report: " << chatpanel::utf8(level) << ", key: " << chatpanel::utf8(key) << ", msg: " << chatpanel::utf8(msg));
+    LOG_INFO("recept info report: " << LogMask::text(chatpanel::utf8(level)) << ", key: " << LogMask::text(chatpanel::utf8(key))
+                                     << ", msg: " << LogMask::text(chatpanel::utf8(msg)));
 }
 
 void ReceptionChatPanelWidget::slotReceptQVLBurypoint(const QString& chatInfo)

@@ -120,7 +120,7 @@ void BizTagAreaWidget::paintEvent(QPaintEvent*)
     if (const QCustomerBizTag* tag = firstNamedTag()) {
         const int nameWidth = UiUtils::getTextWidth(tag->tagName, cardTagFont());
         const int pill = std::min({nameWidth + cardDp(8), cardDp(kCardPillMax), width() - cardDp(6)});
-        setToolTip(pill < nameWidth + cardDp(8) ? tag->tagName : QString());
+        setToolTip(pill < nameWidth + cardDp(8) ? UiUtils::plainToolTip(tag->tagName) : QString());
         if (pill < 1)
             return;
         QColor outline(QStringLiteral("#8C8C8C"));
@@ -244,7 +244,7 @@ void ReceptionChatUserWidget::adjustForDpi()
 
 int ReceptionChatUserWidget::naturalWidth(const Label* label, const QString& text) const
 {
-    return text.isEmpty() ? 0 : UiUtils::getTextWidth(text, label->font()) + cardDp(2);
+    return text.isEmpty() ? 0 : UiUtils::getTextWidth(UiUtils::boundedText(text), label->font()) + cardDp(2);
 }
 
 void ReceptionChatUserWidget::setUserInfo(const QString& displayName, const QString& userName, const QString& shopName)
@@ -262,7 +262,7 @@ void ReceptionChatUserWidget::setEntryInfo(const QString& entrance, const QStrin
     m_entranceText = entrance;
     if (!searchTerm.isEmpty())
         m_entranceText += tr("-User search term:") + searchTerm;
-    m_entranceLabel->setToolTip(m_entranceText);
+    m_entranceLabel->setToolTip(UiUtils::plainToolTip(m_entranceText));
     m_entranceWidth = naturalWidth(m_entranceLabel, m_entranceText);
     relayoutLabels();
 }
@@ -413,8 +413,8 @@ void ReceptionChatUserWidget::applyWidth(Label* label, const QString& text, int 
     if (label->property("laidOut").toString() != laidOut) {
         label->setMinimumWidth(0);
         label->setFixedWidth(width);
-        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, width));
-        label->setToolTip(text);
+        label->setText(QFontMetrics(label->font()).elidedText(UiUtils::boundedText(text), Qt::ElideRight, width));
+        label->setToolTip(UiUtils::plainToolTip(text));
         label->setProperty("laidOut", laidOut);
     }
     label->setVisible(visible);

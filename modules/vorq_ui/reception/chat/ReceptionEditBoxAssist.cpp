@@ -3,6 +3,7 @@
 
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -357,7 +358,8 @@ void ReceptionEditBoxWidget::slotPluginFrameInsertMsg(QString text)
     Json::Value root;
     if (JSONUtils::parseJSON(text.toStdString(), root) && root.isObject())
         text = QString::fromStdString(JSONUtils::optString("msg", root));
-    LOG_INFO("insert msg is: " << text.toStdString());
+    LOG_INFO("insert msg, " << text.size() << " characters");
+    LOG_DEBUG("insert msg is: " << LogMask::text(text.toStdString()));
     ++m_ownEdits;
     m_textEdit->clearText();
     m_textEdit->insertPlainText(text);

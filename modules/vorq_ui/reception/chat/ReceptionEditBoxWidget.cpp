@@ -698,7 +698,7 @@ void ReceptionEditBoxWidget::slotSendRedPacket()
 void ReceptionEditBoxWidget::redPacketButtonTips(int, const std::string& tips)
 {
     m_redPacketButton->setEnabled(tips.empty());
-    m_redPacketButton->setToolTip(QString::fromStdString(tips));
+    m_redPacketButton->setToolTip(UiUtils::plainToolTip(QString::fromStdString(tips)));
 }
 
 void ReceptionEditBoxWidget::slotStartCalc()

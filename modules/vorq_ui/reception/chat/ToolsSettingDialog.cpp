@@ -109,8 +109,8 @@ void ToolItemWidget::setToolInfo(ToolSettingInfo* info)
         m_icon->setIcon(icon);
         m_icon->setIconSize(size);
     }
-    m_name->setText(info->name);
-    m_descr->setText(info->descr);
+    UiUtils::setPlainText(m_name, info->name);
+    UiUtils::setPlainText(m_descr, info->descr);
     m_switch->setChecked(info->visible);
 }
 

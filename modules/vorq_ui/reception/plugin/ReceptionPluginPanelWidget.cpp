@@ -1,6 +1,7 @@
 #include "ReceptionPluginPanelWidget.h"
 
 #include "vorq_base/JSONUtils.h"
+#include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/IBrowserWidget.h"
@@ -24,11 +25,11 @@
 #include "vorq_ui/utils/PluginListWebConfig.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 
 #include <json/value.h>
 
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -194,7 +195,7 @@ void ReceptionPluginPanelWidget::slotGetCAABConfigUrl()
         if (alive.expired())
             return;
         if (code != 1 || url.isEmpty()) {
-            LOG_ERROR("getCAABConfigUrl failed: " << message.toStdString());
+            LOG_ERROR("getCAABConfigUrl failed: " << LogMask::text(message.toStdString()));
             return;
         }
         m_lastAssistantUrlFetch = TimeCorrector::currentTimestamp();
@@ -250,10 +251,8 @@ void ReceptionPluginPanelWidget::slotOpenRightPluginFromWeb(const QString& plugi
 {
     if (!m_browser || !m_tools || url.isEmpty() || (!isExpire && pluginId.isEmpty()))
         return;
-    const QUrl address(url);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
-        LOG_WARN("Reject open_right_plugin invalid url: " << url.toStdString());
+    if (!UiUtils::isWebAddress(url)) {
+        LOG_WARN("Reject open_right_plugin invalid url: " << LogMask::url(url).toStdString());
         return;
     }
     ToolsRequestInfoHandler* handler = m_tools->getToolsHandler();
@@ -264,12 +263,12 @@ void ReceptionPluginPanelWidget::slotOpenRightPluginFromWeb(const QString& plugi
     }
     ParvuChannelManager* host = ParvuChannelManager::sharedInstance();
     if (host->isSupported()) {
-        LOG_INFO("Open expire plugin url in Parvu: " << url.toStdString());
+        LOG_INFO("Open expire plugin url in Parvu: " << LogMask::url(url).toStdString());
         host->openUrl(url.toStdString(), true);
         return;
     }
     const QString tabId = pluginId.isEmpty() ? latin(kExpiredPageId) : pluginId;
-    LOG_INFO("Open expire plugin url in new tab: " << url.toStdString());
+    LOG_INFO("Open expire plugin url in new tab: " << LogMask::url(url).toStdString());
     m_browser->OpenUrl(url, true, -1, tabId, PluginPage, handler, true);
 }
 
@@ -403,7 +402,7 @@ void ReceptionPluginPanelWidget::slotPluginFrameSaveCache(const QString& pluginI
     cache.content = QString::fromStdString(JSONUtils::optString("content", request));
     cache.expirTime = TimeCorrector::currentTimestamp() + kCacheLifeMs;
     // What a page keeps may be anything the customer said: only its size is logged.
-    LOG_INFO("PluginFrameSaveCache: pluginId: " << pluginId.toStdString() << ", size: " << cache.content.size());
+    LOG_INFO("PluginFrameSaveCache: pluginId: " << LogMask::text(pluginId.toStdString()) << ", size: " << cache.content.size());
     plugins->savePluginCache(cache);
 }
 
@@ -416,12 +415,12 @@ void ReceptionPluginPanelWidget::slotPluginFrameReadCache(const QString& pluginI
         return;
     // A page reads its own plug-in's caches only, whatever id the request names. The
     // session id holds the customer's pin: it stays out of the log.
-    LOG_INFO("PluginFrameReadCache receive request, pluginId: " << pluginId.toStdString());
+    LOG_INFO("PluginFrameReadCache receive request, pluginId: " << LogMask::text(pluginId.toStdString()));
     const std::weak_ptr<WeakFlag> alive = m_alive;
     plugins->queryPluginCache(kCacheType, sessionId, pluginId, [alive, pluginId](const QPluginCache& cache) {
         if (alive.expired() || cache.content.isEmpty())
             return;
-        LOG_INFO("PluginFrameReadCache get content: pluginId: " << pluginId.toStdString()
+        LOG_INFO("PluginFrameReadCache get content: pluginId: " << LogMask::text(pluginId.toStdString())
                                                                 << ", size: " << cache.content.size());
         response()->SendWebPageCache(cache.sessionID, pluginId, cache.content);
         emit VORQCefBusiness::Instance()->SigPluginReadCacheFinish();
@@ -439,12 +438,13 @@ void ReceptionPluginPanelWidget::SlotPluginFrameInfoReport(const QString& plugin
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     if (std::shared_ptr<BuryingPointService> points = core ? core->buryingPoint() : nullptr)
         points->performanceSessionId("INFO", "plugin report", message, pluginId.toStdString(), std::string());
-    LOG_INFO("plugin info report: pluginId: " << pluginId.toStdString() << ", size: " << message.size());
+    LOG_INFO("plugin info report: pluginId: " << LogMask::text(pluginId.toStdString()) << ", size: " << message.size());
 }
 
 void ReceptionPluginPanelWidget::slotRecordWebPerformance(const QString& pluginId, const QString& data)
 {
-    LOG_ERROR("getRecordWebPerformance: " << pluginId.toStdString() << ", data: " << data.toStdString());
+    LOG_ERROR("getRecordWebPerformance: " << LogMask::text(pluginId.toStdString())
+                                           << ", data: " << LogMask::text(data.toStdString()));
 }
 
 } // namespace vorq

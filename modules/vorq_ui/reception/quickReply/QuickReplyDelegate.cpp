@@ -14,6 +14,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -130,7 +131,7 @@ void QuickReplyDelegate::releaseNodeData(int nodeType, void* data)
 void QuickReplyDelegate::showTooltip(Cell cell, TreeNode*, int area)
 {
     if (cell && area == QuickReplyCell::GroupArea)
-        QToolTip::showText(QCursor::pos(), cell->tooltipText(area));
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(cell->tooltipText(area)));
 }
 
 void QuickReplyDelegate::hoverProcess(Cell, TreeNode* node, int, const QRect& rect)

@@ -484,7 +484,7 @@ void QuickReplyImporter::reportRefused(int rowNumber, const QString& message)
 void QuickReplyImporter::setStatusText(const QString& text)
 {
     m_status->show();
-    m_status->setText(text);
+    UiUtils::setPlainText(m_status, text);
     m_status->repaint();
 }
 

@@ -536,7 +536,7 @@ void ReceptionSessionTitle::updateBadgeInfo(const QString& tip, const QString& i
         if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
             core->setWaiterBadge(badgePath.toStdString());
         d->avatar->showBadge(badgePath);
-        d->badge->setToolTip(tip);
+        d->badge->setToolTip(UiUtils::plainToolTip(tip));
         QPixmap icon;
         const bool read = ::ImageUtils::readImage(iconPath, DpiTool::scaleDefault(20), icon);
         if (read) {

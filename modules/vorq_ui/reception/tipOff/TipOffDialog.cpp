@@ -395,7 +395,8 @@ void TipOffDialog::showBusinessList(const QString& text)
                                   .arg(DpiTool::scaleDefault(4))
                                   .arg(DpiTool::scaleDefault(8))
                                   .arg(DpiTool::scaleDefault(12)));
-        button->setToolTip(UiUtils::ToolTipWrap(type.desc, tipOffFont(12), DpiTool::scaleDefault(320)));
+        button->setToolTip(UiUtils::plainToolTip(
+            UiUtils::ToolTipWrap(UiUtils::boundedText(type.desc), tipOffFont(12), DpiTool::scaleDefault(320))));
         button->setFont(font);
         button->setFixedWidth(QFontMetrics(font).boundingRect(type.name).width() + DpiTool::scaleDefault(18));
         button->setFixedHeight(DpiTool::scaleDefault(32));

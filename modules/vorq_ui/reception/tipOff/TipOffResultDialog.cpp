@@ -286,7 +286,7 @@ void TipOffResultDialog::showDetail(const QString& text)
         const QString shown = UiUtils::getElidedText(reason, m_resultValue->font(), Qt::ElideRight,
                                                      DpiTool::scaleDefault(kResultReasonWidth));
         m_resultValue->setText(shown);
-        m_resultValue->setToolTip(shown != reason ? reason : QString());
+        m_resultValue->setToolTip(shown != reason ? UiUtils::plainToolTip(reason) : QString());
     } else {
         m_resultValue->setText(resultText);
     }

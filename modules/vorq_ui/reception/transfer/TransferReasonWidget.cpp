@@ -193,7 +193,7 @@ QLayout* TransferReasonWidget::createReasonLayout(QWidget* inner)
         auto* button = new QRadioButton(box);
         button->setFont(font);
         button->setText(UiUtils::getElidedText(text, font, Qt::ElideRight, width - DpiTool::scaleDefault(22)));
-        button->setToolTip(text);
+        button->setToolTip(UiUtils::plainToolTip(text));
         button->setStyleSheet(reasonIndicatorStyle());
         button->setFixedWidth(width);
         m_reasons->addButton(button, reason.id);

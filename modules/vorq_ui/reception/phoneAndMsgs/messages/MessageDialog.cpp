@@ -113,14 +113,14 @@ void SmsTemplateBar::addLabel(const QString& text, QString& remainder, int& resu
         // An empty line takes one character at least, so every line makes progress.
         const int count = std::max(1, space / average);
         const int shown = std::max(1, space);
-        label->setText(text.left(count));
+        UiUtils::setPlainText(label, text.left(count));
         label->setFixedWidth(shown);
         remainder = text.mid(count);
         insertItem(label, shown);
         result = remainder.isEmpty() ? 0 : 1;
         return;
     }
-    label->setText(text);
+    UiUtils::setPlainText(label, text);
     label->setFixedWidth(width);
     insertItem(label, width);
     result = 0;
@@ -524,7 +524,7 @@ void MessageDialog::onSent(int code, const QString& message)
     Toast::show(Toast::Error, text, this, false, kSmsLongToastMs);
     qCCritical(smsDialogLog).noquote() << "sendSmsMessage error: " + text;
     showResult(text);
-    m_resultLabel->setToolTip(text);
+    m_resultLabel->setToolTip(UiUtils::plainToolTip(text));
 }
 
 void MessageDialog::onResult(int statusCode, const std::string& statusText)
@@ -550,7 +550,7 @@ void MessageDialog::onResult(int statusCode, const std::string& statusText)
     }
     Toast::show(level, text, this, false, kSmsShortToastMs);
     showResult(text);
-    m_resultLabel->setToolTip(text);
+    m_resultLabel->setToolTip(UiUtils::plainToolTip(text));
     if (statusCode == 0 && openSmsDialog() == this)
         closeDialog();
 }
@@ -571,7 +571,7 @@ void MessageDialog::onTimeout()
 
 void MessageDialog::showResult(const QString& text)
 {
-    m_resultLabel->setText(text);
+    UiUtils::setPlainText(m_resultLabel, text);
     m_resultLabel->show();
 }
 

@@ -258,15 +258,13 @@ void PhoneDialog::slotRecharge(int callType)
 // Only a web address is opened: the server's text decides no other program.
 void PhoneDialog::onRechargeUrl(int code, const QString& message, const QString& url)
 {
-    const QString scheme = QUrl(url).scheme().toLower();
-    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    if (code == 1 && !url.isEmpty() && web) {
+    if (code == 1 && UiUtils::isWebAddress(url)) {
         if (VORQBrowser* browser = VORQBrowser::Instance())
             browser->OpenOutSideUrl(url, true);
         return;
     }
     if (code == 1 && !url.isEmpty())
-        qCWarning(phoneDialogLog) << "vorq::PhoneDialog::onRechargeUrl: not a web address, scheme" << scheme;
+        qCWarning(phoneDialogLog) << "vorq::PhoneDialog::onRechargeUrl: not a web address, scheme" << QUrl(url).scheme();
     QString text;
     if (code == kDialOffline)
         text = tr("Jump recharge failed. Please try again online or after suspension");
@@ -325,7 +323,7 @@ void PhoneDialog::confirmAction()
         number = entry.phone;
         caption = tr("Binding number");
     }
-    m_numberLabel->setText(number);
+    UiUtils::setPlainText(m_numberLabel, number);
     m_numberTypeLabel->setText(caption);
     m_numberTypeLabel->setVisible(!caption.isEmpty());
     setDialState(0, QString(), -1);
@@ -427,7 +425,7 @@ void PhoneDialog::setDialState(int state, const QString& text, int code)
         QString shown = text.isEmpty() ? tr("Call connection failed, please try again later") : text;
         if (code != -1)
             shown += QStringLiteral("(%1)").arg(code);
-        m_stateText->setText(shown);
+        UiUtils::setPlainText(m_stateText, shown);
         setBottomBtnVisible(true, true);
         setBottomBtnTxt(tr("Cancel"), tr("Redial"));
         break;

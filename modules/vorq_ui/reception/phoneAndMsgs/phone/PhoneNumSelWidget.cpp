@@ -96,17 +96,17 @@ void OrderInfoComboItem::setOrderInfo(const QOrderInfo& orderInfo)
     if (orderInfo.type == 1) {
         m_typeLabel->setObjectName(QStringLiteral("CustomerOrder"));
         m_typeLabel->setText(tr("Customer order"));
-        m_numberLabel->setText(tr("Order number:") + orderInfo.orderId);
-        m_receiverLabel->setText(tr("Receiver:") + orderInfo.customer);
+        UiUtils::setPlainText(m_numberLabel, tr("Order number:") + orderInfo.orderId);
+        UiUtils::setPlainText(m_receiverLabel, tr("Receiver:") + orderInfo.customer);
     } else if (orderInfo.type == 0) {
         m_typeLabel->setObjectName(QStringLiteral("CurrentCustomer"));
         m_typeLabel->setText(tr("Current customer"));
-        m_numberLabel->setText(tr("Phone number:") + orderInfo.phone);
-        m_receiverLabel->setText(orderInfo.customer);
+        UiUtils::setPlainText(m_numberLabel, tr("Phone number:") + orderInfo.phone);
+        UiUtils::setPlainText(m_receiverLabel, orderInfo.customer);
     } else {
         m_typeLabel->setObjectName(QString());
         m_typeLabel->setText(QString());
-        m_receiverLabel->setText(orderInfo.customer);
+        UiUtils::setPlainText(m_receiverLabel, orderInfo.customer);
     }
     UiUtils::updateStyle(m_typeLabel);
 }
@@ -258,8 +258,8 @@ void PhoneNumSelWidget::setCurInfo(const QOrderInfo& orderInfo)
         value = orderInfo.phone;
     }
     m_typeLabel->setText(caption);
-    m_nameLabel->setText(orderInfo.customer);
-    m_numberLabel->setText(value);
+    UiUtils::setPlainText(m_nameLabel, orderInfo.customer);
+    UiUtils::setPlainText(m_numberLabel, value);
     m_current = orderInfo;
     update();
 }

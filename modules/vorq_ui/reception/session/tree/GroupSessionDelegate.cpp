@@ -4,6 +4,7 @@
 #include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/ITreeCell.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
@@ -54,7 +55,7 @@ void GroupSessionDelegate::releaseNodeData(int nodeType, void* data)
 void GroupSessionDelegate::showTooltip(Cell cell, TreeNode* node, int area)
 {
     if (cell && node)
-        QToolTip::showText(QCursor::pos(), cell->tooltipText(area));
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(cell->tooltipText(area)));
 }
 
 void GroupSessionDelegate::leftClicked(Cell, TreeNode* node, int area)

@@ -17,6 +17,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/Toast.h"
+#include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
 #include <QCursor>
@@ -42,7 +43,7 @@ void showSessionCellTooltip(const std::shared_ptr<ITreeCell>& cell, TreeNode* no
         return;
     const QString text = cell->tooltipText(area);
     if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), text);
+        QToolTip::showText(QCursor::pos(), UiUtils::plainToolTip(text));
 }
 
 } // namespace
