@@ -2,10 +2,24 @@
 
 #include "UiUtils.h"
 
+#include "vorq_base/Logger.h"
+
 #include <QCoreApplication>
 #include <QTranslator>
 
 namespace vorq {
+
+namespace {
+
+// A missing file leaves its translator empty, so the English source texts show; the log
+// says which one.
+void loadTranslation(QTranslator* translator, const QString& file)
+{
+    if (!translator->load(file))
+        LOG_WARN("translation file not loaded: " << file.toStdString());
+}
+
+} // namespace
 
 LanguageManager* LanguageManager::Instance()
 {
@@ -43,15 +57,14 @@ int LanguageManager::changeLanguage(LANGUAGE language)
     m_language = normalised;
     const QString code = normalised == LANGUAGE_ENGLISH ? "EN" : "ZH";
     if (normalised == LANGUAGE_CHINESE)
-        m_qtTranslator->load(UiUtils::getResourcesPath() + "/language/qt_zh_CN.qm");
-    // A missing file leaves its translator empty: the English source texts show.
-    m_uiTranslator->load(UiUtils::getLanguageFilePathUI(code));
-    m_uiBaseTranslator->load(UiUtils::getLanguageFilePathUIBase(code));
-    m_mediaTranslator->load(UiUtils::getLanguageFilePathMedia(code));
-    m_loginTranslator->load(UiUtils::getLanguageFilePathLogin(code));
-    m_cefModuleTranslator->load(UiUtils::getLanguageFilePathCefModule(code));
-    m_browserTranslator->load(UiUtils::getLanguageFilePathBrowser(code));
-    m_zavedWidgetTranslator->load(UiUtils::getLanguageFilePathZavedWidget(code));
+        loadTranslation(m_qtTranslator, UiUtils::getResourcesPath() + "/language/qt_zh_CN.qm");
+    loadTranslation(m_uiTranslator, UiUtils::getLanguageFilePathUI(code));
+    loadTranslation(m_uiBaseTranslator, UiUtils::getLanguageFilePathUIBase(code));
+    loadTranslation(m_mediaTranslator, UiUtils::getLanguageFilePathMedia(code));
+    loadTranslation(m_loginTranslator, UiUtils::getLanguageFilePathLogin(code));
+    loadTranslation(m_cefModuleTranslator, UiUtils::getLanguageFilePathCefModule(code));
+    loadTranslation(m_browserTranslator, UiUtils::getLanguageFilePathBrowser(code));
+    loadTranslation(m_zavedWidgetTranslator, UiUtils::getLanguageFilePathZavedWidget(code));
     if (m_installed)
         applyQtTranslator();
     return 0;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,50 @@ TEST_F(LanguageTest, ChineseTranslatesTheLibraryAndQtEnglishShowsTheSources)
     manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
     EXPECT_EQ(ours(), "Paste");
     EXPECT_EQ(qts(), "OK");
+}
+
+// Every library's file in both languages is built beside the programs, and in Chinese each
+// one translates a text of its library.
+TEST_F(LanguageTest, EveryFileOfBothLanguagesLoads)
+{
+    using vorq::UiUtils;
+    const std::pair<const char*, QString (*)(const QString&)> files[] = {
+        {"ui", &UiUtils::getLanguageFilePathUI},
+        {"ui base", &UiUtils::getLanguageFilePathUIBase},
+        {"media", &UiUtils::getLanguageFilePathMedia},
+        {"login", &UiUtils::getLanguageFilePathLogin},
+        {"browser engine", &UiUtils::getLanguageFilePathCefModule},
+        {"browser", &UiUtils::getLanguageFilePathBrowser},
+        {"colour widgets", &UiUtils::getLanguageFilePathZavedWidget},
+    };
+    for (const QString& code : {QStringLiteral("ZH"), QStringLiteral("EN")}) {
+        for (const auto& file : files) {
+            QTranslator translator;
+            EXPECT_TRUE(translator.load(file.second(code))) << file.first << " " << code.toStdString();
+        }
+    }
+    QTranslator qt;
+    EXPECT_TRUE(qt.load(UiUtils::getResourcesPath() + "/language/qt_zh_CN.qm"));
+
+    manager()->changeLanguage(vorq::LANGUAGE_CHINESE);
+    const struct
+    {
+        const char* context;
+        const char* source;
+        const char* chinese;
+    } texts[] = {
+        {"vorq::MainLeftbarCenter", "reception", "接待"},
+        {"vorq::LineEdit", "Paste", "粘贴"},
+        {"media::MediaViewer", "Picture Browser", "图片查看器"},
+        {"vorq::UserPassWidget", "Login", "登录"},
+        {"QObject", "Copy picture", "复制图片"},
+        {"vorq::BrowserWidget", "my tools", "我的工具"},
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QString::fromUtf8(text.chinese)) << text.source;
+    manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    for (const auto& text : texts)
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QLatin1String(text.source)) << text.source;
 }
 
 TEST_F(LanguageTest, OtherValuesAreChinese)

@@ -202,7 +202,7 @@ void ReceptionChatUserWidget::initUi()
     m_shopLabel->setAlignment(Qt::AlignCenter);
     m_shopLabel->setEnableCopy();
     m_typingLabel = label("KeyTypingLbl");
-    m_typingLabel->setText(tr("(key tpying...)"));
+    m_typingLabel->setText(tr("(typing...)"));
     m_typingLabel->hide();
     m_entranceLabel = label("EntranceLabel");
     m_entranceLabel->setAlignment(Qt::AlignCenter);
