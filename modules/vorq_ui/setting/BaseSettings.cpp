@@ -1,5 +1,6 @@
 #include "BaseSettings.h"
 
+#include "AppSetting.h"
 #include "CacheCleanupDialog.h"
 #include "SettingsFunctionApi.h"
 
@@ -408,7 +409,7 @@ QVBoxLayout* BaseSettings::createLanguageLayout()
     languages->addItem(tr("English"));
     languages->setCurrentIndex(0);
     connect(languages, &ComboBoxWidget::currentIndexChanged, this, [](int index) {
-        LanguageManager::Instance()->changeLanguage(index == 1 ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE);
+        AppSetting::chooseLanguage(index == 1 ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE);
     });
     // Never shown: no location button leads here.
     title->hide();
