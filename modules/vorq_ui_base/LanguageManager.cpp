@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <utility>
+
 namespace vorq {
 
 namespace {
@@ -56,15 +58,35 @@ int LanguageManager::changeLanguage(LANGUAGE language)
         return 0;
     m_language = normalised;
     const QString code = normalised == LANGUAGE_ENGLISH ? "EN" : "ZH";
-    if (normalised == LANGUAGE_CHINESE)
+    // Out of the application while English shows, so nobody reads it while it loads.
+    if (normalised == LANGUAGE_CHINESE && !m_qtInstalled)
         loadTranslation(m_qtTranslator, UiUtils::getResourcesPath() + "/language/qt_zh_CN.qm");
-    loadTranslation(m_uiTranslator, UiUtils::getLanguageFilePathUI(code));
-    loadTranslation(m_uiBaseTranslator, UiUtils::getLanguageFilePathUIBase(code));
-    loadTranslation(m_mediaTranslator, UiUtils::getLanguageFilePathMedia(code));
-    loadTranslation(m_loginTranslator, UiUtils::getLanguageFilePathLogin(code));
-    loadTranslation(m_cefModuleTranslator, UiUtils::getLanguageFilePathCefModule(code));
-    loadTranslation(m_browserTranslator, UiUtils::getLanguageFilePathBrowser(code));
-    loadTranslation(m_zavedWidgetTranslator, UiUtils::getLanguageFilePathZavedWidget(code));
+    const std::pair<QTranslator**, QString> modules[] = {
+        {&m_uiTranslator, UiUtils::getLanguageFilePathUI(code)},
+        {&m_uiBaseTranslator, UiUtils::getLanguageFilePathUIBase(code)},
+        {&m_mediaTranslator, UiUtils::getLanguageFilePathMedia(code)},
+        {&m_loginTranslator, UiUtils::getLanguageFilePathLogin(code)},
+        {&m_cefModuleTranslator, UiUtils::getLanguageFilePathCefModule(code)},
+        {&m_browserTranslator, UiUtils::getLanguageFilePathBrowser(code)},
+        {&m_zavedWidgetTranslator, UiUtils::getLanguageFilePathZavedWidget(code)},
+    };
+    for (const auto& module : modules) {
+        QTranslator*& translator = *module.first;
+        if (!m_installed) {
+            loadTranslation(translator, module.second);
+            continue;
+        }
+        // Other threads translate at any time (the sockets' error texts), and a translator
+        // loaded again under them frees what they read. So the file goes into a new one,
+        // installed before the old one is taken out (which waits for its readers) and freed;
+        // the order of the translators stays.
+        auto* loaded = new QTranslator;
+        loadTranslation(loaded, module.second);
+        QCoreApplication::installTranslator(loaded);
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = loaded;
+    }
     if (m_installed)
         applyQtTranslator();
     return 0;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using vorq::LanguageManager;
 
 namespace {
@@ -128,6 +131,30 @@ TEST_F(LanguageTest, EveryFileOfBothLanguagesLoads)
     manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
     for (const auto& text : texts)
         EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QLatin1String(text.source)) << text.source;
+}
+
+// The network threads translate their error texts at any time: a switch never frees a
+// translation under them, and each text they read is whole in one language or the other.
+TEST_F(LanguageTest, AnotherThreadTranslatesWhileTheLanguageChanges)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> whole{0};
+    std::atomic<int> broken{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const QString text = QCoreApplication::translate("vorq::MainLeftbarCenter", "reception");
+            if (text == QLatin1String("reception") || text == QString::fromUtf8("接待"))
+                ++whole;
+            else
+                ++broken;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        manager()->changeLanguage(i % 2 == 0 ? vorq::LANGUAGE_CHINESE : vorq::LANGUAGE_ENGLISH);
+    stop = true;
+    reader.join();
+    EXPECT_GT(whole.load(), 0);
+    EXPECT_EQ(broken.load(), 0);
 }
 
 TEST_F(LanguageTest, OtherValuesAreChinese)
