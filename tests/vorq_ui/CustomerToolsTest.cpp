@@ -18,6 +18,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/Toast.h"
@@ -306,6 +307,19 @@ TEST_F(CustomerToolsTest, TheCustomerCardInChinese)
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
         EXPECT_TRUE(untranslated.isEmpty()) << dpi << untranslated.join(" | ").toStdString();
     }
+
+    // An open card follows a switch to English.
+    ReceptionChatUserWidget card;
+    card.setFixedSize(dp(420), dp(30));
+    card.showCustomerTools(true);
+    card.setUserInfo("Lin", "lin.customer", "Harbour Goods");
+    card.setEntryInfo("Search", "linen shirt");
+    card.show();
+    vorq::LanguageManager::Instance()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    testsupport::pumpFor(20);
+    const QStringList chineseLeft = testsupport::chineseTexts(&card, {});
+    EXPECT_TRUE(chineseLeft.isEmpty()) << chineseLeft.join(" | ").toStdString();
+    EXPECT_EQ(card.findChild<Label*>(QStringLiteral("EntranceLabel"))->toolTip(), "Search-User search term:linen shirt");
 }
 
 // --- Business tags -------------------------------------------------------------------------------

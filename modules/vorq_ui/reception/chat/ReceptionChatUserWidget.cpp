@@ -259,12 +259,24 @@ void ReceptionChatUserWidget::setUserInfo(const QString& displayName, const QStr
 
 void ReceptionChatUserWidget::setEntryInfo(const QString& entrance, const QString& searchTerm)
 {
+    m_entrance = entrance;
+    m_searchTerm = searchTerm;
     m_entranceText = entrance;
     if (!searchTerm.isEmpty())
         m_entranceText += tr("-User search term:") + searchTerm;
     m_entranceLabel->setToolTip(m_entranceText);
     m_entranceWidth = naturalWidth(m_entranceLabel, m_entranceText);
     relayoutLabels();
+}
+
+void ReceptionChatUserWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_typingLabel->setText(tr("(typing...)"));
+        setEntryInfo(m_entrance, m_searchTerm);
+        m_tagArea->update();
+    }
+    BaseWidget::changeEvent(event);
 }
 
 void ReceptionChatUserWidget::setStoreName(const QString& venderId, const QString& shopValue)
