@@ -53,7 +53,7 @@ void BM_WorkbenchExecToLoginWindow(benchmark::State& state)
         clock.start();
         QString window;
         const auto loginMapped = [&] {
-            window = e2e::mappedWindows(run.pid(), QStringLiteral("^LoginDlg"));
+            window = e2e::mappedWindows(run.pid(), e2e::loginWindowTitle());
             return !window.isEmpty();
         };
         const bool mapped = run.launch() && testsupport::pumpUntil(loginMapped, kTimeoutMs);
@@ -120,7 +120,7 @@ void BM_WorkbenchLoginToMainWindow(benchmark::State& state)
             break;
         }
         e2e::WorkbenchRun run(standIn);
-        const auto loginMapped = [&] { return !e2e::mappedWindows(run.pid(), QStringLiteral("^LoginDlg")).isEmpty(); };
+        const auto loginMapped = [&] { return !e2e::mappedWindows(run.pid(), e2e::loginWindowTitle()).isEmpty(); };
         const bool ready = run.start() && testsupport::pumpUntil(loginMapped, kTimeoutMs);
         if (!ready || !run.typeLogin(QStringLiteral("Agent01"), QStringLiteral("bench")).isEmpty()) {
             state.SkipWithError("the login window took no login");

@@ -10,7 +10,6 @@
 #include "vorq_cef_common/ZoomPercent.h"
 #include "vorq_cef_core/CefLogger.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
@@ -53,11 +52,6 @@ ClientHandler::SaveFileChooser& saveFileChooser()
         return QFileDialog::getSaveFileName(nullptr, QString(), suggested);
     };
     return chooser;
-}
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("QObject", text);
 }
 
 double zoomLevel(QWebEnginePage* page)
@@ -266,17 +260,17 @@ std::vector<ClientHandler::MenuItem> ClientHandler::OnBeforeContextMenu(QCefWebL
         return items;
     }
     if (params.onImage) {
-        items.push_back({MenuCopyPicture, translated("Copy picture"), {}, true});
-        items.push_back({MenuCopyImageAddress, translated("Copy image address"), {}, true});
+        items.push_back({MenuCopyPicture, QObject::tr("Copy picture"), {}, true});
+        items.push_back({MenuCopyImageAddress, QObject::tr("Copy image address"), {}, true});
     }
     if (params.hasSelection)
-        items.push_back({MenuCopy, translated("Copy (C)"), QKeySequence(Qt::CTRL | Qt::Key_C), true});
+        items.push_back({MenuCopy, QObject::tr("Copy (C)"), QKeySequence(Qt::CTRL | Qt::Key_C), true});
     if (items.empty()) {
-        items.push_back({MenuBack, translated("Back(B)"), QKeySequence(Qt::ALT | Qt::Key_Left), params.canGoBack});
-        items.push_back({MenuForward, translated("Forward(F)"), QKeySequence(Qt::ALT | Qt::Key_Right), params.canGoForward});
-        items.push_back({MenuReload, translated("Reload(R)"), QKeySequence(Qt::CTRL | Qt::Key_R), true});
+        items.push_back({MenuBack, QObject::tr("Back(B)"), QKeySequence(Qt::ALT | Qt::Key_Left), params.canGoBack});
+        items.push_back({MenuForward, QObject::tr("Forward(F)"), QKeySequence(Qt::ALT | Qt::Key_Right), params.canGoForward});
+        items.push_back({MenuReload, QObject::tr("Reload(R)"), QKeySequence(Qt::CTRL | Qt::Key_R), true});
         items.push_back({0, QString(), {}, true});
-        items.push_back({MenuCheck, translated("Check"), {}, true});
+        items.push_back({MenuCheck, QObject::tr("Check"), {}, true});
     }
     return items;
 }

@@ -37,6 +37,8 @@ public:
     int videoPlayer() const;
     int fakeImageCheck() const;
     int getSkinType() const;
+    // The interface language the account chose (1 Chinese, 2 English), 0 when none.
+    int language() const;
     int getRepeatMarkSwitch() const;
     int getReceptRememberPosSwitch() const;
     int getCABakupUrlEnable() const;
@@ -74,6 +76,7 @@ public:
     void setVideoPlayer(int value, ResultCallback callback);
     void setFakeImageCheck(int value, ResultCallback callback);
     void setSkinType(int value, ResultCallback callback);
+    void setLanguage(int value, ResultCallback callback);
     void setRepeatMarkSwitch(int value, ResultCallback callback);
     void setReceptRememberPosSwitch(int value, ResultCallback callback);
     void setCABakupUrlEnable(int value, ResultCallback callback);

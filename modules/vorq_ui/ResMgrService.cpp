@@ -130,8 +130,10 @@ ResMgrService* ResMgrService::Instance()
     // Never deleted: the widget library keeps the delegate for the whole run.
     static ResMgrService* const service = [] {
         auto* made = new ResMgrService;
-        if (QCoreApplication* app = QCoreApplication::instance())
+        if (QCoreApplication* app = QCoreApplication::instance()) {
             made->moveToThread(app->thread());
+            app->installEventFilter(made);
+        }
         UiUtils::setUiDelegate(made);
         return made;
     }();
@@ -139,12 +141,25 @@ ResMgrService* ResMgrService::Instance()
 }
 
 ResMgrService::ResMgrService()
-    : m_unknownText(tr("[emoji]"))
 {
+    translateBuiltInTexts();
+}
+
+void ResMgrService::translateBuiltInTexts()
+{
+    m_unknownText = tr("[emoji]");
+    m_builtInTexts.clear();
     m_builtInTexts.reserve(int(std::size(kFaceTexts)));
     for (const FaceText& face : kFaceTexts)
         m_builtInTexts.insert(QString::fromLatin1(face.code), QCoreApplication::translate("QObject", face.text));
-    m_faceTexts = m_builtInTexts;
+    takeEmojiMeanings(m_meanings);
+}
+
+bool ResMgrService::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+        translateBuiltInTexts();
+    return QObject::eventFilter(watched, event);
 }
 
 ResMgrService::~ResMgrService() = default;
@@ -184,6 +199,7 @@ void ResMgrService::followEmojiMeanings()
 
 void ResMgrService::takeEmojiMeanings(const QHash<QString, QString>& meanings)
 {
+    m_meanings = meanings;
     QHash<QString, QString> texts = m_builtInTexts;
     for (auto it = meanings.cbegin(); it != meanings.cend(); ++it) {
         if (!it.value().isEmpty())

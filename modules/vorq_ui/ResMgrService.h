@@ -28,9 +28,15 @@ public:
     // "[emoji]"; never empty. Main thread.
     QString getFaceText(const QString& code);
 
+protected:
+    // The built-in texts follow the interface language.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ResMgrService();
     ~ResMgrService() override;
+
+    void translateBuiltInTexts();
 
     // Once the emoji module is there, its meanings come to this table, so that a face
     // text is one lookup without the core.
@@ -38,7 +44,8 @@ private:
     void takeEmojiMeanings(const QHash<QString, QString>& meanings);
 
     QHash<QString, QString> m_builtInTexts;
-    // The built-in texts with the emoji module's meanings over them.
+    // The emoji module's meanings as they came, and the built-in texts with them over them.
+    QHash<QString, QString> m_meanings;
     QHash<QString, QString> m_faceTexts;
     QString m_unknownText;
     bool m_followsEmojiMeanings = false;

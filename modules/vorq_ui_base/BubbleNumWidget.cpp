@@ -198,6 +198,14 @@ void DataLabel::changeData(const QString& key, const QString& title, const QStri
     update();
 }
 
+void DataLabel::setTitle(const QString& title)
+{
+    m_titleLabel->setText(title);
+    if (m_underlineWidth > 0)
+        m_underlineWidth = UiUtils::getTextWidth(title, UiUtils::getDefaultFont(12, 50)) + 5;
+    update();
+}
+
 void DataLabel::mousePressEvent(QMouseEvent* event)
 {
     BaseWidget::mousePressEvent(event);

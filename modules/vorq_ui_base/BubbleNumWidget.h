@@ -84,6 +84,8 @@ public:
     // Clicks are off again afterwards.
     void changeData(const QString& key, const QString& title, const QString& number, const QString& toolTip);
     QString dataKey() const { return m_dataKey; }
+    // Another title for the same figure, as after a language change.
+    void setTitle(const QString& title);
     void setClickedSignal(bool clickable) { m_clickable = clickable; }
     bool clickable() const { return m_clickable; }
     void adjustForDpi() override {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogButtons.h"
 #include "vorq_ui_base_export.h"
 
 #include <QDialog>
@@ -15,15 +16,6 @@ namespace inner {
 struct DialogParts;
 class WindowDrag;
 } // namespace inner
-
-// The bottom buttons of a dialog.
-enum DialogButtons : int
-{
-    ConfirmButton = 0,
-    CancelButton = 1,
-    ConfirmCancelButtons = 2, // confirm, then cancel
-    NoButtons = 3             // so is any other value
-};
 
 // A frameless dialog that the user drags by any part of its surface that takes no presses
 // itself (labels, panels, the title bar), not by its buttons or fields.

@@ -2,10 +2,26 @@
 
 #include "UiUtils.h"
 
+#include "vorq_base/Logger.h"
+
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <utility>
+
 namespace vorq {
+
+namespace {
+
+// A missing file leaves its translator empty, so the English source texts show; the log
+// says which one.
+void loadTranslation(QTranslator* translator, const QString& file)
+{
+    if (!translator->load(file))
+        LOG_WARN("translation file not loaded: " << file.toStdString());
+}
+
+} // namespace
 
 LanguageManager* LanguageManager::Instance()
 {
@@ -42,16 +58,35 @@ int LanguageManager::changeLanguage(LANGUAGE language)
         return 0;
     m_language = normalised;
     const QString code = normalised == LANGUAGE_ENGLISH ? "EN" : "ZH";
-    if (normalised == LANGUAGE_CHINESE)
-        m_qtTranslator->load(UiUtils::getResourcesPath() + "/language/qt_zh_CN.qm");
-    // A missing file leaves its translator empty: the English source texts show.
-    m_uiTranslator->load(UiUtils::getLanguageFilePathUI(code));
-    m_uiBaseTranslator->load(UiUtils::getLanguageFilePathUIBase(code));
-    m_mediaTranslator->load(UiUtils::getLanguageFilePathMedia(code));
-    m_loginTranslator->load(UiUtils::getLanguageFilePathLogin(code));
-    m_cefModuleTranslator->load(UiUtils::getLanguageFilePathCefModule(code));
-    m_browserTranslator->load(UiUtils::getLanguageFilePathBrowser(code));
-    m_zavedWidgetTranslator->load(UiUtils::getLanguageFilePathZavedWidget(code));
+    // Out of the application while English shows, so nobody reads it while it loads.
+    if (normalised == LANGUAGE_CHINESE && !m_qtInstalled)
+        loadTranslation(m_qtTranslator, UiUtils::getResourcesPath() + "/language/qt_zh_CN.qm");
+    const std::pair<QTranslator**, QString> modules[] = {
+        {&m_uiTranslator, UiUtils::getLanguageFilePathUI(code)},
+        {&m_uiBaseTranslator, UiUtils::getLanguageFilePathUIBase(code)},
+        {&m_mediaTranslator, UiUtils::getLanguageFilePathMedia(code)},
+        {&m_loginTranslator, UiUtils::getLanguageFilePathLogin(code)},
+        {&m_cefModuleTranslator, UiUtils::getLanguageFilePathCefModule(code)},
+        {&m_browserTranslator, UiUtils::getLanguageFilePathBrowser(code)},
+        {&m_zavedWidgetTranslator, UiUtils::getLanguageFilePathZavedWidget(code)},
+    };
+    for (const auto& module : modules) {
+        QTranslator*& translator = *module.first;
+        if (!m_installed) {
+            loadTranslation(translator, module.second);
+            continue;
+        }
+        // Other threads translate at any time (the sockets' error texts), and a translator
+        // loaded again under them frees what they read. So the file goes into a new one,
+        // installed before the old one is taken out (which waits for its readers) and freed;
+        // the order of the translators stays.
+        auto* loaded = new QTranslator;
+        loadTranslation(loaded, module.second);
+        QCoreApplication::installTranslator(loaded);
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = loaded;
+    }
     if (m_installed)
         applyQtTranslator();
     return 0;

@@ -22,8 +22,9 @@ public:
 
     // Loads the language and installs the translators; once, at start-up.
     void init(LANGUAGE language);
-    // Loads another language into the installed translators; any value but English is
-    // Chinese. Always 0.
+    // Switches to another language; any value but English is Chinese. Once installed, the
+    // files are loaded into new translators that replace the old ones, as other threads may
+    // be translating. Always 0.
     int changeLanguage(LANGUAGE language);
     LANGUAGE language() const { return m_language; }
 

@@ -267,6 +267,7 @@ void StateSwitchWidget::changState(const QString& name)
             m_statusIcon->setFixedSize(DpiTool::scaleDefault(QSize(14, 14)));
             m_statusIcon->showIcon(row.icon);
         }
+        m_stateKey = name;
         m_stateName = tr(row.name);
         m_pillColour = QColor(row.colour);
     }
@@ -278,6 +279,13 @@ void StateSwitchWidget::resizeEvent(QResizeEvent* event)
 {
     BaseWidget::resizeEvent(event);
     fitStateText();
+}
+
+void StateSwitchWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && !m_stateKey.isEmpty())
+        changState(m_stateKey);
+    BaseWidget::changeEvent(event);
 }
 
 // The new style's text has only what the icon and the arrow leave of a fixed width: a name

@@ -120,6 +120,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The state's name follows the interface language.
+    void changeEvent(QEvent* event) override;
 
 private:
     void initUi();
@@ -135,6 +137,8 @@ private:
     QString m_stateName;
     bool m_clickable = true;
     int m_state = 1;
+    // The shown state's untranslated name, translated again at a language change.
+    QString m_stateKey;
 };
 
 // A checkable icon button centred in a fixed cell, with an optional alert dot at the

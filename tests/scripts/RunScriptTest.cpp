@@ -438,7 +438,7 @@ TEST_F(RunScript, RealWindowsTheWorkbenchShowsItsLoginWindowAndAnInterruptStopsE
         EXPECT_TRUE(contains(out, "/logs/log.log")) << out;
         QElapsedTimer clock;
         clock.start();
-        const auto loginWindow = [workbench] { return e2e::mappedWindows(workbench, QStringLiteral("^LoginDlg")); };
+        const auto loginWindow = [workbench] { return e2e::mappedWindows(workbench, e2e::loginWindowTitle()); };
         while (loginWindow().isEmpty() && clock.elapsed() < 60000)
             QThread::msleep(200);
         EXPECT_FALSE(loginWindow().isEmpty()) << "the login window was not mapped";

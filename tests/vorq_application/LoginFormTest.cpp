@@ -153,7 +153,7 @@ TEST_F(LoginFormTest, CancelIsArmedAfter200MsAndGivesTheAccountBack)
     click(cancel);
     EXPECT_EQ(1, cancelled.count());
     ASSERT_TRUE(pumpUntil([&] { return !loggingIn(*form); }, 10000));
-    EXPECT_EQ(QStringLiteral("cancle login"), errorTip(*form));
+    EXPECT_EQ(QStringLiteral("Login cancelled"), errorTip(*form));
     EXPECT_FALSE(VORQUnique::Instance()->IsUserAlreadyLogin(account("Agent05")));
 }
 

@@ -1,6 +1,7 @@
 #include "LoginWindowTest.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "vorq_application/login/CapsLockWidget.h"
@@ -63,6 +64,24 @@ TEST_P(LoginGoldensTest, TheWindowWithAnErrorTipAndWithTheCapsBubble)
         return window;
     });
     EXPECT_TRUE(result.matched) << caps.toStdString() << ": " << result.message;
+}
+
+// The window as agents see it, in Chinese: a remembered account, every caption translated.
+TEST_P(LoginGoldensTest, TheWindowInChinese)
+{
+    testsupport::InChinese chinese;
+    const int dpi = GetParam();
+    const QString name = QStringLiteral("login_window_zh_%1").arg(dpi);
+    QStringList untranslated;
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [&]() -> QWidget* {
+            vorq::LoginDlg* window = openWindow();
+            window->userPassWidget()->loginButton()->setFocus();
+            untranslated = testsupport::untranslatedTexts(window, {QStringLiteral("Agent")});
+            return window;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LoginGoldensTest, ::testing::Values(96, 144));

@@ -19,6 +19,7 @@
 #include "vorq_ui/WorkbenchTimings.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
 
 #include <QCoreApplication>
@@ -328,6 +329,26 @@ TEST_F(AppSettingTest, SkinsAreStoredAndAppliedThroughTheObserver)
     setting->changeSkin(2);
     EXPECT_TRUE(testsupport::pumpUntil(
         [] { return vorq::GlobalSkinManager::Instance()->getCurrentSkinName() == QLatin1String("green"); }, 15000));
+}
+
+// The language the agent chooses is switched to at once and kept in the account's settings,
+// which the login applies; until a choice, the language the program started in stays.
+TEST_F(AppSettingTest, TheChosenLanguageIsKeptForTheAccountAndFollowedWhenStoredAgain)
+{
+    using vorq::LanguageManager;
+    start();
+    EXPECT_EQ(settings->language(), 0);
+    EXPECT_EQ(LanguageManager::Instance()->language(), vorq::LANGUAGE_ENGLISH);
+
+    AppSetting::chooseLanguage(vorq::LANGUAGE_CHINESE);
+    EXPECT_EQ(LanguageManager::Instance()->language(), vorq::LANGUAGE_CHINESE);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return settings->language() == vorq::LANGUAGE_CHINESE; }, 15000));
+
+    // Stored again, as the account's other process would, the observer follows.
+    settings->setLanguage(vorq::LANGUAGE_ENGLISH, nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [] { return LanguageManager::Instance()->language() == vorq::LANGUAGE_ENGLISH; }, 15000));
+    EXPECT_EQ(settings->language(), vorq::LANGUAGE_ENGLISH);
 }
 
 TEST_F(AppSettingTest, ThePresenceForTheNextLoginIsStoredWithTheLoginService)

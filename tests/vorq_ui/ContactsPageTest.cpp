@@ -3,6 +3,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -15,6 +16,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/contacts/ContactsDelegate.h"
 #include "vorq_ui/contacts/ContactsPanel.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui/contacts/ContactsWidget.h"
 #include "vorq_ui/contacts/MoveContactseDialog.h"
 #include "vorq_ui_base/AvatarImageCache.h"
@@ -34,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QCursor>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -879,6 +882,47 @@ TEST_P(ContactsGoldenTest, TheFriendsPageLooksAsItsGolden)
             return page;
         });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+TEST_P(ContactsGoldenTest, TheContactsPageInChinese)
+{
+    testsupport::InChinese chinese;
+    pushRoster(rosterBody("1", "ee", "staff1"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return storedContacts().find("staff1") != std::string::npos; }, 10000));
+    const QString name = QString("contacts_page_zh_%1").arg(GetParam());
+    QStringList untranslated;
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kContactsGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
+            auto* panel = new ContactsPanel;
+            panel->init();
+            panel->setFixedSize(DpiTool::scaleDefault(QSize(560, 360)));
+            panel->move(0, 0);
+            panel->show();
+            testsupport::pumpUntil(
+                [panel] {
+                    auto* stack = panel->findChild<QStackedWidget*>();
+                    auto* page = stack ? dynamic_cast<ContactsWidget*>(stack->currentWidget()) : nullptr;
+                    return page && page->tree()->nodeCount() == 3;
+                },
+                10000);
+            QCursor::setPos(QPoint(5000, 5000));
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            testsupport::pumpFor(50);
+            untranslated = testsupport::untranslatedTexts(panel, {});
+            return panel;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
+
+    // Switched to English at run time, an open page follows.
+    ContactsPanel panel;
+    panel.init();
+    panel.show();
+    vorq::LanguageManager::Instance()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    testsupport::pumpFor(50);
+    const QStringList chineseLeft = testsupport::chineseTexts(&panel, {});
+    EXPECT_TRUE(chineseLeft.isEmpty()) << chineseLeft.join(" | ").toStdString();
+    EXPECT_EQ(panel.tabButton(ContactsPanel::FriendsTab)->text(), QStringLiteral("Friends"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ContactsGoldenTest, ::testing::Values(96, 144));

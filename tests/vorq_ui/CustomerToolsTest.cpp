@@ -2,6 +2,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_core/CoreObservers.h"
 #include "vorq_core/UserTypes.h"
@@ -17,6 +18,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/Toast.h"
@@ -248,7 +250,7 @@ TEST_F(CustomerToolsTest, TheTypingHintShowsUntilTheNameChangesAndToolsStayHidde
     auto* typing = card.findChild<Label*>(QStringLiteral("KeyTypingLbl"));
     card.showKeyTyping();
     EXPECT_TRUE(typing->isVisible());
-    EXPECT_EQ(typing->text(), "(key tpying...)");
+    EXPECT_EQ(typing->text(), "(typing...)");
     card.setUserInfo("bob", QString(), QString());
     EXPECT_FALSE(typing->isVisible());
     card.setEntryInfo("Search", "red shoes");
@@ -281,6 +283,43 @@ TEST_F(CustomerToolsTest, TheCustomerCardWithATagPillMatchesItsGoldens)
             EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
         }
     }
+}
+
+TEST_F(CustomerToolsTest, TheCustomerCardInChinese)
+{
+    testsupport::InChinese chinese;
+    for (int dpi : {96, 144}) {
+        const QString name = QStringLiteral("customer_card_zh_420_%1").arg(dpi);
+        QStringList untranslated;
+        const testsupport::GoldenResult result =
+            testsupport::matchesGolden(kGoldens, name, dpi, "geekblue", [&]() -> QWidget* {
+                auto* card = new ReceptionChatUserWidget;
+                card->setFixedSize(dp(420), dp(30));
+                card->showCustomerTools(true);
+                card->setUserInfo("Lin", "lin.customer", "Harbour Goods");
+                card->setCustomerBizTags({customerTag("1", "", "1"), customerTag("2", "High intent", "2")});
+                card->setEntryInfo("Search", "linen shirt");
+                card->setStoreName("10001", "Harbour flagship");
+                untranslated = testsupport::untranslatedTexts(
+                    card, {"Lin", "Harbour", "High intent", "linen shirt", "Search"});
+                return card;
+            });
+        EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+        EXPECT_TRUE(untranslated.isEmpty()) << dpi << untranslated.join(" | ").toStdString();
+    }
+
+    // An open card follows a switch to English.
+    ReceptionChatUserWidget card;
+    card.setFixedSize(dp(420), dp(30));
+    card.showCustomerTools(true);
+    card.setUserInfo("Lin", "lin.customer", "Harbour Goods");
+    card.setEntryInfo("Search", "linen shirt");
+    card.show();
+    vorq::LanguageManager::Instance()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    testsupport::pumpFor(20);
+    const QStringList chineseLeft = testsupport::chineseTexts(&card, {});
+    EXPECT_TRUE(chineseLeft.isEmpty()) << chineseLeft.join(" | ").toStdString();
+    EXPECT_EQ(card.findChild<Label*>(QStringLiteral("EntranceLabel"))->toolTip(), "Search-User search term:linen shirt");
 }
 
 // --- Business tags -------------------------------------------------------------------------------

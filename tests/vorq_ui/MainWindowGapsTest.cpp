@@ -283,7 +283,7 @@ TEST_F(MainWindowGapsTest, TheTabBarAsksTheHostForAnAccountAndOpensTheMenusDialo
     EXPECT_EQ(host->messages("LoginNewAccount").size(), 1u);
 
     EXPECT_EQ(chooseInSettingsMenu(bar, QStringLiteral("about")),
-              (QStringList{QStringLiteral("set"), QStringLiteral("change skin"), QStringLiteral("Performance Testing"),
+              (QStringList{QStringLiteral("Settings"), QStringLiteral("change skin"), QStringLiteral("Performance Testing"),
                            QStringLiteral("-"), QStringLiteral("feedback"), QStringLiteral("about")}));
     AboutDialog* about = nullptr;
     ASSERT_TRUE(testsupport::pumpUntil([&] { return (about = shownWindow<AboutDialog>()) != nullptr; }));

@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, CloseWithoutAStoredChoiceAsksWithTheStoredActionPreselect
                 checked = radio;
         ASSERT_NE(checked, nullptr);
         EXPECT_EQ(checked->text(), action == 1 ? QStringLiteral("Exit program")
-                                               : QStringLiteral("Minimize the tray area without exiting"));
+                                               : QStringLiteral("Minimize to the tray and keep running"));
         EXPECT_TRUE(window.isVisible() && !window.isMinimized()) << "closed before the answer";
         // Minimising is confirmed; exiting is the quit cases' own process.
         if (action == 0) {

@@ -444,7 +444,7 @@ TEST_F(MultiAccountTabBarTest, FastSwitchingPicksTheNextTabThatNeedsTheAgent)
     }
 }
 
-// The settings menu's entries in their order; "set" asks the window for its settings page.
+// The settings menu's entries in their order; "Settings" asks the window for its settings page.
 TEST_F(MultiAccountTabBarTest, TheSettingsMenuOffersItsEntriesAndSetAsksForSettings)
 {
     BarWindow made;
@@ -459,13 +459,13 @@ TEST_F(MultiAccountTabBarTest, TheSettingsMenuOffersItsEntriesAndSetAsksForSetti
         for (QAction* action : menu->actions())
             *seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
         for (QAction* action : menu->actions()) {
-            if (action->text() == QLatin1String("set"))
+            if (action->text() == QLatin1String("Settings"))
                 action->trigger();
         }
         menu->close();
     });
     made.bar->slotSettingClicked();
-    EXPECT_EQ(*seen, (QStringList{QStringLiteral("set"), QStringLiteral("change skin"),
+    EXPECT_EQ(*seen, (QStringList{QStringLiteral("Settings"), QStringLiteral("change skin"),
                                   QStringLiteral("Performance Testing"), QStringLiteral("-"),
                                   QStringLiteral("feedback"), QStringLiteral("about"),
                                   QStringLiteral("exit current Account")}));

@@ -3,6 +3,7 @@
 #include "QuickReplyTestKit.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "vorq_ui/reception/quickReply/AddQuickReplyDialog.h"
 #include "vorq_ui/reception/quickReply/QuickReplyCell.h"
 #include "vorq_ui/reception/quickReply/QuickReplyDelegate.h"
@@ -12,6 +13,7 @@
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -76,6 +78,30 @@ TEST_P(QuickReplyGoldensTest, ThePanelWithGroupsAndPhrases)
     panel.tree()->expandAllNode(true);
     testsupport::pumpFor(300);
     expectPicture(QStringLiteral("quick_reply_panel"), panel.grab().toImage());
+}
+
+TEST_P(QuickReplyGoldensTest, ThePanelInChinese)
+{
+    testsupport::InChinese chinese;
+    const unsigned long long greetings = qrkit::addGroup(1, QStringLiteral("Greetings"));
+    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Hello, how can I help you today?"), "hi"), 1);
+    ASSERT_EQ(qrkit::addPhrase(1, greetings, QStringLiteral("Parcels leave within 24 hours"), "ship"), 1);
+
+    QuickReplyPanel panel;
+    panel.setFixedSize(DpiTool::scaleDefault(QSize(300, 420)));
+    panel.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == 1; }, 10000));
+    panel.tree()->expandAllNode(true);
+    testsupport::pumpFor(300);
+    expectPicture(QStringLiteral("quick_reply_panel_zh"), panel.grab().toImage());
+    const QStringList untranslated = testsupport::untranslatedTexts(&panel, {});
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
+
+    // Switched to English at run time, the open panel follows.
+    LanguageManager::Instance()->changeLanguage(LANGUAGE_ENGLISH);
+    testsupport::pumpFor(50);
+    const QStringList chineseLeft = testsupport::chineseTexts(&panel, {});
+    EXPECT_TRUE(chineseLeft.isEmpty()) << chineseLeft.join(" | ").toStdString();
 }
 
 // The card tab's reminder dot in the reception screen's narrowest quick-reply column: the

@@ -6,6 +6,7 @@
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
 #include "common/IdleWindow.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/VORQBrowser.h"
@@ -22,6 +23,7 @@
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
@@ -124,6 +126,36 @@ TEST_P(ReceptionContainerGoldensTest, AConsultationOpen)
     for (QPushButton* tab : tabs)
         EXPECT_LE(tab->sizeHint().width(), tab->width()) << tab->text().toStdString();
     expectScreen(QStringLiteral("reception_screen_consultation"));
+}
+
+// The same screen in Chinese, the language agents see: every caption of the screen's own
+// widgets is Chinese; only the customers' names and the server's texts (the stand-in's data
+// tip) stay as they came.
+TEST_P(ReceptionContainerGoldensTest, AConsultationOpenInChinese)
+{
+    testsupport::InChinese chinese;
+    standIn().pushAll({agent::customerMessage("golden.first", "golden-m1", "text", "Is the blue one in stock?",
+                                              kOpened),
+                       agent::customerMessage("golden.second", "golden-m2", "text", "When will it ship?",
+                                              kOpened + 60000)});
+    ReceptionContainerWidget* screen = makeScreen();
+    ConsultingWidget* consulting = screen->sessionPanel()->consultingPage();
+    ASSERT_NE(consulting, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return consulting->onlineTree()->nodeCount() >= 2; }, 15000));
+    VORQCore::shareInstance()->sessionService()->switchSession(false, agent::consultationInfo("golden.first"));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return screen->chatPanel()->currentSession().pin == QStringLiteral("golden.first"); }, 15000));
+    expectScreen(QStringLiteral("reception_screen_consultation_zh"));
+    const QStringList untranslated =
+        testsupport::untranslatedTexts(screen, {QStringLiteral("golden"), QStringLiteral("Agent01"),
+                                                QStringLiteral("consultations today")});
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
+
+    // Switched to English at run time, the open screen follows.
+    vorq::LanguageManager::Instance()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    testsupport::pumpFor(100);
+    const QStringList chineseLeft = testsupport::chineseTexts(screen, {});
+    EXPECT_TRUE(chineseLeft.isEmpty()) << chineseLeft.join(" | ").toStdString();
 }
 
 // Offline by the agent's choice: the banner offers to go online again.

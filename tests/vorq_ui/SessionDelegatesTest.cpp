@@ -80,11 +80,11 @@ TEST_F(WorkbenchTest, SessionRowMenusHoldTheirEntriesByRowContactAndMarks)
     if (designerShop())
         consultation_ << QStringLiteral("Consultation");
     const Case cases[] = {
-        {false, "", 0, {"add to contacts", "delete", "tipoff"}},
-        {false, "label-1", 0, {"remark", "delete", "tipoff"}},
-        {false, "", 5, {"add to contacts", "delete", "cancel mark", "tipoff"}},
-        {true, "", 0, QStringList({"add to contacts", "tipoff"}) + consultation_},
-        {true, "label-1", 8, QStringList({"remark", "cancel mark", "tipoff"}) + consultation_},
+        {false, "", 0, {"add to contacts", "delete", "Report"}},
+        {false, "label-1", 0, {"remark", "delete", "Report"}},
+        {false, "", 5, {"add to contacts", "delete", "cancel mark", "Report"}},
+        {true, "", 0, QStringList({"add to contacts", "Report"}) + consultation_},
+        {true, "label-1", 8, QStringList({"remark", "cancel mark", "Report"}) + consultation_},
     };
     SessionDelegate sessions(1, nullptr);
     CustomerDelegate customers(nullptr);

@@ -1,6 +1,7 @@
 #include "SettingsPanelFixture.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/LineProcess.h"
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
@@ -185,7 +186,7 @@ TEST_F(SettingsPanelTest, AutoRunReadsTheDesktopEntry)
 TEST_F(SettingsPanelTest, AutoRunBoxWritesAQuotedEntryAndKeepsItHiddenWhenOff)
 {
     auto panel = openPanel();
-    QCheckBox* autoRun = box(panel.get(), QStringLiteral("It starts automatically when it is turned on"));
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start automatically when the computer starts"));
     ASSERT_NE(autoRun, nullptr);
     EXPECT_FALSE(autoRun->isChecked());
     QTest::mouseClick(autoRun, Qt::LeftButton);
@@ -212,7 +213,7 @@ TEST_F(SettingsPanelTest, AutoRunThatCannotBeWrittenShowsTheErrorToast)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto panel = openPanel();
-    QCheckBox* autoRun = box(panel.get(), QStringLiteral("It starts automatically when it is turned on"));
+    QCheckBox* autoRun = box(panel.get(), QStringLiteral("Start automatically when the computer starts"));
     ASSERT_NE(autoRun, nullptr);
     QTest::mouseClick(autoRun, Qt::LeftButton);
     EXPECT_EQ(toastTexts(panel.get()), QStringList{"Setup failed!"});
@@ -702,6 +703,32 @@ TEST_P(SettingsGoldenTest, AreasAndInvitationDialog)
             testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, skin, shot.make);
         EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
     }
+}
+
+// The page in Chinese, as agents open it: the navigation and every area's captions.
+TEST_P(SettingsGoldenTest, ThePageInChinese)
+{
+    const int dpi = std::get<0>(GetParam());
+    const QString skin = QString::fromStdString(std::get<1>(GetParam()));
+    if (skin != QLatin1String("geekblue"))
+        GTEST_SKIP() << "one skin is enough for the texts";
+    testsupport::InChinese chinese;
+    const QString name = QStringLiteral("settings_login_theme_zh_%1").arg(dpi);
+    QStringList untranslated;
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(QStringLiteral(VORQ_UI_TESTS_DIR "/goldens"), name, dpi, skin, [&]() -> QWidget* {
+            auto* panel = new SettingsPanel;
+            panel->setHostChannelProbe([] { return false; });
+            panel->init();
+            panel->resize(vorq::DpiTool::scaleDefault(QSize(1280, 640)));
+            panel->setAttribute(Qt::WA_ShowWithoutActivating);
+            panel->show();
+            testsupport::pumpFor(300);
+            untranslated = testsupport::untranslatedTexts(panel, {QStringLiteral("Tallo")});
+            return panel;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(DpiAndSkin, SettingsGoldenTest,

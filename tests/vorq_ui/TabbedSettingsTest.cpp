@@ -212,7 +212,7 @@ TEST_F(TabbedSettingsTest, TheAutostartBoxUsesTheCheckedWriter)
         auto tab = openTab(false);
         QCheckBox* autoRun = nullptr;
         for (QCheckBox* box : tab->findChildren<QCheckBox*>())
-            if (box->text() == "It starts automatically when it is turned on")
+            if (box->text() == "Start automatically when the computer starts")
                 autoRun = box;
         ASSERT_TRUE(autoRun);
         EXPECT_FALSE(autoRun->isChecked());

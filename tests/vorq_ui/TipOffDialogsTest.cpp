@@ -233,7 +233,7 @@ TEST_F(TipOffDialogsTest, ASubmitNeedsMessagesAndATypeAndGoesOnceWhileInFlight)
     EXPECT_EQ(toasts(dialog), QStringList{"warning: please select msg to tipoff"});
     qDeleteAll(dialog->findChildren<Toast*>());
     chooseMessages(dialog, 3);
-    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "has select3msgs");
+    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "3 messages selected");
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime").endsWith("2026-03-01 10:00:00"), true);
     click(buttonNamed(dialog, "require"));
     EXPECT_EQ(toasts(dialog), QStringList{"warning: please select code to tipoff"});
@@ -269,7 +269,7 @@ TEST_F(TipOffDialogsTest, ARefusedReportSaysWhyAndKeepsTheForm)
         EXPECT_EQ(toasts(dialog),
                   QStringList{"error: " + (message.empty() ? QString("tipoff failed, please try it later")
                                                             : QString::fromStdString(message))});
-        EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "has select1msgs");
+        EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "1 messages selected");
         // The answer came: another submit goes.
         const std::shared_ptr<GatewayCalls> again = answer("submitRiskReport", gatewayRefusedWith("still no"));
         click(buttonNamed(dialog, "require"));
@@ -297,7 +297,7 @@ TEST_F(TipOffDialogsTest, ALongDescriptionIsCutAndTheContentFitsItsPreview)
     EXPECT_EQ(labelNamed(dialog, "TipOffMsgPinTime"), "Bad Buyer  2026-03-01 10:00:00");
     dialog->setSelectMsgs({});
     EXPECT_EQ(labelNamed(dialog, "TipOffMsg"), "no msg record, please select msg you want tipoff");
-    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "has select0msgs");
+    EXPECT_EQ(labelNamed(dialog, "TipOffFontCountZaved"), "0 messages selected");
 }
 
 TEST_F(TipOffDialogsTest, TheResultShowsEachStatusAndOffersForceOnlyForARefusalOfAnotherType)

@@ -3,6 +3,7 @@
 
 #include "agent/AgentChat.h"
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/ParsedJson.h"
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
@@ -845,6 +846,29 @@ TEST_P(TransferGoldenTest, TheDialogOnEachTabWithAHoveredRowAndTheReasonPopupLoo
             return popup;
         });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+TEST_P(TransferGoldenTest, TheDialogInChinese)
+{
+    testsupport::InChinese chinese;
+    const QString name = QString("transfer_tab1_zh_%1").arg(GetParam());
+    QStringList untranslated;
+    const testsupport::GoldenResult result =
+        testsupport::matchesGolden(kGoldens, name, GetParam(), "geekblue", [&]() -> QWidget* {
+            TransferDialog* dialog = openDialog(QString());
+            if (!dialog)
+                return nullptr;
+            dialog->setParent(nullptr);
+            dialog->move(0, 0);
+            testsupport::pumpUntil([&] { return dialog->tree()->nodeCount() == 2; }, 10000);
+            dialog->tree()->expandAllNode(true);
+            testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);
+            testsupport::pumpFor(50);
+            untranslated = testsupport::untranslatedTexts(dialog, {});
+            return dialog;
+        });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, TransferGoldenTest, ::testing::Values(96, 144));

@@ -1,6 +1,7 @@
 #include "WorkbenchTest.h"
 
 #include "common/Goldens.h"
+#include "common/Languages.h"
 #include "common/TestSupport.h"
 #include "vorq_base/TimeCorrector.h"
 #include "vorq_core/SessionTypes.h"
@@ -229,6 +230,25 @@ TEST_P(TrayMessageListGoldens, SixRowsWithBadges)
         return list;
     });
     EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+}
+
+TEST_P(TrayMessageListGoldens, SixRowsInChinese)
+{
+    testsupport::InChinese chinese;
+    testsupport::useDpiAndSkin(GetParam(), kSkin);
+    Sessions six(6);
+    const QString name = QStringLiteral("tray_message_list_zh_%1").arg(GetParam());
+    QStringList untranslated;
+    const testsupport::GoldenResult result = testsupport::matchesGolden(kGoldens, name, GetParam(), kSkin, [&] {
+        TrayMessageListDialog* list = TrayMessageListDialog::showMessageList(QStringLiteral("Agent01"), six.pointers(), nullptr);
+        testsupport::pumpFor(500);
+        list->tree()->refreshData();
+        testsupport::pumpFor(100);
+        untranslated = testsupport::untranslatedTexts(list, {QStringLiteral("Agent01")});
+        return list;
+    });
+    EXPECT_TRUE(result.matched) << name.toStdString() << ": " << result.message;
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, TrayMessageListGoldens, ::testing::Values(96, 144));

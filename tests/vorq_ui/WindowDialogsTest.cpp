@@ -117,7 +117,7 @@ TEST_F(WindowDialogsTest, TheQuitChoiceIsStoredAndSignalledOnlyWhenConfirmed)
         int signalled; // -1 for no signal
     } cases[] = {
         {"exit preselected, confirmed unchanged", 1, nullptr, false, Confirm, {1, 0}, {0, 1}, 1},
-        {"no more reminders with minimising", 1, "Minimize the tray area without exiting", true, Confirm, {0, 1},
+        {"no more reminders with minimising", 1, "Minimize to the tray and keep running", true, Confirm, {0, 1},
             {1, 0}, 0},
         {"minimise preselected, confirmed unchanged", 0, nullptr, false, Confirm, {1, 1}, {0, 0}, 0},
         {"exit chosen, no more reminders", 0, "Exit program", true, Confirm, {0, 0}, {1, 1}, 1},
@@ -130,7 +130,7 @@ TEST_F(WindowDialogsTest, TheQuitChoiceIsStoredAndSignalledOnlyWhenConfirmed)
         storeClose(c.before.first, c.before.second);
         QPointer<QuitConfirmDialog> dialog = openModal(new QuitConfirmDialog(c.closeAction));
         QRadioButton* exitRadio = radio(*dialog, QStringLiteral("Exit program"));
-        QRadioButton* minimizeRadio = radio(*dialog, QStringLiteral("Minimize the tray area without exiting"));
+        QRadioButton* minimizeRadio = radio(*dialog, QStringLiteral("Minimize to the tray and keep running"));
         ASSERT_TRUE(exitRadio && minimizeRadio);
         EXPECT_EQ(exitRadio->isChecked(), c.closeAction != 0);
         EXPECT_EQ(minimizeRadio->isChecked(), c.closeAction == 0);

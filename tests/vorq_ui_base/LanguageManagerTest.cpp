@@ -6,8 +6,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using vorq::LanguageManager;
 
@@ -83,6 +87,74 @@ TEST_F(LanguageTest, ChineseTranslatesTheLibraryAndQtEnglishShowsTheSources)
     manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
     EXPECT_EQ(ours(), "Paste");
     EXPECT_EQ(qts(), "OK");
+}
+
+// Every library's file in both languages is built beside the programs, and in Chinese each
+// one translates a text of its library.
+TEST_F(LanguageTest, EveryFileOfBothLanguagesLoads)
+{
+    using vorq::UiUtils;
+    const std::pair<const char*, QString (*)(const QString&)> files[] = {
+        {"ui", &UiUtils::getLanguageFilePathUI},
+        {"ui base", &UiUtils::getLanguageFilePathUIBase},
+        {"media", &UiUtils::getLanguageFilePathMedia},
+        {"login", &UiUtils::getLanguageFilePathLogin},
+        {"browser engine", &UiUtils::getLanguageFilePathCefModule},
+        {"browser", &UiUtils::getLanguageFilePathBrowser},
+        {"colour widgets", &UiUtils::getLanguageFilePathZavedWidget},
+    };
+    for (const QString& code : {QStringLiteral("ZH"), QStringLiteral("EN")}) {
+        for (const auto& file : files) {
+            QTranslator translator;
+            EXPECT_TRUE(translator.load(file.second(code))) << file.first << " " << code.toStdString();
+        }
+    }
+    QTranslator qt;
+    EXPECT_TRUE(qt.load(UiUtils::getResourcesPath() + "/language/qt_zh_CN.qm"));
+
+    manager()->changeLanguage(vorq::LANGUAGE_CHINESE);
+    const struct
+    {
+        const char* context;
+        const char* source;
+        const char* chinese;
+    } texts[] = {
+        {"vorq::MainLeftbarCenter", "reception", "接待"},
+        {"vorq::LineEdit", "Paste", "粘贴"},
+        {"media::MediaViewer", "Picture Browser", "图片查看器"},
+        {"vorq::UserPassWidget", "Login", "登录"},
+        {"QObject", "Copy picture", "复制图片"},
+        {"vorq::BrowserWidget", "my tools", "我的工具"},
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QString::fromUtf8(text.chinese)) << text.source;
+    manager()->changeLanguage(vorq::LANGUAGE_ENGLISH);
+    for (const auto& text : texts)
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QLatin1String(text.source)) << text.source;
+}
+
+// The network threads translate their error texts at any time: a switch never frees a
+// translation under them, and each text they read is whole in one language or the other.
+TEST_F(LanguageTest, AnotherThreadTranslatesWhileTheLanguageChanges)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> whole{0};
+    std::atomic<int> broken{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const QString text = QCoreApplication::translate("vorq::MainLeftbarCenter", "reception");
+            if (text == QLatin1String("reception") || text == QString::fromUtf8("接待"))
+                ++whole;
+            else
+                ++broken;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        manager()->changeLanguage(i % 2 == 0 ? vorq::LANGUAGE_CHINESE : vorq::LANGUAGE_ENGLISH);
+    stop = true;
+    reader.join();
+    EXPECT_GT(whole.load(), 0);
+    EXPECT_EQ(broken.load(), 0);
 }
 
 TEST_F(LanguageTest, OtherValuesAreChinese)

@@ -198,10 +198,12 @@ void E2eFixture::quit(const QString& dialogShot)
 {
     const std::size_t logouts = packetsOf(standIn, "out");
     pressKey(QStringLiteral("alt+F4"));
-    ASSERT_TRUE(clickWhenShown("quit dialog", QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton")));
+    // The program speaks Chinese: "Exit program".
+    const QString exitProgram = QString::fromUtf8("退出程序");
+    ASSERT_TRUE(clickWhenShown("quit dialog", QString(), exitProgram, QStringLiteral("QRadioButton")));
     ASSERT_TRUE(step("exit chosen", [&] {
         return run->probe()
-            .widget(QString(), QStringLiteral("Exit program"), QStringLiteral("QRadioButton"))
+            .widget(QString(), exitProgram, QStringLiteral("QRadioButton"))
             .value(QStringLiteral("checked"))
             .toBool();
     }));

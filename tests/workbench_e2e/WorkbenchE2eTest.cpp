@@ -243,7 +243,7 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
 
     // Step 4: the team's phrase clicked in the quick-reply panel lands in the input box with
     // its picture; Enter sends it, the stand-in takes it and the page shows it as the agent's.
-    ASSERT_TRUE(clickWhenShown("team tab", QString(), QStringLiteral("team"), QStringLiteral("QPushButton")));
+    ASSERT_TRUE(clickWhenShown("team tab", QString(), QString::fromUtf8("团队"), QStringLiteral("QPushButton")));
     const QString phrase = QString::fromLatin1(kTeamPhrase);
     QJsonObject phraseRow;
     ASSERT_TRUE(step("team phrase listed", [&] {

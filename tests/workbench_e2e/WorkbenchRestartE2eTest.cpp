@@ -175,11 +175,10 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
         return banner.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(banner).isEmpty();
     }));
     const QRect bannerRect = e2e::rectOf(banner);
-    // It says the account is offline, and shows it.
+    // It says the account is offline, in Chinese as the program starts, and shows it.
     ASSERT_TRUE(step("offline text", [&] {
         return run->probe()
-            .widget(QStringLiteral("InfoBtn"), QStringLiteral("The current account is offline. Please check the network."),
-                    QStringLiteral("QPushButton"))
+            .widget(QStringLiteral("InfoBtn"), QString::fromUtf8("当前账号已离线，请检查网络。"), QStringLiteral("QPushButton"))
             .value(QStringLiteral("visible"))
             .toBool();
     }));

@@ -33,6 +33,12 @@ unsigned long focusedWindow();
 // The mapped X windows of the process whose names match the pattern (a regular
 // expression), one id a line; empty when none.
 QString mappedWindows(long long pid, const QString& namePattern);
+// The pattern of the login window's title as the program shows it: in Chinese, the language
+// it starts in.
+inline QString loginWindowTitle()
+{
+    return QString::fromUtf8("^登录$");
+}
 // The processes of the session still there, zombies not counted.
 std::vector<long long> processesOfSession(long long session);
 

@@ -141,7 +141,7 @@ void LoginHandle::cancelLogin()
         return;
     m_loginService->cancelLogin(guarded([this](int code) {
         if (code == 1)
-            emit sigLoginFail(tr("cancle login"));
+            emit sigLoginFail(tr("Login cancelled"));
     }));
 }
 

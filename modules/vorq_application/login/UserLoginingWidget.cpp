@@ -24,7 +24,7 @@ UserLoginingWidget::UserLoginingWidget(QWidget* parent) : QWidget(parent)
     m_loading = new LoadingWidget(this, 50, 12);
     m_loading->setFixedSize(DpiTool::scaleDefault(QSize(50, 50)));
     m_loading->showLoading(100);
-    m_cancelButton = new PushButton(tr("cancle"), this);
+    m_cancelButton = new PushButton(tr("Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("loginCancleBtn"));
     m_cancelButton->setCursor(Qt::PointingHandCursor);
     m_layout = new QVBoxLayout(this);

@@ -152,7 +152,7 @@ void UserPassWidget::buildForm()
     m_autoLoginCheckBox = new CheckBox(tr("Automatic login"), m_userWidget);
     m_autoLoginCheckBox->setObjectName(QStringLiteral("autoLoginCheckBox"));
     m_autoLoginCheckBox->setFocusPolicy(Qt::TabFocus);
-    m_mergeWindow = new QCheckBox(tr("merge window"), m_userWidget);
+    m_mergeWindow = new QCheckBox(tr("Merge windows"), m_userWidget);
     m_mergeWindow->setObjectName(QStringLiteral("mergeWindow"));
     m_mergeWindow->setFocusPolicy(Qt::TabFocus);
     m_findPasswordButton = new QPushButton(tr("Retrieve password"), m_userWidget);

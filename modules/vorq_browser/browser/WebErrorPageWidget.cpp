@@ -60,7 +60,7 @@ WebErrorPageWidget::WebErrorPageWidget(QWidget* parent)
     m_helpLinkLabel->setAlignment(Qt::AlignCenter);
     m_helpLinkLabel->setFont(font);
     m_helpLinkLabel->setText(QStringLiteral("<a style='text-decoration: none' href = %1>%2")
-                                 .arg(helpPageUrl(), tr("solve function")));
+                                 .arg(helpPageUrl(), tr("How to fix it")));
 
     m_refreshButton = new PushButton(tr("refresh"), this);
     m_refreshButton->setObjectName(QStringLiteral("WebErrorRefreshZaved"));

@@ -27,6 +27,8 @@ struct SettingCache
     std::string switchLongestTimeHotKey;
     std::string switchLatestUserHotKey;
     int skinType = 4;
+    // The interface language the agent chose: 1 Chinese, 2 English, 0 none yet.
+    int language = 0;
     int videoPlayer = 0;
     int repeatMarkSwitch = 0;
     int rememberPosSwitch = 1;

@@ -48,6 +48,7 @@ const Row<int> kIntRows[] = {
     {"ReminderIncomingKey", &SettingCache::reminderIncoming, 2},
     {"ReminderRingIncomingKey", &SettingCache::reminderRingIncoming, 0},
     {"SkinTypeKey", &SettingCache::skinType, 4},
+    {"LanguageKey", &SettingCache::language, 0},
     {"VideoPlayerKey", &SettingCache::videoPlayer, 0},
     {"RepeatMarkSwitchKey", &SettingCache::repeatMarkSwitch, 0},
     {"RememberPosSwitchKey", &SettingCache::rememberPosSwitch, 1},

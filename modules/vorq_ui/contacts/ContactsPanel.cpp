@@ -120,8 +120,12 @@ void ContactsPanel::initObservers()
 
 void ContactsPanel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        return;
+    if (event->type() == QEvent::LanguageChange) {
+        for (const TabSpec& tab : kTabs) {
+            if (NavButton* button = m_tabs[tab.id - 1])
+                button->setText(QCoreApplication::translate("vorq::ContactsPanel", tab.text));
+        }
+    }
     BaseWidget::changeEvent(event);
 }
 

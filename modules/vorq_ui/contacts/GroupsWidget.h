@@ -24,6 +24,7 @@ class TreeWidget;
 // each with its groups, from the group service's list reports.
 class VORQ_UI_EXPORT GroupsWidget : public QWidget, public IDpiAdapter
 {
+    Q_OBJECT
 public:
     explicit GroupsWidget(QWidget* parent = nullptr);
     ~GroupsWidget() override;

@@ -11,6 +11,8 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/UiUtils.h"
 
+#include <QEvent>
+
 namespace vorq {
 
 namespace {
@@ -80,6 +82,15 @@ void QuickEmojiWidget::showEmojis(const QVector<QEmoji*>& emojis)
 void QuickEmojiWidget::itemLeftClicked(int, const QString& path, const QString& code)
 {
     emit sigClickedEmoji(path, code);
+}
+
+void QuickEmojiWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        for (EmojiItem* item : qAsConst(m_items))
+            item->setToolTip(ResMgrService::Instance()->getFaceText(item->code()));
+    }
+    BaseWidget::changeEvent(event);
 }
 
 void QuickEmojiWidget::adjustForDpi()

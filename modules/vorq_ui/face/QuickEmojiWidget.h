@@ -33,6 +33,10 @@ public:
 signals:
     void sigClickedEmoji(QString strEmojName, QString strCode);
 
+protected:
+    // The faces' tool tips follow the interface language.
+    void changeEvent(QEvent* event) override;
+
 private:
     void itemLeftClicked(int type, const QString& path, const QString& code);
 

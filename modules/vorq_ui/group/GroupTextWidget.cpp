@@ -176,7 +176,7 @@ void GroupTextWidget::initUi()
     buttons->setSpacing(DpiTool::scaleDefault(10));
     buttons->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
     buttons->addStretch();
-    auto* cancel = new PushButton(tr("Cancle"), m_buttonBar);
+    auto* cancel = new PushButton(tr("Cancel"), m_buttonBar);
     cancel->setObjectName(QStringLiteral("cancleBtn"));
     cancel->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
     connect(cancel, &QPushButton::clicked, this, &GroupTextWidget::slotCancle);

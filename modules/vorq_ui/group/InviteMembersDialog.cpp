@@ -112,7 +112,7 @@ void InviteMembersDialog::initUi()
     bottom->setContentsMargins(DpiTool::scaleDefault(15), 0, DpiTool::scaleDefault(15), 0);
     bottom->setSpacing(DpiTool::scaleDefault(10));
     bottom->addStretch();
-    auto* cancel = new PushButton(tr("Cancle"), this);
+    auto* cancel = new PushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancleBtn"));
     cancel->setFixedSize(DpiTool::scaleDefault(QSize(70, 28)));
     connect(cancel, &QPushButton::clicked, this, &InviteMembersDialog::cancelAction);

@@ -693,7 +693,7 @@ void MultiAccountTabBar::slotAddAccountClicked()
 void MultiAccountTabBar::slotSettingClicked()
 {
     auto* menu = new Menu(120, 14);
-    menu->addAction(tr("set"), this, [this] {
+    menu->addAction(tr("Settings"), this, [this] {
         emit sigSettings();
         click("Tallo_Set_Click");
     });

@@ -74,7 +74,7 @@ void ReceptionCenterTop::init()
     if (!m_pollTimer) {
         initUi();
         initForDpi();
-        m_searchFrame->setPlaceholderText(tr("search"));
+        adjustForLanguage();
         initConnectSignals();
         initReceptionDataObserver();
         startReceptionDataTimer();
@@ -105,7 +105,6 @@ void ReceptionCenterTop::initUi()
     }
     m_expandButton = new PushButton(this);
     m_expandButton->setObjectName(QStringLiteral("ExpandDataBtn"));
-    m_expandButton->setToolTip(tr("Open the data panel"));
     m_expandButton->hide();
     m_labelRow->addWidget(m_expandButton);
     m_stripLayout->addLayout(m_labelRow);
@@ -129,6 +128,12 @@ void ReceptionCenterTop::adjustForLanguage()
 {
     if (m_searchFrame)
         m_searchFrame->setPlaceholderText(tr("search"));
+    if (m_expandButton)
+        m_expandButton->setToolTip(tr("Open the data panel"));
+    for (DataLabel* label : m_dataLabels) {
+        if (!label->dataKey().isEmpty())
+            label->setTitle(MainDataWidget::dataItemName(label->dataKey()));
+    }
 }
 
 void ReceptionCenterTop::changeEvent(QEvent* event)

@@ -158,7 +158,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     buttons->addStretch();
     auto* update = new PushButton(newVersion ? tr("Upgrade") : tr("check update"), bodyWidget);
     update->setObjectName(QStringLiteral("CheckUpdateZaved"));
-    auto* introduce = new PushButton(tr("function introduce"), bodyWidget);
+    auto* introduce = new PushButton(tr("What's new"), bodyWidget);
     introduce->setObjectName(QStringLiteral("FuncIntroZaved"));
     for (PushButton* button : {update, introduce}) {
         button->setFixedSize(DpiTool::scaleDefault(QSize(140, 40)));

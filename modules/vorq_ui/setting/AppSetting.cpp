@@ -16,6 +16,7 @@
 #include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
+#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/QHotkey.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
 
@@ -218,6 +219,7 @@ void AppSetting::settingInitialized()
     LOG_INFO("vorq::AppSetting::settingInitialized" << " enter");
     initAllHotKey();
     initSkin();
+    initLanguage();
     initSettingObservers();
     emit sigInitialized();
 }
@@ -342,6 +344,27 @@ void AppSetting::initSkin()
             manager->changeCurrentSkin(value);
         DpiAdapterManager::Instance()->forceAdaptDpi();
     });
+}
+
+void AppSetting::chooseLanguage(int language)
+{
+    LanguageManager::Instance()->changeLanguage(LANGUAGE(language));
+    const auto core = VORQCore::shareInstance();
+    if (const auto settings = core ? core->settingService() : nullptr)
+        settings->setLanguage(language, nullptr);
+}
+
+void AppSetting::initLanguage()
+{
+    if (!m_settings)
+        return;
+    // Until the agent chooses, the language the program started in stays.
+    const auto apply = [](int value) {
+        if (value == LANGUAGE_CHINESE || value == LANGUAGE_ENGLISH)
+            LanguageManager::Instance()->changeLanguage(LANGUAGE(value));
+    };
+    apply(m_settings->language());
+    observe("LanguageKey", true, [apply](const std::string&, int value) { apply(value); });
 }
 
 void AppSetting::initSettingObservers()

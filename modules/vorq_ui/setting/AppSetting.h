@@ -32,6 +32,9 @@ class AppSetting : public QObject
 public:
     // Made on the first call, which must come from the main thread.
     static AppSetting* instance();
+    // Switches the interface language now (1 Chinese, 2 English) and keeps the choice for
+    // the account, so that its next login starts in it.
+    static void chooseLanguage(int language);
 
     void init();
     void settingInitialized();
@@ -94,6 +97,8 @@ private:
     ~AppSetting() override;
 
     void initSkin();
+    // The account's language, at the login and whenever it is chosen again.
+    void initLanguage();
     void initSettingObservers();
     void applyDelayedSettings();
     void observe(const std::string& key, bool integer, std::function<void(const std::string&, int)> changed);

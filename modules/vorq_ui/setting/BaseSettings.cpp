@@ -1,5 +1,6 @@
 #include "BaseSettings.h"
 
+#include "AppSetting.h"
 #include "CacheCleanupDialog.h"
 #include "SettingsFunctionApi.h"
 
@@ -78,7 +79,7 @@ QVBoxLayout* BaseSettings::createLoginConfig()
     SettingsFunctionApi api(this);
     QLabel* title = api.createSubTitleLabel(tr("login"));
     m_areaTitles.insert(1, title);
-    QCheckBox* autoRun = api.createDefaultCheckBox(tr("It starts automatically when it is turned on"));
+    QCheckBox* autoRun = api.createDefaultCheckBox(tr("Start automatically when the computer starts"));
     QCheckBox* autoLogin = api.createDefaultCheckBox(tr("Automatic login at startup"));
     QCheckBox* merge =
         api.createDefaultCheckBox(tr("Automatically merge multiple Windows when you log in to multiple accounts"));
@@ -287,7 +288,8 @@ QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)
     auto* tones = new QButtonGroup(this);
     auto* toneRow = SettingsFunctionApi::createRow(24);
     toneRow->addWidget(toneText);
-    const char* const names[] = {"DingTallo", "TalLo", "DingDing", "DiTallo"};
+    const char* const names[] = {QT_TR_NOOP("DingTallo"), QT_TR_NOOP("TalLo"), QT_TR_NOOP("DingDing"),
+                                 QT_TR_NOOP("DiTallo")};
     for (int id = 1; id <= 4; ++id) {
         QRadioButton* tone = api.createDefaultRadio(tr(names[id - 1]));
         auto* play = new PushButton;
@@ -407,7 +409,7 @@ QVBoxLayout* BaseSettings::createLanguageLayout()
     languages->addItem(tr("English"));
     languages->setCurrentIndex(0);
     connect(languages, &ComboBoxWidget::currentIndexChanged, this, [](int index) {
-        LanguageManager::Instance()->changeLanguage(index == 1 ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE);
+        AppSetting::chooseLanguage(index == 1 ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE);
     });
     // Never shown: no location button leads here.
     title->hide();

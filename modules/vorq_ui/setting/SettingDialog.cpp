@@ -1,9 +1,10 @@
 #include "SettingDialog.h"
 
+#include "AppSetting.h"
+
 #include "vorq_ipc/MultiAccount/MAManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
-#include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ void SettingDialog::centerShow()
 
 void SettingDialog::slotIndexLanguageChanged()
 {
-    LanguageManager::Instance()->changeLanguage(static_cast<LANGUAGE>(currentValue(m_languages)));
+    AppSetting::chooseLanguage(currentValue(m_languages));
 }
 
 void SettingDialog::slotIndexSkinChanged()

@@ -177,9 +177,10 @@ void SettingHandle::showAllAccountsResult(int code, const Json::Value& failures)
 
 VerticalNavBar* SettingHandle::createNavBar(QWidget* parent, QHash<int, PushButton*>& buttons)
 {
-    static const char* const texts[] = {"Login Setting",     "Theme Setting", "Message Receiving Reminder",
-                                        "Reception Settings", "General Settings", "Shortcut",
-                                        "Ai Assistance",     "Security Setting"};
+    static const char* const texts[] = {QT_TR_NOOP("Login Setting"),      QT_TR_NOOP("Theme Setting"),
+                                        QT_TR_NOOP("Message Receiving Reminder"), QT_TR_NOOP("Reception Settings"),
+                                        QT_TR_NOOP("General Settings"),   QT_TR_NOOP("Shortcut"),
+                                        QT_TR_NOOP("Ai Assistance"),      QT_TR_NOOP("Security Setting")};
     auto* bar = new VerticalNavBar(parent);
     bar->setFixedWidth(DpiTool::scaleDefault(200));
     bar->setContentsMargins(DpiTool::scaleDefault(24), 0, 0, 0);

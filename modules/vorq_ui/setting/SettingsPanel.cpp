@@ -280,7 +280,7 @@ void SettingsPanel::createLoginArea()
 
 QVBoxLayout* SettingsPanel::createLoginLayout()
 {
-    QCheckBox* autoRun = SettingHandle::createDefaultCheckBox(tr("It starts automatically when it is turned on"));
+    QCheckBox* autoRun = SettingHandle::createDefaultCheckBox(tr("Start automatically when the computer starts"));
     QCheckBox* autoLogin = SettingHandle::createDefaultCheckBox(tr("Automatic login at startup"));
     QCheckBox* merge = SettingHandle::createDefaultCheckBox(
         tr("Automatically merge multiple Windows when you log in to multiple accounts"));
@@ -372,9 +372,10 @@ QVBoxLayout* SettingsPanel::createSkinLayout()
         const char* swatch;
     };
     // In their order on screen; the ids are the skin types.
-    static const Skin skins[] = {{4, "geek blue", "wathet"}, {6, "black", "black"},   {0, "dominant hue", "dominantHue"},
-                                 {1, "orange", "orange"},    {5, "purple", "purple"}, {2, "green", "green"},
-                                 {3, "red", "red"}};
+    static const Skin skins[] = {{4, QT_TR_NOOP("geek blue"), "wathet"}, {6, QT_TR_NOOP("black"), "black"},
+                                 {0, QT_TR_NOOP("dominant hue"), "dominantHue"}, {1, QT_TR_NOOP("orange"), "orange"},
+                                 {5, QT_TR_NOOP("purple"), "purple"}, {2, QT_TR_NOOP("green"), "green"},
+                                 {3, QT_TR_NOOP("red"), "red"}};
     auto* buttons = new QButtonGroup(this);
     auto* skinRow = row(24);
     for (const Skin& skin : skins) {
@@ -561,7 +562,8 @@ QHBoxLayout* SettingsPanel::createVoiceSettingLayout(int kind)
         int id;
         const char* text;
     };
-    static const Tone tones[] = {{1, "DingTallo"}, {2, "TalLo"}, {3, "DingDing"}, {4, "DiTallo"}};
+    static const Tone tones[] = {{1, QT_TR_NOOP("DingTallo")}, {2, QT_TR_NOOP("TalLo")}, {3, QT_TR_NOOP("DingDing")},
+                                 {4, QT_TR_NOOP("DiTallo")}};
     auto* plays = new QButtonGroup(this);
     auto* radios = new QButtonGroup(this);
     auto* layout = row(20);

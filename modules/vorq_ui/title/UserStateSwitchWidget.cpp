@@ -20,7 +20,7 @@ namespace vorq {
 
 namespace {
 
-enum : int
+enum
 {
     kOnline = 1,
     kSuspend = 3,

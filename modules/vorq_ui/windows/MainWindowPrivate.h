@@ -27,6 +27,7 @@ class MainWindow;
 // holds a weak reference to the token and does nothing once the window is gone.
 class VORQ_UI_EXPORT MainWindowPrivate : public QObject
 {
+    Q_OBJECT
 public:
     MainWindowPrivate();
     ~MainWindowPrivate() override;

@@ -52,11 +52,11 @@ QuitConfirmDialog::QuitConfirmDialog(int closeAction, QWidget* parent)
     content->setSpacing(DpiTool::scaleDefault(5));
     content->setContentsMargins(
         DpiTool::scaleDefault(22), DpiTool::scaleDefault(22), DpiTool::scaleDefault(2), DpiTool::scaleDefault(2));
-    auto* question = new QLabel(tr("You clicked the close button, did you think?"), this);
+    auto* question = new QLabel(tr("You clicked the close button. What would you like to do?"), this);
     question->setFixedHeight(DpiTool::scaleDefault(24));
     question->setFont(UiUtils::getDefaultFont(12, 50));
     content->addWidget(question);
-    auto* minimizeRadio = new QRadioButton(tr("Minimize the tray area without exiting"), this);
+    auto* minimizeRadio = new QRadioButton(tr("Minimize to the tray and keep running"), this);
     minimizeRadio->setFont(UiUtils::getDefaultFont(12, 50));
     minimizeRadio->setStyleSheet(indicatorStyle("QRadioButton"));
     content->addWidget(minimizeRadio);

@@ -143,26 +143,19 @@ foreach(mul 2 3)
   vorq_ui_draw(${mul} ui_resource_outputs ${draw})
 endforeach()
 
-# Translations: the widget library's own, and Qt's texts in Chinese as one file.
+# Translations: the widget library's own and the colour picker's (cmake/VorqTranslations.cmake),
+# and Qt's texts in Chinese as one file.
+vorq_translations(VorqUiBase TARGET vorq_ui_base DIR ${ui_res}/language SOURCES ${CMAKE_CURRENT_SOURCE_DIR}
+  EXCLUDE "/ZavedPicker\\.(h|cpp)$" "/resources/")
+vorq_translations(ZavedWidgets_ TARGET vorq_ui_base DIR ${ui_res}/language
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ZavedPicker.h ${CMAKE_CURRENT_SOURCE_DIR}/ZavedPicker.cpp)
 get_target_property(ui_qmake Qt5::qmake IMPORTED_LOCATION)
-get_filename_component(ui_qt_bin ${ui_qmake} DIRECTORY)
-find_program(VORQ_LRELEASE lrelease HINTS ${ui_qt_bin} REQUIRED)
-find_program(VORQ_LCONVERT lconvert HINTS ${ui_qt_bin} REQUIRED)
 execute_process(COMMAND ${ui_qmake} -query QT_INSTALL_TRANSLATIONS
   OUTPUT_VARIABLE ui_qt_translations OUTPUT_STRIP_TRAILING_WHITESPACE)
-foreach(code ZH EN)
-  set(qm ${VORQ_RESOURCES_DIR}/language/VorqUiBase${code}.qm)
-  add_custom_command(OUTPUT ${qm}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORQ_RESOURCES_DIR}/language
-    COMMAND ${VORQ_LRELEASE} -silent ${ui_res}/language/VorqUiBase${code}.ts -qm ${qm}
-    DEPENDS ${ui_res}/language/VorqUiBase${code}.ts
-    VERBATIM)
-  list(APPEND ui_resource_outputs ${qm})
-endforeach()
 set(ui_qt_zh ${VORQ_RESOURCES_DIR}/language/qt_zh_CN.qm)
 add_custom_command(OUTPUT ${ui_qt_zh}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VORQ_RESOURCES_DIR}/language
-  COMMAND ${VORQ_LCONVERT} -i ${ui_qt_translations}/qtbase_zh_CN.qm
+  COMMAND Qt5::lconvert -i ${ui_qt_translations}/qtbase_zh_CN.qm
           -i ${ui_qt_translations}/qtmultimedia_zh_CN.qm -o ${ui_qt_zh}
   DEPENDS ${ui_qt_translations}/qtbase_zh_CN.qm ${ui_qt_translations}/qtmultimedia_zh_CN.qm
   VERBATIM)

@@ -202,7 +202,7 @@ void ReceptionChatUserWidget::initUi()
     m_shopLabel->setAlignment(Qt::AlignCenter);
     m_shopLabel->setEnableCopy();
     m_typingLabel = label("KeyTypingLbl");
-    m_typingLabel->setText(tr("(key tpying...)"));
+    m_typingLabel->setText(tr("(typing...)"));
     m_typingLabel->hide();
     m_entranceLabel = label("EntranceLabel");
     m_entranceLabel->setAlignment(Qt::AlignCenter);
@@ -259,12 +259,24 @@ void ReceptionChatUserWidget::setUserInfo(const QString& displayName, const QStr
 
 void ReceptionChatUserWidget::setEntryInfo(const QString& entrance, const QString& searchTerm)
 {
+    m_entrance = entrance;
+    m_searchTerm = searchTerm;
     m_entranceText = entrance;
     if (!searchTerm.isEmpty())
         m_entranceText += tr("-User search term:") + searchTerm;
     m_entranceLabel->setToolTip(UiUtils::plainToolTip(m_entranceText));
     m_entranceWidth = naturalWidth(m_entranceLabel, m_entranceText);
     relayoutLabels();
+}
+
+void ReceptionChatUserWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_typingLabel->setText(tr("(typing...)"));
+        setEntryInfo(m_entrance, m_searchTerm);
+        m_tagArea->update();
+    }
+    BaseWidget::changeEvent(event);
 }
 
 void ReceptionChatUserWidget::setStoreName(const QString& venderId, const QString& shopValue)

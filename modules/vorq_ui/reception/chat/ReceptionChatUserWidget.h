@@ -77,6 +77,8 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The card's own texts follow the interface language.
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void onBizTagAreaClicked();
@@ -99,6 +101,8 @@ private:
     QString m_displayName;
     QString m_userName;
     QString m_shopName;
+    QString m_entrance;
+    QString m_searchTerm;
     QString m_entranceText;
     QString m_storeText;
     // The session's shop, named with the store: its tags are kept under it.

@@ -329,13 +329,13 @@ void ReceptionEditBoxWidget::adjustForDpi()
 void ReceptionEditBoxWidget::adjustForLanguage()
 {
     const std::pair<PushButton*, const char*> tips[] = {
-        {m_fontButton, "setting font"},      {m_emojiButton, "select face"},
-        {m_imageButton, "send image"},       {m_screenshotButton, "screen shot"},
-        {m_screenshotMenuButton, "screen shot menu"}, {m_calcButton, "start calculator"},
-        {m_fileButton, "send file"},         {m_videoButton, "send video"},
-        {m_evaluateButton, "ack evaluate"},  {m_quickReplyButton, "quick reply"},
-        {m_historyButton, "history msg"},    {m_redPacketButton, "send redPacket"},
-        {m_inviteOrderButton, "invite order"},
+        {m_fontButton, QT_TR_NOOP("setting font")},      {m_emojiButton, QT_TR_NOOP("select face")},
+        {m_imageButton, QT_TR_NOOP("send image")},       {m_screenshotButton, QT_TR_NOOP("screen shot")},
+        {m_screenshotMenuButton, QT_TR_NOOP("screen shot menu")}, {m_calcButton, QT_TR_NOOP("start calculator")},
+        {m_fileButton, QT_TR_NOOP("send file")},         {m_videoButton, QT_TR_NOOP("send video")},
+        {m_evaluateButton, QT_TR_NOOP("ack evaluate")},  {m_quickReplyButton, QT_TR_NOOP("quick reply")},
+        {m_historyButton, QT_TR_NOOP("history msg")},    {m_redPacketButton, QT_TR_NOOP("send redPacket")},
+        {m_inviteOrderButton, QT_TR_NOOP("invite order")},
     };
     for (const auto& tip : tips)
         tip.first->setToolTip(tr(tip.second));

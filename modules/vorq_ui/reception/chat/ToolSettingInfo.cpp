@@ -64,12 +64,17 @@ QVector<ToolSettingInfo> ToolSettingInfo::defaults()
         const char* descr;
         const char* icon;
     } rows[] = {
-        {"font_setting", "setting font", "Set chat window font size and zaved",
+        {"font_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "setting font"),
+         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Set chat window font size and color"),
          ":/svg/workbench/chat_font_setting_blod.svg"},
-        {"calc_setting", "start calculator", "Quickly calculate product price", ":/svg/workbench/chat_calc_blod.svg"},
-        {"red_packet_setting", "send redPacket", "Send red packet for compensation and refunds",
+        {"calc_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "start calculator"),
+         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Quickly calculate product price"),
+         ":/svg/workbench/chat_calc_blod.svg"},
+        {"red_packet_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "send redPacket"),
+         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Send red packet for compensation and refunds"),
          ":/svg/workbench/chat_red_packet_blod.svg"},
-        {"invite_order_setting", "invite order", "Help customers pick products and place orders",
+        {"invite_order_setting", QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "invite order"),
+         QT_TRANSLATE_NOOP("vorq::ToolsSettingDialog", "Help customers pick products and place orders"),
          ":/svg/workbench/chat_inviteorder_blod.svg"},
     };
     QVector<ToolSettingInfo> tools;

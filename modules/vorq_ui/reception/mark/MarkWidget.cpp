@@ -41,10 +41,10 @@ struct MarkColour
     const char* text;
 };
 
-const MarkColour kMarkColours[] = {{1, "YellowMark", QT_TRANSLATE_NOOP("MarkItemWidget", "yellow")},
-                           {2, "GreenMark", QT_TRANSLATE_NOOP("MarkItemWidget", "green")},
-                           {4, "BlueMark", QT_TRANSLATE_NOOP("MarkItemWidget", "blue")},
-                           {8, "RedMark", QT_TRANSLATE_NOOP("MarkItemWidget", "red")}};
+const MarkColour kMarkColours[] = {{1, "YellowMark", QT_TRANSLATE_NOOP("vorq::MarkItemWidget", "yellow")},
+                           {2, "GreenMark", QT_TRANSLATE_NOOP("vorq::MarkItemWidget", "green")},
+                           {4, "BlueMark", QT_TRANSLATE_NOOP("vorq::MarkItemWidget", "blue")},
+                           {8, "RedMark", QT_TRANSLATE_NOOP("vorq::MarkItemWidget", "red")}};
 
 QVector<MarkItemWidget*> makeMarkColourItems(int flags, QWidget* parent)
 {

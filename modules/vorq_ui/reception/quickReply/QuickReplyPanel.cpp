@@ -128,7 +128,6 @@ void QuickReplyPanel::initUi()
     top->setContentsMargins(10, 9, 8, 10);
     m_search = new SearchFrame(this);
     m_search->setObjectName("quickSearch");
-    m_search->setPlaceholderText(tr("search key/quick code"));
     m_expandAll = new PushButton(this);
     m_expandAll->setObjectName("ExpandAll");
     m_foldAll = new PushButton(this);
@@ -136,7 +135,6 @@ void QuickReplyPanel::initUi()
     m_foldAll->hide();
     m_hide = new PushButton(this);
     m_hide->setObjectName("hideQuick");
-    m_hide->setToolTip(tr("Close"));
     top->addWidget(m_search);
     top->addWidget(m_expandAll);
     top->addWidget(m_foldAll);
@@ -248,6 +246,8 @@ void QuickReplyPanel::initConnectSignals()
 
 void QuickReplyPanel::adjustForLanguage()
 {
+    m_search->setPlaceholderText(tr("search key/quick code"));
+    m_hide->setToolTip(tr("Close"));
     m_expandAll->setToolTip(tr("expand all"));
     m_foldAll->setToolTip(tr("fold all"));
     m_refresh->setToolTip(tr("refresh"));

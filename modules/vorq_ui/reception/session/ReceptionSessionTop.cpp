@@ -10,6 +10,7 @@
 #include "vorq_ui_base/SwitchButton.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace vorq {
@@ -61,17 +62,30 @@ ReceptionSessionTop::~ReceptionSessionTop()
     }
 }
 
+void ReceptionSessionTop::retranslateTips()
+{
+    d->consulting->setSwitchToolTip(tr("consulting"));
+    d->consulted->setSwitchToolTip(tr("consulted"));
+    d->groupChat->setSwitchToolTip(tr("group chat"));
+}
+
+void ReceptionSessionTop::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateTips();
+    BaseWidget::changeEvent(event);
+}
+
 void ReceptionSessionTop::initUi()
 {
     const struct
     {
         SwitchWidget** widget;
         const char* name;
-        const char* tip;
     } switches[] = {
-        {&d->consulting, "Consulting", QT_TR_NOOP("consulting")},
-        {&d->consulted, "Consulted", QT_TR_NOOP("consulted")},
-        {&d->groupChat, "GroupChat", QT_TR_NOOP("group chat")},
+        {&d->consulting, "Consulting"},
+        {&d->consulted, "Consulted"},
+        {&d->groupChat, "GroupChat"},
     };
     d->buttons = new QButtonGroup(this);
     d->buttons->setExclusive(true);
@@ -80,13 +94,13 @@ void ReceptionSessionTop::initUi()
     d->layout->setSpacing(DpiTool::scaleDefault(10));
     for (const auto& s : switches) {
         auto* widget = new SwitchWidget(this);
-        widget->setSwitchToolTip(tr(s.tip));
         widget->setObjectName(QLatin1String(s.name));
         widget->getIconBtnPtr()->setObjectName(QLatin1String(s.name));
         d->buttons->addButton(widget->getIconBtnPtr());
         d->layout->addWidget(widget);
         *s.widget = widget;
     }
+    retranslateTips();
     // Selected before anybody listens: the panel starts on this page itself.
     d->consulting->getIconBtnPtr()->click();
 

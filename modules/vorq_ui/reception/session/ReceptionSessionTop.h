@@ -34,9 +34,14 @@ signals:
 protected slots:
     void slotSwitchWidgetChanged(QAbstractButton* pBtn, bool bToggled);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     struct Private;
     void initUi();
+    // The switches' tool tips in the interface language.
+    void retranslateTips();
     void initConnectSignals();
     std::unique_ptr<Private> d;
 };

@@ -234,7 +234,7 @@ void TipOffDialog::initRecordRow()
     select->setFont(tipOffFont(14));
     connect(select, &QPushButton::clicked, this, &TipOffDialog::slotSelectMsgRecord);
     row->addWidget(select);
-    m_countLabel = caption(this, tr("has select") + QString::number(0) + tr("msgs"), "TipOffFontCountZaved");
+    m_countLabel = caption(this, tr("%1 messages selected").arg(0), "TipOffFontCountZaved");
     row->addWidget(m_countLabel);
     row->addStretch();
     m_mainLayout->addLayout(row);
@@ -434,7 +434,7 @@ void TipOffDialog::setSelectMsgs(QList<ReportedMsg*> msgs)
         if (msg)
             m_records.push_back(*msg);
     }
-    m_countLabel->setText(tr("has select") + QString::number(m_records.size()) + tr("msgs"));
+    m_countLabel->setText(tr("%1 messages selected").arg(m_records.size()));
     showPreview();
 }
 

@@ -2,85 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>vorq::LineEdit</name>
+    <name>QHotkey</name>
     <message>
-        <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <source>Failed to register %1. Error: %2</source>
+        <translation>Failed to register %1. Error: %2</translation>
     </message>
     <message>
-        <source>Copy</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cut</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Select</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <source>Failed to unregister %1. Error: %2</source>
+        <translation>Failed to unregister %1. Error: %2</translation>
     </message>
 </context>
 <context>
-    <name>vorq::UiUtils</name>
+    <name>QObject</name>
     <message>
-        <source>save file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Failed to save file</source>
-        <translation type="unfinished"></translation>
+        <source>New tab</source>
+        <translation>New tab</translation>
     </message>
 </context>
 <context>
-    <name>vorq::DialogBase</name>
+    <name>ShortcutKeyInfo</name>
     <message>
-        <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>confirm</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::PopupWindow</name>
-    <message>
-        <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>confirm</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::CommonTipDialog</name>
-    <message>
-        <source>hint</source>
-        <translation>Hint</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::CommonModifyInfoDialog</name>
-    <message>
-        <source>The input cannot be empty!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The input exceeds %1 words</source>
-        <translation type="unfinished"></translation>
+        <source>nothing</source>
+        <translation>nothing</translation>
     </message>
 </context>
 <context>
@@ -91,6 +34,77 @@
     </message>
 </context>
 <context>
+    <name>vorq::BrowserTabBar</name>
+    <message>
+        <source>Close tab</source>
+        <translation>Close tab</translation>
+    </message>
+    <message>
+        <source>Close right tabs</source>
+        <translation>Close right tabs</translation>
+    </message>
+    <message>
+        <source>Close other tabs</source>
+        <translation>Close other tabs</translation>
+    </message>
+    <message>
+        <source>Close left tabs</source>
+        <translation>Close left tabs</translation>
+    </message>
+    <message>
+        <source>Recover recently closed tabs</source>
+        <translation>Recover recently closed tabs</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonModifyInfoDialog</name>
+    <message>
+        <source>The input cannot be empty!</source>
+        <translation>The input cannot be empty!</translation>
+    </message>
+    <message>
+        <source>The input exceeds %1 words</source>
+        <translation>The input exceeds %1 words</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonTipDialog</name>
+    <message>
+        <source>hint</source>
+        <translation>Hint</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DateTimePicker</name>
+    <message>
+        <source>time:</source>
+        <translation>time:</translation>
+    </message>
+    <message>
+        <source>today</source>
+        <translation>today</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>clear</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DialogBase</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>vorq::InfoTipWidget</name>
     <message>
         <source>view detail</source>
@@ -98,17 +112,55 @@
     </message>
 </context>
 <context>
-    <name>vorq::SearchFrame</name>
-    <message>
-        <source>Clear</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>vorq::InputAddLineEdit</name>
     <message>
         <source>The input cannot be empty!</source>
-        <translation type="unfinished"></translation>
+        <translation>The input cannot be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::LineEdit</name>
+    <message>
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PopupWindow</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchFrame</name>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
     </message>
 </context>
 <context>
@@ -130,83 +182,42 @@
     <name>vorq::TextEdit</name>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Paste</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <source>Cut</source>
-        <translation type="unfinished"></translation>
+        <translation>Cut</translation>
     </message>
     <message>
         <source>Add Emoji</source>
-        <translation type="unfinished"></translation>
+        <translation>Add Emoji</translation>
     </message>
     <message>
         <source>Save As</source>
-        <translation type="unfinished"></translation>
+        <translation>Save As</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
 </context>
 <context>
-    <name>ShortcutKeyInfo</name>
+    <name>vorq::UiUtils</name>
     <message>
-        <source>nothing</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>vorq::DateTimePicker</name>
-    <message>
-        <source>time:</source>
-        <translation type="unfinished"></translation>
+        <source>save file</source>
+        <translation>save file</translation>
     </message>
     <message>
-        <source>today</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>clear</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>vorq::BrowserTabBar</name>
-    <message>
-        <source>Close tab</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close right tabs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close other tabs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close left tabs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Recover recently closed tabs</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>New tab</source>
-        <translation type="unfinished"></translation>
+        <source>Failed to save file</source>
+        <translation>Failed to save file</translation>
     </message>
 </context>
 </TS>

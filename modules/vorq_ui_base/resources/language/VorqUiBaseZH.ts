@@ -2,6 +2,123 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>QHotkey</name>
+    <message>
+        <source>Failed to register %1. Error: %2</source>
+        <translation>注册%1失败，错误：%2</translation>
+    </message>
+    <message>
+        <source>Failed to unregister %1. Error: %2</source>
+        <translation>注销%1失败，错误：%2</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>New tab</source>
+        <translation>新标签页</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutKeyInfo</name>
+    <message>
+        <source>nothing</source>
+        <translation>无</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ArrowWidget</name>
+    <message>
+        <source>I See</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BrowserTabBar</name>
+    <message>
+        <source>Close tab</source>
+        <translation>关闭标签页</translation>
+    </message>
+    <message>
+        <source>Close right tabs</source>
+        <translation>关闭右侧标签页</translation>
+    </message>
+    <message>
+        <source>Close other tabs</source>
+        <translation>关闭其他标签页</translation>
+    </message>
+    <message>
+        <source>Close left tabs</source>
+        <translation>关闭左侧标签页</translation>
+    </message>
+    <message>
+        <source>Recover recently closed tabs</source>
+        <translation>恢复最近关闭的标签页</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonModifyInfoDialog</name>
+    <message>
+        <source>The input cannot be empty!</source>
+        <translation>输入内容不能为空！</translation>
+    </message>
+    <message>
+        <source>The input exceeds %1 words</source>
+        <translation>输入内容超过%1个字</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonTipDialog</name>
+    <message>
+        <source>hint</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DateTimePicker</name>
+    <message>
+        <source>time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DialogBase</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InfoTipWidget</name>
+    <message>
+        <source>view detail</source>
+        <translation>查看详情</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InputAddLineEdit</name>
+    <message>
+        <source>The input cannot be empty!</source>
+        <translation>输入内容不能为空！</translation>
+    </message>
+</context>
+<context>
     <name>vorq::LineEdit</name>
     <message>
         <source>Paste</source>
@@ -25,32 +142,6 @@
     </message>
 </context>
 <context>
-    <name>vorq::UiUtils</name>
-    <message>
-        <source>save file</source>
-        <translation>保存文件</translation>
-    </message>
-    <message>
-        <source>Failed to save file</source>
-        <translation>文件保存失败</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::DialogBase</name>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>confirm</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>cancel</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
     <name>vorq::PopupWindow</name>
     <message>
         <source>Close</source>
@@ -66,49 +157,10 @@
     </message>
 </context>
 <context>
-    <name>vorq::CommonTipDialog</name>
-    <message>
-        <source>hint</source>
-        <translation>提示</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::CommonModifyInfoDialog</name>
-    <message>
-        <source>The input cannot be empty!</source>
-        <translation>输入内容不能为空！</translation>
-    </message>
-    <message>
-        <source>The input exceeds %1 words</source>
-        <translation>输入内容超过%1个字</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::ArrowWidget</name>
-    <message>
-        <source>I See</source>
-        <translation>我知道了</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::InfoTipWidget</name>
-    <message>
-        <source>view detail</source>
-        <translation>查看详情</translation>
-    </message>
-</context>
-<context>
     <name>vorq::SearchFrame</name>
     <message>
         <source>Clear</source>
         <translation>清空</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::InputAddLineEdit</name>
-    <message>
-        <source>The input cannot be empty!</source>
-        <translation>输入内容不能为空！</translation>
     </message>
 </context>
 <context>
@@ -158,55 +210,14 @@
     </message>
 </context>
 <context>
-    <name>ShortcutKeyInfo</name>
+    <name>vorq::UiUtils</name>
     <message>
-        <source>nothing</source>
-        <translation>无</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::DateTimePicker</name>
-    <message>
-        <source>time:</source>
-        <translation>时间：</translation>
+        <source>save file</source>
+        <translation>保存文件</translation>
     </message>
     <message>
-        <source>today</source>
-        <translation>今天</translation>
-    </message>
-    <message>
-        <source>clear</source>
-        <translation>清除</translation>
-    </message>
-</context>
-<context>
-    <name>vorq::BrowserTabBar</name>
-    <message>
-        <source>Close tab</source>
-        <translation>关闭标签页</translation>
-    </message>
-    <message>
-        <source>Close right tabs</source>
-        <translation>关闭右侧标签页</translation>
-    </message>
-    <message>
-        <source>Close other tabs</source>
-        <translation>关闭其他标签页</translation>
-    </message>
-    <message>
-        <source>Close left tabs</source>
-        <translation>关闭左侧标签页</translation>
-    </message>
-    <message>
-        <source>Recover recently closed tabs</source>
-        <translation>恢复最近关闭的标签页</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>New tab</source>
-        <translation>新标签页</translation>
+        <source>Failed to save file</source>
+        <translation>文件保存失败</translation>
     </message>
 </context>
 </TS>

@@ -375,7 +375,7 @@ void MessageDialog::initUi()
     m_templateBox->setFixedHeight(DpiTool::scaleDefault(32));
     m_templateView = new SmsTemplateWidget(content);
     m_templateView->setFixedHeight(DpiTool::scaleDefault(216));
-    auto* hint = new QLabel(tr("CustomSms Tips"), content);
+    auto* hint = new QLabel(tr("Only SMS templates can be sent for now"), content);
     hint->setAlignment(Qt::AlignLeft);
     hint->setWordWrap(true);
     hint->setFont(smsFont());

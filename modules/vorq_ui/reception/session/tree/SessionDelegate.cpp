@@ -177,7 +177,7 @@ void SessionBaseDelegate::addMarkTipOffEntries(Menu& menu, const SessionCellInfo
                 });
         });
     }
-    menu.setAction(tr("tipoff"), [alive, session, kind](bool) {
+    menu.setAction(tr("Report"), [alive, session, kind](bool) {
         if (!alive.lock())
             return;
         VORQCore::clickBuryingPoint("Tallo_SessionLIst_Report");

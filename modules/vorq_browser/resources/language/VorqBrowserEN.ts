@@ -1,0 +1,98 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>vorq::BrowserWidget</name>
+    <message>
+        <source>my tools</source>
+        <translation>my tools</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GalleryPhotoWidget</name>
+    <message>
+        <source>open in current window</source>
+        <translation>open in current window</translation>
+    </message>
+    <message>
+        <source>open in plugin area</source>
+        <translation>open in plugin area</translation>
+    </message>
+    <message>
+        <source>open in out browser</source>
+        <translation>open in out browser</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ToolsClickProcess</name>
+    <message>
+        <source>plugin url is empty, please check authorize</source>
+        <translation>plugin url is empty, please check authorize</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ToolsLayoutWidget</name>
+    <message>
+        <source>waiter manage</source>
+        <translation>waiter manage</translation>
+    </message>
+    <message>
+        <source>shop manage</source>
+        <translation>shop manage</translation>
+    </message>
+    <message>
+        <source>help center</source>
+        <translation>help center</translation>
+    </message>
+    <message>
+        <source>support center</source>
+        <translation>support center</translation>
+    </message>
+    <message>
+        <source>Lumio</source>
+        <translation>Lumio</translation>
+    </message>
+    <message>
+        <source>study center</source>
+        <translation>study center</translation>
+    </message>
+    <message>
+        <source>rule center</source>
+        <translation>rule center</translation>
+    </message>
+    <message>
+        <source>parvu station</source>
+        <translation>parvu station</translation>
+    </message>
+    <message>
+        <source>plugin tools</source>
+        <translation>plugin tools</translation>
+    </message>
+    <message>
+        <source>common tools</source>
+        <translation>common tools</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::VORQWebCefWidget</name>
+    <message>
+        <source>The page stopped working.</source>
+        <translation>The page stopped working.</translation>
+    </message>
+    <message>
+        <source>Files cannot be dropped here. Drop them on a chat to send them.</source>
+        <translation>Files cannot be dropped here. Drop them on a chat to send them.</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::WebErrorPageWidget</name>
+    <message>
+        <source>refresh</source>
+        <translation>refresh</translation>
+    </message>
+    <message>
+        <source>How to fix it</source>
+        <translation>How to fix it</translation>
+    </message>
+</context>
+</TS>

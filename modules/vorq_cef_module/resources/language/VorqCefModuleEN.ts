@@ -1,0 +1,43 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Failed to open the page, unknown error.</source>
+        <translation>Failed to open the page, unknown error.</translation>
+    </message>
+    <message>
+        <source>Failed to open webpage, error code: %1.</source>
+        <translation>Failed to open webpage, error code: %1.</translation>
+    </message>
+    <message>
+        <source>Copy picture</source>
+        <translation>Copy picture</translation>
+    </message>
+    <message>
+        <source>Copy image address</source>
+        <translation>Copy image address</translation>
+    </message>
+    <message>
+        <source>Copy (C)</source>
+        <translation>Copy (C)</translation>
+    </message>
+    <message>
+        <source>Back(B)</source>
+        <translation>Back(B)</translation>
+    </message>
+    <message>
+        <source>Forward(F)</source>
+        <translation>Forward(F)</translation>
+    </message>
+    <message>
+        <source>Reload(R)</source>
+        <translation>Reload(R)</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+</context>
+</TS>

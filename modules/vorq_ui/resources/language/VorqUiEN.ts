@@ -1,0 +1,6305 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>DownloaderCell</name>
+    <message>
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Succeed</source>
+        <translation>Succeed</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Canceled</translation>
+    </message>
+    <message>
+        <source>File not exist</source>
+        <translation>File not exist</translation>
+    </message>
+    <message>
+        <source>Download Failed</source>
+        <translation>Download Failed</translation>
+    </message>
+    <message>
+        <source>Copy Failed</source>
+        <translation>Copy Failed</translation>
+    </message>
+    <message>
+        <source>Message not exist</source>
+        <translation>Message not exist</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>retry</source>
+        <translation>retry</translation>
+    </message>
+    <message>
+        <source>%1 send in %2</source>
+        <translation>%1 send in %2</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>[awesome]</source>
+        <translation>[awesome]</translation>
+    </message>
+    <message>
+        <source>[celebrate]</source>
+        <translation>[celebrate]</translation>
+    </message>
+    <message>
+        <source>[red envelope]</source>
+        <translation>[red envelope]</translation>
+    </message>
+    <message>
+        <source>[expect]</source>
+        <translation>[expect]</translation>
+    </message>
+    <message>
+        <source>[Good]</source>
+        <translation>[Good]</translation>
+    </message>
+    <message>
+        <source>[GET]</source>
+        <translation>[GET]</translation>
+    </message>
+    <message>
+        <source>[OK]</source>
+        <translation>[OK]</translation>
+    </message>
+    <message>
+        <source>[Hug up]</source>
+        <translation>[Hug up]</translation>
+    </message>
+    <message>
+        <source>[heart]</source>
+        <translation>[heart]</translation>
+    </message>
+    <message>
+        <source>[Pellu]</source>
+        <translation>[Pellu]</translation>
+    </message>
+    <message>
+        <source>[Serve]</source>
+        <translation>[Serve]</translation>
+    </message>
+    <message>
+        <source>[Namaste]</source>
+        <translation>[Namaste]</translation>
+    </message>
+    <message>
+        <source>[YES]</source>
+        <translation>[YES]</translation>
+    </message>
+    <message>
+        <source>[Cart]</source>
+        <translation>[Cart]</translation>
+    </message>
+    <message>
+        <source>[sure]</source>
+        <translation>[sure]</translation>
+    </message>
+    <message>
+        <source>[sorry]</source>
+        <translation>[sorry]</translation>
+    </message>
+    <message>
+        <source>[Coupon]</source>
+        <translation>[Coupon]</translation>
+    </message>
+    <message>
+        <source>[Kneel down]</source>
+        <translation>[Kneel down]</translation>
+    </message>
+    <message>
+        <source>[Bow]</source>
+        <translation>[Bow]</translation>
+    </message>
+    <message>
+        <source>[love]</source>
+        <translation>[love]</translation>
+    </message>
+    <message>
+        <source>[comfort]</source>
+        <translation>[comfort]</translation>
+    </message>
+    <message>
+        <source>[disdain]</source>
+        <translation>[disdain]</translation>
+    </message>
+    <message>
+        <source>[cry]</source>
+        <translation>[cry]</translation>
+    </message>
+    <message>
+        <source>[cheerful]</source>
+        <translation>[cheerful]</translation>
+    </message>
+    <message>
+        <source>[cake]</source>
+        <translation>[cake]</translation>
+    </message>
+    <message>
+        <source>[fly kiss]</source>
+        <translation>[fly kiss]</translation>
+    </message>
+    <message>
+        <source>[rage]</source>
+        <translation>[rage]</translation>
+    </message>
+    <message>
+        <source>[handclap]</source>
+        <translation>[handclap]</translation>
+    </message>
+    <message>
+        <source>[Laugh and cry]</source>
+        <translation>[Laugh and cry]</translation>
+    </message>
+    <message>
+        <source>[shy]</source>
+        <translation>[shy]</translation>
+    </message>
+    <message>
+        <source>[Lost]</source>
+        <translation>[Lost]</translation>
+    </message>
+    <message>
+        <source>[black line]</source>
+        <translation>[black line]</translation>
+    </message>
+    <message>
+        <source>[arrogance]</source>
+        <translation>[arrogance]</translation>
+    </message>
+    <message>
+        <source>[Bad laugh]</source>
+        <translation>[Bad laugh]</translation>
+    </message>
+    <message>
+        <source>[amazed]</source>
+        <translation>[amazed]</translation>
+    </message>
+    <message>
+        <source>[pitiful]</source>
+        <translation>[pitiful]</translation>
+    </message>
+    <message>
+        <source>[cool]</source>
+        <translation>[cool]</translation>
+    </message>
+    <message>
+        <source>[gift]</source>
+        <translation>[gift]</translation>
+    </message>
+    <message>
+        <source>[smile fatuously]</source>
+        <translation>[smile fatuously]</translation>
+    </message>
+    <message>
+        <source>[flower]</source>
+        <translation>[flower]</translation>
+    </message>
+    <message>
+        <source>[kiss]</source>
+        <translation>[kiss]</translation>
+    </message>
+    <message>
+        <source>[pornographic]</source>
+        <translation>[pornographic]</translation>
+    </message>
+    <message>
+        <source>[fall ill]</source>
+        <translation>[fall ill]</translation>
+    </message>
+    <message>
+        <source>[rupture]</source>
+        <translation>[rupture]</translation>
+    </message>
+    <message>
+        <source>[sleepy]</source>
+        <translation>[sleepy]</translation>
+    </message>
+    <message>
+        <source>[sigh]</source>
+        <translation>[sigh]</translation>
+    </message>
+    <message>
+        <source>[titter]</source>
+        <translation>[titter]</translation>
+    </message>
+    <message>
+        <source>[emesis]</source>
+        <translation>[emesis]</translation>
+    </message>
+    <message>
+        <source>[naughty]</source>
+        <translation>[naughty]</translation>
+    </message>
+    <message>
+        <source>[smile]</source>
+        <translation>[smile]</translation>
+    </message>
+    <message>
+        <source>[sorrowful]</source>
+        <translation>[sorrowful]</translation>
+    </message>
+    <message>
+        <source>[handshake]</source>
+        <translation>[handshake]</translation>
+    </message>
+    <message>
+        <source>[question mark]</source>
+        <translation>[question mark]</translation>
+    </message>
+    <message>
+        <source>[cattiness]</source>
+        <translation>[cattiness]</translation>
+    </message>
+    <message>
+        <source>[hug]</source>
+        <translation>[hug]</translation>
+    </message>
+    <message>
+        <source>[cover face]</source>
+        <translation>[cover face]</translation>
+    </message>
+    <message>
+        <source>[bye]</source>
+        <translation>[bye]</translation>
+    </message>
+    <message>
+        <source>[very well]</source>
+        <translation>[very well]</translation>
+    </message>
+    <message>
+        <source>[Heartbreak]</source>
+        <translation>[Heartbreak]</translation>
+    </message>
+    <message>
+        <source>[Hmph]</source>
+        <translation>[Hmph]</translation>
+    </message>
+    <message>
+        <source>[won&apos;t do]</source>
+        <translation>[won&apos;t do]</translation>
+    </message>
+    <message>
+        <source>[common soldier]</source>
+        <translation>[common soldier]</translation>
+    </message>
+    <message>
+        <source>[bulb]</source>
+        <translation>[bulb]</translation>
+    </message>
+    <message>
+        <source>[Telephone]</source>
+        <translation>[Telephone]</translation>
+    </message>
+    <message>
+        <source>[think]</source>
+        <translation>[think]</translation>
+    </message>
+    <message>
+        <source>[feel sleepy]</source>
+        <translation>[feel sleepy]</translation>
+    </message>
+    <message>
+        <source>[flyer]</source>
+        <translation>[flyer]</translation>
+    </message>
+    <message>
+        <source>[struggle]</source>
+        <translation>[struggle]</translation>
+    </message>
+    <message>
+        <source>[crazy]</source>
+        <translation>[crazy]</translation>
+    </message>
+    <message>
+        <source>[embarrassed]</source>
+        <translation>[embarrassed]</translation>
+    </message>
+    <message>
+        <source>[happy]</source>
+        <translation>[happy]</translation>
+    </message>
+    <message>
+        <source>[Sad]</source>
+        <translation>[Sad]</translation>
+    </message>
+    <message>
+        <source>[hunger]</source>
+        <translation>[hunger]</translation>
+    </message>
+    <message>
+        <source>[terrified]</source>
+        <translation>[terrified]</translation>
+    </message>
+    <message>
+        <source>[coffee]</source>
+        <translation>[coffee]</translation>
+    </message>
+    <message>
+        <source>[cute]</source>
+        <translation>[cute]</translation>
+    </message>
+    <message>
+        <source>[cola]</source>
+        <translation>[cola]</translation>
+    </message>
+    <message>
+        <source>[mouth-muffle]</source>
+        <translation>[mouth-muffle]</translation>
+    </message>
+    <message>
+        <source>[skull]</source>
+        <translation>[skull]</translation>
+    </message>
+    <message>
+        <source>[lacrimation]</source>
+        <translation>[lacrimation]</translation>
+    </message>
+    <message>
+        <source>[rice]</source>
+        <translation>[rice]</translation>
+    </message>
+    <message>
+        <source>[lemon]</source>
+        <translation>[lemon]</translation>
+    </message>
+    <message>
+        <source>[NO]</source>
+        <translation>[NO]</translation>
+    </message>
+    <message>
+        <source>[frown]</source>
+        <translation>[frown]</translation>
+    </message>
+    <message>
+        <source>[victory]</source>
+        <translation>[victory]</translation>
+    </message>
+    <message>
+        <source>[time]</source>
+        <translation>[time]</translation>
+    </message>
+    <message>
+        <source>[sun]</source>
+        <translation>[sun]</translation>
+    </message>
+    <message>
+        <source>[curse]</source>
+        <translation>[curse]</translation>
+    </message>
+    <message>
+        <source>[Pig Pig]</source>
+        <translation>[Pig Pig]</translation>
+    </message>
+    <message>
+        <source>[Football]</source>
+        <translation>[Football]</translation>
+    </message>
+    <message>
+        <source>[shock]</source>
+        <translation>[shock]</translation>
+    </message>
+    <message>
+        <source>[give a like]</source>
+        <translation>[give a like]</translation>
+    </message>
+    <message>
+        <source>classic</source>
+        <translation>classic</translation>
+    </message>
+    <message>
+        <source>MIRT</source>
+        <translation>MIRT</translation>
+    </message>
+    <message>
+        <source>no results found</source>
+        <translation>no results found</translation>
+    </message>
+    <message>
+        <source>Platform Tips</source>
+        <translation>Platform Tips</translation>
+    </message>
+</context>
+<context>
+    <name>SetQucikCodeWidget</name>
+    <message>
+        <source>设置快捷编码</source>
+        <translation>设置快捷编码</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>说明：</source>
+        <translation>说明：</translation>
+    </message>
+    <message>
+        <source>在输入框中输入#后输入表情快捷</source>
+        <translation>在输入框中输入#后输入表情快捷</translation>
+    </message>
+    <message>
+        <source>编码，可直接定</source>
+        <translation>编码，可直接定</translation>
+    </message>
+    <message>
+        <source>位至输入框中</source>
+        <translation>位至输入框中</translation>
+    </message>
+</context>
+<context>
+    <name>ZorvanScreenShotDialog</name>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>ZorvanScreenShotGenerator</name>
+    <message>
+        <source>The picture could not be saved to %1. Choose another folder, or copy it with Done.</source>
+        <translation>The picture could not be saved to %1. Choose another folder, or copy it with Done.</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AboutDialog</name>
+    <message>
+        <source>About Tallo</source>
+        <translation>About Tallo</translation>
+    </message>
+    <message>
+        <source>Tallo Redivadev</source>
+        <translation>Tallo Redivadev</translation>
+    </message>
+    <message>
+        <source>Copyright (c) ZorVan. All rights reserved.</source>
+        <translation>Copyright (c) ZorVan. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>check user protocol</source>
+        <translation>check user protocol</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>check update</source>
+        <translation>check update</translation>
+    </message>
+    <message>
+        <source>What&apos;s new</source>
+        <translation>What&apos;s new</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AccountWidget</name>
+    <message>
+        <source>TalLo Phone</source>
+        <translation>TalLo Phone</translation>
+    </message>
+    <message>
+        <source>recharge</source>
+        <translation>recharge</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>old</source>
+        <translation>old</translation>
+    </message>
+    <message>
+        <source>Balance: %1 minutes</source>
+        <translation>Balance: %1 minutes</translation>
+    </message>
+    <message>
+        <source>The current balance is insufficient, please</source>
+        <translation>The current balance is insufficient, please</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AddBlacklistWidget</name>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>confirm</translation>
+    </message>
+    <message>
+        <source>black record</source>
+        <translation>black record</translation>
+    </message>
+    <message>
+        <source>add blacklist</source>
+        <translation>add blacklist</translation>
+    </message>
+    <message>
+        <source>add blacklist failed, try again later</source>
+        <translation>add blacklist failed, try again later</translation>
+    </message>
+    <message>
+        <source>your shop only add one customer to blacklist everyday, accord platform rules, maybe cancel this function if you malicious pull into blacklist, please do it carefully!</source>
+        <translation>your shop only add one customer to blacklist everyday, accord platform rules, maybe cancel this function if you malicious pull into blacklist, please do it carefully!</translation>
+    </message>
+    <message>
+        <source>add black</source>
+        <translation>add black</translation>
+    </message>
+    <message>
+        <source>del blacklist</source>
+        <translation>del blacklist</translation>
+    </message>
+    <message>
+        <source>are you sure to del blacklist?</source>
+        <translation>are you sure to del blacklist?</translation>
+    </message>
+    <message>
+        <source>add blacklist succ</source>
+        <translation>add blacklist succ</translation>
+    </message>
+    <message>
+        <source>add blacklist failed</source>
+        <translation>add blacklist failed</translation>
+    </message>
+    <message>
+        <source>del blacklist succ</source>
+        <translation>del blacklist succ</translation>
+    </message>
+    <message>
+        <source>del blacklist failed</source>
+        <translation>del blacklist failed</translation>
+    </message>
+    <message>
+        <source>please wait and result will notice by system msg</source>
+        <translation>please wait and result will notice by system msg</translation>
+    </message>
+    <message>
+        <source> add blacklist succ, you could check it at reception-history chat-shop blacklist</source>
+        <translation> add blacklist succ, you could check it at reception-history chat-shop blacklist</translation>
+    </message>
+    <message>
+        <source> add blacklist failed</source>
+        <translation> add blacklist failed</translation>
+    </message>
+    <message>
+        <source> delete blacklist succ</source>
+        <translation> delete blacklist succ</translation>
+    </message>
+    <message>
+        <source> delete blacklist failed</source>
+        <translation> delete blacklist failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AddPhotoWidget</name>
+    <message>
+        <source>import photo</source>
+        <translation>import photo</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AddQuickReplyDialog</name>
+    <message>
+        <source>Please enter short phrases (up to 700 words)</source>
+        <translation>Please enter short phrases (up to 700 words)</translation>
+    </message>
+    <message>
+        <source>add emoji</source>
+        <translation>add emoji</translation>
+    </message>
+    <message>
+        <source>Can import one image (less than 4MB)</source>
+        <translation>Can import one image (less than 4MB)</translation>
+    </message>
+    <message>
+        <source>select group</source>
+        <translation>select group</translation>
+    </message>
+    <message>
+        <source>Please enter a group name!</source>
+        <translation>Please enter a group name!</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>add</translation>
+    </message>
+    <message>
+        <source>quick code</source>
+        <translation>quick code</translation>
+    </message>
+    <message>
+        <source>Letters,numbers,Chinese</source>
+        <translation>Letters,numbers,Chinese</translation>
+    </message>
+    <message>
+        <source>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,</source>
+        <translation>Enter &quot; / &quot; + &quot;fast code&quot; or keyword in the input box to search.  Enter numbers,</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source> to select, and Enter to confirm.</source>
+        <translation> to select, and Enter to confirm.</translation>
+    </message>
+    <message>
+        <source>The selected file format is not supported!</source>
+        <translation>The selected file format is not supported!</translation>
+    </message>
+    <message>
+        <source>please select file</source>
+        <translation>please select file</translation>
+    </message>
+    <message>
+        <source>The selected file exceeds 4M</source>
+        <translation>The selected file exceeds 4M</translation>
+    </message>
+    <message>
+        <source>The group name cannot be empty!</source>
+        <translation>The group name cannot be empty!</translation>
+    </message>
+    <message>
+        <source>The length is limited to 20 characters!</source>
+        <translation>The length is limited to 20 characters!</translation>
+    </message>
+    <message>
+        <source>The input text exceeds 700 words!</source>
+        <translation>The input text exceeds 700 words!</translation>
+    </message>
+    <message>
+        <source>Please input quick reply!</source>
+        <translation>Please input quick reply!</translation>
+    </message>
+    <message>
+        <source>Fast encoding is limited to %1 characters</source>
+        <translation>Fast encoding is limited to %1 characters</translation>
+    </message>
+    <message>
+        <source>Please add a group first</source>
+        <translation>Please add a group first</translation>
+    </message>
+    <message>
+        <source>The picture could not be prepared for upload</source>
+        <translation>The picture could not be prepared for upload</translation>
+    </message>
+    <message>
+        <source>The current group has exceeded the upper limit of 100 phrases, please adjust and try again!</source>
+        <translation>The current group has exceeded the upper limit of 100 phrases, please adjust and try again!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AiteSelector</name>
+    <message>
+        <source>All Member</source>
+        <translation>All Member</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ApplyRosterCell</name>
+    <message>
+        <source>Waiting Verify</source>
+        <translation>Waiting Verify</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>Rejected</translation>
+    </message>
+    <message>
+        <source>Expired</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>Agree</source>
+        <translation>Agree</translation>
+    </message>
+    <message>
+        <source>Refuse</source>
+        <translation>Refuse</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ApplyRosterWidget</name>
+    <message>
+        <source>operation failed</source>
+        <translation>operation failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::AttachmentDownloader</name>
+    <message>
+        <source>Please select a storage directory</source>
+        <translation>Please select a storage directory</translation>
+    </message>
+    <message>
+        <source>Download Manager</source>
+        <translation>Download Manager</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Only store the last 1000 download records</source>
+        <translation>Only store the last 1000 download records</translation>
+    </message>
+    <message>
+        <source>retry</source>
+        <translation>retry</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BKChatPanelWidget</name>
+    <message>
+        <source>The current account is offline. Please check the network.</source>
+        <translation>The current account is offline. Please check the network.</translation>
+    </message>
+    <message>
+        <source>Unable to send and receive messages, May leave a message</source>
+        <translation>Unable to send and receive messages, May leave a message</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Online</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BadgeDialog</name>
+    <message>
+        <source>wear</source>
+        <translation>wear</translation>
+    </message>
+    <message>
+        <source>accept</source>
+        <translation>accept</translation>
+    </message>
+    <message>
+        <source>After closing, it cannot be worn again. Are you sure not to wear the badge?</source>
+        <translation>After closing, it cannot be worn again. Are you sure not to wear the badge?</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BaseSettings</name>
+    <message>
+        <source>login</source>
+        <translation>login</translation>
+    </message>
+    <message>
+        <source>skin</source>
+        <translation>skin</translation>
+    </message>
+    <message>
+        <source>main panel</source>
+        <translation>main panel</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>state</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>remain</source>
+        <translation>remain</translation>
+    </message>
+    <message>
+        <source>Video playback</source>
+        <translation>Video playback</translation>
+    </message>
+    <message>
+        <source>file manager</source>
+        <translation>file manager</translation>
+    </message>
+    <message>
+        <source>clear cache</source>
+        <translation>clear cache</translation>
+    </message>
+    <message>
+        <source>webview</source>
+        <translation>webview</translation>
+    </message>
+    <message>
+        <source>Automatic login at startup</source>
+        <translation>Automatic login at startup</translation>
+    </message>
+    <message>
+        <source>Automatically merge multiple Windows when you log in to multiple accounts</source>
+        <translation>Automatically merge multiple Windows when you log in to multiple accounts</translation>
+    </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>dominant hue</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>orange</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>geek blue</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>purple</translation>
+    </message>
+    <message>
+        <source>Do not show the reminder box when clicking the close button on the main panel</source>
+        <translation>Do not show the reminder box when clicking the close button on the main panel</translation>
+    </message>
+    <message>
+        <source>Click the close button on the main panel</source>
+        <translation>Click the close button on the main panel</translation>
+    </message>
+    <message>
+        <source>Minimize to tray</source>
+        <translation>Minimize to tray</translation>
+    </message>
+    <message>
+        <source>Exit program</source>
+        <translation>Exit program</translation>
+    </message>
+    <message>
+        <source>scale (take effect for all accounts after restart)</source>
+        <translation>scale (take effect for all accounts after restart)</translation>
+    </message>
+    <message>
+        <source>follow system</source>
+        <translation>follow system</translation>
+    </message>
+    <message>
+        <source>The status after login is</source>
+        <translation>The status after login is</translation>
+    </message>
+    <message>
+        <source>The receive/suspend status will be synchronized between the computer and the phone</source>
+        <translation>The receive/suspend status will be synchronized between the computer and the phone</translation>
+    </message>
+    <message>
+        <source>Reception message reminder</source>
+        <translation>Reception message reminder</translation>
+    </message>
+    <message>
+        <source>Chat message reminder</source>
+        <translation>Chat message reminder</translation>
+    </message>
+    <message>
+        <source>Including customer consultation messages and marketing group chat messages</source>
+        <translation>Including customer consultation messages and marketing group chat messages</translation>
+    </message>
+    <message>
+        <source>Contains internal single chat and group chat messages</source>
+        <translation>Contains internal single chat and group chat messages</translation>
+    </message>
+    <message>
+        <source>Remind the way</source>
+        <translation>Remind the way</translation>
+    </message>
+    <message>
+        <source>Bring the workbench window up to the top layer</source>
+        <translation>Bring the workbench window up to the top layer</translation>
+    </message>
+    <message>
+        <source>Lower right floating window</source>
+        <translation>Lower right floating window</translation>
+    </message>
+    <message>
+        <source>Taskbar reminders only</source>
+        <translation>Taskbar reminders only</translation>
+    </message>
+    <message>
+        <source>May ignore customer new message, please choose carefully</source>
+        <translation>May ignore customer new message, please choose carefully</translation>
+    </message>
+    <message>
+        <source>Prompt tone setting</source>
+        <translation>Prompt tone setting</translation>
+    </message>
+    <message>
+        <source>no voice</source>
+        <translation>no voice</translation>
+    </message>
+    <message>
+        <source>Still remind the currently selected customer when there is a new message</source>
+        <translation>Still remind the currently selected customer when there is a new message</translation>
+    </message>
+    <message>
+        <source>Built in player</source>
+        <translation>Built in player</translation>
+    </message>
+    <message>
+        <source>Video Playback</source>
+        <translation>Video Playback</translation>
+    </message>
+    <message>
+        <source>open url free</source>
+        <translation>open url free</translation>
+    </message>
+    <message>
+        <source>webview scan</source>
+        <translation>webview scan</translation>
+    </message>
+    <message>
+        <source>Modify the application cache path and restart the application after modification</source>
+        <translation>Modify the application cache path and restart the application after modification</translation>
+    </message>
+    <message>
+        <source>Modify the dir</source>
+        <translation>Modify the dir</translation>
+    </message>
+    <message>
+        <source>Open Dir</source>
+        <translation>Open Dir</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>language</translation>
+    </message>
+    <message>
+        <source>Simplified Chinese</source>
+        <translation>Simplified Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Start automatically when the computer starts</source>
+        <translation>Start automatically when the computer starts</translation>
+    </message>
+    <message>
+        <source>DingTallo</source>
+        <translation>DingTallo</translation>
+    </message>
+    <message>
+        <source>TalLo</source>
+        <translation>TalLo</translation>
+    </message>
+    <message>
+        <source>DingDing</source>
+        <translation>DingDing</translation>
+    </message>
+    <message>
+        <source>DiTallo</source>
+        <translation>DiTallo</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BizTagAreaWidget</name>
+    <message>
+        <source>business</source>
+        <translation>business</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::BizTagWidget</name>
+    <message>
+        <source>Input search</source>
+        <translation>Input search</translation>
+    </message>
+    <message>
+        <source>Cancel mark</source>
+        <translation>Cancel mark</translation>
+    </message>
+    <message>
+        <source>No select tag</source>
+        <translation>No select tag</translation>
+    </message>
+    <message>
+        <source>No find tag</source>
+        <translation>No find tag</translation>
+    </message>
+    <message>
+        <source>Marking failed</source>
+        <translation>Marking failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CacheCleanupDialog</name>
+    <message>
+        <source>Clear Cache</source>
+        <translation>Clear Cache</translation>
+    </message>
+    <message>
+        <source>Cleaning Method</source>
+        <translation>Cleaning Method</translation>
+    </message>
+    <message>
+        <source>Manual Cleaning</source>
+        <translation>Manual Cleaning</translation>
+    </message>
+    <message>
+        <source>Automatic Cleaning(Clean up after each login)</source>
+        <translation>Automatic Cleaning(Clean up after each login)</translation>
+    </message>
+    <message>
+        <source>Cleanup Content</source>
+        <translation>Cleanup Content</translation>
+    </message>
+    <message>
+        <source>Sessions and messages, deleting local chat sessions and chat messages</source>
+        <translation>Sessions and messages, deleting local chat sessions and chat messages</translation>
+    </message>
+    <message>
+        <source>Images and videos, delete local image and video cache</source>
+        <translation>Images and videos, delete local image and video cache</translation>
+    </message>
+    <message>
+        <source>Temporary files</source>
+        <translation>Temporary files</translation>
+    </message>
+    <message>
+        <source>Cleaning Scope</source>
+        <translation>Cleaning Scope</translation>
+    </message>
+    <message>
+        <source>days, previous data</source>
+        <translation>days, previous data</translation>
+    </message>
+    <message>
+        <source>To ensure the smooth use of the workbench, it is recommended to clear the cache from 15 days ago if the daily customer reception exceeds 500, and clear the cache from 30 days ago if the daily reception exceeds 200</source>
+        <translation>To ensure the smooth use of the workbench, it is recommended to clear the cache from 15 days ago if the daily customer reception exceeds 500, and clear the cache from 30 days ago if the daily reception exceeds 200</translation>
+    </message>
+    <message>
+        <source>Please select the cleaning content</source>
+        <translation>Please select the cleaning content</translation>
+    </message>
+    <message>
+        <source>Cleaning completed</source>
+        <translation>Cleaning completed</translation>
+    </message>
+    <message>
+        <source>Cleanup failed</source>
+        <translation>Cleanup failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ChangeFontZavedWidget</name>
+    <message>
+        <source>customer font color: </source>
+        <translation>customer font color: </translation>
+    </message>
+    <message>
+        <source>waiter font color: </source>
+        <translation>waiter font color: </translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ChangeSkinWidget</name>
+    <message>
+        <source>Setup failed!</source>
+        <translation>Setup failed!</translation>
+    </message>
+    <message>
+        <source>Setup succeeded!</source>
+        <translation>Setup succeeded!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CommonWebDialog</name>
+    <message>
+        <source>invite order dialog has opened</source>
+        <translation>invite order dialog has opened</translation>
+    </message>
+    <message>
+        <source>common web page</source>
+        <translation>common web page</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ConsultedWidget</name>
+    <message>
+        <source>Marking is being cleared</source>
+        <translation>Marking is being cleared</translation>
+    </message>
+    <message>
+        <source>filter</source>
+        <translation>filter</translation>
+    </message>
+    <message>
+        <source>Clear filtered tags</source>
+        <translation>Clear filtered tags</translation>
+    </message>
+    <message>
+        <source>recent mark</source>
+        <translation>recent mark</translation>
+    </message>
+    <message>
+        <source>consult no order</source>
+        <translation>consult no order</translation>
+    </message>
+    <message>
+        <source>order no pay</source>
+        <translation>order no pay</translation>
+    </message>
+    <message>
+        <source>recent contacts</source>
+        <translation>recent contacts</translation>
+    </message>
+    <message>
+        <source>shop blacklist</source>
+        <translation>shop blacklist</translation>
+    </message>
+    <message>
+        <source>to do session</source>
+        <translation>to do session</translation>
+    </message>
+    <message>
+        <source>Confirm to delete the current contact and its chat history?</source>
+        <translation>Confirm to delete the current contact and its chat history?</translation>
+    </message>
+    <message>
+        <source>Do you want to clear all tags on all sessions?</source>
+        <translation>Do you want to clear all tags on all sessions?</translation>
+    </message>
+    <message>
+        <source>Do you want to clear the tags on all filtered sessions?</source>
+        <translation>Do you want to clear the tags on all filtered sessions?</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ConsultingWidget</name>
+    <message>
+        <source>sort</source>
+        <translation>sort</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>clear</translation>
+    </message>
+    <message>
+        <source>routine</source>
+        <translation>routine</translation>
+    </message>
+    <message>
+        <source>tight</source>
+        <translation>tight</translation>
+    </message>
+    <message>
+        <source>online consult</source>
+        <translation>online consult</translation>
+    </message>
+    <message>
+        <source>robot replied</source>
+        <translation>robot replied</translation>
+    </message>
+    <message>
+        <source>message</source>
+        <translation>message</translation>
+    </message>
+    <message>
+        <source>Sort by customer message</source>
+        <translation>Sort by customer message</translation>
+    </message>
+    <message>
+        <source>Customer message descending order</source>
+        <translation>Customer message descending order</translation>
+    </message>
+    <message>
+        <source>Customer message ascending order</source>
+        <translation>Customer message ascending order</translation>
+    </message>
+    <message>
+        <source>Sort by access time</source>
+        <translation>Sort by access time</translation>
+    </message>
+    <message>
+        <source>New users enter from above</source>
+        <translation>New users enter from above</translation>
+    </message>
+    <message>
+        <source>New users enter from below</source>
+        <translation>New users enter from below</translation>
+    </message>
+    <message>
+        <source>Sort by wait time</source>
+        <translation>Sort by wait time</translation>
+    </message>
+    <message>
+        <source>Clear replied users</source>
+        <translation>Clear replied users</translation>
+    </message>
+    <message>
+        <source>Clean up inactive users</source>
+        <translation>Clean up inactive users</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsDelegate</name>
+    <message>
+        <source>add new group</source>
+        <translation>add new group</translation>
+    </message>
+    <message>
+        <source>rename group</source>
+        <translation>rename group</translation>
+    </message>
+    <message>
+        <source>delete group</source>
+        <translation>delete group</translation>
+    </message>
+    <message>
+        <source>remark</source>
+        <translation>remark</translation>
+    </message>
+    <message>
+        <source>move to</source>
+        <translation>move to</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>delete</translation>
+    </message>
+    <message>
+        <source>Consultation</source>
+        <translation>Consultation</translation>
+    </message>
+    <message>
+        <source>add group name</source>
+        <translation>add group name</translation>
+    </message>
+    <message>
+        <source>group name</source>
+        <translation>group name</translation>
+    </message>
+    <message>
+        <source>add group name error!</source>
+        <translation>add group name error!</translation>
+    </message>
+    <message>
+        <source>Default group, you cannot rename it!</source>
+        <translation>Default group, you cannot rename it!</translation>
+    </message>
+    <message>
+        <source>rename group name</source>
+        <translation>rename group name</translation>
+    </message>
+    <message>
+        <source>rename group name error!</source>
+        <translation>rename group name error!</translation>
+    </message>
+    <message>
+        <source>Default group, you cannot delete it!</source>
+        <translation>Default group, you cannot delete it!</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the group &quot;%1&quot; and its contacts?</source>
+        <translation>Are you sure you want to delete the group &quot;%1&quot; and its contacts?</translation>
+    </message>
+    <message>
+        <source>delete group error!</source>
+        <translation>delete group error!</translation>
+    </message>
+    <message>
+        <source>remark name</source>
+        <translation>remark name</translation>
+    </message>
+    <message>
+        <source>remark name error!</source>
+        <translation>remark name error!</translation>
+    </message>
+    <message>
+        <source>move contacts</source>
+        <translation>move contacts</translation>
+    </message>
+    <message>
+        <source>move contacts error!</source>
+        <translation>move contacts error!</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the contact?</source>
+        <translation>Are you sure you want to delete the contact?</translation>
+    </message>
+    <message>
+        <source>delete contact error!</source>
+        <translation>delete contact error!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ContactsPanel</name>
+    <message>
+        <source>Friends</source>
+        <translation>Friends</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>New Friends</source>
+        <translation>New Friends</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CustomerDelegate</name>
+    <message>
+        <source>Consultation</source>
+        <translation>Consultation</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::CustomizeEmojiWidget</name>
+    <message>
+        <source>add image</source>
+        <translation>add image</translation>
+    </message>
+    <message>
+        <source>delete emoji</source>
+        <translation>delete emoji</translation>
+    </message>
+    <message>
+        <source>move group</source>
+        <translation>move group</translation>
+    </message>
+    <message>
+        <source>set quick coding</source>
+        <translation>set quick coding</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DataSortDialog</name>
+    <message>
+        <source>Custom Sorting</source>
+        <translation>Custom Sorting</translation>
+    </message>
+    <message>
+        <source>You can drag to sort, and the top 4 items of data will be displayed by default at the top of the workbench</source>
+        <translation>You can drag to sort, and the top 4 items of data will be displayed by default at the top of the workbench</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Setting failed, please try again later</source>
+        <translation>Setting failed, please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DeletePhotoWidget</name>
+    <message>
+        <source>delete photo</source>
+        <translation>delete photo</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::DownloaderDelegate</name>
+    <message>
+        <source>The folder does not exist</source>
+        <translation>The folder does not exist</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete these file/image records?</source>
+        <translation>Are you sure you want to delete these file/image records?</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiHandle</name>
+    <message>
+        <source>The group name already exists</source>
+        <translation>The group name already exists</translation>
+    </message>
+    <message>
+        <source>Failed to create group</source>
+        <translation>Failed to create group</translation>
+    </message>
+    <message>
+        <source>Failed to modify the group name</source>
+        <translation>Failed to modify the group name</translation>
+    </message>
+    <message>
+        <source>Move emoticon failed</source>
+        <translation>Move emoticon failed</translation>
+    </message>
+    <message>
+        <source>The emoji is not found</source>
+        <translation>The emoji is not found</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiImporter</name>
+    <message>
+        <source>Import Emoticons</source>
+        <translation>Import Emoticons</translation>
+    </message>
+    <message>
+        <source>The list is empty</source>
+        <translation>The list is empty</translation>
+    </message>
+    <message>
+        <source>Importing emoticons...</source>
+        <translation>Importing emoticons...</translation>
+    </message>
+    <message>
+        <source>Import completed, %1 in total, %2 successful</source>
+        <translation>Import completed, %1 in total, %2 successful</translation>
+    </message>
+    <message>
+        <source>Succeed</source>
+        <translation>Succeed</translation>
+    </message>
+    <message>
+        <source>Decompression of emoticon failed</source>
+        <translation>Decompression of emoticon failed</translation>
+    </message>
+    <message>
+        <source>No emoticons to import</source>
+        <translation>No emoticons to import</translation>
+    </message>
+    <message>
+        <source>Read Error</source>
+        <translation>Read Error</translation>
+    </message>
+    <message>
+        <source>Format Error</source>
+        <translation>Format Error</translation>
+    </message>
+    <message>
+        <source>Over 500K</source>
+        <translation>Over 500K</translation>
+    </message>
+    <message>
+        <source>Invalid file information</source>
+        <translation>Invalid file information</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>Upload Failed</source>
+        <translation>Upload Failed</translation>
+    </message>
+    <message>
+        <source>Group Error</source>
+        <translation>Group Error</translation>
+    </message>
+    <message>
+        <source>Add Group</source>
+        <translation>Add Group</translation>
+    </message>
+    <message>
+        <source>Add Emoji</source>
+        <translation>Add Emoji</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiMainWidget</name>
+    <message>
+        <source>Quick emoticons displayed above the input box</source>
+        <translation>Quick emoticons displayed above the input box</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Setting failed</translation>
+    </message>
+    <message>
+        <source>add team</source>
+        <translation>add team</translation>
+    </message>
+    <message>
+        <source>rename team</source>
+        <translation>rename team</translation>
+    </message>
+    <message>
+        <source>Delete the group &quot;%1&quot; with all its emojis?</source>
+        <translation>Delete the group &quot;%1&quot; with all its emojis?</translation>
+    </message>
+    <message>
+        <source>Delete this emoji?</source>
+        <translation>Delete this emoji?</translation>
+    </message>
+    <message>
+        <source>please select file</source>
+        <translation>please select file</translation>
+    </message>
+    <message>
+        <source>Image (*.bmp *.jpg *.jpeg *.gif *.png *.BMP *.JPG *.JPEG *.GIF *.PNG);;</source>
+        <translation>Image (*.bmp *.jpg *.jpeg *.gif *.png *.BMP *.JPG *.JPEG *.GIF *.PNG);;</translation>
+    </message>
+    <message>
+        <source>select export path</source>
+        <translation>select export path</translation>
+    </message>
+    <message>
+        <source>Export succeeded</source>
+        <translation>Export succeeded</translation>
+    </message>
+    <message>
+        <source>No emoticon grouping</source>
+        <translation>No emoticon grouping</translation>
+    </message>
+    <message>
+        <source>Failed to create export file</source>
+        <translation>Failed to create export file</translation>
+    </message>
+    <message>
+        <source>Failed to write export file</source>
+        <translation>Failed to write export file</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Export failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::EmojiTabBar</name>
+    <message>
+        <source>exit edit</source>
+        <translation>exit edit</translation>
+    </message>
+    <message>
+        <source>create team</source>
+        <translation>create team</translation>
+    </message>
+    <message>
+        <source>rename team</source>
+        <translation>rename team</translation>
+    </message>
+    <message>
+        <source>delete team</source>
+        <translation>delete team</translation>
+    </message>
+    <message>
+        <source>Preview Settings</source>
+        <translation>Preview Settings</translation>
+    </message>
+    <message>
+        <source>Do Not Preview</source>
+        <translation>Do Not Preview</translation>
+    </message>
+    <message>
+        <source>Normal Preview</source>
+        <translation>Normal Preview</translation>
+    </message>
+    <message>
+        <source>Magnifier</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>add emoji</source>
+        <translation>add emoji</translation>
+    </message>
+    <message>
+        <source>Manage current team</source>
+        <translation>Manage current team</translation>
+    </message>
+    <message>
+        <source>import emoji</source>
+        <translation>import emoji</translation>
+    </message>
+    <message>
+        <source>export current team emojs</source>
+        <translation>export current team emojs</translation>
+    </message>
+    <message>
+        <source>export all team emojs</source>
+        <translation>export all team emojs</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ExamDialog</name>
+    <message>
+        <source>Submit</source>
+        <translation>Submit</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Single Choice</source>
+        <translation>Single Choice</translation>
+    </message>
+    <message>
+        <source>Multiple Choice</source>
+        <translation>Multiple Choice</translation>
+    </message>
+    <message>
+        <source>Correct Answer</source>
+        <translation>Correct Answer</translation>
+    </message>
+    <message>
+        <source>Wrong answer, please answer again</source>
+        <translation>Wrong answer, please answer again</translation>
+    </message>
+    <message>
+        <source>Answered Questions</source>
+        <translation>Answered Questions</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::FeedBackDialog</name>
+    <message>
+        <source>feedback</source>
+        <translation>feedback</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::FontSettingWidget</name>
+    <message>
+        <source>setting font</source>
+        <translation>setting font</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::FunFeedbackDialog</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Feedback detail</source>
+        <translation>Feedback detail</translation>
+    </message>
+    <message>
+        <source>Please enter the specific reason</source>
+        <translation>Please enter the specific reason</translation>
+    </message>
+    <message>
+        <source>Recognition error</source>
+        <translation>Recognition error</translation>
+    </message>
+    <message>
+        <source>Abnormal Consultation</source>
+        <translation>Abnormal Consultation</translation>
+    </message>
+    <message>
+        <source>Other reasons</source>
+        <translation>Other reasons</translation>
+    </message>
+    <message>
+        <source>Please choose a reason</source>
+        <translation>Please choose a reason</translation>
+    </message>
+    <message>
+        <source>Submitted successfully, thank you for your feedback</source>
+        <translation>Submitted successfully, thank you for your feedback</translation>
+    </message>
+    <message>
+        <source>Feedback failed, Please try again online or after suspending</source>
+        <translation>Feedback failed, Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Feedback failed, please try again later</source>
+        <translation>Feedback failed, please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupDetailWidget</name>
+    <message>
+        <source>Group does not exist</source>
+        <translation>Group does not exist</translation>
+    </message>
+    <message>
+        <source>You are not in the group</source>
+        <translation>You are not in the group</translation>
+    </message>
+    <message>
+        <source>Querying group information</source>
+        <translation>Querying group information</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupInDialog</name>
+    <message>
+        <source>group name</source>
+        <translation>group name</translation>
+    </message>
+    <message>
+        <source>Join A Group</source>
+        <translation>Join A Group</translation>
+    </message>
+    <message>
+        <source>Please enter the group verification code</source>
+        <translation>Please enter the group verification code</translation>
+    </message>
+    <message>
+        <source>No need for group verification</source>
+        <translation>No need for group verification</translation>
+    </message>
+    <message>
+        <source>failed to join the group</source>
+        <translation>failed to join the group</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupInfoWidget</name>
+    <message>
+        <source>Quit Group</source>
+        <translation>Quit Group</translation>
+    </message>
+    <message>
+        <source>search key</source>
+        <translation>search key</translation>
+    </message>
+    <message>
+        <source>All Mute</source>
+        <translation>All Mute</translation>
+    </message>
+    <message>
+        <source> Add Member</source>
+        <translation> Add Member</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Group number:</source>
+        <translation>Group number:</translation>
+    </message>
+    <message>
+        <source>Creation time:</source>
+        <translation>Creation time:</translation>
+    </message>
+    <message>
+        <source>Group Owner:</source>
+        <translation>Group Owner:</translation>
+    </message>
+    <message>
+        <source>Mute Notifications</source>
+        <translation>Mute Notifications</translation>
+    </message>
+    <message>
+        <source>Invalid group name</source>
+        <translation>Invalid group name</translation>
+    </message>
+    <message>
+        <source>Group name modified successfully</source>
+        <translation>Group name modified successfully</translation>
+    </message>
+    <message>
+        <source>Failed to modify the group name</source>
+        <translation>Failed to modify the group name</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit the group?</source>
+        <translation>Are you sure you want to quit the group?</translation>
+    </message>
+    <message>
+        <source>You have quit the group</source>
+        <translation>You have quit the group</translation>
+    </message>
+    <message>
+        <source>Failed to quit the group</source>
+        <translation>Failed to quit the group</translation>
+    </message>
+    <message>
+        <source>Set forbidden speech successfully</source>
+        <translation>Set forbidden speech successfully</translation>
+    </message>
+    <message>
+        <source>Failed to set forbidden speech</source>
+        <translation>Failed to set forbidden speech</translation>
+    </message>
+    <message>
+        <source>Mute notifications set successfully</source>
+        <translation>Mute notifications set successfully</translation>
+    </message>
+    <message>
+        <source>Mute notifications setting failed</source>
+        <translation>Mute notifications setting failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupMemberWidget</name>
+    <message>
+        <source>Go Back</source>
+        <translation>Go Back</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>Members</translation>
+    </message>
+    <message>
+        <source>search key</source>
+        <translation>search key</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupNoticeWidget</name>
+    <message>
+        <source>Group does not exist</source>
+        <translation>Group does not exist</translation>
+    </message>
+    <message>
+        <source>You are not in the group</source>
+        <translation>You are not in the group</translation>
+    </message>
+    <message>
+        <source>Querying group information</source>
+        <translation>Querying group information</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupSessionCell</name>
+    <message>
+        <source>remove(Esc)</source>
+        <translation>remove(Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupSessionList</name>
+    <message>
+        <source>Confirm to delete the current contact and its chat history?</source>
+        <translation>Confirm to delete the current contact and its chat history?</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupTextWidget</name>
+    <message>
+        <source>Intro</source>
+        <translation>Intro</translation>
+    </message>
+    <message>
+        <source>No Group Intro</source>
+        <translation>No Group Intro</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>No Group Notice</source>
+        <translation>No Group Notice</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>No Group Threshold</source>
+        <translation>No Group Threshold</translation>
+    </message>
+    <message>
+        <source>Auto Reply</source>
+        <translation>Auto Reply</translation>
+    </message>
+    <message>
+        <source>No Automatic Reply</source>
+        <translation>No Automatic Reply</translation>
+    </message>
+    <message>
+        <source>Go Back</source>
+        <translation>Go Back</translation>
+    </message>
+    <message>
+        <source>add emoji</source>
+        <translation>add emoji</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Please enter intro</source>
+        <translation>Please enter intro</translation>
+    </message>
+    <message>
+        <source>Please enter notice</source>
+        <translation>Please enter notice</translation>
+    </message>
+    <message>
+        <source>Please enter auto reply</source>
+        <translation>Please enter auto reply</translation>
+    </message>
+    <message>
+        <source>Content exceeds the length limit</source>
+        <translation>Content exceeds the length limit</translation>
+    </message>
+    <message>
+        <source>Modified successfully</source>
+        <translation>Modified successfully</translation>
+    </message>
+    <message>
+        <source>Modification failed</source>
+        <translation>Modification failed</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GroupsWidget</name>
+    <message>
+        <source>Sales Group</source>
+        <translation>Sales Group</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::GuideWidget</name>
+    <message>
+        <source>set up</source>
+        <translation>set up</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ImageAddEmojiWidget</name>
+    <message>
+        <source>image insert emoji</source>
+        <translation>image insert emoji</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>group</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>add</translation>
+    </message>
+    <message>
+        <source>input add group</source>
+        <translation>input add group</translation>
+    </message>
+    <message>
+        <source>Please add an emoticon group first</source>
+        <translation>Please add an emoticon group first</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::IncomingNoAgentDialog</name>
+    <message>
+        <source>incoming platfrom rsik</source>
+        <translation>incoming platfrom rsik</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InviteCommentsDialog</name>
+    <message>
+        <source>Invite comments within 50 words</source>
+        <translation>Invite comments within 50 words</translation>
+    </message>
+    <message>
+        <source>add emoji</source>
+        <translation>add emoji</translation>
+    </message>
+    <message>
+        <source>The input text exceeds 50 words!</source>
+        <translation>The input text exceeds 50 words!</translation>
+    </message>
+    <message>
+        <source>Please input text!</source>
+        <translation>Please input text!</translation>
+    </message>
+    <message>
+        <source>Invitation comment setting failed!</source>
+        <translation>Invitation comment setting failed!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::InviteMembersDialog</name>
+    <message>
+        <source>Invite group members</source>
+        <translation>Invite group members</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Customers</source>
+        <translation>Customers</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>search key</source>
+        <translation>search key</translation>
+    </message>
+    <message>
+        <source>no results found</source>
+        <translation>no results found</translation>
+    </message>
+    <message>
+        <source>No selected contact</source>
+        <translation>No selected contact</translation>
+    </message>
+    <message>
+        <source>%1 person selected</source>
+        <translation>%1 person selected</translation>
+    </message>
+    <message>
+        <source>Failed to invite members</source>
+        <translation>Failed to invite members</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::LoadPhotoWidget</name>
+    <message>
+        <source>Support JPG, PNG, GIF, BMP and other formats, and the size is no more than 4MB</source>
+        <translation>Support JPG, PNG, GIF, BMP and other formats, and the size is no more than 4MB</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MainDataWidget</name>
+    <message>
+        <source>today&apos;s reception</source>
+        <translation>today&apos;s reception</translation>
+    </message>
+    <message>
+        <source>average response time</source>
+        <translation>average response time</translation>
+    </message>
+    <message>
+        <source>30s response rate</source>
+        <translation>30s response rate</translation>
+    </message>
+    <message>
+        <source>today order amount</source>
+        <translation>today order amount</translation>
+    </message>
+    <message>
+        <source>consult bad rate</source>
+        <translation>consult bad rate</translation>
+    </message>
+    <message>
+        <source>satisfied rate</source>
+        <translation>satisfied rate</translation>
+    </message>
+    <message>
+        <source>response rate</source>
+        <translation>response rate</translation>
+    </message>
+    <message>
+        <source>evaluation rate</source>
+        <translation>evaluation rate</translation>
+    </message>
+    <message>
+        <source>order num</source>
+        <translation>order num</translation>
+    </message>
+    <message>
+        <source>order ware num</source>
+        <translation>order ware num</translation>
+    </message>
+    <message>
+        <source>consult no order</source>
+        <translation>consult no order</translation>
+    </message>
+    <message>
+        <source>order no pay</source>
+        <translation>order no pay</translation>
+    </message>
+    <message>
+        <source>3 min reply rate</source>
+        <translation>3 min reply rate</translation>
+    </message>
+    <message>
+        <source>promotion number</source>
+        <translation>promotion number</translation>
+    </message>
+    <message>
+        <source>promotion amount</source>
+        <translation>promotion amount</translation>
+    </message>
+    <message>
+        <source>promotion kickback</source>
+        <translation>promotion kickback</translation>
+    </message>
+    <message>
+        <source>see more</source>
+        <translation>see more</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MainLeftBar</name>
+    <message>
+        <source>search</source>
+        <translation>search</translation>
+    </message>
+    <message>
+        <source>upgrade</source>
+        <translation>upgrade</translation>
+    </message>
+    <message>
+        <source>workbench version</source>
+        <translation>workbench version</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MainLeftbarCenter</name>
+    <message>
+        <source>more tools</source>
+        <translation>more tools</translation>
+    </message>
+    <message>
+        <source>Upgrade 6.0</source>
+        <translation>Upgrade 6.0</translation>
+    </message>
+    <message>
+        <source>reception</source>
+        <translation>reception</translation>
+    </message>
+    <message>
+        <source>chat</source>
+        <translation>chat</translation>
+    </message>
+    <message>
+        <source>contacts</source>
+        <translation>contacts</translation>
+    </message>
+    <message>
+        <source>application</source>
+        <translation>application</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>data</translation>
+    </message>
+    <message>
+        <source>todo</source>
+        <translation>todo</translation>
+    </message>
+    <message>
+        <source>Function Update</source>
+        <translation>Function Update</translation>
+    </message>
+    <message>
+        <source>Download Manager</source>
+        <translation>Download Manager</translation>
+    </message>
+    <message>
+        <source>Shop Manager</source>
+        <translation>Shop Manager</translation>
+    </message>
+    <message>
+        <source>Waiter Manager</source>
+        <translation>Waiter Manager</translation>
+    </message>
+    <message>
+        <source>Zorvan customer service</source>
+        <translation>Zorvan customer service</translation>
+    </message>
+    <message>
+        <source>Parvu Station</source>
+        <translation>Parvu Station</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MainLeftbarMore</name>
+    <message>
+        <source>more menu</source>
+        <translation>more menu</translation>
+    </message>
+    <message>
+        <source>more function</source>
+        <translation>more function</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MainWebContainer</name>
+    <message>
+        <source>Please select the default directory for transferring files</source>
+        <translation>Please select the default directory for transferring files</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MainWindow</name>
+    <message>
+        <source>Remind later</source>
+        <translation>Remind later</translation>
+    </message>
+    <message>
+        <source>Clean up</source>
+        <translation>Clean up</translation>
+    </message>
+    <message>
+        <source>Important! The cache content of the Tallo workbench is overloaded. If not cleaned up in a timely manner, it will cause serious problems such as workbench crashes and lagging, which will affect reception. Please clean up as soon as possible after the reception work is completed! (Cache cleaning takes some time and cannot be received normally during this period)</source>
+        <translation>Important! The cache content of the Tallo workbench is overloaded. If not cleaned up in a timely manner, it will cause serious problems such as workbench crashes and lagging, which will affect reception. Please clean up as soon as possible after the reception work is completed! (Cache cleaning takes some time and cannot be received normally during this period)</translation>
+    </message>
+    <message>
+        <source>It has been cleaned up and you can receive it quickly now</source>
+        <translation>It has been cleaned up and you can receive it quickly now</translation>
+    </message>
+    <message>
+        <source>Mobile end not offline prompt</source>
+        <translation>Mobile end not offline prompt</translation>
+    </message>
+    <message>
+        <source>The mobile end is still online and keeps receiving customers.</source>
+        <translation>The mobile end is still online and keeps receiving customers.</translation>
+    </message>
+    <message>
+        <source>Got it</source>
+        <translation>Got it</translation>
+    </message>
+    <message>
+        <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
+        <translation>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>login again</source>
+        <translation>login again</translation>
+    </message>
+    <message>
+        <source>Your account is logged in on another PC. This login has been logged out. If it is not done by yourself, please change your password as soon as possible.</source>
+        <translation>Your account is logged in on another PC. This login has been logged out. If it is not done by yourself, please change your password as soon as possible.</translation>
+    </message>
+    <message>
+        <source>The account is at risk. Please log out and log in again</source>
+        <translation>The account is at risk. Please log out and log in again</translation>
+    </message>
+    <message>
+        <source>Login failed. Please log out and log in again. Error code:</source>
+        <translation>Login failed. Please log out and log in again. Error code:</translation>
+    </message>
+    <message>
+        <source>Account [%1] on the computer has been set to [offline] status on %2.</source>
+        <translation>Account [%1] on the computer has been set to [offline] status on %2.</translation>
+    </message>
+    <message>
+        <source>Please pay attention in a timely manner!</source>
+        <translation>Please pay attention in a timely manner!</translation>
+    </message>
+    <message>
+        <source>Please pay attention to the status of all logged in accounts!</source>
+        <translation>Please pay attention to the status of all logged in accounts!</translation>
+    </message>
+    <message>
+        <source>Status Change Notice</source>
+        <translation>Status Change Notice</translation>
+    </message>
+    <message>
+        <source>Login Prompt</source>
+        <translation>Login Prompt</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MainWindowPrivate</name>
+    <message>
+        <source>Mobile end not offline prompt</source>
+        <translation>Mobile end not offline prompt</translation>
+    </message>
+    <message>
+        <source>Got it</source>
+        <translation>Got it</translation>
+    </message>
+    <message>
+        <source>Offline synchronization failed, please update your mobile device to the latest version</source>
+        <translation>Offline synchronization failed, please update your mobile device to the latest version</translation>
+    </message>
+    <message>
+        <source>Unable to view session</source>
+        <translation>Unable to view session</translation>
+    </message>
+    <message>
+        <source>Function not supported, please upgrade or download a new version from the official website</source>
+        <translation>Function not supported, please upgrade or download a new version from the official website</translation>
+    </message>
+    <message>
+        <source>Lost store information. Please try again online or after suspending</source>
+        <translation>Lost store information. Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Please try again online or after suspending</source>
+        <translation>Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Network request failed, please try again later</source>
+        <translation>Network request failed, please try again later</translation>
+    </message>
+    <message>
+        <source>An unknown error has occurred, please try again later</source>
+        <translation>An unknown error has occurred, please try again later</translation>
+    </message>
+    <message>
+        <source>The group type is not supported</source>
+        <translation>The group type is not supported</translation>
+    </message>
+    <message>
+        <source>No group information found.</source>
+        <translation>No group information found.</translation>
+    </message>
+    <message>
+        <source>No group information found. Please try again online or after suspending</source>
+        <translation>No group information found. Please try again online or after suspending</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MarkFilterWidget</name>
+    <message>
+        <source>confirm</source>
+        <translation>confirm</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MarkItemWidget</name>
+    <message>
+        <source>yellow</source>
+        <translation>yellow</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>blue</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>red</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MarkWidget</name>
+    <message>
+        <source> Marking</source>
+        <translation> Marking</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>mark setting</source>
+        <translation>mark setting</translation>
+    </message>
+    <message>
+        <source>Marking failed!</source>
+        <translation>Marking failed!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MaterialSpaceDialog</name>
+    <message>
+        <source>Material Space</source>
+        <translation>Material Space</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MembersDelegate</name>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the member?</source>
+        <translation>Are you sure you want to delete the member?</translation>
+    </message>
+    <message>
+        <source>Permission To Speak</source>
+        <translation>Permission To Speak</translation>
+    </message>
+    <message>
+        <source>Not Allowed To Speak</source>
+        <translation>Not Allowed To Speak</translation>
+    </message>
+    <message>
+        <source>Add Blacklist</source>
+        <translation>Add Blacklist</translation>
+    </message>
+    <message>
+        <source>Remove this member and add it to the blacklist?</source>
+        <translation>Remove this member and add it to the blacklist?</translation>
+    </message>
+    <message>
+        <source>Cancel Administrator</source>
+        <translation>Cancel Administrator</translation>
+    </message>
+    <message>
+        <source>Set Administrator</source>
+        <translation>Set Administrator</translation>
+    </message>
+    <message>
+        <source>Operation failed, please try again later</source>
+        <translation>Operation failed, please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MergeReminderDialog</name>
+    <message>
+        <source>Message Reminder</source>
+        <translation>Message Reminder</translation>
+    </message>
+    <message>
+        <source>%1 accounts</source>
+        <translation>%1 accounts</translation>
+    </message>
+    <message>
+        <source>%1 customers awaiting response</source>
+        <translation>%1 customers awaiting response</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MessageDialog</name>
+    <message>
+        <source>Send messages</source>
+        <translation>Send messages</translation>
+    </message>
+    <message>
+        <source>Select number:</source>
+        <translation>Select number:</translation>
+    </message>
+    <message>
+        <source>Select SMS template</source>
+        <translation>Select SMS template</translation>
+    </message>
+    <message>
+        <source>Customize SMS content</source>
+        <translation>Customize SMS content</translation>
+    </message>
+    <message>
+        <source>Reply R to refused</source>
+        <translation>Reply R to refused</translation>
+    </message>
+    <message>
+        <source>Please select an SMS template!</source>
+        <translation>Please select an SMS template!</translation>
+    </message>
+    <message>
+        <source>have empty content, please check!</source>
+        <translation>have empty content, please check!</translation>
+    </message>
+    <message>
+        <source>Send failed!</source>
+        <translation>Send failed!</translation>
+    </message>
+    <message>
+        <source>,error code: </source>
+        <translation>,error code: </translation>
+    </message>
+    <message>
+        <source>SMS successfully delivered!</source>
+        <translation>SMS successfully delivered!</translation>
+    </message>
+    <message>
+        <source>SMS sent!</source>
+        <translation>SMS sent!</translation>
+    </message>
+    <message>
+        <source>SMS sending failed!</source>
+        <translation>SMS sending failed!</translation>
+    </message>
+    <message>
+        <source>Send failed! 30s time out</source>
+        <translation>Send failed! 30s time out</translation>
+    </message>
+    <message>
+        <source>Only SMS templates can be sent for now</source>
+        <translation>Only SMS templates can be sent for now</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MessageUtil</name>
+    <message>
+        <source>[photo]</source>
+        <translation>[photo]</translation>
+    </message>
+    <message>
+        <source>[voice]</source>
+        <translation>[voice]</translation>
+    </message>
+    <message>
+        <source>[document]</source>
+        <translation>[document]</translation>
+    </message>
+    <message>
+        <source>[video]</source>
+        <translation>[video]</translation>
+    </message>
+    <message>
+        <source>[card message]</source>
+        <translation>[card message]</translation>
+    </message>
+    <message>
+        <source>[revoke one message]</source>
+        <translation>[revoke one message]</translation>
+    </message>
+    <message>
+        <source>[system message]</source>
+        <translation>[system message]</translation>
+    </message>
+    <message>
+        <source>[unknown message]</source>
+        <translation>[unknown message]</translation>
+    </message>
+    <message>
+        <source>[@ ME]</source>
+        <translation>[@ ME]</translation>
+    </message>
+    <message>
+        <source>[red packet]</source>
+        <translation>[red packet]</translation>
+    </message>
+    <message>
+        <source>Designer chat does not support this feature</source>
+        <translation>Designer chat does not support this feature</translation>
+    </message>
+    <message>
+        <source>Government and enterprise clients do not support this feature</source>
+        <translation>Government and enterprise clients do not support this feature</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ModifyHeadDialog</name>
+    <message>
+        <source>Modify avatar</source>
+        <translation>Modify avatar</translation>
+    </message>
+    <message>
+        <source>Default Avatar</source>
+        <translation>Default Avatar</translation>
+    </message>
+    <message>
+        <source>Upload Avatar</source>
+        <translation>Upload Avatar</translation>
+    </message>
+    <message>
+        <source>avatar preview</source>
+        <translation>avatar preview</translation>
+    </message>
+    <message>
+        <source>reload photo</source>
+        <translation>reload photo</translation>
+    </message>
+    <message>
+        <source>please select file</source>
+        <translation>please select file</translation>
+    </message>
+    <message>
+        <source>Image (*.bmp *.jpg *.jpeg *.gif *.png);</source>
+        <translation>Image (*.bmp *.jpg *.jpeg *.gif *.png);</translation>
+    </message>
+    <message>
+        <source>Picture size cannot exceed 4MB!</source>
+        <translation>Picture size cannot exceed 4MB!</translation>
+    </message>
+    <message>
+        <source>The picture has too many pixels!</source>
+        <translation>The picture has too many pixels!</translation>
+    </message>
+    <message>
+        <source>The selected file format is not supported!</source>
+        <translation>The selected file format is not supported!</translation>
+    </message>
+    <message>
+        <source>The picture cannot be read!</source>
+        <translation>The picture cannot be read!</translation>
+    </message>
+    <message>
+        <source>Set failed!</source>
+        <translation>Set failed!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MoveContactseDialog</name>
+    <message>
+        <source>user name</source>
+        <translation>user name</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>group</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>add</translation>
+    </message>
+    <message>
+        <source>input add group</source>
+        <translation>input add group</translation>
+    </message>
+    <message>
+        <source>Add group error!</source>
+        <translation>Add group error!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MovePhraseDialog</name>
+    <message>
+        <source>Modify Shortcut Phrase</source>
+        <translation>Modify Shortcut Phrase</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>group</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>add</translation>
+    </message>
+    <message>
+        <source>input add group</source>
+        <translation>input add group</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MsgCenterDialog</name>
+    <message>
+        <source>msg center</source>
+        <translation>msg center</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::MultiAccountTabBar</name>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source> Fast Switching</source>
+        <translation> Fast Switching</translation>
+    </message>
+    <message>
+        <source>change skin</source>
+        <translation>change skin</translation>
+    </message>
+    <message>
+        <source>Performance Testing</source>
+        <translation>Performance Testing</translation>
+    </message>
+    <message>
+        <source>feedback</source>
+        <translation>feedback</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>about</translation>
+    </message>
+    <message>
+        <source>exit current Account</source>
+        <translation>exit current Account</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::NewFeaturesDialog</name>
+    <message>
+        <source>Prev</source>
+        <translation>Prev</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrderInfoComboItem</name>
+    <message>
+        <source>Customer order</source>
+        <translation>Customer order</translation>
+    </message>
+    <message>
+        <source>Order number:</source>
+        <translation>Order number:</translation>
+    </message>
+    <message>
+        <source>Receiver:</source>
+        <translation>Receiver:</translation>
+    </message>
+    <message>
+        <source>Current customer</source>
+        <translation>Current customer</translation>
+    </message>
+    <message>
+        <source>Phone number:</source>
+        <translation>Phone number:</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrderSelectorCell</name>
+    <message>
+        <source>Order ID </source>
+        <translation>Order ID </translation>
+    </message>
+    <message>
+        <source>%1 pieces</source>
+        <translation>%1 pieces</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrderSelectorPopup</name>
+    <message>
+        <source>Search order number</source>
+        <translation>Search order number</translation>
+    </message>
+    <message>
+        <source>Order query failed. Please try again online or after suspending</source>
+        <translation>Order query failed. Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Order query failed. Please try again later</source>
+        <translation>Order query failed. Please try again later</translation>
+    </message>
+    <message>
+        <source>No order information found</source>
+        <translation>No order information found</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::OrgDelegate</name>
+    <message>
+        <source>Can&apos;t chat with yourself</source>
+        <translation>Can&apos;t chat with yourself</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PTResultWidget</name>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PerformanceTesting</name>
+    <message>
+        <source>Performance Testing</source>
+        <translation>Performance Testing</translation>
+    </message>
+    <message>
+        <source>Intelligent detection system issues to assist you in improving reception performance</source>
+        <translation>Intelligent detection system issues to assist you in improving reception performance</translation>
+    </message>
+    <message>
+        <source>Start Detection</source>
+        <translation>Start Detection</translation>
+    </message>
+    <message>
+        <source>Retest</source>
+        <translation>Retest</translation>
+    </message>
+    <message>
+        <source>Disk Detection</source>
+        <translation>Disk Detection</translation>
+    </message>
+    <message>
+        <source>Application cache detection</source>
+        <translation>Application cache detection</translation>
+    </message>
+    <message>
+        <source>Intelligent detection in progress</source>
+        <translation>Intelligent detection in progress</translation>
+    </message>
+    <message>
+        <source>Disk is only %1G, May affect reception, </source>
+        <translation>Disk is only %1G, May affect reception, </translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, May affect reception, </source>
+        <translation>Disk %1 is only %2G, May affect reception, </translation>
+    </message>
+    <message>
+        <source>Please clean up disk space immediately</source>
+        <translation>Please clean up disk space immediately</translation>
+    </message>
+    <message>
+        <source>Suggest cleaning up disk space</source>
+        <translation>Suggest cleaning up disk space</translation>
+    </message>
+    <message>
+        <source>disk detection is normal</source>
+        <translation>disk detection is normal</translation>
+    </message>
+    <message>
+        <source>Cache directory write failed. It is recommended to exit and delete the cache directory</source>
+        <translation>Cache directory write failed. It is recommended to exit and delete the cache directory</translation>
+    </message>
+    <message>
+        <source>Application cache writes are slow, it is recommended to clean the cache or replace the cache disk</source>
+        <translation>Application cache writes are slow, it is recommended to clean the cache or replace the cache disk</translation>
+    </message>
+    <message>
+        <source>Application cache write failed. It is recommended to clean the cache or replace the cache disk</source>
+        <translation>Application cache write failed. It is recommended to clean the cache or replace the cache disk</translation>
+    </message>
+    <message>
+        <source>Please clean the application cache. It is recommended to clean the cache %1 days ago</source>
+        <translation>Please clean the application cache. It is recommended to clean the cache %1 days ago</translation>
+    </message>
+    <message>
+        <source>Suggest cleaning cache</source>
+        <translation>Suggest cleaning cache</translation>
+    </message>
+    <message>
+        <source>Application cache is normal</source>
+        <translation>Application cache is normal</translation>
+    </message>
+    <message>
+        <source>The detection is completed and %1 optimization item was found</source>
+        <translation>The detection is completed and %1 optimization item was found</translation>
+    </message>
+    <message>
+        <source>Detection completed, no optimization items found</source>
+        <translation>Detection completed, no optimization items found</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PersonalDataDialog</name>
+    <message>
+        <source>Set successfully!</source>
+        <translation>Set successfully!</translation>
+    </message>
+    <message>
+        <source>Set failed!</source>
+        <translation>Set failed!</translation>
+    </message>
+    <message>
+        <source>Personal data</source>
+        <translation>Personal data</translation>
+    </message>
+    <message>
+        <source>Modify avatar</source>
+        <translation>Modify avatar</translation>
+    </message>
+    <message>
+        <source>account number</source>
+        <translation>account number</translation>
+    </message>
+    <message>
+        <source>nickname</source>
+        <translation>nickname</translation>
+    </message>
+    <message>
+        <source>total received </source>
+        <translation>total received </translation>
+    </message>
+    <message>
+        <source> counts from customer</source>
+        <translation> counts from customer</translation>
+    </message>
+    <message>
+        <source>Cannot contain&lt;&gt;=\/, </source>
+        <translation>Cannot contain&lt;&gt;=\/, </translation>
+    </message>
+    <message>
+        <source>characters</source>
+        <translation>characters</translation>
+    </message>
+    <message>
+        <source>The nickname cannot be empty!</source>
+        <translation>The nickname cannot be empty!</translation>
+    </message>
+    <message>
+        <source>The nickname cannot exceed %1 characters!</source>
+        <translation>The nickname cannot exceed %1 characters!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PhoneCallDialog</name>
+    <message>
+        <source>Make a phone call</source>
+        <translation>Make a phone call</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PhoneDialog</name>
+    <message>
+        <source>Making Calls</source>
+        <translation>Making Calls</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Dial</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Jump recharge failed. Please try again online or after suspension</source>
+        <translation>Jump recharge failed. Please try again online or after suspension</translation>
+    </message>
+    <message>
+        <source>Jump recharge failed, please try again later</source>
+        <translation>Jump recharge failed, please try again later</translation>
+    </message>
+    <message>
+        <source>There are no available accounts, please confirm if they have been activated</source>
+        <translation>There are no available accounts, please confirm if they have been activated</translation>
+    </message>
+    <message>
+        <source>The current balance is insufficient, please recharge</source>
+        <translation>The current balance is insufficient, please recharge</translation>
+    </message>
+    <message>
+        <source>You are offline, please call after you are online!</source>
+        <translation>You are offline, please call after you are online!</translation>
+    </message>
+    <message>
+        <source>Order number</source>
+        <translation>Order number</translation>
+    </message>
+    <message>
+        <source>Binding number</source>
+        <translation>Binding number</translation>
+    </message>
+    <message>
+        <source>Calling</source>
+        <translation>Calling</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Call connection failed, please try again later</source>
+        <translation>Call connection failed, please try again later</translation>
+    </message>
+    <message>
+        <source>Redial</source>
+        <translation>Redial</translation>
+    </message>
+    <message>
+        <source>Call timeout</source>
+        <translation>Call timeout</translation>
+    </message>
+    <message>
+        <source>Failed to cancel the call, please try again later</source>
+        <translation>Failed to cancel the call, please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PhoneHandle</name>
+    <message>
+        <source>The store has not yet activated the phone function. Please contact the main account to activate it</source>
+        <translation>The store has not yet activated the phone function. Please contact the main account to activate it</translation>
+    </message>
+    <message>
+        <source>Account unauthorized phone function, please contact the main account for authorization</source>
+        <translation>Account unauthorized phone function, please contact the main account for authorization</translation>
+    </message>
+    <message>
+        <source>Failed to obtain account information, please try again later!</source>
+        <translation>Failed to obtain account information, please try again later!</translation>
+    </message>
+    <message>
+        <source>Phone service has not been opened!</source>
+        <translation>Phone service has not been opened!</translation>
+    </message>
+    <message>
+        <source>Sorry, the system is abnormal. Please try again later!</source>
+        <translation>Sorry, the system is abnormal. Please try again later!</translation>
+    </message>
+    <message>
+        <source>The customer has no unfinished orders or service orders in your store. The customer&apos;s consent must be obtained before calling the customer. Do you want to send the &quot;call confirmation card&quot; to the customer?</source>
+        <translation>The customer has no unfinished orders or service orders in your store. The customer&apos;s consent must be obtained before calling the customer. Do you want to send the &quot;call confirmation card&quot; to the customer?</translation>
+    </message>
+    <message>
+        <source>The user has refused to receive the call and cannot initiate a Tallo call within 24 hours!</source>
+        <translation>The user has refused to receive the call and cannot initiate a Tallo call within 24 hours!</translation>
+    </message>
+    <message>
+        <source>The user has not confirmed whether to receive the call. Please wait for the user to confirm!</source>
+        <translation>The user has not confirmed whether to receive the call. Please wait for the user to confirm!</translation>
+    </message>
+    <message>
+        <source>Send card</source>
+        <translation>Send card</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Failed to send the call confirmation card, please try again later</source>
+        <translation>Failed to send the call confirmation card, please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PhoneNumSelWidget</name>
+    <message>
+        <source>Receiver:</source>
+        <translation>Receiver:</translation>
+    </message>
+    <message>
+        <source>Current customer:</source>
+        <translation>Current customer:</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PhoneSmsGuideDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>activate now</source>
+        <translation>activate now</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::PopupDialog</name>
+    <message>
+        <source>Begin The Exam</source>
+        <translation>Begin The Exam</translation>
+    </message>
+    <message>
+        <source>return modify</source>
+        <translation>return modify</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Rule Details</source>
+        <translation>Rule Details</translation>
+    </message>
+    <message>
+        <source>Resend</source>
+        <translation>Resend</translation>
+    </message>
+    <message>
+        <source>I Got It</source>
+        <translation>I Got It</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::QRPreviewDialog</name>
+    <message>
+        <source>Click on the phrase/press enter, and you will send the following card to the user</source>
+        <translation>Click on the phrase/press enter, and you will send the following card to the user</translation>
+    </message>
+    <message>
+        <source>Click on the phrase and you will send the following card to the user</source>
+        <translation>Click on the phrase and you will send the following card to the user</translation>
+    </message>
+    <message>
+        <source>The card cannot be previewed. Please refresh the card list and try again</source>
+        <translation>The card cannot be previewed. Please refresh the card list and try again</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::QRTableModel</name>
+    <message>
+        <source>Succeed</source>
+        <translation>Succeed</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Group too long</source>
+        <translation>Group too long</translation>
+    </message>
+    <message>
+        <source>Duplicate content</source>
+        <translation>Duplicate content</translation>
+    </message>
+    <message>
+        <source>Content too long</source>
+        <translation>Content too long</translation>
+    </message>
+    <message>
+        <source>Content is empty</source>
+        <translation>Content is empty</translation>
+    </message>
+    <message>
+        <source>Code too long</source>
+        <translation>Code too long</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>Group Name</source>
+        <translation>Group Name</translation>
+    </message>
+    <message>
+        <source>Image(Only supports exporting image links)</source>
+        <translation>Image(Only supports exporting image links)</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::QuickReplyDelegate</name>
+    <message>
+        <source>Add Group</source>
+        <translation>Add Group</translation>
+    </message>
+    <message>
+        <source>modify</source>
+        <translation>modify</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>delete</translation>
+    </message>
+    <message>
+        <source>Add Phrase</source>
+        <translation>Add Phrase</translation>
+    </message>
+    <message>
+        <source>Collapse All</source>
+        <translation>Collapse All</translation>
+    </message>
+    <message>
+        <source>Modify Group</source>
+        <translation>Modify Group</translation>
+    </message>
+    <message>
+        <source>quick reply settings</source>
+        <translation>quick reply settings</translation>
+    </message>
+    <message>
+        <source>modify group name</source>
+        <translation>modify group name</translation>
+    </message>
+    <message>
+        <source>group name</source>
+        <translation>group name</translation>
+    </message>
+    <message>
+        <source>Failed to move shortcut phrase</source>
+        <translation>Failed to move shortcut phrase</translation>
+    </message>
+    <message>
+        <source>Quick phrase group sorting failed</source>
+        <translation>Quick phrase group sorting failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::QuickReplyImporter</name>
+    <message>
+        <source>Group Exists</source>
+        <translation>Group Exists</translation>
+    </message>
+    <message>
+        <source>Exceeding maximum quantity limit</source>
+        <translation>Exceeding maximum quantity limit</translation>
+    </message>
+    <message>
+        <source>Duplicate content of imported shortcut phrase</source>
+        <translation>Duplicate content of imported shortcut phrase</translation>
+    </message>
+    <message>
+        <source>Image upload failed</source>
+        <translation>Image upload failed</translation>
+    </message>
+    <message>
+        <source>Account not logged in</source>
+        <translation>Account not logged in</translation>
+    </message>
+    <message>
+        <source>Operation Failed,</source>
+        <translation>Operation Failed,</translation>
+    </message>
+    <message>
+        <source>Import shortcut phrase (individual)</source>
+        <translation>Import shortcut phrase (individual)</translation>
+    </message>
+    <message>
+        <source>Import shortcut phrase (team)</source>
+        <translation>Import shortcut phrase (team)</translation>
+    </message>
+    <message>
+        <source>Overwrite Import: The newly imported shortcut will fully overwrite the existing shortcut</source>
+        <translation>Overwrite Import: The newly imported shortcut will fully overwrite the existing shortcut</translation>
+    </message>
+    <message>
+        <source>Append Import: Adds a newly imported phrase after the existing shortcut phrase</source>
+        <translation>Append Import: Adds a newly imported phrase after the existing shortcut phrase</translation>
+    </message>
+    <message>
+        <source>File Path:</source>
+        <translation>File Path:</translation>
+    </message>
+    <message>
+        <source>slect import file</source>
+        <translation>slect import file</translation>
+    </message>
+    <message>
+        <source>The file could not be read</source>
+        <translation>The file could not be read</translation>
+    </message>
+    <message>
+        <source>%1 errors occurred</source>
+        <translation>%1 errors occurred</translation>
+    </message>
+    <message>
+        <source>, Please modify and try again</source>
+        <translation>, Please modify and try again</translation>
+    </message>
+    <message>
+        <source>There are %1 columns, please modify it to %2 columns</source>
+        <translation>There are %1 columns, please modify it to %2 columns</translation>
+    </message>
+    <message>
+        <source>The number of groups exceeds the maximum limit</source>
+        <translation>The number of groups exceeds the maximum limit</translation>
+    </message>
+    <message>
+        <source> grouping, The number of phrases exceeds the maximum limit</source>
+        <translation> grouping, The number of phrases exceeds the maximum limit</translation>
+    </message>
+    <message>
+        <source>line %1: </source>
+        <translation>line %1: </translation>
+    </message>
+    <message>
+        <source>The list is empty</source>
+        <translation>The list is empty</translation>
+    </message>
+    <message>
+        <source>Import into shortcut phrase...</source>
+        <translation>Import into shortcut phrase...</translation>
+    </message>
+    <message>
+        <source>Failed to clear the existing shortcut phrases, </source>
+        <translation>Failed to clear the existing shortcut phrases, </translation>
+    </message>
+    <message>
+        <source>, nothing was imported</source>
+        <translation>, nothing was imported</translation>
+    </message>
+    <message>
+        <source>Import Completed</source>
+        <translation>Import Completed</translation>
+    </message>
+    <message>
+        <source>Failed to import %1 Group, </source>
+        <translation>Failed to import %1 Group, </translation>
+    </message>
+    <message>
+        <source>; %1 imported, %2 not imported</source>
+        <translation>; %1 imported, %2 not imported</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::QuickReplyPanel</name>
+    <message>
+        <source>search key/quick code</source>
+        <translation>search key/quick code</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Sorry, I can&apos;t find relevant search results</source>
+        <translation>Sorry, I can&apos;t find relevant search results</translation>
+    </message>
+    <message>
+        <source>expand all</source>
+        <translation>expand all</translation>
+    </message>
+    <message>
+        <source>fold all</source>
+        <translation>fold all</translation>
+    </message>
+    <message>
+        <source>refresh</source>
+        <translation>refresh</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>add</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>import</translation>
+    </message>
+    <message>
+        <source>export</source>
+        <translation>export</translation>
+    </message>
+    <message>
+        <source>download</source>
+        <translation>download</translation>
+    </message>
+    <message>
+        <source>person</source>
+        <translation>person</translation>
+    </message>
+    <message>
+        <source>team</source>
+        <translation>team</translation>
+    </message>
+    <message>
+        <source>card</source>
+        <translation>card</translation>
+    </message>
+    <message>
+        <source>Please switch to online or suspend before refreshing</source>
+        <translation>Please switch to online or suspend before refreshing</translation>
+    </message>
+    <message>
+        <source>Refresh failed, please try again later</source>
+        <translation>Refresh failed, please try again later</translation>
+    </message>
+    <message>
+        <source>quick reply settings</source>
+        <translation>quick reply settings</translation>
+    </message>
+    <message>
+        <source>Quick phrase(individual)</source>
+        <translation>Quick phrase(individual)</translation>
+    </message>
+    <message>
+        <source>Quick phrase(team)</source>
+        <translation>Quick phrase(team)</translation>
+    </message>
+    <message>
+        <source>save file</source>
+        <translation>save file</translation>
+    </message>
+    <message>
+        <source>Overwrite Import</source>
+        <translation>Overwrite Import</translation>
+    </message>
+    <message>
+        <source>Append Import</source>
+        <translation>Append Import</translation>
+    </message>
+    <message>
+        <source>Export shortcut phrase succeeded</source>
+        <translation>Export shortcut phrase succeeded</translation>
+    </message>
+    <message>
+        <source>Failed to export shortcut phrase</source>
+        <translation>Failed to export shortcut phrase</translation>
+    </message>
+    <message>
+        <source>Shortcut phrase template saved</source>
+        <translation>Shortcut phrase template saved</translation>
+    </message>
+    <message>
+        <source>Template saving failed</source>
+        <translation>Template saving failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::QuickReplyPopup</name>
+    <message>
+        <source>Press &apos;/ &apos; to call a shortcut phrase, or set it to automatically associate shortcut phrases when input</source>
+        <translation>Press &apos;/ &apos; to call a shortcut phrase, or set it to automatically associate shortcut phrases when input</translation>
+    </message>
+    <message>
+        <source>setting</source>
+        <translation>setting</translation>
+    </message>
+    <message>
+        <source>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</source>
+        <translation>Add a shortcut phrase card template that allows users to directly send confirmation cards for confirmation.</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::QuitConfirmDialog</name>
+    <message>
+        <source>Close prompt</source>
+        <translation>Close prompt</translation>
+    </message>
+    <message>
+        <source>Exit program</source>
+        <translation>Exit program</translation>
+    </message>
+    <message>
+        <source>No more reminders</source>
+        <translation>No more reminders</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>confirm</translation>
+    </message>
+    <message>
+        <source>You clicked the close button. What would you like to do?</source>
+        <translation>You clicked the close button. What would you like to do?</translation>
+    </message>
+    <message>
+        <source>Minimize to the tray and keep running</source>
+        <translation>Minimize to the tray and keep running</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionCenterTop</name>
+    <message>
+        <source>search</source>
+        <translation>search</translation>
+    </message>
+    <message>
+        <source>Open the data panel</source>
+        <translation>Open the data panel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionChatAreaHeadWidget</name>
+    <message>
+        <source>The customer may leave negative feedback or file a complaint. 
+Please handle the situation patiently and actively resolve the issue</source>
+        <translation>The customer may leave negative feedback or file a complaint. 
+Please handle the situation patiently and actively resolve the issue</translation>
+    </message>
+    <message>
+        <source> quick transfer</source>
+        <translation> quick transfer</translation>
+    </message>
+    <message>
+        <source>call</source>
+        <translation>call</translation>
+    </message>
+    <message>
+        <source>tipoff and add blacklist</source>
+        <translation>tipoff and add blacklist</translation>
+    </message>
+    <message>
+        <source>send message</source>
+        <translation>send message</translation>
+    </message>
+    <message>
+        <source>Add Member</source>
+        <translation>Add Member</translation>
+    </message>
+    <message>
+        <source>Mute Notifications</source>
+        <translation>Mute Notifications</translation>
+    </message>
+    <message>
+        <source>Group Info</source>
+        <translation>Group Info</translation>
+    </message>
+    <message>
+        <source>Todo</source>
+        <translation>Todo</translation>
+    </message>
+    <message>
+        <source>Consultation %1 times</source>
+        <translation>Consultation %1 times</translation>
+    </message>
+    <message>
+        <source>Setting trusteeship failed</source>
+        <translation>Setting trusteeship failed</translation>
+    </message>
+    <message>
+        <source>The current customer is using the English version and currently does not support this feature</source>
+        <translation>The current customer is using the English version and currently does not support this feature</translation>
+    </message>
+    <message>
+        <source>You are offline, please call after you are online!</source>
+        <translation>You are offline, please call after you are online!</translation>
+    </message>
+    <message>
+        <source>Please select a customer!</source>
+        <translation>Please select a customer!</translation>
+    </message>
+    <message>
+        <source>Mute notifications set successfully</source>
+        <translation>Mute notifications set successfully</translation>
+    </message>
+    <message>
+        <source>Mute notifications setting failed</source>
+        <translation>Mute notifications setting failed</translation>
+    </message>
+    <message>
+        <source>You are offline, please tipoff after you are online!</source>
+        <translation>You are offline, please tipoff after you are online!</translation>
+    </message>
+    <message>
+        <source>tip off</source>
+        <translation>tip off</translation>
+    </message>
+    <message>
+        <source>del blacklist</source>
+        <translation>del blacklist</translation>
+    </message>
+    <message>
+        <source>add blacklist</source>
+        <translation>add blacklist</translation>
+    </message>
+    <message>
+        <source>check tipoff failed, please try again later!</source>
+        <translation>check tipoff failed, please try again later!</translation>
+    </message>
+    <message>
+        <source>tipoff require</source>
+        <translation>tipoff require</translation>
+    </message>
+    <message>
+        <source>warn</source>
+        <translation>warn</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>still tipoff</source>
+        <translation>still tipoff</translation>
+    </message>
+    <message>
+        <source>Please change to customer: </source>
+        <translation>Please change to customer: </translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionChatAreaWidget</name>
+    <message>
+        <source>The group does not exist or you are not in the group,Click to learn about</source>
+        <translation>The group does not exist or you are not in the group,Click to learn about</translation>
+    </message>
+    <message>
+        <source>platform rules</source>
+        <translation>platform rules</translation>
+    </message>
+    <message>
+        <source>revoke msg success</source>
+        <translation>revoke msg success</translation>
+    </message>
+    <message>
+        <source>revoke msg failed </source>
+        <translation>revoke msg failed </translation>
+    </message>
+    <message>
+        <source>url copy finish</source>
+        <translation>url copy finish</translation>
+    </message>
+    <message>
+        <source>This user is an enterprise user with special price and gift discounts. You can answer inquiries about product information, and other inquiries can be guided to contact Zorvan Enterprise&apos;s exclusive customer service</source>
+        <translation>This user is an enterprise user with special price and gift discounts. You can answer inquiries about product information, and other inquiries can be guided to contact Zorvan Enterprise&apos;s exclusive customer service</translation>
+    </message>
+    <message>
+        <source>Zorvan Industrial KA user consultation, please answer product questions.After sales, please ask customers to initiate in the internal mall</source>
+        <translation>Zorvan Industrial KA user consultation, please answer product questions.After sales, please ask customers to initiate in the internal mall</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionChatPanelWidget</name>
+    <message>
+        <source>A plug-in can send only to the customer of the open chat; nothing was sent</source>
+        <translation>A plug-in can send only to the customer of the open chat; nothing was sent</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>confirm</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Transfer this customer to the shop %1?</source>
+        <translation>Transfer this customer to the shop %1?</translation>
+    </message>
+    <message>
+        <source>Transfer failed</source>
+        <translation>Transfer failed</translation>
+    </message>
+    <message>
+        <source>message card operation failed, please try again later</source>
+        <translation>message card operation failed, please try again later</translation>
+    </message>
+    <message>
+        <source>Send message failed, Please try again online or after suspending</source>
+        <translation>Send message failed, Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Send message failed, please try again later</source>
+        <translation>Send message failed, please try again later</translation>
+    </message>
+    <message>
+        <source>The video is downloading, please try again later</source>
+        <translation>The video is downloading, please try again later</translation>
+    </message>
+    <message>
+        <source>The file is not a video and was not opened</source>
+        <translation>The file is not a video and was not opened</translation>
+    </message>
+    <message>
+        <source>recommended answer like failed</source>
+        <translation>recommended answer like failed</translation>
+    </message>
+    <message>
+        <source>recommended answer dislike failed</source>
+        <translation>recommended answer dislike failed</translation>
+    </message>
+    <message>
+        <source>Unsupported operation type</source>
+        <translation>Unsupported operation type</translation>
+    </message>
+    <message>
+        <source>Edit Answer</source>
+        <translation>Edit Answer</translation>
+    </message>
+    <message>
+        <source>send order list success</source>
+        <translation>send order list success</translation>
+    </message>
+    <message>
+        <source>The card deliver failed, please try again later</source>
+        <translation>The card deliver failed, please try again later</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionChatTodoWidget</name>
+    <message>
+        <source>deadline:</source>
+        <translation>deadline:</translation>
+    </message>
+    <message>
+        <source>remark:</source>
+        <translation>remark:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Process</source>
+        <translation>Process</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>Overdue</translation>
+    </message>
+    <message>
+        <source>be overdue</source>
+        <translation>be overdue</translation>
+    </message>
+    <message>
+        <source>Fold</source>
+        <translation>Fold</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>Save task failed. Please try again online or after suspending</source>
+        <translation>Save task failed. Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Save task failed. Please try again later</source>
+        <translation>Save task failed. Please try again later</translation>
+    </message>
+    <message>
+        <source>Do you want to cancel this task?</source>
+        <translation>Do you want to cancel this task?</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Failed to cancel the task. Please try again online or after suspending</source>
+        <translation>Failed to cancel the task. Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Failed to cancel the task. Please try again later</source>
+        <translation>Failed to cancel the task. Please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionChatUserWidget</name>
+    <message>
+        <source>-User search term:</source>
+        <translation>-User search term:</translation>
+    </message>
+    <message>
+        <source>(typing...)</source>
+        <translation>(typing...)</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionContainerWidget</name>
+    <message>
+        <source>The current account is offline. Please check the network.</source>
+        <translation>The current account is offline. Please check the network.</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>When suspended, no new customers enter the line.</source>
+        <translation>When suspended, no new customers enter the line.</translation>
+    </message>
+    <message>
+        <source>Detailed Rules</source>
+        <translation>Detailed Rules</translation>
+    </message>
+    <message>
+        <source>Unable to send and receive messages, May leave a message</source>
+        <translation>Unable to send and receive messages, May leave a message</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>Slow disk cache reads and writes</source>
+        <translation>Slow disk cache reads and writes</translation>
+    </message>
+    <message>
+        <source>Cache data write failed</source>
+        <translation>Cache data write failed</translation>
+    </message>
+    <message>
+        <source>The disk cache write failed.</source>
+        <translation>The disk cache write failed.</translation>
+    </message>
+    <message>
+        <source>Disk %1 is only %2G, please clean up disk space</source>
+        <translation>Disk %1 is only %2G, please clean up disk space</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionEditBoxWidget</name>
+    <message>
+        <source>please select file</source>
+        <translation>please select file</translation>
+    </message>
+    <message>
+        <source>All Files(*)</source>
+        <translation>All Files(*)</translation>
+    </message>
+    <message>
+        <source>please select image</source>
+        <translation>please select image</translation>
+    </message>
+    <message>
+        <source>Images (*.bmp *.jpg *.jpeg *.gif *.png)</source>
+        <translation>Images (*.bmp *.jpg *.jpeg *.gif *.png)</translation>
+    </message>
+    <message>
+        <source>please select video</source>
+        <translation>please select video</translation>
+    </message>
+    <message>
+        <source>Video (*.MP4 *.mp4)</source>
+        <translation>Video (*.MP4 *.mp4)</translation>
+    </message>
+    <message>
+        <source>Local Image</source>
+        <translation>Local Image</translation>
+    </message>
+    <message>
+        <source>Material Space</source>
+        <translation>Material Space</translation>
+    </message>
+    <message>
+        <source>Local Video</source>
+        <translation>Local Video</translation>
+    </message>
+    <message>
+        <source>Screenshot saving failed</source>
+        <translation>Screenshot saving failed</translation>
+    </message>
+    <message>
+        <source>Screenshot too small</source>
+        <translation>Screenshot too small</translation>
+    </message>
+    <message>
+        <source>Screen capture is not available in this session</source>
+        <translation>Screen capture is not available in this session</translation>
+    </message>
+    <message>
+        <source>hide window</source>
+        <translation>hide window</translation>
+    </message>
+    <message>
+        <source>plugin image copy failed</source>
+        <translation>plugin image copy failed</translation>
+    </message>
+    <message>
+        <source>plugin image copy success</source>
+        <translation>plugin image copy success</translation>
+    </message>
+    <message>
+        <source>insert image failed, get image failed</source>
+        <translation>insert image failed, get image failed</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>[photo]</source>
+        <translation>[photo]</translation>
+    </message>
+    <message>
+        <source>[video]</source>
+        <translation>[video]</translation>
+    </message>
+    <message>
+        <source>[voice]</source>
+        <translation>[voice]</translation>
+    </message>
+    <message>
+        <source>Message not sent, Please switch to online or suspend and try again</source>
+        <translation>Message not sent, Please switch to online or suspend and try again</translation>
+    </message>
+    <message>
+        <source>Message not sent, please try again later</source>
+        <translation>Message not sent, please try again later</translation>
+    </message>
+    <message>
+        <source>press Shift+Space to focus input box</source>
+        <translation>press Shift+Space to focus input box</translation>
+    </message>
+    <message>
+        <source>send</source>
+        <translation>send</translation>
+    </message>
+    <message>
+        <source>Please select a user</source>
+        <translation>Please select a user</translation>
+    </message>
+    <message>
+        <source>The current customer is using the English version and currently does not support this feature</source>
+        <translation>The current customer is using the English version and currently does not support this feature</translation>
+    </message>
+    <message>
+        <source>Sending content cannot be empty</source>
+        <translation>Sending content cannot be empty</translation>
+    </message>
+    <message>
+        <source>References can only send text messages</source>
+        <translation>References can only send text messages</translation>
+    </message>
+    <message>
+        <source>Message not sent, File format not supported</source>
+        <translation>Message not sent, File format not supported</translation>
+    </message>
+    <message>
+        <source>Message not sent, file read failed</source>
+        <translation>Message not sent, file read failed</translation>
+    </message>
+    <message>
+        <source>Message not sent, file copying failed</source>
+        <translation>Message not sent, file copying failed</translation>
+    </message>
+    <message>
+        <source>It is not recommended to send the same script, please modify it and send it</source>
+        <translation>It is not recommended to send the same script, please modify it and send it</translation>
+    </message>
+    <message>
+        <source>Message not sent, file size exceeds %1 M</source>
+        <translation>Message not sent, file size exceeds %1 M</translation>
+    </message>
+    <message>
+        <source>Message not sent</source>
+        <translation>Message not sent</translation>
+    </message>
+    <message>
+        <source>send by %1</source>
+        <translation>send by %1</translation>
+    </message>
+    <message>
+        <source>No calculator program found</source>
+        <translation>No calculator program found</translation>
+    </message>
+    <message>
+        <source>Marking failed!</source>
+        <translation>Marking failed!</translation>
+    </message>
+    <message>
+        <source>setting font</source>
+        <translation>setting font</translation>
+    </message>
+    <message>
+        <source>select face</source>
+        <translation>select face</translation>
+    </message>
+    <message>
+        <source>send image</source>
+        <translation>send image</translation>
+    </message>
+    <message>
+        <source>screen shot</source>
+        <translation>screen shot</translation>
+    </message>
+    <message>
+        <source>screen shot menu</source>
+        <translation>screen shot menu</translation>
+    </message>
+    <message>
+        <source>start calculator</source>
+        <translation>start calculator</translation>
+    </message>
+    <message>
+        <source>send file</source>
+        <translation>send file</translation>
+    </message>
+    <message>
+        <source>send video</source>
+        <translation>send video</translation>
+    </message>
+    <message>
+        <source>ack evaluate</source>
+        <translation>ack evaluate</translation>
+    </message>
+    <message>
+        <source>quick reply</source>
+        <translation>quick reply</translation>
+    </message>
+    <message>
+        <source>history msg</source>
+        <translation>history msg</translation>
+    </message>
+    <message>
+        <source>send redPacket</source>
+        <translation>send redPacket</translation>
+    </message>
+    <message>
+        <source>invite order</source>
+        <translation>invite order</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionHistoryWidget</name>
+    <message>
+        <source>history record</source>
+        <translation>history record</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionPluginPanelWidget</name>
+    <message>
+        <source>[firstPage]</source>
+        <translation>[firstPage]</translation>
+    </message>
+    <message>
+        <source>[service]</source>
+        <translation>[service]</translation>
+    </message>
+    <message>
+        <source>[goods]</source>
+        <translation>[goods]</translation>
+    </message>
+    <message>
+        <source>[coupon]</source>
+        <translation>[coupon]</translation>
+    </message>
+    <message>
+        <source>[aiServer]</source>
+        <translation>[aiServer]</translation>
+    </message>
+    <message>
+        <source>Please manually open the %1 tab</source>
+        <translation>Please manually open the %1 tab</translation>
+    </message>
+    <message>
+        <source>Please manually open the plugin: %1</source>
+        <translation>Please manually open the plugin: %1</translation>
+    </message>
+    <message>
+        <source>The function is only applicable to QXR plugins. Please log in and try again.</source>
+        <translation>The function is only applicable to QXR plugins. Please log in and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionSessionPanel</name>
+    <message>
+        <source>Start Now</source>
+        <translation>Start Now</translation>
+    </message>
+    <message>
+        <source>Mark cleared successfully</source>
+        <translation>Mark cleared successfully</translation>
+    </message>
+    <message>
+        <source>Failed to clear part of the mark, please try again</source>
+        <translation>Failed to clear part of the mark, please try again</translation>
+    </message>
+    <message>
+        <source>Mark cleaning failed, please try again</source>
+        <translation>Mark cleaning failed, please try again</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionSessionTitle</name>
+    <message>
+        <source>Deactivated</source>
+        <translation>Deactivated</translation>
+    </message>
+    <message>
+        <source>Suspending</source>
+        <translation>Suspending</translation>
+    </message>
+    <message>
+        <source>Rule violation</source>
+        <translation>Rule violation</translation>
+    </message>
+    <message>
+        <source>Click to see how many times customers have encouraged you</source>
+        <translation>Click to see how many times customers have encouraged you</translation>
+    </message>
+    <message>
+        <source>message manager</source>
+        <translation>message manager</translation>
+    </message>
+    <message>
+        <source>Mobile online</source>
+        <translation>Mobile online</translation>
+    </message>
+    <message>
+        <source>Mobile end suspended</source>
+        <translation>Mobile end suspended</translation>
+    </message>
+    <message>
+        <source>Mobile offline</source>
+        <translation>Mobile offline</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ReceptionSessionTop</name>
+    <message>
+        <source>consulting</source>
+        <translation>consulting</translation>
+    </message>
+    <message>
+        <source>consulted</source>
+        <translation>consulted</translation>
+    </message>
+    <message>
+        <source>group chat</source>
+        <translation>group chat</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::RedPacketDialog</name>
+    <message>
+        <source>grab redpacket failed, redpacket id is empty</source>
+        <translation>grab redpacket failed, redpacket id is empty</translation>
+    </message>
+    <message>
+        <source>grab redpacket failed, data parse error</source>
+        <translation>grab redpacket failed, data parse error</translation>
+    </message>
+    <message>
+        <source>query redpacket failed, redpacket id is empty</source>
+        <translation>query redpacket failed, redpacket id is empty</translation>
+    </message>
+    <message>
+        <source>query redpacket failed, data parse error</source>
+        <translation>query redpacket failed, data parse error</translation>
+    </message>
+    <message>
+        <source>response error, please try it later!</source>
+        <translation>response error, please try it later!</translation>
+    </message>
+    <message>
+        <source>body is empty, please try it later!</source>
+        <translation>body is empty, please try it later!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ResMgrService</name>
+    <message>
+        <source>[emoji]</source>
+        <translation>[emoji]</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::RobotMenuItem</name>
+    <message>
+        <source>setting</source>
+        <translation>setting</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::RobotMenuWidget</name>
+    <message>
+        <source>Please select the model</source>
+        <translation>Please select the model</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::RobotSwitchMenu</name>
+    <message>
+        <source>Enable Assistance</source>
+        <translation>Enable Assistance</translation>
+    </message>
+    <message>
+        <source>Stop Assistance</source>
+        <translation>Stop Assistance</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Please select the model</source>
+        <translation>Please select the model</translation>
+    </message>
+    <message>
+        <source>modify robot status</source>
+        <translation>modify robot status</translation>
+    </message>
+    <message>
+        <source>Trusted Reply</source>
+        <translation>Trusted Reply</translation>
+    </message>
+    <message>
+        <source>Automatically select direct reply or recommended response based on customer questions</source>
+        <translation>Automatically select direct reply or recommended response based on customer questions</translation>
+    </message>
+    <message>
+        <source>Recommend Reply</source>
+        <translation>Recommend Reply</translation>
+    </message>
+    <message>
+        <source>Only recommended responses, manual decision whether to send</source>
+        <translation>Only recommended responses, manual decision whether to send</translation>
+    </message>
+    <message>
+        <source>Close Assistance</source>
+        <translation>Close Assistance</translation>
+    </message>
+    <message>
+        <source>Close assistance, manual independent processing of all sessions</source>
+        <translation>Close assistance, manual independent processing of all sessions</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::RobotSwitchWidget</name>
+    <message>
+        <source>Unauthorized</source>
+        <translation>Unauthorized</translation>
+    </message>
+    <message>
+        <source>Trusted Assistance</source>
+        <translation>Trusted Assistance</translation>
+    </message>
+    <message>
+        <source>Recommend Assistance</source>
+        <translation>Recommend Assistance</translation>
+    </message>
+    <message>
+        <source>Assistance Stopped</source>
+        <translation>Assistance Stopped</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Setting failed. Please try again later</source>
+        <translation>Setting failed. Please try again later</translation>
+    </message>
+    <message>
+        <source>Intelligent assistance</source>
+        <translation>Intelligent assistance</translation>
+    </message>
+    <message>
+        <source>Intelligent assistance settings failed</source>
+        <translation>Intelligent assistance settings failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchAllItem</name>
+    <message>
+        <source>show more</source>
+        <translation>show more</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchAllWidget</name>
+    <message>
+        <source>Chat records</source>
+        <translation>Chat records</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Order to match</source>
+        <translation>Order to match</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>Accurate match</source>
+        <translation>Accurate match</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchCell</name>
+    <message>
+        <source>Consultation</source>
+        <translation>Consultation</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchHistoryWidget</name>
+    <message>
+        <source>Recent search</source>
+        <translation>Recent search</translation>
+    </message>
+    <message>
+        <source>Clear history</source>
+        <translation>Clear history</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SearchPopupWidget</name>
+    <message>
+        <source>search</source>
+        <translation>search</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>chat records</source>
+        <translation>chat records</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>customer</translation>
+    </message>
+    <message>
+        <source>groups</source>
+        <translation>groups</translation>
+    </message>
+    <message>
+        <source>organization</source>
+        <translation>organization</translation>
+    </message>
+    <message>
+        <source>You can search for historical users, groups, and chat records.</source>
+        <translation>You can search for historical users, groups, and chat records.</translation>
+    </message>
+    <message>
+        <source>Sorry, I can&apos;t find relevant search results</source>
+        <translation>Sorry, I can&apos;t find relevant search results</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SecuritySettings</name>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Account security</source>
+        <translation>Account security</translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>Login to the </source>
+        <translation>Login to the </translation>
+    </message>
+    <message>
+        <source>remember password</source>
+        <translation>remember password</translation>
+    </message>
+    <message>
+        <source> setting. After remembering, you do not need to enter it again</source>
+        <translation> setting. After remembering, you do not need to enter it again</translation>
+    </message>
+    <message>
+        <source>Modify password</source>
+        <translation>Modify password</translation>
+    </message>
+    <message>
+        <source>For your account security, please change your login password regularly</source>
+        <translation>For your account security, please change your login password regularly</translation>
+    </message>
+    <message>
+        <source>Account security center</source>
+        <translation>Account security center</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ServiceSettings</name>
+    <message>
+        <source>service workbench</source>
+        <translation>service workbench</translation>
+    </message>
+    <message>
+        <source>Online consulting</source>
+        <translation>Online consulting</translation>
+    </message>
+    <message>
+        <source>Invite comments settings</source>
+        <translation>Invite comments settings</translation>
+    </message>
+    <message>
+        <source>CA settings</source>
+        <translation>CA settings</translation>
+    </message>
+    <message>
+        <source>AI Assistance Settings</source>
+        <translation>AI Assistance Settings</translation>
+    </message>
+    <message>
+        <source>Quick Reply</source>
+        <translation>Quick Reply</translation>
+    </message>
+    <message>
+        <source>Video playback</source>
+        <translation>Video playback</translation>
+    </message>
+    <message>
+        <source>Video system playback</source>
+        <translation>Video system playback</translation>
+    </message>
+    <message>
+        <source>Service workbench</source>
+        <translation>Service workbench</translation>
+    </message>
+    <message>
+        <source>You can change the shortcut key by entering A~Z (case insensitive)</source>
+        <translation>You can change the shortcut key by entering A~Z (case insensitive)</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Extract message to open the Tallo window</source>
+        <translation>Extract message to open the Tallo window</translation>
+    </message>
+    <message>
+        <source>Online Consultation</source>
+        <translation>Online Consultation</translation>
+    </message>
+    <message>
+        <source>24-hour repeated consultation</source>
+        <translation>24-hour repeated consultation</translation>
+    </message>
+    <message>
+        <source>Joining the online consultation list with multi end synchronous messages</source>
+        <translation>Joining the online consultation list with multi end synchronous messages</translation>
+    </message>
+    <message>
+        <source>Rememer last position when switch session</source>
+        <translation>Rememer last position when switch session</translation>
+    </message>
+    <message>
+        <source>Historical Consultation Loading(Restart Takes Effect)</source>
+        <translation>Historical Consultation Loading(Restart Takes Effect)</translation>
+    </message>
+    <message>
+        <source>When the program starts, do not load the latest consultation</source>
+        <translation>When the program starts, do not load the latest consultation</translation>
+    </message>
+    <message>
+        <source>When the program starts, Load the consultation in the last 8 hours</source>
+        <translation>When the program starts, Load the consultation in the last 8 hours</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>CA setting</source>
+        <translation>CA setting</translation>
+    </message>
+    <message>
+        <source>customer assistant free login</source>
+        <translation>customer assistant free login</translation>
+    </message>
+    <message>
+        <source>customer assistant enable backup url</source>
+        <translation>customer assistant enable backup url</translation>
+    </message>
+    <message>
+        <source>Intelligent Script And Operation Recommendation</source>
+        <translation>Intelligent Script And Operation Recommendation</translation>
+    </message>
+    <message>
+        <source>Provide official recommended scripts and actions for current customer inquiries</source>
+        <translation>Provide official recommended scripts and actions for current customer inquiries</translation>
+    </message>
+    <message>
+        <source>Automatically associate shortcut phrases during input</source>
+        <translation>Automatically associate shortcut phrases during input</translation>
+    </message>
+    <message>
+        <source>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</source>
+        <translation>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SessionBaseCell</name>
+    <message>
+        <source>remove(Esc)</source>
+        <translation>remove(Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SessionBaseDelegate</name>
+    <message>
+        <source>add to contacts</source>
+        <translation>add to contacts</translation>
+    </message>
+    <message>
+        <source>The customer cannot be added as a contact person</source>
+        <translation>The customer cannot be added as a contact person</translation>
+    </message>
+    <message>
+        <source>Add to contacts error!</source>
+        <translation>Add to contacts error!</translation>
+    </message>
+    <message>
+        <source>remark</source>
+        <translation>remark</translation>
+    </message>
+    <message>
+        <source>remark name</source>
+        <translation>remark name</translation>
+    </message>
+    <message>
+        <source>remark error!</source>
+        <translation>remark error!</translation>
+    </message>
+    <message>
+        <source>cancel mark</source>
+        <translation>cancel mark</translation>
+    </message>
+    <message>
+        <source>Marking failed!</source>
+        <translation>Marking failed!</translation>
+    </message>
+    <message>
+        <source>delete black</source>
+        <translation>delete black</translation>
+    </message>
+    <message>
+        <source>add black</source>
+        <translation>add black</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Report</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SessionCell</name>
+    <message>
+        <source>transform platform</source>
+        <translation>transform platform</translation>
+    </message>
+    <message>
+        <source>business</source>
+        <translation>business</translation>
+    </message>
+    <message>
+        <source>[超期售后申请]</source>
+        <translation>[超期售后申请]</translation>
+    </message>
+    <message>
+        <source>[AI Answer]</source>
+        <translation>[AI Answer]</translation>
+    </message>
+    <message>
+        <source>[Robot]</source>
+        <translation>[Robot]</translation>
+    </message>
+    <message>
+        <source>Message risk warning</source>
+        <translation>Message risk warning</translation>
+    </message>
+    <message>
+        <source>Repeat consulting</source>
+        <translation>Repeat consulting</translation>
+    </message>
+    <message>
+        <source>Velmor auto response</source>
+        <translation>Velmor auto response</translation>
+    </message>
+    <message>
+        <source>Velmor auxiliary response</source>
+        <translation>Velmor auxiliary response</translation>
+    </message>
+    <message>
+        <source>The robot has answered for you</source>
+        <translation>The robot has answered for you</translation>
+    </message>
+    <message>
+        <source>The robot has answered, but customer service is still required to intervene and reply</source>
+        <translation>The robot has answered, but customer service is still required to intervene and reply</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SessionDelegate</name>
+    <message>
+        <source>delete</source>
+        <translation>delete</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SetQucikCodeWidget</name>
+    <message>
+        <source>set shortcut code</source>
+        <translation>set shortcut code</translation>
+    </message>
+    <message>
+        <source>input shortcut code</source>
+        <translation>input shortcut code</translation>
+    </message>
+    <message>
+        <source>explain:</source>
+        <translation>explain:</translation>
+    </message>
+    <message>
+        <source>Enter # and then enter expression shortcut</source>
+        <translation>Enter # and then enter expression shortcut</translation>
+    </message>
+    <message>
+        <source>code to directly locate the expression</source>
+        <translation>code to directly locate the expression</translation>
+    </message>
+    <message>
+        <source>in the input box</source>
+        <translation>in the input box</translation>
+    </message>
+    <message>
+        <source>Setting succeeded</source>
+        <translation>Setting succeeded</translation>
+    </message>
+    <message>
+        <source>Setting failed</source>
+        <translation>Setting failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SettingDialog</name>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>blue</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>orange</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>geekblue</source>
+        <translation>geekblue</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>purple</translation>
+    </message>
+    <message>
+        <source>system</source>
+        <translation>system</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>max</translation>
+    </message>
+    <message>
+        <source>setting dialog</source>
+        <translation>setting dialog</translation>
+    </message>
+    <message>
+        <source>this is main setting ui</source>
+        <translation>this is main setting ui</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>language</translation>
+    </message>
+    <message>
+        <source>skin</source>
+        <translation>skin</translation>
+    </message>
+    <message>
+        <source>scale</source>
+        <translation>scale</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SettingHandle</name>
+    <message>
+        <source>Setup failed!</source>
+        <translation>Setup failed!</translation>
+    </message>
+    <message>
+        <source>Setup succeeded, take effect after restart!</source>
+        <translation>Setup succeeded, take effect after restart!</translation>
+    </message>
+    <message>
+        <source>Setup succeeded!</source>
+        <translation>Setup succeeded!</translation>
+    </message>
+    <message>
+        <source>Setup failed, Please try again online or after suspending</source>
+        <translation>Setup failed, Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>All account applications failed</source>
+        <translation>All account applications failed</translation>
+    </message>
+    <message>
+        <source>Click play</source>
+        <translation>Click play</translation>
+    </message>
+    <message>
+        <source>Setup failed, No other accounts detected</source>
+        <translation>Setup failed, No other accounts detected</translation>
+    </message>
+    <message>
+        <source>Hot key conflict! Setup failed!</source>
+        <translation>Hot key conflict! Setup failed!</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>Hotkey Setting</source>
+        <translation>Hotkey Setting</translation>
+    </message>
+    <message>
+        <source>Redivadev HotKey Setting</source>
+        <translation>Redivadev HotKey Setting</translation>
+    </message>
+    <message>
+        <source>Open the message box</source>
+        <translation>Open the message box</translation>
+    </message>
+    <message>
+        <source>Close the Tallo workbench</source>
+        <translation>Close the Tallo workbench</translation>
+    </message>
+    <message>
+        <source>Send message</source>
+        <translation>Send message</translation>
+    </message>
+    <message>
+        <source>Switch to the user with the longest waiting time of the current account</source>
+        <translation>Switch to the user with the longest waiting time of the current account</translation>
+    </message>
+    <message>
+        <source>Switch to the latest incoming user of the current account</source>
+        <translation>Switch to the latest incoming user of the current account</translation>
+    </message>
+    <message>
+        <source>Switching workbench sessions</source>
+        <translation>Switching workbench sessions</translation>
+    </message>
+    <message>
+        <source>Recommended response send</source>
+        <translation>Recommended response send</translation>
+    </message>
+    <message>
+        <source>Recommended response close</source>
+        <translation>Recommended response close</translation>
+    </message>
+    <message>
+        <source>Transfer user</source>
+        <translation>Transfer user</translation>
+    </message>
+    <message>
+        <source>Invitation evaluation</source>
+        <translation>Invitation evaluation</translation>
+    </message>
+    <message>
+        <source>Customer Marking</source>
+        <translation>Customer Marking</translation>
+    </message>
+    <message>
+        <source>Delete the currently selected session</source>
+        <translation>Delete the currently selected session</translation>
+    </message>
+    <message>
+        <source>Reload chat box (this key can be used for chat box exceptions)</source>
+        <translation>Reload chat box (this key can be used for chat box exceptions)</translation>
+    </message>
+    <message>
+        <source>The multi account workbench switches to the next account with a new message</source>
+        <translation>The multi account workbench switches to the next account with a new message</translation>
+    </message>
+    <message>
+        <source>Switch the multi account workbench to the corresponding account number)</source>
+        <translation>Switch the multi account workbench to the corresponding account number)</translation>
+    </message>
+    <message>
+        <source>number 1 to 9</source>
+        <translation>number 1 to 9</translation>
+    </message>
+    <message>
+        <source>Invite comments settings</source>
+        <translation>Invite comments settings</translation>
+    </message>
+    <message>
+        <source>Please select the default directory for transferring files</source>
+        <translation>Please select the default directory for transferring files</translation>
+    </message>
+    <message>
+        <source>The selected path does not have permission!Setup failed!</source>
+        <translation>The selected path does not have permission!Setup failed!</translation>
+    </message>
+    <message>
+        <source>The available space is too small!Setup failed!</source>
+        <translation>The available space is too small!Setup failed!</translation>
+    </message>
+    <message>
+        <source>Setup succeeded!The available space is small. It is recommended to replace the path!</source>
+        <translation>Setup succeeded!The available space is small. It is recommended to replace the path!</translation>
+    </message>
+    <message>
+        <source>Login Setting</source>
+        <translation>Login Setting</translation>
+    </message>
+    <message>
+        <source>Theme Setting</source>
+        <translation>Theme Setting</translation>
+    </message>
+    <message>
+        <source>Message Receiving Reminder</source>
+        <translation>Message Receiving Reminder</translation>
+    </message>
+    <message>
+        <source>Reception Settings</source>
+        <translation>Reception Settings</translation>
+    </message>
+    <message>
+        <source>General Settings</source>
+        <translation>General Settings</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>Ai Assistance</source>
+        <translation>Ai Assistance</translation>
+    </message>
+    <message>
+        <source>Security Setting</source>
+        <translation>Security Setting</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SettingsPanel</name>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Login Setting</source>
+        <translation>Login Setting</translation>
+    </message>
+    <message>
+        <source>Automatic login at startup</source>
+        <translation>Automatic login at startup</translation>
+    </message>
+    <message>
+        <source>Automatically merge multiple Windows when you log in to multiple accounts</source>
+        <translation>Automatically merge multiple Windows when you log in to multiple accounts</translation>
+    </message>
+    <message>
+        <source>login</source>
+        <translation>login</translation>
+    </message>
+    <message>
+        <source>The receive/suspend status will be synchronized between the computer and the phone</source>
+        <translation>The receive/suspend status will be synchronized between the computer and the phone</translation>
+    </message>
+    <message>
+        <source>,Offline status can be set to synchronize or not</source>
+        <translation>,Offline status can be set to synchronize or not</translation>
+    </message>
+    <message>
+        <source>The status after login is</source>
+        <translation>The status after login is</translation>
+    </message>
+    <message>
+        <source>state</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>Synchronize computer and mobile phone offline</source>
+        <translation>Synchronize computer and mobile phone offline</translation>
+    </message>
+    <message>
+        <source>Computer and phone are not synchronized offline</source>
+        <translation>Computer and phone are not synchronized offline</translation>
+    </message>
+    <message>
+        <source>Detected that you have other accounts, would you like to apply offline synchronization settings to all accounts</source>
+        <translation>Detected that you have other accounts, would you like to apply offline synchronization settings to all accounts</translation>
+    </message>
+    <message>
+        <source>Offline Synchronization Settings</source>
+        <translation>Offline Synchronization Settings</translation>
+    </message>
+    <message>
+        <source>Theme Setting</source>
+        <translation>Theme Setting</translation>
+    </message>
+    <message>
+        <source>skin</source>
+        <translation>skin</translation>
+    </message>
+    <message>
+        <source>Show the reminder box when the close button on the main panel is clicked</source>
+        <translation>Show the reminder box when the close button on the main panel is clicked</translation>
+    </message>
+    <message>
+        <source>Click the close button on the main panel</source>
+        <translation>Click the close button on the main panel</translation>
+    </message>
+    <message>
+        <source>Minimize to tray</source>
+        <translation>Minimize to tray</translation>
+    </message>
+    <message>
+        <source>Exit program</source>
+        <translation>Exit program</translation>
+    </message>
+    <message>
+        <source>main panel</source>
+        <translation>main panel</translation>
+    </message>
+    <message>
+        <source>follow system</source>
+        <translation>follow system</translation>
+    </message>
+    <message>
+        <source>scale</source>
+        <translation>scale</translation>
+    </message>
+    <message>
+        <source>take effect for all accounts after restart</source>
+        <translation>take effect for all accounts after restart</translation>
+    </message>
+    <message>
+        <source>Message Receiving Reminder</source>
+        <translation>Message Receiving Reminder</translation>
+    </message>
+    <message>
+        <source>Reception message reminder</source>
+        <translation>Reception message reminder</translation>
+    </message>
+    <message>
+        <source>Including customer consultation messages and marketing group chat messages</source>
+        <translation>Including customer consultation messages and marketing group chat messages</translation>
+    </message>
+    <message>
+        <source>Chat message reminder</source>
+        <translation>Chat message reminder</translation>
+    </message>
+    <message>
+        <source>Contains internal single chat and group chat messages</source>
+        <translation>Contains internal single chat and group chat messages</translation>
+    </message>
+    <message>
+        <source>Still remind the currently selected customer when there is a new message</source>
+        <translation>Still remind the currently selected customer when there is a new message</translation>
+    </message>
+    <message>
+        <source>Remind the way</source>
+        <translation>Remind the way</translation>
+    </message>
+    <message>
+        <source>Bring the workbench window up to the top layer</source>
+        <translation>Bring the workbench window up to the top layer</translation>
+    </message>
+    <message>
+        <source>Fixed floating window</source>
+        <translation>Fixed floating window</translation>
+    </message>
+    <message>
+        <source>Real time floating window</source>
+        <translation>Real time floating window</translation>
+    </message>
+    <message>
+        <source>Taskbar reminders only</source>
+        <translation>Taskbar reminders only</translation>
+    </message>
+    <message>
+        <source>New message floating window reminder, disappears after consulting message reply</source>
+        <translation>New message floating window reminder, disappears after consulting message reply</translation>
+    </message>
+    <message>
+        <source>New message floating window reminder, disappeared after reading</source>
+        <translation>New message floating window reminder, disappeared after reading</translation>
+    </message>
+    <message>
+        <source>New message floating window reminder, the floating window will automatically disappear after 20 seconds</source>
+        <translation>New message floating window reminder, the floating window will automatically disappear after 20 seconds</translation>
+    </message>
+    <message>
+        <source>Open the workbench to the top level to ensure that important notifications are not missed</source>
+        <translation>Open the workbench to the top level to ensure that important notifications are not missed</translation>
+    </message>
+    <message>
+        <source>May ignore customer new message, please choose carefully</source>
+        <translation>May ignore customer new message, please choose carefully</translation>
+    </message>
+    <message>
+        <source>Detected that you have other accounts, would you like to apply the reminder method to all accounts</source>
+        <translation>Detected that you have other accounts, would you like to apply the reminder method to all accounts</translation>
+    </message>
+    <message>
+        <source>Prompt tone setting</source>
+        <translation>Prompt tone setting</translation>
+    </message>
+    <message>
+        <source>Voice broadcast: You have a new message</source>
+        <translation>Voice broadcast: You have a new message</translation>
+    </message>
+    <message>
+        <source>no voice</source>
+        <translation>no voice</translation>
+    </message>
+    <message>
+        <source>To-do reminder</source>
+        <translation>To-do reminder</translation>
+    </message>
+    <message>
+        <source>Reminder half an hour before the deadline for pending tasks</source>
+        <translation>Reminder half an hour before the deadline for pending tasks</translation>
+    </message>
+    <message>
+        <source>Incoming reminder</source>
+        <translation>Incoming reminder</translation>
+    </message>
+    <message>
+        <source>Reduce repeat tickets: real-time top-right alerts when customers message support mid-chat</source>
+        <translation>Reduce repeat tickets: real-time top-right alerts when customers message support mid-chat</translation>
+    </message>
+    <message>
+        <source>Reception Settings</source>
+        <translation>Reception Settings</translation>
+    </message>
+    <message>
+        <source>24-hour repeated consultation</source>
+        <translation>24-hour repeated consultation</translation>
+    </message>
+    <message>
+        <source>Joining the online consultation list with multi end synchronous messages</source>
+        <translation>Joining the online consultation list with multi end synchronous messages</translation>
+    </message>
+    <message>
+        <source>Rememer last position when switch session</source>
+        <translation>Rememer last position when switch session</translation>
+    </message>
+    <message>
+        <source>Historical Consultation Loading(Restart Takes Effect)</source>
+        <translation>Historical Consultation Loading(Restart Takes Effect)</translation>
+    </message>
+    <message>
+        <source>When the program starts, do not load the latest consultation</source>
+        <translation>When the program starts, do not load the latest consultation</translation>
+    </message>
+    <message>
+        <source>When the program starts, Load the consultation in the last 8 hours</source>
+        <translation>When the program starts, Load the consultation in the last 8 hours</translation>
+    </message>
+    <message>
+        <source>Online Consultation</source>
+        <translation>Online Consultation</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Invite comments settings</source>
+        <translation>Invite comments settings</translation>
+    </message>
+    <message>
+        <source>customer assistant free login</source>
+        <translation>customer assistant free login</translation>
+    </message>
+    <message>
+        <source>customer assistant enable backup url</source>
+        <translation>customer assistant enable backup url</translation>
+    </message>
+    <message>
+        <source>CA setting</source>
+        <translation>CA setting</translation>
+    </message>
+    <message>
+        <source>Automatically associate shortcut phrases during input</source>
+        <translation>Automatically associate shortcut phrases during input</translation>
+    </message>
+    <message>
+        <source>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</source>
+        <translation>Regardless of whether this option is checked or not, you can enter a &apos;/&apos; matching shortcut phrase</translation>
+    </message>
+    <message>
+        <source>Quick Reply</source>
+        <translation>Quick Reply</translation>
+    </message>
+    <message>
+        <source>Edit marker meaning</source>
+        <translation>Edit marker meaning</translation>
+    </message>
+    <message>
+        <source>Hover to view specific meaning for easy classification</source>
+        <translation>Hover to view specific meaning for easy classification</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>A mark name cannot contain a blank</source>
+        <translation>A mark name cannot contain a blank</translation>
+    </message>
+    <message>
+        <source>Setup failed!</source>
+        <translation>Setup failed!</translation>
+    </message>
+    <message>
+        <source>General Settings</source>
+        <translation>General Settings</translation>
+    </message>
+    <message>
+        <source>Built in player</source>
+        <translation>Built in player</translation>
+    </message>
+    <message>
+        <source>Video Playback</source>
+        <translation>Video Playback</translation>
+    </message>
+    <message>
+        <source>Show check image tools</source>
+        <translation>Show check image tools</translation>
+    </message>
+    <message>
+        <source>Check Image</source>
+        <translation>Check Image</translation>
+    </message>
+    <message>
+        <source>Identify whether an image poses a risk of being AI-generated or fake</source>
+        <translation>Identify whether an image poses a risk of being AI-generated or fake</translation>
+    </message>
+    <message>
+        <source>Modify the dir</source>
+        <translation>Modify the dir</translation>
+    </message>
+    <message>
+        <source>Open Dir</source>
+        <translation>Open Dir</translation>
+    </message>
+    <message>
+        <source>file manager</source>
+        <translation>file manager</translation>
+    </message>
+    <message>
+        <source>Modify the application cache path and restart the application after modification</source>
+        <translation>Modify the application cache path and restart the application after modification</translation>
+    </message>
+    <message>
+        <source>clear cache</source>
+        <translation>clear cache</translation>
+    </message>
+    <message>
+        <source>open url free</source>
+        <translation>open url free</translation>
+    </message>
+    <message>
+        <source>webview scan</source>
+        <translation>webview scan</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>Service workbench</source>
+        <translation>Service workbench</translation>
+    </message>
+    <message>
+        <source>You can change the shortcut key by entering A~Z (case insensitive)</source>
+        <translation>You can change the shortcut key by entering A~Z (case insensitive)</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Extract message to open the Tallo window</source>
+        <translation>Extract message to open the Tallo window</translation>
+    </message>
+    <message>
+        <source>Ai Assistance</source>
+        <translation>Ai Assistance</translation>
+    </message>
+    <message>
+        <source>AI Assistance Settings</source>
+        <translation>AI Assistance Settings</translation>
+    </message>
+    <message>
+        <source>Provide official recommended scripts and actions for current customer inquiries</source>
+        <translation>Provide official recommended scripts and actions for current customer inquiries</translation>
+    </message>
+    <message>
+        <source>scence</source>
+        <translation>scence</translation>
+    </message>
+    <message>
+        <source>scence image</source>
+        <translation>scence image</translation>
+    </message>
+    <message>
+        <source>Security Setting</source>
+        <translation>Security Setting</translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>Login to the </source>
+        <translation>Login to the </translation>
+    </message>
+    <message>
+        <source>remember password</source>
+        <translation>remember password</translation>
+    </message>
+    <message>
+        <source> setting. After remembering, you do not need to enter it again</source>
+        <translation> setting. After remembering, you do not need to enter it again</translation>
+    </message>
+    <message>
+        <source>Modify password</source>
+        <translation>Modify password</translation>
+    </message>
+    <message>
+        <source>For your account security, please change your login password regularly</source>
+        <translation>For your account security, please change your login password regularly</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Account security center</source>
+        <translation>Account security center</translation>
+    </message>
+    <message>
+        <source>Account security</source>
+        <translation>Account security</translation>
+    </message>
+    <message>
+        <source>Start automatically when the computer starts</source>
+        <translation>Start automatically when the computer starts</translation>
+    </message>
+    <message>
+        <source>geek blue</source>
+        <translation>geek blue</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>black</translation>
+    </message>
+    <message>
+        <source>dominant hue</source>
+        <translation>dominant hue</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>orange</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>purple</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>DingTallo</source>
+        <translation>DingTallo</translation>
+    </message>
+    <message>
+        <source>TalLo</source>
+        <translation>TalLo</translation>
+    </message>
+    <message>
+        <source>DingDing</source>
+        <translation>DingDing</translation>
+    </message>
+    <message>
+        <source>DiTallo</source>
+        <translation>DiTallo</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SmsAccountChecker</name>
+    <message>
+        <source>Failed to obtain account information, please try again later!</source>
+        <translation>Failed to obtain account information, please try again later!</translation>
+    </message>
+    <message>
+        <source>SMS service has not been opened yet!</source>
+        <translation>SMS service has not been opened yet!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::StatusConfirmDialog</name>
+    <message>
+        <source>Customer service status settings</source>
+        <translation>Customer service status settings</translation>
+    </message>
+    <message>
+        <source>Detected that you are offline, please reset the customer service status</source>
+        <translation>Detected that you are offline, please reset the customer service status</translation>
+    </message>
+    <message>
+        <source>online</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>Unable to send and receive messages, may result in leaving messages</source>
+        <translation>Unable to send and receive messages, may result in leaving messages</translation>
+    </message>
+    <message>
+        <source>suspend</source>
+        <translation>suspend</translation>
+    </message>
+    <message>
+        <source>Can accommodate current customers, unable to accommodate new customers</source>
+        <translation>Can accommodate current customers, unable to accommodate new customers</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::StepTipsWidget</name>
+    <message>
+        <source>Previous Step</source>
+        <translation>Previous Step</translation>
+    </message>
+    <message>
+        <source>Next Step</source>
+        <translation>Next Step</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Finish</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::SystemTrayIcon</name>
+    <message>
+        <source>status</source>
+        <translation>status</translation>
+    </message>
+    <message>
+        <source>Suspend</source>
+        <translation>Suspend</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>Tallo workbench</source>
+        <translation>Tallo workbench</translation>
+    </message>
+    <message>
+        <source>Advisory settings</source>
+        <translation>Advisory settings</translation>
+    </message>
+    <message>
+        <source>Popup message</source>
+        <translation>Popup message</translation>
+    </message>
+    <message>
+        <source>Turn on message tone</source>
+        <translation>Turn on message tone</translation>
+    </message>
+    <message>
+        <source>Open main window</source>
+        <translation>Open main window</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TipOffDialog</name>
+    <message>
+        <source>tipoff require</source>
+        <translation>tipoff require</translation>
+    </message>
+    <message>
+        <source>tipoff pin</source>
+        <translation>tipoff pin</translation>
+    </message>
+    <message>
+        <source>tipoff type</source>
+        <translation>tipoff type</translation>
+    </message>
+    <message>
+        <source>chat record</source>
+        <translation>chat record</translation>
+    </message>
+    <message>
+        <source>select record</source>
+        <translation>select record</translation>
+    </message>
+    <message>
+        <source>no msg record, please select msg you want tipoff</source>
+        <translation>no msg record, please select msg you want tipoff</translation>
+    </message>
+    <message>
+        <source>note describe</source>
+        <translation>note describe</translation>
+    </message>
+    <message>
+        <source>please describe action and content you have received</source>
+        <translation>please describe action and content you have received</translation>
+    </message>
+    <message>
+        <source>telnumber</source>
+        <translation>telnumber</translation>
+    </message>
+    <message>
+        <source>please input right telnumber for cotacts</source>
+        <translation>please input right telnumber for cotacts</translation>
+    </message>
+    <message>
+        <source>tipoff msg and personal privacy will be protected</source>
+        <translation>tipoff msg and personal privacy will be protected</translation>
+    </message>
+    <message>
+        <source>tipoff record</source>
+        <translation>tipoff record</translation>
+    </message>
+    <message>
+        <source>require</source>
+        <translation>require</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>please select msg to tipoff</source>
+        <translation>please select msg to tipoff</translation>
+    </message>
+    <message>
+        <source>please select code to tipoff</source>
+        <translation>please select code to tipoff</translation>
+    </message>
+    <message>
+        <source>tipoff failed, please try it later</source>
+        <translation>tipoff failed, please try it later</translation>
+    </message>
+    <message>
+        <source>tipoff success</source>
+        <translation>tipoff success</translation>
+    </message>
+    <message>
+        <source>are you sure quit tipoff requeire?</source>
+        <translation>are you sure quit tipoff requeire?</translation>
+    </message>
+    <message>
+        <source>quit tipoff</source>
+        <translation>quit tipoff</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>warning</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>confirm</translation>
+    </message>
+    <message>
+        <source>%1 messages selected</source>
+        <translation>%1 messages selected</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TipOffManageDialog</name>
+    <message>
+        <source>tipoff success</source>
+        <translation>tipoff success</translation>
+    </message>
+    <message>
+        <source>tipoff refused</source>
+        <translation>tipoff refused</translation>
+    </message>
+    <message>
+        <source>tipoff examine</source>
+        <translation>tipoff examine</translation>
+    </message>
+    <message>
+        <source>tipoff failed</source>
+        <translation>tipoff failed</translation>
+    </message>
+    <message>
+        <source>tipoff result</source>
+        <translation>tipoff result</translation>
+    </message>
+    <message>
+        <source>tipoff manage</source>
+        <translation>tipoff manage</translation>
+    </message>
+    <message>
+        <source>total tipoff</source>
+        <translation>total tipoff</translation>
+    </message>
+    <message>
+        <source>records</source>
+        <translation>records</translation>
+    </message>
+    <message>
+        <source>tipoff list downloading, please wait a second</source>
+        <translation>tipoff list downloading, please wait a second</translation>
+    </message>
+    <message>
+        <source>customer</source>
+        <translation>customer</translation>
+    </message>
+    <message>
+        <source>request type</source>
+        <translation>request type</translation>
+    </message>
+    <message>
+        <source>request time</source>
+        <translation>request time</translation>
+    </message>
+    <message>
+        <source>request result</source>
+        <translation>request result</translation>
+    </message>
+    <message>
+        <source>action</source>
+        <translation>action</translation>
+    </message>
+    <message>
+        <source>tipoff list query failed, please close this dialog and try it later</source>
+        <translation>tipoff list query failed, please close this dialog and try it later</translation>
+    </message>
+    <message>
+        <source>tipoff list query failed, please try it later</source>
+        <translation>tipoff list query failed, please try it later</translation>
+    </message>
+    <message>
+        <source>check</source>
+        <translation>check</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TipOffPageDialog</name>
+    <message>
+        <source>tipoff balcklist</source>
+        <translation>tipoff balcklist</translation>
+    </message>
+    <message>
+        <source>tipoff list query failed, please try it later</source>
+        <translation>tipoff list query failed, please try it later</translation>
+    </message>
+    <message>
+        <source>tipoff result query failed, please try it later</source>
+        <translation>tipoff result query failed, please try it later</translation>
+    </message>
+    <message>
+        <source>tipoff success, please wait verify</source>
+        <translation>tipoff success, please wait verify</translation>
+    </message>
+    <message>
+        <source>tipoff failed, please try it later</source>
+        <translation>tipoff failed, please try it later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TipOffResultDialog</name>
+    <message>
+        <source>tipoff result</source>
+        <translation>tipoff result</translation>
+    </message>
+    <message>
+        <source>request traceId: </source>
+        <translation>request traceId: </translation>
+    </message>
+    <message>
+        <source>customer: </source>
+        <translation>customer: </translation>
+    </message>
+    <message>
+        <source>request type: </source>
+        <translation>request type: </translation>
+    </message>
+    <message>
+        <source>request result: </source>
+        <translation>request result: </translation>
+    </message>
+    <message>
+        <source>request time: </source>
+        <translation>request time: </translation>
+    </message>
+    <message>
+        <source>tipoff manager</source>
+        <translation>tipoff manager</translation>
+    </message>
+    <message>
+        <source>force tipoff</source>
+        <translation>force tipoff</translation>
+    </message>
+    <message>
+        <source>finish</source>
+        <translation>finish</translation>
+    </message>
+    <message>
+        <source>tipoff result query failed, please try it later</source>
+        <translation>tipoff result query failed, please try it later</translation>
+    </message>
+    <message>
+        <source>tipoff success</source>
+        <translation>tipoff success</translation>
+    </message>
+    <message>
+        <source>tipoff refused</source>
+        <translation>tipoff refused</translation>
+    </message>
+    <message>
+        <source>tipoff verify</source>
+        <translation>tipoff verify</translation>
+    </message>
+    <message>
+        <source>tipoff examine</source>
+        <translation>tipoff examine</translation>
+    </message>
+    <message>
+        <source>tipoff failed</source>
+        <translation>tipoff failed</translation>
+    </message>
+    <message>
+        <source>tipoff success, please wait verify</source>
+        <translation>tipoff success, please wait verify</translation>
+    </message>
+    <message>
+        <source>tipoff failed, please try it later</source>
+        <translation>tipoff failed, please try it later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TodoEditDialog</name>
+    <message>
+        <source>Edit to-do</source>
+        <translation>Edit to-do</translation>
+    </message>
+    <message>
+        <source>To-do</source>
+        <translation>To-do</translation>
+    </message>
+    <message>
+        <source>Deadline</source>
+        <translation>Deadline</translation>
+    </message>
+    <message>
+        <source>4 Hour</source>
+        <translation>4 Hour</translation>
+    </message>
+    <message>
+        <source>24 Hour</source>
+        <translation>24 Hour</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Related Orders</source>
+        <translation>Related Orders</translation>
+    </message>
+    <message>
+        <source>Follower</source>
+        <translation>Follower</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>Message length exceeding 100 will be truncated</source>
+        <translation>Message length exceeding 100 will be truncated</translation>
+    </message>
+    <message>
+        <source>Please select a to-do list</source>
+        <translation>Please select a to-do list</translation>
+    </message>
+    <message>
+        <source>Please select an end time</source>
+        <translation>Please select an end time</translation>
+    </message>
+    <message>
+        <source>Please select the follow-up person</source>
+        <translation>Please select the follow-up person</translation>
+    </message>
+    <message>
+        <source>Save task failed. Please try again online or after suspending</source>
+        <translation>Save task failed. Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Save task failed. Please try again later</source>
+        <translation>Save task failed. Please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TodoPanelWidget</name>
+    <message>
+        <source>Do you want to cancel this task?</source>
+        <translation>Do you want to cancel this task?</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Failed to cancel the task. Please try again online or after suspending</source>
+        <translation>Failed to cancel the task. Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Failed to cancel the task. Please try again later</source>
+        <translation>Failed to cancel the task. Please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TodoReminderDialog</name>
+    <message>
+        <source>The to-do list is about to expire</source>
+        <translation>The to-do list is about to expire</translation>
+    </message>
+    <message>
+        <source>Remaining:30 minutes</source>
+        <translation>Remaining:30 minutes</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TodoSendDialog</name>
+    <message>
+        <source>Process to-do</source>
+        <translation>Process to-do</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Fill in the content and send it to the customer</source>
+        <translation>Fill in the content and send it to the customer</translation>
+    </message>
+    <message>
+        <source>The input text exceeds 100 words!</source>
+        <translation>The input text exceeds 100 words!</translation>
+    </message>
+    <message>
+        <source>Please enter the content to be sent!</source>
+        <translation>Please enter the content to be sent!</translation>
+    </message>
+    <message>
+        <source>Task processing failed. Please try again online or after suspending</source>
+        <translation>Task processing failed. Please try again online or after suspending</translation>
+    </message>
+    <message>
+        <source>Task processing failed. Please try again later</source>
+        <translation>Task processing failed. Please try again later</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::ToolsSettingDialog</name>
+    <message>
+        <source>Chat tools settings</source>
+        <translation>Chat tools settings</translation>
+    </message>
+    <message>
+        <source>Set tools and their order in the list below</source>
+        <translation>Set tools and their order in the list below</translation>
+    </message>
+    <message>
+        <source>fixed tools</source>
+        <translation>fixed tools</translation>
+    </message>
+    <message>
+        <source>Tools can be dragged to adjust display order</source>
+        <translation>Tools can be dragged to adjust display order</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>setting font</source>
+        <translation>setting font</translation>
+    </message>
+    <message>
+        <source>Set chat window font size and color</source>
+        <translation>Set chat window font size and color</translation>
+    </message>
+    <message>
+        <source>start calculator</source>
+        <translation>start calculator</translation>
+    </message>
+    <message>
+        <source>Quickly calculate product price</source>
+        <translation>Quickly calculate product price</translation>
+    </message>
+    <message>
+        <source>send redPacket</source>
+        <translation>send redPacket</translation>
+    </message>
+    <message>
+        <source>Send red packet for compensation and refunds</source>
+        <translation>Send red packet for compensation and refunds</translation>
+    </message>
+    <message>
+        <source>invite order</source>
+        <translation>invite order</translation>
+    </message>
+    <message>
+        <source>Help customers pick products and place orders</source>
+        <translation>Help customers pick products and place orders</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TransferCell</name>
+    <message>
+        <source>remarks transfer</source>
+        <translation>remarks transfer</translation>
+    </message>
+    <message>
+        <source>transfer</source>
+        <translation>transfer</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TransferDialog</name>
+    <message>
+        <source>Please select the transfer object</source>
+        <translation>Please select the transfer object</translation>
+    </message>
+    <message>
+        <source>The inactive skill groups are not visible in the transfer list</source>
+        <translation>The inactive skill groups are not visible in the transfer list</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation>Person</translation>
+    </message>
+    <message>
+        <source>Select Group</source>
+        <translation>Select Group</translation>
+    </message>
+    <message>
+        <source>Select Provider</source>
+        <translation>Select Provider</translation>
+    </message>
+    <message>
+        <source>search key</source>
+        <translation>search key</translation>
+    </message>
+    <message>
+        <source>search group</source>
+        <translation>search group</translation>
+    </message>
+    <message>
+        <source>search service provider</source>
+        <translation>search service provider</translation>
+    </message>
+    <message>
+        <source>Transfer failed</source>
+        <translation>Transfer failed</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TransferReasonWidget</name>
+    <message>
+        <source>Overdue delivery</source>
+        <translation>Overdue delivery</translation>
+    </message>
+    <message>
+        <source>Complaint customer service</source>
+        <translation>Complaint customer service</translation>
+    </message>
+    <message>
+        <source>Missing accessories</source>
+        <translation>Missing accessories</translation>
+    </message>
+    <message>
+        <source>Call back</source>
+        <translation>Call back</translation>
+    </message>
+    <message>
+        <source>Short term refund</source>
+        <translation>Short term refund</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Fill in the [reason] or [number] to transfer</source>
+        <translation>Fill in the [reason] or [number] to transfer</translation>
+    </message>
+    <message>
+        <source>Transfer Reason</source>
+        <translation>Transfer Reason</translation>
+    </message>
+    <message>
+        <source>Fill Number</source>
+        <translation>Fill Number</translation>
+    </message>
+    <message>
+        <source>Order ID</source>
+        <translation>Order ID</translation>
+    </message>
+    <message>
+        <source>SKU ID</source>
+        <translation>SKU ID</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TrayMessageListDialog</name>
+    <message>
+        <source>Ignore All</source>
+        <translation>Ignore All</translation>
+    </message>
+    <message>
+        <source>View All</source>
+        <translation>View All</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::TrayNoticeDialog</name>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UpgradePopup</name>
+    <message>
+        <source>You are already the latest version!</source>
+        <translation>You are already the latest version!</translation>
+    </message>
+    <message>
+        <source>The new version V%1 has arrived</source>
+        <translation>The new version V%1 has arrived</translation>
+    </message>
+    <message>
+        <source>Current version number:V%1</source>
+        <translation>Current version number:V%1</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UpgradeWidget</name>
+    <message>
+        <source>Experience Now</source>
+        <translation>Experience Now</translation>
+    </message>
+    <message>
+        <source>There is an error in the version check. Please try again or visit the official website</source>
+        <translation>There is an error in the version check. Please try again or visit the official website</translation>
+    </message>
+    <message>
+        <source>Visit Website</source>
+        <translation>Visit Website</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Upgrade Now</source>
+        <translation>Upgrade Now</translation>
+    </message>
+    <message>
+        <source>Later Now</source>
+        <translation>Later Now</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>There is a problem with the upgrade. Please download and install it on the official website or try again.</source>
+        <translation>There is a problem with the upgrade. Please download and install it on the official website or try again.</translation>
+    </message>
+    <message>
+        <source>The latest version of the installation package is ready. We recommend that you upgrade it now</source>
+        <translation>The latest version of the installation package is ready. We recommend that you upgrade it now</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Install</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UrgeOrderDialog</name>
+    <message>
+        <source>cancel</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>confirm</translation>
+    </message>
+    <message>
+        <source>check send</source>
+        <translation>check send</translation>
+    </message>
+    <message>
+        <source>send result</source>
+        <translation>send result</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UrgeOrderWidget</name>
+    <message>
+        <source>send request failed, please try again later!</source>
+        <translation>send request failed, please try again later!</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UserStateSwitchWidget</name>
+    <message>
+        <source>online</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>Unable to send and receive messages, may result in leaving messages</source>
+        <translation>Unable to send and receive messages, may result in leaving messages</translation>
+    </message>
+    <message>
+        <source>suspend</source>
+        <translation>suspend</translation>
+    </message>
+    <message>
+        <source>Can accommodate current customers, unable to accommodate new customers</source>
+        <translation>Can accommodate current customers, unable to accommodate new customers</translation>
+    </message>
+    <message>
+        <source>All online</source>
+        <translation>All online</translation>
+    </message>
+    <message>
+        <source>All offline</source>
+        <translation>All offline</translation>
+    </message>
+    <message>
+        <source>All suspend</source>
+        <translation>All suspend</translation>
+    </message>
+    <message>
+        <source>toilet</source>
+        <translation>toilet</translation>
+    </message>
+    <message>
+        <source>meal</source>
+        <translation>meal</translation>
+    </message>
+    <message>
+        <source>meeting</source>
+        <translation>meeting</translation>
+    </message>
+    <message>
+        <source>train</source>
+        <translation>train</translation>
+    </message>
+    <message>
+        <source>order supervise</source>
+        <translation>order supervise</translation>
+    </message>
+    <message>
+        <source>Hanging, reception status synchronized across all ends</source>
+        <translation>Hanging, reception status synchronized across all ends</translation>
+    </message>
+    <message>
+        <source>,Offline synchronized</source>
+        <translation>,Offline synchronized</translation>
+    </message>
+    <message>
+        <source>,Offline unsynchronized</source>
+        <translation>,Offline unsynchronized</translation>
+    </message>
+    <message>
+        <source>,Offline status </source>
+        <translation>,Offline status </translation>
+    </message>
+    <message>
+        <source>Change Setting</source>
+        <translation>Change Setting</translation>
+    </message>
+    <message>
+        <source>Go To Settings</source>
+        <translation>Go To Settings</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::VobDialog</name>
+    <message>
+        <source>vob</source>
+        <translation>vob</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::WaiterSelectorPopup</name>
+    <message>
+        <source>search key</source>
+        <translation>search key</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::WaiterTrainingExam</name>
+    <message>
+        <source>Pre job training and examination for new employees</source>
+        <translation>Pre job training and examination for new employees</translation>
+    </message>
+    <message>
+        <source>Later Exam</source>
+        <translation>Later Exam</translation>
+    </message>
+    <message>
+        <source>I Understand, Start The Exam</source>
+        <translation>I Understand, Start The Exam</translation>
+    </message>
+    <message>
+        <source>training course</source>
+        <translation>training course</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::WebBridgetPanel</name>
+    <message>
+        <source>No calculator found</source>
+        <translation>No calculator found</translation>
+    </message>
+    <message>
+        <source>Screenshot saving failed</source>
+        <translation>Screenshot saving failed</translation>
+    </message>
+    <message>
+        <source>Screenshot too small</source>
+        <translation>Screenshot too small</translation>
+    </message>
+</context>
+</TS>
