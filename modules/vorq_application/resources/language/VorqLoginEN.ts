@@ -57,6 +57,10 @@
         <source>Retry</source>
         <translation>Retry</translation>
     </message>
+    <message>
+        <source>Checking the installation package</source>
+        <translation>Checking the installation package</translation>
+    </message>
 </context>
 <context>
     <name>vorq::LoginHandle</name>

@@ -57,6 +57,10 @@
         <source>Retry</source>
         <translation>重试</translation>
     </message>
+    <message>
+        <source>Checking the installation package</source>
+        <translation>正在校验安装包</translation>
+    </message>
 </context>
 <context>
     <name>vorq::LoginHandle</name>

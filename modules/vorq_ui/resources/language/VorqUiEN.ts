@@ -510,6 +510,10 @@
         <source>What&apos;s new</source>
         <translation>What&apos;s new</translation>
     </message>
+    <message>
+        <source>build %1 of %2</source>
+        <translation>build %1 of %2</translation>
+    </message>
 </context>
 <context>
     <name>vorq::AccountWidget</name>
@@ -1199,6 +1203,14 @@
     <message>
         <source>Do you want to clear the tags on all filtered sessions?</source>
         <translation>Do you want to clear the tags on all filtered sessions?</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
     </message>
 </context>
 <context>

@@ -510,6 +510,10 @@
         <source>What&apos;s new</source>
         <translation>新功能介绍</translation>
     </message>
+    <message>
+        <source>build %1 of %2</source>
+        <translation>构建 %1，%2</translation>
+    </message>
 </context>
 <context>
     <name>vorq::AccountWidget</name>
@@ -1199,6 +1203,14 @@
     <message>
         <source>Do you want to clear the tags on all filtered sessions?</source>
         <translation>确定清除筛选出的所有会话的标记？</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
     </message>
 </context>
 <context>
