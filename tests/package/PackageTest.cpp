@@ -245,10 +245,11 @@ TEST_F(PackageTest, AnOfferedUpgradeReplacesTheInstalledFolderWithTheNewVersionW
     exchange.body = JSONUtils::stringFromJSON(script);
     ASSERT_EQ(200, standIn.answerAs("/support/script", exchange).status);
 
-    // The installed version finds the offer at its start, over its login window.
+    // The installed version finds the offer at its start, over its login window; it speaks
+    // Chinese, as it starts: "Upgrade Now", then "Install".
     ASSERT_TRUE(run->start());
-    ASSERT_TRUE(clickWhenShown("upgrade offered", QStringLiteral("confirmBtn"), QStringLiteral("Upgrade Now")));
-    ASSERT_TRUE(clickWhenShown("package downloaded", QStringLiteral("confirmBtn"), QStringLiteral("Install")));
+    ASSERT_TRUE(clickWhenShown("upgrade offered", QStringLiteral("confirmBtn"), QStringLiteral("立即升级")));
+    ASSERT_TRUE(clickWhenShown("package downloaded", QStringLiteral("confirmBtn"), QStringLiteral("安装")));
     int exitCode = -1;
     ASSERT_TRUE(run->waitExit(e2e::kStepTimeoutMs, exitCode)) << "the old version did not end";
     EXPECT_EQ(exitCode, 0);
