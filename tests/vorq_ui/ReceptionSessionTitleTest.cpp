@@ -464,9 +464,12 @@ TEST_P(ReceptionSessionTitleGoldenTest, TitleWithAShopStatusBadge)
             strip->setFixedSize(DpiTool::scaleDefault(QSize(280, 60)));
             testsupport::pumpUntil([strip] { return strip->mallStatusButton()->isVisibleTo(strip); }, 10000);
             testsupport::pumpUntil([strip] { return !strip->accountLabel()->text().isEmpty(); }, 10000);
-            // "online" shows whole within the indicator's fixed width.
+            // "online" shows whole within the indicator's fixed width. The login's presence
+            // notice comes after the session is back, later still on a busy machine.
             auto* presence = strip->presenceIndicator()->findChild<Label*>(QStringLiteral("NewUserStateText"));
-            EXPECT_EQ(presence->text(), QCoreApplication::translate("vorq::StateSwitchWidget", "online"));
+            const QString online = QCoreApplication::translate("vorq::StateSwitchWidget", "online");
+            testsupport::pumpUntil([presence, online] { return presence->text() == online; }, 10000);
+            EXPECT_EQ(presence->text(), online);
             EXPECT_LE(presence->fontMetrics().horizontalAdvance(presence->text()), presence->width());
             return strip;
         });
