@@ -175,14 +175,24 @@ bool Writer::write(QIODevice& ioDevice, const AbstractData& data, const QString&
     return writeToIODevice(ioDevice, chunks, codec);
 }
 
+namespace {
+
+bool guarded(QChar first)
+{
+    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+           || first == QLatin1Char('@') || first == QLatin1Char('\'');
+}
+
+} // namespace
+
 QString Writer::inertCell(const QString& value)
 {
-    if (value.isEmpty())
-        return value;
-    const QChar first = value.at(0);
-    const bool formula = first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
-        || first == QLatin1Char('@');
-    return formula ? QLatin1Char('\'') + value : value;
+    return !value.isEmpty() && guarded(value.at(0)) ? QLatin1Char('\'') + value : value;
+}
+
+QString Writer::cellAsTyped(const QString& cell)
+{
+    return cell.size() >= 2 && cell.at(0) == QLatin1Char('\'') && guarded(cell.at(1)) ? cell.mid(1) : cell;
 }
 
 int Writer::unencodableCount(const AbstractData& data, QTextCodec* codec)

@@ -33,8 +33,11 @@ public:
                       const QStringList& footer = QStringList(), QTextCodec* codec = nullptr);
 
     // A value a spreadsheet would run as a formula ("=", "+", "-" or "@" first) with an
-    // apostrophe in front, so that it opens as text.
+    // apostrophe in front, so that it opens as text; one that starts with an apostrophe
+    // gets one too, so that reading it back is exact.
     static QString inertCell(const QString& value);
+    // The value inertCell was given: the one guarding apostrophe dropped.
+    static QString cellAsTyped(const QString& cell);
     // The characters of the table the codec cannot hold (the locale's for a null codec):
     // a write puts the codec's substitute in their place.
     static int unencodableCount(const AbstractData& data, QTextCodec* codec);

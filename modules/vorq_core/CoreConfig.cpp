@@ -86,7 +86,11 @@ bool TesterConfig::apply(const std::string& applicationFolder, CoreConfig& confi
     config.logLevel = text(settings, "LogCfg/LogLevel");
     config.cefLogSeverity = text(settings, "CefCommonCfg/cefLogSeverity");
     config.testEnvEnable = text(settings, "TestUrlCfg/testEnvEnable") == "true";
-    config.kalorGateWayUrl = text(settings, "TestUrlCfg/kalorGateWayUrl");
+    // The gateway's key is named as the network names the address; files written under
+    // the older name are still read.
+    config.kalorGateWayUrl = text(settings, "TestUrlCfg/zavedGateWayUrl");
+    if (config.kalorGateWayUrl.empty())
+        config.kalorGateWayUrl = text(settings, "TestUrlCfg/kalorGateWayUrl");
     config.shortCutTALLOUrl = text(settings, "TestUrlCfg/shortCutTALLOUrl");
     config.talloGateWayUrl = text(settings, "TestUrlCfg/talloGateWayUrl");
     config.mainWebUrl = text(settings, "TestUrlCfg/mainWebUrl");

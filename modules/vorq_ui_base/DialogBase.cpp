@@ -184,6 +184,12 @@ void DialogBase::slotCancel()
     cancelAction();
 }
 
+void DialogBase::setConfirmEnabled(bool enabled)
+{
+    if (d->confirmButton)
+        d->confirmButton->setEnabled(enabled);
+}
+
 void DialogBase::slotConfirm()
 {
     confirmAction();

@@ -79,6 +79,9 @@ public:
     void setBottomBtnTxt(const QString& cancelText, const QString& confirmText);
     void setBottomBtnVisible(const bool& cancel, const bool& confirm);
     void setBottomBtnWidth(int cancelWidth, int confirmWidth);
+    // A dialog whose confirm sends a request holds it disabled until the answer, so that a
+    // second click or Enter sends nothing twice.
+    void setConfirmEnabled(bool enabled);
     // While disabled, Escape does nothing and the window system cannot close the dialog;
     // close() from code still does.
     void disableCloseShortcut(bool disabled);

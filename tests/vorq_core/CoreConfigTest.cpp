@@ -141,6 +141,29 @@ TEST(TesterConfigTest, PageAddressesAreTakenAndMissingOnesEmptied)
     EXPECT_EQ(config.mainWebUrl, "");
 }
 
+// The gateway's key as the network names it, and the older name for files written before.
+TEST(TesterConfigTest, TheGatewayIsReadUnderItsNameAndItsOlderOne)
+{
+    const struct
+    {
+        const char* file;
+        const char* gateway;
+    } cases[] = {
+        {"[TestUrlCfg]\nzavedGateWayUrl=http://127.0.0.1:3/gw\n", "http://127.0.0.1:3/gw"},
+        {"[TestUrlCfg]\nkalorGateWayUrl=http://127.0.0.1:4/gw\n", "http://127.0.0.1:4/gw"},
+        {"[TestUrlCfg]\nzavedGateWayUrl=http://127.0.0.1:3/gw\nkalorGateWayUrl=http://127.0.0.1:4/gw\n",
+         "http://127.0.0.1:3/gw"},
+        {"[TestUrlCfg]\ntodoUrl=http://h/t\n", ""},
+    };
+    for (const auto& row : cases) {
+        TesterFile file(row.file);
+        CoreConfig config;
+        std::string version;
+        ASSERT_TRUE(file.apply(config, version)) << row.file;
+        EXPECT_EQ(config.kalorGateWayUrl, row.gateway) << row.file;
+    }
+}
+
 // Every endpoint can point at the stand-in; a missing key keeps the deployment's.
 TEST(TesterConfigTest, EndpointsAndKeysChangeOnlyWhenGiven)
 {

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,7 +66,8 @@ protected:
 TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
 {
     QCoreApplication::setApplicationVersion("10.5.1.0");
-    QCoreApplication::setOrganizationName("built 2026-12-19 10:00");
+    // The organisation the program sets, which holds the configuration's paths.
+    QCoreApplication::setOrganizationName("ZorVan");
     QWidget first;
     QWidget second;
     AboutDialog::showDialog(&first);
@@ -83,7 +85,13 @@ TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
         expected += "_" + chat;
     EXPECT_EQ(labelText(dialog, "aboutVersion"), expected + "_x64");
     EXPECT_EQ(AboutDialog::versionText(), expected + "_x64");
-    EXPECT_EQ(labelText(dialog, "aboutBuild"), "(built 2026-12-19 10:00)");
+    // The commit the program was built from and its date, as the source tree's history has them.
+    QProcess git;
+    git.start("git", {"-C", VORQ_UI_TESTS_DIR, "log", "-1", "--format=%h of %cs", "HEAD"});
+    ASSERT_TRUE(git.waitForFinished(10000));
+    const QString built = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(built.isEmpty());
+    EXPECT_EQ(labelText(dialog, "aboutBuild"), "(build " + built + ")");
     EXPECT_FALSE(labelText(dialog, "aboutCopyRight").isEmpty());
     auto* update = dialog->findChild<QPushButton*>("CheckUpdateZaved");
     ASSERT_TRUE(update);
@@ -188,7 +196,6 @@ class AboutSkinGoldenTest : public AboutSkinTest, public ::testing::WithParamInt
 TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
 {
     QCoreApplication::setApplicationVersion("10.5.1.0");
-    QCoreApplication::setOrganizationName("built 2026-12-19 10:00");
     const testsupport::GoldenResult about = testsupport::matchesGolden(
         VORQ_UI_TESTS_DIR "/goldens", QString("about_dialog_%1").arg(GetParam()), GetParam(), "geekblue",
         []() -> QWidget* {
@@ -197,6 +204,8 @@ TEST_P(AboutSkinGoldenTest, TheAboutDialogAndTheSkinStripLookAsTheirGoldens)
             dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             // The version line depends on the packages the run has: a fixed one here.
             dialog->findChild<QLabel*>("aboutVersion")->setText("tallo workbench 10.5.1.0_x64");
+            // And the build line on the commit: a fixed one too.
+            dialog->findChild<QLabel*>("aboutBuild")->setText("(build 0123abc of 2026-12-19)");
             dialog->move(0, 0);
             return dialog;
         });

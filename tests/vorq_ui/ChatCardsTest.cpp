@@ -273,6 +273,24 @@ TEST_F(ChatCardsTest, AManualCreationThatFailsResumesTheCountdownAndSaysWhy)
     EXPECT_EQ(creates->count(), 1u);
 }
 
+// A second click on "Create" while the first creation is on its way sends nothing more.
+TEST_F(ChatCardsTest, ADraftIsCreatedOnceHoweverOftenCreateIsClicked)
+{
+    const std::shared_ptr<GatewayCalls> creates =
+        GatewayCalls::answer(standIn(), "waiterCreateTodo", gatewayBody(Json::objectValue), 1000);
+    ReceptionChatTodoWidget card;
+    card.show();
+    card.refreshTodo(draftTask(60, false));
+    auto* create = child<QPushButton>(&card, "borderBtn");
+    click(create);
+    EXPECT_FALSE(create->isEnabled());
+    click(create);
+    create->click();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return creates->count() >= 1u && create->isEnabled(); }, kWaitMs));
+    testsupport::pumpFor(300);
+    EXPECT_EQ(creates->count(), 1u);
+}
+
 TEST_F(ChatCardsTest, ModifyingADraftKeepsItUntilTheEditorCreatedTheTask)
 {
     ReceptionChatTodoWidget card;

@@ -7,6 +7,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_ui/reception/session/ConsultedWidget.h"
 #include "vorq_ui_base/BaseWidget.h"
+#include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
@@ -14,6 +15,8 @@
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -142,6 +145,25 @@ TEST_F(ConsultedWidgetTest, TheBatchClearingDisablesFilterAndClearAndShowsItsTip
     EXPECT_TRUE(page->filterButton()->isEnabled());
     EXPECT_TRUE(page->markClearButton()->isEnabled());
     EXPECT_FALSE(page->markTips()->isVisible());
+}
+
+// The clear button asks "Yes" or "No" on buttons 60 wide, and "No" closes the question.
+TEST_F(ConsultedWidgetTest, ClearingTheMarksAsksYesOrNo)
+{
+    QTest::mouseClick(page->markClearButton(), Qt::LeftButton);
+    CommonTipDialog* ask = page->findChild<CommonTipDialog*>();
+    ASSERT_TRUE(ask);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ask->isVisible(); }));
+    auto* yes = ask->findChild<QPushButton*>(QStringLiteral("confirmBtn"));
+    auto* no = ask->findChild<QPushButton*>(QStringLiteral("cancleBtn"));
+    ASSERT_TRUE(yes && no);
+    EXPECT_EQ(yes->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(no->text(), QStringLiteral("No"));
+    EXPECT_EQ(yes->width(), DpiTool::scaleDefault(60));
+    EXPECT_EQ(no->width(), DpiTool::scaleDefault(60));
+    QPointer<CommonTipDialog> asked = ask;
+    QTest::mouseClick(no, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !asked || !asked->isVisible(); }));
 }
 
 TEST_F(ConsultedWidgetTest, TheOpenGroupIsKeptAcrossAPageSwitch)

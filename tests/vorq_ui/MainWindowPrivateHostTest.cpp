@@ -204,7 +204,7 @@ const HostCase kHostCases[] = {
      "6 1 zorvan.waiter waiter02", QString(), false, ""},
     {"WebLayout", "OpenTALLOWindow", [] { return array({"NEW_WEB_UI", 1, "", ""}); }, {}, "", QString(), true, ""},
     {"WebLayoutWithARoute", "OpenTALLOWindow", [] { return array({"x/new_web_ui/a/b/c", 1, "", ""}); }, {}, "",
-     QString(), true, "OpenTALLOWindow with NEW_WEB_UI, switch to page a/b/c\n"},
+     QString(), true, "OpenTALLOWindow with NEW_WEB_UI, switch to page /a/b/c\n"},
     {"DesignerChat", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer03"); }, scriptDesignerStore,
      "1 4 im.customer buyer03", QString(), false, ""},
     {"DesignerChatWithoutADesignerStore", "JsOpenTALLOWorkbench", [] { return designerChat("Buyer02"); }, {}, "",
@@ -357,12 +357,12 @@ TEST_F(MainWindowPrivateHostTest, CommandsAfterTheWindowIsGoneDoNothing)
     EXPECT_TRUE(switches->lines.empty()) << testing::PrintToString(switches->lines);
 }
 
-TEST(MainWindowPrivatePage, TheWebPageIsEverythingAfterThePrefix)
+TEST(MainWindowPrivatePage, TheWebPageIsTheRouteAfterTheMarkerWithItsSlash)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"new_web_ui/a/b/c", "a/b/c"},
-        {"x/y/new_web_ui/a/b/c", "a/b/c"},
-        {"new_web_ui/", ""},
+        {"new_web_ui/a/b/c", "/a/b/c"},
+        {"x/y/new_web_ui/a/b/c", "/a/b/c"},
+        {"new_web_ui/", "/"},
         {"new_web_uix/a", ""},
         {"buyer01", ""},
     };

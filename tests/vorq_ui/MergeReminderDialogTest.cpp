@@ -157,6 +157,65 @@ TEST_F(MergeReminderDialogTest, TheMessengerCarriesWholeWakesToTheAddressedSocke
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+// Accounts whose pins differ only in characters a file name cannot keep, or after a long
+// common start, get sockets of their own; a socket another process listens on is never
+// taken over, a stale one is.
+TEST_F(MergeReminderDialogTest, EveryAccountHasASocketOfItsOwnAndALiveOneIsNeverTakenOver)
+{
+    const QString folder = m_runtime.filePath("accounts");
+    const QString longStart = QString(60, QLatin1Char('a'));
+    const std::vector<std::pair<QString, QString>> pairs = {
+        {QStringLiteral("店铺:张三"), QStringLiteral("店铺:李四")},
+        {longStart + QStringLiteral("1"), longStart + QStringLiteral("2")},
+        {QStringLiteral("Agent01"), QStringLiteral("agent01")},
+    };
+    for (const auto& pins : pairs) {
+        auto heardFirst = std::make_shared<std::vector<std::pair<u64, i64>>>();
+        auto heardSecond = std::make_shared<std::vector<std::pair<u64, i64>>>();
+        ReminderMessenger first([heardFirst](u64 w, i64 l) { heardFirst->emplace_back(w, l); });
+        ReminderMessenger second([heardSecond](u64 w, i64 l) { heardSecond->emplace_back(w, l); });
+        const QString firstName = ReminderMessenger::socketName("im.waiter", pins.first);
+        const QString secondName = ReminderMessenger::socketName("im.waiter", pins.second);
+        ASSERT_NE(firstName, secondName) << pins.first.toStdString();
+        EXPECT_LE(firstName.size(), 64);
+        ASSERT_TRUE(first.listen(folder, firstName));
+        ASSERT_TRUE(second.listen(folder, secondName));
+        EXPECT_TRUE(QFile::exists(first.path()));
+        EXPECT_TRUE(QFile::exists(second.path()));
+        int error = 0;
+        ASSERT_TRUE(ReminderMessenger::post(folder, first.className(), 2, 11, error)) << error;
+        ASSERT_TRUE(testsupport::pumpUntil([heardFirst] { return !heardFirst->empty(); }, 5000));
+        testsupport::pumpFor(100);
+        EXPECT_EQ(heardFirst->size(), 1u);
+        EXPECT_TRUE(heardSecond->empty()) << pins.second.toStdString() << " heard the other account's wake";
+    }
+
+    // A second process of the same account while the first still listens: refused, and the
+    // first keeps its socket.
+    auto heard = std::make_shared<std::vector<std::pair<u64, i64>>>();
+    const QString name = ReminderMessenger::socketName("im.waiter", QStringLiteral("店铺:王五"));
+    auto running = std::make_unique<ReminderMessenger>([heard](u64 w, i64 l) { heard->emplace_back(w, l); });
+    ASSERT_TRUE(running->listen(folder, name));
+    ReminderMessenger intruder([](u64, i64) {});
+    EXPECT_FALSE(intruder.listen(folder, name));
+    int error = 0;
+    ASSERT_TRUE(ReminderMessenger::post(folder, name, 3, 5, error)) << error;
+    ASSERT_TRUE(testsupport::pumpUntil([heard] { return !heard->empty(); }, 5000));
+
+    // Once it is gone without removing its file, the next process takes the socket over.
+    const QString path = running->path();
+    running.reset();
+    // A crashed process's socket file, which no one listens on.
+    QFile::remove(path);
+    int listenError = 0;
+    const int stale = localpeer::listenAt(path, listenError);
+    ASSERT_GE(stale, 0) << listenError;
+    ::close(stale);
+    ASSERT_TRUE(QFile::exists(path));
+    ReminderMessenger next([](u64, i64) {});
+    EXPECT_TRUE(next.listen(folder, name));
+}
+
 // A wake-up of the messenger whose connection is gone by the time it accepts (taken by
 // someone else on the same socket, or given up by its peer) leaves it listening.
 TEST_F(MergeReminderDialogTest, AWakeUpThatFindsNoConnectionLeavesTheMessengerListening)

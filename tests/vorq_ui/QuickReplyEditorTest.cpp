@@ -124,6 +124,26 @@ TEST_F(QuickReplyEditorTest, AddsAPhraseWithAnImageOfExactlyFourMebibytes)
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
 }
 
+// Confirm pressed again, or Enter, while the picture goes up and the phrase is saved adds
+// nothing more: one phrase is stored.
+TEST_F(QuickReplyEditorTest, ASecondConfirmWhileSavingAddsNothing)
+{
+    std::unique_ptr<AddQuickReplyDialog> dialog = adding();
+    type(dialog->contentEdit(), QStringLiteral("Only once"));
+    m_picked = imageOfSize("once.png", 64 * 1024);
+    dialog->slotAddPhoto();
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    auto* button = dialog->findChild<QPushButton*>("confirmBtn");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return finished.count() == 1 || !m_messages.isEmpty(); }, 20000));
+    ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    testsupport::pumpFor(500);
+    EXPECT_EQ(qrkit::stored(1).contents.value(m_group), QStringList{"Only once"});
+}
+
 // The emoji button opens the small-emoji picker by the button; a face chosen there goes into
 // the content as its code.
 TEST_F(QuickReplyEditorTest, TheEmojiButtonPutsTheChosenFaceIntoTheContent)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -190,6 +191,31 @@ TEST_F(QuickReplyImporterTest, SendsFortyFiveRowsInThreeBatches)
     EXPECT_EQ(standIn().gatewayCalls("addVenderQR"), 3);
     for (const QQuickReplyPhrase& row : dialog->model()->rows())
         EXPECT_EQ(row.importCheck, 1);
+    const qrkit::Listed listed = qrkit::stored(2);
+    ASSERT_EQ(listed.groups.size(), 1);
+    EXPECT_EQ(listed.contents.value(listed.groups.at(0).numericID).size(), 45);
+    delete dialog.data();
+}
+
+// While a run is under way another file is neither chosen nor read: each batch of the
+// first goes out once, and the choice comes back when the run ends.
+TEST_F(QuickReplyImporterTest, OneImportAtATime)
+{
+    QPointer<QuickReplyImporter> dialog = QuickReplyImporter::showImporter(2, false, nullptr);
+    ASSERT_TRUE(dialog);
+    auto* select = dialog->findChild<QPushButton*>("selectBtn");
+    ASSERT_TRUE(select);
+    const int before = standIn().gatewayCalls("addVenderQR");
+    dialog->readFile(write(rows(QStringLiteral("First"), 45, QStringLiteral("first"))));
+    EXPECT_FALSE(select->isEnabled());
+    dialog->readFile(write(rows(QStringLiteral("Second"), 30, QStringLiteral("second"))));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dialog->statusText() == "Import Completed"; }, 15000))
+        << dialog->statusText().toStdString();
+    testsupport::pumpFor(300);
+    EXPECT_EQ(standIn().gatewayCalls("addVenderQR") - before, 3);
+    EXPECT_EQ(dialog->model()->rows().size(), 45);
+    EXPECT_EQ(dialog->model()->groupNames(), QStringList{"First"});
+    EXPECT_TRUE(select->isEnabled());
     const qrkit::Listed listed = qrkit::stored(2);
     ASSERT_EQ(listed.groups.size(), 1);
     EXPECT_EQ(listed.contents.value(listed.groups.at(0).numericID).size(), 45);

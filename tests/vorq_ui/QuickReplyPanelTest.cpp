@@ -30,6 +30,8 @@
 #include <QTextCodec>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace vorq;
 
 namespace {
@@ -408,6 +410,46 @@ TEST_F(QuickReplyPanelTest, TheImportButtonReadsAnExportBack)
         labels << label->text();
     EXPECT_TRUE(labels.join('|').contains("Overwrite Import:")) << labels.join('|').toStdString();
     menu->close();
+    delete importer.data();
+}
+
+// An export read back gives each phrase and code as the agent typed it, those a spreadsheet
+// would run and those that start with an apostrophe included.
+TEST_F(QuickReplyPanelTest, AnExportImportsBackAsTyped)
+{
+    const u64 deals = qrkit::addGroup(1, QStringLiteral("Deals"));
+    ASSERT_NE(deals, 0u);
+    const std::vector<std::pair<QString, QString>> typed = {
+        {QStringLiteral("-50% off today"), QStringLiteral("+1")},
+        {QStringLiteral("=2+2 is four"), QStringLiteral("@d")},
+        {QStringLiteral("'quoted' on purpose"), QStringLiteral("'q")},
+        {QStringLiteral("'-both"), QStringLiteral("-")},
+    };
+    for (const auto& phrase : typed)
+        ASSERT_EQ(qrkit::addPhrase(1, deals, phrase.first, phrase.second), 1) << phrase.first.toStdString();
+    QuickReplyPanel panel;
+    panel.show();
+    ASSERT_TRUE(showsGroups(panel, 1));
+    QTemporaryDir folder;
+    const QString target = folder.filePath("export.csv");
+    QuickReplyPanel::setSaveChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+    panel.findChild<PushButton*>("exportQuick")->click();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFileInfo(target).size() > 0; }, 10000));
+    testsupport::pumpFor(300);
+
+    panel.findChild<PushButton*>("importQuick")->click();
+    QPointer<QuickReplyImporter> importer = panel.findChild<QuickReplyImporter*>();
+    ASSERT_TRUE(importer);
+    importer->readFile(target);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return importer->statusText() == "Import Completed"; }, 15000))
+        << importer->statusText().toStdString();
+    std::vector<std::pair<QString, QString>> read;
+    for (const auto& row : importer->model()->rows())
+        read.emplace_back(row.content, row.quickCode);
+    std::sort(read.begin(), read.end());
+    std::vector<std::pair<QString, QString>> expected = typed;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(read, expected);
     delete importer.data();
 }
 

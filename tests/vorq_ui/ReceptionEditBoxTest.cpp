@@ -43,6 +43,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 using namespace vorq;
 
 void ReceptionEditBoxTest::SetUp()
@@ -571,6 +573,27 @@ TEST_F(ReceptionEditBoxTest, DraftsFollowTheSessionAndALateDraftIsDropped)
     EXPECT_FALSE(plainText(box).contains(QStringLiteral("B's own draft")));
     box->switchSession(b.chatId, b.info);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return plainText(box) == QStringLiteral("B's own draft"); }));
+}
+
+// Return, then a switch before the chat took the message: the message goes out once and is
+// not kept as the draft of the session left, so coming back shows an empty box.
+TEST_F(ReceptionEditBoxTest, AMessageOnItsWayIsNoDraftOfTheSessionLeft)
+{
+    OpenChat& a = open("sendera", true);
+    OpenChat& b = open("senderb", true);
+    ReceptionEditBoxWidget* box = makeBox(a);
+    type(box, QStringLiteral("sent before the switch"));
+    QTest::keyClick(box->textEdit(), Qt::Key_Return);
+    box->switchSession(b.chatId, b.info);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        const std::vector<std::string> sent = textsSent();
+        return std::count(sent.begin(), sent.end(), "sent before the switch") == 1;
+    }));
+    box->switchSession(a.chatId, a.info);
+    testsupport::pumpFor(500);
+    EXPECT_TRUE(plainText(box).isEmpty()) << plainText(box).toStdString();
+    const std::vector<std::string> sent = textsSent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "sent before the switch"), 1);
 }
 
 // One typing notice per five seconds of typing, none for the box's own changes.

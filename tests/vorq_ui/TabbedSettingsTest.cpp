@@ -244,6 +244,10 @@ TEST_F(TabbedSettingsTest, TheSecurityTabStoresRememberPasswordAndOpensTheSite)
     for (auto* link : tab.findChildren<vorq::PushButton*>("UrlLink"))
         QTest::mouseClick(link, Qt::LeftButton);
     ASSERT_EQ(urls.opened.size(), 2);
+    // The site the core is configured with, the one the settings page and the login window open.
+    const QUrl site(QString::fromStdString(VORQCore::shareInstance()->getCoreConfig().accountSecurityUrl));
+    EXPECT_EQ(urls.opened[0].host(), site.host());
+    EXPECT_EQ(urls.opened[1].host(), site.host());
     EXPECT_EQ(urls.opened[0].path(), "/process/editPwd");
     EXPECT_EQ(urls.opened[0].query(), "s=1");
     EXPECT_EQ(urls.opened[1].path(), "/process/center");

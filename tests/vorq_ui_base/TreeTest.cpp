@@ -526,7 +526,12 @@ TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
     release(*tree, centreOf(*tree, alice), Qt::LeftButton);
     EXPECT_TRUE(log->take().isEmpty());
 
+    // Shown but not painted yet (the paint waits for the event loop): the click paints the
+    // row it lands on and reaches the delegate.
     tree->show();
+    release(*tree, centreOf(*tree, alice), Qt::LeftButton);
+    EXPECT_TRUE(log->take().contains("left alice 0"));
+
     paintRows(*tree);
     log->take();
     release(*tree, centreOf(*tree, chats), Qt::LeftButton);

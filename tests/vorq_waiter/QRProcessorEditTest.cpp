@@ -279,14 +279,16 @@ TEST_F(QREditTest, AnExportWritesEachGroupsPhrasesInOrderInGbk)
     ASSERT_EQ(formulas.rfind("1  ", 0), 0u) << formulas;
     const u64 formulasID = std::stoull(formulas.substr(3));
     const std::vector<std::string> risky = {"=HYPERLINK(\"http://x.test/\",\"open\")", "+1", "-2", "@sum(A1)",
-                                            "a=b"};
+                                            "a=b", "'quoted"};
     for (const std::string& content : risky)
         EXPECT_EQ(addPhrase(2, formulasID, content), "1 ") << content;
     EXPECT_EQ(exported(2, path), "main 1 0");
     const QList<QStringList> disarmed =
         csv::Reader::readToList(QString::fromStdString(path), ",", "\"", QTextCodec::codecForName("GBK"));
     ASSERT_EQ(disarmed.size(), 4 + int(risky.size()));
-    const QStringList expectedCells = {"'=HYPERLINK(\"http://x.test/\",\"open\")", "'+1", "'-2", "'@sum(A1)", "a=b"};
+    // A phrase that starts with an apostrophe gets one more, so that an import drops exactly the guard.
+    const QStringList expectedCells = {"'=HYPERLINK(\"http://x.test/\",\"open\")", "'+1", "'-2", "'@sum(A1)", "a=b",
+                                       "''quoted"};
     for (int i = 0; i < int(risky.size()); ++i) {
         EXPECT_EQ(disarmed[4 + i][1], expectedCells[i]);
         EXPECT_EQ(disarmed[4 + i][2], "'=cmd");

@@ -1,5 +1,7 @@
 #include "AboutDialog.h"
 
+#include "BuildInfo.h"
+
 #include "vorq_ui/UpgradePopup.h"
 
 #include "vorq_core/SettingService.h"
@@ -54,6 +56,12 @@ void AboutDialog::showDialog(QWidget* parent)
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+}
+
+QString AboutDialog::buildText()
+{
+    return QLatin1Char('(') + tr("build %1 of %2").arg(QLatin1String(VORQ_BUILD_COMMIT), QLatin1String(VORQ_BUILD_DATE))
+           + QLatin1Char(')');
 }
 
 QString AboutDialog::versionText()
@@ -124,7 +132,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     Label* version = centredLabel(QStringLiteral("aboutVersion"), bodyWidget);
     version->setText(versionText());
     Label* build = centredLabel(QStringLiteral("aboutBuild"), bodyWidget);
-    build->setText(QLatin1Char('(') + QCoreApplication::organizationName() + QLatin1Char(')'));
+    build->setText(buildText());
     Label* rights = centredLabel(QStringLiteral("aboutCopyRight"), bodyWidget);
     rights->setText(tr("Copyright (c) ZorVan. All rights reserved."));
     Label* home = centredLabel(QStringLiteral("aboutWebUrl"), bodyWidget);

@@ -21,6 +21,8 @@ public:
     static AboutDialog* openDialog() { return m_dialog; }
     // The version line: application, reception and chat-dialog page packages.
     static QString versionText();
+    // The commit the program was built from and its date.
+    static QString buildText();
 
     ~AboutDialog() override;
 

@@ -1,5 +1,6 @@
 #include "SecuritySettings.h"
 
+#include "SettingHandle.h"
 #include "SettingsFunctionApi.h"
 
 #include "vorq_core/inner/WeakFlag.h"
@@ -43,10 +44,9 @@ QWidget* SecuritySettings::settingsAreaInit()
         button->setObjectName(QStringLiteral("UrlLink"));
         button->setFixedSize(DpiTool::scaleDefault(QSize(width, 22)));
         button->setFont(font);
-        const QString address = QLatin1String(kSecuritySite) + path;
-        connect(button, &PushButton::clicked, button, [life, address] {
+        connect(button, &PushButton::clicked, button, [life, path] {
             if (!life.expired())
-                UiUtils::openUrl(address);
+                SettingHandle::openAccountSecurityPage(path);
         });
         return button;
     };

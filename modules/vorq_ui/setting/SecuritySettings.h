@@ -12,9 +12,6 @@ class VORQ_UI_EXPORT SecuritySettings : public SettingsTab
 {
     Q_OBJECT
 public:
-    // The account-security site; the two pages are below it.
-    static constexpr const char* kSecuritySite = "https://passport.zorvan.com";
-
     explicit SecuritySettings(QWidget* parent = nullptr);
 
 private:

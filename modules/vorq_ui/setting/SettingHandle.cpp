@@ -344,6 +344,13 @@ void SettingHandle::initCheckBoxState(int value, QCheckBox* box)
         box->setCheckState(value == 1 ? Qt::Checked : Qt::Unchecked);
 }
 
+void SettingHandle::openAccountSecurityPage(const QString& path)
+{
+    const auto core = VORQCore::shareInstance();
+    if (core)
+        UiUtils::openUrl(QString::fromStdString(core->getCoreConfig().accountSecurityUrl) + path);
+}
+
 bool SettingHandle::isAutoRun()
 {
     return isAutorunEnabled();

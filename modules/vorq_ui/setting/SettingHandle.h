@@ -75,6 +75,8 @@ public:
     static bool setAutoRun(bool on);
 
     static bool isInviteEvaluateOpen();
+    // A page of the account-security site the core is configured with (path and query).
+    static void openAccountSecurityPage(const QString& path);
 
     std::function<void(int)> saveCallback() const { return m_saveCallback; }
     std::function<void(int)> switchCallback() const { return m_switchCallback; }

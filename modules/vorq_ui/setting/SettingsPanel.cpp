@@ -1136,13 +1136,10 @@ QVBoxLayout* SettingsPanel::createSecurityLayout()
     securityGroup->addWidget(SettingHandle::createSubTitleLabel(tr("Account security")), 0, Qt::AlignLeft);
     securityGroup->addWidget(center, 0, Qt::AlignLeft);
     securityGroup->addStretch();
-    auto open = [](const char* path) {
-        const auto core = VORQCore::shareInstance();
-        if (core)
-            UiUtils::openUrl(QString::fromStdString(core->getCoreConfig().accountSecurityUrl) + QLatin1String(path));
-    };
-    connect(password, &PushButton::clicked, this, [open] { open("/process/editPwd?s=1"); });
-    connect(center, &PushButton::clicked, this, [open] { open("/process/center?s=1"); });
+    connect(password, &PushButton::clicked, this,
+            [] { SettingHandle::openAccountSecurityPage(QStringLiteral("/process/editPwd?s=1")); });
+    connect(center, &PushButton::clicked, this,
+            [] { SettingHandle::openAccountSecurityPage(QStringLiteral("/process/center?s=1")); });
     auto* layout = column(12);
     layout->addLayout(passwordGroup);
     layout->addLayout(securityGroup);

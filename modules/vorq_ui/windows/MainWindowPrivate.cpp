@@ -172,7 +172,8 @@ std::string MainWindowPrivate::webPageOfPin(const std::string& pin)
     const std::size_t at = pin.find(kWebUiPrefix);
     if (at == std::string::npos)
         return std::string();
-    return pin.substr(at + sizeof(kWebUiPrefix) - 1);
+    // The route keeps its leading slash: a page routes paths from the root.
+    return pin.substr(at + sizeof(kWebUiPrefix) - 2);
 }
 
 void MainWindowPrivate::openWindowCommand(int type, const std::string& app, const std::string& pin,

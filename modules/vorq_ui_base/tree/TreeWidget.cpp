@@ -14,8 +14,10 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QHoverEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -398,7 +400,20 @@ bool TreeWidget::viewportEvent(QEvent* event)
 
     const QPoint pos = positionOf(event);
     const QModelIndex row = indexAt(pos);
-    const TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
+    TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
+    if (!cell && row.isValid() && viewport()->isVisible()
+        && (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
+        // A row laid out but not painted yet has no cell: it is drawn once aside, so that
+        // a click before the first paint reaches the row as it will look.
+        const QRect rect = visualRect(row);
+        QImage aside(rect.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&aside);
+        painter.translate(-rect.topLeft());
+        QStyleOptionViewItem option = viewOptions();
+        option.rect = rect;
+        m_itemDelegate->paint(&painter, option, row);
+        cell = m_itemDelegate->cellForIndex(row);
+    }
     TreeNode* node = cell ? m_model->nodeFromIndex(row) : nullptr;
     auto area = [&] { return cell->hitTest(node, pos, visualRect(row)); };
     switch (type) {

@@ -317,17 +317,21 @@ void ReceptionChatTodoWidget::primaryClicked()
 void ReceptionChatTodoWidget::createDraft(bool automatic)
 {
     auto waiter = customerToolsWaiter();
-    if (!waiter)
+    if (!waiter || m_creating)
         return;
     reportTodoEvent("auto_todolist_click", m_task);
     if (!automatic)
         m_countdown->pause();
+    m_creating = true;
+    m_primaryButton->setEnabled(false);
     const QTodoTask draft = m_task;
     std::weak_ptr<WeakFlag> alive = m_alive;
     waiter->submitTodo(m_sid.toStdString(), draft, false,
                        [this, alive, draft, automatic](int code, const std::string& message) {
                            if (!alive.lock())
                                return;
+                           m_creating = false;
+                           m_primaryButton->setEnabled(true);
                            if (code == 1) {
                                if (automatic)
                                    dropDraft(draft);

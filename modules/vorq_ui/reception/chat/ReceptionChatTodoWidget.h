@@ -75,6 +75,8 @@ private:
     PushButton* m_primaryButton = nullptr;
     int m_detailHeight = 26;
     bool m_expanded = true;
+    // A creation on its way: another click or the countdown's end sends nothing.
+    bool m_creating = false;
     QTodoTask m_task;
 };
 

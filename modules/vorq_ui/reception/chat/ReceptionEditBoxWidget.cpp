@@ -8,6 +8,7 @@
 #include "vorq_base/CipherUtils.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
+#include "vorq_base/TimeCorrector.h"
 #include "vorq_browser/IBrowserWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
@@ -476,7 +477,8 @@ void ReceptionEditBoxWidget::slotSendMsg()
         return;
     }
     const std::string text = JSONUtils::stringFromJSON(content);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // The stopwatch: a clock set back must not hold a retry for as long.
+    const qint64 now = qint64(TimeCorrector::tickCount());
     if (text == m_pendingContent && m_sessionId == m_pendingSession && now - m_pendingSince < kPendingSendMs) {
         // The same content is still on its way: a second press sends nothing.
         LOG_INFO("send of the same content still pending");
@@ -791,6 +793,7 @@ void ReceptionEditBoxWidget::slotShowInviteOrderPage()
 void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const QSessionInfo& session)
 {
     const QSessionInfo previous = m_session;
+    const std::string previousChat = m_sessionId;
     m_sessionId = sessionId;
     m_session = session;
     m_sid.clear();
@@ -807,14 +810,14 @@ void ReceptionEditBoxWidget::switchSession(const std::string& sessionId, const Q
     m_quickReplyButton->setVisible(consultation);
     m_inviteOrderButton->setVisible(m_inviteOrderAllowed);
     slotHideQuoteWidget();
-    saveDraft(previous);
+    saveDraft(previous, previousChat);
     clearOwnText();
     m_textEdit->resetFocus();
     if (m_settingService)
         slotSortToolsButton(m_settingService->getChatSettingInfo());
 }
 
-void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous)
+void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous, const std::string& previousChat)
 {
     const std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     const std::shared_ptr<SessionService> sessions = core ? core->sessionService() : nullptr;
@@ -824,7 +827,10 @@ void ReceptionEditBoxWidget::saveDraft(const QSessionInfo& previous)
         Json::Value content;
         bool hasImage = false;
         m_textEdit->content2Json(content, hasImage);
-        const bool empty = !content.isArray() || content.empty();
+        // What was sent and is not yet taken by the chat would be sent again from the draft.
+        const bool sending = previousChat == m_pendingSession && !m_pendingContent.empty()
+                             && JSONUtils::stringFromJSON(content) == m_pendingContent;
+        const bool empty = !content.isArray() || content.empty() || sending;
         // Left before its draft arrived, with nothing typed: the stored draft stays.
         if (m_draftLoaded || !empty)
             sessions->updateDraft(previous, empty ? std::string() : JSONUtils::stringFromJSON(content));

@@ -184,7 +184,9 @@ private:
     void setWindowRectDpi();
     void adjustForLanguage();
     void initFontFromSetting();
-    void saveDraft(const QSessionInfo& previous);
+    // The box as the draft of the session left (its chat previousChat); content still on
+    // its way there is no draft.
+    void saveDraft(const QSessionInfo& previous, const std::string& previousChat);
     bool screenshotHideMainWidnow();
     void screenshotShowMainWidnow();
     // Key rules of the text edit; true when the key is consumed.

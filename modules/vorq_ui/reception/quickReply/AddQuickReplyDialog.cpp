@@ -489,10 +489,12 @@ void AddQuickReplyDialog::confirmAction()
         }
         m_phrase.localName = phrase.localName = m_stagedPicture;
     }
+    setConfirmEnabled(false);
     std::weak_ptr<WeakFlag> alive = m_alive;
     service->editQRPhrase(phrase, m_adding, [this, alive](int code, QString message) {
         if (alive.expired())
             return;
+        setConfirmEnabled(true);
         if (code == 1) {
             accept();
             return;

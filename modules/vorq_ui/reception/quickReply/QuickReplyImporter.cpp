@@ -1,6 +1,7 @@
 #include "QuickReplyImporter.h"
 
 #include "vorq_base/CsvReader.h"
+#include "vorq_base/CsvWriter.h"
 #include "vorq_base/Logger.h"
 #include "vorq_core/GroupTypes.h"
 #include "vorq_core/VORQCore.h"
@@ -311,14 +312,14 @@ void QuickReplyImporter::initUi()
     m_path = new LineEdit(content);
     m_path->setReadOnly(true);
     m_path->setFont(UiUtils::getDefaultFont(12, 50));
-    auto* select = new PushButton(content);
-    select->setObjectName("selectBtn");
-    select->setText(QStringLiteral("..."));
-    select->setFixedSize(DpiTool::scaleDefault(QSize(60, 26)));
-    connect(select, &QPushButton::clicked, this, &QuickReplyImporter::chooseFile);
+    m_select = new PushButton(content);
+    m_select->setObjectName("selectBtn");
+    m_select->setText(QStringLiteral("..."));
+    m_select->setFixedSize(DpiTool::scaleDefault(QSize(60, 26)));
+    connect(m_select, &QPushButton::clicked, this, &QuickReplyImporter::chooseFile);
     row->addWidget(pathLabel);
     row->addWidget(m_path, 1);
-    row->addWidget(select);
+    row->addWidget(m_select);
     column->addLayout(row);
 
     m_status = new QLabel(content);
@@ -376,8 +377,20 @@ void QuickReplyImporter::chooseFile()
         readFile(path);
 }
 
+void QuickReplyImporter::setImporting(bool importing)
+{
+    m_importing = importing;
+    m_select->setEnabled(!importing);
+}
+
 void QuickReplyImporter::readFile(const QString& path)
 {
+    // A second chain of batches would send rows twice, and an overwrite would delete what
+    // the first run had just imported.
+    if (m_importing) {
+        LOG_WARN("quick reply import under way, another file is not read");
+        return;
+    }
     m_errorCount = 0;
     m_groupIndex = 0;
     m_position = 0;
@@ -406,10 +419,14 @@ void QuickReplyImporter::readFile(const QString& path)
     });
 }
 
-bool QuickReplyImporter::processRow(int rowNumber, const QStringList& elements)
+bool QuickReplyImporter::processRow(int rowNumber, const QStringList& cells)
 {
     if (rowNumber == 1)
         return true;
+    // An exported file guards cells a spreadsheet would run: the phrase is what was typed.
+    QStringList elements;
+    for (const QString& cell : cells)
+        elements << csv::Writer::cellAsTyped(cell);
     if (elements.size() < 2 || elements.size() > 4) {
         reportRefused(rowNumber, tr("There are %1 columns, please modify it to %2 columns").arg(elements.size()).arg(4));
         return false;
@@ -490,12 +507,14 @@ void QuickReplyImporter::startImport()
     const std::shared_ptr<WaiterService> waiter = importWaiter();
     if (!waiter)
         return setStatusText(errorText(-100));
+    setImporting(true);
     const std::weak_ptr<WeakFlag> alive = m_alive;
     waiter->imoprtPreprocess(m_qrType, m_overwrite, [this, alive](int code) {
         if (!alive.lock())
             return;
         // An overwrite whose old phrases are still there would import beside them.
         if (code != 1) {
+            setImporting(false);
             const QString text = tr("Failed to clear the existing shortcut phrases, ") + errorText(code) +
                                  tr(", nothing was imported");
             setStatusText(text);
@@ -548,12 +567,14 @@ void QuickReplyImporter::batchAnswered(int group, const QVector<int>& batch, int
         }
         if (m_groupIndex < m_model->groupNames().size())
             return sendBatch();
+        setImporting(false);
         setStatusText(tr("Import Completed"));
         Toast::show(0, tr("Import Completed"), this, false, 2000);
         if (waiter)
             waiter->refreshQR(m_qrType, nullptr);
         return;
     }
+    setImporting(false);
     for (int row : batch)
         m_model->setStatus(row, -1);
     m_importedCount += batch.size();

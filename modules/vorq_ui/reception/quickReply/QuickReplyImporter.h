@@ -86,7 +86,7 @@ public:
 
     void confirmAction() override;
     void cancelAction() override;
-    bool processRow(int rowNumber, const QStringList& elements) override;
+    bool processRow(int rowNumber, const QStringList& cells) override;
 
 private:
     void initUi();
@@ -96,11 +96,15 @@ private:
     void startImport();
     void sendBatch();
     void batchAnswered(int group, const QVector<int>& batch, int code, const QString& message);
+    // One run at a time: another file is chosen only once the run has ended.
+    void setImporting(bool importing);
 
     std::shared_ptr<WeakFlag> m_alive;
     int m_qrType;
     bool m_overwrite;
     LineEdit* m_path = nullptr;
+    QPushButton* m_select = nullptr;
+    bool m_importing = false;
     QProgressBar* m_progress = nullptr;
     QTableView* m_table = nullptr;
     QRTableModel* m_model = nullptr;

@@ -493,6 +493,8 @@ void ConsultedWidget::slotMarkClearBtn()
     ask->setTipInfo(m_markFilterState == 0 ? tr("Do you want to clear all tags on all sessions?")
                                            : tr("Do you want to clear the tags on all filtered sessions?"),
                     Qt::PlainText);
+    ask->setBottomBtnTxt(tr("No"), tr("Yes"));
+    ask->setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(60));
     std::weak_ptr<WeakFlag> alive = m_alive;
     connect(ask, &CommonTipDialog::sigConfirm, this, [this, alive] {
         auto waiter = SessionBaseDelegate::waiterService();

@@ -5,6 +5,7 @@
 #include "vorq_ipc/inner/LocalPeer.h"
 #include "vorq_network/FrameCodec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -66,12 +67,16 @@ QString ReminderMessenger::defaultFolder()
 
 QString ReminderMessenger::socketName(const QString& app, const QString& pin)
 {
-    QString name = app + QLatin1Char('-') + pin;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    if (name.startsWith(QLatin1Char('.')))
-        name.prepend(QLatin1Char('_'));
-    // The account list keeps 64 characters of a class name.
-    return name.left(48);
+    const QString account = app + QLatin1Char('-') + pin;
+    // A readable head for the one who lists the folder, and a digest of the whole account,
+    // so that pins differing only in characters the head cannot keep, or past its end,
+    // never share a socket. The account list keeps 64 characters of a class name.
+    QString head = account;
+    head.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    if (head.startsWith(QLatin1Char('.')))
+        head.prepend(QLatin1Char('_'));
+    const QByteArray digest = QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return head.left(24) + QLatin1Char('-') + QString::fromLatin1(digest.left(20));
 }
 
 bool ReminderMessenger::listen(const QString& folder, const QString& name)
@@ -86,9 +91,17 @@ bool ReminderMessenger::listen(const QString& folder, const QString& name)
         return false;
     }
     const QString path = QDir(folder).absoluteFilePath(name);
-    // The socket file of an earlier process of this account.
-    QFile::remove(path);
     int error = 0;
+    // The socket file of an earlier process of this account is taken over; one that a live
+    // process still listens on is its own, and is left to it.
+    const int live = localpeer::connectTo(path, error);
+    if (live >= 0 || error == EAGAIN) {
+        if (live >= 0)
+            ::close(live);
+        LOG_ERROR("reminder socket is a live process's, not taken over: " << name.toStdString());
+        return false;
+    }
+    QFile::remove(path);
     m_listenFd = localpeer::listenAt(path, error);
     if (m_listenFd < 0) {
         LOG_ERROR("reminder socket cannot listen, " << error);

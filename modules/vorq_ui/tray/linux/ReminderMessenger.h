@@ -30,12 +30,12 @@ public:
 
     // The reminder sockets' folder of this user's runtime folder.
     static QString defaultFolder();
-    // The socket name of an account: its application and pin, with nothing that could
-    // leave the folder.
+    // The socket name of an account: a readable part of its application and pin and a
+    // digest of both, with nothing that could leave the folder.
     static QString socketName(const QString& app, const QString& pin);
 
-    // Listens as <folder>/<name>; the folder is made and kept user-only (0700). Again
-    // answers the first result.
+    // Listens as <folder>/<name>; the folder is made and kept user-only (0700). A socket
+    // that another process still listens on is refused. Again answers the first result.
     bool listen(const QString& folder, const QString& name);
     void close();
     // The socket's name, recorded as the class name of this account's reminder window;

@@ -1,0 +1,19 @@
+# Writes OUTPUT with the commit the build is made from and that commit's date, and leaves
+# it untouched while they stay the same, so that only a new commit rebuilds its readers.
+#   cmake -DSOURCE_DIR=<tree> -DOUTPUT=<header> -P BuildInfo.cmake
+execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 "--format=%h %cs" HEAD
+  OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+set(commit "unknown")
+set(date "unknown")
+if(NOT failed AND described MATCHES "^([0-9a-f]+) ([0-9-]+)$")
+  set(commit "${CMAKE_MATCH_1}")
+  set(date "${CMAKE_MATCH_2}")
+endif()
+set(text "#pragma once\n// Written by the build: the commit it was made from and its date.\n#define VORQ_BUILD_COMMIT \"${commit}\"\n#define VORQ_BUILD_DATE \"${date}\"\n")
+set(old "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUTPUT}" "${text}")
+endif()
