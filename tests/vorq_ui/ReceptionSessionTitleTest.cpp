@@ -69,9 +69,13 @@ void relogWithWaiterInfo(const Json::Value& changes)
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(script);
     ASSERT_EQ(server().answerAs("/waiter/script", exchange).status, 200);
-    server().dropConnections();
-    ASSERT_TRUE(testsupport::pumpUntil([] { return !authenticated(); }, 10000));
-    ASSERT_TRUE(testsupport::pumpUntil(authenticated, 60000));
+    // The login is held off until the client has seen its connection go: the moment
+    // offline before a quick relogin can pass between two looks on a busy machine.
+    {
+        OfflineClient away(server());
+        ASSERT_TRUE(away.offline());
+    }
+    ASSERT_TRUE(authenticated());
 }
 
 // The indicator's name of a presence ("online", "suspend", "offline") as the agent reads it:
