@@ -25,6 +25,15 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+int slowed(int ms)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 4 * ms;
+#else
+    return ms;
+#endif
+}
+
 void pumpFor(int ms)
 {
     QElapsedTimer timer;

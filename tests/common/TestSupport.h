@@ -11,6 +11,10 @@ namespace testsupport {
 // answers the predicate's last value.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// A wait of ms on a plain build stretched by the build's slowdown: four times under the
+// sanitizers, as the entries' time limits are.
+int slowed(int ms);
+
 // Runs the main thread's event loop for the given time.
 void pumpFor(int ms);
 

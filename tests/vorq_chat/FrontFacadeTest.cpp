@@ -129,7 +129,8 @@ protected:
         context->setVenderMode(1);
         context->setRealType(1);
         ::mkdir(user().c_str(), 0700);
-        context->didChangeUser("vi.ridiru", "waiter", true, user());
+        if (userAtSetUp)
+            context->didChangeUser("vi.ridiru", "waiter", true, user());
         context->authSucceed("aid-1");
         chat = context->chatService();
         ASSERT_TRUE(chat);
@@ -151,6 +152,7 @@ protected:
     }
 
     std::string user() const { return root.path("waiter"); }
+    void changeUser() { context->didChangeUser("vi.ridiru", "waiter", true, user()); }
 
     // A consultation of the customer, open on the page.
     std::string open(const std::string& pin)
@@ -248,6 +250,7 @@ protected:
     std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<CoreContext> context;
     std::shared_ptr<ChatService> chat;
+    bool userAtSetUp = true; // false: the store opens when the case calls changeUser
     Page page;
     std::vector<std::string> opened;
 };
@@ -293,6 +296,26 @@ TEST_F(FrontFacadeTest, TransfersCarryEveryArgumentInItsPlace)
     });
     EXPECT_EQ(-1, closed.first);
     EXPECT_EQ("", closed.second);
+}
+
+// The login has not switched the chat logics to the user's store yet.
+class FrontFacadeBeforeTheStoreTest : public FrontFacadeTest
+{
+protected:
+    FrontFacadeBeforeTheStoreTest() { userAtSetUp = false; }
+};
+
+// A plug-in's send to a customer in the moment between a login and its switch of stores
+// waits for the store and then goes out, where it was dropped for want of a session.
+TEST_F(FrontFacadeBeforeTheStoreTest, ASendByPinWaitsForTheUsersStore)
+{
+    chat->sendMessageByPin("cust8", "im.customer", "", parts({"before the store"}), "", "", {});
+    settle();
+    EXPECT_TRUE(textsSent().empty());
+    changeUser();
+    const Json::Value packet = waitForText("before the store");
+    ASSERT_FALSE(packet.isNull());
+    EXPECT_EQ("cust8", packet["to"]["pin"].asString());
 }
 
 TEST_F(FrontFacadeTest, SendsToACustomerTakeTheirVenderPinAndAppInOrder)

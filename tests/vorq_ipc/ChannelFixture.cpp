@@ -60,9 +60,7 @@ void ChannelTest::SetUp()
 void ChannelTest::TearDown()
 {
     host.reset();
-    // The channel's pipe threads must have ended before the process does: one still
-    // logging while the statics are torn down crashes the exit.
-    testsupport::pumpUntil([this] { return !channel->isSupported(); }, 10000);
+    EXPECT_TRUE(channelEnded());
     testsupport::pumpFor(20);
     VORQCore::shareInstance()->quitApp();
 }

@@ -4,6 +4,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/SharedMemGuard.h"
 #include "vorq_ipc/MultiAccount/MABlock.h"
+#include "vorq_ipc/ParvuChannelManager.h"
 #include "vorq_network/FrameCodec.h"
 
 #include <QCoreApplication>
@@ -279,6 +280,12 @@ long long goneProcessId()
     const long long pid = process.processId();
     process.waitForFinished(5000);
     return pid;
+}
+
+bool channelEnded()
+{
+    return testsupport::pumpUntil([] { return !ParvuChannelManager::sharedInstance()->isSupported(); },
+                                  testsupport::slowed(30000));
 }
 
 } // namespace ipctest

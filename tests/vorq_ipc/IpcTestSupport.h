@@ -59,6 +59,11 @@ private:
     std::shared_ptr<Inbox> m_inbox;
 };
 
+// Once the host has closed its pipes: waits until the process's channel has seen it and
+// closed, its close joining both pipe threads, so that none runs on into the process's
+// exit. False, after a wait long for the build, when the channel stays open.
+bool channelEnded();
+
 // A frame {code, value} as the account processes send them.
 struct Posted
 {

@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QThread>
 
+#include <log4cplus/appender.h>
+#include <log4cplus/spi/loggingevent.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -37,6 +47,34 @@ std::shared_ptr<Delivered> watch(NamedPipe& pipe)
     QObject::connect(&pipe, &NamedPipe::sigExitPipe, &pipe, [delivered] { ++delivered->exits; });
     return delivered;
 }
+
+// Takes from the log the thread a line holding the text was written on.
+class ThreadOfLine : public log4cplus::Appender
+{
+public:
+    explicit ThreadOfLine(std::string text) : m_text(std::move(text)) {}
+    ~ThreadOfLine() override { destructorImpl(); }
+    void close() override {}
+    QThread* thread() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_thread;
+    }
+
+protected:
+    void append(const log4cplus::spi::InternalLoggingEvent& event) override
+    {
+        if (event.getMessage().find(m_text) == std::string::npos)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_thread = QThread::currentThread();
+    }
+
+private:
+    const std::string m_text;
+    mutable std::mutex m_mutex;
+    QThread* m_thread = nullptr;
+};
 
 QByteArray prefix(quint32 n)
 {
@@ -116,6 +154,44 @@ TEST(PipeReader, EndsOnceWhenTheHostCloses)
     EXPECT_EQ(delivered->exits, 1);
     reader.closePipe();
     reader.closePipe();
+}
+
+TEST(PipeReader, ClosingWaitsForAThreadHeldBusyHoweverLong)
+{
+    LogCapture log(log4cplus::ERROR_LOG_LEVEL);
+    log4cplus::SharedAppenderPtr spy(new ThreadOfLine("read data error"));
+    Logger::m_logger.addAppender(spy);
+    HostPipes host;
+    NamedPipe reader(NamedPipe::Reader);
+    auto delivered = watch(reader);
+    reader.startReader(host.readName());
+    ASSERT_TRUE(host.waitConnected(false));
+    host.closeReadPipe();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return delivered->exits == 1; }));
+    QPointer<QThread> pipeThread = static_cast<ThreadOfLine*>(spy.get())->thread();
+    Logger::m_logger.removeAppender(spy);
+    ASSERT_TRUE(pipeThread);
+    ASSERT_NE(pipeThread.data(), QThread::currentThread());
+
+    // The pipe's thread is kept from its event loop for six seconds, longer than a close
+    // ever waited before giving up, by work queued ahead of the close's shutdown.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    QMetaObject::invokeMethod(
+        QAbstractEventDispatcher::instance(pipeThread),
+        [held] {
+            while (held->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        Qt::QueuedConnection);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        held->store(false);
+    });
+    reader.closePipe();
+    const bool heldAtReturn = held->load();
+    release.join();
+    EXPECT_FALSE(heldAtReturn);
+    EXPECT_TRUE(pipeThread.isNull());
 }
 
 TEST(PipeReader, AMissingPipeEndsWithTheSystemError)

@@ -113,9 +113,9 @@ TEST_F(ContactsApplyTest, AgreeAndRefuseSendTheirAnswersAndAClickElsewhereSendsN
     QTest::qWait(200);
     EXPECT_EQ(allConfirmations(), 0);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, refuse);
-    EXPECT_TRUE(standIn().waitUntil([] { return confirmations(2) == 1; }));
+    EXPECT_TRUE(standIn().waitUntil([] { return confirmations(2) == 1; }, testsupport::slowed(10000)));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, agree);
-    EXPECT_TRUE(standIn().waitUntil([] { return confirmations(1) == 1; }));
+    EXPECT_TRUE(standIn().waitUntil([] { return confirmations(1) == 1; }, testsupport::slowed(10000)));
 }
 
 TEST_F(ContactsApplyTest, OnANarrowPageTheButtonsFollowTheRightEdge)

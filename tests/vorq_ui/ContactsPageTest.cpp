@@ -107,6 +107,15 @@ std::string shownTree(TreeWidget* tree)
     return text;
 }
 
+// The contact shown in that row now, or null. Every roster change rebuilds the tree with
+// new nodes and frees the old ones' data, so a contact is looked up again on each poll.
+const QUserInfo* contactAt(TreeWidget* tree, int label, int row)
+{
+    if (label >= tree->nodeCount() || row >= tree->node(label)->childCount())
+        return nullptr;
+    return static_cast<const QUserInfo*>(tree->node(label)->child(row)->userData);
+}
+
 // Texts of every label of a widget, joined.
 QString textsOf(QWidget* widget)
 {
@@ -478,9 +487,11 @@ TEST_F(ContactsPageTest, NamesOfFiftyThousandCharactersAreShortenedAndTheirTipBo
     pushRoster(roster);
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 ]Empty[]" + longLabel + "[longname ]"));
     const QRect row = contactRow(tree, 3, 0);
-    auto* contact = static_cast<QUserInfo*>(tree->node(3)->child(0)->userData);
-    ASSERT_TRUE(testsupport::pumpUntil([contact] { return contact->showName.size() >= 50000; }, 10000))
-        << contact->showName.size();
+    auto longShown = [tree] {
+        const QUserInfo* contact = contactAt(tree, 3, 0);
+        return contact ? contact->showName.size() : 0;
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return longShown() >= 50000; }, 10000)) << longShown();
     tree->viewport()->repaint();
     EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "no row is wider than the page";
     QTest::mouseMove(tree->viewport(), QPoint(row.left() + DpiTool::scaleDefault(80), row.center().y()));
@@ -508,9 +519,12 @@ TEST_F(ContactsPageTest, AnAvatarThatDoesNotDecodeShowsTheDefaultFace)
     ASSERT_TRUE(waitForTree(tree, "My friends[alice ]Buyers[buyer1 buyer2 buyer3 ]Empty[]")) << shownTree(tree);
     contactRow(tree, 1, 2);
     // The card comes first, then its picture is fetched; both can take a while on a busy machine.
-    auto* buyer3 = static_cast<QUserInfo*>(tree->node(1)->child(2)->userData);
-    ASSERT_TRUE(testsupport::pumpUntil([buyer3] { return buyer3->nickname == "Buyer Two"; }, 20000))
-        << buyer3->nickname.toStdString();
+    auto buyer3Nickname = [tree] {
+        const QUserInfo* buyer3 = contactAt(tree, 1, 2);
+        return buyer3 ? buyer3->nickname : QString();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return buyer3Nickname() == "Buyer Two"; }, 20000))
+        << buyer3Nickname().toStdString();
     ASSERT_TRUE(testsupport::pumpUntil(
         [this] { return standIn().httpRequestsTo("/files/broken-face.png") > 0; }, 20000));
     testsupport::pumpUntil([] { return AvatarImageCache::shareCache()->waitingObservers() == 0; }, 10000);

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vorq;
 
@@ -89,14 +90,34 @@ protected:
             GTEST_SKIP() << "another case started this process's workbench; run this one alone";
         static bool pushed = false;
         if (!pushed) {
-            Json::Value script(Json::objectValue);
-            script["push"] = true;
-            script["messages"].append(groupMessage("g31", "g31-m1", "who ships today?", true, kMessageTime));
-            script["messages"].append(groupMessage("g32", "g32-m1", "parcel came back", true, kMessageTime - 60000));
-            script["messages"].append(groupMessage("g33", "g33-m1", "see you at six", false, kMessageTime - 120000));
-            contactstest::post(standIn(), "/chat/script", script);
+            pushGroupMessages();
             pushed = true;
         }
+    }
+
+    // One message to each of the groups, the oldest first, those to g31 and g32 to
+    // everybody; each round under ids of its own.
+    static void pushGroupMessages(const std::vector<std::string>& gids = {"g33", "g32", "g31"})
+    {
+        static int round = 0;
+        const std::string suffix = "-m" + std::to_string(++round);
+        const struct
+        {
+            const char* gid;
+            const char* text;
+            bool mention;
+            unsigned long long time;
+        } messages[] = {{"g31", "who ships today?", true, kMessageTime},
+                        {"g32", "parcel came back", true, kMessageTime - 60000},
+                        {"g33", "see you at six", false, kMessageTime - 120000}};
+        Json::Value script(Json::objectValue);
+        script["push"] = true;
+        for (const std::string& gid : gids) {
+            for (const auto& m : messages)
+                if (gid == m.gid)
+                    script["messages"].append(groupMessage(gid, gid + suffix, m.text, m.mention, m.time));
+        }
+        contactstest::post(standIn(), "/chat/script", script);
     }
 
     void TearDown() override
@@ -106,6 +127,14 @@ protected:
     }
 
     static std::shared_ptr<SessionService> sessions() { return VORQCore::shareInstance()->sessionService(); }
+
+    // Deleted groups come back with their messages, unread, for the cases after this one in
+    // the same process.
+    static void restoreGroups(const std::vector<std::string>& gids)
+    {
+        pushGroupMessages(gids);
+        shownList();
+    }
 
     static const GroupSessionRow* rowOf(TreeWidget* tree, const QString& id)
     {
@@ -334,6 +363,8 @@ TEST_F(GroupSessionListTest, DeletingAsksFirstAndTheOpenSessionGivesWayToItsNeig
     ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() == 0; })) << ids(tree);
     testsupport::pumpFor(300);
     EXPECT_EQ(*switched, "g32 g33 ");
+
+    restoreGroups({"g33", "g32", "g31"});
 }
 
 TEST_F(GroupSessionListTest, TheInputBoxEscapeRemovesNothingAndTheSessionKeysMoveAlong)
@@ -343,11 +374,15 @@ TEST_F(GroupSessionListTest, TheInputBoxEscapeRemovesNothingAndTheSessionKeysMov
     ASSERT_FALSE(HasFailure());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect(tree, "g31").center());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return sessions()->receptionSessionID() == "g31"; }));
-    auto question = uitest::answerNextQuestion(false);
-    emit AppSetting::instance()->sigTextEditEscape();
-    // Longer than a removal takes to reach the list (it did at once before).
-    testsupport::pumpFor(1500);
-    EXPECT_TRUE(question->isEmpty()) << "asked: " << question->toStdString();
+    {
+        // A question would be cancelled; the catcher goes with this block, so that it
+        // answers none of the next case's questions in the same process.
+        uitest::TipCatcher questions;
+        emit AppSetting::instance()->sigTextEditEscape();
+        // Longer than a removal takes to reach the list (it did at once before).
+        testsupport::pumpFor(1500);
+        EXPECT_TRUE(questions.texts().isEmpty()) << "asked: " << questions.texts().join('|').toStdString();
+    }
     EXPECT_EQ(ids(tree), "g31 g32 g33 ");
     // The next-session and previous-session keys move and open the rows, the last wrapping
     // to the first.
@@ -418,6 +453,9 @@ TEST_F(GroupSessionListTest, ALaterListKeepsItsFeedWhenTheEarlierOneGoes)
     uitest::answerNextQuestion(true);
     clickDelete(tree, "g33");
     EXPECT_TRUE(testsupport::pumpUntil([tree] { return ids(tree) == "g31 g32 "; })) << ids(tree);
+    later.reset();
+
+    restoreGroups({"g33"});
 }
 
 } // namespace

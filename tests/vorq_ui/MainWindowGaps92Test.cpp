@@ -403,8 +403,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        // The channel's pipe threads end before the process does.
-        testsupport::pumpUntil([] { return !ParvuChannelManager::sharedInstance()->isSupported(); }, 10000);
+        EXPECT_TRUE(ipctest::channelEnded());
         testsupport::pumpFor(20);
         log.reset();
     }

@@ -123,9 +123,8 @@ protected:
             MAManager::Instance()->quitCurrentAccount();
         window.reset();
         host.reset();
-        // The channel's pipe threads end before the process does.
         if (channel)
-            testsupport::pumpUntil([this] { return !channel->isSupported(); }, 10000);
+            EXPECT_TRUE(ipctest::channelEnded());
         if (!m_program.isEmpty())
             QCoreApplication::setApplicationName(m_program);
     }

@@ -76,8 +76,7 @@ protected:
     {
         sessions()->remvoeSwitchObserver(switchObserver);
         host.reset();
-        // The channel's pipe threads end before the process does.
-        testsupport::pumpUntil([this] { return !channel->isSupported(); }, 10000);
+        EXPECT_TRUE(ipctest::channelEnded());
         testsupport::pumpFor(20);
         log.reset();
     }

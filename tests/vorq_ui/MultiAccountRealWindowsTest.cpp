@@ -305,8 +305,9 @@ TEST_F(RealWindowsMultiAccount, TheWindowGoesOverBetweenTwoProcessesAtTheRecorde
     testsupport::pumpFor(200);
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(tab.center().x()),
                          QString::number(tab.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return xWindow(m_window->winId()).viewable; }, 10000));
-    EXPECT_TRUE(b->waitLine("hidden", 1, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return xWindow(m_window->winId()).viewable; },
+                                       testsupport::slowed(10000)));
+    EXPECT_TRUE(b->waitLine("hidden", 1, testsupport::slowed(10000)));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !xWindow(bWindow).viewable; }));
     EXPECT_EQ(xWindow(m_window->winId()).place, kMovedB);
     EXPECT_TRUE(MAManager::Instance()->isSelectedAccount());

@@ -278,8 +278,7 @@ protected:
         testsupport::pumpFor(50);
         if (host) {
             host.reset();
-            // The channel's pipe threads end before the process does.
-            testsupport::pumpUntil([] { return !ParvuChannelManager::sharedInstance()->isSupported(); }, 10000);
+            EXPECT_TRUE(ipctest::channelEnded());
         }
     }
 

@@ -69,9 +69,13 @@ void relogWithWaiterInfo(const Json::Value& changes)
     exchange.method = "POST";
     exchange.body = JSONUtils::stringFromJSON(script);
     ASSERT_EQ(server().answerAs("/waiter/script", exchange).status, 200);
-    server().dropConnections();
-    ASSERT_TRUE(testsupport::pumpUntil([] { return !authenticated(); }, 10000));
-    ASSERT_TRUE(testsupport::pumpUntil(authenticated, 60000));
+    // The login is held off until the client has seen its connection go: the moment
+    // offline before a quick relogin can pass between two looks on a busy machine.
+    {
+        OfflineClient away(server());
+        ASSERT_TRUE(away.offline());
+    }
+    ASSERT_TRUE(authenticated());
 }
 
 // The indicator's name of a presence ("online", "suspend", "offline") as the agent reads it:
@@ -464,9 +468,12 @@ TEST_P(ReceptionSessionTitleGoldenTest, TitleWithAShopStatusBadge)
             strip->setFixedSize(DpiTool::scaleDefault(QSize(280, 60)));
             testsupport::pumpUntil([strip] { return strip->mallStatusButton()->isVisibleTo(strip); }, 10000);
             testsupport::pumpUntil([strip] { return !strip->accountLabel()->text().isEmpty(); }, 10000);
-            // "online" shows whole within the indicator's fixed width.
+            // "online" shows whole within the indicator's fixed width. The login's presence
+            // notice comes after the session is back, later still on a busy machine.
             auto* presence = strip->presenceIndicator()->findChild<Label*>(QStringLiteral("NewUserStateText"));
-            EXPECT_EQ(presence->text(), QCoreApplication::translate("vorq::StateSwitchWidget", "online"));
+            const QString online = QCoreApplication::translate("vorq::StateSwitchWidget", "online");
+            testsupport::pumpUntil([presence, online] { return presence->text() == online; }, 10000);
+            EXPECT_EQ(presence->text(), online);
             EXPECT_LE(presence->fontMetrics().horizontalAdvance(presence->text()), presence->width());
             return strip;
         });

@@ -149,8 +149,7 @@ TEST_F(TitleAreaGapsTest, UnderAHostTheAboutDialogLeavesTheUpgradeToTheHost)
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     host.closeReadPipe();
-    // The channel's pipe threads end before the process does.
-    EXPECT_TRUE(testsupport::pumpUntil([channel] { return !channel->isSupported(); }, 10000));
+    EXPECT_TRUE(ipctest::channelEnded());
 }
 
 } // namespace titleareagapstest

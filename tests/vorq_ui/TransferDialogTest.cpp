@@ -137,6 +137,7 @@ protected:
         chatId = VORQCore::shareInstance()->chatService()->switchSession(
             std::string(), agent::consultationInfo("cust1"), false, &page, nullptr);
         ASSERT_FALSE(chatId.empty());
+        firstPacket = standIn().receivedCount();
     }
 
     void TearDown() override
@@ -230,24 +231,28 @@ protected:
     static bool expandFirst(TreeWidget* tree)
     {
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, visibleRow(tree, 0).center());
-        if (!testsupport::pumpUntil([&] { return tree->isExpanded(tree->model()->index(0, 0)); }))
+        if (!testsupport::pumpUntil([&] { return tree->isExpanded(tree->model()->index(0, 0)); },
+                                    testsupport::slowed(5000)))
             return false;
         tree->viewport()->repaint();
         return true;
     }
 
+    // What the stand-in received since this case began: a process may run several cases.
     std::size_t received(const std::string& type) const { return receivedPackets(type).size(); }
     std::vector<Json::Value> receivedPackets(const std::string& type) const
     {
         std::vector<Json::Value> packets;
-        for (const Json::Value& packet : standIn().received())
-            if (packet["type"].asString() == type)
-                packets.push_back(packet);
+        const std::vector<Json::Value> all = standIn().received();
+        for (std::size_t i = firstPacket; i < all.size(); ++i)
+            if (all[i]["type"].asString() == type)
+                packets.push_back(all[i]);
         return packets;
     }
 
     agent::ChatPage page;
     std::string chatId;
+    std::size_t firstPacket = 0;
 };
 
 QAdvisoryGroup* groupOf(TreeNode* node)

@@ -91,7 +91,8 @@ QString E2eFixture::caseName()
 
 bool E2eFixture::step(const QString& name, const std::function<bool()>& holds, int timeoutMs)
 {
-    if (testsupport::pumpUntil(holds, timeoutMs))
+    // The program under test runs as much slower as the build does.
+    if (testsupport::pumpUntil(holds, testsupport::slowed(timeoutMs)))
         return true;
     failStep(name);
     return false;

@@ -198,7 +198,14 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
         ASSERT_FALSE(rowShown(pin).isEmpty());
     const QRect messages = e2e::rectOf(receptionPage());
     // The first message's bubble is on the page already; the next one adds as much white.
-    const double bubbles = e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble);
+    // The page repaints after the relogin, slowly on a slow build: its share is taken once
+    // two looks agree.
+    double bubbles = -1;
+    ASSERT_TRUE(step("page settled", [&] {
+        const double before = bubbles;
+        bubbles = e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble);
+        return bubbles == before;
+    }));
     ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-after", "Thanks, and the invoice?"));
     ASSERT_TRUE(step("message after the relogin", [&] { return pageShows("Thanks, and the invoice?"); }));
     ASSERT_TRUE(step("message painted", [&] {

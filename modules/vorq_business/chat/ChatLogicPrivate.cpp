@@ -27,6 +27,9 @@ namespace {
 
 const u64 kImageFileLifetimeMs = 28800000; // 8 hours
 const u64 kCacheLifetimeMs = 604800000;    // 7 days
+// Sends held for a user store that has not opened yet: what an agent or a plug-in can
+// start in the moment between a login and its switch of stores.
+const std::size_t kMaxWaitingForStore = 256;
 
 } // namespace
 
@@ -211,8 +214,14 @@ void ChatLogicPrivate::changeCurrentUser(const std::string&, const std::string& 
         if (loginTime > kCacheLifetimeMs)
             m_cacheDirectory->cleanCache(loginTime - kCacheLifetimeMs);
         m_attachmentProcessor->resetDownloadStates();
+        std::vector<DoneCallback> waiting;
+        waiting.swap(m_waitingForStore);
+        for (const DoneCallback& task : waiting)
+            task();
     } else {
-        LOG_ERROR("chat database not opened, kind " << m_sessionType);
+        LOG_ERROR("chat database not opened, kind " << m_sessionType << ", " << m_waitingForStore.size()
+                                                    << " task(s) waiting for it dropped");
+        m_waitingForStore.clear();
     }
     const u64 elapsed = TimeCorrector::tickCount() - start;
     if (elapsed > 200) {
@@ -221,6 +230,20 @@ void ChatLogicPrivate::changeCurrentUser(const std::string&, const std::string& 
             m_delegate->databasePerformance(1);
     }
     LOG_INFO("chat::ChatLogicPrivate::changeCurrentUser" << " leave");
+}
+
+void ChatLogicPrivate::whenStoreOpen(DoneCallback task)
+{
+    if (m_storage->isOpen()) {
+        task();
+        return;
+    }
+    if (m_waitingForStore.size() >= kMaxWaitingForStore) {
+        LOG_WARN("chat database not open yet, kind " << m_sessionType << ": task dropped, "
+                                                     << m_waitingForStore.size() << " waiting");
+        return;
+    }
+    m_waitingForStore.push_back(std::move(task));
 }
 
 void ChatLogicPrivate::quit()

@@ -107,6 +107,10 @@ public:
     void setRemindSetting(int value) { m_currentSessionReminded = value; }
     // Account logout: closes chat.db and quits the queue.
     void quit();
+    // Runs the task now when the user's chat.db is open, else once the next change of
+    // user opens it: a send that comes between a login and its switch to the user's store
+    // would find no store to write its session to.
+    void whenStoreOpen(DoneCallback task);
 
     // --- Outgoing -------------------------------------------------------------------
 
@@ -248,6 +252,7 @@ private:
     int m_currentSessionReminded = 1;
     std::map<u64, u64> m_scrollTargets; // sessionNumber -> timestamp (ms)
     std::string m_userPath;
+    std::vector<DoneCallback> m_waitingForStore; // at most kMaxWaitingForStore
 };
 
 } // namespace chat

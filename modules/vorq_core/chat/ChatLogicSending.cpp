@@ -117,12 +117,15 @@ void ChatLogic::sendMessageByPin(const std::string& customerPin, const std::stri
             LOG_ERROR("invalid content");
             return;
         }
-        for (const ChatSendItem& item : ChatSendRules::splitContent(content, true)) {
-            if (item.checkRepeat == 1
-                && checkRepeatSendingByPin(customerPin, customerAppId, venderId, item.content, callback))
-                continue;
-            sendTextMessageByPin(customerPin, customerAppId, venderId, item.content, isCallWaiter, chatInfo);
-        }
+        // Needs no open chat, so it may come before the login's store is open.
+        d->whenStoreOpen([this, customerPin, customerAppId, venderId, content, isCallWaiter, chatInfo, callback] {
+            for (const ChatSendItem& item : ChatSendRules::splitContent(content, true)) {
+                if (item.checkRepeat == 1
+                    && checkRepeatSendingByPin(customerPin, customerAppId, venderId, item.content, callback))
+                    continue;
+                sendTextMessageByPin(customerPin, customerAppId, venderId, item.content, isCallWaiter, chatInfo);
+            }
+        });
     });
 }
 

@@ -23,8 +23,6 @@ public:
     static constexpr int kMaxWritePayload = 2043;
     // How long a host whose pipe is busy (its backlog full) is waited for.
     static constexpr int kBusyWaitMs = 20000;
-    // How long closing waits for the pipe's thread.
-    static constexpr int kCloseWaitMs = 5000;
 
     explicit NamedPipe(int kind);
     ~NamedPipe() override;
@@ -33,8 +31,8 @@ public:
     void startWriter(const QString& name);
     // Written on the pipe's thread in the order of the calls; a refused text is logged.
     void sendData(const QString& text);
-    // Aborts the socket and stops the thread, waiting at most kCloseWaitMs; again
-    // does nothing.
+    // Aborts the socket and stops the thread, returning once it has ended; again does
+    // nothing.
     void closePipe();
 
 signals:

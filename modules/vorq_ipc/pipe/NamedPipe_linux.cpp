@@ -69,13 +69,11 @@ void NamedPipe::closePipe()
     if (m_thread) {
         NamedPipeEnd* end = m_end;
         QMetaObject::invokeMethod(m_end, [end] { end->shutdown(); }, Qt::QueuedConnection);
-        if (m_thread->wait(kCloseWaitMs)) {
-            delete m_thread;
-        } else {
-            // Deleting a running thread would end the process; it is left to finish.
-            LOG_ERROR("pipe thread did not end in " << kCloseWaitMs << " ms");
-            disconnect(m_end, nullptr, this, nullptr);
-        }
+        // No time limit: nothing on the pipe's thread blocks, so the shutdown runs as soon
+        // as the thread is scheduled, and a thread given up on would run on into the
+        // teardown of the process's statics.
+        m_thread->wait();
+        delete m_thread;
         m_thread = nullptr;
         m_end = nullptr;
     }
