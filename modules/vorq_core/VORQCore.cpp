@@ -12,6 +12,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_analytics/ZorvanAnalytics.h"
 #include "vorq_base/JSONUtils.h"
+#include "vorq_waiter/WaiterModule.h"
 #include "vorq_network/HttpClient.h"
 
 #include <mutex>
@@ -400,6 +401,14 @@ void VORQCore::saveBadgeWearFlag(const QString& name, int flag, bool refresh)
 {
     if (m_context)
         m_context->saveBadgeWearFlag(name, flag, refresh);
+}
+
+void VORQCore::refreshBadge()
+{
+    if (!m_context || !m_context->badgeRefreshPending)
+        return;
+    if (std::shared_ptr<waiter::WaiterModule> waiter = m_context->waiterModule())
+        waiter->refreshWaiterBadge();
 }
 
 int VORQCore::getGuideVersion() const

@@ -103,6 +103,8 @@ public:
     int badgeWearFlag(const QString& name) const;
     // Refresh: the waiter module reloads the badge it shows (a choice the agent made).
     void saveBadgeWearFlag(const QString& name, int flag, bool refresh);
+    // The waiter module reloads the badge while the wear state of the shown one is unknown.
+    void refreshBadge();
     int getGuideVersion() const;
     void setGuideVersion(int version);
     // The avatar copy of a remembered account; "" when it cannot be had.

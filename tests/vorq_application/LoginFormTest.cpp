@@ -137,6 +137,43 @@ TEST_F(LoginFormTest, AFailedLoginGivesTheAccountBackAndShowsTheServersText)
     EXPECT_FALSE(form->errorTip()->isVisible());
 }
 
+// The verification's success logs in with the account taken again when a failure meanwhile
+// gave it back, and not at all when another process took it in between.
+TEST_F(LoginFormTest, AVerifiedLoginTakesTheAccountAgain)
+{
+    for (const bool takenMeanwhile : {false, true}) {
+        const QString name = account(takenMeanwhile ? "Agent06" : "Agent05");
+        auto form = openForm();
+        standIn().handle("auth", [](const Json::Value&) {
+            return devserver::Reply::failure(7, "password error", "auth_result").after(300);
+        });
+        fill(*form, name, QStringLiteral("secret-5"));
+        click(form->loginButton());
+        ASSERT_TRUE(pumpUntil([&] { return !errorTip(*form).isEmpty(); }, 15000)) << takenMeanwhile;
+        ASSERT_FALSE(VORQUnique::Instance()->IsAttached());
+        if (takenMeanwhile)
+            ASSERT_TRUE(holdAccountLock(name));
+
+        const int sent = received("auth");
+        ASSERT_TRUE(QMetaObject::invokeMethod(form.get(), "slotVerifyResult", Q_ARG(QString, QStringLiteral("trace-5"))));
+        if (takenMeanwhile) {
+            EXPECT_FALSE(VORQUnique::Instance()->IsAttached());
+            EXPECT_EQ(QStringLiteral("current user alread login"), errorTip(*form));
+            EXPECT_FALSE(loggingIn(*form));
+            QTest::qWait(300);
+            EXPECT_EQ(sent, received("auth"));
+        } else {
+            EXPECT_TRUE(VORQUnique::Instance()->IsAttached());
+            EXPECT_TRUE(VORQUnique::Instance()->IsUserAlreadyLogin(name));
+            EXPECT_TRUE(loggingIn(*form));
+            EXPECT_TRUE(pumpUntil([&] { return received("auth") > sent; }, 15000));
+            // The second failure gives it back again.
+            ASSERT_TRUE(pumpUntil([&] { return !loggingIn(*form); }, 15000));
+            EXPECT_FALSE(VORQUnique::Instance()->IsAttached());
+        }
+    }
+}
+
 TEST_F(LoginFormTest, CancelIsArmedAfter200MsAndGivesTheAccountBack)
 {
     auto form = openForm();

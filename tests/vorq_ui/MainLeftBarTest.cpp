@@ -366,6 +366,64 @@ TEST_F(MainLeftBarTest, TheColumnKeepsItsStateAcrossRebuilds)
     EXPECT_EQ(announced.pages->back(), QStringLiteral("App LeftbarApp"));
 }
 
+// A rebuild keeps the page the agent is on: the settings page (no button) stays without a
+// checked button, an unchanged page is not announced again; a page whose item changed is
+// reopened, and one whose item is gone gives way to reception.
+TEST_F(MainLeftBarTest, ARebuildKeepsThePageTheAgentIsOn)
+{
+    const auto item = [](const char* id, const char* url) {
+        auto* entry = new QLeftbarItem;
+        entry->itemID = QString::fromLatin1(id);
+        entry->itemName = QString::fromLatin1(id);
+        entry->jumpType = 1;
+        entry->url = QString::fromLatin1(url);
+        return entry;
+    };
+    const struct
+    {
+        const char* name;
+        const char* open;  // the button clicked, empty for the settings page
+        const char* laterUrl;  // of the plug-in item in the rebuild, null for the item gone
+        const char* announced; // by the rebuild, empty for nothing
+        const char* checked;   // after it, empty for none
+    } cases[] = {
+        {"settings", "", "https://plugins.zorvan.com/a", "", ""},
+        {"plug-in page unchanged", "lb-orders", "https://plugins.zorvan.com/a", "", "lb-orders"},
+        {"plug-in page moved", "lb-orders", "https://plugins.zorvan.com/b", "CommonPage lb-orders", "lb-orders"},
+        {"plug-in page gone", "lb-orders", nullptr, "Reception LeftbarReception", "LeftbarReception"},
+        {"contacts", "LeftbarContacts", nullptr, "", "LeftbarContacts"},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(200, 800);
+        auto* column = new MainLeftbarCenter(&window);
+        column->setGeometry(0, 0, column->width(), 700);
+        column->updateLeftbarItems(QStringLiteral("blue"), {item("lb-orders", "https://plugins.zorvan.com/a")}, {});
+        window.show();
+        if (*c.open) {
+            ASSERT_TRUE(buttonOf(column, c.open)) << c.name;
+            QTest::mouseClick(buttonOf(column, c.open), Qt::LeftButton);
+            ASSERT_TRUE(buttonOf(column, c.open)->isChecked()) << c.name;
+        } else {
+            column->slotNoNavWidgetChecked();
+        }
+        Announcements announced;
+        QVector<QLeftbarItem*> later{item("lb-other", "https://plugins.zorvan.com/c")};
+        if (c.laterUrl)
+            later.prepend(item("lb-orders", c.laterUrl));
+        column->updateLeftbarItems(QStringLiteral("blue"), later, {});
+        EXPECT_EQ(announced.pages->empty() ? QString() : announced.pages->back(), QLatin1String(c.announced))
+            << c.name;
+        EXPECT_LE(announced.pages->size(), 1u) << c.name;
+        QStringList checked;
+        for (LeftbarButton* button : column->findChildren<LeftbarButton*>()) {
+            if (button->isChecked())
+                checked << button->getItemID();
+        }
+        EXPECT_EQ(joined(checked), c.checked) << c.name;
+    }
+}
+
 // A bar destroyed while its item lists and counts are on their way hears nothing; the
 // services' one to-do observer stays the newer bar's when an older bar goes after it, so
 // a new to-do task puts the dot on the newer bar.

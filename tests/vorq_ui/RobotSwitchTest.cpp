@@ -415,6 +415,7 @@ TEST_F(RobotSwitchTest, TrustedReplyByDefaultOnlyWithoutAChoiceOfTheServer)
     timings.trustedDefaultDelay = 50;
     vorq::WorkbenchTimings::set(timings);
     RobotSwitchWidget* global = make(0);
+    // An empty copy is the store before the server's first answer.
     const struct
     {
         const char* settings;
@@ -424,10 +425,15 @@ TEST_F(RobotSwitchTest, TrustedReplyByDefaultOnlyWithoutAChoiceOfTheServer)
         {R"({"statusCode":1,"isShow":true,"newQvlStyle":true})", 1, false},
         {R"({"statusCode":4,"isShow":true,"newQvlStyle":true})", 4, false},
         {R"({"statusCode":5,"isShow":true,"newQvlStyle":true})", 5, false},
-        {R"({"statusCode":0})", 0, true},
+        {"", 0, false},
+        {R"({"statusCode":0})", 0, false},
+        {R"({"statusCode":0,"newQvlStyle":true})", 0, true},
     };
     for (const auto& c : cases) {
-        pushSetting("manualAssistance", json(c.settings));
+        // A different status first, so that the wait below sees this row's push land.
+        pushSetting("manualAssistance", json(R"({"statusCode":2,"isShow":true})"));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return global->globalStatus() == 2; }, 15000));
+        pushSetting("manualAssistance", *c.settings ? json(c.settings) : Json::Value(""));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return global->globalStatus() == c.status; }, 15000)) << c.settings;
         const std::size_t before = writes("manualAssistance").size();
         global->scheduleTrustedDefault();

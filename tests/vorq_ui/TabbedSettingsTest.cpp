@@ -10,14 +10,18 @@
 #include "vorq_ui/setting/SecuritySettings.h"
 #include "vorq_ui/setting/SettingDialog.h"
 #include "vorq_ui/setting/SettingsFunctionApi.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GlobalSkinManager.h"
 #include "vorq_ui_base/LanguageManager.h"
 #include "vorq_ui_base/NavBars.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/SwitchButton.h"
+#include "vorq_ui_base/UiTimings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -196,6 +201,58 @@ TEST_F(TabbedSettingsTest, TheBasicTabsControlsWriteThroughTheSettingsService)
     QTest::mouseClick(player, Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return m_settings->videoPlayer() != before; }, 10000));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !toastTexts(tab.get()).isEmpty(); }, 5000));
+}
+
+// The basic tab's presence switch opens one chooser at a time below itself; the chooser
+// goes once it hides, after a choice (which is shown and stored) or when it loses activation.
+TEST_F(TabbedSettingsTest, TheBasicTabsPresenceChooserIsOneAndGoesWhenHidden)
+{
+    const auto core = VORQCore::shareInstance();
+    const QString pin = core->currentUser().pin;
+    auto stored = [&] {
+        auto value = std::make_shared<int>(0);
+        core->loginService()->getPresence(pin, [value](int v) { *value = v; });
+        EXPECT_TRUE(testsupport::pumpUntil([value] { return *value != 0; }));
+        return *value;
+    };
+    const int before = stored();
+    auto tab = openTab(false);
+    auto* state = tab->findChild<vorq::StateSwitchWidget*>(QStringLiteral("LoginStateSwitch"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return state->getState() == before; }));
+    const auto popups = [&] { return tab->findChildren<vorq::UserStateSwitchWidget*>(); };
+    for (const bool choose : {true, false, true, false}) {
+        QTest::mouseClick(state, Qt::LeftButton);
+        QTest::mouseClick(state, Qt::LeftButton);
+        ASSERT_EQ(popups().size(), 1) << "one chooser while it is open";
+        vorq::UserStateSwitchWidget* popup = popups().front();
+        EXPECT_EQ(popup->pos(), state->mapToGlobal(QPoint(0, state->height())));
+        const int wanted = state->getState() == 1 ? 3 : 1;
+        if (choose) {
+            for (vorq::UserStateItemWidget* row : popup->findChildren<vorq::UserStateItemWidget*>()) {
+                if (row->stateValue() == wanted && row->isVisible()) {
+                    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 4, row->height() / 2));
+                    break;
+                }
+            }
+            EXPECT_EQ(state->getState(), wanted);
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return stored() == wanted; }, 10000));
+        } else {
+            // Losing activation once armed, as a click elsewhere does.
+            QTimer* arming = nullptr;
+            for (QTimer* timer : popup->findChildren<QTimer*>())
+                if (timer->interval() == vorq::UiTimings::current().activationDelay)
+                    arming = timer;
+            ASSERT_TRUE(arming && testsupport::pumpUntil([arming] { return !arming->isActive(); }));
+            QEvent deactivation(QEvent::WindowDeactivate);
+            QApplication::sendEvent(popup, &deactivation);
+            EXPECT_FALSE(popup->isVisible());
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(popups().isEmpty()) << (choose ? "after a choice" : "after losing activation");
+    }
+    store([&](SettingService::ResultCallback cb) { core->loginService()->setPresence(pin, before, cb); });
 }
 
 TEST_F(TabbedSettingsTest, TheAutostartBoxUsesTheCheckedWriter)

@@ -18,6 +18,7 @@
 #include "vorq_core/CoreConfig.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/multiAccount/MultiAccountTabBar.h"
 #include "vorq_ui/reception/black/AddBlacklistWidget.h"
 #include "vorq_ui/webPage/FeedBackDialog.h"
 #include "vorq_ui/webPage/MaterialSpaceDialog.h"
@@ -25,6 +26,7 @@
 #include "vorq_ui/webPage/RedPacketDialog.h"
 #include "vorq_ui/webPage/TipOffPageDialog.h"
 #include "vorq_ui/webPage/VobDialog.h"
+#include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Toast.h"
@@ -510,6 +512,37 @@ TEST_F(WebDialogsTest, AReopenedFeedbackPageKeepsTheNameAndCarriesTheClient)
     ASSERT_TRUE(testsupport::pumpUntil(
         [page] { return uiharness::evaluate(page, QStringLiteral("window.beforeReload === undefined")).toBool(); },
         kPageMs));
+}
+
+// A plug-in page's feedback request opens the feedback page with the page's context; an
+// oversized context stays out of the address.
+TEST_F(WebDialogsTest, APluginPagesFeedbackCarriesItsParameter)
+{
+    vorq::MainWindow window(true);
+    new vorq::MultiAccountTabBar(&window);
+    const struct
+    {
+        QString param;
+        QString carried;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("order-42 & more=yes"), QStringLiteral("order-42 & more=yes")},
+        {QString(2049, QLatin1Char('p')), QString()},
+    };
+    for (const auto& c : cases) {
+        QPointer<vorq::FeedBackDialog> before = vorq::FeedBackDialog::current();
+        emit vorq::VORQCefBusiness::Instance()->SigPluginFrameCAFeedback(c.param);
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return vorq::FeedBackDialog::current() && vorq::FeedBackDialog::current() != before;
+        }, 15000)) << c.param.left(40).toStdString();
+        QPointer<vorq::FeedBackDialog> dialog = vorq::FeedBackDialog::current();
+        ASSERT_FALSE(dialog->url().isEmpty()) << c.param.left(40).toStdString();
+        const QUrlQuery query(QUrl(dialog->url()));
+        EXPECT_EQ(query.hasQueryItem(QStringLiteral("param")), !c.carried.isEmpty()) << c.param.left(40).toStdString();
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("param"), QUrl::FullyDecoded), c.carried);
+    }
+    vorq::FeedBackDialog::current()->close();
+    deleteClosed();
 }
 
 TEST_F(WebDialogsTest, TheMaterialSpaceHearsItsOwnPageOnlyAndFollowsItsChat)

@@ -360,7 +360,18 @@ void UserPassWidget::slotVNVerify(const QString& url, const QString& traceId)
 void UserPassWidget::slotVerifyResult(const QString& traceId)
 {
     if (!traceId.isEmpty()) {
-        m_loginHandle->verifiedLogin(m_usernameEdit->text().trimmed(), m_passwordEdit->text(), traceId,
+        // A failure while the verification was open gave the account's lock back.
+        const QString userName = m_usernameEdit->text().trimmed();
+        VORQUnique* unique = VORQUnique::Instance();
+        if (!unique->IsAttached() && !unique->CheckUserSingleton(userName)) {
+            LOG_WARN("the account is logged in by another process");
+            m_loginHandle->cancelLogin();
+            showLogining(false);
+            showErrorTip(tr("current user alread login"));
+            UiUtilsBase::SetForegroundWidget(window());
+            return;
+        }
+        m_loginHandle->verifiedLogin(userName, m_passwordEdit->text(), traceId,
                                      m_stateBadge->getState(), m_savePasswordCheckBox->isChecked(),
                                      m_autoLoginCheckBox->isChecked(), m_mergeWindow->isChecked());
         showLogining(true);

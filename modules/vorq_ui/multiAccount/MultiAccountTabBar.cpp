@@ -271,6 +271,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
         }
         // The visible range follows the width the window has now.
         refreshItemsLayout();
+        if (const std::shared_ptr<VORQCore> core = VORQCore::shareInstance())
+            core->refreshBadge();
         break;
     case 2:
         if (!m_hideTimer) {
@@ -748,9 +750,8 @@ void MultiAccountTabBar::slotCloseClicked()
 
 void MultiAccountTabBar::slotFeedBackDialog(const QString& param)
 {
-    Q_UNUSED(param)
-    QTimer::singleShot(kDialogDelayMs, this, [this] {
-        FeedBackDialog::showDialog(this);
+    QTimer::singleShot(kDialogDelayMs, this, [this, param] {
+        FeedBackDialog::showDialog(this, param);
         click("Tallo_Feedback_Click");
     });
 }

@@ -5,6 +5,7 @@
 #include "SettingsFunctionApi.h"
 
 #include "vorq_core/VORQCore.h"
+#include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
@@ -238,8 +239,37 @@ QVBoxLayout* BaseSettings::waiterStateLayout()
     auto* area = SettingsFunctionApi::createColumn(12);
     area->addWidget(title, 0, Qt::AlignLeft);
     area->addLayout(inner);
-    m_handle.initLoginState(state);
+    m_stateSwitch = state;
+    m_handle.initLoginState(state, false);
+    connect(state, &StateSwitchWidget::clicked, this, &BaseSettings::slotExpandStateSwitchWidget);
     return area;
+}
+
+void BaseSettings::slotExpandStateSwitchWidget()
+{
+    if (m_statePopup || !m_stateSwitch)
+        return;
+    m_statePopup = m_handle.createStatePopup(this);
+    if (!m_statePopup)
+        return;
+    connect(m_statePopup, &UserStateSwitchWidget::sigUserStateChange, this, &BaseSettings::slotSwitchUserState);
+    // After a choice, or when it loses activation, the popup only hides.
+    connect(m_statePopup, &PopupWidget::sigHide, this, &BaseSettings::slotStateSwitchWidgetHide, Qt::QueuedConnection);
+    m_statePopup->showWidget();
+}
+
+void BaseSettings::slotSwitchUserState(int iMainStateValue, int iSubStateValue)
+{
+    Q_UNUSED(iSubStateValue)
+    if (m_stateSwitch)
+        m_handle.slotUserStateChanged(iMainStateValue);
+}
+
+void BaseSettings::slotStateSwitchWidgetHide()
+{
+    if (m_statePopup)
+        m_statePopup->deleteLater();
+    m_statePopup = nullptr;
 }
 
 QVBoxLayout* BaseSettings::createMsgRemindWidget(int kind)

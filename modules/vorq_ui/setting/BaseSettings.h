@@ -4,11 +4,16 @@
 
 #include "SettingsTab.h"
 
+#include <QPointer>
+
 class QCheckBox;
 class QRadioButton;
 class QVBoxLayout;
 
 namespace vorq {
+
+class StateSwitchWidget;
+class UserStateSwitchWidget;
 
 // The older tab of basic settings: a bar of location buttons beside a scrolling column of
 // up to twelve areas (login, skin, main panel, scale, presence, reminders, video, files,
@@ -28,6 +33,11 @@ public:
     void setFolderPicker(std::function<QString(QWidget*)> picker) { m_handle.setFolderPicker(std::move(picker)); }
 
 public slots:
+    // The presence chooser below the switch: one at a time, freed when it hides.
+    void slotExpandStateSwitchWidget();
+    // The switch shows the main state at once and the presence is stored; the sub-state is unused.
+    void slotSwitchUserState(int iMainStateValue, int iSubStateValue);
+    void slotStateSwitchWidgetHide();
     void slotOpenClearCache();
 
 private:
@@ -46,6 +56,9 @@ private:
     QVBoxLayout* createClearCacheLayout();
     QVBoxLayout* createWebviewLayout();
     QVBoxLayout* checkBoxArea(int id, const QString& title, QCheckBox* box);
+
+    StateSwitchWidget* m_stateSwitch = nullptr;
+    QPointer<UserStateSwitchWidget> m_statePopup;
 };
 
 } // namespace vorq

@@ -450,12 +450,13 @@ void SettingHandle::initMergeWindows(QCheckBox* box)
     });
 }
 
-void SettingHandle::initLoginState(StateSwitchWidget* widget)
+void SettingHandle::initLoginState(StateSwitchWidget* widget, bool withChooser)
 {
     if (!widget)
         return;
     m_stateWidget = widget;
-    connect(widget, &StateSwitchWidget::clicked, this, &SettingHandle::slotShowStatePopup);
+    if (withChooser)
+        connect(widget, &StateSwitchWidget::clicked, this, &SettingHandle::slotShowStatePopup);
     const auto core = VORQCore::shareInstance();
     const auto login = core ? core->loginService() : nullptr;
     if (!login)
@@ -468,20 +469,28 @@ void SettingHandle::initLoginState(StateSwitchWidget* widget)
     });
 }
 
-void SettingHandle::slotShowStatePopup()
+UserStateSwitchWidget* SettingHandle::createStatePopup(QWidget* parent) const
 {
     if (!m_stateWidget)
-        return;
-    auto* popup = new UserStateSwitchWidget(false, false, m_panel, false);
+        return nullptr;
+    auto* popup = new UserStateSwitchWidget(false, false, parent, false);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    // After a choice, or when it loses activation, the popup only hides: it goes then.
-    connect(popup, &PopupWidget::sigHide, popup, &QObject::deleteLater, Qt::QueuedConnection);
     popup->setFixedSize(DpiTool::scaleDefault(QSize(290, 75)));
     popup->showSuspendExpand(false);
     popup->showOfflineState(false);
+    popup->move(m_stateWidget->mapToGlobal(QPoint(0, 0)) + QPoint(0, m_stateWidget->height()));
+    return popup;
+}
+
+void SettingHandle::slotShowStatePopup()
+{
+    UserStateSwitchWidget* popup = createStatePopup(m_panel);
+    if (!popup)
+        return;
+    // After a choice, or when it loses activation, the popup only hides: it goes then.
+    connect(popup, &PopupWidget::sigHide, popup, &QObject::deleteLater, Qt::QueuedConnection);
     connect(popup, &UserStateSwitchWidget::sigUserStateChange, this,
             [this](int state, int) { slotUserStateChanged(state); });
-    popup->move(m_stateWidget->mapToGlobal(QPoint(0, 0)) + QPoint(0, m_stateWidget->height()));
     popup->showWidget();
 }
 

@@ -33,6 +33,7 @@ class LineEdit;
 class PushButton;
 class StateSwitchWidget;
 class SwitchButton;
+class UserStateSwitchWidget;
 class VerticalNavBar;
 
 // The settings page's companion: the uniform row builders, and the bindings that show a
@@ -86,7 +87,10 @@ public:
     void initAutoRun(QCheckBox* box);
     void initAutoLogin(QCheckBox* box);
     void initMergeWindows(QCheckBox* box);
-    void initLoginState(StateSwitchWidget* widget);
+    // The switch shows the stored presence; withChooser, a click opens the handle's own chooser.
+    void initLoginState(StateSwitchWidget* widget, bool withChooser = true);
+    // The presence chooser below the switch, not yet connected or shown; null without a switch.
+    UserStateSwitchWidget* createStatePopup(QWidget* parent) const;
     void initOfflineSync(QRadioButton* sync, QRadioButton* noSync, QButtonGroup* group);
     void applyOfflineSync(QRadioButton* sync, QRadioButton* noSync);
     void applyOfflineSyncToAllAccounts(bool sync);

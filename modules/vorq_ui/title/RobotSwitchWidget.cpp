@@ -405,7 +405,7 @@ void RobotSwitchWidget::globalPush(bool newStyle, bool itemMenu, bool show, int 
             LOG_WARN("robot switch setting address dropped, not a web address");
     }
     displayStatus(status);
-    if (m_kind == kGlobal && s_newStyle)
+    if (m_kind == kGlobal && s_newStyle && status != kNone)
         emit sigGlobalRobotStatus(status);
 }
 
@@ -699,9 +699,11 @@ void RobotSwitchWidget::scheduleTrustedDefault()
 {
     std::weak_ptr<WeakFlag> life = m_life;
     QTimer::singleShot(WorkbenchTimings::current().trustedDefaultDelay, this, [this, life] {
-        // Only while the server reports no mode: a mode the agent chose is never overridden.
+        // Only while the server's copy says the new style and no mode: a mode the agent chose, a copy
+        // not yet answered and the classic style, whose switch would draw the result as unauthorized,
+        // are never overridden.
         const auto waiter = waiterService();
-        if (life.expired() || m_kind != kGlobal || m_globalStatus != kNone || !waiter)
+        if (life.expired() || m_kind != kGlobal || !s_newStyle || m_globalStatus != kNone || !waiter)
             return;
         waiter->switchRobotAssistanceStatus(kTrusted, QString(),
                                             [this, life](int code, const std::string&, int, int, const std::string&) {

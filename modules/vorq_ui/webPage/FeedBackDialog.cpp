@@ -17,6 +17,8 @@ namespace vorq {
 namespace {
 
 const char kFeedbackView[] = "feedback_frame_browser";
+// A page's context, not a document: longer ones are not put into the address.
+const int kMaxParamChars = 2048;
 
 QPointer<FeedBackDialog>& openFeedback()
 {
@@ -26,11 +28,11 @@ QPointer<FeedBackDialog>& openFeedback()
 
 } // namespace
 
-FeedBackDialog* FeedBackDialog::showDialog(QWidget* parent)
+FeedBackDialog* FeedBackDialog::showDialog(QWidget* parent, const QString& param)
 {
     if (FeedBackDialog* open = openFeedback())
         open->close();
-    auto* dialog = new FeedBackDialog(parent);
+    auto* dialog = new FeedBackDialog(parent, param);
     openFeedback() = dialog;
     dialog->setFixedSize(DpiTool::scaleDefault(QSize(860, 800)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -43,7 +45,7 @@ FeedBackDialog* FeedBackDialog::current()
     return openFeedback();
 }
 
-QString FeedBackDialog::pageUrl(const CoreConfig& config)
+QString FeedBackDialog::pageUrl(const CoreConfig& config, const QString& param)
 {
     QUrl url(QString::fromStdString(config.feedbackUrl), QUrl::StrictMode);
     url.setPath(QStringLiteral("/"));
@@ -52,24 +54,26 @@ QString FeedBackDialog::pageUrl(const CoreConfig& config)
     query.addQueryItem(QStringLiteral("loginType"), QStringLiteral("3"));
     query.addQueryItem(QStringLiteral("client"), QStringLiteral("kiv_tallo_workbench"));
     query.addQueryItem(QStringLiteral("clientVersion"), QCoreApplication::applicationVersion());
+    if (param.size() > kMaxParamChars)
+        LOG_WARN("feedback parameter of " << param.size() << " characters dropped");
+    else if (!param.isEmpty())
+        query.addQueryItem(QStringLiteral("param"), param);
     url.setQuery(query);
     const QString text = url.toString(QUrl::FullyEncoded);
     return CommonWebDialog::isAllowedUrl(text) ? text : QString();
 }
 
-FeedBackDialog::FeedBackDialog(QWidget* parent)
+FeedBackDialog::FeedBackDialog(QWidget* parent, const QString& param)
     : OpaqueDialog(false, parent, false)
 {
     setTitleName(tr("feedback"), 14);
     m_webWidget = CommonWebDialog::hostPage(this, QLatin1String(kFeedbackView), 1);
-    if (m_webWidget) {
-        auto core = VORQCore::shareInstance();
-        m_url = core ? pageUrl(core->getCoreConfig()) : QString();
-        if (m_url.isEmpty())
-            LOG_WARN("feedback page refused: the configured service is not a workbench page");
-        else
-            m_webWidget->LoadUrl(m_url, QLatin1String(kFeedbackView), false);
-    }
+    auto core = VORQCore::shareInstance();
+    m_url = core ? pageUrl(core->getCoreConfig(), param) : QString();
+    if (m_url.isEmpty())
+        LOG_WARN("feedback page refused: the configured service is not a workbench page");
+    else if (m_webWidget)
+        m_webWidget->LoadUrl(m_url, QLatin1String(kFeedbackView), false);
     setFixedSize(DpiTool::scaleDefault(QSize(860, 800)));
 }
 

@@ -17,14 +17,15 @@ class VORQ_UI_EXPORT FeedBackDialog : public OpaqueDialog
 {
     Q_OBJECT
 public:
-    // Closes the open one, then opens a new one window-modal.
-    static FeedBackDialog* showDialog(QWidget* parent);
+    // Closes the open one, then opens a new one window-modal. The parameter is the context a
+    // page asks the feedback for; it reaches the service's page as "param".
+    static FeedBackDialog* showDialog(QWidget* parent, const QString& param = QString());
     static FeedBackDialog* current();
     // The service's page with the workbench's code, client name and version; empty when
     // the configured service is not a page the workbench may show.
-    static QString pageUrl(const CoreConfig& config);
+    static QString pageUrl(const CoreConfig& config, const QString& param = QString());
 
-    explicit FeedBackDialog(QWidget* parent);
+    explicit FeedBackDialog(QWidget* parent, const QString& param = QString());
     ~FeedBackDialog() override;
 
     ICefWebWidget* webWidget() const { return m_webWidget; }

@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QToolButton>
@@ -129,6 +130,8 @@ struct MainLeftbarCenter::Private
     PushButton* moreButton = nullptr;
     QString theme;
     QString checkedItem;
+    // The agent is on a page that has no button (settings): a rebuild checks nothing.
+    bool onPageWithoutButton = false;
     QMap<QString, int> unreadCounts;
     // The plug-in service's last lists: every rebuild starts from them.
     QVector<QLeftbarItem> deliveredNav;
@@ -375,6 +378,17 @@ void MainLeftbarCenter::Private::rebuild()
         defaultLists(nav, tools);
     }
     MainLeftbarCenter* const self = q;
+    // What the checked button opened, so that an unchanged page is kept rather than reopened.
+    QString openedItem;
+    QString openedUrl;
+    int openedJumpType = -1;
+    if (LeftbarButton* opened = buttonOf(checkedItem.isEmpty() ? QString(kReceptionItem) : checkedItem)) {
+        if (opened->isChecked()) {
+            openedItem = opened->getItemID();
+            openedUrl = opened->getUrl();
+            openedJumpType = opened->getJumpType();
+        }
+    }
 
     // The layout again from the pool: every button, the stretch after the navigation
     // group, the more button last.
@@ -440,9 +454,19 @@ void MainLeftbarCenter::Private::rebuild()
     }
     fit();
 
-    if (LeftbarButton* checked = buttonOf(checkedItem.isEmpty() ? QString(kReceptionItem) : checkedItem)) {
-        if (checked->isCheckable())
+    if (!onPageWithoutButton) {
+        LeftbarButton* checked = buttonOf(checkedItem.isEmpty() ? QString(kReceptionItem) : checkedItem);
+        if (!checked || !checked->isCheckable()) {
+            checkedItem.clear();
+            checked = buttonOf(QString(kReceptionItem));
+        }
+        if (checked && checked->isCheckable()) {
+            const bool samePage = checked->getItemID() == openedItem && checked->getUrl() == openedUrl
+                                  && checked->getJumpType() == openedJumpType;
+            // Checking announces the page; the page already open is only marked.
+            const QSignalBlocker quiet(samePage ? checked : nullptr);
             checked->setChecked(true);
+        }
     }
     for (auto it = unreadCounts.cbegin(); it != unreadCounts.cend(); ++it) {
         if (LeftbarButton* button = buttonOf(it.key()))
@@ -564,8 +588,10 @@ void MainLeftbarCenter::setUnreadCount(const QString& itemId, int count)
 
 void MainLeftbarCenter::Private::onButtonClicked(LeftbarButton* button)
 {
-    if (button->isChecked())
+    if (button->isChecked()) {
         checkedItem = button->getItemID();
+        onPageWithoutButton = false;
+    }
     onItemClicked(button->getItemID(), button->getJumpType(), button->getUrl(), button->getClickEventID());
 }
 
@@ -625,6 +651,7 @@ void MainLeftbarCenter::changePanelWidget(const QString& name)
 
 void MainLeftbarCenter::slotNoNavWidgetChecked()
 {
+    d->onPageWithoutButton = true;
     QAbstractButton* checked = d->buttonGroup->checkedButton();
     if (!checked)
         return;

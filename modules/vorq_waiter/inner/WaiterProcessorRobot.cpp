@@ -72,13 +72,13 @@ void WaiterProcessor::notifyRobotAssistance()
         json = Json::Value(Json::objectValue);
     const int status = JSONUtils::optInt("statusCode", json, 0);
     bool isShow = false;
-    bool newStyle = false;
+    // Also read without a choice: the automatic default is for the new style only.
+    const bool newStyle = JSONUtils::optBool("newQvlStyle", json);
     std::string unauthorizedTips;
     std::string hoverTips;
     std::string jumpUrl;
     if (status >= 1) {
         isShow = JSONUtils::optBool("isShow", json);
-        newStyle = JSONUtils::optBool("newQvlStyle", json);
         unauthorizedTips = JSONUtils::optString("unauthorizedTips", json);
         hoverTips = JSONUtils::optString("hoverTips", json);
         jumpUrl = JSONUtils::optString("settingJumpUrl", json);
