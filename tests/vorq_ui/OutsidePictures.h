@@ -7,7 +7,7 @@
 #include "vorq_ui_base/AvatarImageCache.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -55,10 +55,13 @@ public:
                     ++state->byPath[path];
                     state->onMainThread += onMain ? 1 : 0;
                     ++state->started;
-                    // Bounded, so that a test that forgets to release ends.
-                    QDeadlineTimer deadline(60000);
-                    while (state->held && !onMain && state->released.wait(&state->mutex, deadline)) {
-                    }
+                    // Bounded, so that a test that forgets to release ends; the bound is kept on
+                    // the stopwatch and waited for in slices, as a faked calendar (faketime) can
+                    // end a timed wait at once.
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (state->held && !onMain && waited.elapsed() < 60000)
+                        state->released.wait(&state->mutex, 20);
                 }
                 QImage image = vorq::AvatarImageCache::readPicture(path, box, own);
                 QMutexLocker lock(&state->mutex);
