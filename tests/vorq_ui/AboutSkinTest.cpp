@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,13 +86,17 @@ TEST_F(AboutSkinTest, TheAboutDialogShowsTheVersionsAndTheBuild)
         expected += "_" + chat;
     EXPECT_EQ(labelText(dialog, "aboutVersion"), expected + "_x64");
     EXPECT_EQ(AboutDialog::versionText(), expected + "_x64");
-    // The commit the program was built from and its date, as the source tree's history has them.
+    // A commit of the source tree's history and its date, as the history has them (the
+    // commit the program was built from, which later commits may follow).
+    const QString line = labelText(dialog, "aboutBuild");
+    const QRegularExpressionMatch shown = QRegularExpression("^\\(build ([0-9a-f]{7,}) of ").match(line);
+    ASSERT_TRUE(shown.hasMatch()) << line.toStdString();
     QProcess git;
-    git.start("git", {"-C", VORQ_UI_TESTS_DIR, "log", "-1", "--format=%h of %cs", "HEAD"});
+    git.start("git", {"-C", VORQ_UI_TESTS_DIR, "log", "-1", "--format=%h of %cs", shown.captured(1)});
     ASSERT_TRUE(git.waitForFinished(10000));
     const QString built = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
-    ASSERT_FALSE(built.isEmpty());
-    EXPECT_EQ(labelText(dialog, "aboutBuild"), "(build " + built + ")");
+    ASSERT_FALSE(built.isEmpty()) << "no such commit: " << line.toStdString();
+    EXPECT_EQ(line, "(build " + built + ")");
     EXPECT_FALSE(labelText(dialog, "aboutCopyRight").isEmpty());
     auto* update = dialog->findChild<QPushButton*>("CheckUpdateZaved");
     ASSERT_TRUE(update);
