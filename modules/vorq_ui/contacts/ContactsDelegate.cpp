@@ -31,6 +31,7 @@ void showTip(const QString& text)
 {
     CommonTipDialog tip(ConfirmButton);
     tip.setTipInfo(text, Qt::PlainText);
+    // No parent, and nothing of anyone's is touched after it.
     tip.exec();
 }
 
@@ -154,6 +155,8 @@ void ContactsDelegate::showLabelMenu(const QTeamInfo& label)
         if (alive.lock())
             removeLabel(label);
     });
+    // Parentless, run from the tree's click, which holds the tree and its page; only the
+    // weak flag is read after it.
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
@@ -180,6 +183,8 @@ void ContactsDelegate::showContactMenu(const QUserInfo& contact)
                 consult(contact);
         });
     }
+    // Parentless, run from the tree's click, which holds the tree and its page; only the
+    // weak flag is read after it.
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
@@ -196,6 +201,7 @@ void ContactsDelegate::addLabel()
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -216,6 +222,7 @@ void ContactsDelegate::renameLabel(const QTeamInfo& label)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -237,6 +244,7 @@ void ContactsDelegate::removeLabel(const QTeamInfo& label)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     ask.exec();
 }
 
@@ -254,6 +262,7 @@ void ContactsDelegate::remark(const QUserInfo& contact)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -268,6 +277,7 @@ void ContactsDelegate::moveContact(const QUserInfo& contact)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -283,6 +293,7 @@ void ContactsDelegate::removeContact(const QUserInfo& contact)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     ask.exec();
 }
 

@@ -16,6 +16,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/Toast.h"
@@ -412,6 +413,7 @@ void GroupInfoWidget::slotQuitGroup()
     QPointer<CommonTipDialog> dialog = new CommonTipDialog(ConfirmCancelButtons, this);
     dialog->setTipInfo(tr("Are you sure you want to quit the group?"), Qt::PlainText);
     connect(dialog, &CommonTipDialog::sigConfirm, dialog, [confirmed] { *confirmed = true; });
+    NestedLoop loop(this);
     dialog->exec();
     delete dialog;
     if (!alive.lock())

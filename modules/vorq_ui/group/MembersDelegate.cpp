@@ -9,6 +9,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
@@ -151,6 +152,7 @@ void MembersDelegate::rightClicked(Cell, TreeNode* node, int)
         const std::function<void()> action = item.action;
         menu->setAction(item.text, [action](bool) { action(); });
     }
+    NestedLoop loop(m_widget);
     menu->exec(QCursor::pos());
     delete menu;
 }
@@ -163,6 +165,7 @@ void MembersDelegate::confirmThen(const QString& question, const std::function<v
     QPointer<CommonTipDialog> dialog = new CommonTipDialog(ConfirmCancelButtons, m_widget);
     dialog->setTipInfo(question, Qt::PlainText);
     connect(dialog, &CommonTipDialog::sigConfirm, dialog, [call] { call(); });
+    NestedLoop loop(m_widget);
     dialog->exec();
     delete dialog;
     if (alive.lock())

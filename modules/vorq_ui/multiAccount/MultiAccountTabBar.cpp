@@ -28,6 +28,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
@@ -252,8 +253,6 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
             m_hideTimer->deleteLater();
             m_hideTimer = nullptr;
         }
-        // The entries first: bringing the window forward waits for the window system, and
-        // the messages handled meanwhile carry newer entries than this one's.
         replaceMAItems(accounts, selected);
         if (selected.mergeWindow()) {
             maSwitchShow(selected);
@@ -718,6 +717,7 @@ void MultiAccountTabBar::slotSettingClicked()
         });
     }
     const QPoint at = QCursor::pos() - QPoint(menu->sizeHint().width() / 2, 0) + QPoint(0, m_setting->height());
+    NestedLoop loop(this);
     menu->exec(at);
     menu->deleteLater();
     click("Tallo_Set_Click");

@@ -6,6 +6,7 @@
 #include "inner/TreeItemDelegate.h"
 #include "inner/TreeModel.h"
 
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiTimings.h"
 
 #include "vorq_base/Logger.h"
@@ -401,6 +402,8 @@ bool TreeWidget::viewportEvent(QEvent* event)
     const TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
     TreeNode* node = cell ? m_model->nodeFromIndex(row) : nullptr;
     auto area = [&] { return cell->hitTest(node, pos, visualRect(row)); };
+    // A delegate may run a menu or a dialog from a click: the tree and its page wait for it.
+    NestedLoop loop(this);
     switch (type) {
     case QEvent::MouseButtonRelease: {
         if (!node)

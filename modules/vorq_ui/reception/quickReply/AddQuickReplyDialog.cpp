@@ -13,6 +13,7 @@
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -513,6 +514,7 @@ void AddQuickReplyDialog::showMessage(const QString& message)
     }
     CommonTipDialog tip(ConfirmButton, this);
     tip.setTipInfo(message, Qt::PlainText);
+    NestedLoop loop(this);
     tip.exec();
 }
 

@@ -13,6 +13,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 
@@ -38,6 +39,7 @@ void showEditFailure(int code, const QString& message)
 {
     CommonTipDialog tip(ConfirmButton);
     tip.setTipInfo(message.isEmpty() ? QuickReplyImporter::errorText(code) : message, Qt::PlainText);
+    // No parent, and nothing of anyone's is touched after it.
     tip.exec();
 }
 
@@ -225,6 +227,8 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
             }
         });
     }
+    // The editors run inside the menu's loop, under the panel.
+    NestedLoop loop(m_owner);
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
@@ -248,6 +252,7 @@ void QuickReplyDelegate::editGroupName(const QTeamInfo& group, bool isNew)
                 showEditFailure(code, message);
         });
     });
+    NestedLoop loop(m_owner);
     dialog.exec();
 }
 

@@ -107,6 +107,7 @@ QSessionInfo SessionBaseDelegate::customerSession(const QString& app, const QStr
 
 void SessionBaseDelegate::runMenu(Menu* menu)
 {
+    // Parentless, run from the tree's click, which holds the tree and its page; the entries' dialogs run inside it.
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
