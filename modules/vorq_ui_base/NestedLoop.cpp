@@ -38,6 +38,10 @@ public:
         bool held = false;
         for (NestedLoop* loop : loops) {
             if (loop->m_opener && owns(watched, loop->m_opener)) {
+                if (!loop->m_openerGone && loop->m_closedWithOpener) {
+                    const QPointer<QWidget> closed = loop->m_closedWithOpener;
+                    QMetaObject::invokeMethod(closed, [closed] { closed->close(); }, Qt::QueuedConnection);
+                }
                 loop->m_openerGone = true;
                 held = true;
             }
@@ -54,7 +58,9 @@ public:
 
 NestedLoop::Filter* NestedLoop::s_filter = nullptr;
 
-NestedLoop::NestedLoop(QObject* opener) : m_opener(opener)
+NestedLoop::NestedLoop(QObject* opener, QWidget* closedWithOpener)
+    : m_opener(opener)
+    , m_closedWithOpener(closedWithOpener)
 {
     if (!s_filter) {
         s_filter = new Filter;
@@ -73,15 +79,14 @@ NestedLoop::~NestedLoop()
     const auto afterwards = s_filter->afterwards;
     delete s_filter;
     s_filter = nullptr;
-    // Carried out once the code that ran the outermost loop has returned to the event loop
-    // (asked from there: a deleteLater asked outside any delivery would wait for a new loop).
+    // Carried out once the code that ran the outermost loop has returned to the event loop.
     for (const auto& run : afterwards) {
         if (run.first)
             QMetaObject::invokeMethod(run.first, run.second, Qt::QueuedConnection);
     }
     for (const QPointer<QObject>& object : waiting) {
         if (object)
-            QMetaObject::invokeMethod(object, &QObject::deleteLater, Qt::QueuedConnection);
+            object->deleteLater();
     }
 }
 

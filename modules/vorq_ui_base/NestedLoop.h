@@ -3,6 +3,7 @@
 #include "vorq_ui_base_export.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -18,7 +19,9 @@ namespace vorq {
 class VORQ_UI_BASE_EXPORT NestedLoop final
 {
 public:
-    explicit NestedLoop(QObject* opener);
+    // With `closedWithOpener` (the dialog or menu whose loop this is), that one is closed as
+    // soon as the opener is to go: the question goes with its window, and nothing is answered.
+    explicit NestedLoop(QObject* opener, QWidget* closedWithOpener = nullptr);
     ~NestedLoop();
     NestedLoop(const NestedLoop&) = delete;
     NestedLoop& operator=(const NestedLoop&) = delete;
@@ -38,6 +41,7 @@ private:
     static Filter* s_filter;
 
     QPointer<QObject> m_opener;
+    QPointer<QWidget> m_closedWithOpener;
     bool m_openerGone = false;
 };
 

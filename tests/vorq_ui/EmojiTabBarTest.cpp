@@ -172,7 +172,13 @@ TEST_F(EmojiTabBarTest, TabsReplacedWhileTheirMenuRunsAreFreedAfterIt)
         EXPECT_TRUE(inside->front()) << label << ": the pressed tab lives while its loops run";
         EXPECT_FALSE(pressed.isNull()) << label << ": the pressed tab lives through its press";
         EXPECT_EQ(renames.count(), 1) << label;
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return pressed.isNull(); }, 5000))
+        // The test's click is delivered outside any event loop: its deletions wait for a flush.
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return pressed.isNull();
+            },
+            5000))
             << label << ": freed once the loop is over";
         EXPECT_EQ(bar->tabs().size(), 8) << label;
     }

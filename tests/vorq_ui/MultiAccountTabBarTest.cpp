@@ -384,28 +384,6 @@ TEST_F(MultiAccountTabBarTest, ARefusedSwitchRestoresTheTabsLook)
     EXPECT_TRUE(MAManager::Instance()->isSelectedAccount());
 }
 
-// The manager's messages that hand the window over (1: this account's turn, 6: to the front)
-// raise it and return: no other message, nor anything else, is handled inside them, and the
-// window comes to the front afterwards.
-TEST_F(MultiAccountTabBarTest, AHandOverRaisesTheWindowWithoutTurningTheEventLoop)
-{
-    for (const int code : {1, 6}) {
-        bool handledMeanwhile = false;
-        BarWindow made;
-        made.window->show();
-        QWidget other;
-        other.setGeometry(400, 40, 300, 200);
-        other.show();
-        other.activateWindow();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return other.isActiveWindow(); }));
-        QTimer::singleShot(0, &other, [&handledMeanwhile] { handledMeanwhile = true; });
-        made.tell(code, {account("agent-a"), account("agent-b")}, "agent-a");
-        EXPECT_FALSE(handledMeanwhile) << "code " << code << " turned the event loop";
-        EXPECT_EQ(made.bar->itemCount(), 2) << "code " << code;
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return made.window->isActiveWindow(); })) << "code " << code;
-    }
-}
-
 // Fast switching asks the next tab with unread messages after this account's, else the
 // first with unread, else the one after this account's. The manager refuses the accounts
 // here (they have no process), so the tab asked is the one that falls back to its look.

@@ -1,7 +1,8 @@
-// Dialogs and file dialogs of the classic layout opened by the agent's click, while what they
+// Dialogs, menus and file dialogs of the classic layout opened by the agent's click, while what they
 // run under is replaced as its source asks: a page asks the window for the web layout, the
 // tray asks for the advisory settings again. The dialog keeps its panel or page until it is
 // answered, the answer is carried out, and the replaced one goes after.
+#include "QuickReplyTestKit.h"
 #include "WorkbenchTest.h"
 
 #include "agent/AgentChat.h"
@@ -20,10 +21,12 @@
 #include "vorq_ui/windows/MainWindow.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/PushButton.h"
+#include "vorq_ui_base/tree/TreeWidget.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +60,30 @@ void whenModal(std::function<void(Dialog*)> act)
         act(dialog);
     });
     timer->start();
+}
+
+// Runs the action from inside the loop of the next popup menu, once it shows.
+void whenPopup(std::function<void(QMenu*)> act)
+{
+    auto timer = std::make_shared<QTimer>();
+    timer->setInterval(10);
+    QObject::connect(timer.get(), &QTimer::timeout, [timer, act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        act(menu);
+    });
+    timer->start();
+}
+
+// Whether the object is gone once the deletions asked so far are carried out (asked by the
+// test's own clicks, outside any event loop, they wait for one otherwise).
+template <typename T>
+bool deleted(const QPointer<T>& object)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return object.isNull();
 }
 
 PushButton* buttonWithText(QWidget* in, const QString& text)
@@ -128,7 +155,38 @@ TEST_F(PagesReplacedUnderDialogsTest, TheAddPhraseEditorOutlivesALayoutSwitchOfI
     ASSERT_EQ(inside->size(), 1u);
     EXPECT_TRUE(inside->front()) << "the panel and its editor live while the editor runs";
     EXPECT_TRUE(window.isNewUI());
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel.isNull(); })) << "the classic layout stays";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return deleted(panel); })) << "the classic layout stays";
+}
+
+// The editor that a group's menu opens runs inside the menu's loop, under the panel's tree.
+TEST_F(PagesReplacedUnderDialogsTest, ThePhraseEditorOfAGroupsMenuOutlivesALayoutSwitch)
+{
+    ASSERT_NE(qrkit::addGroup(1, QStringLiteral("Greetings")), 0u);
+    MainWindow window(false);
+    window.show();
+    QPointer<QuickReplyPanel> panel = window.findChild<QuickReplyPanel*>();
+    ASSERT_TRUE(panel);
+    QPointer<TreeWidget> tree = panel->tree();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->nodeCount() >= 1; }, 10000));
+    auto inside = std::make_shared<std::vector<bool>>();
+    MainWindow* raw = &window;
+    whenPopup([raw, panel, tree, inside](QMenu* menu) {
+        whenModal<AddQuickReplyDialog>([raw, panel, tree, inside](AddQuickReplyDialog* editor) {
+            switchLayoutUnder(raw);
+            inside->push_back(!panel.isNull() && !tree.isNull() && editor->isVisible());
+            editor->reject();
+        });
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Add Phrase"))
+                action->trigger();
+        menu->close();
+    });
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(tree->model()->index(0, 0)).center());
+    ASSERT_EQ(inside->size(), 1u);
+    EXPECT_TRUE(inside->front()) << "the panel, its tree and the editor live while the editor runs";
+    EXPECT_FALSE(tree.isNull()) << "the tree lives through its click";
+    EXPECT_TRUE(window.isNewUI());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return deleted(panel) && tree.isNull(); })) << "the classic layout stays";
 }
 
 TEST_F(PagesReplacedUnderDialogsTest, ATransferConfirmedDuringALayoutSwitchIsStillSent)
@@ -163,7 +221,7 @@ TEST_F(PagesReplacedUnderDialogsTest, ATransferConfirmedDuringALayoutSwitchIsSti
                 return true;
         return false;
     }, 10000)) << "the agent's yes is carried out";
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return panel.isNull(); })) << "the classic layout stays";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return deleted(panel); })) << "the classic layout stays";
 }
 
 // The invitation dialog and the folder dialog of the settings page, while the tray opens the
@@ -192,7 +250,7 @@ TEST_F(PagesReplacedUnderDialogsTest, TheSettingsPagesDialogsOutliveTheTraysReop
         QTest::mouseClick(opener, Qt::LeftButton);
         ASSERT_EQ(inside->size(), 1u) << label;
         EXPECT_TRUE(inside->front()) << label << ": the page lives while its dialog runs";
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return page.isNull(); })) << label << ": the old page stays";
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return deleted(page); })) << label << ": the old page stays";
         EXPECT_NE(qobject_cast<SettingsPanel*>(window.rightStack()->currentWidget()), nullptr) << label;
     }
 }

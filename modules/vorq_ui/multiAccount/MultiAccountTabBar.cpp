@@ -253,6 +253,8 @@ void MultiAccountTabBar::multiAccountEvent(int code, const MASelectedAccount& se
             m_hideTimer->deleteLater();
             m_hideTimer = nullptr;
         }
+        // The entries first: bringing the window forward waits for the window system, and
+        // the messages handled meanwhile carry newer entries than this one's.
         replaceMAItems(accounts, selected);
         if (selected.mergeWindow()) {
             maSwitchShow(selected);

@@ -402,12 +402,12 @@ bool TreeWidget::viewportEvent(QEvent* event)
     const TreeItemDelegate::Cell cell = m_itemDelegate->cellForIndex(row);
     TreeNode* node = cell ? m_model->nodeFromIndex(row) : nullptr;
     auto area = [&] { return cell->hitTest(node, pos, visualRect(row)); };
-    // A delegate may run a menu or a dialog from a click: the tree and its page wait for it.
-    NestedLoop loop(this);
     switch (type) {
     case QEvent::MouseButtonRelease: {
         if (!node)
             break;
+        // A delegate may run a menu or a dialog from a click: the tree and its page wait for it.
+        NestedLoop loop(this);
         const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
         if (button != Qt::LeftButton) {
             m_itemDelegate->rightClicked(cell, node, area());
@@ -420,8 +420,10 @@ bool TreeWidget::viewportEvent(QEvent* event)
         break;
     }
     case QEvent::MouseButtonDblClick:
-        if (node && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (node && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            NestedLoop loop(this);
             m_itemDelegate->doubleClicked(cell, node);
+        }
         break;
     case QEvent::ToolTip:
         if (node)

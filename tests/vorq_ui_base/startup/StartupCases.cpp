@@ -74,15 +74,13 @@ int refusingManager(int argc, char** argv)
     window.show();
     if (!exposed(window))
         return fail("the window was never shown");
-    if (!UiUtilsBase::SetForegroundWidget(&window))
-        return fail("bringing the window to the front asked nothing");
+    if (UiUtilsBase::SetForegroundWidget(&window))
+        return fail("bringing the window to the front reported success");
     if (!testsupport::pumpUntil([&manager] {
             manager.poll();
             return manager.activationRequests() >= 1;
         }))
         return fail("the window manager was not asked to activate the window");
-    if (testsupport::pumpUntil([&window] { return UiUtilsBase::IsForegroundWidget(&window); }, 500))
-        return fail("the refused window came to the front");
 
     vorq::DialogFrame dialog(nullptr, true);
     dialog.setGeometry(100, 200, 300, 200);

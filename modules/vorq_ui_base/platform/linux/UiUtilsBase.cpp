@@ -3,6 +3,9 @@
 #include "vorq_base/Logger.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QX11Info>
@@ -16,6 +19,8 @@
 
 namespace {
 
+const int kActivationWaitMs = 500;
+const int kActivationLookMs = 10;
 // WM_HINTS: nine 32-bit fields, the flags first; the urgency flag asks for attention.
 const uint32_t kWmHintsFields = 9;
 const uint32_t kUrgencyFlag = 1u << 8;
@@ -66,6 +71,30 @@ bool holdsFocus(QWindow* window)
     return focused;
 }
 
+// Whether the window holds the focus once the window system has answered its activation:
+// the request is asynchronous, and a window manager may refuse it without a word.
+bool activatedInTime(QWindow* window)
+{
+    if (!window)
+        return false;
+    QPointer<QWindow> guard(window);
+    if (!holdsFocus(window)) {
+        QEventLoop loop;
+        QTimer::singleShot(kActivationWaitMs, &loop, &QEventLoop::quit);
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&loop, guard] {
+            if (!guard || holdsFocus(guard))
+                loop.quit();
+        });
+        look.start(kActivationLookMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (guard && holdsFocus(guard))
+        return true;
+    LOG_WARN("the window system did not activate the window");
+    return false;
+}
+
 } // namespace
 
 void UiUtilsBase::FlashWindow(QWidget* widget)
@@ -108,13 +137,7 @@ bool UiUtilsBase::SetForegroundWidget(QWidget* widget)
         window->show();
     window->raise();
     window->activateWindow();
-    return window->windowHandle() != nullptr;
-}
-
-bool UiUtilsBase::IsForegroundWidget(QWidget* widget)
-{
-    QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
-    return window && holdsFocus(window);
+    return activatedInTime(window->windowHandle());
 }
 
 bool UiUtilsBase::SetForegroundWindow(QWidget* widget)
@@ -131,7 +154,7 @@ bool UiUtilsBase::SetForegroundWindow(WId handle)
             window->show();
             window->raise();
             window->requestActivate();
-            return true;
+            return activatedInTime(window);
         }
     }
     return false;

@@ -18,15 +18,13 @@ public:
     static void FlashWindow(QWidget* widget);
     // Takes the request for attention back (clears the urgency hint).
     static void StopFlashWindow(QWidget* widget);
-    // Shows and raises the widget's window and asks the window system to activate it, and
-    // returns at once: the answer is asynchronous and a window manager may refuse without a
-    // word (read it later with IsForegroundWidget). False when there is no window to ask for.
+    // Shows, raises and activates the widget's window, turning the event loop (user input
+    // held back) until the window is active or half a second is over; true only when it
+    // is active then. False, logged, when the window system or its window manager refused.
     static bool SetForegroundWidget(QWidget* widget);
     static bool SetForegroundWindow(QWidget* widget);
     // The same for the window of this id; false when no window of the application has it.
     static bool SetForegroundWindow(WId handle);
-    // Whether the widget's window holds the keyboard focus now.
-    static bool IsForegroundWidget(QWidget* widget);
     // Keeps a shown window shown when the hint changes.
     static void SetTopMostWindow(QWidget* widget, bool onTop);
 };
