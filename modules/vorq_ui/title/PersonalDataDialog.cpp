@@ -53,6 +53,7 @@ ModifyHeadDialog::FileChooser& fileChooser()
 
 QString systemChooser(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
+    // Run by slotLoadPhoto, under its guard.
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 

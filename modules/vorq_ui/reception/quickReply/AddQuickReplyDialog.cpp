@@ -360,11 +360,12 @@ void AddQuickReplyDialog::loadPhoto(const QString& path)
 
 void AddQuickReplyDialog::slotAddPhoto()
 {
+    NestedLoop loop(this);
     const QString path = fileChooser()
                              ? fileChooser()(this)
                              : QFileDialog::getOpenFileName(this, tr("please select file"), QStringLiteral("/"),
                                                             QStringLiteral("Image (*.bmp *.jpg *.jpeg *.gif *.png);;"));
-    if (path.isEmpty())
+    if (loop.openerGone() || path.isEmpty())
         return;
     const ImageAttribute attribute = ImageUtils::imageAttribute(path.toStdString());
     if (attribute.imageType == 0) {

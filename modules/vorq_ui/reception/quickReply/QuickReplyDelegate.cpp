@@ -207,10 +207,12 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
                 added.groupID = isGroup ? group.numericID : phrase.groupID;
                 AddQuickReplyDialog editor(tr("Add Phrase"), true, added.qrType);
                 editor.setCurQuickReplyPhrase(added);
+                // Parentless, inside the menu's guarded loop.
                 editor.exec();
             } else if (entry == tr("modify") && !isGroup) {
                 AddQuickReplyDialog editor(tr("quick reply settings"), false, phrase.qrType);
                 editor.setCurQuickReplyPhrase(phrase);
+                // Parentless, inside the menu's guarded loop.
                 editor.exec();
             } else if (entry == tr("Modify Group")) {
                 MovePhraseDialog::openDialog(phrase.qrType, phrase.groupID, phrase.phraseID, m_owner);

@@ -134,6 +134,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
                         ContactsDelegate::showFailure(code, message, tr("Add to contacts error!"));
                     });
             });
+            // Parentless, inside runMenu's loop.
             dialog.exec();
         });
         return;
@@ -155,6 +156,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
                     ContactsDelegate::showFailure(code, message, tr("remark error!"));
                 });
         });
+        // Parentless, inside runMenu's loop.
         dialog.exec();
     });
 }
