@@ -87,6 +87,7 @@ bool ZorvanScreenShot::shot()
     connect(generator, &ZorvanScreenShotGenerator::SigGenerateFailed, &dialog, &QDialog::reject);
     dialog.setFixedSize(geometry.size());
     dialog.move(geometry.topLeft());
+    // The capture's own top-level stack dialog; nothing that can go holds it.
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // Off the screen before the entry returns, so that a screenshot started at once does
     // not capture this one.

@@ -2,6 +2,7 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/TimeCorrector.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -20,6 +21,7 @@ QString chooseWithDialog(QWidget* parent, const QString& caption, const QString&
 {
     QFileDialog dialog(parent, caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    vorq::NestedLoop loop(parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     if (selectedFilter)

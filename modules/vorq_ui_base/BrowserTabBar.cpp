@@ -2,6 +2,7 @@
 
 #include "DpiTool.h"
 #include "Menu.h"
+#include "NestedLoop.h"
 #include "UiTimings.h"
 #include "UiUtils.h"
 #include "inner/BrowserTabButton.h"
@@ -526,9 +527,9 @@ void BrowserTabBar::SlotMenuClicked(TabDataPtr data)
     if (actions.size() > RecoverAction)
         actions[RecoverAction]->setEnabled(CheckRecoveryItem());
     // The owner may delete the strip while the menu runs.
-    const QPointer<BrowserTabBar> alive(this);
+    NestedLoop loop(this);
     m_menu->exec(QCursor::pos());
-    if (alive)
+    if (!loop.openerGone())
         ResizeButtons();
 }
 

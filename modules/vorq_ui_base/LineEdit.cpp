@@ -1,6 +1,7 @@
 #include "LineEdit.h"
 
 #include "Menu.h"
+#include "NestedLoop.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -49,6 +50,7 @@ void LineEdit::contextMenuEvent(QContextMenuEvent* event)
     menu->setAction(QString(), 14, tr("Select"), run(&QLineEdit::selectAll), QKeySequence::SelectAll);
     if (!isReadOnly())
         menu->setAction(tr("Clear"), run(&QLineEdit::clear));
+    NestedLoop loop(this);
     menu->exec(event->globalPos());
 }
 

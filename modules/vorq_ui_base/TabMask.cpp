@@ -1,6 +1,7 @@
 #include "TabMask.h"
 
 #include "BrowserMain.h"
+#include "NestedLoop.h"
 #include "TabContainer.h"
 
 #include <QDialog>
@@ -69,13 +70,14 @@ int TabMask::ExecMaskDialog(QDialog* dialog)
     QEventLoop loop;
     m_loop = &loop;
     const QPointer<TabMask> alive(this);
+    vorq::NestedLoop held(this);
     loop.exec();
     if (!alive)
         return -1;
     m_loop = nullptr;
     disconnect(accepted);
     disconnect(rejected);
-    return m_dialogResult;
+    return held.openerGone() ? -1 : m_dialogResult;
 }
 
 void TabMask::placeHosted()

@@ -4,6 +4,7 @@
 #include "DpiTool.h"
 #include "ImageUtils.h"
 #include "Menu.h"
+#include "NestedLoop.h"
 #include "UiTimings.h"
 #include "UiUtils.h"
 #include "inner/EditorHighlighter.h"
@@ -667,6 +668,7 @@ void TextEdit::contextMenuEvent(QContextMenuEvent* event)
                     QKeySequence::SelectAll);
     if (editable)
         menu->setAction(":/svg/menu/clear.svg", tr("Clear"), run(&QTextEdit::clear));
+    NestedLoop loop(this);
     menu->exec(event->globalPos());
     delete menu.data();
 }

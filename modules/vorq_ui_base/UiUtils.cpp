@@ -4,6 +4,7 @@
 #include "DpiTool.h"
 #include "GlobalSkinManager.h"
 #include "IUiDelegate.h"
+#include "NestedLoop.h"
 #include "Toast.h"
 #include "inner/FontSetup.h"
 
@@ -534,6 +535,7 @@ QString UiUtils::saveFilePath(const QString& sourcePath, QWidget* parent)
     const QString suggested = folder + QString::fromStdString(FileUtils::fileName(utf8(sourcePath)));
     QFileDialog dialog(parent, tr("save file"), suggested, FileUtils::fileSaveFilter(sourcePath));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    NestedLoop loop(parent);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     // The folder of the file chosen: a whole path typed into the name field leaves the

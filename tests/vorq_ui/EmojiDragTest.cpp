@@ -14,6 +14,7 @@
 #include "vorq_ui/face/EmojiPreview.h"
 #include "vorq_ui/face/EmojiTabBar.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -173,7 +174,7 @@ TEST_F(RealWindowsEmojiDragTest, ReportsDuringADragRebuildThePageAfterTheDrop)
     auto timer = std::make_shared<QTimer>();
     timer->setInterval(20);
     QObject::connect(timer.get(), &QTimer::timeout, [timer, picker, shown, during] {
-        if (!shown || !shown->inNestedLoop())
+        if (!shown || !vorq::NestedLoop::holds(shown.data()))
             return;
         timer->stop();
         emit picker->handle()->sigLoadTeams();

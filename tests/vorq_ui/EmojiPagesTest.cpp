@@ -8,6 +8,7 @@
 #include "vorq_ui/face/CustomizeEmojiWidget.h"
 #include "vorq_ui/face/EmojiItem.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QDrag>
 #include <QMenu>
@@ -159,22 +160,21 @@ TEST_F(EmojiPagesTest, TheAddCellAddsAndOpensNoMenu)
     ASSERT_EQ(adds.count(), 1);
     EXPECT_EQ(adds.at(0).at(0).toULongLong(), kGroup);
     QTest::mouseClick(page.items()[0], Qt::RightButton);
-    EXPECT_FALSE(page.inNestedLoop()) << "no menu for the add cell";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu for the add cell";
     EXPECT_EQ(clicks.count(), 0);
 }
 
 // The picker replaces pages as reports arrive; one arriving while the page's menu runs
-// must wait: the page says so, and says when the loop is over.
+// must wait: the page is held while the loop runs, and no longer once it is over.
 TEST_F(EmojiPagesTest, AMenuRunningItsLoopKeepsThePageUntilItEnds)
 {
     Emojis emojis(3, 3);
     QPointer<CustomizeEmojiWidget> page = new CustomizeEmojiWidget(nullptr, 3, kGroup, nullptr);
     page->showEmojis(emojis.list);
     page->show();
-    QSignalSpy ended(page.data(), &CustomizeEmojiWidget::sigNestedLoopEnded);
     auto seen = std::make_shared<std::vector<bool>>();
     QTimer::singleShot(0, page.data(), [page, seen] {
-        seen->push_back(page->inNestedLoop());
+        seen->push_back(vorq::NestedLoop::holds(page.data()));
         if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
             menu->close();
     });
@@ -182,8 +182,7 @@ TEST_F(EmojiPagesTest, AMenuRunningItsLoopKeepsThePageUntilItEnds)
     ASSERT_EQ(seen->size(), 1u);
     EXPECT_TRUE(seen->front()) << "inside the menu's loop";
     ASSERT_TRUE(page);
-    EXPECT_FALSE(page->inNestedLoop());
-    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(vorq::NestedLoop::holds(page.data()));
     delete page.data();
 }
 

@@ -34,6 +34,7 @@
 
 namespace {
 
+using vorq::EmojiHandle;
 using vorq::EmojiMainWidget;
 
 // A picker shown once its cache has the groups; the custom groups' pictures downloaded.
@@ -271,6 +272,81 @@ TEST_F(EmojiPickerTest, AReportDuringTheContextMenuRebuildsThePageAfterIt)
     EXPECT_TRUE(inside->front()) << "the page lives while its menu runs";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->currentPage() && picker->currentPage() != page; }, 5000))
         << "rebuilt once the menu closed";
+}
+
+// A dialog that the page's own cell opens from its release, and the group re-reported
+// while it runs by the answer to an earlier delete. The cell outlives its release (Qt goes
+// on with the release's cell after the dialog), the page stays until the dialog is answered
+// and is rebuilt after it.
+class EmojiPickerCellDialogTest : public EmojiPickerTest
+{
+protected:
+    static bool cached(const EmojiHandle& handle, u64 emojiId)
+    {
+        QTeamInfo group;
+        QVector<QEmoji*> emojis;
+        handle.currentGroupAndEmojis(group, emojis);
+        return std::any_of(emojis.begin(), emojis.end(), [emojiId](const QEmoji* e) { return e->emojiID == emojiId; });
+    }
+
+    void reportDuringTheDialogOf(bool addCell)
+    {
+        EmojiMainWidget* picker = openPicker(false);
+        QPointer<vorq::CustomizeEmojiWidget> page = customPage(picker);
+        ASSERT_TRUE(page);
+        const u64 groupId = page->groupId();
+        QPointer<vorq::EmojiItem> first = page->items()[1];
+        const u64 firstId = first->emojiID();
+        QPointer<vorq::EmojiItem> clicked = addCell ? page->items()[0] : page->items()[2];
+        ASSERT_EQ(clicked->emojiType() == 0, addCell);
+        const int deletes = testsupport::emojiCalls(standIn(), "delEmojiList");
+        auto inside = std::make_shared<std::vector<bool>>();
+        // From inside the dialog: the first delete's answer, and the group's report after it.
+        auto whileOpen = [picker, page, inside, firstId] {
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return !cached(*picker->handle(), firstId); }, 20000));
+            testsupport::pumpFor(50);
+            inside->push_back(!page.isNull() && picker->currentPage() == page.data());
+        };
+        if (addCell) {
+            EmojiMainWidget::setFileChooser([picker, groupId, firstId, whileOpen](QWidget*, const QString&,
+                                                                                 const QString&, bool, const QString&) {
+                picker->handle()->deleteEmoji(groupId, firstId);
+                whileOpen();
+                return QString();
+            });
+        } else {
+            // The agent confirms the first badge and clicks the next before the answer is back.
+            emit picker->tabBar()->sigEditModeChanged(true);
+            ASSERT_FALSE(first->deleteRect().isEmpty());
+            whenShown([](QWidget* dialog) { clickButton(dialog, QStringLiteral("Confirm")); });
+            QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->deleteRect().center());
+            whenShown([whileOpen](QWidget* dialog) {
+                whileOpen();
+                clickButton(dialog, QStringLiteral("Cancel"));
+            });
+        }
+        const QPoint at = addCell ? clicked->rect().center() : clicked->deleteRect().center();
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(inside->size(), 1u);
+        EXPECT_TRUE(inside->front()) << "the page lives while the dialog runs";
+        EXPECT_FALSE(clicked.isNull()) << "the clicked cell lives through its release";
+        EXPECT_EQ(testsupport::emojiCalls(standIn(), "delEmojiList"), deletes + 1) << "the first delete alone sent";
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->currentPage() && picker->currentPage() != page; },
+                                           5000))
+            << "rebuilt once the dialog closed";
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return page.isNull() && clicked.isNull(); }, 5000));
+        EXPECT_FALSE(cached(*picker->handle(), firstId));
+    }
+};
+
+TEST_F(EmojiPickerCellDialogTest, AReportDuringASecondDeleteConfirmationRebuildsThePageAfterIt)
+{
+    reportDuringTheDialogOf(false);
+}
+
+TEST_F(EmojiPickerCellDialogTest, AReportDuringTheAddCellsFileDialogRebuildsThePageAfterIt)
+{
+    reportDuringTheDialogOf(true);
 }
 
 } // namespace

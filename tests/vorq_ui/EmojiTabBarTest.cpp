@@ -7,6 +7,7 @@
 #include "vorq_ui/face/EmojiTabButton.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,36 +120,68 @@ TEST_F(EmojiTabBarTest, AFixedTabOpensNoMenuAndEmptyTabsLeaveNone)
     EXPECT_TRUE(bar.tabs().isEmpty());
 }
 
-// A report rebuilds the tabs while a custom tab's group menu runs from that tab's press:
-// the tab and the menu outlive the loop, and the menu's choice still names the tab.
+// A report rebuilds the tabs while a custom tab's group menu runs from that tab's press,
+// or while the rename dialog the menu opened runs: the report comes in one turn of that
+// loop and the answer a turn later, as the agent answers. The tab and the menu outlive the
+// loops and the press (Qt goes on with the press's tab after the menu), the menu's choice
+// still names the tab, and the old tabs are freed after.
 TEST_F(EmojiTabBarTest, TabsReplacedWhileTheirMenuRunsAreFreedAfterIt)
 {
-    auto bar = std::make_unique<EmojiTabBar>();
-    eightTabs(*bar);
-    bar->setTabAreaWidth(336);
-    bar->show();
-    QPointer<vorq::EmojiTabButton> pressed = bar->tabs()[3];
-    QSignalSpy renames(bar.get(), &EmojiTabBar::sigRenameTab);
-    auto inside = std::make_shared<std::vector<bool>>();
-    EmojiTabBar* raw = bar.get();
-    QTimer::singleShot(0, [raw, pressed, inside] {
-        eightTabs(*raw);
-        raw->setTabAreaWidth(336);
-        testsupport::pumpFor(20); // deferred deletes posted in this loop may run here
-        inside->push_back(!pressed.isNull());
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                if (action->text() == QStringLiteral("rename team"))
-                    action->trigger();
-            menu->close();
-        }
-    });
-    QTest::mouseClick(pressed, Qt::RightButton);
-    ASSERT_EQ(inside->size(), 1u);
-    EXPECT_TRUE(inside->front()) << "the pressed tab lives while its menu runs";
-    EXPECT_EQ(renames.count(), 1);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return pressed.isNull(); }, 5000)) << "freed once the loop is over";
-    EXPECT_EQ(bar->tabs().size(), 8);
+    for (const bool inDialog : {false, true}) {
+        const std::string label = inDialog ? "report during the rename dialog" : "report during the menu";
+        auto bar = std::make_unique<EmojiTabBar>();
+        eightTabs(*bar);
+        bar->setTabAreaWidth(336);
+        bar->show();
+        QPointer<vorq::EmojiTabButton> pressed = bar->tabs()[3];
+        QSignalSpy renames(bar.get(), &EmojiTabBar::sigRenameTab);
+        auto inside = std::make_shared<std::vector<bool>>();
+        EmojiTabBar* raw = bar.get();
+        // The report, and the next turn of the same loop.
+        auto report = [raw, pressed, inside](std::function<void()> answer) {
+            eightTabs(*raw);
+            raw->setTabAreaWidth(336);
+            QTimer::singleShot(20, [pressed, inside, answer] {
+                inside->push_back(!pressed.isNull());
+                answer();
+            });
+        };
+        QObject::connect(raw, &EmojiTabBar::sigRenameTab, raw, [inDialog, report] {
+            if (!inDialog)
+                return;
+            QDialog dialog;
+            QTimer::singleShot(0, &dialog, [&dialog, report] { report([&dialog] { dialog.reject(); }); });
+            dialog.exec();
+        });
+        auto rename = [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    if (action->text() == QStringLiteral("rename team"))
+                        action->trigger();
+                menu->close();
+            }
+        };
+        QTimer::singleShot(0, [inDialog, report, rename] {
+            if (inDialog)
+                rename();
+            else
+                report(rename);
+        });
+        QTest::mouseClick(pressed, Qt::RightButton);
+        ASSERT_EQ(inside->size(), 1u) << label;
+        EXPECT_TRUE(inside->front()) << label << ": the pressed tab lives while its loops run";
+        EXPECT_FALSE(pressed.isNull()) << label << ": the pressed tab lives through its press";
+        EXPECT_EQ(renames.count(), 1) << label;
+        // The test's click is delivered outside any event loop: its deletions wait for a flush.
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return pressed.isNull();
+            },
+            5000))
+            << label << ": freed once the loop is over";
+        EXPECT_EQ(bar->tabs().size(), 8) << label;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "vorq_base/Logger.h"
 #include "vorq_ui_base/BaseWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -64,6 +65,7 @@ LoginDlg::LoginDlg(QWidget* parent) : DialogFrame(parent, true)
 
     connect(m_settingButton, &QPushButton::clicked, this, [this] {
         LoginSettingDlg dialog(this);
+        NestedLoop loop(this);
         dialog.exec();
     });
     connect(minButton, &QPushButton::clicked, this, &QWidget::showMinimized);

@@ -3,6 +3,7 @@
 #include "LoginFieldError.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QGuiApplication>
@@ -188,6 +189,7 @@ void PasswordLineEdit::contextMenuEvent(QContextMenuEvent* event)
         forgetRemembered();
         QLineEdit::paste();
     });
+    NestedLoop loop(this);
     menu->exec(event->globalPos());
     delete menu;
 }

@@ -17,6 +17,7 @@
 #include "vorq_ui/title/UserStateSwitchWidget.h"
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/UserHeadWidget.h"
@@ -353,6 +354,7 @@ void UserPassWidget::slotVNVerify(const QString& url, const QString& traceId)
 {
     auto* dialog = new VNVerifyDialog(url, traceId, this);
     connect(dialog, &VNVerifyDialog::sigVerifyResult, this, &UserPassWidget::slotVerifyResult);
+    NestedLoop loop(this);
     dialog->exec();
     dialog->deleteLater();
 }
@@ -459,6 +461,7 @@ void UserPassWidget::slotRemoveUser(const QString& name)
     dialog.setUserName(name);
     connect(&dialog, &UserDelDlg::sigConfirmAction, this,
             [this](const QString& confirmed) { m_loginHandle->removeUser(confirmed); });
+    NestedLoop loop(this);
     dialog.exec();
 }
 

@@ -7,6 +7,7 @@
 #include "vorq_cef_common/PageTrust.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QHBoxLayout>
@@ -137,6 +138,7 @@ void VNVerifyDialog::cancelAction()
         emit sigVerifyResult(QString());
         close();
     });
+    NestedLoop loop(this);
     question->exec();
     question->deleteLater();
     m_closeQuestion = nullptr;

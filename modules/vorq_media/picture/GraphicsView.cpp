@@ -3,6 +3,7 @@
 #include "vorq_media/picture/GraphicsControl.h"
 
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <QApplication>
@@ -274,6 +275,7 @@ void GraphicsView::contextMenuEvent(QContextMenuEvent* event)
     menu.setAction(QString(), 0, tr("Copy"), [this](bool) { slotCopyImage(); }, QKeySequence());
     menu.setAction(QString(), 0, tr("InsertEmoji"), [this](bool) { slotInsertEmoji(); }, QKeySequence());
     menu.setAction(QString(), 0, tr("Save As"), [this](bool) { slotSaveAs(); }, QKeySequence());
+    vorq::NestedLoop loop(this);
     menu.exec(event->globalPos());
 }
 

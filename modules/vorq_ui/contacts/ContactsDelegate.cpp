@@ -32,6 +32,7 @@ void showTip(const QString& text)
 {
     CommonTipDialog tip(ConfirmButton);
     tip.setTipInfo(text, Qt::PlainText);
+    // No parent, and nothing of anyone's is touched after it.
     tip.exec();
 }
 
@@ -155,6 +156,8 @@ void ContactsDelegate::showLabelMenu(const QTeamInfo& label)
         if (alive.lock())
             removeLabel(label);
     });
+    // Parentless, run from the tree's click, which holds the tree and its page; only the
+    // weak flag is read after it.
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
@@ -181,6 +184,8 @@ void ContactsDelegate::showContactMenu(const QUserInfo& contact)
                 consult(contact);
         });
     }
+    // Parentless, run from the tree's click, which holds the tree and its page; only the
+    // weak flag is read after it.
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
@@ -197,6 +202,7 @@ void ContactsDelegate::addLabel()
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -217,6 +223,7 @@ void ContactsDelegate::renameLabel(const QTeamInfo& label)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -238,6 +245,7 @@ void ContactsDelegate::removeLabel(const QTeamInfo& label)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     ask.exec();
 }
 
@@ -255,6 +263,7 @@ void ContactsDelegate::remark(const QUserInfo& contact)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -269,6 +278,7 @@ void ContactsDelegate::moveContact(const QUserInfo& contact)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     dialog.exec();
 }
 
@@ -284,6 +294,7 @@ void ContactsDelegate::removeContact(const QUserInfo& contact)
             });
         }
     });
+    // Parentless, run from the menu inside the tree's click.
     ask.exec();
 }
 

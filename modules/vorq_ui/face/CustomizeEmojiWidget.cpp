@@ -6,6 +6,7 @@
 #include "vorq_core/EmojiPluginTypes.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QCursor>
 #include <QDataStream>
@@ -99,17 +100,6 @@ void CustomizeEmojiWidget::setPreviewMode(int mode)
         item->setPreviewMode(mode);
 }
 
-bool CustomizeEmojiWidget::inNestedLoop() const
-{
-    return m_nestedLoops > 0;
-}
-
-void CustomizeEmojiWidget::leaveNestedLoop()
-{
-    if (--m_nestedLoops == 0)
-        emit sigNestedLoopEnded();
-}
-
 void CustomizeEmojiWidget::updateEmoji(const QEmoji& emoji)
 {
     if (m_items.isEmpty())
@@ -172,17 +162,11 @@ void CustomizeEmojiWidget::showContextMenu()
     }
     menu->addAction(tr("set quick coding"), this,
                     [this] { emit sigQucikCode(m_emojiType, m_menuEmojiId, m_menuPath, m_menuCode); });
-    // The menu runs its own loop: whatever it delivers may not delete this page under it
-    // (the picker waits for sigNestedLoopEnded), and nothing of this is touched if it did.
-    QPointer<CustomizeEmojiWidget> self(this);
     QPointer<Menu> running(menu);
-    ++m_nestedLoops;
+    NestedLoop loop(this);
     menu->exec(QCursor::pos());
-    if (!self)
-        return;
     if (running)
         running->deleteLater();
-    leaveNestedLoop();
 }
 
 void CustomizeEmojiWidget::startDrag(EmojiItem* item)
@@ -195,14 +179,10 @@ void CustomizeEmojiWidget::startDrag(EmojiItem* item)
     QPointer<QDrag> drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(image);
-    QPointer<CustomizeEmojiWidget> self(this);
-    ++m_nestedLoops;
+    NestedLoop loop(this);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
-    if (!self)
-        return;
     if (drag)
         drag->deleteLater();
-    leaveNestedLoop();
 }
 
 EmojiItem* CustomizeEmojiWidget::emojiItemAt(const QPoint& pos) const

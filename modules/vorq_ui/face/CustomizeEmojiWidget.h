@@ -25,7 +25,6 @@ public:
     void showEmojis(const QVector<QEmoji*>& emojis) override;
     void setEditMode(bool edit) override;
     void setPreviewMode(int mode) override;
-    bool inNestedLoop() const override;
     void adjustForDpi() override;
     const QList<EmojiItem*>& items() const { return m_items; }
 
@@ -57,7 +56,6 @@ private:
     bool hasEmoji(u64 emojiId) const;
     // A drag of this page in the format, for this group and one of its emojis.
     bool ownDrag(const QDropEvent* event, u64* emojiId) const;
-    void leaveNestedLoop();
 
     bool m_editMode = false;
     QSize m_cellSize;
@@ -65,7 +63,6 @@ private:
     QString m_menuPath;
     QString m_menuCode;
     QList<EmojiItem*> m_items;
-    int m_nestedLoops = 0;
 };
 
 } // namespace vorq

@@ -21,11 +21,6 @@ void EmojiBaseWidget::setPreviewMode(int)
 {
 }
 
-bool EmojiBaseWidget::inNestedLoop() const
-{
-    return false;
-}
-
 void EmojiBaseWidget::itemLeftClicked(int, const QString& path, const QString& code)
 {
     emit sigClickedEmojiName(m_emojiType, path, code);

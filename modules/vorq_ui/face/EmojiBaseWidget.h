@@ -28,9 +28,6 @@ public:
     virtual void showEmojis(const QVector<QEmoji*>& emojis) = 0;
     virtual void setEditMode(bool edit);
     virtual void setPreviewMode(int mode);
-    // Whether a menu or a drag of the page runs its own event loop now: the page must not
-    // be replaced (deleted) until sigNestedLoopEnded.
-    virtual bool inNestedLoop() const;
 
     // Places the cells in rows of `columns` from `origin`, `step` apart, and shows them;
     // answers the top of the row after the last cell (one row further when it is full).
@@ -41,7 +38,6 @@ public:
 
 signals:
     void sigClickedEmojiName(int emojiType, QString strClickedName, QString strEmojCode);
-    void sigNestedLoopEnded();
 
 protected:
     // A cell's click as the page's: its type, the picture and the code.

@@ -15,6 +15,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/Toast.h"
 
@@ -60,6 +61,7 @@ QString systemChooser(QWidget* parent, const QString& caption, const QString& fi
         dialog.setDefaultSuffix(QStringLiteral("zip"));
         dialog.selectFile(defaultName);
     }
+    // Run by chooseFile, inside runDialog.
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                    : QString();
 }
@@ -234,22 +236,18 @@ void EmojiMainWidget::showCurrentEmojis()
     showEmojis(group.teamType, group.numericID, emojis);
 }
 
-void EmojiMainWidget::replayPage()
-{
-    if (!m_replayPending)
-        return;
-    m_replayPending = false;
-    // The cache holds the latest group: what arrived during the loop is shown now.
-    showCurrentEmojis();
-}
-
 void EmojiMainWidget::showEmojis(int type, u64 groupId, const QVector<QEmoji*>& emojis)
 {
     LOG_INFO("vorq::EmojiMainWidget::showEmojis enter");
-    if (m_page && m_page->inNestedLoop()) {
-        // Deleting the page now would free its menu or drag, and the pressed cell, under
-        // their own frames.
-        m_replayPending = true;
+    if (NestedLoop::holds(m_page)) {
+        // The cache holds the latest group: what arrives meanwhile is shown after the loop.
+        if (!m_replayPending) {
+            m_replayPending = true;
+            NestedLoop::afterLoops(this, [this] {
+                m_replayPending = false;
+                showCurrentEmojis();
+            });
+        }
         LOG_INFO("vorq::EmojiMainWidget::showEmojis leave");
         return;
     }
@@ -285,7 +283,6 @@ void EmojiMainWidget::showEmojis(int type, u64 groupId, const QVector<QEmoji*>& 
     page->setEditMode(m_editMode);
     page->setPreviewMode(m_handle->previewSetting());
     connect(page, &EmojiBaseWidget::sigClickedEmojiName, this, &EmojiMainWidget::chooseEmoji);
-    connect(page, &EmojiBaseWidget::sigNestedLoopEnded, this, &EmojiMainWidget::replayPage, Qt::QueuedConnection);
     m_scrollArea->setWidget(page);
     m_page = page;
     const bool quick = !m_smallOnly && type == kClassicType;
@@ -308,13 +305,19 @@ bool EmojiMainWidget::confirm(const QString& text)
     dialog.setTipInfo(text, Qt::PlainText);
     bool confirmed = false;
     connect(&dialog, &CommonTipDialog::sigConfirm, this, [&confirmed] { confirmed = true; });
-    QPointer<EmojiMainWidget> self(this);
+    return runDialog([&dialog] { dialog.exec(); }) && confirmed;
+}
+
+bool EmojiMainWidget::runDialog(const std::function<void()>& exec)
+{
+    NestedLoop picker(this);
+    NestedLoop page(m_page);
     showChildWindow(true);
-    dialog.exec();
-    if (!self)
+    exec();
+    if (picker.openerGone())
         return false;
     showChildWindow(false);
-    return confirmed;
+    return true;
 }
 
 void EmojiMainWidget::addGroup()
@@ -322,11 +325,7 @@ void EmojiMainWidget::addGroup()
     CommonModifyInfoDialog dialog(tr("add team"), QString());
     dialog.setMaxLength(kGroupNameMost);
     connect(&dialog, &CommonModifyInfoDialog::sigText, m_handle, &EmojiHandle::createGroup);
-    QPointer<EmojiMainWidget> self(this);
-    showChildWindow(true);
-    dialog.exec();
-    if (self)
-        showChildWindow(false);
+    runDialog([&dialog] { dialog.exec(); });
 }
 
 void EmojiMainWidget::renameGroup(int index)
@@ -339,11 +338,7 @@ void EmojiMainWidget::renameGroup(int index)
         if (text != old && text.size() <= kGroupNameMost)
             m_handle->renameGroup(index, text);
     });
-    QPointer<EmojiMainWidget> self(this);
-    showChildWindow(true);
-    dialog.exec();
-    if (self)
-        showChildWindow(false);
+    runDialog([&dialog] { dialog.exec(); });
 }
 
 void EmojiMainWidget::deleteGroup(int index)
@@ -363,15 +358,13 @@ void EmojiMainWidget::deleteEmoji(u64 groupId, u64 emojiId)
 QString EmojiMainWidget::chooseFile(const QString& caption, const QString& filter, bool save,
                                     const QString& defaultName)
 {
-    QPointer<EmojiMainWidget> self(this);
-    showChildWindow(true);
     const FileChooser& chooser = fileChooser();
-    const QString path = chooser ? chooser(this, caption, filter, save, defaultName)
-                                 : systemChooser(this, caption, filter, save, defaultName);
-    if (!self)
-        return QString();
-    showChildWindow(false);
-    return path;
+    QString path;
+    const bool open = runDialog([&] {
+        path = chooser ? chooser(this, caption, filter, save, defaultName)
+                       : systemChooser(this, caption, filter, save, defaultName);
+    });
+    return open ? path : QString();
 }
 
 void EmojiMainWidget::addEmojiFromFile(u64 groupId)
@@ -401,14 +394,10 @@ void EmojiMainWidget::setQuickCode(int type, quint64, const QString& path, const
     dialog->move(picker.center().x() - dialog->width() / 2, picker.bottom() + 1 - dialog->height());
     dialog->setEmojiHandle(m_handle);
     dialog->setEmojiInfo(type, path, code);
-    QPointer<EmojiMainWidget> self(this);
     QPointer<SetQucikCodeWidget> shown(dialog);
-    showChildWindow(true);
-    dialog->exec();
+    runDialog([dialog] { dialog->exec(); });
     if (shown)
         shown->deleteLater();
-    if (self)
-        showChildWindow(false);
 }
 
 void EmojiMainWidget::exportGroup(u64 groupId, const QString& defaultName)

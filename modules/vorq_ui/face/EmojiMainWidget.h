@@ -45,8 +45,8 @@ public:
     EmojiMainWidget(QWidget* parent, bool smallOnly);
     ~EmojiMainWidget() override;
 
-    // A new page for the group; while the page's menu or drag runs its own loop, the
-    // replacement waits for it and the latest one is carried out after.
+    // A new page for the group; while a menu, drag or dialog runs its own loop over the
+    // page, the replacement waits for it and the latest one is carried out after.
     void showEmojis(int type, u64 groupId, const QVector<QEmoji*>& emojis);
     EmojiHandle* handle() const { return m_handle; }
     EmojiBaseWidget* currentPage() const { return m_page; }
@@ -67,7 +67,6 @@ private:
     void initConnections();
     void rebuildTabs();
     void showCurrentEmojis();
-    void replayPage();
     void chooseEmoji(int emojiType, const QString& path, const QString& code);
     void addGroup();
     void renameGroup(int index);
@@ -85,6 +84,9 @@ private:
     // Asks first; false when the agent cancels.
     bool confirm(const QString& text);
     QString chooseFile(const QString& caption, const QString& filter, bool save, const QString& defaultName);
+    // Runs a dialog's loop over the picker, with the current page and its cells kept; false
+    // when the picker was closed meanwhile (it goes right after).
+    bool runDialog(const std::function<void()>& exec);
 
     QStackedWidget* m_stack = nullptr;
     QScrollArea* m_scrollArea = nullptr;
@@ -96,7 +98,7 @@ private:
     EmojiHandle* m_handle = nullptr;
     bool m_editMode = false;
     bool m_smallOnly = false;
-    // A page replacement that waits for the current page's loop to end.
+    // A page replacement that waits for the loops over the current page to end.
     bool m_replayPending = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 
 #include <QCursor>
@@ -129,13 +130,16 @@ void EmojiTabBar::openGroupMenu(int index)
     if (!m_groupMenu || index < 0 || index >= m_tabs.size())
         return;
     m_menuIndex = index;
-    QPointer<EmojiTabBar> self(this);
     QPointer<Menu> menu = m_groupMenu;
     m_runningGroupMenu = menu;
-    menu->exec(QCursor::pos());
-    if (!self || !menu)
-        return;
+    {
+        // Runs under the pressed tab's press, which Qt goes on with after it.
+        NestedLoop loop(m_tabs[index]);
+        menu->exec(QCursor::pos());
+    }
     m_runningGroupMenu.clear();
+    if (!menu)
+        return;
     // Replaced while it ran.
     if (menu != m_groupMenu)
         menu->deleteLater();
@@ -273,9 +277,9 @@ Menu* EmojiTabBar::buildConfigMenu()
 
 void EmojiTabBar::openConfigMenu()
 {
-    QPointer<EmojiTabBar> self(this);
+    NestedLoop loop(this);
     buildConfigMenu()->exec(QCursor::pos());
-    if (self)
+    if (!loop.openerGone())
         activateWindow();
 }
 

@@ -16,6 +16,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/Toast.h"
@@ -409,13 +410,14 @@ void GroupInfoWidget::slotQuitGroup()
     emit sigShowSubWindow(true);
     auto confirmed = std::make_shared<bool>(false);
     std::weak_ptr<WeakFlag> alive = m_alive;
-    // On the heap: should the page go while the question is open, the dialog goes with it.
+    // Should the page go while the question is open, the question closes unanswered.
     QPointer<CommonTipDialog> dialog = new CommonTipDialog(ConfirmCancelButtons, this);
     dialog->setTipInfo(tr("Are you sure you want to quit the group?"), Qt::PlainText);
     connect(dialog, &CommonTipDialog::sigConfirm, dialog, [confirmed] { *confirmed = true; });
+    NestedLoop loop(this, dialog);
     dialog->exec();
     delete dialog;
-    if (!alive.lock())
+    if (loop.openerGone() || !alive.lock())
         return;
     emit sigShowSubWindow(false);
     const std::shared_ptr<GroupService> service = GroupRows::groupService();

@@ -9,6 +9,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -145,13 +146,14 @@ void MembersDelegate::rightClicked(Cell, TreeNode* node, int)
     const QVector<MenuItem> items = menuItems(QGroupMemberInfo(*member));
     if (items.isEmpty())
         return;
-    // On the heap: an item's confirmation runs inside the menu's loop, and should the page
-    // go meanwhile, the menu goes with it.
+    // An item's confirmation runs inside the menu's loop; should the page go meanwhile, the
+    // menu closes, and the page goes after it.
     QPointer<Menu> menu = new Menu(105, 14, m_widget);
     for (const MenuItem& item : items) {
         const std::function<void()> action = item.action;
         menu->setAction(item.text, [action](bool) { action(); });
     }
+    NestedLoop loop(m_widget, menu);
     menu->exec(QCursor::pos());
     delete menu;
 }
@@ -160,13 +162,14 @@ void MembersDelegate::confirmThen(const QString& question, const std::function<v
 {
     emit sigShowSubWindow(true);
     std::weak_ptr<WeakFlag> alive = m_alive;
-    // On the heap: should the page go while the question is open, the dialog goes with it.
+    // Should the page go while the question is open, the question closes unanswered.
     QPointer<CommonTipDialog> dialog = new CommonTipDialog(ConfirmCancelButtons, m_widget);
     dialog->setTipInfo(question, Qt::PlainText);
     connect(dialog, &CommonTipDialog::sigConfirm, dialog, [call] { call(); });
+    NestedLoop loop(m_widget, dialog);
     dialog->exec();
     delete dialog;
-    if (alive.lock())
+    if (!loop.openerGone() && alive.lock())
         emit sigShowSubWindow(false);
 }
 

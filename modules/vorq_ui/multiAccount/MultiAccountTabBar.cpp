@@ -29,6 +29,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/InfoTipWidget.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/ZorvanShortcut.h"
@@ -723,6 +724,7 @@ void MultiAccountTabBar::slotSettingClicked()
         });
     }
     const QPoint at = QCursor::pos() - QPoint(menu->sizeHint().width() / 2, 0) + QPoint(0, m_setting->height());
+    NestedLoop loop(this);
     menu->exec(at);
     menu->deleteLater();
     click("Tallo_Set_Click");

@@ -5,6 +5,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 
 #include <QMouseEvent>
 
@@ -82,6 +83,7 @@ void TodoSelector::mouseReleaseEvent(QMouseEvent* event)
         menu->addMenu(group);
     }
     const QPoint at = mapToGlobal(QPoint(0, 0)) + QPoint(-DpiTool::scaleDefault(4), height());
+    NestedLoop loop(this);
     menu->exec(at);
     menu->deleteLater();
 }

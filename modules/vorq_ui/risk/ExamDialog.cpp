@@ -5,6 +5,7 @@
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -139,6 +140,7 @@ void ExamDialog::showExam(const Json::Value& questions, QWidget* parent)
     ExamDialog dialog(parent);
     dialog.setFixedSize(DpiTool::scaleDefault(QSize(650, 410)));
     dialog.setData(questions);
+    NestedLoop loop(parent);
     dialog.exec();
 }
 

@@ -314,6 +314,7 @@ void PopupDialog::showRiskDialog(const QString& tip, const QString& content, con
         dialog.setExamData(examData);
     else
         dialog.setButtonText(tr("I Got It"));
+    // A top-level stack dialog of the program's own; its opener is the window, which outlives it.
     dialog.exec();
 }
 

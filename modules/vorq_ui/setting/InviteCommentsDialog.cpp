@@ -10,6 +10,7 @@
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -90,6 +91,7 @@ void InviteCommentsDialog::showTip(const QString& text)
 {
     CommonTipDialog tip(ConfirmButton);
     tip.setTipInfo(text, Qt::PlainText);
+    NestedLoop loop(this);
     tip.exec();
 }
 

@@ -28,6 +28,7 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SwitchButton.h"
 #include "vorq_ui_base/Toast.h"
@@ -1069,6 +1070,7 @@ void SettingHandle::initInviteComments(LineEdit* edit, QAbstractButton* button)
             dialog.setContent(m_inviteEdit->text());
         connect(&dialog, &InviteCommentsDialog::sigSetSuccessed, this, &SettingHandle::slotInviteCommentsChanged,
                 Qt::QueuedConnection);
+        NestedLoop loop(m_panel);
         dialog.exec();
     });
 }
@@ -1097,11 +1099,12 @@ void SettingHandle::initFileFolder(LineEdit* path, QAbstractButton* modify, QAbs
 
 void SettingHandle::changeFileFolder()
 {
+    NestedLoop loop(m_panel);
     const QString chosen =
         m_folderPicker ? m_folderPicker(m_panel)
                        : QFileDialog::getExistingDirectory(m_panel, tr("Please select the default directory for transferring files"),
                                                            QString(), QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty() || !m_folderEdit)
+    if (loop.openerGone() || chosen.isEmpty() || !m_folderEdit)
         return;
     if (!QDir(chosen).exists()) {
         toast(Toast::Error, tr("Setup failed!"));

@@ -12,6 +12,7 @@
 #include "vorq_ui_base/BubbleNumWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 
@@ -142,6 +143,7 @@ void DataSortDialog::startDrag(DataLabel* label)
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(picture);
+    NestedLoop loop(this);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     drag->deleteLater();
 }

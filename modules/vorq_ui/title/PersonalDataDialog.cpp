@@ -15,6 +15,7 @@
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
 #include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -52,6 +53,7 @@ ModifyHeadDialog::FileChooser& fileChooser()
 
 QString systemChooser(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
+    // Run by slotLoadPhoto, under its guard.
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
@@ -267,6 +269,7 @@ void PersonalDataDialog::confirmAction()
 void PersonalDataDialog::slotModifyHead()
 {
     ModifyHeadDialog dialog(m_user, this);
+    NestedLoop loop(this);
     dialog.exec();
 }
 
@@ -467,9 +470,10 @@ void ModifyHeadDialog::slotLoadPhoto()
     const FileChooser& chooser = fileChooser();
     const QString caption = tr("please select file");
     const QString filter = tr("Image (*.bmp *.jpg *.jpeg *.gif *.png);");
+    NestedLoop loop(this);
     const QString path = chooser ? chooser(this, caption, QDir::homePath(), filter)
                                  : systemChooser(this, caption, QDir::homePath(), filter);
-    if (!path.isEmpty())
+    if (!loop.openerGone() && !path.isEmpty())
         emit sigUpdatePhoto(path);
 }
 
@@ -477,6 +481,7 @@ void ModifyHeadDialog::showTip(const QString& text)
 {
     CommonTipDialog tip(ConfirmButton);
     tip.setTipInfo(text, Qt::PlainText);
+    NestedLoop loop(this);
     tip.exec();
 }
 

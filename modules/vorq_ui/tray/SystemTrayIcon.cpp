@@ -532,6 +532,7 @@ void SystemTrayIcon::showContextMenu()
     menu->setAction(tr("Quit"), guarded([](SystemTrayIcon* t) {
                         quitTrayMainWindow(t->m_mainWindow);
                     }));
+    // Parentless; its entries reach the tray only through guarded().
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }

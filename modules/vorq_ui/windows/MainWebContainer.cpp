@@ -18,6 +18,7 @@
 #include "vorq_ui/utils/AudioPlayer.h"
 #include "vorq_ui/webPage/PhoneCallDialog.h"
 #include "vorq_ui/webPage/RedPacketDialog.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiUtils.h"
 
 #include <json/reader.h>
@@ -136,6 +137,7 @@ void MainWebContainer::initConnectSignals()
     if (!business)
         return;
     connect(business, &VORQCefBusiness::SigChooseSettingDirectory, this, [this](std::function<void(QString)> callback) {
+        NestedLoop loop(this);
         const QString path = QFileDialog::getExistingDirectory(
             this, tr("Please select the default directory for transferring files"), QString(),
             QFileDialog::ShowDirsOnly);

@@ -32,6 +32,7 @@
 #include "vorq_ui/webPage/BadgeDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <json/value.h>
@@ -172,6 +173,7 @@ void MainWindow::popupInspection(const QString& msgId, const QString& content, c
     SignalCenter* hub = SignalCenter::instance();
     connect(dialog, &PopupDialog::sigResend, hub, &SignalCenter::sigResend);
     connect(dialog, &PopupDialog::sigEdit, hub, &SignalCenter::sigEdit);
+    NestedLoop loop(this);
     dialog->exec();
     dialog->deleteLater();
 }
@@ -192,6 +194,7 @@ void MainWindow::popupNegativeService(const QString& msgId, const QString& conte
     connect(dialog, &PopupDialog::sigResend, hub, &SignalCenter::sigNegativeServiceResend);
     connect(dialog, &PopupDialog::sigEdit, hub,
             [hub, msgId](QString edited) { emit hub->sigNegativeServiceEdit(msgId, edited); });
+    NestedLoop loop(this);
     dialog->exec();
     dialog->deleteLater();
 }

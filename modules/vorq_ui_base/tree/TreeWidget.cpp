@@ -6,6 +6,7 @@
 #include "inner/TreeItemDelegate.h"
 #include "inner/TreeModel.h"
 
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/UiTimings.h"
 
 #include "vorq_base/Logger.h"
@@ -420,6 +421,8 @@ bool TreeWidget::viewportEvent(QEvent* event)
     case QEvent::MouseButtonRelease: {
         if (!node)
             break;
+        // A delegate may run a menu or a dialog from a click: the tree and its page wait for it.
+        NestedLoop loop(this);
         const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
         if (button != Qt::LeftButton) {
             m_itemDelegate->rightClicked(cell, node, area());
@@ -432,8 +435,10 @@ bool TreeWidget::viewportEvent(QEvent* event)
         break;
     }
     case QEvent::MouseButtonDblClick:
-        if (node && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (node && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            NestedLoop loop(this);
             m_itemDelegate->doubleClicked(cell, node);
+        }
         break;
     case QEvent::ToolTip:
         if (node)

@@ -10,6 +10,7 @@
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TitleBar.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -42,6 +43,7 @@ AttachmentDownloader::FolderChooser& folderChooser()
 QString chooseFolder(QWidget* parent)
 {
     const QString caption = AttachmentDownloader::tr("Please select a storage directory");
+    NestedLoop loop(parent);
     if (folderChooser())
         return folderChooser()(parent, caption);
     return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);

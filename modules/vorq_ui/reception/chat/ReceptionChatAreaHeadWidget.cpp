@@ -32,6 +32,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -481,6 +482,7 @@ void ReceptionChatAreaHeadWidget::showTip(const QString& text)
 {
     CommonTipDialog dialog(ConfirmButton, nullptr);
     dialog.setTipInfo(text, Qt::PlainText);
+    NestedLoop loop(this);
     dialog.exec();
 }
 
@@ -488,6 +490,7 @@ void ReceptionChatAreaHeadWidget::showOffline(const QString& text)
 {
     CommonTipDialog dialog(ConfirmButton, nullptr);
     dialog.setTipInfo(text, Qt::PlainText);
+    NestedLoop loop(this);
     dialog.exec();
 }
 
@@ -650,6 +653,7 @@ void ReceptionChatAreaHeadWidget::slotTipOffClicked()
     if (blacklistAllowed)
         menu->setAction(m_blackState != 0 ? tr("del blacklist") : tr("add blacklist"),
                         [this](bool) { slotAddBlackMenuClicked(); });
+    NestedLoop loop(this);
     menu->exec(QCursor::pos() + QPoint(-DpiTool::scaleDefault(80), 10));
     menu->deleteLater();
 }
@@ -698,6 +702,7 @@ void ReceptionChatAreaHeadWidget::showTipOffCheckFailed(const QString& text, boo
                 Qt::QueuedConnection);
     }
     dialog.setBottomBtnWidth(DpiTool::scaleDefault(60), DpiTool::scaleDefault(88));
+    NestedLoop loop(this);
     dialog.exec();
 }
 

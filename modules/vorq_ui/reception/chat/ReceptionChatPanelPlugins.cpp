@@ -18,6 +18,7 @@
 #include "vorq_ui/reception/TodoEditDialog.h"
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <json/value.h>
@@ -184,6 +185,7 @@ void ReceptionChatPanelWidget::slotPluginFrameShowDialog(const QString& pluginId
                     plugins->SendDialogResultToPlugin(pluginId, method, uuid, QStringLiteral("cancel"));
                 }, Qt::QueuedConnection);
     }
+    NestedLoop loop(this);
     dialog.exec();
 }
 
@@ -263,7 +265,12 @@ void ReceptionChatPanelWidget::slotOverShopTransfer(const QString&, const QStrin
                        Qt::PlainText);
     bool accepted = false;
     connect(&confirm, &CommonTipDialog::sigConfirm, this, [&accepted] { accepted = true; });
-    confirm.exec();
+    {
+        // A layout switch meanwhile deletes the panel after the loop: the agent's answer is
+        // still carried out, and its result is dropped with the panel.
+        NestedLoop loop(this);
+        confirm.exec();
+    }
     if (!accepted)
         return;
     d->m_chatService->transferGroup(d->m_chatId, toApp, toVender, groupId, std::string(),

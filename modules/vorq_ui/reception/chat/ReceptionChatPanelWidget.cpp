@@ -25,6 +25,7 @@
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 
 #include <json/value.h>
@@ -254,6 +255,7 @@ void ReceptionChatPanelWidget::slotMenuClick(const QString& pluginId, const QStr
     QAction* refresh = menu->addAction(QIcon(QStringLiteral(":/svg/menu/refresh.svg")), tr("Refresh"));
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refresh, &QAction::triggered, this, &ReceptionChatPanelWidget::slotMenuRefresh);
+    NestedLoop loop(this);
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }

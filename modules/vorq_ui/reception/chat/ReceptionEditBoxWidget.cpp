@@ -33,6 +33,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/ElidedLabelEx.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
@@ -637,6 +638,7 @@ bool ReceptionEditBoxWidget::handleKeyPress(QKeyEvent* event)
 
 void ReceptionEditBoxWidget::showMenuAt(Menu* menu, const QPoint& offset)
 {
+    NestedLoop loop(this);
     menu->exec(QCursor::pos() + DpiTool::scaleDefault(offset));
     menu->deleteLater();
 }

@@ -13,6 +13,7 @@
 #include "vorq_ui_base/ComboBoxWidget.h"
 #include "vorq_ui_base/CountEdits.h"
 #include "vorq_ui_base/DpiTool.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -359,11 +360,12 @@ void AddQuickReplyDialog::loadPhoto(const QString& path)
 
 void AddQuickReplyDialog::slotAddPhoto()
 {
+    NestedLoop loop(this);
     const QString path = fileChooser()
                              ? fileChooser()(this)
                              : QFileDialog::getOpenFileName(this, tr("please select file"), QStringLiteral("/"),
                                                             QStringLiteral("Image (*.bmp *.jpg *.jpeg *.gif *.png);;"));
-    if (path.isEmpty())
+    if (loop.openerGone() || path.isEmpty())
         return;
     const ImageAttribute attribute = ImageUtils::imageAttribute(path.toStdString());
     if (attribute.imageType == 0) {
@@ -515,6 +517,7 @@ void AddQuickReplyDialog::showMessage(const QString& message)
     }
     CommonTipDialog tip(ConfirmButton, this);
     tip.setTipInfo(message, Qt::PlainText);
+    NestedLoop loop(this);
     tip.exec();
 }
 

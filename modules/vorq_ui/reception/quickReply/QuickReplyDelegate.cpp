@@ -13,6 +13,7 @@
 #include "vorq_ui_base/CommonDialogs.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -39,6 +40,7 @@ void showEditFailure(int code, const QString& message)
 {
     CommonTipDialog tip(ConfirmButton);
     tip.setTipInfo(message.isEmpty() ? QuickReplyImporter::errorText(code) : message, Qt::PlainText);
+    // No parent, and nothing of anyone's is touched after it.
     tip.exec();
 }
 
@@ -206,10 +208,12 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
                 added.groupID = isGroup ? group.numericID : phrase.groupID;
                 AddQuickReplyDialog editor(tr("Add Phrase"), true, added.qrType);
                 editor.setCurQuickReplyPhrase(added);
+                // Parentless, inside the menu's guarded loop.
                 editor.exec();
             } else if (entry == tr("modify") && !isGroup) {
                 AddQuickReplyDialog editor(tr("quick reply settings"), false, phrase.qrType);
                 editor.setCurQuickReplyPhrase(phrase);
+                // Parentless, inside the menu's guarded loop.
                 editor.exec();
             } else if (entry == tr("Modify Group")) {
                 MovePhraseDialog::openDialog(phrase.qrType, phrase.groupID, phrase.phraseID, m_owner);
@@ -226,6 +230,8 @@ void QuickReplyDelegate::rightClicked(Cell, TreeNode* node, int)
             }
         });
     }
+    // The editors run inside the menu's loop, under the panel.
+    NestedLoop loop(m_owner);
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
@@ -249,6 +255,7 @@ void QuickReplyDelegate::editGroupName(const QTeamInfo& group, bool isNew)
                 showEditFailure(code, message);
         });
     });
+    NestedLoop loop(m_owner);
     dialog.exec();
 }
 

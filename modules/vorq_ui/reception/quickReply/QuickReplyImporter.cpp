@@ -9,6 +9,7 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/Toast.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -371,6 +372,7 @@ void QuickReplyImporter::cancelAction()
 
 void QuickReplyImporter::chooseFile()
 {
+    NestedLoop loop(this);
     const QString path = QFileDialog::getOpenFileName(this, tr("slect import file"), QStringLiteral("/"),
                                                       QStringLiteral("CSV (*.csv);;"));
     if (!path.isEmpty())

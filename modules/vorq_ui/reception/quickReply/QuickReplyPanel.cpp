@@ -17,6 +17,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Menu.h"
 #include "vorq_ui_base/NavBars.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/SearchFrame.h"
 #include "vorq_ui_base/Toast.h"
@@ -530,6 +531,7 @@ void QuickReplyPanel::slotAddQuick()
     phrase.groupID = m_qrType == 2 ? m_lastTeamGroup : m_qrType == 1 ? m_lastPersonalGroup : 0;
     AddQuickReplyDialog editor(tr("quick reply settings"), true, m_qrType, this);
     editor.setCurQuickReplyPhrase(phrase);
+    NestedLoop loop(this);
     editor.exec();
 }
 
@@ -537,9 +539,10 @@ QString QuickReplyPanel::saveFilePath()
 {
     const QString proposed = m_qrType == 1 ? tr("Quick phrase(individual)") : tr("Quick phrase(team)");
     const QString filter = QStringLiteral("CSV (*.csv);;");
-    if (saveChooser())
-        return saveChooser()(this, tr("save file"), proposed, filter);
-    return QFileDialog::getSaveFileName(this, tr("save file"), proposed, filter);
+    NestedLoop loop(this);
+    const QString path = saveChooser() ? saveChooser()(this, tr("save file"), proposed, filter)
+                                       : QFileDialog::getSaveFileName(this, tr("save file"), proposed, filter);
+    return loop.openerGone() ? QString() : path;
 }
 
 void QuickReplyPanel::slotImportMenu()

@@ -18,6 +18,7 @@
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_base/ImageUtils.h"
 #include "vorq_ui_base/Label.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/UiUtils.h"
 #include "vorq_ui_base/tree/TreeNode.h"
@@ -469,6 +470,7 @@ void ConsultedWidget::slotDeleteSession(QSessionInfo sessionInfo)
                 service->switchSession(next, 0, true);
         });
     });
+    NestedLoop loop(this);
     ask.exec();
 }
 

@@ -15,6 +15,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/GroupTitleWidget.h"
 #include "vorq_ui_base/Menu.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/ToolButton.h"
 #include "vorq_ui_base/UiUtils.h"
@@ -605,6 +606,7 @@ void ConsultingWidget::slotSortBtn()
     byAccess->setAction(icon(5), tr("New users enter from below"), choose(5));
     menu->addMenu(byAccess);
     menu->setAction(icon(3), tr("Sort by wait time"), choose(3));
+    NestedLoop loop(this);
     menu->exec(QCursor::pos());
     VORQCore::clickBuryingPoint("Tallo_SessionList_Sort");
     menu->deleteLater();
@@ -623,6 +625,7 @@ void ConsultingWidget::slotClearBtn()
     };
     menu->setAction(tr("Clear replied users"), clear(2));
     menu->setAction(tr("Clean up inactive users"), clear(1));
+    NestedLoop loop(this);
     menu->exec(QCursor::pos());
     VORQCore::clickBuryingPoint("Tallo_SessionList_Clear");
     menu->deleteLater();

@@ -7,10 +7,10 @@
 #include "vorq_core/inner/WeakFlag.h"
 #include "vorq_ui/setting/AppSetting.h"
 #include "vorq_ui_base/CommonDialogs.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/tree/TreeNode.h"
 #include "vorq_ui_base/tree/TreeWidget.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vorq {
@@ -105,9 +105,9 @@ void GroupSessionList::slotDeleteSession(QSessionInfo sessionInfo)
     question.setTipInfo(tr("Confirm to delete the current contact and its chat history?"), Qt::PlainText);
     bool confirmed = false;
     connect(&question, &CommonTipDialog::sigConfirm, this, [&confirmed] { confirmed = true; });
-    QPointer<GroupSessionList> self(this);
+    NestedLoop loop(this);
     question.exec();
-    if (self && confirmed)
+    if (!loop.openerGone() && confirmed)
         removeConfirmed(sessionInfo);
 }
 

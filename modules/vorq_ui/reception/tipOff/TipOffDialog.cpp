@@ -14,6 +14,7 @@
 #include "vorq_ui_base/DpiTool.h"
 #include "vorq_ui_base/Label.h"
 #include "vorq_ui_base/LineEdit.h"
+#include "vorq_ui_base/NestedLoop.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
 #include "vorq_ui_base/Toast.h"
@@ -573,6 +574,7 @@ void TipOffDialog::showQuitWarn()
     warning.setBottomBtnTxt(tr("cancel"), tr("confirm"));
     warning.setBottomBtnVisible(true, true);
     connect(&warning, &CommonTipDialog::sigConfirm, this, &TipOffDialog::closeDialog, Qt::QueuedConnection);
+    NestedLoop loop(this);
     warning.exec();
 }
 

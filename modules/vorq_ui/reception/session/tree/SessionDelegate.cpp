@@ -108,6 +108,7 @@ QSessionInfo SessionBaseDelegate::customerSession(const QString& app, const QStr
 
 void SessionBaseDelegate::runMenu(Menu* menu)
 {
+    // Parentless, run from the tree's click, which holds the tree and its page; the entries' dialogs run inside it.
     menu->exec(QCursor::pos());
     menu->deleteLater();
 }
@@ -134,6 +135,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
                         ContactsDelegate::showFailure(code, message, tr("Add to contacts error!"));
                     });
             });
+            // Parentless, inside runMenu's loop.
             dialog.exec();
         });
         return;
@@ -155,6 +157,7 @@ void SessionBaseDelegate::addContactEntry(Menu& menu, const SessionCellInfo& inf
                     ContactsDelegate::showFailure(code, message, tr("remark error!"));
                 });
         });
+        // Parentless, inside runMenu's loop.
         dialog.exec();
     });
 }
