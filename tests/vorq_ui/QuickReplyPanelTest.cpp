@@ -60,6 +60,35 @@ protected:
                   1);
     }
 
+    // Exports the panel's phrases through its button and reads the file back through the
+    // import button: the importer once its run completed, or null (the failure reported).
+    static QPointer<QuickReplyImporter> exportAndReadBack(QuickReplyPanel& panel)
+    {
+        QTemporaryDir folder;
+        const QString target = folder.filePath("export.csv");
+        QuickReplyPanel::setSaveChooser([target](QWidget*, const QString&, const QString&, const QString&) {
+            return target;
+        });
+        panel.findChild<PushButton*>("exportQuick")->click();
+        if (!testsupport::pumpUntil([&] { return QFileInfo(target).size() > 0; }, 10000)) {
+            ADD_FAILURE() << "nothing exported";
+            return nullptr;
+        }
+        testsupport::pumpFor(300);
+        panel.findChild<PushButton*>("importQuick")->click();
+        QPointer<QuickReplyImporter> importer = panel.findChild<QuickReplyImporter*>();
+        if (!importer) {
+            ADD_FAILURE() << "no importer";
+            return nullptr;
+        }
+        importer->readFile(target);
+        if (!testsupport::pumpUntil([&] { return importer->statusText() == "Import Completed"; }, 15000)) {
+            ADD_FAILURE() << importer->statusText().toStdString();
+            return nullptr;
+        }
+        return importer;
+    }
+
     static bool showsGroups(QuickReplyPanel& panel, int count)
     {
         return testsupport::pumpUntil([&] { return panel.tree()->nodeCount() == count; }, 10000);
@@ -375,19 +404,8 @@ TEST_F(QuickReplyPanelTest, TheImportButtonReadsAnExportBack)
     QuickReplyPanel panel;
     panel.show();
     ASSERT_TRUE(showsGroups(panel, 2));
-    QTemporaryDir folder;
-    const QString target = folder.filePath("export.csv");
-    QuickReplyPanel::setSaveChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
-    panel.findChild<PushButton*>("exportQuick")->click();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFileInfo(target).size() > 0; }, 10000));
-    testsupport::pumpFor(300);
-
-    panel.findChild<PushButton*>("importQuick")->click();
-    QPointer<QuickReplyImporter> importer = panel.findChild<QuickReplyImporter*>();
+    QPointer<QuickReplyImporter> importer = exportAndReadBack(panel);
     ASSERT_TRUE(importer);
-    importer->readFile(target);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return importer->statusText() == "Import Completed"; }, 15000))
-        << importer->statusText().toStdString();
     ASSERT_EQ(importer->model()->rows().size(), 4);
     EXPECT_EQ(importer->model()->groupNames(), (QStringList{"Greetings", "Shipping"}));
     EXPECT_EQ(importer->model()->rows().at(0).quickCode, QStringLiteral("hi"));
@@ -430,19 +448,8 @@ TEST_F(QuickReplyPanelTest, AnExportImportsBackAsTyped)
     QuickReplyPanel panel;
     panel.show();
     ASSERT_TRUE(showsGroups(panel, 1));
-    QTemporaryDir folder;
-    const QString target = folder.filePath("export.csv");
-    QuickReplyPanel::setSaveChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
-    panel.findChild<PushButton*>("exportQuick")->click();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFileInfo(target).size() > 0; }, 10000));
-    testsupport::pumpFor(300);
-
-    panel.findChild<PushButton*>("importQuick")->click();
-    QPointer<QuickReplyImporter> importer = panel.findChild<QuickReplyImporter*>();
+    QPointer<QuickReplyImporter> importer = exportAndReadBack(panel);
     ASSERT_TRUE(importer);
-    importer->readFile(target);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return importer->statusText() == "Import Completed"; }, 15000))
-        << importer->statusText().toStdString();
     std::vector<std::pair<QString, QString>> read;
     for (const auto& row : importer->model()->rows())
         read.emplace_back(row.content, row.quickCode);
