@@ -4,6 +4,7 @@
 #include "DialogResponse.h"
 
 #include "vorq_base/Logger.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_base/Types.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/ChatService.h"
@@ -34,9 +35,10 @@ int contentTypeOf(int pageType)
 
 } // namespace
 
-DialogChat::DialogChat(SavePath savePath, QObject* parent)
+DialogChat::DialogChat(SavePath savePath, RevokeRefused revokeRefused, QObject* parent)
     : QObject(parent)
     , m_savePath(std::move(savePath))
+    , m_revokeRefused(std::move(revokeRefused))
     , m_alive(std::make_shared<bool>(true))
 {
     VORQCefBusiness* business = VORQCefBusiness::Instance();
@@ -82,18 +84,8 @@ DialogChat::DialogChat(SavePath savePath, QObject* parent)
         if (auto chat = chatService(); chat && !m_chatId.empty())
             chat->loadMessagesByMsgId(m_chatId, ids);
     });
-    connect(business, &VORQCefBusiness::SigDialogRevokeMsg, this, [this](std::vector<std::string> ids, std::string) {
-        // The page revokes the agent's own messages: the server is asked, and its
-        // answer marks them.
-        auto chat = chatService();
-        if (!chat || m_chatId.empty())
-            return;
-        for (const std::string& id : ids)
-            if (!id.empty())
-                chat->revokeMessage(m_chatId, id, [id](int code, const std::string& text) {
-                    LOG_INFO("dialog revoke of " << id << " answered " << code << " " << text);
-                });
-    });
+    connect(business, &VORQCefBusiness::SigDialogRevokeMsg, this,
+            [this](std::vector<std::string> ids, std::string revoker) { revoke(ids, revoker); });
     connect(business, &VORQCefBusiness::SigDialogDownloadFile, this, [this](FrameRecordPtr record) {
         auto download = std::dynamic_pointer_cast<const DialogDownloadMsg>(record);
         auto chat = chatService();
@@ -109,6 +101,35 @@ DialogChat::~DialogChat()
 {
     if (auto chat = chatService(); chat && !m_chatId.empty())
         chat->removeChatListener(m_chatId);
+}
+
+void DialogChat::revoke(const std::vector<std::string>& ids, const std::string& revoker)
+{
+    std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
+    auto chat = chatService();
+    if (!core || !chat || m_chatId.empty())
+        return;
+    // The agent's own revoke (the page names the agent, or nobody) must reach the server,
+    // which marks the message when it agrees. Another account is a revoke made elsewhere
+    // that the page reports: the stored message is marked revoked by it, nothing is sent.
+    const std::string agent = core->currentUser().pin.toStdString();
+    const bool own = revoker.empty() || TextUtils::tolower(revoker) == TextUtils::tolower(agent);
+    std::weak_ptr<bool> alive = m_alive;
+    for (const std::string& id : ids) {
+        if (id.empty())
+            continue;
+        if (!own) {
+            chat->revokeUpdateMessage(m_kind, m_sessionId, id, revoker);
+            continue;
+        }
+        chat->revokeMessage(m_chatId, id, [this, alive, id](int code, const std::string& text) {
+            if (code == 1 || !alive.lock())
+                return;
+            LOG_WARN("dialog revoke of " << id << " refused, " << code << " " << text.size() << " characters");
+            if (m_revokeRefused)
+                m_revokeRefused(code, text);
+        });
+    }
 }
 
 void DialogChat::open(const std::string& gid, const std::string& pin, const std::string& app)
