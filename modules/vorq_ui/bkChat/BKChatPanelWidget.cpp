@@ -1,11 +1,12 @@
 #include "BKChatPanelWidget.h"
 
+#include "DialogChat.h"
+
 #include "vorq_base/FileUtils.h"
 #include "vorq_base/Logger.h"
 #include "vorq_browser/ICefWebWidget.h"
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
-#include "vorq_cef_business/dialog/DialogChat.h"
 #include "vorq_cef_business/reception/ReceptionChat.h"
 #include "vorq_core/AttachmentTypes.h"
 #include "vorq_core/ChatService.h"

@@ -29,9 +29,9 @@ class InfoTipWidget;
 
 // The "Chat" page: the agent's one-to-one and group conversations in the chat-dialog
 // page (one engine view registered as "dialog_frame_webview"), with a tip line over it
-// while the connection is lost. The page's conversation requests are worked by a
-// DialogChat; the panel adds the save dialog, the media viewer and the word to the
-// agent when a revoke is refused.
+// while the connection is lost. The page's conversation requests are worked by the
+// panel's DialogChat; the panel adds the save dialog, the media viewer and the word to
+// the agent when a revoke is refused.
 class VORQ_UI_EXPORT BKChatPanelWidget : public BaseWidget, public IDpiAdapter
 {
     Q_OBJECT

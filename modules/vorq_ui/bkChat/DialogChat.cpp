@@ -1,12 +1,11 @@
 #include "DialogChat.h"
 
-#include "DialogMessage.h"
-#include "DialogResponse.h"
-
 #include "vorq_base/Logger.h"
 #include "vorq_base/TextUtils.h"
 #include "vorq_base/Types.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
+#include "vorq_cef_business/dialog/DialogMessage.h"
+#include "vorq_cef_business/dialog/DialogResponse.h"
 #include "vorq_core/ChatService.h"
 #include "vorq_core/SessionService.h"
 #include "vorq_core/SessionTypes.h"
@@ -20,7 +19,7 @@ namespace vorq {
 
 namespace {
 
-std::shared_ptr<ChatService> chatService()
+std::shared_ptr<ChatService> dialogChatService()
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
     return core ? core->chatService() : nullptr;
@@ -28,7 +27,7 @@ std::shared_ptr<ChatService> chatService()
 
 // What the page's type asks of the stored messages: 1 every message, 2 files, any
 // other pictures and videos.
-int contentTypeOf(int pageType)
+int dialogContentType(int pageType)
 {
     return pageType == 1 ? 0 : pageType == 2 ? 2 : 1;
 }
@@ -48,7 +47,7 @@ DialogChat::DialogChat(SavePath savePath, RevokeRefused revokeRefused, QObject* 
     });
     connect(business, &VORQCefBusiness::SigDialogSendMsg, this, [this](FrameRecordPtr record) {
         auto message = std::dynamic_pointer_cast<const DialogSendMsg>(record);
-        auto chat = chatService();
+        auto chat = dialogChatService();
         if (!message || !chat || m_chatId.empty())
             return;
         chat->sendMessageByJson(m_chatId, message->quoteMsgId, message->parts, std::string(), std::string(),
@@ -56,7 +55,7 @@ DialogChat::DialogChat(SavePath savePath, RevokeRefused revokeRefused, QObject* 
     });
     connect(business, &VORQCefBusiness::SigDialogPullDownRefresh, this, [this](FrameRecordPtr record) {
         auto pull = std::dynamic_pointer_cast<const DialogPullMsg>(record);
-        auto chat = chatService();
+        auto chat = dialogChatService();
         if (!pull || !chat || m_chatId.empty())
             return;
         // The request is queued for its answer only once the answer is known to belong to
@@ -77,18 +76,18 @@ DialogChat::DialogChat(SavePath savePath, RevokeRefused revokeRefused, QObject* 
         if (!pull->keyword.empty())
             chat->searchMessage(m_chatId, pull->keyword, MaxSearchResults, answer);
         else
-            chat->queryMessages(m_chatId, m_kind, m_sessionId, contentTypeOf(pull->type), u64(pull->endTime) * 1000,
+            chat->queryMessages(m_chatId, m_kind, m_sessionId, dialogContentType(pull->type), u64(pull->endTime) * 1000,
                                 pull->count, pull->desc != 0, answer);
     });
     connect(business, &VORQCefBusiness::SigDialogFilePath, this, [this](std::vector<std::string> ids) {
-        if (auto chat = chatService(); chat && !m_chatId.empty())
+        if (auto chat = dialogChatService(); chat && !m_chatId.empty())
             chat->loadMessagesByMsgId(m_chatId, ids);
     });
     connect(business, &VORQCefBusiness::SigDialogRevokeMsg, this,
             [this](std::vector<std::string> ids, std::string revoker) { revoke(ids, revoker); });
     connect(business, &VORQCefBusiness::SigDialogDownloadFile, this, [this](FrameRecordPtr record) {
         auto download = std::dynamic_pointer_cast<const DialogDownloadMsg>(record);
-        auto chat = chatService();
+        auto chat = dialogChatService();
         if (!download || !chat || m_chatId.empty() || !m_savePath)
             return;
         const std::string target = m_savePath(download->name);
@@ -99,14 +98,14 @@ DialogChat::DialogChat(SavePath savePath, RevokeRefused revokeRefused, QObject* 
 
 DialogChat::~DialogChat()
 {
-    if (auto chat = chatService(); chat && !m_chatId.empty())
+    if (auto chat = dialogChatService(); chat && !m_chatId.empty())
         chat->removeChatListener(m_chatId);
 }
 
 void DialogChat::revoke(const std::vector<std::string>& ids, const std::string& revoker)
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    auto chat = chatService();
+    auto chat = dialogChatService();
     if (!core || !chat || m_chatId.empty())
         return;
     // The agent's own revoke (the page names the agent, or nobody) must reach the server,
@@ -135,7 +134,7 @@ void DialogChat::revoke(const std::vector<std::string>& ids, const std::string& 
 void DialogChat::open(const std::string& gid, const std::string& pin, const std::string& app)
 {
     std::shared_ptr<VORQCore> core = VORQCore::shareInstance();
-    auto chat = chatService();
+    auto chat = dialogChatService();
     if (!core || !chat || !core->sessionService() || (gid.empty() && pin.empty()))
         return;
     QSessionInfo session;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorq_cef_business_export.h"
+#include "vorq_ui_export.h"
 
 #include <QObject>
 
@@ -10,11 +10,11 @@
 
 namespace vorq {
 
-// The chat-dialog page's open conversation: the one-to-one or group session the page or
-// the desktop chose, opened on the chat service with the dialog page's sender as its
+// The "Chat" panel's open conversation: the one-to-one or group session the page or the
+// desktop chose, opened on the chat service with the dialog page's sender as its
 // listener, and what the page asks carried to that chat: sending, older pages and
 // searches, messages by id, revoking and saving a file. Main thread only.
-class VORQ_CEF_BUSINESS_EXPORT DialogChat : public QObject
+class VORQ_UI_EXPORT DialogChat : public QObject
 {
     Q_OBJECT
 public:
