@@ -17,6 +17,7 @@
 #include <string>
 
 class MRAccountInfo;
+class QMenu;
 class QMergeReminder;
 class QMergeReminderObserver;
 class QNoticeMessage;
@@ -29,6 +30,7 @@ class QNewNoticeObserver;
 namespace vorq {
 
 class IncomingNoAgentDialog;
+class Menu;
 class MergeReminderDialog;
 
 // Turns the core's message events into the agent's desktop signals: the tray icon with
@@ -94,6 +96,8 @@ public:
     int presence() const { return m_presence; }
     // The menu while it runs; null otherwise.
     QWidget* contextMenu() const;
+    // The menu that trays showing their own menus (the D-Bus ones) show.
+    QMenu* trayMenu() const;
     void setClock(Clock clock);
 
 public slots:
@@ -114,6 +118,7 @@ private:
     int takeUnreadSession(const QString& sessionID);
     void showMainWindow();
     void popupMainWindow(bool show);
+    void fillContextMenu(Menu* menu);
 
     std::shared_ptr<WeakFlag> m_aliveToken;
     TrayIcon* m_trayIcon = nullptr;
@@ -142,6 +147,7 @@ private:
     bool m_newUIMode = false;
     Clock m_clock;
     QPointer<QWidget> m_menu;
+    std::unique_ptr<Menu> m_trayMenu;
 };
 
 } // namespace vorq
