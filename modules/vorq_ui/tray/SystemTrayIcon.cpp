@@ -501,11 +501,6 @@ QWidget* SystemTrayIcon::contextMenu() const
     return m_menu;
 }
 
-QMenu* SystemTrayIcon::trayMenu() const
-{
-    return m_trayMenu.get();
-}
-
 void SystemTrayIcon::showContextMenu()
 {
     if (!m_trayIcon)

@@ -17,7 +17,6 @@
 #include <string>
 
 class MRAccountInfo;
-class QMenu;
 class QMergeReminder;
 class QMergeReminderObserver;
 class QNoticeMessage;
@@ -96,8 +95,6 @@ public:
     int presence() const { return m_presence; }
     // The menu while it runs; null otherwise.
     QWidget* contextMenu() const;
-    // The menu that trays showing their own menus (the D-Bus ones) show.
-    QMenu* trayMenu() const;
     void setClock(Clock clock);
 
 public slots:
@@ -147,6 +144,7 @@ private:
     bool m_newUIMode = false;
     Clock m_clock;
     QPointer<QWidget> m_menu;
+    // The one that trays showing their own menus (the D-Bus ones) show.
     std::unique_ptr<Menu> m_trayMenu;
 };
 
