@@ -1157,6 +1157,10 @@
         <source>common web page</source>
         <translation>common web page</translation>
     </message>
+    <message>
+        <source>This page cannot be opened: the workbench does not trust its address.</source>
+        <translation>This page cannot be opened: the workbench does not trust its address.</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultedWidget</name>

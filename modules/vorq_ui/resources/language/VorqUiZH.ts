@@ -1157,6 +1157,10 @@
         <source>common web page</source>
         <translation>网页</translation>
     </message>
+    <message>
+        <source>This page cannot be opened: the workbench does not trust its address.</source>
+        <translation>无法打开此页面：工作台不信任它的地址。</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ConsultedWidget</name>
