@@ -444,6 +444,40 @@ TEST_F(ReceptionChatPanelRequestsTest, ASavedFileIsOfferedOnlyUnderItsOwnName)
     }
 }
 
+// The folder dialog of a save runs while pushes and hot keys still switch the chat: a file
+// of the chat left is not saved from the chat shown instead, and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, ASaveWhoseChatWasSwitchedMeanwhileSavesNothingAndSaysSo)
+{
+    ReceptionChatPanelWidget* panel = openCustomer("savefrom");
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("kept.pdf"));
+    auto look = std::make_shared<std::function<void()>>();
+    auto tries = std::make_shared<int>(0);
+    *look = [this, panel, look, tries, target] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries < 200)
+                QTimer::singleShot(10, *look);
+            else
+                *look = nullptr;
+            return;
+        }
+        // A new customer's push switches the chat while the agent picks the folder.
+        advance(1000);
+        panel->doSwitchSession(agent::consultationInfo("saveother"), QString(), 0, QString());
+        dialog->selectFile(target);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name as its button does
+        *look = nullptr;
+    };
+    QTimer::singleShot(10, *look);
+    emit VORQCefBusiness::Instance()->SigReceptSaveFile(QStringLiteral("savefrom-file"), QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(testsupport::pumpUntil([look] { return !*look; }, 5000));
+    EXPECT_EQ(panel->currentSession().pin, QStringLiteral("saveother"));
+    EXPECT_TRUE(toastShows(panel, "The chat was switched before the folder was chosen: the file was not saved"))
+        << toasts(panel).join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 // The input box's material space opens on the panel's chat; the same customer again keeps
 // it on that chat, another customer closes it.
 TEST_F(ReceptionChatPanelRequestsTest, TheMaterialSpaceOpensOnThePanelsChatAndGoesWithItsCustomer)

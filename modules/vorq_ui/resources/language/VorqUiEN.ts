@@ -3782,6 +3782,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>Refresh</source>
         <translation>Refresh</translation>
     </message>
+    <message>
+        <source>The chat was switched before the folder was chosen: the file was not saved</source>
+        <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>

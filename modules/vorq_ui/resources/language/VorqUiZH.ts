@@ -3782,6 +3782,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>Refresh</source>
         <translation>刷新</translation>
     </message>
+    <message>
+        <source>The chat was switched before the folder was chosen: the file was not saved</source>
+        <translation>选择文件夹前会话已切换：文件未保存</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>
