@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace vorq;
 
 namespace chatpanelrequeststest {
@@ -399,6 +401,63 @@ TEST_F(ReceptionChatPanelRequestsTest, TheHistoryPageFollowsTheSessionWhileItsTa
     advance(1000);
     panel->doSwitchSession(agent::consultationInfo("historynext"), QString(), 0, QString());
     EXPECT_TRUE(panel->historyChatId().empty());
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
+}
+
+// The history page's query names the kind of content its tab lists: the default all of them,
+// 2 the pictures and videos, another the files; the chat's own kind is the session's.
+TEST_F(ReceptionChatPanelRequestsTest, TheHistoryQueryListsTheContentItsTabNames)
+{
+    standIn().putFile("kinds.png", std::string("not read here"));
+    standIn().putFile("kinds.pdf", std::string(64, 'p'));
+    const std::string files = standIn().httpBase() + "/file/download?name=";
+    standIn().push(agent::customerMessage("historykinds", "kinds-text", "text", "words", 0));
+    standIn().push(agent::customerMessage("historykinds", "kinds-image", "image", "", 0, files + "kinds.png"));
+    standIn().push(agent::customerMessage("historykinds", "kinds-file", "file", "kinds.pdf", 0, files + "kinds.pdf"));
+    VORQBrowser* browsers = VORQBrowser::Instance();
+    HistoryTabWindow pluginPanel;
+    pluginPanel.historyShown = true;
+    browsers->SetBrowserMap(QStringLiteral("plugin_browser"), &pluginPanel);
+    browsers->SetCefViewMap(QStringLiteral("history_frame_webview"), &m_historyPage);
+    ReceptionChatPanelWidget* panel = openCustomer("historykinds");
+    panel->setPluginTabActive(QStringLiteral("history_frame_webview"));
+    ASSERT_FALSE(panel->historyChatId().empty());
+    // The messages of the last answer to the query of the id.
+    const auto listed = [this](int id) {
+        std::vector<std::string> ids;
+        for (const Json::Value& push : m_historyPage.pushes()) {
+            if (push["type"].asString() != "pull_msg" || push["id"].asString() != std::to_string(id))
+                continue;
+            ids.clear();
+            for (const Json::Value& message : push["body"]["messages"])
+                ids.push_back(message["id"].asString());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto query = [&](int id, int type) {
+        auto pull = std::make_shared<ReceptPullMsg>();
+        pull->id = std::to_string(id);
+        pull->page = "history_frame_webview";
+        pull->keyword = "";
+        pull->type = type;
+        pull->count = 30;
+        emit VORQCefBusiness::Instance()->SigReceptPullDownRefresh(pull);
+    };
+    // The messages are stored once the default query lists all three.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        query(1, 1);
+        testsupport::pumpFor(200);
+        return listed(1).size() >= 3;
+    }, 20000)) << listed(1).size();
+    const std::vector<std::string> all = {"kinds-file", "kinds-image", "kinds-text"};
+    EXPECT_EQ(listed(1), all);
+    query(2, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listed(2).empty(); }, 10000));
+    EXPECT_EQ(listed(2), std::vector<std::string>{"kinds-image"});
+    query(3, 3);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !listed(3).empty(); }, 10000));
+    EXPECT_EQ(listed(3), std::vector<std::string>{"kinds-file"});
     browsers->SetBrowserMap(QStringLiteral("plugin_browser"), nullptr);
 }
 
