@@ -3794,6 +3794,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>A plug-in can send only to a customer of your sessions; nothing was sent</translation>
     </message>
+    <message>
+        <source>The chat was switched before the folder was chosen: the file was not saved</source>
+        <translation>The chat was switched before the folder was chosen: the file was not saved</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>

@@ -3794,6 +3794,10 @@ Please handle the situation patiently and actively resolve the issue</source>
         <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
         <translation>插件只能发送给您会话中的客户，未发送任何内容</translation>
     </message>
+    <message>
+        <source>The chat was switched before the folder was chosen: the file was not saved</source>
+        <translation>选择文件夹前会话已切换：文件未保存</translation>
+    </message>
 </context>
 <context>
     <name>vorq::ReceptionChatTodoWidget</name>
