@@ -1,5 +1,6 @@
 #include "Goldens.h"
 
+#include "common/Fit.h"
 #include "common/TestSupport.h"
 #include "vorq_ui_base/AvatarImageCache.h"
 #include "vorq_ui_base/DpiAdapterManager.h"
@@ -36,6 +37,33 @@ bool updatingGoldens()
 std::string text(const QString& value)
 {
     return value.toStdString();
+}
+
+GoldenResult comparedWithGolden(const QString& folder, const QString& name, const QImage& picture)
+{
+    const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
+    const QString goldenPath = folder + "/" + name + ".png";
+    if (updatingGoldens()) {
+        GoldenResult written;
+        written.matched = actual.save(goldenPath);
+        written.message = (written.matched ? "wrote " : "cannot write ") + text(goldenPath);
+        return written;
+    }
+    const QImage expected(goldenPath);
+    if (expected.isNull())
+        return {false, "no golden " + text(goldenPath) + " (VORQ_UPDATE_GOLDENS=1 writes it)"};
+    QImage diff;
+    GoldenResult result = compareImages(actual, expected, &diff);
+    if (result.matched)
+        return result;
+    const QString failures = QDir::current().absoluteFilePath("golden-failures");
+    QDir().mkpath(failures);
+    const QString actualPath = failures + "/" + name + ".actual.png";
+    const QString diffPath = failures + "/" + name + ".diff.png";
+    actual.save(actualPath);
+    diff.save(diffPath);
+    result.message += " against " + text(goldenPath) + "; actual " + text(actualPath) + ", diff " + text(diffPath);
+    return result;
 }
 
 } // namespace
@@ -95,33 +123,18 @@ GoldenResult matchesGolden(const QString& folder, const QString& name, int dpi, 
     widget->grab();
     testsupport::pumpUntil([] { return vorq::AvatarImageCache::shareCache()->picturesBeingRead() == 0; }, 20000);
     QApplication::processEvents();
-    return matchesGoldenImage(folder, name, widget->grab().toImage());
+    return matchesGoldenImage(folder, name, widget->grab().toImage(), widget.get());
 }
 
-GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture)
+GoldenResult matchesGoldenImage(const QString& folder, const QString& name, const QImage& picture,
+                                QWidget* shown)
 {
-    const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
-    const QString goldenPath = folder + "/" + name + ".png";
-    if (updatingGoldens()) {
-        GoldenResult written;
-        written.matched = actual.save(goldenPath);
-        written.message = (written.matched ? "wrote " : "cannot write ") + text(goldenPath);
-        return written;
+    GoldenResult result = comparedWithGolden(folder, name, picture);
+    const QStringList faults = shown ? fitFaults(shown) : QStringList();
+    if (!faults.isEmpty()) {
+        result.matched = false;
+        result.message += "; does not fit: " + text(faults.join(QStringLiteral("; ")));
     }
-    const QImage expected(goldenPath);
-    if (expected.isNull())
-        return {false, "no golden " + text(goldenPath) + " (VORQ_UPDATE_GOLDENS=1 writes it)"};
-    QImage diff;
-    GoldenResult result = compareImages(actual, expected, &diff);
-    if (result.matched)
-        return result;
-    const QString failures = QDir::current().absoluteFilePath("golden-failures");
-    QDir().mkpath(failures);
-    const QString actualPath = failures + "/" + name + ".actual.png";
-    const QString diffPath = failures + "/" + name + ".diff.png";
-    actual.save(actualPath);
-    diff.save(diffPath);
-    result.message += " against " + text(goldenPath) + "; actual " + text(actualPath) + ", diff " + text(diffPath);
     return result;
 }
 

@@ -88,9 +88,8 @@ void ConsultingWidget::init()
     LOG_INFO("vorq::ConsultingWidget::init enter");
     initUi();
     initForDpi();
-    showOnlineConsultTitle();
-    showRobotRepliedTitle();
-    showLeaveTitle();
+    // The tool bar's texts and the three titles.
+    adjustForLanguage();
     AppSetting* setting = AppSetting::instance();
     connect(setting, &AppSetting::sigSwitchPrevSession, this, &ConsultingWidget::slotSwitchPrevSession);
     connect(setting, &AppSetting::sigSwitchNextSession, this, &ConsultingWidget::slotSwitchNextSession);
