@@ -46,7 +46,10 @@ CommonTipDialog::CommonTipDialog(DialogButtons buttons, QWidget* parent)
     // Links go through the toolbox, which opens web addresses only.
     m_tipLabel->setOpenExternalLinks(false);
     connect(m_tipLabel, &QLabel::linkActivated, this, [](const QString& link) { UiUtils::openUrl(link); });
-    row->addWidget(m_tipLabel, 0, Qt::AlignTop);
+    // The text at the top of the whole row: laid out with an alignment, a wrapped label gets
+    // the height of its hint's width, not of its own.
+    m_tipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    row->addWidget(m_tipLabel);
     addContentLayout(row);
     addBottomBar(buttons, false);
     setFixedSize(DpiTool::scaleDefault(QSize(340, 180)));

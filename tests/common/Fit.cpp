@@ -104,9 +104,12 @@ void checkLabel(QLabel* label, QStringList& faults)
     if (text.isEmpty()) {
         // A small square of a label is a picture's place; an empty one is a missing picture.
         const QSize size = label->size();
+        // A label for text has a free width; a picture's place is sized for its picture.
+        const bool sized = label->minimumSize() == label->maximumSize();
         const int shorter = qMin(size.width(), size.height());
         const int longer = qMax(size.width(), size.height());
-        if (shorter >= 6 && longer <= 96 && longer <= 2 * shorter && label->children().isEmpty() && oneColour(label))
+        if (sized && shorter >= 6 && longer <= 96 && longer <= 2 * shorter && label->children().isEmpty()
+            && oneColour(label))
             faults << described(label, text) + QStringLiteral(": a picture's place that shows nothing");
         return;
     }
@@ -179,7 +182,9 @@ void checkButton(QAbstractButton* button, QStringList& faults)
     if (besideIcon)
         needed += button->iconSize().width() + 4;
     const QRect room = buttonRoom(button, text);
-    if (needed > room.width() + kSlack)
+    // A button that paints its text shortened keeps the whole text as its tool tip.
+    const bool shortenedOnPaint = !button->toolTip().isEmpty() && button->toolTip().contains(text);
+    if (needed > room.width() + kSlack && !shortenedOnPaint)
         faults << described(button, text)
                       + QStringLiteral(": needs %1 of width, has %2").arg(needed).arg(room.width());
     else
