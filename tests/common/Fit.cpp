@@ -213,7 +213,8 @@ void checkPlaceholder(QLineEdit* edit, QStringList& faults)
     // The line edit keeps a margin of two on either side of its text.
     const int width = room.width() - 4;
     const int needed = QFontMetrics(edit->font()).horizontalAdvance(edit->placeholderText());
-    if (needed > width + kSlack)
+    // The field shortens its hint with an ellipsis itself; the tool tip must hold the whole.
+    if (needed > width + kSlack && !shownToolTip(edit).contains(edit->placeholderText()))
         faults << described(edit, edit->placeholderText())
                       + QStringLiteral(": placeholder needs %1 of width, has %2").arg(needed).arg(width);
 }

@@ -9,8 +9,9 @@ namespace testsupport {
 // What an agent would see wrong in the shown window `root` and the visible widgets under it,
 // one line a fault naming the widget (object name, class, text):
 // - a label, button, check box or line edit placeholder whose text is wider or taller than
-//   its room, unless it is shortened on purpose with "…" and the whole text in its tool tip
-//   (a word-wrapped label is cut when its lines need more height than it has);
+//   its room, unless it is shortened on purpose with "…" and the whole text in the tool tip
+//   a hover shows (its own or its parent's); a word-wrapped label is cut when its lines need
+//   more height than it has;
 // - a text shortened with "…" that leaves no tool tip;
 // - a button without text, or a small label without text and picture, that paints one
 //   colour: its icon, pixmap or skin picture is missing, or shows on hover only;

@@ -173,6 +173,15 @@ const Case kCases[] = {
          return edit;
      },
      "LineEdit#Probe \"search key/quick code\": placeholder needs"},
+    {"a shortened placeholder with its whole hint on hover",
+     []() -> QWidget* {
+         auto* edit = new LineEdit;
+         edit->setPlaceholderText(QStringLiteral("search key/quick code"));
+         edit->setToolTip(QStringLiteral("search key/quick code"));
+         edit->setFixedWidth(60);
+         return edit;
+     },
+     ""},
 };
 
 class FitTest : public UiTest
