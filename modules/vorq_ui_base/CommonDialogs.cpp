@@ -31,7 +31,9 @@ CommonTipDialog::CommonTipDialog(DialogButtons buttons, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(DpiTool::scaleDefault(10));
     const int margin = DpiTool::scaleDefault(16);
-    row->setContentsMargins(margin, margin, margin, margin);
+    // Less above and below than beside: two lines of the tip fit the fixed height.
+    const int edge = DpiTool::scaleDefault(12);
+    row->setContentsMargins(margin, edge, margin, edge);
     m_infoIcon = tipIcon(this, "CommonTipInfoIcon");
     m_warnIcon = tipIcon(this, "CommonTipWarnIcon");
     m_errorIcon = tipIcon(this, "CommonTipErrorIcon");

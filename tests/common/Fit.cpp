@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -19,6 +20,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWindow>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -78,6 +81,39 @@ void checkShortened(QWidget* widget, const QString& text, int needed, int room, 
     const QFontMetrics metrics(widget->font());
     if (needed + 2 * metrics.averageCharWidth() >= room)
         faults << described(widget, text) + QStringLiteral(": shortened without its whole text in a tool tip");
+}
+
+// The part of the widget its parents leave on screen, in its own coordinates. What a scroll
+// area's viewport hides is scrolled to, not cut.
+QRect unclipped(QWidget* widget)
+{
+    QRect shown = widget->rect();
+    QPoint offset;
+    for (QWidget* at = widget; !at->isWindow() && at->parentWidget(); at = at->parentWidget()) {
+        QWidget* parent = at->parentWidget();
+        const auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent)
+            break;
+        offset += at->pos();
+        shown &= parent->rect().translated(-offset);
+    }
+    return shown;
+}
+
+// A text of that width, cut by an edge of what holds the widget: where the widget aligns it,
+// or anywhere in it when the alignment is the style sheet's (a button's).
+void checkUnclipped(QWidget* widget, const QString& text, int needed, std::optional<Qt::Alignment> alignment,
+                    QStringList& faults)
+{
+    const QRect room = widget->contentsRect();
+    const QRect shown = unclipped(widget);
+    const QSize size(qMin(needed, room.width()), room.height());
+    const QRect placed = alignment ? QStyle::alignedRect(widget->layoutDirection(), *alignment & Qt::AlignHorizontal_Mask,
+                                                         size, room)
+                                   : QRect(shown.topLeft(), size);
+    if (shown.left() > placed.left() + kSlack || shown.right() < placed.right() - kSlack)
+        faults << described(widget, text)
+                      + QStringLiteral(": cut by what holds it, %1 of %2 shown").arg(shown.width()).arg(placed.width());
 }
 
 bool oneColour(QWidget* widget)
@@ -143,6 +179,7 @@ void checkLabel(QLabel* label, QStringList& faults)
                             .arg(elidedWithTip(label, shown) ? QStringLiteral(" (its ellipsis is cut)") : QString());
     else
         checkShortened(label, shown, needed, room, faults);
+    checkUnclipped(label, shown, needed, label->alignment(), faults);
 }
 
 QRect buttonRoom(QAbstractButton* button, const QString& text)
@@ -189,6 +226,7 @@ void checkButton(QAbstractButton* button, QStringList& faults)
                       + QStringLiteral(": needs %1 of width, has %2").arg(needed).arg(room.width());
     else
         checkShortened(button, text, needed, room.width(), faults);
+    checkUnclipped(button, text, needed, std::nullopt, faults);
 }
 
 void checkPlaceholder(QLineEdit* edit, QStringList& faults)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,20 +40,16 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
-// Faults of the fit check not mended yet, by golden (its name without the DPI) and the start
-// of the widget's part of the fault. A listed fault that is no longer found fails too, so
-// that its entry goes with its mend.
+// Faults of the fit check not mended yet, by golden and the start of the widget's part of
+// the fault. A listed fault that is no longer found fails too, so that its entry goes with
+// its mend.
 const std::pair<const char*, const char*> kUnmended[] = {
-    {"new_features", "vorq::Label#descLbl"},
-    {"download_manager", "vorq::Label#TipLable"},
-    {"personal_data", "QLabel#CountLabel"},
+    {"new_features_96", "vorq::Label#descLbl"},
+    {"new_features_144", "vorq::Label#descLbl"},
+    {"download_manager_96", "vorq::Label#TipLable"},
+    {"personal_data_96", "QLabel#CountLabel"},
+    {"personal_data_144", "QLabel#CountLabel"},
 };
-
-QString withoutDpi(const QString& name)
-{
-    static const QRegularExpression dpi(QStringLiteral("_(96|120|144|168|192|216|240|264|288)$"));
-    return QString(name).remove(dpi);
-}
 
 // The faults left once the unmended ones of this golden are taken out, and the unmended ones
 // that were not found.
@@ -62,7 +57,7 @@ QStringList fitFaultsBeyondTheUnmended(const QString& name, QWidget* shown)
 {
     QStringList faults = fitFaults(shown);
     for (const auto& [golden, widget] : kUnmended) {
-        if (withoutDpi(name) != QLatin1String(golden))
+        if (name != QLatin1String(golden))
             continue;
         const int before = faults.size();
         faults.erase(std::remove_if(faults.begin(), faults.end(),

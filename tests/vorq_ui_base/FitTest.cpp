@@ -103,6 +103,15 @@ const Case kCases[] = {
          return made;
      },
      "its lines need"},
+    {"a label cut by the edge of what holds it",
+     []() -> QWidget* {
+         auto* holder = new QWidget;
+         holder->setFixedSize(60, 20);
+         QLabel* made = label(QStringLiteral("Account security center"), 160);
+         made->setParent(holder);
+         return holder;
+     },
+     "QLabel#Probe \"Account security center\": cut by what holds it"},
     {"a button too narrow for its text",
      []() -> QWidget* {
          auto* button = new PushButton(QStringLiteral("Account security center"));
