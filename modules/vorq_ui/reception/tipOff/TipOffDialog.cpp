@@ -390,9 +390,16 @@ void TipOffDialog::showBusinessList(const QString& text)
         type.desc = QString::fromStdString(JSONUtils::optString("desc", list[i]));
         m_types.push_back(type);
     }
-    // The column's width as laid out, up to the dialog's right margin.
-    if (layout())
-        layout()->activate();
+    // The column's width as laid out, up to the dialog's right margin. Before the dialog is
+    // first shown no layout has its geometry yet: each is given its widget's, outer first.
+    QList<QWidget*> holders = findChildren<QWidget*>();
+    holders.prepend(this);
+    for (QWidget* holder : holders) {
+        if (holder->layout()) {
+            holder->layout()->activate();
+            holder->layout()->setGeometry(holder->rect());
+        }
+    }
     const int columnWidth = m_mainLayout->contentsRect().right() + 1 - m_typeColumn->geometry().left();
     const int gap = DpiTool::scaleDefault(12);
     QHBoxLayout* row = nullptr;
