@@ -3514,6 +3514,10 @@
         <source>Template saving failed</source>
         <translation>Template saving failed</translation>
     </message>
+    <message>
+        <source>search</source>
+        <translation>search</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>

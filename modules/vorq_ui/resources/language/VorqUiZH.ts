@@ -3514,6 +3514,10 @@
         <source>Template saving failed</source>
         <translation>模板保存失败</translation>
     </message>
+    <message>
+        <source>search</source>
+        <translation>搜索</translation>
+    </message>
 </context>
 <context>
     <name>vorq::QuickReplyPopup</name>
