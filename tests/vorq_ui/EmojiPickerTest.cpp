@@ -16,6 +16,7 @@
 #include "vorq_ui_base/DpiTool.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -272,6 +273,58 @@ TEST_F(EmojiPickerTest, AReportDuringTheContextMenuRebuildsThePageAfterIt)
     EXPECT_TRUE(inside->front()) << "the page lives while its menu runs";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->currentPage() && picker->currentPage() != page; }, 5000))
         << "rebuilt once the menu closed";
+}
+
+// The move submenu and its actions go with the menu of each right click.
+TEST_F(EmojiPickerTest, RightClicksOnAnEmojiLeaveNoMenuBehind)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    QPointer<vorq::CustomizeEmojiWidget> page = customPage(picker);
+    ASSERT_TRUE(page);
+    ASSERT_FALSE(picker->handle()->moveTargetGroups().isEmpty()) << "another group to move to";
+    const int actionsBefore = page->findChildren<QAction*>().size();
+    auto submenus = std::make_shared<int>(0);
+    for (int i = 0; i < 10; ++i) {
+        whenShown([submenus](QWidget* menu) {
+            for (QAction* action : menu->actions())
+                if (action->menu())
+                    ++*submenus;
+            menu->close();
+        });
+        QTest::mouseClick(page->items()[1], Qt::RightButton);
+    }
+    EXPECT_EQ(*submenus, 10) << "each menu offered the move";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page->findChildren<QMenu*>().isEmpty());
+    EXPECT_EQ(page->findChildren<QAction*>().size(), actionsBefore);
+}
+
+// Hovering a picture that cannot be read after one that can leaves no picture on screen.
+TEST_F(EmojiPickerTest, APreviewThatFailsHidesTheOneBefore)
+{
+    EmojiMainWidget* picker = openPicker(false);
+    QPointer<vorq::CustomizeEmojiWidget> page = customPage(picker);
+    ASSERT_TRUE(page);
+    vorq::EmojiItem* good = page->items()[1];
+    vorq::EmojiItem* broken = page->items()[2];
+    {
+        QFile file(broken->filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a picture");
+    }
+    auto preview = [picker] {
+        auto* shown = picker->findChild<QLabel*>(QStringLiteral("PreviewLabel"));
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    QTest::mouseMove(good);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return preview() != nullptr; }, 5000)) << "the good picture shows";
+    QTest::mouseMove(broken);
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return preview() == nullptr; }, 5000))
+        << "the earlier picture stays beside the broken one";
+    testsupport::pumpFor(200);
+    EXPECT_EQ(preview(), nullptr) << "and nothing comes back when the reading fails";
 }
 
 // A dialog that the page's own cell opens from its release, and the group re-reported

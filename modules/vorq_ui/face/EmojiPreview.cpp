@@ -40,8 +40,14 @@ bool EmojiPreview::setPreview(const QRect& rc, const QString& filePath)
             raise();
         }
     };
-    return takePicture(AvatarImageCache::shareCache()->scaledPicture(filePath, QSize(edge, edge), devicePixelRatioF(), this,
-                                                              late));
+    if (takePicture(AvatarImageCache::shareCache()->scaledPicture(filePath, QSize(edge, edge), devicePixelRatioF(), this,
+                                                               late)))
+        return true;
+    // What shows now is another cell's picture: it goes while this one is read, and for
+    // good when this one does not read.
+    if (m_shownPath != filePath)
+        hide();
+    return false;
 }
 
 bool EmojiPreview::takePicture(const ScaledPicture& picture)
@@ -60,6 +66,7 @@ bool EmojiPreview::takePicture(const ScaledPicture& picture)
             return false;
     }
     m_preview = picture.pixmap;
+    m_shownPath = m_path;
     m_crop = crop;
     if (isVisible())
         update();

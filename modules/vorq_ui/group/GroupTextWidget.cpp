@@ -195,6 +195,12 @@ void GroupTextWidget::setFieldInfo(const QGroupInfo& group, int identity, int fi
 {
     if (!m_editor)
         initUi();
+    // Any push for the group comes here: an administrator's unsaved text outlives it, and
+    // is told when the stored text itself changed under it.
+    const bool keepEdit = isEditing() && identity != 0 && group.pin == m_groupId && field == m_field;
+    const bool changedUnder = keepEdit && text.left(kMaxShownText) != m_storedText;
+    if (isEditing() && !keepEdit)
+        setEditMode(false);
     m_groupType = group.groupType;
     m_groupId = group.pin;
     m_identity = identity;
@@ -205,9 +211,14 @@ void GroupTextWidget::setFieldInfo(const QGroupInfo& group, int identity, int fi
     const int index = field >= IntroField && field <= AutoReplyField ? field - 1 : NoticeField - 1;
     m_title->setText(titles[index]());
     m_editor->setPlaceholderText(empties[index]());
+    m_edit->setVisible(identity != 0 && field != ThresholdField && fieldLimit(field) > 0);
+    if (changedUnder)
+        Toast::show(Toast::Warning, tr("Changed by someone else meanwhile: Confirm saves your text over it"), this,
+                    false, kFieldToastMs);
+    if (keepEdit)
+        return;
     m_editor->clearText();
     m_editor->insertText(m_storedText);
-    m_edit->setVisible(identity != 0 && field != ThresholdField && fieldLimit(field) > 0);
 }
 
 bool GroupTextWidget::isEditing() const

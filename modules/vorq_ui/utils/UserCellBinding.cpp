@@ -1,5 +1,7 @@
 #include "UserCellBinding.h"
 
+#include "RowAvatar.h"
+
 #include "vorq_core/UserService.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/inner/WeakFlag.h"
@@ -43,7 +45,11 @@ void UserCellBinding::bind(TreeNode* node)
         if (alive.lock() && m_params.takeNews(m_node, news))
             emit m_cell.currentChanged();
     };
-    service->addUserObserver(user->app, user->pin, m_userObserver, m_params.useCache, false);
+    m_registered = user;
+    const std::shared_ptr<QUserInfo> cached
+        = service->addUserObserver(user->app, user->pin, m_userObserver, m_params.useCache, false);
+    if (cached && m_params.takeCached)
+        m_params.takeNews(node, *cached);
 }
 
 void UserCellBinding::reset()
@@ -65,14 +71,19 @@ std::function<void(const QString&)> UserCellBinding::avatarReady() const
     };
 }
 
+QPixmap UserCellBinding::avatar(const QString& app, const QString& path, bool gray, bool black, const QSize& size)
+{
+    return RowAvatar::pixmap(m_avatarObserver, avatarReady(), {app, path, gray, black, size});
+}
+
 void UserCellBinding::leave()
 {
-    const std::optional<User> user = m_params.userOf(m_node);
-    if (m_userObserver && user) {
+    if (m_userObserver && m_registered) {
         if (const std::shared_ptr<UserService> service = m_params.service())
-            service->removeUserObserver(user->app, user->pin, m_userObserver);
+            service->removeUserObserver(m_registered->app, m_registered->pin, m_userObserver);
     }
     m_userObserver = nullptr;
+    m_registered.reset();
     m_node = nullptr;
 }
 
