@@ -622,7 +622,7 @@ TEST_F(ContactsPageTest, ACardWhosePinDiffersInCaseIsAskedForOnce)
             return shownName() == "Case Name";
         },
         20000))
-        << shownName().toStdString() << " asked " << asks->load() << " " << lastReceived("get_card").toStyledString();
+        << shownName().toStdString() << ", asked " << asks->load() << " times";
     EXPECT_EQ(asks->load(), 1);
 
     for (int n = 0; n < 10; ++n) {

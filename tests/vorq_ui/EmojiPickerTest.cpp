@@ -300,7 +300,8 @@ TEST_F(EmojiPickerTest, RightClicksOnAnEmojiLeaveNoMenuBehind)
     EXPECT_EQ(page->findChildren<QAction*>().size(), actionsBefore);
 }
 
-// Hovering a picture that cannot be read after one that can leaves no picture on screen.
+// Hovering a picture that cannot be read after one that can leaves no picture on screen:
+// the earlier cell's leave takes its preview away before the next one is asked for.
 TEST_F(EmojiPickerTest, APreviewThatFailsHidesTheOneBefore)
 {
     EmojiMainWidget* picker = openPicker(false);

@@ -19,7 +19,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace vorq;
 
@@ -211,23 +214,29 @@ TEST_F(GroupTextEditorTest, ANoticeBeingEditedOutlivesPushesForItsGroup)
         body["nickName"] = "another admin";
         return pushGroup("group_set", body);
     };
-    // The test's own observer, told after the popup's, says when each push is in.
-    auto seen = std::make_shared<QGroupInfo>();
+    // The test's own observer, told after the popup's, says when each push is in (its
+    // registration asks for the group too, and that answer may come after a push).
+    auto seen = std::make_shared<std::vector<QGroupInfo>>();
     auto* observer = new QGroupObserver;
-    observer->groupInfoChanged = [seen](int, const QGroupInfo& group) { *seen = group; };
+    observer->groupInfoChanged = [seen](int, const QGroupInfo& group) { seen->push_back(group); };
+    const auto arrived = [seen](const std::function<bool(const QGroupInfo&)>& which) {
+        return std::any_of(seen->begin(), seen->end(), which);
+    };
     const std::shared_ptr<GroupService> service = VORQCore::shareInstance()->groupService();
     service->addGroupObserver(0, 1, kTextGroup, observer, true);
     const size_t before = saves();
 
     ASSERT_EQ(push(0x10, "name", "renamed group"), 200);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen->nickname == "renamed group"; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return arrived([](const QGroupInfo& g) { return g.nickname == "renamed group"; }); }, 10000));
     testsupport::pumpFor(50);
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
     EXPECT_TRUE(shownToasts(page).isEmpty()) << "the notice itself did not change";
 
     ASSERT_EQ(push(0x80, "notice", "the other admin's notice"), 200);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen->notice == "the other admin's notice"; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return arrived([](const QGroupInfo& g) { return g.notice == "the other admin's notice"; }); }, 10000));
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->editor()->getContent(), "typed by the agent");
     EXPECT_TRUE(testsupport::pumpUntil([&] {

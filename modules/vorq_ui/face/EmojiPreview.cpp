@@ -40,14 +40,8 @@ bool EmojiPreview::setPreview(const QRect& rc, const QString& filePath)
             raise();
         }
     };
-    if (takePicture(AvatarImageCache::shareCache()->scaledPicture(filePath, QSize(edge, edge), devicePixelRatioF(), this,
-                                                               late)))
-        return true;
-    // What shows now is another cell's picture: it goes while this one is read, and for
-    // good when this one does not read.
-    if (m_shownPath != filePath)
-        hide();
-    return false;
+    return takePicture(AvatarImageCache::shareCache()->scaledPicture(filePath, QSize(edge, edge), devicePixelRatioF(), this,
+                                                              late));
 }
 
 bool EmojiPreview::takePicture(const ScaledPicture& picture)
@@ -66,7 +60,6 @@ bool EmojiPreview::takePicture(const ScaledPicture& picture)
             return false;
     }
     m_preview = picture.pixmap;
-    m_shownPath = m_path;
     m_crop = crop;
     if (isVisible())
         update();

@@ -32,7 +32,6 @@ private:
     QString m_path;
     QRect m_wanted;   // the crop asked, in the file's own pixels; empty for the whole picture
     QPixmap m_preview;
-    QString m_shownPath; // the file m_preview is of
     QRect m_crop;     // the part of m_preview shown; empty for all of it
 };
 
