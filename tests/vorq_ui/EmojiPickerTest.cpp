@@ -275,29 +275,33 @@ TEST_F(EmojiPickerTest, AReportDuringTheContextMenuRebuildsThePageAfterIt)
         << "rebuilt once the menu closed";
 }
 
-// The move submenu and its actions go with the menu of each right click.
+// The move submenu and its actions go with the menu of each right click. (A late report
+// may replace the page meanwhile: each click goes to the page shown then.)
 TEST_F(EmojiPickerTest, RightClicksOnAnEmojiLeaveNoMenuBehind)
 {
     EmojiMainWidget* picker = openPicker(false);
-    QPointer<vorq::CustomizeEmojiWidget> page = customPage(picker);
-    ASSERT_TRUE(page);
+    ASSERT_TRUE(customPage(picker));
     ASSERT_FALSE(picker->handle()->moveTargetGroups().isEmpty()) << "another group to move to";
-    const int actionsBefore = page->findChildren<QAction*>().size();
-    auto submenus = std::make_shared<int>(0);
+    auto left = std::make_shared<std::vector<QPointer<QObject>>>();
     for (int i = 0; i < 10; ++i) {
-        whenShown([submenus](QWidget* menu) {
-            for (QAction* action : menu->actions())
-                if (action->menu())
-                    ++*submenus;
+        auto* page = qobject_cast<vorq::CustomizeEmojiWidget*>(picker->currentPage());
+        ASSERT_TRUE(page && page->items().size() > 1) << i;
+        whenShown([left](QWidget* menu) {
+            for (QAction* action : menu->actions()) {
+                if (QMenu* submenu = action->menu()) {
+                    left->push_back(submenu);
+                    for (QAction* target : submenu->actions())
+                        left->push_back(target);
+                }
+            }
             menu->close();
         });
         QTest::mouseClick(page->items()[1], Qt::RightButton);
     }
-    EXPECT_EQ(*submenus, 10) << "each menu offered the move";
+    EXPECT_GE(left->size(), 20u) << "each menu offered the move, with its groups";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(page.isNull());
-    EXPECT_TRUE(page->findChildren<QMenu*>().isEmpty());
-    EXPECT_EQ(page->findChildren<QAction*>().size(), actionsBefore);
+    const auto alive = std::count_if(left->begin(), left->end(), [](const QPointer<QObject>& o) { return !o.isNull(); });
+    EXPECT_EQ(alive, 0) << "submenus and actions outlived their menus";
 }
 
 // Hovering a picture that cannot be read after one that can leaves no picture on screen:
