@@ -60,9 +60,11 @@ void GroupService::removeGroupListRegistration(u64 token)
 }
 
 std::shared_ptr<QGroupCacheInfo> GroupService::addGroupObserver(int requestKind, int groupType, const QString& groupId,
-                                                                QGroupObserver* observer, bool useCache)
+                                                                QGroupObserver* observer, bool useCache, bool* taken)
 {
-    return d ? d->addGroupObserver(requestKind, groupType, utf8(groupId), observer, useCache) : nullptr;
+    if (taken)
+        *taken = false;
+    return d ? d->addGroupObserver(requestKind, groupType, utf8(groupId), observer, useCache, taken) : nullptr;
 }
 
 void GroupService::removeGroupObserver(const QString& groupId, QGroupObserver* observer)

@@ -170,8 +170,12 @@ public:
     void listTagsForMark(const std::string& venderId, TagsForMarkCallback callback);
     // Loads the current vendor's tags to mark with, unless loaded or loading.
     void refreshBizTagList();
-    void addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer);
-    void removeBizTagListObserver();
+    // One observer of the tag list; a new one replaces the old. The answer is the
+    // registration's token (0 when nothing was registered); the removal clears the
+    // observer only while the token's registration holds it, so a page ended late leaves
+    // its successor's feed.
+    u64 addBizTagListObserver(std::function<void(const QVector<QBizTagInfo>&)> observer);
+    void removeBizTagListObserver(u64 token);
 
     // --- Quick replies -----------------------------------------------------------------------------
     // Groups of a type in order, their phrases by the group's decimal id (the receiver owns

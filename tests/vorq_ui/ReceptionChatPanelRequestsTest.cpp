@@ -5,6 +5,7 @@
 
 #include "../vorq_browser/RecordingWindow.h"
 #include "agent/AgentChat.h"
+#include "agent/AgentKit.h"
 #include "common/TestSupport.h"
 #include "common/UrlCatcher.h"
 #include "vorq_base/JSONUtils.h"
@@ -12,6 +13,7 @@
 #include "vorq_browser/VORQBrowser.h"
 #include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_cef_business/reception/ReceptMessage.h"
+#include "vorq_core/SessionService.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_ui/face/ImageAddEmojiWidget.h"
 #include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
@@ -30,6 +32,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 using namespace vorq;
 
@@ -145,8 +150,9 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginSendsGoOnlyToTheOpenCustomer)
                            QStringLiteral("A plug-in can send only to the customer of the open chat; nothing was sent")));
 }
 
-// Raw messages name their customer: only the open one's go out.
-TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheOpenCustomer)
+// Raw messages name their customer: the open one's go out, one the agent has no session
+// with gets nothing.
+TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheAgentsOwnCustomers)
 {
     openCustomer("rawcur");
     const auto raw = [](const char* pin, const char* content) {
@@ -158,6 +164,67 @@ TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsGoOnlyToTheOpenCustomer)
     testsupport::pumpFor(200);
     EXPECT_EQ(sentWith("pt-raw-cur").at(0)["to"]["pin"].asString(), "rawcur");
     EXPECT_TRUE(sentWith("pt-raw-other").empty());
+}
+
+// A raw message may go to another customer of the agent's own sessions, and its "isShow"
+// opens that customer; a pin of no session of the agent, and a text that is no JSON, are
+// refused by the core and the agent is told.
+TEST_F(ReceptionChatPanelRequestsTest, PluginRawSendsReachTheAgentsOwnCustomersAndMayOpenThem)
+{
+    standIn().push(agent::customerMessage("rawnext", "rawnext-hello", "text", "waiting here", 0));
+    const std::string db = agent::chatDbPath(workbenchAgent().userFolder(), 4);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        std::vector<agent::StoredMessage> rows;
+        std::string error;
+        agent::readStoredMessages(db, rows, error);
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const agent::StoredMessage& row) { return row.msgID == "rawnext-hello"; });
+    }, 15000));
+    ReceptionChatPanelWidget* panel = openCustomer("rawopen");
+    auto switches = std::make_shared<std::vector<std::string>>();
+    auto* observer = new QSessionSwitchObserver;
+    observer->sessionSwitched = [switches](const QSessionInfo& session, const QString&, u64, const QString&) {
+        switches->push_back(session.pin.toStdString());
+    };
+    VORQCore::shareInstance()->sessionService()->addSwitchObserver(observer);
+    const auto raw = [](const char* pin, const char* content, const char* isShow) {
+        Json::Value request;
+        JSONUtils::parseJSON(pluginRawRequest(pin, content), request);
+        request["isShow"] = isShow;
+        return QString::fromStdString(JSONUtils::stringFromJSON(request));
+    };
+    const QString refused = QStringLiteral("A plug-in can send only to a customer of your sessions; nothing was sent");
+
+    VORQCefBusiness* bridge = VORQCefBusiness::Instance();
+    emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawnext", "pt-raw-stay", "false"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-raw-stay").empty(); }, 15000));
+    EXPECT_EQ(sentWith("pt-raw-stay").at(0)["to"]["pin"].asString(), "rawnext");
+    testsupport::pumpFor(200);
+    EXPECT_TRUE(switches->empty()) << "without isShow the open chat stays";
+
+    emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), raw("rawnext", "pt-raw-show", "true"));
+    ASSERT_TRUE(testsupport::pumpUntil([] { return !sentWith("pt-raw-show").empty(); }, 15000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !switches->empty(); }, 15000));
+    EXPECT_EQ(switches->empty() ? std::string() : switches->back(), "rawnext");
+
+    const struct
+    {
+        const char* name;
+        QString request;
+    } refusals[] = {{"a pin of no session of the agent", raw("rawnobody", "pt-raw-nobody", "true")},
+                    {"a text that is no JSON", QStringLiteral("pt-raw-bare to rawnext")}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        qDeleteAll(panel->findChildren<Toast*>());
+        const std::size_t switched = switches->size();
+        emit bridge->SigPluginFrameSendRawMsg(QStringLiteral("p1"), refusal.request);
+        EXPECT_TRUE(toastShows(panel, refused)) << toasts(panel).join('|').toStdString();
+        EXPECT_EQ(switches->size(), switched);
+    }
+    testsupport::pumpFor(300);
+    EXPECT_TRUE(sentWith("pt-raw-nobody").empty());
+    EXPECT_TRUE(sentWith("pt-raw-bare").empty());
+    VORQCore::shareInstance()->sessionService()->remvoeSwitchObserver(observer);
 }
 
 // The dialog's buttons by "action", and its text as plain text whatever it holds.

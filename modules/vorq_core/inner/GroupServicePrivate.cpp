@@ -144,8 +144,11 @@ void GroupServicePrivate::removeGroupListObserver(QGroupListObserver* observer)
 
 std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::addGroupObserver(int requestKind, int groupType,
                                                                        const std::string& groupId,
-                                                                       QGroupObserver* observer, bool useCache)
+                                                                       QGroupObserver* observer, bool useCache,
+                                                                       bool* taken)
 {
+    if (taken)
+        *taken = false;
     if (!m_module || !observer)
         return nullptr;
     if (groupId.empty()) {
@@ -162,6 +165,8 @@ std::shared_ptr<QGroupCacheInfo> GroupServicePrivate::addGroupObserver(int reque
             return nullptr;
         }
         m_groupObservers[groupId].push_back(observer);
+        if (taken)
+            *taken = true;
         if (useCache)
             cached = addGroupCache(groupType, groupId);
     }

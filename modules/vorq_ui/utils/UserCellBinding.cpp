@@ -40,14 +40,21 @@ void UserCellBinding::bind(TreeNode* node)
     if (!user || user->app.isEmpty() || user->pin.isEmpty() || !service)
         return;
     std::weak_ptr<WeakFlag> alive = m_alive;
-    m_userObserver = new QUserObserver;
-    m_userObserver->userInfoChanged = [alive, this](const QUserInfo& news) {
+    auto* observer = new QUserObserver;
+    observer->userInfoChanged = [alive, this](const QUserInfo& news) {
         if (alive.lock() && m_params.takeNews(m_node, news))
             emit m_cell.currentChanged();
     };
-    m_registered = user;
+    // A refused observer (no user logged in) stays ours.
+    bool taken = false;
     const std::shared_ptr<QUserInfo> cached
-        = service->addUserObserver(user->app, user->pin, m_userObserver, m_params.useCache, false);
+        = service->addUserObserver(user->app, user->pin, observer, m_params.useCache, false, &taken);
+    if (!taken) {
+        delete observer;
+        return;
+    }
+    m_userObserver = observer;
+    m_registered = user;
     if (cached && m_params.takeCached)
         m_params.takeNews(node, *cached);
 }

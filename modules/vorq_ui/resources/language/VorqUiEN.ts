@@ -801,6 +801,10 @@
         <source>Online</source>
         <translation>Online</translation>
     </message>
+    <message>
+        <source>revoke msg failed </source>
+        <translation>revoke msg failed </translation>
+    </message>
 </context>
 <context>
     <name>vorq::BadgeDialog</name>
@@ -3785,6 +3789,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Refresh</source>
         <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
+        <translation>A plug-in can send only to a customer of your sessions; nothing was sent</translation>
     </message>
 </context>
 <context>

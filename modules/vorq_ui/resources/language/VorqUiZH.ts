@@ -801,6 +801,10 @@
         <source>Online</source>
         <translation>在线</translation>
     </message>
+    <message>
+        <source>revoke msg failed </source>
+        <translation>消息撤回失败</translation>
+    </message>
 </context>
 <context>
     <name>vorq::BadgeDialog</name>
@@ -3785,6 +3789,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>Refresh</source>
         <translation>刷新</translation>
+    </message>
+    <message>
+        <source>A plug-in can send only to a customer of your sessions; nothing was sent</source>
+        <translation>插件只能发送给您会话中的客户，未发送任何内容</translation>
     </message>
 </context>
 <context>
