@@ -48,11 +48,11 @@ void ZorvanScreenShot::showScreenShot(std::function<void(int)> callback, QWidget
     }
     auto* screenShot = new ZorvanScreenShot(parent);
     m_screenShot = screenShot;
-    const bool copied = screenShot->shot();
+    const int code = screenShot->shot();
     screenShot->deleteLater();
     m_screenShot = nullptr;
     if (callback)
-        callback(copied ? 1 : 0);
+        callback(code);
     callback = nullptr;
     LOG_INFO("vorq::ZorvanScreenShot::showScreenShot leave");
 }
@@ -62,14 +62,14 @@ void ZorvanScreenShot::destroyContexts()
     d->contexts.clear();
 }
 
-bool ZorvanScreenShot::shot()
+int ZorvanScreenShot::shot()
 {
     destroyContexts();
     // Only an X11 desktop can be read back; elsewhere there is nothing to capture.
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb")) {
         LOG_WARN("vorq::ZorvanScreenShot::shot: no desktop to capture on the platform " << platform.toStdString());
-        return false;
+        return -1;
     }
     d->contexts.push_back(std::make_unique<ScreenShotContext>());
     ScreenShotContext* context = d->contexts.back().get();
@@ -79,7 +79,7 @@ bool ZorvanScreenShot::shot()
     ZorvanScreenShotDialog dialog(context, nullptr);
     if (!dialog.hasDesktopImage()) {
         LOG_WARN("vorq::ZorvanScreenShot::shot: the desktop could not be captured");
-        return false;
+        return -1;
     }
     ZorvanScreenShotGenerator* generator = context->generator();
     connect(generator, &ZorvanScreenShotGenerator::SigGenerateToClipboard, &dialog, &QDialog::accept);
@@ -93,7 +93,7 @@ bool ZorvanScreenShot::shot()
     // not capture this one.
     dialog.hide();
     QGuiApplication::sync();
-    return accepted;
+    return accepted ? 1 : 0;
 }
 
 } // namespace vorq

@@ -21,8 +21,9 @@ class VORQ_SCREENSHOT_EXPORT ZorvanScreenShot : public QObject
 
 public:
     // Runs a whole screenshot in a modal dialog and returns after it ended; the callback
-    // (when it has a target) gets 1 when the image went to the clipboard, else 0. While a
-    // screenshot is open a new call answers 0 at once.
+    // (when it has a target) gets 1 when the image went to the clipboard, -1 when no desktop
+    // could be captured (so that the caller can say so), else 0. While a screenshot is open
+    // a new call answers 0 at once.
     static void showScreenShot(std::function<void(int)> callback, QWidget* parent = nullptr);
     static bool isCreated();
 
@@ -30,7 +31,8 @@ public:
 
 protected:
     explicit ZorvanScreenShot(QObject* parent);
-    bool shot();
+    // As the callback's code.
+    int shot();
     void destroyContexts();
 
 private:

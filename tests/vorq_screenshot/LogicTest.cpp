@@ -401,11 +401,11 @@ TEST(BadInput, FiftyThousandCharactersStayInsideTheSelection)
     EXPECT_EQ(text.textItem()->textWidth(), 146);
 }
 
-TEST(Entry, OffscreenPlatformAnswersZeroAtOnce)
+TEST(Entry, OffscreenPlatformAnswersNoDesktopAtOnce)
 {
-    auto result = std::make_shared<int>(-1);
+    auto result = std::make_shared<int>(-2);
     vorq::ZorvanScreenShot::showScreenShot([result](int code) { *result = code; });
-    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(*result, -1);
     EXPECT_FALSE(vorq::ZorvanScreenShot::isCreated());
 }
 
