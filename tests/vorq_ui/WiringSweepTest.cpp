@@ -5,7 +5,10 @@
 #include "AssembledWindow.h"
 #include "ControlSweep.h"
 
+#include "common/BrowserEngine.h"
 #include "common/UrlCatcher.h"
+#include "vorq_core/SettingService.h"
+#include "vorq_core/VORQCore.h"
 
 #include "vorq_ui/reception/ReceptionContainerWidget.h"
 #include "vorq_ui/tray/SystemTrayIcon.h"
@@ -211,6 +214,43 @@ TEST_F(WiringSweepTest, EveryControlOfTheClassicLayoutAnswers)
     sweepTray(window->trayIcon());
 
     qDebug().noquote() << "clicked:" << clicked.join(QStringLiteral("\n  "));
+    EXPECT_TRUE(silent.isEmpty()) << "no answer from:\n  " << silent.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The web layout, as a merchant who chose it starts: the main page in the browser engine
+// under the account bar. Its reception is the page's own; the bar and the tray are the
+// window's.
+class MainWindowWebSweepTest : public WiringSweepTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string& error = startWorkbench([](testsupport::UiWorkbench& made) {
+                                       return testsupport::startBrowserEngine(made, QStringLiteral("example.test"));
+                                   }).error;
+        ASSERT_TRUE(error.empty()) << error;
+        storeUIMode(1);
+        WiringSweepTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WiringSweepTest::TearDown();
+        storeUIMode(0);
+    }
+    static void storeUIMode(int mode)
+    {
+        auto stored = std::make_shared<bool>(false);
+        VORQCore::shareInstance()->settingService()->setUIMode(mode, [stored](int) { *stored = true; });
+        ASSERT_TRUE(testsupport::pumpUntil([stored] { return *stored; }));
+    }
+};
+
+TEST_F(MainWindowWebSweepTest, EveryControlOfTheWebLayoutAnswers)
+{
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return window->isNewUI(); }));
+    ASSERT_NE(window->webContainer(), nullptr);
+    sweepArea(QStringLiteral("title"), window->tabBar());
+    sweepTray(window->trayIcon());
     EXPECT_TRUE(silent.isEmpty()) << "no answer from:\n  " << silent.join(QStringLiteral("\n  ")).toStdString();
 }
 
