@@ -24,6 +24,7 @@
 #include "vorq_ui/reception/transfer/TransferDialog.h"
 #include "vorq_ui/webPage/CommonWebDialog.h"
 #include "vorq_ui/webPage/RedPacketDialog.h"
+#include "vorq_ui/webPage/TipOffPageDialog.h"
 #include "vorq_ui/windows/QuitConfirmDialog.h"
 #include "vorq_ui_base/PushButton.h"
 #include "vorq_ui_base/TextEdit.h"
@@ -315,6 +316,16 @@ TEST_F(AssembledWindowCaseTest, ATipOffFollowsItsCustomerAndItsResultStays)
                 typeButtons << button;
         return !typeButtons.isEmpty();
     }, kWaitMs));
+    // The form's record link opens the report management page.
+    for (PushButton* button : form->findChildren<PushButton*>())
+        if (button->text() == QLatin1String("tipoff record")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    EXPECT_TRUE(testsupport::pumpUntil([] { return TipOffPageDialog::current() != nullptr; }, kWaitMs))
+        << "the report management page opens";
+    if (TipOffPageDialog* page = TipOffPageDialog::current())
+        page->close();
     // The messages as the chat page hands over the agent's choice.
     ReportedMsg record{"tipoff2", "vi.ridiru", "2026-12-01 10:00:00", "bad words", "msg-1", "sid-1"};
     form->setSelectMsgs({&record});
