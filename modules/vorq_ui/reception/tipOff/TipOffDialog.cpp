@@ -37,8 +37,10 @@ namespace {
 const int kTipOffToastMs = 2000;
 const int kTipOffRemarkMax = 100;
 const int kTipOffPhoneMax = 20;
-// Types in the first row; the rest go to the second.
+// Types in the first row; the rest follow in rows as wide as the column.
 const int kTipOffFirstRowTypes = 4;
+// The type column's room in the fixed-size dialog, right of the row's caption.
+const int kTipOffTypeColumnWidth = 440;
 // A report after the pre-check warned, or a plain one.
 const int kTipOffWarnedType = 2;
 // The preview's inset inside its box.
@@ -214,15 +216,10 @@ void TipOffDialog::initTypeRow()
     markColumn->addStretch();
     row->addLayout(markColumn);
     row->addSpacing(DpiTool::scaleDefault(17));
-    auto* typeColumn = new QVBoxLayout;
-    typeColumn->setSpacing(0);
-    m_firstTypeRow = new QHBoxLayout;
-    m_secondTypeRow = new QHBoxLayout;
-    typeColumn->addLayout(m_firstTypeRow);
-    typeColumn->addSpacing(DpiTool::scaleDefault(10));
-    typeColumn->addLayout(m_secondTypeRow);
-    typeColumn->addStretch();
-    row->addLayout(typeColumn);
+    m_typeColumn = new QVBoxLayout;
+    m_typeColumn->setSpacing(0);
+    m_typeColumn->addStretch();
+    row->addLayout(m_typeColumn);
     row->addStretch();
     m_mainLayout->addLayout(row);
 }
@@ -392,6 +389,12 @@ void TipOffDialog::showBusinessList(const QString& text)
         type.desc = QString::fromStdString(JSONUtils::optString("desc", list[i]));
         m_types.push_back(type);
     }
+    // The dialog has a fixed size, so the column's room is known before the dialog is laid out
+    // (the list may come while it is still hidden).
+    const int columnWidth = DpiTool::scaleDefault(kTipOffTypeColumnWidth);
+    const int gap = DpiTool::scaleDefault(12);
+    QHBoxLayout* row = nullptr;
+    int rowWidth = 0;
     const QFont font = tipOffFont(14);
     for (const TipOffTypeCode& type : m_types) {
         auto* button = new PushButton(type.name, this);
@@ -408,13 +411,29 @@ void TipOffDialog::showBusinessList(const QString& text)
         button->setFixedHeight(DpiTool::scaleDefault(32));
         button->setProperty(kTypeIndexProperty, type.index);
         connect(button, &QPushButton::clicked, this, &TipOffDialog::slotCodeButtonClicked);
-        QHBoxLayout* row = type.index < kTipOffFirstRowTypes ? m_firstTypeRow : m_secondTypeRow;
+        if (!row || type.index == kTipOffFirstRowTypes || (rowWidth > 0 && rowWidth + button->width() > columnWidth)) {
+            row = addTypeRow(row);
+            rowWidth = 0;
+        }
         row->addWidget(button);
-        row->addSpacing(DpiTool::scaleDefault(12));
+        row->addSpacing(gap);
+        rowWidth += button->width() + gap;
         m_typeButtons.append(button);
     }
-    m_firstTypeRow->addStretch();
-    m_secondTypeRow->addStretch();
+    if (row)
+        row->addStretch();
+}
+
+QHBoxLayout* TipOffDialog::addTypeRow(QHBoxLayout* previous)
+{
+    // Rows go above the column's closing stretch.
+    if (previous) {
+        previous->addStretch();
+        m_typeColumn->insertSpacing(m_typeColumn->count() - 1, DpiTool::scaleDefault(10));
+    }
+    auto* row = new QHBoxLayout;
+    m_typeColumn->insertLayout(m_typeColumn->count() - 1, row);
+    return row;
 }
 
 void TipOffDialog::slotCodeButtonClicked()
