@@ -546,7 +546,12 @@ TEST_F(TreeWidgetTest, ClicksAndKeysReachTheDelegate)
     EXPECT_EQ(log->take(), QStringList({"left alice 0", "right alice -1", "double alice"}));
 
     tree->setCurrentNode(alice);
+    // A release whose press went elsewhere (a menu that closed on it) removes nothing.
     QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tree.get(), &escape);
+    EXPECT_EQ(log->take(), QStringList());
+    QKeyEvent escapeDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tree.get(), &escapeDown);
     QApplication::sendEvent(tree.get(), &escape);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(tree.get(), &repeated);

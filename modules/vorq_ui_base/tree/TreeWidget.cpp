@@ -354,12 +354,21 @@ void TreeWidget::scrollToPos(bool vertical, int pos)
         bar->setValue(qBound(bar->minimum(), pos, bar->maximum()));
 }
 
+void TreeWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat())
+        m_escapePressed = true;
+    QTreeView::keyPressEvent(event);
+}
+
 void TreeWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat()) {
-        if (event->key() == Qt::Key_Escape)
-            escapeKeyEvent();
-        else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        if (event->key() == Qt::Key_Escape) {
+            if (m_escapePressed)
+                escapeKeyEvent();
+            m_escapePressed = false;
+        } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
             m_itemDelegate->curNodeChanged(m_model->nodeFromIndex(currentIndex()));
     }
     QTreeView::keyReleaseEvent(event);

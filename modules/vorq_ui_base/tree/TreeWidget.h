@@ -66,6 +66,7 @@ signals:
 
 protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -83,6 +84,9 @@ private:
     TreeModel* m_model;
     TreeItemDelegate* m_itemDelegate;
     QTimer* m_hoverTimer = nullptr;
+    // Escape went down on the list itself: its release alone, after a menu or popup took
+    // the press and closed, removes nothing.
+    bool m_escapePressed = false;
 };
 
 } // namespace vorq

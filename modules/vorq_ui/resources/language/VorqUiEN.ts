@@ -2320,18 +2320,6 @@
         <translation>It has been cleaned up and you can receive it quickly now</translation>
     </message>
     <message>
-        <source>Mobile end not offline prompt</source>
-        <translation>Mobile end not offline prompt</translation>
-    </message>
-    <message>
-        <source>The mobile end is still online and keeps receiving customers.</source>
-        <translation>The mobile end is still online and keeps receiving customers.</translation>
-    </message>
-    <message>
-        <source>Got it</source>
-        <translation>Got it</translation>
-    </message>
-    <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
         <translation>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</translation>
     </message>
@@ -4129,6 +4117,14 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>invite order</source>
         <translation>invite order</translation>
+    </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>You have transferred the customer to another colleague!</translation>
+    </message>
+    <message>
+        <source>Screen capture is not available in this session</source>
+        <translation>Screen capture is not available in this session</translation>
     </message>
 </context>
 <context>

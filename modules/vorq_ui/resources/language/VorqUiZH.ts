@@ -2320,18 +2320,6 @@
         <translation>清理完成，现在可以流畅接待了</translation>
     </message>
     <message>
-        <source>Mobile end not offline prompt</source>
-        <translation>手机端未离线提醒</translation>
-    </message>
-    <message>
-        <source>The mobile end is still online and keeps receiving customers.</source>
-        <translation>手机端仍在线，会继续接待客户。</translation>
-    </message>
-    <message>
-        <source>Got it</source>
-        <translation>我知道了</translation>
-    </message>
-    <message>
         <source>The version you are using is too old.In order not to affect your use experience, please upgrade to the latest version.</source>
         <translation>你使用的版本过旧，为免影响使用，请升级到最新版本。</translation>
     </message>
@@ -4129,6 +4117,14 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>invite order</source>
         <translation>邀请下单</translation>
+    </message>
+    <message>
+        <source>You have transferred the customer to another colleague!</source>
+        <translation>你已将客户成功转给其他同事！</translation>
+    </message>
+    <message>
+        <source>Screen capture is not available in this session</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
