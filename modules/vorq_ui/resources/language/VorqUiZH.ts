@@ -4124,7 +4124,7 @@ Please handle the situation patiently and actively resolve the issue</source>
     </message>
     <message>
         <source>Screen capture is not available in this session</source>
-        <translation type="unfinished"></translation>
+        <translation>当前桌面会话不支持截屏</translation>
     </message>
 </context>
 <context>
