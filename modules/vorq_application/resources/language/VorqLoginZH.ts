@@ -4,10 +4,6 @@
 <context>
     <name>LoginDlg</name>
     <message>
-        <source>LoginDlg</source>
-        <translation>登录</translation>
-    </message>
-    <message>
         <source>Set</source>
         <translation>设置</translation>
     </message>
@@ -18,6 +14,10 @@
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
     </message>
 </context>
 <context>
@@ -259,6 +259,14 @@
     <message>
         <source>Merge windows</source>
         <translation>合并窗口</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
     </message>
 </context>
 <context>

@@ -342,6 +342,7 @@ void ReceptionEditBoxWidget::adjustForLanguage()
         tip.first->setToolTip(tr(tip.second));
     m_sendButton->setText(tr("send"));
     m_textEdit->setPlaceholderText(tr("press Shift+Space to focus input box"));
+    m_textEdit->setAccessibleName(tr("Message input"));
 }
 
 void ReceptionEditBoxWidget::changeEvent(QEvent* event)

@@ -2794,6 +2794,17 @@
     </message>
 </context>
 <context>
+    <name>vorq::NoReplyBadge</name>
+    <message>
+        <source>%1 unread</source>
+        <translation>%1 unread</translation>
+    </message>
+    <message>
+        <source>waiting %1</source>
+        <translation>waiting %1</translation>
+    </message>
+</context>
+<context>
     <name>vorq::OrderInfoComboItem</name>
     <message>
         <source>Customer order</source>
@@ -4109,6 +4120,10 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>invite order</source>
         <translation>invite order</translation>
+    </message>
+    <message>
+        <source>Message input</source>
+        <translation>Message input</translation>
     </message>
 </context>
 <context>

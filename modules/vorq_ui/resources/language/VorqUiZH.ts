@@ -2794,6 +2794,17 @@
     </message>
 </context>
 <context>
+    <name>vorq::NoReplyBadge</name>
+    <message>
+        <source>%1 unread</source>
+        <translation>%1 条未读</translation>
+    </message>
+    <message>
+        <source>waiting %1</source>
+        <translation>已等待 %1</translation>
+    </message>
+</context>
+<context>
     <name>vorq::OrderInfoComboItem</name>
     <message>
         <source>Customer order</source>
@@ -4109,6 +4120,10 @@ Please handle the situation patiently and actively resolve the issue</source>
     <message>
         <source>invite order</source>
         <translation>邀请下单</translation>
+    </message>
+    <message>
+        <source>Message input</source>
+        <translation>消息输入框</translation>
     </message>
 </context>
 <context>

@@ -66,6 +66,7 @@ public:
     Cell createCell(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
@@ -89,6 +90,7 @@ public:
     Cell createCell(TreeNode* node) override;
     void releaseNodeData(int nodeType, void* data) override;
     void showTooltip(Cell cell, TreeNode* node, int area) override;
+    QString accessibleText(TreeNode* node, ITreeCell* cell) const override;
     void hoverProcess(Cell cell, TreeNode* node, int area, const QRect& rect) override;
     void leftClicked(Cell cell, TreeNode* node, int area) override;
     void rightClicked(Cell cell, TreeNode* node, int area) override;
