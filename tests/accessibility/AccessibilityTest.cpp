@@ -177,7 +177,7 @@ protected:
             return !found(QString(), QStringLiteral("radio button"), kExitChoice).isEmpty();
         }));
         ASSERT_TRUE(act("exit chosen", QString(), QStringLiteral("radio button"), kExitChoice,
-                        QStringLiteral("Press")));
+                        QStringLiteral("Toggle")));
         ASSERT_TRUE(step("exit checked", [&] {
             const QJsonArray choice = found(QString(), QStringLiteral("radio button"), kExitChoice);
             return !choice.isEmpty() && choice.first().toObject().value(QStringLiteral("states")).toArray().contains(
@@ -238,7 +238,7 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
 
     // The team's quick replies: the tab, the phrase's row (its group opened when folded),
     // then send.
-    ASSERT_TRUE(act("team tab", kMainTitle, QStringLiteral("page tab"), kQuickReplyTab, QStringLiteral("Toggle")));
+    ASSERT_TRUE(act("team tab", kMainTitle, QString(), kQuickReplyTab, QStringLiteral("Toggle")));
     const QString phrase = QString::fromLatin1(kTeamPhrase);
     const QString phraseName = QLatin1Char('^') + QRegularExpression::escape(phrase);
     ASSERT_TRUE(step("team phrase listed", [&] {
@@ -269,7 +269,8 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
 
     // Every control the main window shows says what it is.
     const QJsonArray nameless = unnamed(kMainTitle);
-    EXPECT_TRUE(nameless.isEmpty()) << nameless.size() << " unnamed: " << compact(nameless).toStdString();
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.size() << " unnamed: " << compact(nameless).toStdString() << "; see "
+                                    << e2e::saveShot(e2e::grabScreen(), caseName() + "-unnamed").toStdString();
 
     ASSERT_NO_FATAL_FAILURE(quitByName());
     EXPECT_EQ(1u, sentTexts(standIn, answer)) << "sent more than once";

@@ -78,6 +78,16 @@ def describe(node):
             "description": safe(node.get_description, "") or ""}
 
 
+def ancestry(node, levels=4):
+    # Where a node is, for the one who mends it: its parents' roles and names.
+    path = []
+    parent = safe(node.get_parent)
+    while parent is not None and len(path) < levels:
+        path.append("%s '%s'" % (role_of(parent), name_of(parent)))
+        parent = safe(parent.get_parent)
+    return " < ".join(path)
+
+
 def application():
     desktop = Atspi.get_desktop(0)
     for i in range(safe(desktop.get_child_count, 0)):
@@ -171,6 +181,7 @@ def handle(request):
                 if role_of(node) in CONTROLS and not name_of(node).strip() and "showing" in states_of(node):
                     described = describe(node)
                     described["window"] = name_of(window)
+                    described["within"] = ancestry(node)
                     unnamed.append(described)
         return {"unnamed": unnamed}
     return {"error": "unknown op " + op}

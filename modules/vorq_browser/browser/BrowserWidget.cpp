@@ -87,6 +87,7 @@ void BrowserWidget::BuildLayout()
 
     m_refreshButton = new PushButton(m_topBar);
     m_refreshButton->setObjectName(QStringLiteral("BrowserRefresh"));
+    m_refreshButton->setToolTip(tr("Reload"));
     m_refreshButton->setIconSize(DpiTool::scaleDefault(QSize(16, 16)));
     m_refreshButton->setFixedSize(DpiTool::scaleDefault(QSize(16, 16)));
     auto* refreshRow = new QHBoxLayout;

@@ -113,13 +113,17 @@ void MultiAccountTabBar::initUi()
     m_leftDot = new InfoAlertDot(this);
     m_leftDot->hide();
     m_rightArrow = makeButton("RightArrow", this);
+    m_leftArrow->setToolTip(tr("Scroll left"));
+    m_rightArrow->setToolTip(tr("Scroll right"));
     m_rightArrow->hide();
     m_rightDot = new InfoAlertDot(this);
     m_rightDot->hide();
     m_addAccount = makeButton("AddAccount", this);
+    m_addAccount->setToolTip(tr("Add account"));
     m_addAccount->hide();
 
     m_setting = makeButton("Setting", this);
+    m_setting->setToolTip(tr("Main menu"));
     m_minButton = makeButton("MinBtn", this);
     m_minButton->setToolTip(tr("Min"));
     m_maxButton = makeButton("MaxBtn", this);

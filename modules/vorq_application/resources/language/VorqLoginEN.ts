@@ -190,6 +190,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::UserDelComboItem</name>
+    <message>
+        <source>Forget this account</source>
+        <translation>Forget this account</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UserDelDlg</name>
     <message>
         <source>delete user</source>
@@ -208,6 +215,13 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UserNameLineEdit</name>
+    <message>
+        <source>Remembered accounts</source>
+        <translation>Remembered accounts</translation>
     </message>
 </context>
 <context>

@@ -190,6 +190,13 @@
     </message>
 </context>
 <context>
+    <name>vorq::UserDelComboItem</name>
+    <message>
+        <source>Forget this account</source>
+        <translation>删除此账号记录</translation>
+    </message>
+</context>
+<context>
     <name>vorq::UserDelDlg</name>
     <message>
         <source>delete user</source>
@@ -208,6 +215,13 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>vorq::UserNameLineEdit</name>
+    <message>
+        <source>Remembered accounts</source>
+        <translation>已记住的账号</translation>
     </message>
 </context>
 <context>

@@ -2777,6 +2777,22 @@
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>Scroll left</source>
+        <translation>Scroll left</translation>
+    </message>
+    <message>
+        <source>Scroll right</source>
+        <translation>Scroll right</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>Main menu</source>
+        <translation>Main menu</translation>
+    </message>
 </context>
 <context>
     <name>vorq::NewFeaturesDialog</name>
@@ -4124,6 +4140,18 @@ Please handle the situation patiently and actively resolve the issue</translatio
     <message>
         <source>Message input</source>
         <translation>Message input</translation>
+    </message>
+    <message>
+        <source>Remove the quote</source>
+        <translation>Remove the quote</translation>
+    </message>
+    <message>
+        <source>Arrange the tools</source>
+        <translation>Arrange the tools</translation>
+    </message>
+    <message>
+        <source>Send options</source>
+        <translation>Send options</translation>
     </message>
 </context>
 <context>
