@@ -192,6 +192,19 @@ protected:
         EXPECT_EQ(0, exitCode);
     }
 
+    // The main window's showing controls all named, once its page has settled.
+    void expectAllNamed(const QString& page)
+    {
+        QJsonArray nameless;
+        if (step(page + QStringLiteral(" named"), [&] {
+                nameless = unnamed(kMainTitle);
+                return nameless.isEmpty();
+            }, 10000))
+            return;
+        ADD_FAILURE() << page.toStdString() << ": " << nameless.size() << " unnamed: " << compact(nameless).toStdString()
+                      << "; see " << e2e::saveShot(e2e::grabScreen(), caseName() + "-unnamed").toStdString();
+    }
+
     std::unique_ptr<testsupport::LineProcess> driver;
     int requests = 0;
 };
@@ -267,10 +280,20 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("phrase sent", [&] { return sentTexts(standIn, phrase) == 1; }));
 
-    // Every control the main window shows says what it is.
-    const QJsonArray nameless = unnamed(kMainTitle);
-    EXPECT_TRUE(nameless.isEmpty()) << nameless.size() << " unnamed: " << compact(nameless).toStdString() << "; see "
-                                    << e2e::saveShot(e2e::grabScreen(), caseName() + "-unnamed").toStdString();
+    // Every control the main window shows says what it is, on the reception page and on
+    // each page of the left bar, reached through its tab.
+    expectAllNamed(QStringLiteral("reception"));
+    for (const char* page : {"聊天", "联系人", "应用", "数据", "待办", "接待"}) {
+        const QString tab = QLatin1Char('^') + QString::fromUtf8(page) + QLatin1Char('$');
+        ASSERT_TRUE(act(QStringLiteral("page ") + QString::fromUtf8(page), kMainTitle, QStringLiteral("page tab"), tab,
+                        QStringLiteral("Toggle")));
+        ASSERT_TRUE(step(QStringLiteral("page shown"), [&] {
+            const QJsonArray shown = found(kMainTitle, QStringLiteral("page tab"), tab);
+            return !shown.isEmpty() &&
+                   shown.first().toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("checked"));
+        }));
+        expectAllNamed(QString::fromUtf8(page));
+    }
 
     ASSERT_NO_FATAL_FAILURE(quitByName());
     EXPECT_EQ(1u, sentTexts(standIn, answer)) << "sent more than once";

@@ -17,6 +17,8 @@ CONTROLS = {
     "text", "password text", "entry", "tree item", "list item", "menu item", "slider",
     "spin button", "link", "table cell",
 }
+# Those whose name is all they say: a field's content is not what it is for.
+FIELDS = {"text", "password text", "entry", "combo box", "spin button", "slider"}
 DEPTH_LIMIT = 60
 
 
@@ -76,6 +78,18 @@ def describe(node):
     return {"name": name_of(node), "role": role_of(node), "states": sorted(states_of(node)),
             "actions": actions_of(node), "extents": extents_of(node),
             "description": safe(node.get_description, "") or ""}
+
+
+def says_something(node, depth=3):
+    if name_of(node).strip() or text_of(node).strip(" \ufffc\n"):
+        return True
+    if depth == 0:
+        return False
+    for i in range(safe(node.get_child_count, 0) or 0):
+        child = safe(lambda i=i: node.get_child_at_index(i))
+        if child is not None and says_something(child, depth - 1):
+            return True
+    return False
 
 
 def ancestry(node, levels=4):
@@ -178,11 +192,16 @@ def handle(request):
         unnamed = []
         for window in windows(app, request.get("window")):
             for node in walk(window):
-                if role_of(node) in CONTROLS and not name_of(node).strip() and "showing" in states_of(node):
-                    described = describe(node)
-                    described["window"] = name_of(window)
-                    described["within"] = ancestry(node)
-                    unnamed.append(described)
+                role = role_of(node)
+                if role not in CONTROLS or name_of(node).strip() or "showing" not in states_of(node):
+                    continue
+                # A page's list item or link says the text inside it.
+                if role not in FIELDS and says_something(node):
+                    continue
+                described = describe(node)
+                described["window"] = name_of(window)
+                described["within"] = ancestry(node)
+                unnamed.append(described)
         return {"unnamed": unnamed}
     return {"error": "unknown op " + op}
 
