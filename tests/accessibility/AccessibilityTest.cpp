@@ -69,8 +69,14 @@ protected:
                                                             QStringList{QStringLiteral(VORQ_ATSPI_DRIVER)});
         ASSERT_TRUE(driver->waitLine("ready", 1, testsupport::slowed(30000)))
             << "the AT-SPI driver did not start: " << driver->last("");
-        // The exam prompt that the start-up pull brings would come over the steps.
-        ASSERT_NO_FATAL_FAILURE(answerExamPassed());
+    }
+
+    // Starts the program; unless the agent is to be asked, with the exam passed (its prompt,
+    // which the start-up pull brings, would come over the steps).
+    void launch(bool examPassed = true)
+    {
+        if (examPassed)
+            ASSERT_NO_FATAL_FAILURE(answerExamPassed());
         ASSERT_TRUE(run->launch());
     }
 
@@ -211,6 +217,7 @@ protected:
 
 TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
 {
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(logInByName());
 
     // cust1's row found by its name, with its wait, and opened by its action: the chat's
@@ -298,6 +305,39 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
     ASSERT_NO_FATAL_FAILURE(quitByName());
     EXPECT_EQ(1u, sentTexts(standIn, answer)) << "sent more than once";
     EXPECT_EQ(1u, sentTexts(standIn, phrase)) << "sent more than once";
+}
+
+TEST_F(Accessibility, TheExamPromptIsWhereTheScreenShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(launch(false));
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    // The prompt of the stand-in's exam, as the reader and the X server have it.
+    const QString title = QString::fromUtf8("^新员工岗前培训与考试$");
+    QJsonArray dialog;
+    QRect onScreen;
+    ASSERT_TRUE(step("exam prompt", [&] {
+        dialog = found(title, QString(), QString());
+        const QString windows = e2e::mappedWindows(run->pid(), title);
+        onScreen = windows.isEmpty() ? QRect() : e2e::xGeometry(windows.section(QLatin1Char('\n'), 0, 0).toULong());
+        return !dialog.isEmpty() && !onScreen.isEmpty();
+    }));
+    // Where the window manager put it, once it rests there.
+    ASSERT_TRUE(step("exam prompt reported in place", [&] {
+        const QJsonArray extents = found(title, QString(), QString()).first().toObject().value(QStringLiteral("extents")).toArray();
+        const QString windows = e2e::mappedWindows(run->pid(), title);
+        onScreen = e2e::xGeometry(windows.section(QLatin1Char('\n'), 0, 0).toULong());
+        return extents.size() == 4 && QRect(extents[0].toInt(), extents[1].toInt(), extents[2].toInt(), extents[3].toInt()) == onScreen;
+    })) << compact(found(title, QString(), QString())).toStdString() << " on the screen at " << onScreen.x() << ","
+        << onScreen.y() << " " << onScreen.width() << "x" << onScreen.height();
+    // Its button where the screen shows it: inside the window.
+    const QJsonArray later = found(title, QStringLiteral("push button"), QString::fromUtf8("^稍后考试$"));
+    ASSERT_FALSE(later.isEmpty());
+    const QJsonArray at = later.first().toObject().value(QStringLiteral("extents")).toArray();
+    EXPECT_TRUE(onScreen.contains(QRect(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt())));
+    ASSERT_TRUE(act("exam later", title, QStringLiteral("push button"), QString::fromUtf8("^稍后考试$"),
+                    QStringLiteral("Press")));
+    ASSERT_TRUE(step("exam prompt closed", [&] { return found(title, QString(), QString()).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(quitByName());
 }
 
 } // namespace
