@@ -9,9 +9,11 @@
 #include "common/StandIn.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
+#include "vorq_core/storage/DataStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +44,11 @@ const QString kConfirmButton = QString::fromUtf8("^确定$");
 // The team's quick phrase of the day (tools/agent, dayScript).
 const char kTeamPhrase[] = "Here is how to find your order number:";
 const int kAnswerTimeoutMs = 60000;
+// The left bar's pages, the reception last, in both languages.
+const QStringList kChinesePages = QString::fromUtf8("聊天 联系人 应用 数据 待办 接待").split(QLatin1Char(' '));
+const QStringList kEnglishPages = {"chat", "contacts", "application", "data", "todo", "reception"};
+// The program's code of English (vorq_ui_base/LanguageManager.h).
+const int kEnglish = 2;
 
 // The agent's messages that reached the stand-in with the text (spaces around it aside).
 std::size_t sentTexts(const devserver::DevServer& standIn, const QString& text)
@@ -173,29 +180,52 @@ protected:
         ASSERT_TRUE(step("main window", [&] { return !found(kMainTitle, QString(), QString()).isEmpty(); }));
     }
 
-    // Quits through the close prompt: the title bar's close, "exit program", confirm.
-    void quitByName()
+    // Quits through the close prompt: the title bar's close, "exit program", confirm (their
+    // names in the program's language).
+    void quitByName(const QString& closeButton = kCloseButton, const QString& exitChoice = kExitChoice,
+                    const QString& confirmButton = kConfirmButton)
     {
         const std::size_t logouts = packetsOf(standIn, "out");
-        ASSERT_TRUE(act("close pressed", kMainTitle, QStringLiteral("push button"), kCloseButton,
+        ASSERT_TRUE(act("close pressed", kMainTitle, QStringLiteral("push button"), closeButton,
                         QStringLiteral("Press")));
         ASSERT_TRUE(step("close prompt", [&] {
-            return !found(QString(), QStringLiteral("radio button"), kExitChoice).isEmpty();
+            return !found(QString(), QStringLiteral("radio button"), exitChoice).isEmpty();
         }));
-        ASSERT_TRUE(act("exit chosen", QString(), QStringLiteral("radio button"), kExitChoice,
+        ASSERT_TRUE(act("exit chosen", QString(), QStringLiteral("radio button"), exitChoice,
                         QStringLiteral("Toggle")));
         ASSERT_TRUE(step("exit checked", [&] {
-            const QJsonArray choice = found(QString(), QStringLiteral("radio button"), kExitChoice);
+            const QJsonArray choice = found(QString(), QStringLiteral("radio button"), exitChoice);
             return !choice.isEmpty() && choice.first().toObject().value(QStringLiteral("states")).toArray().contains(
                                             QStringLiteral("checked"));
         }));
         EXPECT_EQ(logouts, packetsOf(standIn, "out")) << "logged out before the confirm";
-        ASSERT_TRUE(act("quit confirmed", QString(), QStringLiteral("push button"), kConfirmButton,
+        ASSERT_TRUE(act("quit confirmed", QString(), QStringLiteral("push button"), confirmButton,
                         QStringLiteral("Press")));
         ASSERT_TRUE(step("logout packet", [&] { return packetsOf(standIn, "out") == logouts + 1; }));
         int exitCode = -1;
         ASSERT_TRUE(run->waitExit(testsupport::slowed(10000), exitCode)) << "the program did not end after the quit";
         EXPECT_EQ(0, exitCode);
+    }
+
+    // Every control the main window shows says what it is, on the reception page and on
+    // each page of the left bar, reached through its tab (the pages' captions given).
+    void expectMainScreensNamed(const QStringList& pages)
+    {
+        expectAllNamed(QStringLiteral("first"));
+        for (const QString& page : pages) {
+            const QString tab = QLatin1Char('^') + page + QLatin1Char('$');
+            ASSERT_TRUE(act(QStringLiteral("page ") + page, kMainTitle, QStringLiteral("page tab"), tab,
+                            QStringLiteral("Toggle")));
+            ASSERT_TRUE(step(QStringLiteral("page shown"), [&] {
+                const QJsonArray shown = found(kMainTitle, QStringLiteral("page tab"), tab);
+                return !shown.isEmpty() && shown.first()
+                                               .toObject()
+                                               .value(QStringLiteral("states"))
+                                               .toArray()
+                                               .contains(QStringLiteral("checked"));
+            }));
+            expectAllNamed(page);
+        }
     }
 
     // The main window's showing controls all named, once its page has settled.
@@ -287,20 +317,7 @@ TEST_F(Accessibility, AConsultationFromTheLoginToTheQuitThroughTheReader)
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("phrase sent", [&] { return sentTexts(standIn, phrase) == 1; }));
 
-    // Every control the main window shows says what it is, on the reception page and on
-    // each page of the left bar, reached through its tab.
-    expectAllNamed(QStringLiteral("reception"));
-    for (const char* page : {"聊天", "联系人", "应用", "数据", "待办", "接待"}) {
-        const QString tab = QLatin1Char('^') + QString::fromUtf8(page) + QLatin1Char('$');
-        ASSERT_TRUE(act(QStringLiteral("page ") + QString::fromUtf8(page), kMainTitle, QStringLiteral("page tab"), tab,
-                        QStringLiteral("Toggle")));
-        ASSERT_TRUE(step(QStringLiteral("page shown"), [&] {
-            const QJsonArray shown = found(kMainTitle, QStringLiteral("page tab"), tab);
-            return !shown.isEmpty() &&
-                   shown.first().toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("checked"));
-        }));
-        expectAllNamed(QString::fromUtf8(page));
-    }
+    ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kChinesePages));
 
     ASSERT_NO_FATAL_FAILURE(quitByName());
     EXPECT_EQ(1u, sentTexts(standIn, answer)) << "sent more than once";
@@ -338,6 +355,26 @@ TEST_F(Accessibility, TheExamPromptIsWhereTheScreenShowsIt)
                     QStringLiteral("Press")));
     ASSERT_TRUE(step("exam prompt closed", [&] { return found(title, QString(), QString()).isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(quitByName());
+}
+
+TEST_F(Accessibility, TheMainScreensInEnglishNameEveryControl)
+{
+    // The agent chose English: the settings service's key in the agent's store, which the
+    // program reads after the login (the login window stays in the language it starts in).
+    const QString user = run->folder() + QStringLiteral("/data/ZorVan/kiv_tallo_workbench/agent01");
+    ASSERT_TRUE(QDir().mkpath(user));
+    {
+        DataStorage store;
+        ASSERT_TRUE(store.openDatabaseWithPath(user.toStdString(), "agent01"));
+        ASSERT_TRUE(store.setIntValue("LanguageKey", kEnglish));
+        store.closeDatabase();
+    }
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logInByName());
+    ASSERT_TRUE(step("in english", [&] { return !found(kMainTitle, QStringLiteral("page tab"), "^reception$").isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(expectMainScreensNamed(kEnglishPages));
+    ASSERT_NO_FATAL_FAILURE(quitByName(QStringLiteral("^Close$"), QStringLiteral("^Exit program$"),
+                                       QStringLiteral("^confirm$")));
 }
 
 } // namespace
