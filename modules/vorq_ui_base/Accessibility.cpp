@@ -6,7 +6,6 @@
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -17,6 +16,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorq {

@@ -190,7 +190,8 @@ protected:
                         QStringLiteral("Press")));
         ASSERT_TRUE(step("close prompt", [&] {
             return !found(QString(), QStringLiteral("radio button"), exitChoice).isEmpty();
-        }));
+        })) << "the reader sees " << compact(ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}})).toStdString()
+            << " and the buttons " << compact(found(QString(), QStringLiteral("push button"), closeButton)).toStdString();
         ASSERT_TRUE(act("exit chosen", QString(), QStringLiteral("radio button"), exitChoice,
                         QStringLiteral("Toggle")));
         ASSERT_TRUE(step("exit checked", [&] {
