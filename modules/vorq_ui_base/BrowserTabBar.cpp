@@ -321,6 +321,13 @@ bool BrowserTabBar::CheckCloseLeftItem(int index)
     return index > 0;
 }
 
+void BrowserTabBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_newTabButton->setToolTip(tr("New tab"));
+    QFrame::changeEvent(event);
+}
+
 void BrowserTabBar::leaveEvent(QEvent* event)
 {
     QFrame::leaveEvent(event);

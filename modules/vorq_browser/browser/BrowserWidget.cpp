@@ -608,6 +608,8 @@ void BrowserWidget::SlotLoadUrl(const QString& strUrl)
 
 bool BrowserWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::LanguageChange && m_refreshButton)
+        m_refreshButton->setToolTip(tr("Reload"));
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() == Qt::ControlModifier) {

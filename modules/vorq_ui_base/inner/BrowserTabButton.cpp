@@ -134,6 +134,13 @@ void BrowserTabButton::SlotCloseClicked()
     emit SigCloseClicked(m_data);
 }
 
+void BrowserTabButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_close->setToolTip(tr("Close tab"));
+    BaseWidget::changeEvent(event);
+}
+
 void BrowserTabButton::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
