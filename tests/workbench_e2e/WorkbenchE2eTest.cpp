@@ -134,15 +134,6 @@ protected:
                                             {QStringLiteral("script"), script}});
     }
 
-    // The visible top-level window of the class; empty when none.
-    QJsonObject windowOfClass(const QString& className)
-    {
-        for (const QJsonValue& window : run->probe().windows())
-            if (window.toObject().value(QStringLiteral("class")).toString() == className)
-                return window.toObject();
-        return QJsonObject();
-    }
-
     // Step 7: the quit, the dialog's screenshot taken; nothing logged out before it.
     void quitFromTheMainWindow()
     {
@@ -153,7 +144,6 @@ protected:
 
 TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
 {
-    ASSERT_NO_FATAL_FAILURE(answerExamPassed());
     const QRect login = loginWindowShown(QStringLiteral("1-login"));
     ASSERT_FALSE(login.isEmpty());
 
@@ -201,6 +191,8 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         }
         return true;
     }));
+    // The start-up pull's exam over the list, put off as an agent does before the first reply.
+    ASSERT_TRUE(examPutOff(QStringLiteral("2-exam")));
     const QRect leftBar = e2e::rectOf(run->probe().widget(QString(), QString(), QStringLiteral("vorq::MainLeftBar")));
     checkShot(QStringLiteral("2-main-window"), main,
               {{leftBar, kLeftBar, 0.5},
@@ -438,6 +430,7 @@ TEST_F(WorkbenchE2e, ALoginTheStandInRefusesShowsItsTextAndTheNextGoesThrough)
 
     ASSERT_TRUE(logIn(QStringLiteral("Agent01"), QStringLiteral("second-try")));
     ASSERT_FALSE(mainWindowShown(2).isEmpty());
+    ASSERT_TRUE(examPutOff());
     EXPECT_EQ(2, *refusals);
     quitFromTheMainWindow();
 }

@@ -42,7 +42,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(E2eFixture::SetUp());
-        ASSERT_NO_FATAL_FAILURE(answerExamPassed());
     }
 
     // Starts the program and logs in as the agent through its login window; the main
@@ -55,7 +54,8 @@ protected:
         }
         if (loginWindowPlaced().isEmpty() || !logIn(QStringLiteral("Agent01"), QStringLiteral("any-password")))
             return QRect();
-        return mainWindowShown(auths);
+        const QRect main = mainWindowShown(auths);
+        return !main.isEmpty() && examPutOff() ? main : QRect();
     }
 
     // The rectangle of the consultation's row once the session list shows it.
