@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <memory>
@@ -282,6 +283,67 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
                {messages, kAgentBubble, 0.005},
                {e2e::rectOf(input), QColor(Qt::white), 0.5}});
     EXPECT_EQ(1u, sentTexts(standIn, phrase)) << "sent more than once";
+
+    // The emoji picker: the first classic emoji clicked goes into the input box as its
+    // picture; with words typed after it, Enter sends its code, which the bubble shows as
+    // the picture again, never as the code.
+    ASSERT_TRUE(clickWhenShown("emoji button", QStringLiteral("SelectFace")));
+    QJsonObject face;
+    ASSERT_TRUE(step("emoji picker", [&] {
+        face = run->probe().widget(QString(), QString(), QStringLiteral("vorq::EmojiItem"));
+        return face.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(face).isEmpty();
+    }));
+    e2e::click(e2e::rectOf(face).center());
+    ASSERT_TRUE(step("emoji in the input box", [&] {
+        const QJsonObject box = run->probe().widget(QStringLiteral("TextEditBackZaved"));
+        return box.value(QStringLiteral("text")).toString().contains(QChar::ObjectReplacementCharacter) &&
+               box.value(QStringLiteral("focus")).toBool();
+    }));
+    e2e::typeText(QStringLiteral(" Let me check"));
+    const auto emojiSent = [&] {
+        for (const Json::Value& packet : standIn.received()) {
+            if (packet["type"].asString() != "chat_message" || !packet["body"].isObject())
+                continue;
+            const QString content = QString::fromStdString(packet["body"]["content"].asString());
+            if (content.contains(QRegularExpression(QStringLiteral("^#E-[a-z][0-9][0-9] Let me check$"))))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(step("emoji text typed", [&] {
+        return run->probe()
+            .widget(QStringLiteral("TextEditBackZaved"))
+            .value(QStringLiteral("text"))
+            .toString()
+            .endsWith(QLatin1String("Let me check"));
+    }));
+    e2e::pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(step("emoji sent", emojiSent));
+    // The bubble's place on the screen once it shows the picture and the list has scrolled to it.
+    QRect emojiBubble;
+    ASSERT_TRUE(step("emoji shown as its picture", [&] {
+        const QString place =
+            pageScript(QStringLiteral("(() => { const rows = document.querySelectorAll('.row.right'); "
+                                      "const last = rows[rows.length - 1]; if (!last) return ''; "
+                                      "const faces = last.querySelectorAll('img.emoji'); "
+                                      "const bubble = last.querySelector('.bubble'); const r = bubble.getBoundingClientRect(); "
+                                      "if (faces.length !== 1 || !faces[0].complete || faces[0].naturalWidth === 0 || "
+                                      "bubble.innerText.trim() !== 'Let me check' || r.top < 0 || r.bottom > innerHeight) "
+                                      "return ''; const k = 1 / innerWidth; "
+                                      "return [r.left * k, r.top * k, r.width * k, r.height * k].join(' '); })()"))
+                .value(QStringLiteral("result"))
+                .toString();
+        const QStringList parts = place.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() != 4)
+            return false;
+        // In the page's units, a share of its width: the view may be scaled.
+        const double unit = messages.width();
+        emojiBubble = QRect(messages.left() + qRound(parts[0].toDouble() * unit),
+                            messages.top() + qRound(parts[1].toDouble() * unit), qRound(parts[2].toDouble() * unit),
+                            qRound(parts[3].toDouble() * unit));
+        return e2e::shareOf(e2e::grabScreen(), emojiBubble, kAgentBubble) >= 0.3;
+    }));
+    checkShot(QStringLiteral("4-emoji"), main, {{messages, kReceptionPage, 0.4}, {emojiBubble, kAgentBubble, 0.3}});
 
     // Step 5: the business tag on the customer card (the day's first tag, or the dashed
     // "business" while the pointer is on the card) opens the tag popup; the second tag
