@@ -113,7 +113,7 @@ void LeftbarButton::clearData()
 {
     hide();
     setToolTip(QString());
-    m_itemId.clear();
+    setItemID(QString());
     m_text.clear();
     m_clickEventId.clear();
     m_url.clear();

@@ -66,6 +66,8 @@ const QColor kTransferTip(0xE9, 0xEC, 0xEF);
 const char kTeamPhrase[] = "Here is how to find your order number:";
 const char kTeamPhraseKey[] = "602";
 const char kTeamGroupKey[] = "501";
+// The head of the stand-in's day pages (devserver/handlers/DayPageHandlers.cpp, header).
+const QColor kDayPageHead(0x2F, 0x54, 0xEB);
 // The main window's size at 100 %; the program scales it by the screen's width.
 const QSize kMainSize(1564, 820);
 
@@ -222,17 +224,58 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         return page.value(QStringLiteral("result")).toString().endsWith(QLatin1String(kReceptionPageUrl));
     }));
     // The customer writes; the page shows the message.
-    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-parcel", "Where is my parcel?"));
+    ASSERT_TRUE(e2e::customerWrites(standIn, "cust1", "cust1-news", "Any news about it?"));
     ASSERT_TRUE(step("customer message shown", [&] {
         const QJsonObject text = pageScript(QStringLiteral("document.body.innerText"));
-        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Where is my parcel?"));
+        return text.value(QStringLiteral("result")).toString().contains(QLatin1String("Any news about it?"));
     }));
     // Painted a moment after it is in the page: the customer's white bubble on the page.
     const QRect messages = e2e::rectOf(page);
     ASSERT_TRUE(step("customer message painted",
                      [&] { return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= 0.01; }));
+    // What cust1 wrote before the agent came (the day's history): a text with an emoji, an
+    // order card, a picture, each drawn as its kind, the pictures loaded.
+    ASSERT_TRUE(step("history shown", [&] {
+        const QString kinds = pageScript(QStringLiteral("Array.from(document.querySelectorAll('.row.left'))"
+                                                        ".map(r => r.getAttribute('data-kind')).join(' ')"))
+                                  .value(QStringLiteral("result"))
+                                  .toString();
+        const bool loaded = pageScript(QStringLiteral("document.querySelectorAll('.row.left img.emoji').length > 0 && "
+                                                      "document.querySelectorAll('.row.left img.thumb').length > 0 && "
+                                                      "Array.from(document.querySelectorAll('.row.left img'))"
+                                                      ".every(i => i.complete && i.naturalWidth > 0)"))
+                                .value(QStringLiteral("result"))
+                                .toBool();
+        return loaded && kinds.contains(QLatin1String("card")) && kinds.contains(QLatin1String("image")) &&
+               kinds.contains(QLatin1String("text"));
+    }));
+    EXPECT_TRUE(pageScript(QStringLiteral("document.body.innerText"))
+                    .value(QStringLiteral("result"))
+                    .toString()
+                    .contains(QLatin1String("Order 20261224-1041")));
+    // The plug-in column's customer assistant, the stand-in's page, shows cust1's card with
+    // its tags and orders, under its blue head (devserver/handlers/DayPageHandlers.cpp).
+    QJsonObject assistant;
+    ASSERT_TRUE(step("customer assistant", [&] {
+        assistant = run->probe().ask(QJsonObject{
+            {QStringLiteral("op"), QStringLiteral("js")},
+            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+            {QStringLiteral("url"), QStringLiteral("/day/assistant")},
+            {QStringLiteral("script"), QStringLiteral("Array.from(document.querySelectorAll('.customer'))"
+                                                      ".filter(c => !c.hidden).map(c => c.innerText).join('|')")}});
+        const QString card = assistant.value(QStringLiteral("result")).toString();
+        return card.contains(QLatin1String("Lin Wei")) && card.contains(QLatin1String("late delivery")) &&
+               card.contains(QLatin1String("20261224-1041")) && card.contains(QLatin1String("Awaiting payment")) &&
+               assistant.value(QStringLiteral("visible")).toBool();
+    })) << QJsonDocument(assistant).toJson(QJsonDocument::Compact).toStdString();
+    const QRect column = e2e::rectOf(assistant);
+    ASSERT_TRUE(step("customer assistant painted",
+                     [&] { return e2e::shareOf(e2e::grabScreen(), column, kDayPageHead) >= 0.02; }));
     checkShot(QStringLiteral("3-chat"), main,
-              {{rows[0], kSelectedRow, 0.5}, {messages, kReceptionPage, 0.5}, {messages, kCustomerBubble, 0.01}});
+              {{rows[0], kSelectedRow, 0.5},
+               {messages, kReceptionPage, 0.5},
+               {messages, kCustomerBubble, 0.01},
+               {column, kDayPageHead, 0.02}});
 
     // Step 4: the team's phrase clicked in the quick-reply panel lands in the input box with
     // its picture; Enter sends it, the stand-in takes it and the page shows it as the agent's.
@@ -465,6 +508,37 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     checkShot(QStringLiteral("6-transfer"), main,
               {{messages, kReceptionPage, 0.4}, {messages, kTransferTip, 0.003}, {leftBar, kLeftBar, 0.5}});
     EXPECT_EQ(1u, packetsOf(standIn, "chat_transfer_partern")) << "transferred more than once";
+
+    // The left bar's server pages, each the stand-in's styled page under its blue head,
+    // never an error or a blank page: the data centre, the to-do board, the applications.
+    struct Page
+    {
+        const char* button; // the left bar's entry
+        const char* path;
+        const char* content;
+        const char* shot;
+    };
+    const Page pages[] = {
+        {"LeftbarData", "/day/data", "Consultations today", "8-data"},
+        {"LeftbarTodo", "/day/todo", "Call back about the late parcel", "9-todo"},
+        {"LeftbarApp", "/day/applications", "Parcel tracking", "10-applications"},
+    };
+    for (const Page& shown : pages) {
+        SCOPED_TRACE(shown.path);
+        ASSERT_TRUE(clickWhenShown(QString::fromLatin1(shown.shot) + " button", QString::fromLatin1(shown.button)));
+        QJsonObject view;
+        ASSERT_TRUE(step(QString::fromLatin1(shown.shot), [&] {
+            view = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                                {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                                {QStringLiteral("url"), QString::fromLatin1(shown.path)},
+                                                {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+            const QRect rect = e2e::rectOf(view);
+            return view.value(QStringLiteral("visible")).toBool() && main.contains(rect) &&
+                   view.value(QStringLiteral("result")).toString().contains(QString::fromUtf8(shown.content)) &&
+                   e2e::shareOf(e2e::grabScreen(), rect, kDayPageHead) >= 0.005;
+        })) << QJsonDocument(view).toJson(QJsonDocument::Compact).toStdString();
+        checkShot(QString::fromLatin1(shown.shot), main, {{e2e::rectOf(view), kDayPageHead, 0.005}});
+    }
 
     quitFromTheMainWindow();
 }
