@@ -125,6 +125,24 @@ void E2eFixture::checkShot(const QString& name, const QRect& window, std::initia
     EXPECT_LT(commonestShare(screen, window), 0.9) << "a flat capture: " << path.toStdString();
 }
 
+QRect E2eFixture::elementOnScreen(QJsonObject request, const QString& element)
+{
+    // In shares of the page's width: the view may draw the page scaled.
+    request[QStringLiteral("script")] =
+        QStringLiteral("(() => { const e = %1; if (!e) return ''; const r = e.getBoundingClientRect(); "
+                       "if (r.top < 0 || r.bottom > innerHeight || r.width === 0) return ''; const k = 1 / innerWidth; "
+                       "return [r.left * k, r.top * k, r.width * k, r.height * k].join(' '); })()")
+            .arg(element);
+    const QJsonObject answer = run->probe().ask(request);
+    const QStringList parts =
+        answer.value(QStringLiteral("result")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return QRect();
+    const QRect view = rectOf(answer);
+    const auto at = [&](int i) { return qRound(parts[i].toDouble() * view.width()); };
+    return QRect(view.left() + at(0), view.top() + at(1), at(2), at(3));
+}
+
 QJsonObject E2eFixture::windowOfClass(const QString& className)
 {
     for (const QJsonValue& window : run->probe().windows())

@@ -80,6 +80,11 @@ protected:
     // rectangle is no flat colour (a blank, black or missing window).
     void checkShot(const QString& name, const QRect& window, std::initializer_list<Colour> colours);
 
+    // The rectangle on the screen of the element the script expression gives in the page
+    // of the view the probe's "js" request names, once the page shows it whole; empty
+    // otherwise.
+    QRect elementOnScreen(QJsonObject request, const QString& element);
+
     // The visible top-level window of the class; empty when none.
     QJsonObject windowOfClass(const QString& className);
 

@@ -128,13 +128,20 @@ protected:
         return rect;
     }
 
+    // The probe's request of a script in the chat's page.
+    static QJsonObject pageRequest()
+    {
+        return QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                           {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                           {QStringLiteral("url"), QString::fromLatin1(kReceptionPageUrl)}};
+    }
+
     // Runs the script in the chat's page, the view described with the script's "result".
     QJsonObject pageScript(const QString& script)
     {
-        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                            {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
-                                            {QStringLiteral("url"), QString::fromLatin1(kReceptionPageUrl)},
-                                            {QStringLiteral("script"), script}});
+        QJsonObject request = pageRequest();
+        request[QStringLiteral("script")] = script;
+        return run->probe().ask(request);
     }
 
     // Step 7: the quit, the dialog's screenshot taken; nothing logged out before it.
@@ -331,10 +338,17 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // picture; with words typed after it, Enter sends its code, which the bubble shows as
     // the picture again, never as the code.
     ASSERT_TRUE(clickWhenShown("emoji button", QStringLiteral("SelectFace")));
+    // An emoji of the picker's window (the quick ones above the input box are items too),
+    // once the window rests where it opened.
     QJsonObject face;
+    QRect faceRect;
     ASSERT_TRUE(step("emoji picker", [&] {
-        face = run->probe().widget(QString(), QString(), QStringLiteral("vorq::EmojiItem"));
-        return face.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(face).isEmpty();
+        face = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
+                                            {QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")},
+                                            {QStringLiteral("window"), QStringLiteral("vorq::EmojiMainWidget")}});
+        const QRect before = faceRect;
+        faceRect = face.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(face) : QRect();
+        return !faceRect.isEmpty() && faceRect == before;
     }));
     e2e::click(e2e::rectOf(face).center());
     ASSERT_TRUE(step("emoji in the input box", [&] {
@@ -362,29 +376,20 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     }));
     e2e::pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(step("emoji sent", emojiSent));
-    // The bubble's place on the screen once it shows the picture and the list has scrolled to it.
+    // The bubble on the screen once it shows the picture and the list has scrolled to it.
+    const QString lastOwn = QStringLiteral("Array.from(document.querySelectorAll('.row.right .bubble')).pop()");
     QRect emojiBubble;
     ASSERT_TRUE(step("emoji shown as its picture", [&] {
-        const QString place =
-            pageScript(QStringLiteral("(() => { const rows = document.querySelectorAll('.row.right'); "
-                                      "const last = rows[rows.length - 1]; if (!last) return ''; "
-                                      "const faces = last.querySelectorAll('img.emoji'); "
-                                      "const bubble = last.querySelector('.bubble'); const r = bubble.getBoundingClientRect(); "
-                                      "if (faces.length !== 1 || !faces[0].complete || faces[0].naturalWidth === 0 || "
-                                      "bubble.innerText.trim() !== 'Let me check' || r.top < 0 || r.bottom > innerHeight) "
-                                      "return ''; const k = 1 / innerWidth; "
-                                      "return [r.left * k, r.top * k, r.width * k, r.height * k].join(' '); })()"))
+        const bool picture =
+            pageScript(QStringLiteral("(() => { const bubble = %1; if (!bubble) return false; "
+                                      "const faces = bubble.querySelectorAll('img.emoji'); "
+                                      "return faces.length === 1 && faces[0].complete && faces[0].naturalWidth > 0 && "
+                                      "bubble.innerText.trim() === 'Let me check'; })()")
+                           .arg(lastOwn))
                 .value(QStringLiteral("result"))
-                .toString();
-        const QStringList parts = place.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() != 4)
-            return false;
-        // In the page's units, a share of its width: the view may be scaled.
-        const double unit = messages.width();
-        emojiBubble = QRect(messages.left() + qRound(parts[0].toDouble() * unit),
-                            messages.top() + qRound(parts[1].toDouble() * unit), qRound(parts[2].toDouble() * unit),
-                            qRound(parts[3].toDouble() * unit));
-        return e2e::shareOf(e2e::grabScreen(), emojiBubble, kAgentBubble) >= 0.3;
+                .toBool();
+        emojiBubble = elementOnScreen(pageRequest(), lastOwn);
+        return picture && e2e::shareOf(e2e::grabScreen(), emojiBubble, kAgentBubble) >= 0.3;
     }));
     checkShot(QStringLiteral("4-emoji"), main, {{messages, kReceptionPage, 0.4}, {emojiBubble, kAgentBubble, 0.3}});
 

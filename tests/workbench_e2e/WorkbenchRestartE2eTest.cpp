@@ -73,11 +73,16 @@ protected:
     // The reception page's text, with the view's place, as the probe reads them: the view
     // of the chat's message area (the plug-in column has web views of its own, which may
     // come first among the windows' widgets).
+    static QJsonObject receptionRequest()
+    {
+        return QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                           {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")}};
+    }
     QJsonObject receptionPage()
     {
-        return run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
-                                            {QStringLiteral("name"), QStringLiteral("ReceptionChatAreaWidgetBackZaved")},
-                                            {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        QJsonObject request = receptionRequest();
+        request[QStringLiteral("script")] = QStringLiteral("document.body.innerText");
+        return run->probe().ask(request);
     }
 
     bool pageShows(const char* text)
@@ -197,19 +202,13 @@ TEST_F(WorkbenchRestartE2e, ADroppedConnectionShowsTheOfflineBannerUntilTheProgr
     for (const char* pin : {"cust1", "cust2", "cust3"})
         ASSERT_FALSE(rowShown(pin).isEmpty());
     const QRect messages = e2e::rectOf(receptionPage());
-    // The first message's bubble is on the page already; the next one adds as much white.
-    // The page repaints after the relogin, slowly on a slow build: its share is taken once
-    // two looks agree.
-    double bubbles = -1;
-    ASSERT_TRUE(step("page settled", [&] {
-        const double before = bubbles;
-        bubbles = e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble);
-        return bubbles == before;
-    }));
     ASSERT_TRUE(customerWrites(standIn, "cust1", "cust1-after", "Thanks, and the invoice?"));
     ASSERT_TRUE(step("message after the relogin", [&] { return pageShows("Thanks, and the invoice?"); }));
+    // Its white bubble on the screen, the list scrolled to it.
     ASSERT_TRUE(step("message painted", [&] {
-        return e2e::shareOf(e2e::grabScreen(), messages, kCustomerBubble) >= bubbles + 0.01;
+        const QRect bubble = elementOnScreen(receptionRequest(), QStringLiteral("document.querySelector("
+                                                                                "'.row[data-id=\"cust1-after\"] .bubble')"));
+        return messages.contains(bubble) && e2e::shareOf(e2e::grabScreen(), bubble, kCustomerBubble) >= 0.3;
     }));
     checkShot(QStringLiteral("back-online"), main, {{messages, kReceptionPage, 0.4}});
     ASSERT_NO_FATAL_FAILURE(quit());

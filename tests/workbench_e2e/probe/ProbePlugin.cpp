@@ -3,8 +3,10 @@
 // named and answers one JSON object per line, so that the test knows where to click
 // without a hook in the program:
 //   {"op": "windows"}                          the visible top-level widgets
-//   {"op": "widget", "name": n, "text": t, "class": c}
-//                                              the first visible widget that matches
+//   {"op": "widget", "name": n, "text": t, "class": c, "window": w}
+//                                              the first visible widget that matches (in a
+//                                              top-level window of object name or class w,
+//                                              when given)
 //   {"op": "js", "name": n, "script": s}       runs s in the page of the web view n (or of
 //                                              the first one, with "class", whose address
 //                                              holds "url" when given), the view
@@ -147,10 +149,11 @@ QWidget* find(const QJsonObject& request)
     const QString text = request.value(QStringLiteral("text")).toString();
     const QString className = request.value(QStringLiteral("class")).toString();
     const QString url = request.value(QStringLiteral("url")).toString();
+    const QString window = request.value(QStringLiteral("window")).toString();
     QWidget* hidden = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         if ((!name.isEmpty() && widget->objectName() != name) || (!text.isEmpty() && textOf(widget) != text) ||
-            (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())))
+            (!className.isEmpty() && !widget->inherits(className.toLatin1().constData())) || !inWindow(widget, window))
             continue;
         if (!url.isEmpty()) {
             const auto* view = qobject_cast<QWebEngineView*>(widget);
