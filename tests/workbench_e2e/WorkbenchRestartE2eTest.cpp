@@ -120,9 +120,28 @@ TEST_F(WorkbenchRestartE2e, TheMainWindowComesBackAtTheSizeTheAgentGaveItAtTheLa
     checkShot(QStringLiteral("resized"), resized, {{leftBar, kLeftBar, 0.5}});
     ASSERT_NO_FATAL_FAILURE(quit());
 
-    // The second start of the same account on the same machine.
-    const QRect second = startAndLogIn(2);
+    // The second start of the same account on the same machine: the login window has the
+    // account filled and the keyboard in the password field, so that the first keys typed
+    // are the password and Enter logs in.
+    ASSERT_TRUE(run->start()) << "the program's probe did not answer";
+    ASSERT_FALSE(loginWindowPlaced().isEmpty());
+    ASSERT_TRUE(step("account filled, password focused", [&] {
+        return run->probe()
+                   .widget(QStringLiteral("usernameEdit"))
+                   .value(QStringLiteral("text"))
+                   .toString()
+                   .compare(QLatin1String("Agent01"), Qt::CaseInsensitive) == 0 &&
+               run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("focus")).toBool();
+    }));
+    e2e::typeText(QStringLiteral("typed-at-once"));
+    ASSERT_TRUE(step("password typed", [&] {
+        return run->probe().widget(QStringLiteral("passwordLineEdit")).value(QStringLiteral("text")).toString() ==
+               QLatin1String("typed-at-once");
+    }));
+    e2e::pressKey(QStringLiteral("Return"));
+    const QRect second = mainWindowShown(2);
     ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(examPutOff());
     EXPECT_EQ(wanted, second.size()) << second.width() << " x " << second.height();
     EXPECT_TRUE(screen.contains(second)) << "the main window leaves the screen";
     // Placed in the middle of the screen, where the program puts it at every start.
