@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -265,7 +266,9 @@ void BM_ChatAreaBareProductCard(benchmark::State& state)
     auto* name = new QLabel(&card);
     auto* price = new QLabel(&card);
     auto* tags = new QLabel(&card);
-    for (QWidget* part : std::initializer_list<QWidget*>{icon, name, price, tags})
+    // The card's copy button, as the area's card has one.
+    auto* copy = new QPushButton(QStringLiteral("复制链接"), &card);
+    for (QWidget* part : std::initializer_list<QWidget*>{icon, name, price, tags, copy})
         row->addWidget(part);
     card.show();
     if (!QTest::qWaitForWindowExposed(&card)) {

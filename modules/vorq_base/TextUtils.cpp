@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTextCodec>
 #include <QTimeZone>
+#include <QHostAddress>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -90,8 +92,24 @@ bool TextUtils::hasPrefix(const std::string& text, const std::string& prefix)
 
 bool TextUtils::isHttpUrl(const std::string& url)
 {
-    const std::string head = tolower(url.substr(0, 8));
-    return hasPrefix(head, "http://") || hasPrefix(head, "https://");
+    const QUrl parsed(QString::fromStdString(url).trimmed(), QUrl::TolerantMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
+}
+
+bool TextUtils::isPageUrl(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(url.host()).isLoopback();
 }
 
 bool TextUtils::hasMultiBytes(const std::string& text)

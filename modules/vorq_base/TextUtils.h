@@ -32,8 +32,11 @@ public:
     static bool isEqual(const QString& a, const QString& b);
     static bool isEquals(const std::string& a, const std::string& b);
     static bool hasPrefix(const std::string& text, const std::string& prefix);
-    // The text opens with "http://" or "https://", in any case.
+    // A web address written with its scheme: http or https, in any case, and a host.
+    // The one check of the scheme that every link and page goes through.
     static bool isHttpUrl(const std::string& url);
+    // Whether a page may load from the address: https anywhere, plain http only on this machine.
+    static bool isPageUrl(const QString& url);
     static bool hasMultiBytes(const std::string& text);
     static bool isNumber(const std::string& text);
     static bool isWaiterAppID(const std::string& appId);

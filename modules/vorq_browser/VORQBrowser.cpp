@@ -10,6 +10,7 @@
 #include "vorq_base/LogMask.h"
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_cef_common/CefCommon.h"
 #include "vorq_cef_core/CefCore.h"
 #include "vorq_cef_core/IPluginCefModule.h"
@@ -221,11 +222,7 @@ QUrl VORQBrowser::OutsideUrl(const QString& url)
     QUrl parsed(text, QUrl::TolerantMode);
     if (parsed.scheme().isEmpty())
         parsed = QUrl(QStringLiteral("https://") + text, QUrl::TolerantMode);
-    const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || parsed.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return QUrl();
-    return parsed;
+    return TextUtils::isHttpUrl(parsed.toString().toStdString()) ? parsed : QUrl();
 }
 
 void VORQBrowser::OpenOutSideUrl(const QString& url, bool allowFreeLogin)

@@ -21,12 +21,24 @@ TagsLabel::TagsLabel(QWidget* parent)
 
 void TagsLabel::setTags(const QVector<QString>& tags)
 {
-    m_tags = tags;
     const QFont font = UiUtils::getDefaultFont(12, 50);
+    if (m_laidOut && tags == m_tags && font == m_font)
+        return;
+    m_laidOut = true;
+    m_tags = tags;
+    m_font = font;
+    m_chips.clear();
     const int gap = DpiTool::scaleDefault(4);
     int width = m_tags.size() * gap + gap;
-    for (const QString& tag : qAsConst(m_tags))
-        width += gap + UiUtils::getTextWidth(tag, font);
+    for (const QString& tag : qAsConst(m_tags)) {
+        Chip chip;
+        chip.text.setText(tag);
+        chip.text.setTextFormat(Qt::PlainText);
+        chip.text.prepare(QTransform(), m_font);
+        chip.width = UiUtils::getTextWidth(tag, m_font);
+        width += gap + chip.width;
+        m_chips.append(chip);
+    }
     setFixedWidth(width);
     update();
 }
@@ -45,20 +57,23 @@ void TagsLabel::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QFont font = UiUtils::getDefaultFont(12, 50);
-    painter.setFont(font);
+    painter.setFont(m_font);
     const int gap = DpiTool::scaleDefault(4);
     int x = gap / 2;
     const int y = gap / 2;
-    for (int i = 0; i < m_tags.size(); ++i) {
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const Chip& tag = m_chips[i];
         const QColor colour = (i + 1) % 2 == 1 ? kOddTag : kEvenTag;
-        const QRect chip(x, y, UiUtils::getTextWidth(m_tags[i], font) + gap, height() - y - gap);
+        const QRect chip(x, y, tag.width + gap, height() - y - gap);
         // Filled without an outline, which would widen the chip by a pixel.
         painter.setPen(Qt::NoPen);
         painter.setBrush(QBrush(colour, Qt::SolidPattern));
         painter.drawRoundedRect(chip, 2, 2);
         painter.setPen(Qt::white);
-        painter.drawText(chip, Qt::AlignCenter, m_tags[i]);
+        const QSizeF size = tag.text.size();
+        painter.drawStaticText(QPointF(chip.x() + (chip.width() - size.width()) / 2,
+                                       chip.y() + (chip.height() - size.height()) / 2),
+                               tag.text);
         x += chip.width() + gap;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "vorq_ui_base_export.h"
 
+#include <QFont>
+#include <QStaticText>
 #include <QVector>
 #include <QWidget>
 
@@ -17,7 +19,7 @@ class VORQ_UI_BASE_EXPORT TagsLabel : public QWidget
 public:
     explicit TagsLabel(QWidget* parent = nullptr);
 
-    // Fixes the width to fit them.
+    // Fixes the width to fit them; the same tags again change nothing.
     void setTags(const QVector<QString>& tags);
     // UTF-8.
     void setTags(const std::vector<std::string>& tags);
@@ -26,7 +28,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A tag laid out once, when it is set: a report that repaints the card shapes no text.
+    struct Chip
+    {
+        QStaticText text;
+        int width = 0;
+    };
     QVector<QString> m_tags;
+    QVector<Chip> m_chips;
+    QFont m_font;
+    bool m_laidOut = false;
 };
 
 } // namespace vorq

@@ -469,10 +469,9 @@ QUrl webUrl(const QString& text)
 
 bool UiUtils::isWebAddress(const QString& text)
 {
-    const QUrl url(text.trimmed(), QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+    return TextUtils::isHttpUrl(text.toStdString());
 }
+
 
 bool UiUtils::isWebUrl(const QString& text)
 {

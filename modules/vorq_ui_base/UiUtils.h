@@ -99,8 +99,8 @@ public:
     static bool openUrl(const QString& text);
     // Whether openUrl would hand the text on.
     static bool isWebUrl(const QString& text);
-    // Whether the text is a web address written with its scheme: http or https, and a host.
-    // The one check of the scheme that every link and page goes through.
+    // Whether the text is a web address written with its scheme: http or https, and a host
+    // (TextUtils::isHttpUrl).
     static bool isWebAddress(const QString& text);
 
     // "hh:mm" for an instant of the merchant's today, else "MM-dd", both on the merchant's

@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "vorq_base/JSONUtils.h"
 #include "vorq_base/Types.h"
+#include "vorq_cef_business/VORQCefBusiness.h"
 #include "vorq_core/NoticeService.h"
 #include "vorq_core/NoticeTypes.h"
 #include "vorq_core/SessionService.h"
@@ -17,6 +18,7 @@
 #include "vorq_core/WaiterService.h"
 #include "vorq_ui/group/GroupDetailWidget.h"
 #include "vorq_ui/reception/chat/ReceptionChatUserWidget.h"
+#include "vorq_ui/reception/chat/ReceptionEditBoxWidget.h"
 #include "vorq_ui/risk/WaiterTrainingExam.h"
 #include "vorq_ui/tray/TodoReminderDialog.h"
 #include "vorq_ui/tray/TrayMessageDialog.h"
@@ -117,7 +119,9 @@ void expectAsWritten(QLabel* label, const std::string& sent)
     EXPECT_TRUE(asWritten(label->text(), sent));
     const QString tip = label->toolTip();
     if (!tip.isEmpty()) {
-        EXPECT_TRUE(asWritten(readable(tip, Qt::mightBeRichText(tip)), sent)) << "tool tip";
+        // A long tip is wrapped into lines of its own; none of the hostile texts holds a line break.
+        const QString readableTip = readable(tip, Qt::mightBeRichText(tip)).remove(QLatin1Char('\n'));
+        EXPECT_TRUE(asWritten(readableTip, sent)) << "tool tip";
     }
 }
 
@@ -462,6 +466,31 @@ TEST_F(OutsideTextTest, CustomerCardShowsNamesAndSearchTerm)
                                "Search" + card.tr("-User search term:").toStdString());
             return shown;
         });
+}
+
+// A customer's message quoted from the chat page, in the input box's quote bar: the page
+// hands the quoted text on through the bridge as it stands.
+TEST_F(OutsideTextTest, QuotedMessageInTheQuoteBar)
+{
+    ReceptionEditBoxWidget box;
+    box.resize(DpiTool::scaleDefault(QSize(640, 220)));
+    box.show();
+    QSessionInfo chat;
+    chat.sessionType = 1;
+    chat.sessionID = QStringLiteral("chat-hostile-quote");
+    chat.appID = QStringLiteral("im.customer");
+    chat.pin = QStringLiteral("hostile-quote");
+    box.switchSession("chat-hostile-quote", chat);
+    testsupport::pumpFor(100);
+    forEachHostile(
+        [&](const Hostile& value, int round) {
+            emit VORQCefBusiness::Instance()->SigReceptQuoteMsg(
+                chat.pin, chat.appID, QStringLiteral("Cus"), QString(), QStringLiteral("quoted-%1").arg(round),
+                QStringLiteral("text"), QString::fromStdString(value.text));
+            return box.quoteWidget()->isVisible() &&
+                   box.quotedMessageId() == QStringLiteral("quoted-%1").arg(round);
+        },
+        [&] { return std::vector<Shown>{{box.quoteLabel(), "Cus: "}}; });
 }
 
 // The hints of the exam query's answer in the training dialog: their text styles are

@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QPainter>
 
@@ -324,6 +325,45 @@ TEST_F(WorkbenchTest, SessionCellClockBehindIsLoggedOncePerSession)
     const QImage picture = row.paint(false);
     EXPECT_NE(QColor(picture.pixel(300 - 12 - 44 + 3, 19)), QColor("#F33B50"));
     EXPECT_NE(QColor(picture.pixel(300 - 12 - 44 + 3, 19)), QColor("#FDB1B3"));
+}
+
+// A customer's name is outside text: its tip reads as written, bold tags and pictures too.
+TEST_F(WorkbenchTest, SessionRowNameTipsShowTheNameAsWritten)
+{
+    const QString names[] = {QStringLiteral("<b>bold</b> name"), QStringLiteral("<img src=\"file:///etc/hostname\">"),
+                             QStringLiteral("<table><tr><td>x</td></tr></table>")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto* delegate = new SessionDelegate(1, nullptr);
+        TreeWidget tree(delegate);
+        tree.init();
+        tree.setIndentation(0);
+        tree.resize(300, 200);
+        QSessionInfo session = consultation(name);
+        tree.replaceNodes({new TreeNode(SessionBaseCell::kRowNode, session.sessionID, new QSessionInfo(session), nullptr)},
+                          false);
+        tree.show();
+        tree.viewport()->repaint();
+        QPoint at(-1, -1);
+        {
+            Row probe(1, session, 0);
+            probe.paint(true);
+            for (int y = 0; y < 60 && at.x() < 0; ++y)
+                for (int x = 0; x < 300 && at.x() < 0; ++x)
+                    if (probe.hit(x, y) == SessionBaseCell::SESSION_NAME_ROLE)
+                        at = QPoint(x + 2, y);
+        }
+        ASSERT_GE(at.x(), 0);
+        // From outside the row, so that each tree sees the pointer come.
+        QTest::mouseMove(tree.viewport(), QPoint(299, 199));
+        QTest::mouseMove(tree.viewport(), at);
+        ASSERT_TRUE(testsupport::pumpUntil([] { return QToolTip::isVisible(); }, 5000));
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        EXPECT_EQ(shown.toPlainText(), name);
+        QToolTip::hideText();
+        testsupport::pumpUntil([] { return !QToolTip::isVisible(); }, 2000);
+    }
 }
 
 } // namespace sessioncellstest

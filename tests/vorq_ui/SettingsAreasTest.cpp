@@ -670,6 +670,29 @@ TEST_F(SettingsScenesTest, AnEmptyListBadScenesAndAPageClosedBeforeTheList)
     EXPECT_FALSE(sceneRows(panel.get())[0]->findChild<QLabel*>(QStringLiteral("ScencePicture"))->pixmap(Qt::ReturnByValue).isNull());
 }
 
+// Scene names are the server's texts: each is shown as written, none as markup.
+TEST_F(SettingsScenesTest, SceneNamesAreShownAsWritten)
+{
+    const std::string names[] = {"<b>bold</b> words", "<img src=\"file:///etc/hostname\"> look",
+                                 "<table><tr><td>x</td><td>y</td></tr></table>", "<a href=\"file:///etc/passwd\">open</a>"};
+    Json::Value list(Json::arrayValue);
+    for (const std::string& name : names) {
+        Json::Value row = scene("s" + std::to_string(list.size()), true, false, std::string());
+        row["settingName"] = name;
+        list.append(row);
+    }
+    useSceneList(list);
+    auto panel = openScenes();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sceneRows(panel.get()).size() == 4; }, 15000));
+    const QList<vorq::BaseWidget*> rows = sceneRows(panel.get());
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* label = rows[i]->findChild<QLabel*>(QStringLiteral("ScenceCheckNameLabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << names[i];
+        EXPECT_EQ(label->text().toStdString(), names[i]);
+    }
+}
+
 // A scene picture of 8000x6000, one whose header claims 60000x60000 and a scene sized far
 // past its column: the page opens, the pictures are read off the main thread at their
 // shown size, the claimed one keeps the placeholder with a log line, and the sizes are cut.

@@ -156,6 +156,36 @@ TEST_F(UiUtilsTest, OnlyWebAddressesAreOpened)
     EXPECT_GE(testsupport::countOf(log.text(), "open url refused"), 4);
 }
 
+// One rule for a written address and one for a page's address, whichever window asks.
+TEST_F(UiUtilsTest, TheAddressRulesOfLinksAndPages)
+{
+    struct Case {
+        const char* text;
+        bool webAddress;
+        bool pageAddress;
+    };
+    const Case cases[] = {
+        {"https://shop.example.test/p?q=1", true, true},
+        {"  HTTPS://Shop.Example.test  ", true, true},
+        {"http://shop.example.test/p", true, false},
+        {"http://127.0.0.1:8080/page", true, true},
+        {"http://LOCALHOST/page", true, true},
+        {"http://[::1]/page", true, true},
+        {"https://", false, false},
+        {"http:///etc/passwd", false, false},
+        {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},
+        {"ftp://example.test/f", false, false},
+        {"shop.example.test", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UiUtils::isWebAddress(c.text), c.webAddress) << c.text;
+        EXPECT_EQ(TextUtils::isHttpUrl(c.text), c.webAddress) << c.text;
+        EXPECT_EQ(TextUtils::isPageUrl(c.text), c.pageAddress) << c.text;
+    }
+}
+
 TEST_F(UiUtilsTest, LocalFilesOpenAsFiles)
 {
     UrlCatcher catcher({"file"});

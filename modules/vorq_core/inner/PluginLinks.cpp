@@ -57,8 +57,7 @@ QUrl TrustedLinks::prepare(const QString& address)
 bool TrustedLinks::isTrustedHost(const QUrl& url) const
 {
     // Only a web address may carry the agent's login.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!TextUtils::isHttpUrl(url.toString().toStdString()))
         return false;
     const std::string host = url.host(QUrl::FullyDecoded).toLower().toStdString();
     if (host.empty() || (!excludedHost.empty() && host.find(excludedHost) != std::string::npos))

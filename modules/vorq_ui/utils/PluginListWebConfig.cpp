@@ -2,13 +2,13 @@
 
 #include "vorq_base/Logger.h"
 #include "vorq_base/MainQueue.h"
+#include "vorq_base/TextUtils.h"
 #include "vorq_browser/IBrowserWidget.h"
 #include "vorq_browser/browser/ToolsClickProcess.h"
 #include "vorq_core/UserTypes.h"
 #include "vorq_core/VORQCore.h"
 #include "vorq_core/inner/WeakFlag.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -22,21 +22,6 @@ const char PluginListWebConfig::kListPluginId[] = "default_tools_widget";
 namespace {
 
 const char kConfigKey[] = "plugin_list_config";
-
-// https anywhere; plain http only on this machine.
-bool acceptedPageUrl(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           QHostAddress(url.host()).isLoopback();
-}
 
 void eraseEntry(PluginListWebConfig::State& state, std::map<IBrowserWidget*, PluginListWebConfig::Page>::iterator at)
 {
@@ -103,7 +88,7 @@ void PluginListWebConfig::onLoaded(int code, const QString& text)
             QString candidate = config.value(QLatin1String("pluginListUrl")).toString();
             if (candidate.isEmpty())
                 candidate = config.value(QLatin1String("url")).toString();
-            if (!candidate.isEmpty() && !acceptedPageUrl(candidate)) {
+            if (!candidate.isEmpty() && !TextUtils::isPageUrl(candidate)) {
                 LOG_WARN("plugin list zuvo url invalid: " << candidate.toStdString());
                 candidate.clear();
             }

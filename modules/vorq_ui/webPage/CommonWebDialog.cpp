@@ -21,7 +21,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
@@ -86,16 +85,16 @@ CommonWebDialogOptions CommonWebDialogOptions::fromJson(const QString& url, cons
 bool CommonWebDialog::isAllowedUrl(const QString& text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
+    if (!TextUtils::isHttpUrl(text.toStdString()) || !url.isValid())
         return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
-        return false;
+    // The home pages, plain http too where the home domain is served so; any other page by
+    // https from a trusted link, or from this machine.
     if (PageTrust::IsHomeUrl(url))
         return true;
-    if (scheme == QLatin1String("http"))
-        return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-               QHostAddress(url.host()).isLoopback();
+    if (!TextUtils::isPageUrl(text))
+        return false;
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return true;
     auto plugins = pluginService();
     return plugins && plugins->isTrustedLink(url.toString());
 }
