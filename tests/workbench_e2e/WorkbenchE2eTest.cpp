@@ -545,6 +545,29 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
         checkShot(QString::fromLatin1(shown.shot), main, {{e2e::rectOf(view), kDayPageHead, 0.005}});
     }
 
+    // The menu's "feedback" (its fourth entry, taken with the keys) opens the feedback
+    // service's form, the stand-in's page; Escape closes it.
+    ASSERT_TRUE(clickWhenShown("menu button", QStringLiteral("Setting")));
+    ASSERT_TRUE(step("menu shown", [&] { return !windowOfClass(QStringLiteral("vorq::Menu")).isEmpty(); }));
+    for (int i = 0; i < 4; ++i)
+        e2e::pressKey(QStringLiteral("Down"));
+    e2e::pressKey(QStringLiteral("Return"));
+    QJsonObject feedback;
+    ASSERT_TRUE(step("feedback form", [&] {
+        feedback = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("js")},
+                                                {QStringLiteral("class"), QStringLiteral("QWebEngineView")},
+                                                {QStringLiteral("url"), QStringLiteral("dsCode=")},
+                                                {QStringLiteral("script"), QStringLiteral("document.body.innerText")}});
+        const QRect rect = e2e::rectOf(feedback);
+        return feedback.value(QStringLiteral("visible")).toBool() &&
+               feedback.value(QStringLiteral("result")).toString().contains(QLatin1String("Tell us what to improve")) &&
+               e2e::shareOf(e2e::grabScreen(), rect, kDayPageHead) >= 0.005;
+    })) << QJsonDocument(feedback).toJson(QJsonDocument::Compact).toStdString();
+    checkShot(QStringLiteral("11-feedback"), QRect(QPoint(0, 0), e2e::grabScreen().size()),
+              {{e2e::rectOf(feedback), kDayPageHead, 0.005}});
+    e2e::pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(step("feedback closed", [&] { return windowOfClass(QStringLiteral("vorq::FeedBackDialog")).isEmpty(); }));
+
     quitFromTheMainWindow();
 }
 
