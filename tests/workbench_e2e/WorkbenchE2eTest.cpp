@@ -338,14 +338,28 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // picture; with words typed after it, Enter sends its code, which the bubble shows as
     // the picture again, never as the code.
     ASSERT_TRUE(clickWhenShown("emoji button", QStringLiteral("SelectFace")));
+    // The picker opens on the tab it showed last: its "classic" tab chosen, once shown.
+    const auto inPicker = [&](QJsonObject request) {
+        request[QStringLiteral("op")] = QStringLiteral("widget");
+        request[QStringLiteral("window")] = QStringLiteral("vorq::EmojiMainWidget");
+        return run->probe().ask(request);
+    };
+    ASSERT_TRUE(step("classic emoji tab", [&] {
+        if (inPicker({{QStringLiteral("class"), QStringLiteral("vorq::ClassicEmojiWidget")}})
+                .value(QStringLiteral("visible"))
+                .toBool())
+            return true;
+        const QJsonObject tab = inPicker({{QStringLiteral("text"), QString::fromUtf8("经典")}});
+        if (tab.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(tab).isEmpty())
+            e2e::click(e2e::rectOf(tab).center());
+        return false;
+    }));
     // An emoji of the picker's window (the quick ones above the input box are items too),
     // once the window rests where it opened.
     QJsonObject face;
     QRect faceRect;
     ASSERT_TRUE(step("emoji picker", [&] {
-        face = run->probe().ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
-                                            {QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")},
-                                            {QStringLiteral("window"), QStringLiteral("vorq::EmojiMainWidget")}});
+        face = inPicker({{QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")}});
         const QRect before = faceRect;
         faceRect = face.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(face) : QRect();
         return !faceRect.isEmpty() && faceRect == before;
