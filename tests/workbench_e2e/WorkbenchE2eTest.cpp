@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -338,37 +339,50 @@ TEST_F(WorkbenchE2e, AConsultationFromTheLoginToTheQuit)
     // picture; with words typed after it, Enter sends its code, which the bubble shows as
     // the picture again, never as the code.
     ASSERT_TRUE(clickWhenShown("emoji button", QStringLiteral("SelectFace")));
-    // The picker opens on the tab it showed last: its "classic" tab chosen, once shown.
+    // An emoji of the picker's classic tab (the quick ones above the input box are items
+    // too, and the server's MIRT tab, which the picker may show first or switch to as its
+    // emoji arrive, inserts no code), clicked once its place rests; clicked again only when
+    // a while passed without it reaching the input box.
     const auto inPicker = [&](QJsonObject request) {
         request[QStringLiteral("op")] = QStringLiteral("widget");
         request[QStringLiteral("window")] = QStringLiteral("vorq::EmojiMainWidget");
         return run->probe().ask(request);
     };
-    ASSERT_TRUE(step("classic emoji tab", [&] {
-        if (inPicker({{QStringLiteral("class"), QStringLiteral("vorq::ClassicEmojiWidget")}})
-                .value(QStringLiteral("visible"))
-                .toBool())
-            return true;
-        const QJsonObject tab = inPicker({{QStringLiteral("text"), QString::fromUtf8("经典")}});
-        if (tab.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(tab).isEmpty())
-            e2e::click(e2e::rectOf(tab).center());
-        return false;
-    }));
-    // An emoji of the picker's window (the quick ones above the input box are items too),
-    // once the window rests where it opened.
-    QJsonObject face;
     QRect faceRect;
-    ASSERT_TRUE(step("emoji picker", [&] {
-        face = inPicker({{QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")}});
-        const QRect before = faceRect;
-        faceRect = face.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(face) : QRect();
-        return !faceRect.isEmpty() && faceRect == before;
-    }));
-    e2e::click(e2e::rectOf(face).center());
+    // The picker's button was the last click.
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     ASSERT_TRUE(step("emoji in the input box", [&] {
         const QJsonObject box = run->probe().widget(QStringLiteral("TextEditBackZaved"));
-        return box.value(QStringLiteral("text")).toString().contains(QChar::ObjectReplacementCharacter) &&
-               box.value(QStringLiteral("focus")).toBool();
+        if (box.value(QStringLiteral("text")).toString().contains(QChar::ObjectReplacementCharacter))
+            return box.value(QStringLiteral("focus")).toBool();
+        if (sinceClick.isValid() && sinceClick.elapsed() < testsupport::slowed(3000))
+            return false;
+        if (windowOfClass(QStringLiteral("vorq::EmojiMainWidget")).isEmpty()) {
+            // The picker closed without the emoji: opened again.
+            const QRect button = e2e::rectOf(run->probe().widget(QStringLiteral("SelectFace")));
+            if (!button.isEmpty())
+                e2e::click(button.center());
+            sinceClick.start();
+            return false;
+        }
+        if (!inPicker({{QStringLiteral("class"), QStringLiteral("vorq::ClassicEmojiWidget")}})
+                 .value(QStringLiteral("visible"))
+                 .toBool()) {
+            const QJsonObject tab = inPicker({{QStringLiteral("text"), QString::fromUtf8("经典")}});
+            if (tab.value(QStringLiteral("visible")).toBool() && !e2e::rectOf(tab).isEmpty())
+                e2e::click(e2e::rectOf(tab).center());
+            faceRect = QRect();
+            return false;
+        }
+        const QJsonObject face = inPicker({{QStringLiteral("class"), QStringLiteral("vorq::EmojiItem")}});
+        const QRect before = faceRect;
+        faceRect = face.value(QStringLiteral("visible")).toBool() ? e2e::rectOf(face) : QRect();
+        if (!faceRect.isEmpty() && faceRect == before) {
+            e2e::click(faceRect.center());
+            sinceClick.start();
+        }
+        return false;
     }));
     e2e::typeText(QStringLiteral(" Let me check"));
     const auto emojiSent = [&] {
